@@ -1,0 +1,12 @@
+# Copies the files of SRC into DST when SRC exists; a missing SRC is not an error.
+if(EXISTS "${SRC}" AND IS_DIRECTORY "${SRC}")
+  file(MAKE_DIRECTORY "${DST}")
+  file(GLOB_RECURSE _files RELATIVE "${SRC}" "${SRC}/*")
+  foreach(_f IN LISTS _files)
+    if(NOT _f MATCHES "(^|/)\\.")
+      get_filename_component(_d "${DST}/${_f}" DIRECTORY)
+      file(MAKE_DIRECTORY "${_d}")
+      file(COPY_FILE "${SRC}/${_f}" "${DST}/${_f}" ONLY_IF_DIFFERENT)
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,71 @@
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace AppPaths {
+
+namespace {
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+} // namespace
+
+QString ProgramDir()
+{
+    const QString home = qEnvironmentVariable("QUILLVANE_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir(home).absolutePath());
+    if (QCoreApplication::instance())
+        return withSlash(QCoreApplication::applicationDirPath());
+    return withSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
+}
+
+QString ExePath()
+{
+    return ProgramDir() + QString::fromUtf16(ExeBaseName);
+}
+
+QString ExeSibling(const QString& suffix)
+{
+    return ExePath() + suffix;
+}
+
+QString FindNoCase(const QString& dir, const QString& name)
+{
+    const QString base = withSlash(dir);
+    if (QFileInfo::exists(base + name))
+        return base + name;
+    const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return base + entry;
+    }
+    return base + name;
+}
+
+QString ProgramSubdir(const QString& name)
+{
+    return withSlash(FindNoCase(ProgramDir(), name));
+}
+
+QString FromWindowsDefault(const QString& windowsPath)
+{
+    QString path = windowsPath;
+    path.replace(u'\\', u'/');
+    if (path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter()) {
+        QString rest = path.mid(2);
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        return QDir::homePath() + u'/' + rest;
+    }
+    return path;
+}
+
+} // namespace AppPaths

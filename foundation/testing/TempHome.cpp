@@ -1,0 +1,49 @@
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+TempHome::TempHome()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("QUILLVANE_HOME");
+    m_previous = qgetenv("QUILLVANE_HOME");
+    qputenv("QUILLVANE_HOME", QFile::encodeName(m_dir.path()));
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadPrevious)
+        qputenv("QUILLVANE_HOME", m_previous);
+    else
+        qunsetenv("QUILLVANE_HOME");
+}
+
+QString TempHome::dir() const
+{
+    return m_dir.path() + u'/';
+}
+
+QString TempHome::path(const QString& relative) const
+{
+    return dir() + relative;
+}
+
+QString TempHome::copyShared(const QString& relativeSource, const QString& relativeTarget) const
+{
+    const QString target = path(relativeTarget);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    QFile::copy(SharedTestData(relativeSource), target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QString SharedTestData(const QString& relative)
+{
+    return QStringLiteral(QV_SHARED_DIR) + u"/testdata/"_s + relative;
+}
