@@ -1,0 +1,841 @@
+#include "Unit_FS.h"
+
+#include "Cp1251.h"
+#include "Unit_Wait.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The build's version, kept in the executable where FileVersion of another build of ours can find it.
+extern const char kEmbeddedVersionMarker[];
+__attribute__((used)) const char kEmbeddedVersionMarker[] = "QVFILEVERSION{" QV_VERSION_TEXT "}";
+
+namespace {
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString systemText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    // Identity, not names: two spellings of one file (links, "./", letter case on a case-blind mount)
+    // must never be copied onto themselves, which would truncate the file.
+    struct stat sa
+    {
+    }, sb {};
+    if (::stat(nativePath(a).constData(), &sa) != 0 || ::stat(nativePath(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// SHA-1 of FIPS 180, kept beside the library's digest as the fallback route; its state lives in the
+// object, so concurrent callers never share it.
+class Sha1
+{
+public:
+    void update(const unsigned char* data, size_t size)
+    {
+        m_length += size;
+        while (size > 0) {
+            const size_t take = std::min(size, m_block.size() - m_used);
+            std::memcpy(m_block.data() + m_used, data, take);
+            m_used += take;
+            data += take;
+            size -= take;
+            if (m_used == m_block.size()) {
+                compress();
+                m_used = 0;
+            }
+        }
+    }
+
+    QString finish()
+    {
+        const quint64 bits = m_length * 8;
+        m_block[m_used++] = 0x80;
+        if (m_used > 56) {
+            std::fill(m_block.begin() + m_used, m_block.end(), 0);
+            compress();
+            m_used = 0;
+        }
+        std::fill(m_block.begin() + m_used, m_block.begin() + 56, 0);
+        for (int i = 0; i < 8; ++i)
+            m_block[56 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+        compress();
+        QString text;
+        for (const quint32 word : m_h)
+            text += u"%1"_s.arg(word, 8, 16, QChar(u'0'));
+        return text.toUpper();
+    }
+
+private:
+    static quint32 rol(quint32 v, int n) { return (v << n) | (v >> (32 - n)); }
+
+    void compress()
+    {
+        std::array<quint32, 80> w {};
+        for (int i = 0; i < 16; ++i) {
+            w[i] = (quint32(m_block[4 * i]) << 24) | (quint32(m_block[4 * i + 1]) << 16)
+                | (quint32(m_block[4 * i + 2]) << 8) | quint32(m_block[4 * i + 3]);
+        }
+        for (int i = 16; i < 80; ++i)
+            w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        quint32 a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4];
+        for (int i = 0; i < 80; ++i) {
+            quint32 f, k;
+            if (i < 20) {
+                f = (b & c) | (~b & d);
+                k = 0x5A827999;
+            } else if (i < 40) {
+                f = b ^ c ^ d;
+                k = 0x6ED9EBA1;
+            } else if (i < 60) {
+                f = (b & c) | (b & d) | (c & d);
+                k = 0x8F1BBCDC;
+            } else {
+                f = b ^ c ^ d;
+                k = 0xCA62C1D6;
+            }
+            const quint32 t = rol(a, 5) + f + e + k + w[i];
+            e = d;
+            d = c;
+            c = rol(b, 30);
+            b = a;
+            a = t;
+        }
+        m_h[0] += a;
+        m_h[1] += b;
+        m_h[2] += c;
+        m_h[3] += d;
+        m_h[4] += e;
+    }
+
+    std::array<quint32, 5> m_h {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::array<unsigned char, 64> m_block {};
+    size_t m_used = 0;
+    quint64 m_length = 0;
+};
+
+QString builtinSha1(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    Sha1 sha;
+    QByteArray piece(65536, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        sha.update(reinterpret_cast<const unsigned char*>(piece.constData()), size_t(got));
+    }
+    return sha.finish();
+}
+
+// DER pieces of the detached CMS digested-data message that Get_HashFile can write out.
+QByteArray derLength(qsizetype n)
+{
+    if (n < 0x80)
+        return QByteArray(1, char(n));
+    QByteArray bytes;
+    while (n > 0) {
+        bytes.prepend(char(n & 0xFF));
+        n >>= 8;
+    }
+    return char(0x80 | bytes.size()) + bytes;
+}
+
+QByteArray der(unsigned char tag, const QByteArray& content)
+{
+    return char(tag) + derLength(content.size()) + content;
+}
+
+QByteArray derOid(const ASN1_OBJECT* obj)
+{
+    const int len = i2d_ASN1_OBJECT(obj, nullptr);
+    if (len <= 0)
+        return {};
+    QByteArray bytes(len, Qt::Uninitialized);
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    i2d_ASN1_OBJECT(obj, &p);
+    return bytes;
+}
+
+QByteArray digestedDataMessage(const ASN1_OBJECT* algorithm, const QByteArray& digest)
+{
+    ASN1_OBJECT* digestedData = OBJ_txt2obj("1.2.840.113549.1.7.5", 1);
+    ASN1_OBJECT* data = OBJ_txt2obj("1.2.840.113549.1.7.1", 1);
+    const QByteArray body
+        = der(0x02, QByteArray(1, '\0')) + der(0x30, derOid(algorithm)) + der(0x30, derOid(data)) + der(0x04, digest);
+    const QByteArray message = der(0x30, derOid(digestedData) + der(0xA0, der(0x30, body)));
+    ASN1_OBJECT_free(digestedData);
+    ASN1_OBJECT_free(data);
+    return message;
+}
+
+bool commitSaveFile(QSaveFile& out, QString& reason)
+{
+    if (!out.commit()) {
+        reason = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Names, GUIDs and folders ---------------------------------------------------------------------
+
+QString Get_Guid()
+{
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull())
+        return {};
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString Get_UUID()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toLower();
+}
+
+QString GetTempDirectoryString()
+{
+    return withSlash(QDir::tempPath());
+}
+
+QString GetTmpFileName_inProfile()
+{
+    // The temporary folder is shared by all users here: the "tfs" folder must be ours and private, or
+    // another user could read or plant the files we hash and hand over. A foreign one is left alone.
+    QString dir = GetTempDirectoryString() + u"tfs"_s;
+    struct stat st
+    {
+    };
+    const QByteArray native = nativePath(dir);
+    if (::lstat(native.constData(), &st) == 0 && (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()))
+        dir += u'-' + QString::number(::getuid());
+    const QByteArray target = nativePath(dir);
+    if (::mkdir(target.constData(), 0700) != 0 && errno == EEXIST && ::lstat(target.constData(), &st) == 0
+        && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) != 0)
+        ::chmod(target.constData(), 0700);
+    return dir + u'/' + Get_UUID() + u".~tmp"_s;
+}
+
+QString GetTmpFileName()
+{
+    return GetTmpFileName_inProfile();
+}
+
+// ---- Masks, search and deletion -------------------------------------------------------------------
+
+bool MatchesMask(const QString& name, const QString& mask)
+{
+    if (mask.isEmpty() || mask == u"*"_s || mask == u"*.*"_s)
+        return true;
+    // Iterative wildcard match with one backtrack point: linear enough for file names and masks.
+    const QString n = name.toCaseFolded();
+    const QString m = mask.toCaseFolded();
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < n.size()) {
+        if (j < m.size() && (m[j] == u'?' || m[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (j < m.size() && m[j] == u'*') {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < m.size() && m[j] == u'*')
+        ++j;
+    return j == m.size();
+}
+
+bool File_Search(const QString& folder, const QString& mask, QStringList& list, qint64 limit)
+{
+    const QString dir = withSlash(folder);
+    const QStringList names
+        = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    qint64 added = 0;
+    for (const QString& name : names) {
+        if (!MatchesMask(name, mask))
+            continue;
+        const QFileInfo info(dir + name);
+        if (!info.isFile())
+            continue;
+        list.append(dir + name);
+        if (++added >= limit)
+            break;
+    }
+    return added > 0;
+}
+
+void ScanDir(const QString& folder, const QString& mask, QStringList& list)
+{
+    const QString dir = withSlash(folder);
+    File_Search(dir, mask, list, kNoSearchLimit);
+    const QStringList subs
+        = QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QString& sub : subs)
+        ScanDir(dir + sub, mask, list);
+}
+
+QDateTime GetFileDateTime(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    return info.lastModified().toLocalTime();
+}
+
+void DeleteFiles(const QString& folder, const QString& mask, int mode, const QDateTime& limit)
+{
+    QStringList files;
+    if (mode == 0)
+        ScanDir(folder, mask, files);
+    else if (mode == 1)
+        File_Search(folder, mask, files, kNoSearchLimit);
+    for (const QString& file : files) {
+        const QDateTime when = GetFileDateTime(file);
+        if (when.isValid() && when < limit)
+            QFile::remove(file);
+    }
+}
+
+bool FullRemoveDir(const QString& folder, bool resetAttributes, bool stopAtFirstFailure, bool removeSelf)
+{
+    QString dir = folder;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    struct stat st
+    {
+    };
+    if (dir.isEmpty() || ::lstat(nativePath(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (resetAttributes)
+        ::chmod(nativePath(dir).constData(), (st.st_mode & 07777) | S_IRWXU);
+    bool result = true;
+    const QStringList entries
+        = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        const QString path = dir + u'/' + name;
+        const QByteArray native = nativePath(path);
+        bool ok;
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            ok = FullRemoveDir(path, resetAttributes, stopAtFirstFailure, true);
+        } else {
+            if (resetAttributes && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                ::chmod(native.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+            ok = ::unlink(native.constData()) == 0;
+        }
+        // A failure anywhere is reported: a later success must not hide a file that was left behind.
+        result = result && ok;
+        if (!ok && stopAtFirstFailure)
+            return false;
+    }
+    if (result && removeSelf)
+        result = ::rmdir(nativePath(dir).constData()) == 0;
+    return result;
+}
+
+// ---- Version ---------------------------------------------------------------------------------------
+
+QByteArray VersionMarker(const QString& version)
+{
+    const char* open = std::strchr(kEmbeddedVersionMarker, '{');
+    return QByteArray(kEmbeddedVersionMarker, open - kEmbeddedVersionMarker + 1) + version.toLatin1() + '}';
+}
+
+namespace {
+// The version between the marker's braces when `at` starts a well-formed one.
+QString versionAt(const char* at, const char* end, qsizetype prefixSize)
+{
+    const char* p = at + prefixSize;
+    const char* start = p;
+    while (p < end && p - start <= 40 && ((*p >= '0' && *p <= '9') || *p == '.'))
+        ++p;
+    if (p == start || p >= end || *p != '}')
+        return {};
+    return QString::fromLatin1(start, p - start);
+}
+} // namespace
+
+QString FileVersion(const QString& file)
+{
+    const char* open = std::strchr(kEmbeddedVersionMarker, '{');
+    const qsizetype prefixSize = open - kEmbeddedVersionMarker + 1;
+    if (file.isEmpty())
+        return versionAt(
+            kEmbeddedVersionMarker, kEmbeddedVersionMarker + std::strlen(kEmbeddedVersionMarker), prefixSize);
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix(kEmbeddedVersionMarker, prefixSize);
+    constexpr qsizetype kPiece = 1 << 20;
+    constexpr qsizetype kKeep = 64; // longer than any marker, so one split across pieces is still found
+    QByteArray window;
+    for (;;) {
+        const QByteArray piece = in.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        window += piece;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = window.indexOf(prefix, from);
+            if (at < 0)
+                break;
+            const QString version = versionAt(window.constData() + at, window.constData() + window.size(), prefixSize);
+            if (!version.isEmpty())
+                return version.trimmed();
+            from = at + 1;
+        }
+        if (window.size() > kKeep)
+            window = window.right(kKeep);
+    }
+    return {};
+}
+
+QString FileVersion_Build(const QString& file)
+{
+    QString name = file;
+    name.remove(u":app.exe"_s);
+    const QString version = FileVersion(name);
+    const qsizetype dot = version.lastIndexOf(u'.');
+    return dot < 0 ? QString() : version.mid(dot + 1);
+}
+
+// ---- Digests ---------------------------------------------------------------------------------------
+
+int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 blockSize, QString& error, QString& hash,
+    TWait* wait, int& percent, QStringList* log, const QString& oid)
+{
+    error.clear();
+    hash.clear();
+    QElapsedTimer timer;
+    timer.start();
+    auto note = [log](const QString& text) {
+        if (log)
+            log->append(
+                QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" @GetHash.      "_s + text);
+    };
+    const QString algorithm = oid.isEmpty() ? u"1.3.14.3.2.26"_s : oid;
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        error = u"Не найден файл :"_s + file;
+        note(error);
+        return -1;
+    }
+    const qint64 size = info.size();
+    if (blockSize < 100)
+        blockSize = 1048576;
+    if (size > 0 && size < blockSize)
+        blockSize = size;
+    note(u"Алгоритм хеширования: "_s + algorithm + u" "_s + algorithm);
+    note(u"Исходные данные ["_s + QString::number(size) + u" байт]. Подключение ..."_s);
+
+    ASN1_OBJECT* obj = OBJ_txt2obj(algorithm.toLatin1().constData(), 1);
+    const EVP_MD* md = obj ? EVP_get_digestbyobj(obj) : nullptr;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    auto release = [&] {
+        EVP_MD_CTX_free(ctx);
+        ASN1_OBJECT_free(obj);
+    };
+    if (!md || !ctx || EVP_DigestInit_ex(ctx, md, nullptr) != 1) {
+        error = u"Ошибка расчета хеша [-1]: неизвестный или недоступный алгоритм "_s + algorithm;
+        note(error);
+        release();
+        return -1;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = u"Ошибка расчета хеша [-1]: "_s + in.errorString();
+        note(error);
+        release();
+        return -1;
+    }
+    QByteArray block(blockSize, Qt::Uninitialized);
+    qint64 position = 0;
+    for (;;) {
+        percent = size > 0 ? int(std::min<qint64>(100, std::llround(100.0 * double(position) / double(size)))) : 100;
+        if (wait) {
+            wait->Percent = percent;
+            if (wait->OnProgress) {
+                try {
+                    wait->OnProgress(wait->Percent);
+                } catch (...) {
+                }
+            }
+        }
+        if (position >= size) {
+            note(u"Достигнут последний блок"_s);
+            break;
+        }
+        const qint64 got = in.read(block.data(), blockSize);
+        if (got < 0) {
+            error = u"Ошибка расчета хеша [-1]: "_s + in.errorString();
+            note(error);
+            release();
+            return -1;
+        }
+        if (got == 0) {
+            // The file shrank while it was read: the digest would describe neither version of it.
+            error = u"Ошибка расчета хеша [-1]: файл изменился во время чтения"_s;
+            note(error);
+            release();
+            return -1;
+        }
+        EVP_DigestUpdate(ctx, block.constData(), size_t(got));
+        position += got;
+        if (got < blockSize) {
+            note(u"Последний блок.[0] size(len)=["_s + QString::number(got) + u"]:"_s);
+            break;
+        }
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    if (EVP_DigestFinal_ex(ctx, digest, &digestSize) != 1) {
+        error = u"Ошибка расчета хеша [-1]: сбой библиотеки хеширования"_s;
+        note(error);
+        release();
+        return -1;
+    }
+    const QByteArray digestBytes(reinterpret_cast<const char*>(digest), int(digestSize));
+    const QByteArray message = digestedDataMessage(obj, digestBytes);
+    note(u"Расчет параметров хеша Blob=["_s + QString::number(message.size()) + u"][0]: "_s);
+    hash = ByteArrayToStr(digestBytes);
+    note(u"расчет хеша [0]: "_s);
+    note(u"Хеш=["_s + hash + u"]"_s);
+    release();
+    if (!rawOutputFile.isEmpty()) {
+        QFile raw(rawOutputFile);
+        if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate) || raw.write(message) != message.size()) {
+            error = u"Ошибка записи файла ["_s + rawOutputFile + u"]: "_s + raw.errorString();
+            note(error);
+            hash.clear();
+            return -1;
+        }
+        note(u"Размер файла:"_s + QString::number(message.size()));
+    }
+    const qint64 ms = timer.elapsed();
+    note(u"продолжительность: "_s + QTime(0, 0).addMSecs(int(ms)).toString(u"hh:mm:ss.zzz"_s) + u"   ["_s
+        + QString::number(ms) + u" ms]"_s);
+    return 0;
+}
+
+void File_SHA1(const QString& file, bool skipPlatform, QString& hash)
+{
+    hash.clear();
+    if (!skipPlatform) {
+        QString error;
+        int percent = 0;
+        TWait wait;
+        try {
+            if (Get_HashFile(file, {}, 4194304, error, hash, &wait, percent, nullptr) == 0)
+                return;
+        } catch (...) {
+        }
+        hash.clear();
+    }
+    if (QFileInfo(file).isFile())
+        hash = builtinSha1(file);
+}
+
+QString File_SHA1_s(const QString& file)
+{
+    QString hash;
+    File_SHA1(file, false, hash);
+    return hash.remove(u' ');
+}
+
+void Str_SHA1(const QString& text, QString& hash)
+{
+    hash.clear();
+    if (text.isEmpty())
+        return;
+    // Hashed in memory: the same bytes as a file holding the text would give, without a file to leak.
+    const QByteArray bytes = Cp1251::encode(text);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &size, EVP_sha1(), nullptr) == 1) {
+        hash = ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
+        return;
+    }
+    Sha1 sha;
+    sha.update(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    hash = sha.finish();
+}
+
+QString Str_SHA1_s(const QString& text)
+{
+    QString hash;
+    Str_SHA1(text, hash);
+    return hash.remove(u' ');
+}
+
+QString ByteArrayToStr(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// ---- Copy, move, text files, sizes ----------------------------------------------------------------
+
+int File_Copy(const QString& source, const QString& target, QString* error)
+{
+    auto fail = [error](int code, const QString& text) {
+        if (error)
+            *error = text;
+        return code;
+    };
+    if (error)
+        error->clear();
+    if (source == target || sameFile(source, target))
+        return FileCopy_Done;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(FileCopy_NoTargetFolder, u"Не удалось создать папку ["_s + folder + u"]"_s);
+    if (!QFileInfo(source).isFile())
+        return fail(FileCopy_NoSource, u"Не найден файл ["_s + source + u"]"_s);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir() && !targetInfo.isSymLink())
+        return fail(FileCopy_TargetLocked, u"Не удалось заменить файл ["_s + target + u"]"_s);
+    const bool targetWasReadOnly = targetInfo.exists() && !targetInfo.isWritable();
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(FileCopy_ReadWriteFailed,
+            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(FileCopy_ReadWriteFailed,
+            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + out.errorString());
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got < 0 || (got > 0 && out.write(piece.constData(), got) != got)) {
+            out.cancelWriting();
+            const QString reason = got < 0 ? in.errorString() : out.errorString();
+            return fail(FileCopy_ReadWriteFailed,
+                u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + reason);
+        }
+        if (got == 0)
+            break;
+    }
+    // The copy carries the source's date: the exchange folders and the body cache are compared by it.
+    out.flush();
+    struct stat st
+    {
+    };
+    if (::fstat(in.handle(), &st) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out.handle(), times);
+    }
+    QString reason;
+    if (!commitSaveFile(out, reason))
+        return fail(FileCopy_ReadWriteFailed,
+            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + reason);
+    // The old target's read-only mark was cleared to replace it; the new file does not inherit it.
+    if (targetWasReadOnly)
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+    return FileCopy_Done;
+}
+
+int File_Move(const QString& source, const QString& target, QString& error)
+{
+    error.clear();
+    const QString origin = u". Источник: Перемещение файла ["_s + source + u"] в ["_s + target + u"]"_s;
+    if (source == target || sameFile(source, target))
+        return 0;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = u"Ошибка: не удалось создать папку ["_s + folder + u"]"_s + origin;
+        return 1;
+    }
+    // rename() replaces the target in one step, so no moment exists without either file.
+    if (::rename(nativePath(source).constData(), nativePath(target).constData()) == 0)
+        return 0;
+    const int code = errno;
+    if (code == EXDEV) {
+        QString copyError;
+        if (File_Copy(source, target, &copyError) == FileCopy_Done) {
+            QFile::remove(source);
+            return 0;
+        }
+        error = u"Ошибка: ["_s + QString::number(code) + u"] "_s + copyError + origin;
+        return code;
+    }
+    error = u"Ошибка: ["_s + QString::number(code) + u"] "_s + systemText(code) + origin;
+    return code;
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool Search_Str(const QString& file, const QString& substring, bool upperLines, QString& line)
+{
+    line.clear();
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
+    // Lines end at LF or CR LF; a lone CR splits a line too, as when the whole file is read.
+    QByteArray pending;
+    auto test = [&](const QByteArray& raw) {
+        line = Cp1251::decode(raw);
+        const QString probe = upperLines ? Cp1251::upper(line) : line;
+        return probe.contains(substring);
+    };
+    bool lastWasCr = false;
+    for (;;) {
+        const QByteArray piece = in.read(65536);
+        if (piece.isEmpty())
+            break;
+        for (const char ch : piece) {
+            if (ch == '\n' && lastWasCr) {
+                lastWasCr = false;
+                continue;
+            }
+            lastWasCr = ch == '\r';
+            if (ch == '\r' || ch == '\n') {
+                if (test(pending))
+                    return true;
+                pending.clear();
+            } else {
+                pending.append(ch);
+            }
+        }
+    }
+    if (!pending.isEmpty() && test(pending))
+        return true;
+    return false;
+}
+
+QString Get_Text(const QString& file)
+{
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return {};
+    const QStringList lines = SplitTextLines(Cp1251::decode(bytes));
+    QString text;
+    text.reserve(bytes.size() + lines.size());
+    for (const QString& line : lines) {
+        text += line;
+        text += u"\r\n"_s;
+    }
+    return text;
+}
+
+bool Save_Text(const QString& text, const QString& file, QString& error)
+{
+    error.clear();
+    if (file.size() > 260) {
+        error = u"Слишком длинное имя файла: "_s + file;
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString& line : SplitTextLines(text)) {
+        bytes += Cp1251::encode(line);
+        bytes += "\r\n";
+    }
+    return Save_Bytes(bytes, file, error);
+}
+
+bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error)
+{
+    error.clear();
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) {
+        const int code = errno;
+        error = u"Ошибка при создании папки ["_s + folder + u"]: не удалось создать папку Код ошибки:"_s
+            + QString::number(code) + u" - "_s + systemText(code);
+        return false;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    if (out.write(bytes) != bytes.size()) {
+        error = u"Ошибка при записи информации в файл: "_s + out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    QString reason;
+    if (!commitSaveFile(out, reason)) {
+        error = u"Ошибка при записи информации в файл: "_s + reason;
+        return false;
+    }
+    return true;
+}
+
+qint64 FSizeX64(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isFile() ? info.size() : 0;
+}
+
+qint64 FSize_Kb(const QString& file)
+{
+    return FSizeX64(file) / 1024;
+}
+
+qint64 FSize_Mb(const QString& file)
+{
+    return FSizeX64(file) / 1048576;
+}
