@@ -1,5 +1,7 @@
 #include "UNIT_FullSum.h"
 
+#include "Unit_Functions.h"
+
 #include <array>
 #include <cmath>
 
@@ -186,11 +188,7 @@ namespace UNIT_FullSum {
 
 double MyRound(double x)
 {
-    const Split s = split(x, 2, true);
-    if (!s.finite)
-        return x;
-    const double magnitude = s.whole < 0 ? std::abs(x) : double(s.whole * 100 + s.fraction) / 100.0;
-    return s.negative ? -magnitude : magnitude;
+    return Unit_Functions::MyRound(x);
 }
 
 } // namespace UNIT_FullSum

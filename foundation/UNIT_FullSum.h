@@ -20,8 +20,8 @@ QString MassaToStr(double x);
 
 namespace UNIT_FullSum {
 
-// Two decimals, halves away from zero, taken on the decimal digits the value was written with
-// (1.005 is 1.01 although its binary value lies just below).
+// The same rounding as Unit_Functions::MyRound: two decimals, halves upward, decided on the decimal digits
+// the value was written with.
 double MyRound(double x);
 
 } // namespace UNIT_FullSum

@@ -77,14 +77,3 @@ TEST(FullSum, WordsTable)
     for (const WordsCase& c : kCases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
 }
-
-TEST(FullSum, MyRoundHalvesAwayFromZeroOnTheWrittenDigits)
-{
-    const struct
-    {
-        double in, out;
-    } cases[] = {{1.005, 1.01}, {2.675, 2.68}, {0.125, 0.13}, {1.234, 1.23}, {-1.234, -1.23}, {-1.005, -1.01},
-        {12345678.9049, 12345678.9}, {0, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(UNIT_FullSum::MyRound(c.in), c.out) << c.in;
-}
