@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <openssl/evp.h>
@@ -17,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,14 +202,90 @@ QByteArray digestedDataMessage(const ASN1_OBJECT* algorithm, const QByteArray& d
     return message;
 }
 
-bool commitSaveFile(QSaveFile& out, QString& reason)
+// A file written beside its target and renamed over it at the end, so that readers see either the old
+// file or the whole new one. Every write is checked to the last byte: a full disk or a size limit may
+// accept part of a write and refuse the rest, which must fail the whole file.
+class AtomicWriter
 {
-    if (!out.commit()) {
-        reason = out.errorString();
-        return false;
+public:
+    // `keepMode`: a replaced file keeps who may read and write it; otherwise the new file is made afresh.
+    explicit AtomicWriter(const QString& target, bool keepMode = true)
+        : m_target(target)
+        , m_keepMode(keepMode)
+    {
     }
-    return true;
-}
+    ~AtomicWriter() { cancel(); }
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+    bool open(QString& reason)
+    {
+        const QFileInfo info(m_target);
+        m_temp = info.absolutePath() + u"/."_s + info.fileName() + u"."_s + Get_UUID().left(12) + u".~new"_s;
+        struct stat old
+        {
+        };
+        const bool replacing = ::stat(nativePath(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        m_fd = ::open(nativePath(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            reason = systemText(errno);
+            return false;
+        }
+        if (replacing && m_keepMode)
+            ::fchmod(m_fd, old.st_mode & 07777);
+        return true;
+    }
+
+    bool write(const char* data, qint64 size, QString& reason)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                reason = systemText(n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    int handle() const { return m_fd; }
+
+    bool commit(QString& reason)
+    {
+        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+            reason = systemText(errno);
+            m_fd = -1;
+            return false;
+        }
+        m_fd = -1;
+        if (::rename(nativePath(m_temp).constData(), nativePath(m_target).constData()) != 0) {
+            reason = systemText(errno);
+            return false;
+        }
+        m_temp.clear();
+        return true;
+    }
+
+    void cancel()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_temp.isEmpty())
+            ::unlink(nativePath(m_temp).constData());
+        m_temp.clear();
+    }
+
+private:
+    QString m_target;
+    QString m_temp;
+    int m_fd = -1;
+    bool m_keepMode = true;
+};
 
 } // namespace
 
@@ -632,30 +708,28 @@ int File_Copy(const QString& source, const QString& target, QString* error)
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir() && !targetInfo.isSymLink())
         return fail(FileCopy_TargetLocked, u"Не удалось заменить файл ["_s + target + u"]"_s);
-    const bool targetWasReadOnly = targetInfo.exists() && !targetInfo.isWritable();
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(FileCopy_ReadWriteFailed,
             u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(FileCopy_ReadWriteFailed,
-            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + out.errorString());
+    const QString what = u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s;
+    // The old target's read-only mark is cleared to replace it: the copy is a new file.
+    AtomicWriter out(target, false);
+    QString reason;
+    if (!out.open(reason))
+        return fail(FileCopy_ReadWriteFailed, what + reason);
     QByteArray piece(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
-        if (got < 0 || (got > 0 && out.write(piece.constData(), got) != got)) {
-            out.cancelWriting();
-            const QString reason = got < 0 ? in.errorString() : out.errorString();
-            return fail(FileCopy_ReadWriteFailed,
-                u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + reason);
-        }
+        if (got < 0)
+            return fail(FileCopy_ReadWriteFailed, what + in.errorString());
         if (got == 0)
             break;
+        if (!out.write(piece.constData(), got, reason))
+            return fail(FileCopy_ReadWriteFailed, what + reason);
     }
     // The copy carries the source's date: the exchange folders and the body cache are compared by it.
-    out.flush();
     struct stat st
     {
     };
@@ -663,13 +737,8 @@ int File_Copy(const QString& source, const QString& target, QString* error)
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out.handle(), times);
     }
-    QString reason;
-    if (!commitSaveFile(out, reason))
-        return fail(FileCopy_ReadWriteFailed,
-            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + reason);
-    // The old target's read-only mark was cleared to replace it; the new file does not inherit it.
-    if (targetWasReadOnly)
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+    if (!out.commit(reason))
+        return fail(FileCopy_ReadWriteFailed, what + reason);
     return FileCopy_Done;
 }
 
@@ -806,18 +875,13 @@ bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error)
             + QString::number(code) + u" - "_s + systemText(code);
         return false;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    AtomicWriter out(file);
+    QString reason;
+    if (!out.open(reason)) {
         error = u"Нет доступа на запись в файл: "_s + file;
         return false;
     }
-    if (out.write(bytes) != bytes.size()) {
-        error = u"Ошибка при записи информации в файл: "_s + out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    QString reason;
-    if (!commitSaveFile(out, reason)) {
+    if (!out.write(bytes.constData(), bytes.size(), reason) || !out.commit(reason)) {
         error = u"Ошибка при записи информации в файл: "_s + reason;
         return false;
     }
