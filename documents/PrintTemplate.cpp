@@ -1,0 +1,184 @@
+#include "PrintTemplate.h"
+
+#include "Cp1251.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace PrintTemplate {
+
+QString HtmlEscape(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + value.size() / 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar ch = value.at(i);
+        switch (ch.unicode()) {
+        case u'&':
+            out += u"&amp;"_s;
+            continue;
+        case u'<':
+            out += u"&lt;"_s;
+            continue;
+        case u'>':
+            out += u"&gt;"_s;
+            continue;
+        case u'"':
+            out += u"&quot;"_s;
+            continue;
+        case u'\'':
+            out += u"&#39;"_s;
+            continue;
+        case u'#':
+            // A "#" of a value could otherwise close or open a key of the template.
+            out += u"&#35;"_s;
+            continue;
+        default:
+            break;
+        }
+        if (ch.unicode() < 0x80) {
+            out += ch;
+            continue;
+        }
+        if (ch.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            out += u"&#"_s + QString::number(QChar::surrogateToUcs4(ch, value.at(i + 1))) + u';';
+            ++i;
+            continue;
+        }
+        if (Cp1251::canEncode(QString(ch)))
+            out += ch;
+        else
+            out += u"&#"_s + QString::number(ch.unicode()) + u';';
+    }
+    return out;
+}
+
+QString Key(const QString& name)
+{
+    return u'#' + name + u'#';
+}
+
+void ReplaceAllNoCase(QString& text, const QString& pattern, const QString& replacement)
+{
+    if (pattern.isEmpty() || text.isEmpty())
+        return;
+    text.replace(pattern, replacement, Qt::CaseInsensitive);
+}
+
+void FillKey(QString& page, const QString& name, const QString& markup)
+{
+    if (name.isEmpty())
+        return;
+    ReplaceAllNoCase(page, Key(name), markup);
+}
+
+FillList& FillList::text(const QString& name, const QString& value)
+{
+    m_items.append({name, HtmlEscape(value)});
+    return *this;
+}
+
+FillList& FillList::html(const QString& name, const QString& markup)
+{
+    m_items.append({name, markup});
+    return *this;
+}
+
+FillList& FillList::blank(std::initializer_list<const char16_t*> names)
+{
+    for (const char16_t* name : names)
+        m_items.append({QString::fromUtf16(name), QString()});
+    return *this;
+}
+
+FillList& FillList::blank(const QString& name)
+{
+    m_items.append({name, QString()});
+    return *this;
+}
+
+FillList& FillList::append(const FillList& other)
+{
+    m_items.append(other.m_items);
+    return *this;
+}
+
+QStringList FillList::names() const
+{
+    QStringList result;
+    result.reserve(m_items.size());
+    for (const Fill& fill : m_items)
+        result.append(fill.name);
+    return result;
+}
+
+QString FillList::valueOf(const QString& name, bool* filled) const
+{
+    for (const Fill& fill : m_items) {
+        if (fill.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (filled)
+                *filled = true;
+            return fill.markup;
+        }
+    }
+    if (filled)
+        *filled = false;
+    return {};
+}
+
+void FillList::applyTo(QString& page) const
+{
+    for (const Fill& fill : m_items)
+        FillKey(page, fill.name, fill.markup);
+}
+
+QString SectionContent(const QString& page, const QString& open, const QString& close)
+{
+    if (page.isEmpty() || open.isEmpty() || close.isEmpty())
+        return {};
+    const qsizetype start = page.indexOf(open, 0, Qt::CaseSensitive);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + open.size();
+    const qsizetype end = page.indexOf(close, from, Qt::CaseSensitive);
+    if (end < 0)
+        return {};
+    return page.mid(from, end - from);
+}
+
+QString ReplaceSection(QString& page, const QString& open, const QString& close, const QString& rows)
+{
+    const QString content = SectionContent(page, open, close);
+    if (page.indexOf(open, 0, Qt::CaseSensitive) < 0)
+        return content;
+    ReplaceAllNoCase(page, open + content + close, rows);
+    return content;
+}
+
+QString RepeatRows(const QString& content, const QList<FillList>& rows)
+{
+    // Names compare without regard to case, as keys do.
+    QStringList everyName;
+    QSet<QString> seen;
+    for (const FillList& row : rows) {
+        for (const Fill& fill : row.items()) {
+            const QString folded = fill.name.toCaseFolded();
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
+                everyName.append(fill.name);
+            }
+        }
+    }
+    QString result;
+    for (const FillList& row : rows) {
+        QString copy = content;
+        row.applyTo(copy);
+        for (const QString& name : everyName)
+            FillKey(copy, name, QString());
+        result += copy;
+    }
+    return result;
+}
+
+} // namespace PrintTemplate

@@ -1,0 +1,79 @@
+#include "TTemplates.h"
+
+#include "AppPaths.h"
+#include "Cp1251.h"
+
+#include <QFile>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct Slot
+{
+    const char16_t* name;
+    QString TTemplates::*field;
+};
+
+// The load order of the data module.
+constexpr std::array<Slot, 15> kSlots = {{
+    {u"Invoice_HTML", &TTemplates::Invoice_HTML},
+    {u"Invoice_HTML_Table", &TTemplates::Invoice_HTML_Table},
+    {u"InvoiceKORSFAKT_HTML", &TTemplates::InvoiceKORSFAKT_HTML},
+    {u"InvoiceKORSFAKT_HTML_Table", &TTemplates::InvoiceKORSFAKT_HTML_Table},
+    {u"ACT_HTML", &TTemplates::ACT_HTML},
+    {u"TORG12_HTML", &TTemplates::TORG12_HTML},
+    {u"TORG12_Table_HTML", &TTemplates::TORG12_Table_HTML},
+    {u"UTD", &TTemplates::UTD},
+    {u"UTD_Table", &TTemplates::UTD_Table},
+    {u"SCHFDOPPR", &TTemplates::SCHFDOPPR},
+    {u"SCHFDOPPR_Table", &TTemplates::SCHFDOPPR_Table},
+    {u"TOVTORG", &TTemplates::TOVTORG},
+    {u"REZRUISP", &TTemplates::REZRUISP},
+    {u"KORSCHFDOPPR", &TTemplates::KORSCHFDOPPR},
+    {u"NKORSCHFDOPPR", &TTemplates::NKORSCHFDOPPR},
+}};
+} // namespace
+
+QString TTemplates::GetTemplatesDir()
+{
+    return AppPaths::ProgramSubdir(u"Templates"_s);
+}
+
+QStringList TTemplates::Names()
+{
+    QStringList names;
+    for (const Slot& slot : kSlots)
+        names.append(QString::fromUtf16(slot.name));
+    return names;
+}
+
+QString TTemplates::FileOf(const QString& baseName, bool useSimpleCPL)
+{
+    const QString fileName = baseName + (useSimpleCPL ? u".simple.cpl"_s : u".cpl"_s);
+    return AppPaths::FindNoCase(GetTemplatesDir(), fileName);
+}
+
+QString TTemplates::ReadTemplateFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Cp1251::decode(file.readAll());
+}
+
+void TTemplates::LoadCPL(bool useSimpleCPL)
+{
+    for (const Slot& slot : kSlots)
+        this->*slot.field = ReadTemplateFile(FileOf(QString::fromUtf16(slot.name), useSimpleCPL));
+}
+
+QString TTemplates::byName(const QString& baseName) const
+{
+    for (const Slot& slot : kSlots) {
+        if (baseName.compare(QString::fromUtf16(slot.name), Qt::CaseInsensitive) == 0)
+            return this->*slot.field;
+    }
+    return {};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The print templates loaded at start, one text per template file of the templates folder. The data
+// module owns one and reloads it when the simplified-templates option changes.
+struct TTemplates
+{
+    QString Invoice_HTML;
+    QString Invoice_HTML_Table;
+    QString InvoiceKORSFAKT_HTML;
+    QString InvoiceKORSFAKT_HTML_Table;
+    QString ACT_HTML;
+    QString TORG12_HTML;
+    QString TORG12_Table_HTML;
+    QString UTD;
+    QString UTD_Table;
+    QString SCHFDOPPR;
+    QString SCHFDOPPR_Table;
+    QString KORSCHFDOPPR;
+    QString NKORSCHFDOPPR;
+    QString TOVTORG;
+    QString REZRUISP;
+
+    // The templates folder: the program folder's "Templates/" (found without regard to letter case).
+    static QString GetTemplatesDir();
+
+    // The template base names in the order they are loaded.
+    static QStringList Names();
+
+    // Every template from base name + ".simple.cpl" when `useSimpleCPL`, else + ".cpl". A file that is
+    // missing or unreadable gives an empty text: the renderer then shows only what its code inserts.
+    void LoadCPL(bool useSimpleCPL);
+
+    // The text of the template with that base name (case ignored); empty for an unknown name.
+    QString byName(const QString& baseName) const;
+
+    // The file a template is read from.
+    static QString FileOf(const QString& baseName, bool useSimpleCPL);
+
+    // A whole template file as text (windows-1251); empty when it cannot be read.
+    static QString ReadTemplateFile(const QString& path);
+};
