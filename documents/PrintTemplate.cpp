@@ -1,6 +1,7 @@
 #include "PrintTemplate.h"
 
 #include "Cp1251.h"
+#include "eso.h"
 
 #include <QSet>
 
@@ -59,18 +60,11 @@ QString Key(const QString& name)
     return u'#' + name + u'#';
 }
 
-void ReplaceAllNoCase(QString& text, const QString& pattern, const QString& replacement)
-{
-    if (pattern.isEmpty() || text.isEmpty())
-        return;
-    text.replace(pattern, replacement, Qt::CaseInsensitive);
-}
-
 void FillKey(QString& page, const QString& name, const QString& markup)
 {
     if (name.isEmpty())
         return;
-    ReplaceAllNoCase(page, Key(name), markup);
+    ReplaceStrAll(page, Key(name), markup);
 }
 
 FillList& FillList::text(const QString& name, const QString& value)
@@ -135,16 +129,7 @@ void FillList::applyTo(QString& page) const
 
 QString SectionContent(const QString& page, const QString& open, const QString& close)
 {
-    if (page.isEmpty() || open.isEmpty() || close.isEmpty())
-        return {};
-    const qsizetype start = page.indexOf(open, 0, Qt::CaseSensitive);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + open.size();
-    const qsizetype end = page.indexOf(close, from, Qt::CaseSensitive);
-    if (end < 0)
-        return {};
-    return page.mid(from, end - from);
+    return CopyStrBetween(page, open, close);
 }
 
 QString ReplaceSection(QString& page, const QString& open, const QString& close, const QString& rows)
@@ -152,7 +137,7 @@ QString ReplaceSection(QString& page, const QString& open, const QString& close,
     const QString content = SectionContent(page, open, close);
     if (page.indexOf(open, 0, Qt::CaseSensitive) < 0)
         return content;
-    ReplaceAllNoCase(page, open + content + close, rows);
+    ReplaceStrAll(page, open + content + close, rows);
     return content;
 }
 

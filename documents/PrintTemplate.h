@@ -26,9 +26,6 @@ QString Key(const QString& name);
 // an empty value removes the key for good.
 void FillKey(QString& page, const QString& name, const QString& markup);
 
-// Every occurrence of `pattern`, ignoring case, replaced; an empty pattern finds nothing.
-void ReplaceAllNoCase(QString& text, const QString& pattern, const QString& replacement);
-
 // One step of a renderer: a key name and the markup it receives.
 struct Fill
 {

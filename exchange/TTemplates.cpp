@@ -1,9 +1,7 @@
 #include "TTemplates.h"
 
 #include "AppPaths.h"
-#include "Cp1251.h"
-
-#include <QFile>
+#include "Unit_FS.h"
 
 #include <array>
 
@@ -57,10 +55,7 @@ QString TTemplates::FileOf(const QString& baseName, bool useSimpleCPL)
 
 QString TTemplates::ReadTemplateFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return Cp1251::decode(file.readAll());
+    return Get_Text(path);
 }
 
 void TTemplates::LoadCPL(bool useSimpleCPL)

@@ -55,12 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Engine, FillRules,
         FillCase {"markup built by the renderer goes in unchanged", u"#Подписанты#"_s,
             FillList().html(u"Подписанты"_s, u"<TR><TD>&nbsp;</TD></TR>"_s), u"<TR><TD>&nbsp;</TD></TR>"_s}));
 
-TEST(Engine, EmptyNameOrPatternChangesNothing)
+TEST(Engine, EmptyNameChangesNothing)
 {
     QString page = u"a##b"_s;
     FillKey(page, QString(), u"X"_s);
-    EXPECT_EQ(page, u"a##b"_s);
-    ReplaceAllNoCase(page, QString(), u"X"_s);
     EXPECT_EQ(page, u"a##b"_s);
 }
 

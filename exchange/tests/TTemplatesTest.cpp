@@ -32,14 +32,14 @@ TEST(TTemplates, LoadsEachTemplateOfItsVariant)
 
     TTemplates templates;
     templates.LoadCPL(false);
-    EXPECT_EQ(templates.UTD, u"полный UTD"_s);
-    EXPECT_EQ(templates.SCHFDOPPR_Table, u"полный SCHFDOPPR_Table"_s);
-    EXPECT_EQ(templates.NKORSCHFDOPPR, u"полный NKORSCHFDOPPR"_s);
+    EXPECT_EQ(templates.UTD, u"полный UTD\r\n"_s);
+    EXPECT_EQ(templates.SCHFDOPPR_Table, u"полный SCHFDOPPR_Table\r\n"_s);
+    EXPECT_EQ(templates.NKORSCHFDOPPR, u"полный NKORSCHFDOPPR\r\n"_s);
 
     // Switching the option reloads every field from the simplified files at once.
     templates.LoadCPL(true);
     for (const QString& name : TTemplates::Names())
-        EXPECT_EQ(templates.byName(name), u"простой "_s + name) << qPrintable(name);
+        EXPECT_EQ(templates.byName(name), u"простой "_s + name + u"\r\n"_s) << qPrintable(name);
 }
 
 TEST(TTemplates, MissingFileGivesEmptyTextAndDropsTheOldOne)
@@ -48,7 +48,7 @@ TEST(TTemplates, MissingFileGivesEmptyTextAndDropsTheOldOne)
     writeTemplate(home.path(u"Templates/UTD.cpl"_s), u"<html>#КНД#</html>"_s);
     TTemplates templates;
     templates.LoadCPL(false);
-    EXPECT_EQ(templates.UTD, u"<html>#КНД#</html>"_s);
+    EXPECT_EQ(templates.UTD, u"<html>#КНД#</html>\r\n"_s);
     EXPECT_TRUE(templates.UTD_Table.isEmpty());
 
     templates.LoadCPL(true);
