@@ -1,0 +1,358 @@
+#include "ClientDataSet.h"
+#include "Cp1251.h"
+
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray cp1251(const QString& text)
+{
+    return Cp1251::encode(text);
+}
+
+// The shape of the workstation program's ".CF2" packets, two rows, field names in mixed case.
+QString twoRowPacket(const QString& encoding)
+{
+    return u"<?xml version=\"1.0\" encoding=\""_s + encoding + uR"(" standalone="yes"?>
+<DATAPACKET Version="2.0">
+  <METADATA>
+    <FIELDS>
+      <FIELD attrname="RESULTCODE" fieldtype="string" WIDTH="10"/>
+      <FIELD attrname="resultmsg" fieldtype="string" WIDTH="1000"/>
+      <FIELD attrname="Primedoctype" fieldtype="i4"/>
+      <FIELD attrname="doc_date" fieldtype="date"/>
+      <FIELD attrname="dt_send" fieldtype="dateTime"/>
+    </FIELDS>
+    <PARAMS/>
+  </METADATA>
+  <ROWDATA>
+    <ROW RESULTCODE="0" resultmsg="Отправлен: ООО &quot;Ёлка&quot; &amp; К°" Primedoctype = "21" doc_date="20210201" dt_send="20210201T10:15:00000"/>
+    <ROW RESULTCODE="abc" Primedoctype="-5"/>
+  </ROWDATA>
+</DATAPACKET>)"_s;
+}
+
+} // namespace
+
+TEST(ClientDataSet, ReadsPacketValuesInEveryDeclaredEncoding)
+{
+    struct Case
+    {
+        const char* label;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"windows-1251", cp1251(twoRowPacket(u"Windows-1251"_s))},
+        {"utf-8", twoRowPacket(u"UTF-8"_s).toUtf8()},
+        {"no declaration means utf-8", twoRowPacket(u"UTF-8"_s).section(u'\n', 1).toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ClientDataSet cds;
+        cds.LoadFromBytes(c.bytes, u"test.CF2"_s);
+        ASSERT_EQ(cds.RecordCount(), 2);
+        EXPECT_EQ(cds.GetFieldNames(),
+            QStringList({u"RESULTCODE"_s, u"resultmsg"_s, u"Primedoctype"_s, u"doc_date"_s, u"dt_send"_s}));
+
+        cds.First();
+        EXPECT_FALSE(cds.Eof());
+        // names are found without regard to case
+        EXPECT_EQ(cds.FieldByName(u"resultcode"_s).AsString(), u"0"_s);
+        EXPECT_EQ(cds.FieldByName(u"ResultCode"_s).AsInteger(), 0);
+        EXPECT_EQ(cds.FieldByName(u"RESULTMSG"_s).AsString(), u"Отправлен: ООО \"Ёлка\" & К°"_s);
+        EXPECT_EQ(cds.FieldByName(u"primedoctype"_s).AsInteger(), 21);
+        EXPECT_EQ(cds.FieldByName(u"doc_date"_s).AsDateTime(), QDateTime(QDate(2021, 2, 1), QTime(0, 0)));
+        EXPECT_EQ(cds.FieldByName(u"dt_send"_s).AsDateTime(), QDateTime(QDate(2021, 2, 1), QTime(10, 15)));
+        EXPECT_EQ(cds.FieldByName(u"dt_send"_s).AsString(), u"01.02.2021 10:15:00"_s);
+
+        cds.Next();
+        EXPECT_FALSE(cds.Eof());
+        EXPECT_EQ(cds.FieldByName(u"primedoctype"_s).AsInteger(), -5);
+        // absent attributes are nulls
+        EXPECT_TRUE(cds.FieldByName(u"resultmsg"_s).IsNull());
+        EXPECT_EQ(cds.FieldByName(u"resultmsg"_s).AsString(), QString());
+        EXPECT_EQ(cds.FieldByName(u"doc_date"_s).AsString(), QString());
+        EXPECT_FALSE(cds.FieldByName(u"dt_send"_s).AsDateTime().isValid());
+        // a text that is no number, read as an integer, raises
+        EXPECT_THROW(cds.FieldByName(u"resultcode"_s).AsInteger(), DataSetError);
+
+        cds.Next();
+        EXPECT_TRUE(cds.Eof());
+    }
+}
+
+TEST(ClientDataSet, MissingFieldsAndNullsOfEveryType)
+{
+    ClientDataSet cds;
+    cds.LoadFromBytes(uR"(<?xml version="1.0" encoding="UTF-8"?>
+<DATAPACKET Version="2.0"><METADATA><FIELDS>
+<FIELD attrname="n" fieldtype="i4"/><FIELD attrname="s" fieldtype="string" WIDTH="5"/>
+<FIELD attrname="d" fieldtype="dateTime"/><FIELD attrname="b" fieldtype="boolean"/>
+<FIELD attrname="r" fieldtype="r8"/>
+</FIELDS><PARAMS/></METADATA><ROWDATA><ROW/></ROWDATA></DATAPACKET>)"_s.toUtf8());
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName(u"n"_s).AsInteger(), 0);
+    EXPECT_EQ(cds.FieldByName(u"s"_s).AsString(), QString());
+    EXPECT_EQ(cds.FieldByName(u"s"_s).AsInteger(), 0);
+    EXPECT_FALSE(cds.FieldByName(u"d"_s).AsDateTime().isValid());
+    EXPECT_FALSE(cds.FieldByName(u"b"_s).AsBoolean());
+    EXPECT_EQ(cds.FieldByName(u"r"_s).AsFloat(), 0);
+
+    EXPECT_FALSE(cds.FindField(u"file_address"_s));
+    try {
+        cds.FieldByName(u"file_address"_s);
+        FAIL() << "a missing field must raise";
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(e.message().contains(u"file_address"_s)) << e.what();
+    }
+}
+
+TEST(ClientDataSet, TextFieldsReadAsOtherTypes)
+{
+    ClientDataSet cds;
+    cds.AddFieldDef(u"t"_s, FieldType::String, 40);
+    cds.CreateDataSet();
+    struct Case
+    {
+        const char16_t* text;
+        bool intOk;
+        int asInt;
+    };
+    const Case cases[] = {
+        {u"00", true, 0}, {u" 42", true, 42}, {u"-7", true, -7}, {u"1.5", false, 0}, {u"abc", false, 0},
+        {u"99999999999", false, 0}, {u"", true, 0}, // an empty text is no value
+    };
+    cds.Append();
+    for (const Case& c : cases) {
+        cds.FieldByName(u"t"_s).SetAsString(QString::fromUtf16(c.text));
+        if (c.intOk)
+            EXPECT_EQ(cds.FieldByName(u"t"_s).AsInteger(), c.asInt) << QString::fromUtf16(c.text).toStdString();
+        else
+            EXPECT_THROW(cds.FieldByName(u"t"_s).AsInteger(), DataSetError) << QString::fromUtf16(c.text).toStdString();
+    }
+    cds.FieldByName(u"t"_s).SetAsString(u"1,25"_s);
+    EXPECT_DOUBLE_EQ(cds.FieldByName(u"t"_s).AsFloat(), 1.25);
+    cds.FieldByName(u"t"_s).SetAsString(u"05.03.2022 14:30:00"_s);
+    EXPECT_EQ(cds.FieldByName(u"t"_s).AsDateTime(), QDateTime(QDate(2022, 3, 5), QTime(14, 30)));
+    cds.FieldByName(u"t"_s).SetAsString(u"вчера"_s);
+    EXPECT_THROW(cds.FieldByName(u"t"_s).AsDateTime(), DataSetError);
+}
+
+TEST(ClientDataSet, BadPacketsRaiseWithTheFileName)
+{
+    const QString header = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+    const QString good = header
+        + u"<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"a\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+          u"<ROWDATA><ROW a=\"1\"/></ROWDATA></DATAPACKET>"_s;
+    struct Case
+    {
+        const char* label;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"not xml", QByteArray("this is not a packet")},
+        {"binary", QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8)},
+        {"truncated", good.left(good.size() - 20).toUtf8()},
+        {"windows-1251 bytes without a declaration",
+            cp1251(good.mid(header.size()).replace(u"a=\"1\""_s, u"a=\"1\" b=\"Ж\""_s))},
+        {"unknown encoding", QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><DATAPACKET/>")},
+        {"other root", QByteArray("<?xml version=\"1.0\"?><Файл/>")},
+        {"no field list", QByteArray("<DATAPACKET Version=\"2.0\"><ROWDATA/></DATAPACKET>")},
+        {"field without a name",
+            QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>")},
+        {"unknown type",
+            QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" "
+                       "fieldtype=\"qq\"/></FIELDS></METADATA></DATAPACKET>")},
+        {"value that does not fit its type", QString(good).replace(u"a=\"1\""_s, u"a=\"x1\""_s).toUtf8()},
+        {"entity definitions",
+            QByteArray("<?xml version=\"1.0\"?><!DOCTYPE DATAPACKET [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                       "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><DATAPACKET><METADATA><FIELDS><FIELD "
+                       "attrname=\"a\" fieldtype=\"string\"/></FIELDS></METADATA><ROWDATA><ROW "
+                       "a=\"&b;\"/></ROWDATA></DATAPACKET>")},
+        {"external entity",
+            QByteArray("<?xml version=\"1.0\"?><!DOCTYPE DATAPACKET [<!ENTITY x SYSTEM "
+                       "\"file:///etc/hostname\">]><DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" "
+                       "fieldtype=\"string\"/></FIELDS></METADATA><ROWDATA><ROW>&x;</ROW></ROWDATA></DATAPACKET>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ClientDataSet cds;
+        try {
+            cds.LoadFromBytes(c.bytes, u"/x/20210201.CF2"_s);
+            FAIL() << "loaded";
+        } catch (const DataSetError& e) {
+            EXPECT_TRUE(e.message().contains(u"/x/20210201.CF2"_s)) << e.what();
+        }
+        EXPECT_FALSE(cds.Active());
+    }
+
+    ClientDataSet cds;
+    EXPECT_THROW(cds.LoadFromFile(u"/nonexistent/packet.CF2"_s), DataSetError);
+    cds.LoadFromBytes(good.toUtf8());
+    EXPECT_EQ(cds.FieldByName(u"a"_s).AsInteger(), 1);
+}
+
+TEST(ClientDataSet, TenThousandRows)
+{
+    QByteArray bytes
+        = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+          "<FIELD attrname=\"n\" fieldtype=\"i4\"/><FIELD attrname=\"s\" fieldtype=\"string\" WIDTH=\"20\"/>"
+          "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n";
+    for (int i = 1; i <= 10000; ++i)
+        bytes += "<ROW n=\"" + QByteArray::number(i) + "\" s=\"" + cp1251(u"строка "_s) + QByteArray::number(i)
+            + "\"/>\r\n";
+    bytes += "</ROWDATA></DATAPACKET>";
+    ClientDataSet cds;
+    cds.LoadFromBytes(bytes);
+    ASSERT_EQ(cds.RecordCount(), 10000);
+    qint64 sum = 0;
+    for (cds.First(); !cds.Eof(); cds.Next())
+        sum += cds.FieldByName(u"n"_s).AsInteger();
+    EXPECT_EQ(sum, 10000LL * 10001 / 2);
+    EXPECT_EQ(cds.FieldByName(u"s"_s).AsString(), u"строка 10000"_s);
+}
+
+TEST(ClientDataSet, SavedPacketReadsBackWithEveryValue)
+{
+    TempHome home;
+    ClientDataSet cds;
+    cds.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+    cds.AddFieldDef(u"Count"_s, FieldType::Integer);
+    cds.AddFieldDef(u"Big"_s, FieldType::LargeInt);
+    cds.AddFieldDef(u"Rate"_s, FieldType::Float);
+    cds.AddFieldDef(u"On"_s, FieldType::Boolean);
+    cds.AddFieldDef(u"Day"_s, FieldType::Date);
+    cds.AddFieldDef(u"Stamp"_s, FieldType::DateTime);
+    cds.AddFieldDef(u"Note"_s, FieldType::Memo);
+    cds.CreateDataSet();
+    const QString tricky = u"ООО \"Ёлка\" & <К> 'да'\r\n\tвторая строка € ✓"_s;
+    cds.Append();
+    cds.FieldByName(u"id_user"_s).SetAsString(tricky);
+    cds.FieldByName(u"count"_s).SetAsInteger(-12);
+    cds.FieldByName(u"big"_s).SetAsInteger(9000000000LL);
+    cds.FieldByName(u"rate"_s).SetAsFloat(0.1);
+    cds.FieldByName(u"on"_s).SetAsBoolean(true);
+    cds.FieldByName(u"day"_s).SetAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    cds.FieldByName(u"stamp"_s).SetAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)));
+    cds.FieldByName(u"note"_s).SetAsString(u"многострочный\nтекст"_s);
+    cds.Post();
+    cds.Append(); // a row of nulls
+    cds.Post();
+
+    for (const auto format : {ClientDataSet::Format::XmlUtf8, ClientDataSet::Format::Xml}) {
+        const QString file = home.path(u"config/Quillvane.AWP.Users.xml"_s);
+        QDir().mkpath(home.path(u"config"_s));
+        cds.SaveToFile(file, format);
+        ClientDataSet back;
+        back.LoadFromFile(file);
+        ASSERT_EQ(back.RecordCount(), 2);
+        back.First();
+        EXPECT_EQ(
+            back.FieldByName(u"ID_User"_s).AsString(), tricky); // characters outside windows-1251 travel as references
+        EXPECT_EQ(back.FieldByName(u"Count"_s).AsInteger(), -12);
+        EXPECT_EQ(back.FieldByName(u"Big"_s).AsLargeInt(), 9000000000LL);
+        EXPECT_EQ(back.FieldByName(u"Rate"_s).AsFloat(), 0.1);
+        EXPECT_TRUE(back.FieldByName(u"On"_s).AsBoolean());
+        EXPECT_EQ(back.FieldByName(u"Day"_s).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        EXPECT_EQ(back.FieldByName(u"Stamp"_s).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)));
+        EXPECT_EQ(back.FieldByName(u"Note"_s).AsString(), u"многострочный\nтекст"_s);
+        EXPECT_EQ(back.FieldDefs()[0].size, 20);
+        back.Next();
+        for (int i = 0; i < back.FieldCount(); ++i)
+            EXPECT_TRUE(back.Field(i).IsNull());
+    }
+}
+
+TEST(ClientDataSet, WriterBytes)
+{
+    ClientDataSet cds;
+    cds.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+    cds.AddFieldDef(u"n"_s, FieldType::Integer);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName(u"ID_User"_s).SetAsString(u"Ж&\""_s);
+    cds.Append();
+    cds.FieldByName(u"n"_s).SetAsInteger(5);
+    cds.Post();
+    EXPECT_EQ(cds.SaveToBytes(ClientDataSet::Format::Xml),
+        QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
+                   "<DATAPACKET Version=\"2.0\">\r\n"
+                   "<METADATA><FIELDS>\r\n"
+                   "<FIELD attrname=\"ID_User\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
+                   "<FIELD attrname=\"n\" fieldtype=\"i4\"/>\r\n"
+                   "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n"
+                   "<ROW ID_User=\"\xC6&amp;&quot;\" />\r\n"
+                   "<ROW n=\"5\" />\r\n"
+                   "</ROWDATA></DATAPACKET>"));
+}
+
+TEST(ClientDataSet, EditingNavigationAndBookmarks)
+{
+    ClientDataSet cds;
+    cds.AddFieldDef(u"k"_s, FieldType::String, 10);
+    cds.AddFieldDef(u"v"_s, FieldType::Integer);
+    cds.CreateDataSet();
+    EXPECT_TRUE(cds.Eof());
+    EXPECT_TRUE(cds.IsEmpty());
+    for (int i = 1; i <= 4; ++i) {
+        cds.Append();
+        cds.FieldByName(u"k"_s).SetAsString(u"key"_s + QString::number(i));
+        cds.FieldByName(u"v"_s).SetAsInteger(i);
+        cds.Post();
+    }
+    // values are set only in edit or insert mode
+    EXPECT_THROW(cds.FieldByName(u"v"_s).SetAsInteger(9), DataSetError);
+    // a value the field cannot hold raises and changes nothing
+    cds.Edit();
+    EXPECT_THROW(cds.FieldByName(u"v"_s).SetAsString(u"x"_s), DataSetError);
+    cds.Cancel();
+    EXPECT_EQ(cds.FieldByName(u"v"_s).AsInteger(), 4);
+
+    ASSERT_TRUE(cds.Locate(u"K"_s, u"key2"_s));
+    EXPECT_EQ(cds.RecNo(), 2);
+    const auto mark = cds.GetBookmark();
+    cds.Edit();
+    cds.FieldByName(u"v"_s).SetAsInteger(20);
+    cds.Cancel();
+    EXPECT_EQ(cds.FieldByName(u"v"_s).AsInteger(), 2);
+    EXPECT_FALSE(cds.Locate(u"k"_s, u"KEY2"_s)); // exact, case-sensitive
+
+    cds.SetFilter(u"k='key3'"_s);
+    cds.SetFiltered(true);
+    EXPECT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName(u"v"_s).AsInteger(), 3);
+    EXPECT_FALSE(cds.GotoBookmark(mark)); // filtered out
+    cds.SetFiltered(false);
+    EXPECT_EQ(cds.RecordCount(), 4);
+    EXPECT_TRUE(cds.GotoBookmark(mark));
+    EXPECT_EQ(cds.FieldByName(u"k"_s).AsString(), u"key2"_s);
+
+    cds.SetFilterIgnoreCase(true);
+    cds.SetFilter(u"k=KEY4 and v=4"_s);
+    cds.SetFiltered(true);
+    EXPECT_EQ(cds.RecordCount(), 1);
+    cds.SetFiltered(false);
+    cds.SetFilter(u"v > 3"_s);
+    EXPECT_THROW(cds.SetFiltered(true), DataSetError);
+    EXPECT_FALSE(cds.Filtered());
+    EXPECT_EQ(cds.RecordCount(), 4);
+
+    cds.First();
+    cds.Delete();
+    EXPECT_EQ(cds.RecordCount(), 3);
+    EXPECT_EQ(cds.FieldByName(u"k"_s).AsString(), u"key2"_s);
+    cds.Append();
+    cds.Cancel();
+    EXPECT_EQ(cds.RecordCount(), 3);
+    cds.EmptyDataSet();
+    EXPECT_TRUE(cds.IsEmpty());
+    EXPECT_TRUE(cds.Active());
+}
