@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The type codes the main document list shows, as the list clause of its query: "and FILETYPE in (...)".
+// Operator confirmations (10, 11), detached signatures (81) and receipt notices (82) never appear in it.
+// Only fixed numbers, built once.
+const QString& FileTypeFilter();
+
+namespace Unit_Const {
+// Appends a comma and the code to a list clause being built.
+void AddFileType(QString& list, int code);
+// Builds the clause; FileTypeFilter() runs it once on first use.
+QString INIT();
+} // namespace Unit_Const
