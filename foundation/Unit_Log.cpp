@@ -1,0 +1,208 @@
+#include "Unit_Log.h"
+
+#include "AppPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Held while a file is opened, appended to and closed, whichever writer and thread writes.
+std::mutex g_fileLock;
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+} // namespace
+
+TLogWriter::TLogWriter()
+    : m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void TLogWriter::Start()
+{
+    std::lock_guard lock(m_stateLock);
+    m_started = true;
+}
+
+void TLogWriter::Stop()
+{
+    std::lock_guard lock(m_stateLock);
+    m_started = false;
+}
+
+bool TLogWriter::Started() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_started;
+}
+
+void TLogWriter::SetClock(Clock clock)
+{
+    std::lock_guard lock(m_stateLock);
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+}
+
+QDateTime TLogWriter::Now() const
+{
+    Clock clock;
+    {
+        std::lock_guard lock(m_stateLock);
+        clock = m_clock;
+    }
+    return clock();
+}
+
+void TLogWriter::XLog(const QString& text, const QString& channel)
+{
+    write(text, channel, true);
+}
+
+void TLogWriter::Log(const QString& text, const QString& channel)
+{
+    write(text, channel, false);
+}
+
+void TLogWriter::Log(const QString& text, const std::exception& error, const QString& channel)
+{
+    write(text + u" Exception! "_s + ExceptionClassName(error) + u": "_s + ExceptionMessage(error), channel, false);
+}
+
+void TLogWriter::AddSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    std::lock_guard lock(m_stateLock);
+    if (!m_secrets.contains(secret))
+        m_secrets.append(secret);
+}
+
+QString TLogWriter::mask(QString text) const
+{
+    std::lock_guard lock(m_stateLock);
+    for (const QString& secret : m_secrets)
+        text.replace(secret, u"***"_s);
+    return text;
+}
+
+QString TLogWriter::ProgramLogFolder()
+{
+    return AppPaths::ProgramSubdir(u"LOG"_s);
+}
+
+QString TLogWriter::FallbackLogFolder()
+{
+    return withSlash(QDir::tempPath()) + u"LOG/"_s;
+}
+
+QString TLogWriter::Folder() const
+{
+    const QString own = ProgramLogFolder();
+    if (QFileInfo(own).isDir() || QDir().mkpath(own))
+        return own;
+    return FallbackLogFolder();
+}
+
+QString TLogWriter::FileName(const QString& channel, const QDate& date, bool dated)
+{
+    QString name = QString::fromUtf16(AppPaths::ExeBaseName);
+    if (dated)
+        name += u'.' + date.toString(u"yyyy_MM_dd"_s);
+    if (!channel.isEmpty())
+        name += u'.' + channel;
+    return name + u".log"_s;
+}
+
+void TLogWriter::write(const QString& text, const QString& channel, bool dated)
+{
+    if (!Started())
+        return;
+    // One moment for the line and its file, so a line written at midnight lands in the file of its own date.
+    const QDateTime now = Now();
+    const QString line = now.toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s) + u"; "_s + mask(text) + u"\r\n"_s;
+    const QByteArray bytes = line.toUtf8();
+    const QString name = FileName(channel, now.date(), dated);
+
+    std::lock_guard lock(g_fileLock);
+    if (append(ProgramLogFolder(), name, bytes))
+        return;
+    append(FallbackLogFolder(), name, bytes);
+}
+
+bool TLogWriter::append(const QString& folder, const QString& name, const QByteArray& line) const
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return false;
+    QFile file(folder + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool ok = file.write(line) == line.size();
+    file.close();
+    return ok;
+}
+
+void TLogWriter::DeleteOldFiles(int days) const
+{
+    const QDateTime limit = Now().addDays(-days);
+    QDirIterator it(Folder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.lastModified() < limit)
+            QFile::remove(info.filePath());
+    }
+}
+
+TLogWriter& LogWriter()
+{
+    static TLogWriter writer;
+    return writer;
+}
+
+void StartLog()
+{
+    LogWriter().Start();
+}
+
+void XLog(const QString& text, const QString& channel)
+{
+    LogWriter().XLog(text, channel);
+}
+
+void Log(const QString& text, const QString& channel)
+{
+    LogWriter().Log(text, channel);
+}
+
+void Log(const QString& text, const std::exception& error, const QString& channel)
+{
+    LogWriter().Log(text, error, channel);
+}
+
+QString ExceptionClassName(const std::exception& error)
+{
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
+}
+
+QString ExceptionMessage(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <mutex>
+
+// Log files: one per day and channel in the folder "LOG/" of the program folder, or in "LOG/" of the user's
+// temporary folder when that one cannot be written. Every line is "yyyy-mm-dd hh:mm:ss.zzz; " + text + CR LF,
+// appended under one process-wide lock so that lines of different threads never mix. Files are UTF-8.
+//
+// One writer serves the whole process (LogWriter()); the free functions below go through it. A test may make
+// its own writer with an injected clock.
+class TLogWriter
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    TLogWriter();
+
+    // Nothing is written before Start().
+    void Start();
+    void Stop();
+    bool Started() const;
+
+    // The local time used for the line and for the date in the file name; the system clock by default.
+    void SetClock(Clock clock);
+    QDateTime Now() const;
+
+    // A dated line; an empty channel is the general log.
+    void XLog(const QString& text, const QString& channel = {});
+    // An undated line.
+    void Log(const QString& text, const QString& channel = {});
+    // An undated line: text + " Exception! " + class + ": " + message.
+    void Log(const QString& text, const std::exception& error, const QString& channel = {});
+
+    // A value that must never reach a log file (a password, a token): from now on every occurrence in a line is
+    // written as "***".
+    void AddSecret(const QString& secret);
+
+    // Where lines go now: the program's "LOG/" or, when that cannot be made, the temporary folder's "LOG/".
+    QString Folder() const;
+    // Deletes every file in the log folder in use and below it last modified more than `days` days before now.
+    void DeleteOldFiles(int days = 7) const;
+
+    // Name of a log file (no folder): E.D.log, E.D.channel.log, E.channel.log or E.log, where E is the
+    // executable's file name and D the date as yyyy_MM_dd.
+    static QString FileName(const QString& channel, const QDate& date, bool dated);
+    // The program's own log folder, "LOG/" below the program folder.
+    static QString ProgramLogFolder();
+    static QString FallbackLogFolder();
+
+private:
+    void write(const QString& text, const QString& channel, bool dated);
+    bool append(const QString& folder, const QString& name, const QByteArray& line) const;
+    QString mask(QString text) const;
+
+    mutable std::mutex m_stateLock; // clock, secrets and the started flag
+    Clock m_clock;
+    QStringList m_secrets;
+    bool m_started = false;
+};
+
+// The process-wide writer.
+TLogWriter& LogWriter();
+
+// Switches the process-wide log on.
+void StartLog();
+void XLog(const QString& text, const QString& channel = {});
+void Log(const QString& text, const QString& channel = {});
+void Log(const QString& text, const std::exception& error, const QString& channel = {});
+
+// The exception's class name as written in the source ("std::runtime_error").
+QString ExceptionClassName(const std::exception& error);
+// The exception's message as text (UTF-8 is assumed; invalid bytes are replaced).
+QString ExceptionMessage(const std::exception& error);
