@@ -1,14 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "ProgramRun.h"
 
-using namespace Qt::StringLiterals;
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The document viewer's web engine needs this before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    app.setApplicationName(u"Quillvane.ЭДО"_s);
-    QMainWindow window;
-    window.setWindowTitle(u"Quillvane.ЭДО"_s);
-    window.show();
-    return app.exec();
+    return RunProgram(app);
 }

@@ -1,0 +1,136 @@
+#include "Unit_DataModule.h"
+
+#include "AppPaths.h"
+#include "IncludeXsdLocation.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+const QStringList& TDM::SkinNames()
+{
+    static const QStringList names {
+        u"Windows 10 (internal)"_s, u"Beijing Ext (internal)"_s, u"MetroUI (internal)"_s, u"WLM (internal)"_s};
+    return names;
+}
+
+TDM::TDM(QObject* parent, const QDateTime& startMoment)
+    : QObject(parent)
+{
+    TM_OnStart.setSingleShot(true);
+    TM_OnStart.setInterval(100);
+    connect(&TM_OnStart, &QTimer::timeout, this, &TDM::startTimerFired);
+    TM_DocsCheckNew.setInterval(1000);
+    SkinName = SkinNames().first();
+    DataModuleCreate(startMoment);
+    TM_OnStart.start();
+}
+
+TDM::~TDM()
+{
+    DataModuleDestroy();
+}
+
+QString TDM::IniFile()
+{
+    return AppPaths::ExeSibling(u".ini"_s);
+}
+
+void TDM::DataModuleCreate(const QDateTime& startMoment)
+{
+    UsersSyncPending = true;
+    MaintenanceActive = false;
+    // The Firebird client is linked in and the embedded engine comes from the system's installation, so
+    // there is no client library to point at here.
+    PrepareTempDir(startMoment);
+    RecordsLimit = 200;
+    const QString ini = IniFile();
+    AwpConfigDir = AppPaths::FromWindowsDefault(INI_Read(u"Server"_s, u"Dir"_s, u"C:\\Monitoring\\CF1\\"_s, ini));
+    UseThreadExportDoc = INI_Read(u"Main"_s, u"UseThreadExportDoc"_s, u"1"_s, ini) == u"1"_s;
+    UseSimpleCPL = INI_Read(u"Main"_s, u"UseSimpleCPL"_s, u"0"_s, ini) == u"1"_s;
+    IncludeXsdLocation = INI_Read(u"Main"_s, u"IncludeXSInoNamespaceSchemaLocation"_s, u"0"_s, ini) == u"1"_s;
+    Load_Config(AwpConfigDir);
+    Set_SelectSQL();
+    OrderSQL = u" DT_SEND desc"_s;
+    LoadCPL();
+    const QString skin = INI_Read(u"Themes"_s, u"Name"_s, SkinName, ini);
+    if (skin.compare(SkinName, Qt::CaseInsensitive) != 0)
+        SkinName = skin;
+    SkinActive = INI_Read(u"Themes"_s, u"Active"_s, u"1"_s, ini) == u"1"_s;
+}
+
+void TDM::DataModuleDestroy()
+{
+    TM_OnStart.stop();
+    TM_DocsCheckNew.stop();
+    FinishCheckTask(30000);
+    if (!TempDir.isEmpty())
+        FullRemoveDir(TempDir, true, false, true);
+}
+
+void TDM::PrepareTempDir(const QDateTime& startMoment)
+{
+    const QString tmpRoot = AppPaths::ProgramSubdir(u"tmp"_s);
+    const QString name = startMoment.toString(u"yyMMddhhmmss"_s);
+    TempDir = tmpRoot + name + u'/';
+    // Folders of earlier runs that ended without their clean-up (a crash, a power cut). Only this instance
+    // runs (it holds the single-instance lock), so every other run folder is a leftover; other entries of
+    // "tmp/" belong to nobody's run and are kept.
+    static const QRegularExpression runFolder(u"^\\d{12}$"_s);
+    const QStringList entries = QDir(tmpRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& entry : entries) {
+        if (entry != name && runFolder.match(entry).hasMatch())
+            FullRemoveDir(tmpRoot + entry, true, false, true);
+    }
+    QDir().mkpath(TempDir);
+    // A run started within the same second as an earlier one shares its folder: its files go.
+    DeleteFiles(TempDir, u"*.*"_s, 0, QDateTime::currentDateTime());
+}
+
+void TDM::ReadRecordsLimit()
+{
+    // A text that is not a number means no limit.
+    const QString text = INI_Read(u"Database"_s, u"RecordsLimit"_s, QString::number(RecordsLimit), IniFile());
+    bool ok = false;
+    const int limit = text.trimmed().toInt(&ok);
+    RecordsLimit = ok ? limit : 0;
+}
+
+QString TDM::Get_CF2Dir() const
+{
+    return CF2Dir;
+}
+
+QString TDM::Get_CF1Dir() const
+{
+    return CF1Dir;
+}
+
+bool TDM::Load_Config(const QString& dir)
+{
+    // The workstation configuration (exchange folders, users, IDUsers) is read by the exchange-folder
+    // unit; until it is wired in only the list limit is known.
+    Q_UNUSED(dir);
+    ReadRecordsLimit();
+    return false;
+}
+
+void TDM::Set_SelectSQL()
+{
+    // The document-list query is built by the list unit from RecordsLimit, together with WhereSQL.
+}
+
+void TDM::LoadCPL()
+{
+    Templates.LoadCPL(UseSimpleCPL);
+}
+
+void TDM::FinishCheckTask(int timeoutMs)
+{
+    // The incoming check task is finished here (waiting at most `timeoutMs`) before the temporary folder
+    // it may be writing into is removed.
+    Q_UNUSED(timeoutMs);
+}

@@ -1,0 +1,130 @@
+#include "IncludeXsdLocation.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void writeIni(const TempHome& home, const QByteArray& text)
+{
+    QFile f(home.path(u"quillvane-edo.ini"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+} // namespace
+
+TEST(DataModule, DefaultsWithoutIniFile)
+{
+    TempHome home;
+    IncludeXsdLocation = true;
+    TDM dm(nullptr, kStart);
+    EXPECT_EQ(dm.RecordsLimit, 200);
+    EXPECT_TRUE(dm.UseThreadExportDoc);
+    EXPECT_FALSE(dm.UseSimpleCPL);
+    EXPECT_FALSE(IncludeXsdLocation);
+    EXPECT_EQ(dm.SkinName, u"Windows 10 (internal)"_s);
+    EXPECT_TRUE(dm.SkinActive);
+    EXPECT_EQ(dm.AwpConfigDir, QDir::homePath() + u"/Monitoring/CF1/"_s);
+    EXPECT_EQ(dm.OrderSQL, u" DT_SEND desc"_s);
+    EXPECT_TRUE(dm.UsersSyncPending);
+    EXPECT_FALSE(dm.MaintenanceActive);
+    EXPECT_TRUE(dm.TM_OnStart.isActive());
+    EXPECT_EQ(dm.TM_OnStart.interval(), 100);
+    EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
+    // Reading settings never writes an ini file.
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"quillvane-edo.ini"_s)));
+}
+
+TEST(DataModule, IniValuesTakeEffect)
+{
+    struct Case
+    {
+        QByteArray ini;
+        int records;
+        bool threadExport, simpleCpl, xsdLocation, skinActive;
+        QString skin;
+    } cases[] = {
+        {"[Database]\r\nRecordsLimit=500\r\n[Main]\r\nUseThreadExportDoc=0\r\nUseSimpleCPL=1\r\n"
+         "IncludeXSInoNamespaceSchemaLocation=1\r\n[Themes]\r\nName=MetroUI (internal)\r\nActive=0\r\n",
+            500, false, true, true, false, u"MetroUI (internal)"_s},
+        // Only an exact "1" is on; a list limit that is not a number means no limit.
+        {"[Database]\r\nRecordsLimit=abc\r\n[Main]\r\nUseThreadExportDoc=yes\r\nUseSimpleCPL=true\r\n"
+         "[Themes]\r\nName=windows 10 (INTERNAL)\r\nActive=2\r\n",
+            0, false, false, false, false, u"Windows 10 (internal)"_s},
+        {"[Server]\r\nDir=/srv/awp/\r\n", 200, true, false, false, true, u"Windows 10 (internal)"_s},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        writeIni(home, c.ini);
+        TDM dm(nullptr, kStart);
+        SCOPED_TRACE(c.ini.toStdString());
+        EXPECT_EQ(dm.RecordsLimit, c.records);
+        EXPECT_EQ(dm.UseThreadExportDoc, c.threadExport);
+        EXPECT_EQ(dm.UseSimpleCPL, c.simpleCpl);
+        EXPECT_EQ(IncludeXsdLocation, c.xsdLocation);
+        EXPECT_EQ(dm.SkinActive, c.skinActive);
+        EXPECT_EQ(dm.SkinName, c.skin);
+    }
+    TempHome home;
+    writeIni(home, "[Server]\r\nDir=/srv/awp/\r\n");
+    EXPECT_EQ(TDM(nullptr, kStart).AwpConfigDir, u"/srv/awp/"_s);
+}
+
+TEST(DataModule, PerRunFolderLivesAsLongAsTheModule)
+{
+    TempHome home;
+    // Left behind by runs that crashed, and things under "tmp/" that are no run's folder.
+    touch(home.path(u"tmp/240101000000/left.xml"_s));
+    touch(home.path(u"tmp/240101000000/deep/er.xml"_s));
+    touch(home.path(u"tmp/keep.xml"_s));
+    touch(home.path(u"tmp/notarun/keep.xml"_s));
+
+    auto first = std::make_unique<TDM>(nullptr, kStart);
+    const QString firstDir = first->TempDir;
+    EXPECT_EQ(firstDir, home.path(u"tmp/240315090507/"_s));
+    EXPECT_TRUE(QFileInfo(firstDir).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"tmp/240101000000"_s)));
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"tmp/keep.xml"_s)));
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"tmp/notarun/keep.xml"_s)));
+    touch(firstDir + u"created.xml"_s);
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(firstDir));
+
+    // Runs in different seconds get different folders, each gone at its exit.
+    auto second = std::make_unique<TDM>(nullptr, kStart.addSecs(1));
+    EXPECT_NE(second->TempDir, firstDir);
+    EXPECT_TRUE(QFileInfo(second->TempDir).isDir());
+    const QString secondDir = second->TempDir;
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(secondDir));
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"tmp/keep.xml"_s)));
+}
+
+TEST(DataModule, RunInTheSameSecondStartsWithAnEmptyFolder)
+{
+    TempHome home;
+    const QString dir = home.path(u"tmp/240315090507/"_s);
+    touch(dir + u"old.xml"_s);
+    QFile old(dir + u"old.xml"_s);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    old.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime);
+    old.close();
+    TDM dm(nullptr, kStart);
+    EXPECT_EQ(dm.TempDir, dir);
+    EXPECT_FALSE(QFileInfo::exists(dir + u"old.xml"_s));
+}

@@ -1,0 +1,79 @@
+#include "ProgramRun.h"
+
+#include "AppPaths.h"
+#include "RunLock.h"
+#include "TFrm_Exchange.h"
+#include "TerminationSignals.h"
+#include "Unit_DataModule.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void showWarning(const ProgramRunOptions& options, const QString& text)
+{
+    // Also on stderr: a start from a terminal or a session script leaves a trace without a display.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (options.warn)
+        options.warn(text);
+    else
+        QMessageBox::warning(nullptr, u"Quillvane.ЭДО"_s, text);
+}
+} // namespace
+
+int RunProgram(QApplication& app, const ProgramRunOptions& options)
+{
+    app.setApplicationName(u"Quillvane.ЭДО"_s);
+    app.setApplicationDisplayName(u"Quillvane.ЭДО"_s);
+
+    TRunLock lock;
+    QString error;
+    switch (lock.Acquire(AppPaths::ExeSibling(u".run"_s), &error)) {
+    case TRunLock::Result::Acquired:
+        break;
+    case TRunLock::Result::Busy:
+        showWarning(options, QString::fromUtf16(kAlreadyRunningText));
+        return 0;
+    case TRunLock::Result::Failed:
+        // Running without the lock could let a second instance share the database and the exchange
+        // folders unnoticed: refuse, and say why.
+        showWarning(options,
+            u"Quillvane.ЭДО: Не удалось создать файл блокировки повторного запуска\r\n"_s
+                + AppPaths::ExeSibling(u".run"_s) + u"\r\n"_s + error
+                + u"\r\nПроверьте права на запись в папку программы."_s);
+        return 1;
+    }
+
+    TerminationSignals signalsHandler;
+    auto dm = std::make_unique<TDM>();
+    auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));
+    QPointer<TFrm_Exchange> windowGuard(window.get());
+    QObject::connect(&signalsHandler, &TerminationSignals::terminationRequested, &app, [windowGuard] {
+        // As if the user closed the window: open dialogs first, then the main window; every nested loop
+        // ends so that the teardown below runs.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != windowGuard && w->isVisible())
+                w->close();
+        }
+        if (windowGuard)
+            windowGuard->close();
+        QCoreApplication::quit();
+    });
+    window->show();
+    if (options.started)
+        QTimer::singleShot(0, window.get(), [&] { options.started(*dm, *window); });
+    const int rc = app.exec();
+    // A close that did not come through the window (quit from elsewhere) still lets go of the lock first.
+    window->close();
+    dm.reset();
+    window.reset();
+    return rc;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QApplication;
+class TDM;
+class TFrm_Exchange;
+
+// The program's spine: the single-instance check, the data module and the main window created in order,
+// the message loop, and the teardown in the order that matters (the window lets go of the lock, the data
+// module finishes its tasks and removes the per-run folder, then the window goes and may start the update).
+struct ProgramRunOptions
+{
+    // Shows a warning and waits for the user; the program's own message box unless replaced (tests).
+    std::function<void(const QString& text)> warn;
+    // Called with the created objects once the window is shown (tests close it from here).
+    std::function<void(TDM&, TFrm_Exchange&)> started;
+};
+
+inline constexpr char16_t kAlreadyRunningText[]
+    = u"Quillvane.ЭДО: Программа уже запущена,\r\nесли не отображается на Панели задач - перезагрузите систему.";
+
+int RunProgram(QApplication& app, const ProgramRunOptions& options = {});

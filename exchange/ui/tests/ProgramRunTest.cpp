@@ -1,0 +1,180 @@
+#include "ProgramRun.h"
+#include "LockHolder.h"
+#include "TFrm_Exchange.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void touch(const QString& path, const QDateTime& when = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();
+    if (when.isValid())
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+// The per-run folders under tmp/ of a program folder.
+QStringList runFolders(const QString& home)
+{
+    return QDir(home + u"tmp"_s).entryList({u"????????????"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Waits for a condition of another process; the bound only keeps a broken build from hanging the suite.
+template <typename F> bool eventually(F condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
+{
+    TempHome home;
+    const QString script = home.path(u"App_Upd.cmd"_s);
+    touch(script);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    touch(home.path(u"LOG/quillvane-edo_2020_01_01_DB.log"_s), QDateTime::currentDateTime().addDays(-8));
+    touch(home.path(u"LOG/old/quillvane-edo_2020_01_01.log"_s), QDateTime::currentDateTime().addDays(-8));
+    touch(home.path(u"LOG/quillvane-edo_today.log"_s));
+
+    QString tempDir;
+    bool lockWhileRunning = false;
+    QString title, version;
+    QList<ShellRequest> requests;
+    bool tempGoneAtUpdate = false;
+    SetShellRunner([&](const ShellRequest& r) {
+        requests.append(r);
+        tempGoneAtUpdate = !tempDir.isEmpty() && !QFileInfo::exists(tempDir);
+        return true;
+    });
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [&](TDM& dm, TFrm_Exchange& window) {
+        tempDir = dm.TempDir;
+        lockWhileRunning = window.HoldsRunLock() && QFileInfo::exists(home.path(u"quillvane-edo.run"_s));
+        title = window.windowTitle();
+        version = window.VersionText();
+        window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
+        window.close();
+    };
+    const int rc = RunProgram(*qApp, options);
+    ResetShellRunner();
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(title, u"Quillvane.ЭДО"_s);
+    EXPECT_EQ(version, u"Quillvane.ЭДО. Версия: "_s + QStringLiteral(QV_VERSION_TEXT));
+    EXPECT_TRUE(lockWhileRunning);
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"quillvane-edo.run"_s)));
+    ASSERT_FALSE(tempDir.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].program, script);
+    EXPECT_EQ(requests[0].arguments, QStringList {u"/SILENT"_s});
+    EXPECT_TRUE(tempGoneAtUpdate);
+    // The week-old logs went at showing, today's stayed.
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"LOG/quillvane-edo_2020_01_01_DB.log"_s)));
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"LOG/old/quillvane-edo_2020_01_01.log"_s)));
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"LOG/quillvane-edo_today.log"_s)));
+}
+
+TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
+{
+    TempHome home;
+    LockHolder running(home.path(u"quillvane-edo.run"_s));
+    ASSERT_TRUE(running.holding());
+    QStringList warnings;
+    ProgramRunOptions options;
+    options.warn = [&](const QString& text) { warnings.append(text); };
+    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "a second instance must not start"; };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    EXPECT_EQ(warnings,
+        QStringList {u"Quillvane.ЭДО: Программа уже запущена,\r\nесли не отображается на Панели задач - "
+                     u"перезагрузите систему."_s});
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"quillvane-edo.run"_s)));
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"tmp"_s)));
+}
+
+TEST(ProgramRun, LockThatCannotBeMadeRefusesToStart)
+{
+    TempHome home;
+    // A folder where the lock file should be: it can be neither created nor locked.
+    QDir().mkpath(home.path(u"quillvane-edo.run"_s));
+    QStringList warnings;
+    ProgramRunOptions options;
+    options.warn = [&](const QString& text) { warnings.append(text); };
+    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "must not run without the lock"; };
+    EXPECT_EQ(RunProgram(*qApp, options), 1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Quillvane.ЭДО: Не удалось создать файл блокировки"_s));
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"tmp"_s)));
+}
+
+// The real executable: a second start is refused while the first runs, and SIGTERM closes the first as
+// closing its window would.
+TEST(ProgramRun, ExecutableRefusesSecondStartAndClosesOnSigterm)
+{
+    TempHome home;
+    const QString exe = QStringLiteral(QV_PROGRAM_DIR) + u"/quillvane-edo"_s;
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLVANE_HOME"_s, home.dir());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, {});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString lock = home.path(u"quillvane-edo.run"_s);
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(lock) && runFolders(home.dir()).size() == 1; }));
+    const QString runDir = home.path(u"tmp/"_s) + runFolders(home.dir()).first();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray said;
+    EXPECT_TRUE(eventually([&] {
+        said += second.readAllStandardError();
+        return said.contains("Программа уже запущена");
+    })) << said.toStdString();
+    second.kill(); // it now waits for the user on its message box
+    second.waitForFinished();
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    EXPECT_TRUE(QFileInfo(runDir).isDir());
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(runDir));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
