@@ -1,0 +1,229 @@
+#include "Unit_PDF.h"
+
+#include "PdfPageNumbers.h"
+#include "SafeWebPage.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// WebEngine gives up on its own long before this; the limit only keeps a caller from waiting forever.
+constexpr int kWatchdogMs = 120000;
+
+constexpr double kPointsPerCm = 72.0 / 2.54;
+
+QPageLayout layoutOf(const TPdfPageSettings& s)
+{
+    const QMarginsF margins(s.marginLeft * 10, s.marginTop * 10, s.marginRight * 10, s.marginBottom * 10);
+    QPageLayout layout(QPageSize(QPageSize::A4), s.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(margins);
+    return layout;
+}
+
+// The target can be replaced when it is not a folder and its folder takes new files.
+bool canReplace(const QString& pdfFile)
+{
+    const QFileInfo info(pdfFile);
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        return false;
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+} // namespace
+
+QString PdfAccessError(const QString& pdfFile)
+{
+    return u"Нет доступа на запись в файл: "_s + QDir::toNativeSeparators(pdfFile)
+        + u"\r\nЗакройте приложение, которое использует данный файл."_s;
+}
+
+THtml2Pdf::THtml2Pdf(QObject* parent)
+    : QObject(parent)
+    , m_watchdog(new QTimer(this))
+{
+    m_watchdog->setSingleShot(true);
+    m_watchdog->setInterval(kWatchdogMs);
+    connect(
+        m_watchdog, &QTimer::timeout, this, [this] { finish(false, u"Превышено время ожидания при создании PDF"_s); });
+}
+
+THtml2Pdf::~THtml2Pdf()
+{
+    disconnect(m_pageGone);
+    m_busy = false;
+    delete m_ownPage;
+}
+
+bool THtml2Pdf::begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName)
+{
+    m_busy = true;
+    ++m_run;
+    m_pdfFile = pdfFile;
+    m_settings = settings;
+    m_fontName = fontName;
+    QDir().mkpath(QFileInfo(pdfFile).absolutePath());
+    if (!canReplace(pdfFile)) {
+        const QString error = PdfAccessError(pdfFile);
+        QMetaObject::invokeMethod(
+            this, [this, error] { finish(false, error); }, Qt::QueuedConnection);
+        return false;
+    }
+    m_watchdog->start();
+    return true;
+}
+
+bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
+    const QString& fontName, int fontSize)
+{
+    if (m_busy)
+        return false;
+    if (!begin(pdfFile, settings, fontName))
+        return true;
+    delete m_ownPage;
+    m_ownPage = new SafeWebPage();
+    QWebEngineSettings* s = m_ownPage->settings();
+    s->setFontFamily(QWebEngineSettings::StandardFont, fontName);
+    s->setFontFamily(QWebEngineSettings::SerifFont, fontName);
+    // The renderer's size is in points, the page's in CSS pixels.
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
+    const quint64 run = m_run;
+    // Only the page's own load counts: a refresh or a link it asks for afterwards is refused and would
+    // report a failed load of its own.
+    connect(
+        m_ownPage, &QWebEnginePage::loadFinished, this,
+        [this, run](bool ok) {
+            if (run != m_run || !m_busy)
+                return;
+            if (!ok) {
+                finish(false, u"Не удалось подготовить страницу для PDF"_s);
+                return;
+            }
+            print(m_ownPage);
+        },
+        Qt::SingleShotConnection);
+    m_ownPage->setDocumentHtml(html);
+    return true;
+}
+
+bool THtml2Pdf::startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings)
+{
+    if (m_busy)
+        return false;
+    if (!begin(pdfFile, settings, u"Times New Roman"_s))
+        return true;
+    if (!page) {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false, u"Нет страницы для PDF"_s); }, Qt::QueuedConnection);
+        return true;
+    }
+    print(page);
+    return true;
+}
+
+void THtml2Pdf::print(QWebEnginePage* page)
+{
+    const quint64 run = m_run;
+    m_pageGone = connect(page, &QObject::destroyed, this, [this, run] {
+        if (run == m_run)
+            finish(false, u"Страница закрыта до завершения создания PDF"_s);
+    });
+    QPointer<THtml2Pdf> self(this);
+    page->printToPdf(
+        [self, run](const QByteArray& pdf) {
+            if (self && run == self->m_run && self->m_busy)
+                self->printed(pdf);
+        },
+        layoutOf(m_settings));
+}
+
+void THtml2Pdf::printed(const QByteArray& printedPdf)
+{
+    if (printedPdf.isEmpty()) {
+        finish(false, u"Не удалось создать PDF из страницы"_s);
+        return;
+    }
+    QByteArray pdf = printedPdf;
+    if (m_settings.pageNumbers) {
+        const QString format = m_settings.pageNumberText.isEmpty() ? u"Page %d/%d"_s : m_settings.pageNumberText;
+        const QMarginsF marginsPt(m_settings.marginLeft * kPointsPerCm, m_settings.marginTop * kPointsPerCm,
+            m_settings.marginRight * kPointsPerCm, m_settings.marginBottom * kPointsPerCm);
+        QString error;
+        if (!StampPageNumbers(pdf, format, marginsPt, m_fontName, error)) {
+            finish(false, error);
+            return;
+        }
+    }
+    QSaveFile file(m_pdfFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        finish(false, PdfAccessError(m_pdfFile));
+        return;
+    }
+    if (m_settings.openAfter)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_pdfFile));
+    finish(true, QString());
+}
+
+void THtml2Pdf::finish(bool ok, const QString& errorText)
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    ++m_run; // a late answer of this run is ignored
+    m_watchdog->stop();
+    disconnect(m_pageGone);
+    if (m_ownPage) {
+        m_ownPage->deleteLater();
+        m_ownPage = nullptr;
+    }
+    emit finished(ok, errorText);
+}
+
+namespace {
+
+bool waitFor(THtml2Pdf& job, const std::function<void()>& start, QString& errorText)
+{
+    bool result = false;
+    QEventLoop loop;
+    QObject::connect(&job, &THtml2Pdf::finished, &loop, [&](bool ok, const QString& error) {
+        result = ok;
+        errorText = error;
+        loop.quit();
+    });
+    start();
+    loop.exec();
+    return result;
+}
+
+} // namespace
+
+bool HtmlToPdf(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText,
+    const QString& fontName, int fontSize)
+{
+    errorText.clear();
+    THtml2Pdf job;
+    return waitFor(
+        job, [&] { job.start(html, pdfFile, settings, fontName, fontSize); }, errorText);
+}
+
+bool HtmlToPdf(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText)
+{
+    errorText.clear();
+    THtml2Pdf job;
+    return waitFor(
+        job, [&] { job.startFromPage(page, pdfFile, settings); }, errorText);
+}

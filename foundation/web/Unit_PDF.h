@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class QWebEnginePage;
+class SafeWebPage;
+
+// Page settings of a PDF export, as every caller passes them.
+struct TPdfPageSettings
+{
+    // Margins in centimetres.
+    double marginLeft = 1.0;
+    double marginTop = 1.0;
+    double marginRight = 1.0;
+    double marginBottom = 1.0;
+    // Accepted for the callers' sake; the page is always laid out to the paper's width.
+    bool scaleToFit = false;
+    bool pageNumbers = true;
+    // Open the PDF with its associated program once written.
+    bool openAfter = false;
+    // The footer with two "%d" (page, pages), see PageNumberText; empty means "Page %d/%d".
+    QString pageNumberText;
+    // 0 portrait, 1 landscape.
+    int orientation = 0;
+    // 0 is A4, the only size the system uses.
+    int paperSize = 0;
+};
+
+// Renders HTML, or a page already shown, into a PDF file without blocking: WebEngine loads and prints
+// asynchronously, and finished() reports the outcome once. The file is written under a temporary name
+// and moved into place, so an existing PDF survives a failure. One export per object at a time; main
+// thread only.
+class THtml2Pdf : public QObject
+{
+    Q_OBJECT
+public:
+    explicit THtml2Pdf(QObject* parent = nullptr);
+    ~THtml2Pdf() override;
+
+    // The HTML text in a page of its own (see SafeWebPage), with the renderer's default font and size in
+    // points ("Times New Roman", 12 in every caller). False, with no signal, while an export is running.
+    bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
+        const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
+
+    // The page an existing viewer shows, as it stands.
+    bool startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings);
+
+    bool busy() const { return m_busy; }
+
+signals:
+    void finished(bool ok, const QString& errorText);
+
+private:
+    bool begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName);
+    void print(QWebEnginePage* page);
+    void printed(const QByteArray& pdf);
+    void finish(bool ok, const QString& errorText);
+
+    bool m_busy = false;
+    QString m_pdfFile;
+    TPdfPageSettings m_settings;
+    QString m_fontName;
+    SafeWebPage* m_ownPage = nullptr;
+    QMetaObject::Connection m_pageGone;
+    QTimer* m_watchdog = nullptr;
+    quint64 m_run = 0;
+};
+
+// The error text when the PDF file cannot be replaced.
+QString PdfAccessError(const QString& pdfFile);
+
+// Blocking forms for tools and tests: they wait in a local event loop, which may run other events of the
+// program re-entrantly, so call them only where no window is alive. Windows use THtml2Pdf and its signal.
+bool HtmlToPdf(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText,
+    const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
+bool HtmlToPdf(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText);

@@ -1,0 +1,214 @@
+#include "PdfPageNumbers.h"
+#include "PdfTestSupport.h"
+#include "SafeWebPage.h"
+#include "Unit_PDF.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPixel
+    = u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="_s;
+
+// A print form as the templates write it: windows-1251 declared, a wide table running over several pages.
+QString printForm(int rows)
+{
+    QString html = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Windows-1251\">"
+                   u"</head><body><h1>Товарная накладная</h1><img src=\""_s
+        + kPixel + u"\" width=40 height=40><table border=1 width=\"100%\">"_s;
+    for (int i = 1; i <= rows; ++i)
+        html += u"<tr><td>"_s + QString::number(i) + u"</td><td>Грузоотправитель ООО «Ромашка»</td></tr>"_s;
+    return html + u"</table></body></html>"_s;
+}
+
+QByteArray threePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            writer.newPage();
+        painter.drawText(QPointF(500, 1500), u"Содержимое страницы "_s + QString::number(i));
+    }
+    painter.end();
+    return bytes;
+}
+
+} // namespace
+
+TEST(PdfPageNumbers, FooterText)
+{
+    const struct
+    {
+        const char* format;
+        int page, pages;
+        const char* expected;
+    } cases[] = {
+        {" стр. %d из %d ", 3, 7, " стр. 3 из 7 "},
+        {"Page %d/%d", 1, 1, "Page 1/1"},
+        {"Протокол проверки электронной подписи стр. %d из %d ", 2, 5,
+            "Протокол проверки электронной подписи стр. 2 из 5 "},
+        // A document's name in front of the format is text, whatever it holds.
+        {"Счёт %d %s %n 100%  стр. %d из %d ", 4, 9, "Счёт %d %s %n 100%  стр. 4 из 9 "},
+        {"стр. %d", 6, 8, "стр. 6"},
+        {"без номеров", 1, 2, "без номеров"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageNumberText(QString::fromUtf8(c.format), c.page, c.pages), QString::fromUtf8(c.expected))
+            << c.format;
+}
+
+TEST(PdfPageNumbers, EveryPageGetsItsNumberAndKeepsItsContent)
+{
+    QTemporaryDir dir;
+    QByteArray pdf = threePagePdf();
+    QString error;
+    ASSERT_TRUE(
+        StampPageNumbers(pdf, u"Протокол стр. %d из %d "_s, QMarginsF(28, 28, 28, 28), u"Times New Roman"_s, error))
+        << error.toStdString();
+    const QString file = dir.filePath(u"stamped.pdf"_s);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    ASSERT_EQ(PdfProbe::pageCount(file), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = PdfProbe::pageText(file, i);
+        EXPECT_TRUE(text.contains(u"Содержимое страницы "_s + QString::number(i))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Протокол стр. "_s + QString::number(i) + u" из 3"_s)) << text.toStdString();
+    }
+
+    QByteArray broken("%PDF-1.4 not really");
+    EXPECT_FALSE(StampPageNumbers(broken, u"%d"_s, {}, u"Times New Roman"_s, error));
+    EXPECT_EQ(broken, QByteArray("%PDF-1.4 not really"));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+class HtmlPdf : public ::testing::Test
+{
+protected:
+    QString pdf(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(HtmlPdf, PrintFormInLandscapeWithTheFooterOnEveryPage)
+{
+    TPdfPageSettings s;
+    s.orientation = 1;
+    s.pageNumberText = u"ТОРГ-12 № 5  стр. %d из %d "_s;
+    THtml2Pdf job;
+    QSignalSpy done(&job, &THtml2Pdf::finished);
+    ASSERT_TRUE(job.start(printForm(60), pdf(u"Накладная.pdf"_s), s));
+    EXPECT_FALSE(job.start(printForm(1), pdf(u"second.pdf"_s), s)); // one export at a time
+    ASSERT_TRUE(done.wait(60000));
+    ASSERT_EQ(done.size(), 1);
+    ASSERT_TRUE(done.at(0).at(0).toBool()) << done.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(done.at(0).at(1).toString().isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf(u"second.pdf"_s)));
+
+    const QString file = pdf(u"Накладная.pdf"_s);
+    const QSizeF size = PdfProbe::firstPageSize(file);
+    EXPECT_NEAR(size.width(), 842, 1);
+    EXPECT_NEAR(size.height(), 595, 1);
+    const int pages = PdfProbe::pageCount(file);
+    ASSERT_GE(pages, 2);
+    for (int i = 1; i <= pages; ++i) {
+        const QString text = PdfProbe::pageText(file, i);
+        EXPECT_TRUE(text.contains(u"стр. %1 из %2"_s.arg(i).arg(pages))) << i << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Грузоотправитель ООО «Ромашка»"_s)) << i;
+    }
+    EXPECT_TRUE(PdfProbe::pageText(file, 1).contains(u"Товарная накладная"_s));
+    EXPECT_GE(PdfProbe::imageCount(file), 1);
+}
+
+TEST_F(HtmlPdf, PageOverTwoMegabytesIsPrintedWhole)
+{
+    const QString padding = u"<!-- "_s + QString(3 * 1024 * 1024, u'ж') + u" -->"_s;
+    const QString html = u"<html><body><p>Начало документа</p>"_s + padding + u"<p>Конец документа</p></body></html>"_s;
+    TPdfPageSettings s;
+    s.pageNumbers = false;
+    QString error;
+    ASSERT_TRUE(HtmlToPdf(html, pdf(u"big.pdf"_s), s, error)) << error.toStdString();
+    const QString text = PdfProbe::pageText(pdf(u"big.pdf"_s), 1);
+    EXPECT_TRUE(text.contains(u"Начало документа"_s));
+    EXPECT_TRUE(text.contains(u"Конец документа"_s));
+    EXPECT_FALSE(text.contains(u"Page"_s));
+    EXPECT_NEAR(PdfProbe::firstPageSize(pdf(u"big.pdf"_s)).width(), 595, 1);
+}
+
+TEST_F(HtmlPdf, NothingInThePageRunsOrReachesOut)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        ++connections;
+        delete server.nextPendingConnection();
+    });
+    const QString remote = u"http://127.0.0.1:"_s + QString::number(server.serverPort());
+    const QString secret = dir.filePath(u"secret.html"_s);
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p>SECRET-FILE-TEXT</p>");
+    f.close();
+
+    // Scripts first: a stylesheet that never arrives would hold them back and hide whether they run.
+    const QString html = u"<html><head><meta http-equiv=\"refresh\" content=\"0; url="_s + remote
+        + u"/away\"></head><body><script>document.write('SCRIPT-RAN')</script><p>Видимый текст</p>"_s
+          u"<link rel=stylesheet href=\""_s
+        + remote + u"/s.css\"><img src=\""_s + remote + u"/a.png\"><iframe src=\""_s + remote
+        + u"/frame\"></iframe><iframe src=\""_s + QUrl::fromLocalFile(secret).toString() + u"\"></iframe><a href=\""_s
+        + remote + u"/link\">ссылка</a></body></html>"_s;
+    QString error;
+    ASSERT_TRUE(HtmlToPdf(html, pdf(u"safe.pdf"_s), TPdfPageSettings {}, error)) << error.toStdString();
+    const QString text = PdfProbe::pageText(pdf(u"safe.pdf"_s), 1);
+    EXPECT_TRUE(text.contains(u"Видимый текст"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"SCRIPT-RAN"_s));
+    EXPECT_FALSE(text.contains(u"SECRET-FILE-TEXT"_s));
+    QCoreApplication::processEvents(); // deliver a connection that may have reached the listener
+    EXPECT_EQ(connections, 0);
+}
+
+TEST_F(HtmlPdf, ShownPageAndTargetThatCannotBeReplaced)
+{
+    SafeWebPage page;
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.setDocumentHtml(u"<html><body><p>Страница в окне просмотра</p></body></html>"_s);
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_TRUE(loaded.at(0).at(0).toBool());
+
+    QString error;
+    const QString target = pdf(u"shown.pdf"_s);
+    QDir().mkpath(target); // a folder where the file should go
+    EXPECT_FALSE(HtmlToPdf(&page, target, TPdfPageSettings {}, error));
+    EXPECT_EQ(error,
+        u"Нет доступа на запись в файл: "_s + target + u"\r\nЗакройте приложение, которое использует данный файл."_s);
+    EXPECT_FALSE(HtmlToPdf(printForm(1), target, TPdfPageSettings {}, error));
+    EXPECT_TRUE(error.startsWith(u"Нет доступа на запись в файл: "_s));
+
+    // An existing PDF is replaced; an empty footer format means the default one.
+    const QString file = pdf(u"replaced.pdf"_s);
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    ASSERT_TRUE(HtmlToPdf(&page, file, TPdfPageSettings {}, error)) << error.toStdString();
+    const QString text = PdfProbe::pageText(file, 1);
+    EXPECT_TRUE(text.contains(u"Страница в окне просмотра"_s));
+    EXPECT_TRUE(text.contains(u"Page 1/1"_s)) << text.toStdString();
+}
