@@ -1,9 +1,10 @@
 #include "UNIT_Zip.h"
 
+#include "Unit_FS.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -98,13 +99,8 @@ enum class Outcome { Done, Failed, Cancelled };
 // An archive without entries is still a valid archive: the library would rather remove the file.
 bool writeEmptyArchive(const QString& archive, QString& detail)
 {
-    QSaveFile file(archive);
     static const char kEnd[22] = {'P', 'K', 5, 6};
-    if (!file.open(QIODevice::WriteOnly) || file.write(kEnd, sizeof kEnd) != qint64(sizeof kEnd) || !file.commit()) {
-        detail = file.errorString();
-        return false;
-    }
-    return true;
+    return Save_Bytes(QByteArray(kEnd, sizeof kEnd), archive, detail);
 }
 
 // Builds the archive beside the target and lets the library move it into place at the end, so an old

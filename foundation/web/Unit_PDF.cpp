@@ -2,17 +2,16 @@
 
 #include "PdfPageNumbers.h"
 #include "SafeWebPage.h"
+#include "Unit_FS.h"
+#include "Unit_Shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
@@ -168,13 +167,13 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
             return;
         }
     }
-    QSaveFile file(m_pdfFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        finish(false, PdfAccessError(m_pdfFile));
+    QString error;
+    if (!Save_Bytes(pdf, m_pdfFile, error)) {
+        finish(false, error);
         return;
     }
     if (m_settings.openAfter)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_pdfFile));
+        OpenFile(m_pdfFile);
     finish(true, QString());
 }
 

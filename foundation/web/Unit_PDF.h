@@ -30,7 +30,7 @@ struct TPdfPageSettings
 
 // Renders HTML, or a page already shown, into a PDF file without blocking: WebEngine loads and prints
 // asynchronously, and finished() reports the outcome once. The file is written under a temporary name
-// and moved into place, so an existing PDF survives a failure. One export per object at a time; main
+// and moved into place (Save_Bytes), so an existing PDF survives a failure. One export per object at a time; main
 // thread only.
 class THtml2Pdf : public QObject
 {
