@@ -431,7 +431,17 @@ void appendEscaped(QString& out, const QString& value)
     }
 }
 
-QByteArray encode(const QString& text, bool utf8)
+} // namespace
+
+QString EscapeAttribute(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    appendEscaped(out, value);
+    return out;
+}
+
+QByteArray EncodeText(const QString& text, bool utf8)
 {
     if (utf8)
         return text.toUtf8();
@@ -452,8 +462,6 @@ QByteArray encode(const QString& text, bool utf8)
     }
     return bytes;
 }
-
-} // namespace
 
 QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vector<QVariant>>& rows, bool utf8)
 {
@@ -496,7 +504,7 @@ QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vec
         text += u"/>\r\n"_s;
     }
     text += u"</ROWDATA></DATAPACKET>"_s;
-    return encode(text, utf8);
+    return EncodeText(text, utf8);
 }
 
 } // namespace DataPacketXml

@@ -27,6 +27,15 @@ Content Parse(const QByteArray& bytes, const QString& sourceName);
 // The packet text, in UTF-8 or windows-1251 (characters outside it as character references).
 QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vector<QVariant>>& rows, bool utf8);
 
+// Text escaped for an XML attribute value: "&", "<", ">" and the double quote as entity references, tabs
+// and line breaks as character references (so they survive the reader's normalisation); characters that
+// XML 1.0 cannot carry at all are dropped.
+QString EscapeAttribute(const QString& value);
+
+// The packet text as bytes: UTF-8, or windows-1251 with every character outside it written as a character
+// reference, so nothing is lost either way.
+QByteArray EncodeText(const QString& text, bool utf8);
+
 // The type word of the packet form and back.
 FieldType TypeFromWord(const QString& word, const QString& subtype, bool* known);
 QString WordForType(FieldType type);

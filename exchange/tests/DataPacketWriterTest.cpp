@@ -1,0 +1,130 @@
+#include "DataPacketWriter.h"
+#include "ClientDataSet.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The hand-over packet's field list, as the workstation program expects it.
+void addHandOverFields(DataPacketWriter& w)
+{
+    w.addField(u"file_address"_s, u"string"_s, 260);
+    w.addField(u"file_address_sig"_s, u"string"_s, 260);
+    w.addField(u"file_name"_s, u"string"_s, 255);
+    w.addField(u"file_guid"_s, u"string"_s, 36);
+    w.addField(u"file_comment"_s, u"string"_s, 150);
+    w.addField(u"parent_guid"_s, u"string"_s, 36);
+    w.addField(u"parent_type"_s, u"i4"_s);
+    w.addField(u"file_sha1"_s, u"string"_s, 40);
+    w.addField(u"file_size"_s, u"i4"_s);
+    w.addField(u"id_doctype"_s, u"i4"_s);
+    w.addField(u"primedoctype"_s, u"i4"_s);
+    w.addField(u"use_crypt"_s, u"i4"_s);
+    w.addField(u"use_sig"_s, u"i4"_s);
+    w.addField(u"use_zip"_s, u"i4"_s);
+    w.addField(u"request_sig"_s, u"i4"_s);
+    w.addField(u"resultcode"_s, u"i4"_s);
+    w.addField(u"resultmsg"_s, u"string"_s, 1000);
+    w.addField(u"id_author"_s, u"string"_s, 46);
+    w.addField(u"id_recipient"_s, u"string"_s, 46);
+    w.addField(u"dt_send"_s, u"dateTime"_s);
+    w.addField(u"doc_date"_s, u"date"_s);
+    w.addField(u"doc_number"_s, u"string"_s, 50);
+    w.addField(u"doc_sum"_s, u"string"_s, 20);
+}
+
+const char kHandOverBytes[] = "<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
+                              "<DATAPACKET Version=\"2.0\">\r\n"
+                              "<METADATA><FIELDS>\r\n"
+                              "<FIELD attrname=\"file_address\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
+                              "<FIELD attrname=\"file_address_sig\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
+                              "<FIELD attrname=\"file_name\" fieldtype=\"string\" WIDTH=\"255\"/>\r\n"
+                              "<FIELD attrname=\"file_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
+                              "<FIELD attrname=\"file_comment\" fieldtype=\"string\" WIDTH=\"150\"/>\r\n"
+                              "<FIELD attrname=\"parent_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
+                              "<FIELD attrname=\"parent_type\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"file_sha1\" fieldtype=\"string\" WIDTH=\"40\"/>\r\n"
+                              "<FIELD attrname=\"file_size\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"id_doctype\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"primedoctype\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"use_crypt\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"use_sig\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"use_zip\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"request_sig\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"resultcode\" fieldtype=\"i4\"/>\r\n"
+                              "<FIELD attrname=\"resultmsg\" fieldtype=\"string\" WIDTH=\"1000\"/>\r\n"
+                              "<FIELD attrname=\"id_author\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
+                              "<FIELD attrname=\"id_recipient\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
+                              "<FIELD attrname=\"dt_send\" fieldtype=\"dateTime\"/>\r\n"
+                              "<FIELD attrname=\"doc_date\" fieldtype=\"date\"/>\r\n"
+                              "<FIELD attrname=\"doc_number\" fieldtype=\"string\" WIDTH=\"50\"/>\r\n"
+                              "<FIELD attrname=\"doc_sum\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
+                              "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n"
+                              "<ROW file_address=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml\" "
+                              "file_address_sig=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml.sig\" "
+                              "file_name=\"a&amp;b.xml\" "
+                              "file_guid=\"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C\" "
+                              "primedoctype=\"21\" "
+                              "use_sig=\"1\" "
+                              "id_author=\"2VQ7\" "
+                              "doc_number=\"\xB9 15&amp;&quot;A&quot;\" "
+                              "doc_date=\"20240105T00:00:000000\" "
+                              "doc_sum=\"100.50\" "
+                              "request_sig=\"0\" />"
+                              "</ROWDATA></DATAPACKET>";
+
+} // namespace
+
+TEST(DataPacketWriter, HandOverPacketBytesAndReadBack)
+{
+    DataPacketWriter w;
+    addHandOverFields(w);
+    const QString path = u"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&b.xml"_s;
+    w.addRow({
+        {u"file_address"_s, path},
+        {u"file_address_sig"_s, path + u".sig"_s},
+        {u"file_name"_s, u"a&b.xml"_s},
+        {u"file_guid"_s, u"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s},
+        {u"primedoctype"_s, u"21"_s},
+        {u"use_sig"_s, u"1"_s},
+        {u"id_author"_s, u"2VQ7"_s},
+        {u"doc_number"_s, u"№ 15&\"A\""_s, true},
+        {u"doc_date"_s, DataPacketWriter::dateValue(QDate(2024, 1, 5))},
+        {u"doc_sum"_s, u"100.50"_s},
+        {u"request_sig"_s, u"0"_s},
+    });
+    EXPECT_EQ(w.bytes(), QByteArray(kHandOverBytes));
+
+    // what the workstation program reads back
+    ClientDataSet cds;
+    cds.LoadFromBytes(w.bytes(), u"x.CF1"_s);
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName(u"file_address"_s).AsString(), path);
+    EXPECT_EQ(cds.FieldByName(u"file_name"_s).AsString(), u"a&b.xml"_s);
+    EXPECT_EQ(cds.FieldByName(u"doc_number"_s).AsString(), u"№ 15&\"A\""_s);
+    EXPECT_EQ(cds.FieldByName(u"doc_date"_s).AsDateTime().date(), QDate(2024, 1, 5));
+    EXPECT_EQ(cds.FieldByName(u"primedoctype"_s).AsInteger(), 21);
+    EXPECT_TRUE(cds.FieldByName(u"resultcode"_s).IsNull());
+    EXPECT_TRUE(cds.FieldByName(u"dt_send"_s).IsNull());
+}
+
+TEST(DataPacketWriter, ValuesNeverBreakThePacket)
+{
+    DataPacketWriter w;
+    w.addField(u"Value"_s, u"string"_s, 255);
+    w.addField(u"Path"_s, u"string"_s, 255);
+    const QString tricky = u"ООО \"Рога & Копыта\" <b> 'x' C:\\dir ✓"_s;
+    w.addRow({{u"Value"_s, tricky, true}, {u"Path"_s, tricky}});
+    w.addRow({});
+    ClientDataSet cds;
+    cds.LoadFromBytes(w.bytes());
+    ASSERT_EQ(cds.RecordCount(), 2);
+    EXPECT_EQ(cds.FieldByName(u"value"_s).AsString(), tricky);
+    EXPECT_EQ(cds.FieldByName(u"path"_s).AsString(), tricky);
+    EXPECT_TRUE(w.text().contains(u"C:&#092;dir"_s));
+    EXPECT_TRUE(w.bytes().contains("&#10003;"));
+}
