@@ -1,0 +1,91 @@
+#include "FbConnection.h"
+#include "FbInternal.h"
+#include "FbTransaction.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using namespace Firebird;
+
+FbConnection::FbConnection() = default;
+
+FbConnection::~FbConnection()
+{
+    close();
+}
+
+bool FbConnection::create(const Params& params, QString& error, int pageSize)
+{
+    return attach(params, true, pageSize, error);
+}
+
+bool FbConnection::open(const Params& params, QString& error)
+{
+    return attach(params, false, 0, error);
+}
+
+bool FbConnection::attach(const Params& params, bool createFile, int pageSize, QString& error)
+{
+    error.clear();
+    close();
+    FbInternal::Status status;
+    IXpbBuilder* dpb = FbInternal::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    if (status.failed()) {
+        error = status.text();
+        return false;
+    }
+    dpb->insertString(&status, isc_dpb_user_name, FbInternal::toEngineText(params.user).constData());
+    dpb->insertString(&status, isc_dpb_password, FbInternal::toEngineText(params.password).constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    if (createFile) {
+        dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+        dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+        // Documents are legal records: every commit reaches the disk before it is reported.
+        dpb->insertInt(&status, isc_dpb_force_write, 1);
+    }
+    const QByteArray path = QFile::encodeName(params.database);
+    IProvider* provider = FbInternal::master()->getDispatcher();
+    IAttachment* attachment = nullptr;
+    if (!status.failed()) {
+        const unsigned length = dpb->getBufferLength(&status);
+        const unsigned char* buffer = dpb->getBuffer(&status);
+        attachment = createFile ? provider->createDatabase(&status, path.constData(), length, buffer)
+                                : provider->attachDatabase(&status, path.constData(), length, buffer);
+    }
+    dpb->dispose();
+    provider->release();
+    if (status.failed() || !attachment) {
+        error = status.text();
+        if (attachment)
+            attachment->release();
+        return false;
+    }
+    m_params = params;
+    m_handle = std::make_unique<FbInternal::ConnectionHandle>();
+    m_handle->attachment = attachment;
+    return true;
+}
+
+void FbConnection::close()
+{
+    if (!m_handle)
+        return;
+    while (!m_handle->active.empty()) {
+        QString ignored;
+        m_handle->active.back()->rollback(ignored);
+    }
+    FbInternal::Status status;
+    m_handle->attachment->detach(&status);
+    if (status.failed()) {
+        // Still in use (an open transaction): the engine rolls it back when the handle goes.
+        status.clear();
+        m_handle->attachment->release();
+    }
+    m_handle.reset();
+}
+
+bool FbConnection::isOpen() const
+{
+    return m_handle != nullptr;
+}

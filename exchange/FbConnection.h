@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace FbInternal {
+struct ConnectionHandle;
+}
+
+// One attachment to a local database file through the embedded engine (no server, no network).
+// Text travels as UTF-8 between the engine and us; the database's own character set is UTF8 too.
+class FbConnection
+{
+public:
+    struct Params
+    {
+        QString database;
+        QString user = QStringLiteral("SYSDBA");
+        // Embedded access checks no password, but the engine is given the configured one; it never
+        // leaves this object (no log line, no error text, no process argument).
+        QString password;
+    };
+
+    FbConnection();
+    ~FbConnection();
+    FbConnection(const FbConnection&) = delete;
+    FbConnection& operator=(const FbConnection&) = delete;
+
+    // Creates a new database file (dialect 3, UTF8, forced writes on) and stays attached to it.
+    bool create(const Params& params, QString& error, int pageSize = 16384);
+    bool open(const Params& params, QString& error);
+    void close();
+    bool isOpen() const;
+
+    const Params& params() const { return m_params; }
+    FbInternal::ConnectionHandle* handle() const { return m_handle.get(); }
+
+private:
+    bool attach(const Params& params, bool createFile, int pageSize, QString& error);
+
+    Params m_params;
+    std::unique_ptr<FbInternal::ConnectionHandle> m_handle;
+};

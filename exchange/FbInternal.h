@@ -1,0 +1,52 @@
+#pragma once
+
+// Shared by the Fb*.cpp units only: the engine's C++ interface stays out of every public header, so
+// nothing above this layer sees a Firebird type.
+
+#include <QString>
+#include <firebird/Interface.h>
+#include <vector>
+
+class FbTransaction;
+
+namespace FbInternal {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// A status object owned by one call; errors are read from it as text, never thrown.
+class Status
+{
+public:
+    Status();
+    ~Status();
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::CheckStatusWrapper* operator&() { return &m_wrapper; }
+    bool failed() const;
+    // The engine's message lines joined by a blank; empty when the status holds no error.
+    QString text() const;
+    void clear() { m_wrapper.clearException(); }
+
+private:
+    Firebird::IStatus* m_status;
+    Firebird::CheckStatusWrapper m_wrapper;
+};
+
+// A text as an engine parameter block item: UTF-8, at most 255 bytes.
+QByteArray toEngineText(const QString& text);
+
+struct TransactionHandle
+{
+    Firebird::ITransaction* transaction = nullptr;
+};
+
+struct ConnectionHandle
+{
+    Firebird::IAttachment* attachment = nullptr;
+    // Transactions still active on the attachment; closing it rolls them back first.
+    std::vector<FbTransaction*> active;
+};
+
+} // namespace FbInternal

@@ -1,0 +1,151 @@
+#include "FbServices.h"
+#include "FbInternal.h"
+
+#include <QFile>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace Firebird;
+
+static_assert(FbServices::ReplyBufferSize < 65536);
+
+FbServices::FbServices(const QString& user, const QString& password)
+    : m_user(user)
+    , m_password(password)
+{
+}
+
+bool FbServices::backup(const QString& database, const QString& backupFile, QString& error, const LineHandler& onLine)
+{
+    return run(Action::Backup, database, backupFile, 0, error, onLine);
+}
+
+bool FbServices::restore(
+    const QString& backupFile, const QString& database, bool replace, QString& error, const LineHandler& onLine)
+{
+    return run(
+        Action::Restore, database, backupFile, replace ? isc_spb_res_replace : isc_spb_res_create, error, onLine);
+}
+
+bool FbServices::validate(const QString& database, ValidateMode mode, QString& error, const LineHandler& onLine)
+{
+    unsigned options = 0;
+    switch (mode) {
+    case ValidateMode::Analyse:
+        options = isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_check_db;
+        break;
+    case ValidateMode::CheckOnly:
+        options = isc_spb_rpr_validate_db | isc_spb_rpr_check_db;
+        break;
+    case ValidateMode::Repair:
+        options = isc_spb_rpr_mend_db | isc_spb_rpr_full;
+        break;
+    case ValidateMode::Sweep:
+        options = isc_spb_rpr_sweep_db;
+        break;
+    }
+    return run(Action::Repair, database, {}, options, error, onLine);
+}
+
+bool FbServices::run(Action action, const QString& database, const QString& file, unsigned options, QString& error,
+    const LineHandler& onLine)
+{
+    error.clear();
+    FbInternal::Status status;
+    IUtil* util = FbInternal::util();
+
+    IXpbBuilder* attach = util->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    if (status.failed()) {
+        error = status.text();
+        return false;
+    }
+    attach->insertString(&status, isc_spb_user_name, FbInternal::toEngineText(m_user).constData());
+    attach->insertString(&status, isc_spb_password, FbInternal::toEngineText(m_password).constData());
+    IProvider* provider = FbInternal::master()->getDispatcher();
+    IService* service = nullptr;
+    if (!status.failed())
+        service = provider->attachServiceManager(
+            &status, "service_mgr", attach->getBufferLength(&status), attach->getBuffer(&status));
+    attach->dispose();
+    provider->release();
+    if (status.failed() || !service) {
+        error = status.text();
+        if (service)
+            service->release();
+        return false;
+    }
+
+    IXpbBuilder* start = util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
+    const QByteArray dbPath = QFile::encodeName(database);
+    const QByteArray filePath = QFile::encodeName(file);
+    switch (action) {
+    case Action::Backup:
+        start->insertTag(&status, isc_action_svc_backup);
+        start->insertString(&status, isc_spb_dbname, dbPath.constData());
+        start->insertString(&status, isc_spb_bkp_file, filePath.constData());
+        start->insertTag(&status, isc_spb_verbose);
+        break;
+    case Action::Restore:
+        start->insertTag(&status, isc_action_svc_restore);
+        start->insertString(&status, isc_spb_bkp_file, filePath.constData());
+        start->insertString(&status, isc_spb_dbname, dbPath.constData());
+        start->insertInt(&status, isc_spb_options, int(options));
+        start->insertTag(&status, isc_spb_verbose);
+        break;
+    case Action::Repair:
+        start->insertTag(&status, isc_action_svc_repair);
+        start->insertString(&status, isc_spb_dbname, dbPath.constData());
+        start->insertInt(&status, isc_spb_options, int(options));
+        break;
+    }
+    if (!status.failed())
+        service->start(&status, start->getBufferLength(&status), start->getBuffer(&status));
+    start->dispose();
+
+    // Read the service's output line by line until it reports an empty line, which ends the run; a
+    // failure of the run itself arrives as an error of one of these queries.
+    const unsigned char receive[] = {isc_info_svc_line};
+    std::vector<unsigned char> reply(ReplyBufferSize);
+    bool finished = status.failed();
+    while (!finished) {
+        service->query(&status, 0, nullptr, sizeof receive, receive, unsigned(reply.size()), reply.data());
+        if (status.failed())
+            break;
+        const unsigned char* p = reply.data();
+        const unsigned char* end = p + reply.size();
+        bool gotLine = false;
+        while (p < end && *p != isc_info_end) {
+            const unsigned char tag = *p++;
+            if (tag == isc_info_svc_line) {
+                if (p + 2 > end)
+                    break;
+                const unsigned length = unsigned(p[0]) | (unsigned(p[1]) << 8);
+                p += 2;
+                if (length == 0) {
+                    finished = true;
+                    break;
+                }
+                if (p + length > end)
+                    break;
+                gotLine = true;
+                if (onLine)
+                    onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), int(length)));
+                p += length;
+            } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready || tag == isc_info_svc_timeout) {
+                gotLine = true;
+            } else {
+                break;
+            }
+        }
+        if (!gotLine)
+            finished = true;
+    }
+    bool ok = !status.failed();
+    if (!ok)
+        error = status.text();
+    FbInternal::Status closing;
+    service->detach(&closing);
+    if (closing.failed())
+        service->release();
+    return ok;
+}

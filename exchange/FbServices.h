@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The engine's maintenance services on a local database file: backup, restore and validation. Each
+// call runs to its end in the calling thread and hands every output line of the service to `onLine`.
+// The database should have no other attachment while a restore or a repair runs.
+class FbServices
+{
+public:
+    enum class ValidateMode {
+        Analyse, // full validation, nothing changed
+        CheckOnly, // page structure check, nothing changed
+        Repair, // full validation mending what it finds
+        Sweep, // garbage collection of old record versions
+    };
+
+    using LineHandler = std::function<void(const QString& line)>;
+
+    // `user` and `password` go to the engine only; they never appear in `error` or in a line.
+    FbServices(const QString& user, const QString& password);
+
+    bool backup(const QString& database, const QString& backupFile, QString& error, const LineHandler& onLine = {});
+    // `replace` overwrites an existing database file; otherwise the restore refuses one.
+    bool restore(const QString& backupFile, const QString& database, bool replace, QString& error,
+        const LineHandler& onLine = {});
+    bool validate(const QString& database, ValidateMode mode, QString& error, const LineHandler& onLine = {});
+
+    // The reply buffer of a service query; the engine loops forever on 65536 bytes or more.
+    static constexpr unsigned ReplyBufferSize = 16384;
+
+private:
+    enum class Action { Backup, Restore, Repair };
+    bool run(Action action, const QString& database, const QString& file, unsigned options, QString& error,
+        const LineHandler& onLine);
+
+    QString m_user;
+    QString m_password;
+};

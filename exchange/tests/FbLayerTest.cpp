@@ -1,0 +1,268 @@
+#include "FbConnection.h"
+#include "FbServices.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TempHome.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A fresh database in a temporary folder with one table holding every kind of column the store uses.
+class FbLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        params.database = home.path(u"EDO.FDB"_s);
+        params.password = u"plumtrove"_s;
+        ASSERT_TRUE(db.create(params, error)) << error.toStdString();
+        run(u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(50), SUMMA NUMERIC(18,2), "
+            u"DT TIMESTAMP, DATA BLOB SUB_TYPE 0, NOTE BLOB SUB_TYPE 1)"_s);
+    }
+
+    void run(const QString& sql)
+    {
+        FbTransaction tr(db);
+        ASSERT_TRUE(tr.start(error)) << error.toStdString();
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(tr, sql, error)) << error.toStdString();
+        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+        ASSERT_TRUE(tr.commit(error)) << error.toStdString();
+    }
+
+    TempHome home;
+    FbConnection::Params params;
+    FbConnection db;
+    QString error;
+};
+
+} // namespace
+
+TEST_F(FbLayer, ValuesRoundTripThroughNamedParameters)
+{
+    const QDateTime when(QDate(2021, 2, 1), QTime(10, 15, 0, 250), Qt::UTC);
+    const QByteArray bytes(100000, '\x01');
+    {
+        FbTransaction tr(db);
+        ASSERT_TRUE(tr.start(error));
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(tr,
+            u"INSERT INTO T (ID, NAME, SUMMA, DT, DATA, NOTE) "
+            u"VALUES (:ID, :NAME, :SUMMA, :DT, :DATA, :NOTE)"_s,
+            error))
+            << error.toStdString();
+        EXPECT_EQ(st.parameterCount(), 6);
+        st.bind(u"id"_s, 1);
+        st.bind(u"NAME"_s, u"Счёт-фактура ' \" :NOT_A_PARAM"_s);
+        st.bind(u"SUMMA"_s, 1234.5);
+        st.bind(u"DT"_s, when);
+        st.bind(u"DATA"_s, bytes);
+        st.bind(u"NOTE"_s, u"текст"_s);
+        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+        EXPECT_EQ(st.rowsAffected(), 1);
+        ASSERT_TRUE(tr.commit(error));
+    }
+    FbTransaction ro(db, FbTransaction::Mode::ReadOnly);
+    ASSERT_TRUE(ro.start(error));
+    FbStatement q(db);
+    ASSERT_TRUE(q.prepare(ro, u"SELECT ID, NAME, SUMMA, DT, DATA, NOTE, ':X' AS LIT FROM T WHERE ID = ?"_s, error))
+        << error.toStdString();
+    q.bind(0, 1);
+    ASSERT_TRUE(q.open(ro, error)) << error.toStdString();
+    ASSERT_TRUE(q.next(error)) << error.toStdString();
+    EXPECT_EQ(q.value(u"ID"_s).toLongLong(), 1);
+    EXPECT_EQ(q.value(u"NAME"_s).toString(), u"Счёт-фактура ' \" :NOT_A_PARAM"_s);
+    EXPECT_EQ(q.value(u"SUMMA"_s).toString(), u"1234.50"_s);
+    EXPECT_EQ(q.value(u"DT"_s).toDateTime(), when);
+    EXPECT_EQ(q.value(u"DATA"_s).toByteArray(), bytes);
+    EXPECT_EQ(q.value(u"NOTE"_s).toString(), u"текст"_s);
+    EXPECT_EQ(q.value(u"LIT"_s).toString(), u":X"_s);
+    EXPECT_FALSE(q.next(error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST_F(FbLayer, NullsAndNegativeScaledValues)
+{
+    FbTransaction tr(db);
+    ASSERT_TRUE(tr.start(error));
+    FbStatement st(db);
+    ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, NAME, SUMMA, DT) VALUES (?, ?, ?, ?)"_s, error));
+    struct Row
+    {
+        int id;
+        QVariant summa;
+        const char16_t* text; // expected, nullptr = NULL
+    };
+    const Row rows[] = {{1, QVariant(), nullptr}, {2, -0.05, u"-0.05"}, {3, u"7"_s, u"7.00"}, {4, -12.5, u"-12.50"}};
+    for (const Row& row : rows) {
+        st.bind(0, row.id);
+        st.bind(1, QVariant());
+        st.bind(2, row.summa);
+        st.bind(3, QDateTime());
+        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+    }
+    FbStatement q(db);
+    ASSERT_TRUE(q.prepare(tr, u"SELECT ID, NAME, SUMMA, DT FROM T ORDER BY ID"_s, error));
+    ASSERT_TRUE(q.open(tr, error));
+    for (const Row& row : rows) {
+        ASSERT_TRUE(q.next(error));
+        EXPECT_TRUE(q.isNull(1));
+        EXPECT_TRUE(q.isNull(3));
+        if (row.text)
+            EXPECT_EQ(q.value(2).toString(), QString::fromUtf16(row.text)) << row.id;
+        else
+            EXPECT_TRUE(q.isNull(2));
+    }
+}
+
+TEST_F(FbLayer, BlobsStreamFromAndToDevices)
+{
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 31 % 251);
+    QFile source(home.path(u"big.bin"_s));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(big);
+    source.close();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+
+    FbTransaction tr(db);
+    ASSERT_TRUE(tr.start(error));
+    FbStatement st(db);
+    ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, DATA) VALUES (:ID, :DATA)"_s, error));
+    st.bind(u"ID"_s, 1);
+    st.bindBlob(u"DATA"_s, &source);
+    ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+    ASSERT_TRUE(tr.commit(error));
+
+    FbTransaction ro(db, FbTransaction::Mode::ReadOnly);
+    ASSERT_TRUE(ro.start(error));
+    FbStatement q(db);
+    ASSERT_TRUE(q.prepare(ro, u"SELECT DATA FROM T"_s, error));
+    ASSERT_TRUE(q.open(ro, error));
+    ASSERT_TRUE(q.next(error));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(q.readBlob(0, out, error)) << error.toStdString();
+    EXPECT_EQ(out.data(), big);
+}
+
+TEST_F(FbLayer, ReadOnlyTransactionRefusesWritesAndRollbackUndoes)
+{
+    {
+        FbTransaction ro(db, FbTransaction::Mode::ReadOnly);
+        ASSERT_TRUE(ro.start(error));
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(ro, u"INSERT INTO T (ID) VALUES (1)"_s, error));
+        EXPECT_FALSE(st.execute(ro, error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    {
+        FbTransaction tr(db);
+        ASSERT_TRUE(tr.start(error));
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID) VALUES (1)"_s, error));
+        ASSERT_TRUE(st.execute(tr, error));
+        // Going out of scope without a commit.
+    }
+    FbTransaction ro(db, FbTransaction::Mode::ReadOnly);
+    ASSERT_TRUE(ro.start(error));
+    FbStatement q(db);
+    ASSERT_TRUE(q.prepare(ro, u"SELECT COUNT(*) FROM T"_s, error));
+    ASSERT_TRUE(q.open(ro, error));
+    ASSERT_TRUE(q.next(error));
+    EXPECT_EQ(q.value(0).toLongLong(), 0);
+}
+
+TEST_F(FbLayer, ErrorsComeBackAsText)
+{
+    FbTransaction tr(db);
+    ASSERT_TRUE(tr.start(error));
+    FbStatement st(db);
+    EXPECT_FALSE(st.prepare(tr, u"SELECT NOPE FROM T"_s, error));
+    EXPECT_TRUE(error.contains(u"NOPE"_s)) << error.toStdString();
+
+    ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID) VALUES (:ID)"_s, error));
+    EXPECT_FALSE(st.execute(tr, error)) << "an unbound parameter is an error, not a NULL";
+    EXPECT_TRUE(error.contains(u"ID"_s));
+    st.bind(u"ID"_s, 1);
+    ASSERT_TRUE(st.execute(tr, error));
+    EXPECT_FALSE(st.execute(tr, error));
+    EXPECT_TRUE(error.contains(u"PRIMARY"_s) || error.contains(u"unique"_s)) << error.toStdString();
+
+    FbConnection other;
+    FbConnection::Params missing = params;
+    missing.database = home.path(u"none/EDO.FDB"_s);
+    EXPECT_FALSE(other.open(missing, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(params.password));
+}
+
+TEST_F(FbLayer, SecondAttachmentSeesCommitsOnly)
+{
+    FbConnection reader;
+    ASSERT_TRUE(reader.open(params, error)) << error.toStdString();
+    FbTransaction tr(db);
+    ASSERT_TRUE(tr.start(error));
+    FbStatement st(db);
+    ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID) VALUES (1)"_s, error));
+    ASSERT_TRUE(st.execute(tr, error));
+
+    auto count = [&] {
+        FbTransaction ro(reader, FbTransaction::Mode::ReadOnly);
+        EXPECT_TRUE(ro.start(error));
+        FbStatement q(reader);
+        EXPECT_TRUE(q.prepare(ro, u"SELECT COUNT(*) FROM T"_s, error));
+        EXPECT_TRUE(q.open(ro, error));
+        EXPECT_TRUE(q.next(error));
+        return q.value(0).toLongLong();
+    };
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(tr.commit(error));
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(FbLayer, BackupRestoreAndValidate)
+{
+    run(u"INSERT INTO T (ID, NAME) VALUES (7, 'семь')"_s);
+    db.close();
+    FbServices services(u"SYSDBA"_s, params.password);
+    QStringList lines;
+    const QString backup = home.path(u"EDO.bak"_s);
+    ASSERT_TRUE(services.backup(params.database, backup, error, [&](const QString& l) { lines << l; }))
+        << error.toStdString();
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(QFile::exists(backup));
+
+    const QString restored = home.path(u"R.FDB"_s);
+    ASSERT_TRUE(services.restore(backup, restored, false, error)) << error.toStdString();
+    EXPECT_FALSE(services.restore(backup, restored, false, error)) << "an existing file is refused";
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(params.password));
+    ASSERT_TRUE(services.restore(backup, restored, true, error)) << error.toStdString();
+
+    for (auto mode : {FbServices::ValidateMode::Analyse, FbServices::ValidateMode::CheckOnly,
+             FbServices::ValidateMode::Repair, FbServices::ValidateMode::Sweep})
+        EXPECT_TRUE(services.validate(restored, mode, error)) << int(mode) << " " << error.toStdString();
+
+    FbConnection check;
+    FbConnection::Params p = params;
+    p.database = restored;
+    ASSERT_TRUE(check.open(p, error));
+    FbTransaction ro(check, FbTransaction::Mode::ReadOnly);
+    ASSERT_TRUE(ro.start(error));
+    FbStatement q(check);
+    ASSERT_TRUE(q.prepare(ro, u"SELECT NAME FROM T WHERE ID = 7"_s, error));
+    ASSERT_TRUE(q.open(ro, error));
+    ASSERT_TRUE(q.next(error));
+    EXPECT_EQ(q.value(0).toString(), u"семь"_s);
+
+    EXPECT_FALSE(services.restore(home.path(u"missing.bak"_s), home.path(u"X.FDB"_s), false, error));
+    EXPECT_FALSE(error.isEmpty());
+}
