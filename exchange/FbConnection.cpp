@@ -28,6 +28,7 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
 {
     error.clear();
     close();
+    notify(Event::BeforeConnect);
     FbInternal::Status status;
     IXpbBuilder* dpb = FbInternal::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     if (status.failed()) {
@@ -59,11 +60,13 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
         error = status.text();
         if (attachment)
             attachment->release();
+        notify(Event::Error, error);
         return false;
     }
     m_params = params;
     m_handle = std::make_unique<FbInternal::ConnectionHandle>();
     m_handle->attachment = attachment;
+    notify(Event::AfterConnect);
     return true;
 }
 
@@ -71,6 +74,7 @@ void FbConnection::close()
 {
     if (!m_handle)
         return;
+    notify(Event::BeforeDisconnect);
     while (!m_handle->active.empty()) {
         QString ignored;
         m_handle->active.back()->rollback(ignored);
@@ -83,6 +87,7 @@ void FbConnection::close()
         m_handle->attachment->release();
     }
     m_handle.reset();
+    notify(Event::AfterDisconnect);
 }
 
 bool FbConnection::isOpen() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace FbInternal {
@@ -21,6 +22,22 @@ public:
         QString password;
     };
 
+    // What an observer (the connection log) hears about; `Error` carries the engine's message.
+    enum class Event {
+        BeforeConnect,
+        AfterConnect,
+        BeforeDisconnect,
+        AfterDisconnect,
+        BeforeStartTransaction,
+        AfterStartTransaction,
+        BeforeCommit,
+        AfterCommit,
+        BeforeRollback,
+        AfterRollback,
+        Error,
+    };
+    using Observer = std::function<void(Event event, const QString& message)>;
+
     FbConnection();
     ~FbConnection();
     FbConnection(const FbConnection&) = delete;
@@ -33,11 +50,18 @@ public:
     bool isOpen() const;
 
     const Params& params() const { return m_params; }
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+    void notify(Event event, const QString& message = {}) const
+    {
+        if (m_observer)
+            m_observer(event, message);
+    }
     FbInternal::ConnectionHandle* handle() const { return m_handle.get(); }
 
 private:
     bool attach(const Params& params, bool createFile, int pageSize, QString& error);
 
     Params m_params;
+    Observer m_observer;
     std::unique_ptr<FbInternal::ConnectionHandle> m_handle;
 };

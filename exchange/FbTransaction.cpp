@@ -31,6 +31,7 @@ bool FbTransaction::start(QString& error)
         error = u"Нет подключения к базе данных"_s;
         return false;
     }
+    m_connection.notify(FbConnection::Event::BeforeStartTransaction);
     FbInternal::Status status;
     IXpbBuilder* tpb = FbInternal::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
     if (status.failed()) {
@@ -80,16 +81,19 @@ bool FbTransaction::commit(QString& error)
         error = u"Транзакция не начата"_s;
         return false;
     }
+    m_connection.notify(FbConnection::Event::BeforeCommit);
     FbInternal::Status status;
     m_handle->transaction->commit(&status);
     if (status.failed()) {
         // A failed commit leaves the transaction active: the caller rolls it back (or the destructor does).
         error = status.text();
+        m_connection.notify(FbConnection::Event::Error, error);
         return false;
     }
     delete m_handle;
     m_handle = nullptr;
     forget(m_connection, this);
+    m_connection.notify(FbConnection::Event::AfterCommit);
     return true;
 }
 
@@ -98,6 +102,7 @@ bool FbTransaction::rollback(QString& error)
     error.clear();
     if (!m_handle)
         return true;
+    m_connection.notify(FbConnection::Event::BeforeRollback);
     FbInternal::Status status;
     m_handle->transaction->rollback(&status);
     bool ok = true;
@@ -110,6 +115,7 @@ bool FbTransaction::rollback(QString& error)
     delete m_handle;
     m_handle = nullptr;
     forget(m_connection, this);
+    m_connection.notify(FbConnection::Event::AfterRollback);
     return ok;
 }
 

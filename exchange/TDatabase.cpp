@@ -1,0 +1,101 @@
+#include "TDatabase.h"
+#include "AppPaths.h"
+#include "DatabaseSchema.h"
+#include "DbLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void logEvent(FbConnection::Event event, const QString& message)
+{
+    static const QString texts[] = {
+        u"Подключение базы"_s,
+        u"База подключена"_s,
+        u"Отключение базы"_s,
+        u"Отключение базы завершено"_s,
+        u"BeforeStartTransaction"_s,
+        u"AfterStartTransaction"_s,
+        u"BeforeCommit"_s,
+        u"AfterCommit"_s,
+        u"BeforeRollback"_s,
+        u"AfterRollback"_s,
+    };
+    if (event == FbConnection::Event::Error)
+        DbLog::XLog(u"Мониторинг базы: Произошла ошибка: "_s + message, u"DB"_s);
+    else
+        DbLog::XLog(texts[int(event)], u"DB"_s);
+}
+
+} // namespace
+
+QString TDatabase::Get_DB_FileName()
+{
+    return AppPaths::ProgramDir() + u"EDO.FDB"_s;
+}
+
+TDatabase::TDatabase()
+{
+    m_params.database = Get_DB_FileName();
+    m_params.user = u"sysdba"_s;
+    m_params.password = DefaultAdminPassword;
+    m_main.setObserver(logEvent);
+    m_read.setObserver(logEvent);
+}
+
+TDatabase::~TDatabase()
+{
+    Disconnect();
+}
+
+bool TDatabase::Connect(QString& error)
+{
+    Disconnect();
+    const bool fresh = !QFileInfo::exists(m_params.database);
+    bool ok = false;
+    if (fresh) {
+        QDir().mkpath(QFileInfo(m_params.database).absolutePath());
+        ok = m_main.create(m_params, error);
+        if (!ok)
+            // A half-made file would pass for a database at the next start.
+            QFile::remove(m_params.database);
+    } else {
+        ok = m_main.open(m_params, error);
+    }
+    if (ok && !DatabaseSchema::Upgrade(m_main, error)) {
+        m_main.close();
+        if (fresh)
+            QFile::remove(m_params.database);
+        ok = false;
+    }
+    if (ok)
+        ok = m_read.open(m_params, error);
+    if (!ok)
+        Disconnect();
+    return ok;
+}
+
+bool TDatabase::ConnectLike(const TDatabase& other, QString& error)
+{
+    Disconnect();
+    m_params = other.m_params;
+    if (!m_main.open(m_params, error) || !m_read.open(m_params, error)) {
+        Disconnect();
+        return false;
+    }
+    return true;
+}
+
+void TDatabase::Disconnect()
+{
+    m_read.close();
+    m_main.close();
+}
+
+bool TDatabase::IsConnected() const
+{
+    return m_main.isOpen() && m_read.isOpen();
+}

@@ -1,0 +1,307 @@
+#include "TDocInfo.h"
+#include "Unit_FS.h"
+#include "eso.h"
+
+#include <QDate>
+#include <QTimeZone>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isOneOf(int value, std::initializer_list<int> list)
+{
+    for (int v : list) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+// An element: the text from its start marker to the next end marker, with one blank after it.
+QString element(const QString& text, const QString& start, const QString& end)
+{
+    return CopyStrBetween(text, start, end) + u' ';
+}
+
+QString attribute(const QString& piece, const QString& name)
+{
+    return CopyStrBetween(piece, name + u"=\""_s, u"\""_s);
+}
+
+// Character references and the five predefined entities of an attribute value.
+QString xmlValue(const QString& raw)
+{
+    if (!raw.contains(u'&'))
+        return raw;
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'&') {
+            out += raw[i];
+            continue;
+        }
+        const qsizetype semi = raw.indexOf(u';', i + 1);
+        if (semi < 0 || semi - i > 10) {
+            out += raw[i];
+            continue;
+        }
+        const QString name = raw.mid(i + 1, semi - i - 1);
+        QString replacement;
+        if (name == u"quot"_s)
+            replacement = u"\""_s;
+        else if (name == u"apos"_s)
+            replacement = u"'"_s;
+        else if (name == u"lt"_s)
+            replacement = u"<"_s;
+        else if (name == u"gt"_s)
+            replacement = u">"_s;
+        else if (name == u"amp"_s)
+            replacement = u"&"_s;
+        else if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = name.startsWith(u"#x"_s, Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
+                                                                            : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                const char32_t c = code;
+                replacement = QString::fromUcs4(&c, 1);
+            }
+        }
+        if (replacement.isEmpty()) {
+            out += raw[i];
+            continue;
+        }
+        out += replacement;
+        i = semi;
+    }
+    return out;
+}
+
+// "dd.MM.yyyy" as a date; invalid when the text is no such date.
+QDateTime dateOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 10)
+        return {};
+    const QDate date = QDate::fromString(t.mid(6, 4) + t.mid(3, 2) + t.mid(0, 2), u"yyyyMMdd"_s);
+    return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+}
+
+bool summaryFromText(
+    int type, const QString& text, const QString& fileName, TDocInfo& info, const TDocInfoSources& sources)
+{
+    DocInfo_Clear(info);
+    QString number, date, total;
+    if (isOneOf(type, {1, 3})) {
+        const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
+        number = attribute(e, u"НомерСчФ"_s);
+        date = attribute(e, u"ДатаСчФ"_s);
+        total = attribute(text, u"СтТовУчНалВсего"_s);
+    } else if (isOneOf(type, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183})) {
+        const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
+        number = attribute(e, u"НомерСчФ"_s);
+        date = attribute(e, u"ДатаСчФ"_s);
+        const QString all = element(text, u"<ВсегоОпл "_s, u"</ВсегоОпл>"_s);
+        if (!all.trimmed().isEmpty())
+            total = attribute(all, u"СтТовУчНалВсего"_s);
+    } else if (isOneOf(type, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188})) {
+        const QString e = element(text, u"<СвКСчФ "_s, u">"_s);
+        number = attribute(e, u"НомерКСчФ"_s);
+        date = attribute(e, u"ДатаКСчФ"_s);
+    } else if (type == 30) {
+        const QString e = element(text, u"<СвАктИ "_s, u">"_s);
+        number = attribute(e, u"НомАкт"_s);
+        date = attribute(e, u"ДатаАкт"_s);
+        const QString works = element(text, u"<ОписРабот "_s, u">"_s);
+        if (!works.trimmed().isEmpty())
+            total = attribute(works, u"СумУчНДСИт"_s);
+    } else if (type == 33) {
+        const QString e = element(text, u"<ИдентДок "_s, u">"_s);
+        number = attribute(e, u"НомДокПРУ"_s);
+        date = attribute(e, u"ДатаДокПРУ"_s);
+        QString readNumber, readTotal;
+        if (sources.actExecutorTitle && sources.actExecutorTitle(fileName, readNumber, readTotal)) {
+            number = readNumber;
+            total = readTotal;
+        }
+    } else if (type == 50) {
+        const QString e = element(text, u"<ТН "_s, u">"_s);
+        number = attribute(e, u"НомТН"_s);
+        date = attribute(e, u"ДатаТН"_s);
+        const QString all = element(text, u"<ВсегоНакл "_s, u"/>"_s);
+        if (!all.trimmed().isEmpty())
+            total = attribute(all, u"СумУчНДСВс"_s);
+        if (total.isEmpty())
+            total = attribute(element(text, u"<ОтпускГруз "_s, u">"_s), u"СумОтпуск"_s);
+    } else if (type == 58) {
+        const QString e = element(text, u"<ИдентДок "_s, u">"_s);
+        number = attribute(e, u"НомДокПТ"_s);
+        date = attribute(e, u"ДатаДокПТ"_s);
+        const QString all = element(text, u"<Всего"_s, u">"_s);
+        if (!all.trimmed().isEmpty())
+            total = attribute(all, u"СтУчНДСВс"_s);
+    } else {
+        return false;
+    }
+    info.Number = number;
+    info.Date = dateOf(date);
+    info.Total = total;
+    return !info.Number.isEmpty() && info.Date.isValid();
+}
+
+QString kindName(int type)
+{
+    struct Kind
+    {
+        std::initializer_list<int> types;
+        const char16_t* name;
+    };
+    static const Kind kinds[] = {
+        {{1}, u"Счет-фактура"},
+        {{2}, u"Кор.счет-фактура"},
+        {{3}, u"Испр.Счет-фактура"},
+        {{4}, u"ИКор.Счет-фактура"},
+        {{20, 160, 170, 180}, u"УПД (Счет-фактура)"},
+        {{21, 161, 171, 181}, u"УПД (Продавец)"},
+        {{22, 162, 172, 182}, u"УПД (Покупатель)"},
+        {{23, 163, 173, 183}, u"УПД (ДОП.Продавец)"},
+        {{24, 164, 174, 184}, u"УПД (ДОП.Покупатель)"},
+        {{25, 165, 175, 185}, u"УКД(КСЧФ)"},
+        {{26, 166, 176, 186}, u"УКД(КСЧФДИС.Продавец)"},
+        {{27, 167, 177, 187}, u"УКД(КСЧФДИС.Покупатель)"},
+        {{28, 168, 178, 188}, u"УКД(ДИС.Продавец)"},
+        {{29, 169, 179, 189}, u"УКД(ДИС.Покупатель)"},
+        {{30, 33}, u"АКТ"},
+        {{31, 34}, u"АКТ (Заказчик)"},
+        {{32}, u"АКТ. Уведомление об уточнении"},
+        {{50}, u"ТОРГ-12"},
+        {{51}, u"ТОРГ-12 (Покупатель)"},
+        {{52}, u"ТОРГ-12. Уведомление об уточнении"},
+        {{58}, u"Тов.накладная (Продавец)"},
+        {{59}, u"Тов.накладная (Покупатель)"},
+        {{70}, u"Уведомление об уточнении"},
+        {{71}, u"Предложение об аннулировании"},
+    };
+    for (const Kind& kind : kinds) {
+        if (isOneOf(type, kind.types))
+            return QString::fromUtf16(kind.name);
+    }
+    return {};
+}
+
+} // namespace
+
+void DocInfo_Clear(TDocInfo& info)
+{
+    info = TDocInfo {};
+}
+
+bool GetDocNumSumInfo(
+    int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
+{
+    error.clear();
+    return summaryFromText(typeCode, Get_Text(fileName), fileName, info, sources);
+}
+
+QString DocDisplayName(const TDocument& doc)
+{
+    QString name = kindName(doc.FILETYPE);
+    if (name.isEmpty())
+        name = doc.FILENAME;
+    if (!doc.DOCNUMBER.isEmpty())
+        name += u" № "_s + doc.DOCNUMBER + u' ';
+    if (!doc.DocDateText.isEmpty())
+        name += u" от "_s + doc.DocDateText + u' ';
+    while (name.contains(u"  "_s))
+        name.replace(u"  "_s, u" "_s);
+    return name.trimmed();
+}
+
+bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources)
+{
+    error.clear();
+    const int type = doc.FILETYPE;
+    const QString text = (type == 80 || type == 90) ? QString() : Get_Text(doc.FilePath);
+
+    const QString seller = xmlValue(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
+    const QString buyer = xmlValue(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
+    auto summary = [&] {
+        TDocInfo info;
+        if (summaryFromText(type, text, doc.FilePath, info, sources)) {
+            doc.DOCNUMBER = info.Number;
+            doc.DocDateText = info.Date.toString(u"dd.MM.yyyy"_s);
+            doc.SUMMA = info.Total;
+        }
+    };
+    auto direct = [&](const QString& start, const QString& numberName, const QString& dateName) {
+        const QString e = element(text, start, u">"_s);
+        doc.DOCNUMBER = attribute(e, numberName);
+        doc.DocDateText = attribute(e, dateName);
+    };
+    auto invoiceTotal
+        = [&] { doc.SUMMA = attribute(element(text, u"<ВсегоОпл"_s, u"</ВсегоОпл>"_s), u"СтТовУчНалВсего"_s); };
+
+    if (type == 1 || type == 3) {
+        if (type == 1)
+            direct(u"<СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+        else
+            direct(u"<ИспрСчФ"_s, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
+        invoiceTotal();
+        doc.AUTHORORGANIZATION = seller;
+        doc.RECIPIENTORGANIZATION = buyer;
+    } else if (type == 2 || type == 4) {
+        if (type == 2)
+            direct(u"<СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
+        else
+            direct(u"<ИспрКСчФ"_s, u"НомИспрКСчФ"_s, u"ДатаИспрКСчФ"_s);
+        doc.AUTHORORGANIZATION = seller;
+        doc.RECIPIENTORGANIZATION = buyer;
+    } else if (isOneOf(type, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188})) {
+        summary();
+        doc.AUTHORORGANIZATION = seller;
+        doc.RECIPIENTORGANIZATION = buyer;
+    } else if (type == 30 || type == 33) {
+        if (type == 30) {
+            direct(u"<СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
+            doc.SUMMA = attribute(element(text, u"<ОписРабот"_s, u">"_s), u"СумУчНДСИт"_s);
+        } else {
+            direct(u"<ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
+            doc.SUMMA = attribute(element(text, u"<ОписРабот"_s, u">"_s), u" СтУчНДСИт"_s);
+            summary();
+        }
+        doc.AUTHORORGANIZATION
+            = xmlValue(attribute(element(text, u"<Исполнитель"_s, u"</Исполнитель>"_s), u"НаимОрг"_s));
+    } else if (type == 50) {
+        direct(u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
+        doc.SUMMA = attribute(element(text, u"<ВсегоНакл"_s, u"/>"_s), u"СумУчНДСВс"_s);
+        doc.AUTHORORGANIZATION = xmlValue(attribute(element(text, u"<Поставщик"_s, u"</Поставщик>"_s), u"НаимОрг"_s));
+        doc.RECIPIENTORGANIZATION
+            = xmlValue(attribute(element(text, u"<Плательщик"_s, u"</Плательщик>"_s), u"НаимОрг"_s));
+    } else if (type == 51) {
+        direct(u"<СвТНП "_s, u"НомТН"_s, u"ДатаТН"_s);
+        statusTime = QDateTime::currentDateTimeUtc();
+        const QString e = element(text, u"<Документ"_s, u">"_s);
+        const QString date = attribute(e, u"ДатаДок"_s).trimmed();
+        const QString time = attribute(e, u"ВремДок"_s).trimmed().replace(u'.', u':');
+        const QDateTime signedAt = date.size() == 10
+            ? QDateTime::fromString(
+                date.mid(6, 4) + date.mid(3, 2) + date.mid(0, 2) + u' ' + time, u"yyyyMMdd HH:mm:ss"_s)
+            : QDateTime();
+        if (signedAt.isValid())
+            statusTime = QDateTime(signedAt.date(), signedAt.time(), Qt::UTC);
+        else
+            error = u"Ошибка при конвертировании даты и времени статуса"_s;
+    } else if (isOneOf(type, {160, 161, 163, 170, 171, 173, 180, 181, 183})) {
+        summary();
+    }
+
+    if (sources.organization) {
+        if (doc.AUTHORORGANIZATION.isEmpty())
+            doc.AUTHORORGANIZATION = sources.organization(doc.ID_AUTHOR);
+        if (doc.RECIPIENTORGANIZATION.isEmpty())
+            doc.RECIPIENTORGANIZATION = sources.organization(doc.ID_RECIPIENT);
+    }
+    doc.DOCNAME = DocDisplayName(doc);
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TDocument.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The summary cut out of a document file: date (invalid = none), number and total as written.
+struct TDocInfo
+{
+    QDateTime Date;
+    QString Number;
+    QString Total;
+};
+
+void DocInfo_Clear(TDocInfo& info);
+
+// What the card needs from elsewhere in the program; an unset source gives nothing.
+struct TDocInfoSources
+{
+    // The organisation of a participant ID from the participants directory (the data module's lookup).
+    std::function<QString(const QString& participantId)> organization;
+    // An act executor title read with its format reader: its number and the total of its works.
+    std::function<bool(const QString& file, QString& number, QString& total)> actExecutorTitle;
+};
+
+// Number, date and total of a document file by its type code; true when a number was found and the
+// date is set.
+bool GetDocNumSumInfo(
+    int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources = {});
+
+// Completes the card of `doc` (organisations, number, date text, total, display name) from the file at
+// its FilePath, by its FILETYPE. The values are cut from the raw windows-1251 text with start and end
+// markers, not parsed. `statusTime` changes only for a TORG-12 buyer title (type 51): the buyer's
+// signing time. Always true; `error` reports only a signing time that does not convert.
+bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources = {});
+
+// The display name: the kind of the type code, then " № " and the number, then " от " and the date
+// text, with single blanks. Types without a kind name show the file name.
+QString DocDisplayName(const TDocument& doc);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One document as the list, the store, the viewer and the worker jobs see it; copied by value. Fields
+// follow the DOCS columns. A date-time that is not valid is the system's "0" (none).
+struct TDocument
+{
+    QString FilePath; // local document file: the packet's file on import, the written copy on export
+    QString AnswerFilePath; // the answer written for viewing; empty otherwise
+    QDateTime DT_SEND; // send time from the exchange packet, stored as it came
+    QDateTime DT_STATUS; // last status change (UTC)
+    int ID_STATUS = 0;
+    QString ID_AUTHOR;
+    QString ID_RECIPIENT;
+    QString AUTHORORGANIZATION;
+    QString RECIPIENTORGANIZATION;
+    QString DocDateText; // "dd.MM.yyyy"; memory only
+    QString DOCNAME;
+    QString DOCNUMBER;
+    QString FILENAME;
+    qint64 FILESIZE = 0;
+    int FILETYPE = 0;
+    QString FILESHA1;
+    QString FILEGUID;
+    QString PARENTFILEGUID;
+    int PARENTFILETYPE = 0;
+    int ID_FOLDER = 0; // 0 no folder, -1 the deleted view, else FOLDERS.ID
+    QString SUMMA; // as text, "," or "." as decimal separator
+    QString STATUS;
+    QString USERVIEWDOC; // "." = viewed
+    QString LocalDraft; // "1" = created here, not yet sent
+    QString ViewOnly; // "1" = shown without send, save and correction commands
+};
+
+// Empties every column field; USERVIEWDOC becomes a single blank. LocalDraft and ViewOnly stay.
+void DocumentClear(TDocument& doc);
+
+// Status codes of DOCS.ID_STATUS.
+namespace DocStatus {
+inline constexpr int Stored = 2;
+inline constexpr int Answered = 3;
+inline constexpr int Refused = 4;
+inline constexpr int AwaitingAnswer = 5;
+inline constexpr int ExchangeError = 6;
+inline constexpr int AnswerHandedOver = 7;
+inline constexpr int RefusalHandedOver = 8;
+inline constexpr int CancellationProposed = 10;
+} // namespace DocStatus
+
+// True for "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in hexadecimal digits of either case: the only form
+// that may name a file of the body cache.
+bool IsValidGuid(const QString& guid);

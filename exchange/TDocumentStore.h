@@ -1,0 +1,116 @@
+#pragma once
+
+#include "TDocInfo.h"
+#include "TDocument.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDatabase;
+class FbConnection;
+class FbTransaction;
+
+// Export switches: each byte of the flags is one switch.
+namespace ExportFlag {
+inline constexpr int Signatures = 0x000001; // the document's detached signatures
+inline constexpr int Answer = 0x000100; // its answer title or clarification notice
+inline constexpr int AnswerSignature = 0x010000; // the answer's detached signature
+inline constexpr int All = Signatures | Answer | AnswerSignature;
+} // namespace ExportFlag
+
+struct TFolderRow
+{
+    int ID = 0;
+    int ID_PARENT = 0;
+    QString FOLDERNAME;
+};
+
+// The local document store on one thread's pair of connections: the DOCS rows, the FILES blobs, the
+// body cache "files/" beside the program, the user's folders and the small query routines other parts
+// use. Every operation on the main connection, from any thread, holds the one store lock; an import
+// holds it as a whole. Operations report failures as a false result with the text in `error`.
+class TDocumentStore
+{
+public:
+    struct Hooks
+    {
+        // The own participant IDs (compared in upper case).
+        std::function<QStringList()> ownParticipantIds;
+        // The per-run temporary folder, for answers written without a target of their own.
+        std::function<QString()> tempDir;
+        TDocInfoSources card;
+    };
+
+    explicit TDocumentStore(TDatabase& db, Hooks hooks = {});
+
+    // Serialises every write to the database of this process.
+    static QMutex& StoreLock();
+    // The body cache folder with a trailing '/', created when missing.
+    static QString GetStorageDir();
+    // `folder` + the base name of `fileName`: a name from a packet or a row never leads out of the
+    // folder ("a/../../x" gives "x"); an empty or dot name gives "document".
+    static QString ExportTargetPath(const QString& folder, const QString& fileName);
+
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // ---- Documents ---------------------------------------------------------------------------
+    bool DB_GetDocumentInfo(const QString& fileGuid, TDocument& doc, QString& error);
+    // Stores one document: its row, its blob, the answer's effect on its parent, the removal of an
+    // older version of the same GUID, all in one transaction; then the cache copy.
+    bool DB_ImportFile(TDocument& doc, QString& error);
+    // The same for a document with its detached signature (type 81) as one change: both or neither.
+    bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error);
+    bool DB_DeleteFile(const TDocument& doc, QString& error);
+    bool DB_DocumentSetStatus(const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
+    bool DB_DocumentSetRead(const QString& fileGuid, QString& error);
+    // The status text and code of one row, as the answer commands set them after a hand-over.
+    bool UpdateStatus(const TDocument& doc, QString& error);
+    // Start-up repair: a document still waiting for an answer whose answer title or clarification
+    // notice is stored becomes answered or refused.
+    bool DB_RestoreDocsStatus();
+
+    // ---- Statements for other parts -----------------------------------------------------------
+    // Runs a statement on the main connection; a valid dt1/dt2 is bound as the parameter ":DT1"/":DT2".
+    bool ExecuteQuery(const QString& sql, QString& error, const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
+    // Rows of a SELECT on the read connection, one map of column name to value per row.
+    bool QueryRows(const QString& sql, QList<QVariantMap>& rows, QString& error, const QDateTime& dt1 = {},
+        const QDateTime& dt2 = {});
+    // The column of every row as "'a','b'"; "''" when there is none. Apostrophes inside a value are
+    // doubled, so the list stays one SQL literal per value.
+    bool GetValuesFromSQLRequest(const QString& fieldName, const QString& sql, QString& values, QString& error);
+    bool TEST_Query(const QString& sql, QString& error);
+
+    // ---- Export --------------------------------------------------------------------------------
+    bool Q_ExportFile(TDocument& doc, QString& error, int flags);
+    bool DB_ExportFile(TDocument& doc, QString& error, int flags);
+    bool DB_ExportFileEXT(TDocument& doc, QString& error, int flags);
+    bool DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
+        QString& secondSignatureFile, QString& error);
+
+    // ---- Folders -------------------------------------------------------------------------------
+    bool DB_GetFolders(QList<TFolderRow>& folders, QString& error);
+    int Get_FolderNewID(const QString& folderName);
+    bool DB_FolderCreate(const QString& folderName, QString& error);
+    bool DB_FolderRename(int folderId, const QString& folderName, QString& error);
+    bool DB_FolderDelete(int folderId, QString& error);
+    bool DB_DocumentSetFolder(const QString& fileGuid, int folderId, QString& error);
+
+private:
+    enum class ExportVariant { Full, Ext };
+    bool importDocuments(const QList<TDocument*>& docs, QString& error);
+    bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error);
+    void copyToCache(const TDocument& doc);
+    bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
+    bool setStatus(FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
+    bool cacheExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
+    bool blobExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
+    QString answerFilePath(TDocument& doc) const;
+    bool isOwnParticipant(const QString& id) const;
+
+    TDatabase& m_db;
+    Hooks m_hooks;
+};

@@ -1,0 +1,344 @@
+#include "StoreFixture.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kUpd21 = u"<Файл><Документ Функция=\"СЧФДОП\"><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"
+                       "<СвПрод><ИдСв><СвЮЛУч НаимОрг=\"ООО &quot;Продавец&quot;\" ИННЮЛ=\"7701234560\"/></ИдСв>"
+                       "</СвПрод><СвПокуп><ИдСв><СвЮЛУч НаимОрг=\"ООО Покупатель\"/></ИдСв></СвПокуп>"
+                       "</СвСчФакт><ТаблСчФакт><ВсегоОпл СтТовБезНДСВсего=\"100.00\" СтТовУчНалВсего=\"120.50\">"
+                       "</ВсегоОпл></ТаблСчФакт></Документ></Файл>"_s;
+}
+
+TEST_F(StoreTest, ImportStoresRowBlobAndCacheCopy)
+{
+    TDocument d = doc(21, kUpd21);
+    d.ID_STATUS = 5;
+    d.DT_SEND = {};
+    import(d);
+    EXPECT_EQ(d.DOCNAME, u"УПД (Продавец) № 15 от 01.02.2021"_s);
+    EXPECT_EQ(column(u"DOCNAME"_s, d.FILEGUID).toString(), d.DOCNAME);
+    EXPECT_EQ(column(u"AUTHORORGANIZATION"_s, d.FILEGUID).toString(), u"ООО \"Продавец\""_s);
+    EXPECT_EQ(column(u"SUMMA"_s, d.FILEGUID).toString(), u"120.50"_s);
+    EXPECT_EQ(column(u"ID_STATUS"_s, d.FILEGUID).toInt(), 5);
+    EXPECT_TRUE(column(u"DT_SEND"_s, d.FILEGUID).isNull()) << "no send time is stored as NULL";
+    EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID).toString(), QString());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
+    QFile cached(cache(d.FILEGUID + u".file"_s));
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), Cp1251::encode(kUpd21));
+}
+
+TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
+{
+    struct Case
+    {
+        const char* what;
+        QString number, sum, author;
+        QVariant storedNumber, storedSum, viewed;
+    };
+    const Case cases[] = {
+        {"empty number becomes a dash", u""_s, u"1,5"_s, u"2VQ200"_s, u"-"_s, u"1.50"_s, u""_s},
+        {"no total is NULL", u"7"_s, u""_s, u"2VQ200"_s, u"7"_s, QVariant(), u""_s},
+        {"own author in any case is viewed", u"7"_s, u"3"_s, u"2vq100"_s, u"7"_s, u"3.00"_s, u"."_s},
+    };
+    for (const Case& c : cases) {
+        TDocument d = doc(80);
+        d.DOCNUMBER = c.number;
+        d.SUMMA = c.sum;
+        d.ID_AUTHOR = c.author;
+        import(d);
+        EXPECT_EQ(column(u"DOCNUMBER"_s, d.FILEGUID), c.storedNumber) << c.what;
+        EXPECT_EQ(column(u"SUMMA"_s, d.FILEGUID), c.storedSum) << c.what;
+        EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID), c.viewed) << c.what;
+        EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.author.toUpper()) << c.what;
+    }
+}
+
+struct AnswerCase
+{
+    int parentType;
+    int answerType;
+    int parentStatus; // expected afterwards; 5 = unchanged
+    bool named; // the answer's name carries the parent's
+};
+
+class StoreAnswers : public StoreTest, public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+TEST_P(StoreAnswers, AnswerMovesParentAndTakesItsTotal)
+{
+    const AnswerCase c = GetParam();
+    TDocument parent = doc(c.parentType, kUpd21);
+    parent.ID_STATUS = 5;
+    parent.SUMMA = u"120.50"_s;
+    import(parent);
+    const QDateTime parentStatusTime = column(u"DT_STATUS"_s, parent.FILEGUID).toDateTime();
+
+    // A TORG-12 buyer title sets its parent's status time from its own signing time.
+    const bool torgBuyer = c.answerType == 51;
+    TDocument a = answer(parent, c.answerType,
+        torgBuyer ? u"<Файл><Документ ДатаДок=\"05.03.2021\" ВремДок=\"11.22.33\"></Файл>"_s : u"<Файл/>"_s);
+    a.SUMMA = u"999"_s;
+    import(a);
+    EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), c.parentStatus);
+    const QDateTime expectedTime = c.parentStatus == 5 ? parentStatusTime
+        : torgBuyer                                    ? QDateTime(QDate(2021, 3, 5), QTime(11, 22, 33), Qt::UTC)
+                                                       : a.DT_SEND;
+    EXPECT_EQ(column(u"DT_STATUS"_s, parent.FILEGUID).toDateTime(), expectedTime);
+    EXPECT_EQ(column(u"SUMMA"_s, a.FILEGUID).toString(), column(u"SUMMA"_s, parent.FILEGUID).toString());
+    // The answer goes the other way: the organisations swap.
+    EXPECT_EQ(a.AUTHORORGANIZATION, parent.RECIPIENTORGANIZATION);
+    const QString name = column(u"DOCNAME"_s, a.FILEGUID).toString();
+    if (c.named)
+        EXPECT_TRUE(name.endsWith(u" "_s + parent.DOCNAME)) << name.toStdString();
+    else
+        EXPECT_FALSE(name.contains(parent.DOCNAME)) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StoreAnswers,
+    ::testing::Values(AnswerCase {21, 22, 3, true}, AnswerCase {161, 162, 3, true}, AnswerCase {50, 51, 3, true},
+        AnswerCase {21, 70, 4, true}, AnswerCase {1, 70, 4, true}, AnswerCase {21, 71, 10, true},
+        // the signature of an informal file counts as an answer
+        AnswerCase {80, 81, 5, false}));
+
+TEST_F(StoreTest, AnswerWithoutSendTimeKeepsParentStatusTime)
+{
+    TDocument parent = doc(21, kUpd21);
+    parent.ID_STATUS = 5;
+    import(parent);
+    TDocument a = answer(parent, 22);
+    a.DT_SEND = {};
+    import(a);
+    EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 3);
+    EXPECT_EQ(column(u"DT_STATUS"_s, parent.FILEGUID).toDateTime(), parent.DT_STATUS);
+}
+
+TEST_F(StoreTest, AnswerWithoutStoredParentChangesNothingElse)
+{
+    TDocument parent = doc(21, kUpd21);
+    TDocument a = answer(parent, 22);
+    a.SUMMA = u"5"_s;
+    import(a);
+    EXPECT_EQ(column(u"SUMMA"_s, a.FILEGUID).toString(), u"5.00"_s);
+    EXPECT_EQ(a.DOCNAME, u"УПД (Покупатель)"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 1);
+}
+
+TEST_F(StoreTest, ReimportLeavesOneRowOneBlobAndTheNewSignatures)
+{
+    TDocument d = doc(21, kUpd21);
+    TDocument s1 = signature(d, QByteArray(600, 'a'));
+    ASSERT_TRUE(store.DB_ImportFile(d, s1, error)) << error.toStdString();
+
+    TDocument again = d;
+    again.FilePath = writeFile(u"second.xml"_s, kUpd21 + u"<!-- v2 -->"_s);
+    TDocument s2 = signature(again, QByteArray(700, 'b'));
+    ASSERT_TRUE(store.DB_ImportFile(again, s2, error)) << error.toStdString();
+
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, s2.FILEGUID), 1);
+    QFile body(cache(d.FILEGUID + u".file"_s));
+    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(body.readAll().endsWith("<!-- v2 -->"));
+}
+
+TEST_F(StoreTest, SignaturesLandBesideTheBodyInTheCache)
+{
+    struct Case
+    {
+        int firstSize;
+        const char* sigHolds; // which signature the ".sig" cache file holds afterwards
+        bool p7s;
+    };
+    for (const Case c : {Case {600, "first", true}, Case {500, "second", false}}) {
+        TDocument d = doc(21, kUpd21);
+        TDocument s1 = signature(d, QByteArray(c.firstSize, '1'));
+        ASSERT_TRUE(store.DB_ImportFile(d, s1, error)) << error.toStdString();
+        EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), c.firstSize);
+        TDocument s2 = signature(d, QByteArray(800, '2'));
+        import(s2);
+        const qint64 sigSize = FSizeX64(cache(d.FILEGUID + u".file.sig"_s));
+        EXPECT_EQ(sigSize, QByteArray(c.sigHolds) == "first" ? c.firstSize : 800) << c.firstSize;
+        EXPECT_EQ(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s)), c.p7s) << c.firstSize;
+    }
+}
+
+TEST_F(StoreTest, OutsideInputIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TDocument&)> spoil;
+    };
+    const Case cases[] = {
+        {"GUID that climbs out of the cache", [](TDocument& d) { d.FILEGUID = u"../../../etc/passwd"_s; }},
+        {"GUID without dashes", [](TDocument& d) { d.FILEGUID = Get_UUID(); }},
+        {"signature naming no parent GUID",
+            [](TDocument& d) {
+                d.FILETYPE = 81;
+                d.PARENTFILEGUID = u"x/../y"_s;
+            }},
+        {"missing document file", [](TDocument& d) { d.FilePath += u".gone"_s; }},
+    };
+    for (const Case& c : cases) {
+        TDocument d = doc(21, kUpd21);
+        c.spoil(d);
+        EXPECT_FALSE(store.DB_ImportFile(d, error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0);
+    EXPECT_TRUE(QDir(TDocumentStore::GetStorageDir()).isEmpty());
+}
+
+TEST_F(StoreTest, FailedBlobInsertKeepsThePreviousVersion)
+{
+    TDocument parent = doc(21, kUpd21);
+    parent.ID_STATUS = 5;
+    import(parent);
+    TDocument old = answer(parent, 22, u"<Файл>старый</Файл>"_s);
+    TDocument oldSig = signature(old, QByteArray(600, 's'));
+    ASSERT_TRUE(store.DB_ImportFile(old, oldSig, error)) << error.toStdString();
+    // Undo the answer's effect so the failed import's parent change can be seen.
+    ASSERT_TRUE(store.DB_DocumentSetStatus(parent.FILEGUID, 5, error, {}));
+
+    exec(u"CREATE EXCEPTION E_TEST 'disk full'"_s);
+    exec(u"CREATE TRIGGER T_FILES FOR FILES BEFORE INSERT AS BEGIN EXCEPTION E_TEST; END"_s);
+    TDocument next = old;
+    next.FilePath = writeFile(u"new.xml"_s, u"<Файл>новый</Файл>"_s);
+    next.DOCNUMBER = u"NEW"_s;
+    EXPECT_FALSE(store.DB_ImportFile(next, error));
+    EXPECT_TRUE(error.contains(u"disk full"_s)) << error.toStdString();
+
+    EXPECT_EQ(column(u"DOCNUMBER"_s, old.FILEGUID).toString(), u"-"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, old.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, old.FILEGUID), 1);
+    EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 5) << "the parent's change went with the rest";
+    QFile body(cache(old.FILEGUID + u".file"_s));
+    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Cp1251::decode(body.readAll()), u"<Файл>старый</Файл>"_s);
+}
+
+TEST_F(StoreTest, DocumentAndSignatureAreOneChange)
+{
+    exec(u"CREATE EXCEPTION E_TEST 'no signatures today'"_s);
+    exec(u"CREATE TRIGGER T_SIG FOR DOCS BEFORE INSERT AS BEGIN IF (NEW.FILETYPE = 81) THEN EXCEPTION E_TEST; END"_s);
+    TDocument d = doc(21, kUpd21);
+    TDocument s = signature(d, QByteArray(600, 's'));
+    EXPECT_FALSE(store.DB_ImportFile(d, s, error));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0);
+    EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s)));
+}
+
+TEST_F(StoreTest, SignatureOfInformalFileSeesItsParentInTheSameChange)
+{
+    TDocument d = doc(80);
+    d.SUMMA = u"42"_s;
+    TDocument s = signature(d, QByteArray(100, 's'));
+    ASSERT_TRUE(store.DB_ImportFile(d, s, error)) << error.toStdString();
+    EXPECT_EQ(column(u"SUMMA"_s, s.FILEGUID).toString(), u"42.00"_s);
+}
+
+TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsButNotTheirBlobs)
+{
+    TDocument d = doc(21, kUpd21);
+    TDocument s = signature(d, QByteArray(600, 's'));
+    ASSERT_TRUE(store.DB_ImportFile(d, s, error));
+    ASSERT_TRUE(store.DB_DeleteFile(d, error)) << error.toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, s.FILEGUID), 1);
+    EXPECT_TRUE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s))) << "the cache is not touched";
+}
+
+TEST_F(StoreTest, StatusReadMarkAndStatusText)
+{
+    TDocument d = doc(21, kUpd21);
+    import(d);
+    ASSERT_TRUE(store.DB_DocumentSetStatus(d.FILEGUID.toLower(), 7, error, {}));
+    EXPECT_EQ(column(u"ID_STATUS"_s, d.FILEGUID).toInt(), 7);
+    EXPECT_EQ(column(u"DT_STATUS"_s, d.FILEGUID).toDateTime(), d.DT_STATUS) << "time 0 keeps the time";
+    const QDateTime later(QDate(2022, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    ASSERT_TRUE(store.DB_DocumentSetStatus(d.FILEGUID, 8, error, later));
+    EXPECT_EQ(column(u"DT_STATUS"_s, d.FILEGUID).toDateTime(), later);
+
+    ASSERT_TRUE(store.DB_DocumentSetRead(d.FILEGUID.toLower(), error));
+    EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID).toString(), u"."_s);
+
+    struct Case
+    {
+        QDateTime time;
+        QString stored;
+    };
+    for (const Case& c :
+        {Case {{}, u"Подписан"_s}, Case {later, u"Подписан статус установлен: 2022.01.02 03:04:05"_s}}) {
+        TDocument u = d;
+        u.STATUS = u"Подписан"_s;
+        u.ID_STATUS = 7;
+        u.DT_STATUS = c.time;
+        ASSERT_TRUE(store.UpdateStatus(u, error)) << error.toStdString();
+        EXPECT_EQ(column(u"STATUS"_s, d.FILEGUID).toString(), c.stored);
+    }
+}
+
+TEST_F(StoreTest, GetDocumentInfoReadsTheRowOrLeavesTheRecordCleared)
+{
+    TDocument d = doc(21, kUpd21);
+    d.PARENTFILEGUID = Get_Guid().toLower();
+    d.PARENTFILETYPE = 3;
+    import(d);
+    TDocument read;
+    read.STATUS = u"kept?"_s;
+    ASSERT_TRUE(store.DB_GetDocumentInfo(d.FILEGUID.toLower(), read, error));
+    EXPECT_EQ(read.FILEGUID, d.FILEGUID);
+    EXPECT_EQ(read.DOCNAME, d.DOCNAME);
+    EXPECT_EQ(read.PARENTFILEGUID, d.PARENTFILEGUID.toUpper());
+    EXPECT_EQ(read.DT_SEND, d.DT_SEND);
+    EXPECT_EQ(read.SUMMA, u"120.50"_s);
+    EXPECT_TRUE(read.STATUS.isEmpty());
+
+    TDocument none;
+    ASSERT_TRUE(store.DB_GetDocumentInfo(Get_Guid(), none, error));
+    EXPECT_TRUE(none.FILEGUID.isEmpty());
+    EXPECT_EQ(none.USERVIEWDOC, u" "_s);
+}
+
+TEST_F(StoreTest, ValuesListQuotesEveryValue)
+{
+    TDocument d = doc(80);
+    d.DOCNUMBER = u"O'Brien"_s;
+    import(d);
+    QString values;
+    ASSERT_TRUE(store.GetValuesFromSQLRequest(u"DOCNUMBER"_s, u"SELECT DOCNUMBER FROM DOCS"_s, values, error));
+    EXPECT_EQ(values, u"'O''Brien'"_s);
+    ASSERT_TRUE(store.GetValuesFromSQLRequest(u"NOPE"_s, u"SELECT DOCNUMBER FROM DOCS"_s, values, error));
+    EXPECT_EQ(values, u"''"_s);
+    ASSERT_TRUE(
+        store.GetValuesFromSQLRequest(u"DOCNUMBER"_s, u"SELECT DOCNUMBER FROM DOCS WHERE 1 = 0"_s, values, error));
+    EXPECT_EQ(values, u"''"_s);
+    EXPECT_FALSE(store.TEST_Query(u"SELECT NOPE FROM DOCS"_s, error));
+    EXPECT_TRUE(store.TEST_Query(u"SELECT * FROM DOCS"_s, error));
+}
+
+TEST_F(StoreTest, ExecuteQueryBindsDates)
+{
+    TDocument d = doc(80);
+    import(d);
+    const QDateTime t1(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC);
+    ASSERT_TRUE(store.ExecuteQuery(u"UPDATE DOCS SET DT_STATUS = :DT1"_s, error, t1)) << error.toStdString();
+    EXPECT_EQ(column(u"DT_STATUS"_s, d.FILEGUID).toDateTime(), t1);
+    QList<QVariantMap> rows;
+    ASSERT_TRUE(store.QueryRows(
+        u"SELECT FILEGUID FROM DOCS WHERE DT_STATUS >= :DT1 AND DT_STATUS < :DT2"_s, rows, error, t1, t1.addDays(1)));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(u"FILEGUID"_s).toString(), d.FILEGUID);
+    EXPECT_FALSE(store.ExecuteQuery(u"UPDATE NOPE SET X = 1"_s, error));
+    EXPECT_FALSE(error.isEmpty());
+}
