@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// What a hand-over tells the workstation program about one outgoing file.
+struct TCF1Document
+{
+    QString FileAddress; // full path of the file to send
+    QString FileGUID; // the document's GUID; empty for files without one
+    QString FileName; // the name the file carries in the exchange
+    int PrimeDocType = 0; // document type code
+    int RequestSig = 0; // ask the recipient for a reply signature
+    QString IdAuthor; // sender's participant ID, may be empty
+    QString IdRecipient; // recipient's participant ID, may be empty
+    int ParentType = 0; // type code of the parent document, 0 for none
+    QString ParentGUID; // GUID of the parent document, empty for none
+    QString DocNumber; // may be empty
+    QString DocSum; // may be empty; a decimal comma is written as a point
+    QDate DocDate; // invalid for none
+};
+
+// The hand-over of an outgoing file to the workstation program: a copy of the file under
+// CF1/out/yyyy/MM/dd/hhmmss/ and a one-row ".CF1" packet beside it in the CF1 folder. The workstation
+// program signs and sends the file and answers with the packet's name followed by ".ok". Nothing is
+// written into the store here.
+//
+// Two hand-overs never overwrite each other: a copy whose name is taken in its dated folder goes to the
+// next free "hhmmss_N" folder, and a packet name that is taken gets another number. The packet is written
+// under a hidden temporary name and renamed, so the workstation program never reads half a packet.
+// Main thread (the callers are windows).
+class TCF1HandOver
+{
+public:
+    struct Hooks
+    {
+        // The CF1 exchange folder.
+        std::function<QString()> cf1Dir;
+        // Asks the incoming check to run after the given delay, so the answer is picked up soon.
+        std::function<void(int delayMs)> requestCheck;
+        // Local time; the current time when not set.
+        std::function<QDateTime()> now;
+        // 0..999 for the packet's name; random when not set.
+        std::function<int()> random;
+    };
+
+    explicit TCF1HandOver(Hooks hooks = {});
+    void SetHooks(Hooks hooks);
+
+    // True when the file was copied and the packet written; `CF1FileName` is the packet's full path.
+    // Folder and copy failures write no packet and start no check.
+    bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName);
+
+    // The packet text for a copy at `copiedFile`, in windows-1251.
+    static QByteArray PacketBytes(const TCF1Document& doc, const QString& copiedFile);
+
+    // Delay of the check that follows a hand-over.
+    static constexpr int kCheckDelayMs = 5000;
+
+private:
+    QDateTime now() const;
+    Hooks m_hooks;
+};
