@@ -36,20 +36,17 @@ TLogWriter::TLogWriter()
 
 void TLogWriter::Start()
 {
-    std::lock_guard lock(m_stateLock);
     m_started = true;
 }
 
 void TLogWriter::Stop()
 {
-    std::lock_guard lock(m_stateLock);
     m_started = false;
 }
 
 bool TLogWriter::Started() const
 {
-    std::lock_guard lock(m_stateLock);
-    return m_started;
+    return m_started.load();
 }
 
 void TLogWriter::SetClock(Clock clock)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -59,10 +60,10 @@ private:
     bool append(const QString& folder, const QString& name, const QByteArray& line) const;
     QString mask(QString text) const;
 
-    mutable std::mutex m_stateLock; // clock, secrets and the started flag
+    mutable std::mutex m_stateLock; // clock and secrets
     Clock m_clock;
     QStringList m_secrets;
-    bool m_started = false;
+    std::atomic<bool> m_started {false}; // read without a lock, also by the crash report
 };
 
 // The process-wide writer.
