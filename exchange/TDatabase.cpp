@@ -1,7 +1,7 @@
 #include "TDatabase.h"
 #include "AppPaths.h"
 #include "DatabaseSchema.h"
-#include "DbLog.h"
+#include "Unit_Log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +25,9 @@ void logEvent(FbConnection::Event event, const QString& message)
         u"AfterRollback"_s,
     };
     if (event == FbConnection::Event::Error)
-        DbLog::XLog(u"Мониторинг базы: Произошла ошибка: "_s + message, u"DB"_s);
+        XLog(u"Мониторинг базы: Произошла ошибка: "_s + message, u"DB"_s);
     else
-        DbLog::XLog(texts[int(event)], u"DB"_s);
+        XLog(texts[int(event)], u"DB"_s);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TDocInfo.h"
+#include "UNIT_XML.h"
 #include "Unit_FS.h"
 #include "eso.h"
 
@@ -28,54 +29,6 @@ QString element(const QString& text, const QString& start, const QString& end)
 QString attribute(const QString& piece, const QString& name)
 {
     return CopyStrBetween(piece, name + u"=\""_s, u"\""_s);
-}
-
-// Character references and the five predefined entities of an attribute value.
-QString xmlValue(const QString& raw)
-{
-    if (!raw.contains(u'&'))
-        return raw;
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != u'&') {
-            out += raw[i];
-            continue;
-        }
-        const qsizetype semi = raw.indexOf(u';', i + 1);
-        if (semi < 0 || semi - i > 10) {
-            out += raw[i];
-            continue;
-        }
-        const QString name = raw.mid(i + 1, semi - i - 1);
-        QString replacement;
-        if (name == u"quot"_s)
-            replacement = u"\""_s;
-        else if (name == u"apos"_s)
-            replacement = u"'"_s;
-        else if (name == u"lt"_s)
-            replacement = u"<"_s;
-        else if (name == u"gt"_s)
-            replacement = u">"_s;
-        else if (name == u"amp"_s)
-            replacement = u"&"_s;
-        else if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = name.startsWith(u"#x"_s, Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                            : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF) {
-                const char32_t c = code;
-                replacement = QString::fromUcs4(&c, 1);
-            }
-        }
-        if (replacement.isEmpty()) {
-            out += raw[i];
-            continue;
-        }
-        out += replacement;
-        i = semi;
-    }
-    return out;
 }
 
 // "dd.MM.yyyy" as a date; invalid when the text is no such date.
@@ -224,8 +177,8 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     const int type = doc.FILETYPE;
     const QString text = (type == 80 || type == 90) ? QString() : Get_Text(doc.FilePath);
 
-    const QString seller = xmlValue(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
-    const QString buyer = xmlValue(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
+    const QString seller = XML2Value(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
+    const QString buyer = XML2Value(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
     auto summary = [&] {
         TDocInfo info;
         if (summaryFromText(type, text, doc.FilePath, info, sources)) {
@@ -271,13 +224,13 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             summary();
         }
         doc.AUTHORORGANIZATION
-            = xmlValue(attribute(element(text, u"<Исполнитель"_s, u"</Исполнитель>"_s), u"НаимОрг"_s));
+            = XML2Value(attribute(element(text, u"<Исполнитель"_s, u"</Исполнитель>"_s), u"НаимОрг"_s));
     } else if (type == 50) {
         direct(u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
         doc.SUMMA = attribute(element(text, u"<ВсегоНакл"_s, u"/>"_s), u"СумУчНДСВс"_s);
-        doc.AUTHORORGANIZATION = xmlValue(attribute(element(text, u"<Поставщик"_s, u"</Поставщик>"_s), u"НаимОрг"_s));
+        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"<Поставщик"_s, u"</Поставщик>"_s), u"НаимОрг"_s));
         doc.RECIPIENTORGANIZATION
-            = xmlValue(attribute(element(text, u"<Плательщик"_s, u"</Плательщик>"_s), u"НаимОрг"_s));
+            = XML2Value(attribute(element(text, u"<Плательщик"_s, u"</Плательщик>"_s), u"НаимОрг"_s));
     } else if (type == 51) {
         direct(u"<СвТНП "_s, u"НомТН"_s, u"ДатаТН"_s);
         statusTime = QDateTime::currentDateTimeUtc();

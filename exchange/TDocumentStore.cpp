@@ -1,12 +1,12 @@
 #include "TDocumentStore.h"
 #include "AppPaths.h"
-#include "DbLog.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
+#include "Unit_Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,14 +215,14 @@ bool TDocumentStore::isOwnParticipant(const QString& id) const
 bool TDocumentStore::DB_GetDocumentInfo(const QString& fileGuid, TDocument& doc, QString& error)
 {
     error.clear();
-    DbLog::XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")..."_s);
+    XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")..."_s);
     FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
     if (!tr.start(error) || !readDocument(m_db.dbRead(), tr, fileGuid, doc, error)) {
         error = kQueryError + error;
-        DbLog::XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")... Ошибка: "_s + error);
+        XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")... Ошибка: "_s + error);
         return false;
     }
-    DbLog::XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")... выполнен"_s);
+    XLog(u"Запрос GetDocumentInfo("_s + fileGuid + u")... выполнен"_s);
     return true;
 }
 
@@ -246,19 +246,19 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
         if (!IsValidGuid(doc->FILEGUID)) {
             error = u"Некорректный идентификатор документа: FILEGUID=["_s + doc->FILEGUID + u"] Файл ["_s
                 + doc->FilePath + u"]"_s;
-            DbLog::XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
+            XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
             return false;
         }
         if (doc->FILETYPE == 81 && !IsValidGuid(doc->PARENTFILEGUID)) {
             error = u"Некорректный идентификатор документа подписи: PARENTFILEGUID=["_s + doc->PARENTFILEGUID
                 + u"] Файл ["_s + doc->FilePath + u"]"_s;
-            DbLog::XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
+            XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
             return false;
         }
         // A row without its body would be listed but could never be opened.
         if (!QFileInfo(doc->FilePath).isFile()) {
             error = u"Не найден файл документа: FILEGUID="_s + doc->FILEGUID + u" Файл ["_s + doc->FilePath + u"]"_s;
-            DbLog::XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
+            XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
             return false;
         }
     }
@@ -274,7 +274,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     QMutexLocker lock(&StoreLock());
     FbTransaction tr(m_db.dbMain());
     if (!tr.start(error)) {
-        DbLog::XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + docs.first()->FILEGUID + u" Файл ["_s
+        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + docs.first()->FILEGUID + u" Файл ["_s
                 + docs.first()->FilePath + u"] "_s + error,
             u"Errors"_s);
         return false;
@@ -284,7 +284,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
             return false; // rolled back as the transaction goes
     }
     if (!tr.commit(error)) {
-        DbLog::XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + docs.first()->FILEGUID + u" Файл ["_s
+        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + docs.first()->FILEGUID + u" Файл ["_s
                 + docs.first()->FilePath + u"] "_s + error,
             u"Errors"_s);
         return false;
@@ -299,8 +299,8 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
     FbConnection& db = m_db.dbMain();
     auto fail = [&](const QString& message) {
         error = message;
-        DbLog::XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath
-                + u"] "_s + message,
+        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
+                + message,
             u"Errors"_s);
         return false;
     };
@@ -395,7 +395,7 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
         auto blobFail = [&](const QString& message) {
             error = u"Ошибка. Исключение при импорте файла ["_s + doc.FilePath + u"] FILEGUID["_s + doc.FILEGUID
                 + u"]: "_s + message;
-            DbLog::XLog(error, u"Errors"_s);
+            XLog(error, u"Errors"_s);
             return false;
         };
         if (!body.open(QIODevice::ReadOnly))
@@ -425,8 +425,8 @@ void TDocumentStore::copyToCache(const TDocument& doc)
     }
     const int code = File_Copy(doc.FilePath, target);
     if (code != FileCopy_Done)
-        DbLog::XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + doc.FilePath + u"] в ["_s
-                + target + u"]"_s,
+        XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + doc.FilePath + u"] в ["_s + target
+                + u"]"_s,
             u"Errors"_s);
 }
 
@@ -440,23 +440,22 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
     bool ok = true;
     qint64 rows = 0;
     QString stepError;
-    DbLog::XLog(u"Удаление из базы документа: "_s + guid + kCrLf + docsSql + kCrLf);
+    XLog(u"Удаление из базы документа: "_s + guid + kCrLf + docsSql + kCrLf);
     const bool docsOk = run(db, tr, docsSql, {{u"FILEGUID"_s, guid}}, stepError, &rows);
     if (docsOk) {
-        DbLog::XLog(
-            u"Удаление из базы документа: "_s + guid + u", удалено записей с документами: "_s + QString::number(rows));
+        XLog(u"Удаление из базы документа: "_s + guid + u", удалено записей с документами: "_s + QString::number(rows));
     } else {
-        DbLog::XLog(u"Ошибка при удалении документа из базы: FILEGUID="_s + guid + kCrLf + docsSql, u"Errors"_s);
+        XLog(u"Ошибка при удалении документа из базы: FILEGUID="_s + guid + kCrLf + docsSql, u"Errors"_s);
         error = stepError;
         ok = false;
     }
     if (docsDeleted)
         *docsDeleted = docsOk;
-    DbLog::XLog(u"Удаление из базы файла: "_s + guid + kCrLf + filesSql + kCrLf);
+    XLog(u"Удаление из базы файла: "_s + guid + kCrLf + filesSql + kCrLf);
     if (run(db, tr, filesSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)) {
-        DbLog::XLog(u"Удаление из базы файла: "_s + guid + u", удалено записей с файлами: "_s + QString::number(rows));
+        XLog(u"Удаление из базы файла: "_s + guid + u", удалено записей с файлами: "_s + QString::number(rows));
     } else {
-        DbLog::XLog(u"Ошибка при удалении файла из базы: FILEGUID="_s + guid + kCrLf + filesSql, u"Errors"_s);
+        XLog(u"Ошибка при удалении файла из базы: FILEGUID="_s + guid + kCrLf + filesSql, u"Errors"_s);
         error = stepError;
         ok = false;
     }
@@ -506,12 +505,12 @@ bool TDocumentStore::DB_DocumentSetStatus(
 bool TDocumentStore::DB_DocumentSetRead(const QString& fileGuid, QString& error)
 {
     error.clear();
-    DbLog::Log(u"@DB_DocumentSetRead("_s + fileGuid + u")..."_s);
+    Log(u"@DB_DocumentSetRead("_s + fileGuid + u")..."_s);
     const bool ok = runOnMain(m_db, u"UPDATE DOCS SET USERVIEWDOC = '.' WHERE FILEGUID = :FILEGUID"_s,
         {{u"FILEGUID"_s, fileGuid.toUpper()}}, error);
     if (!ok)
         error = kQueryError + error;
-    DbLog::Log(u"@DB_DocumentSetRead("_s + fileGuid + u") finish"_s);
+    Log(u"@DB_DocumentSetRead("_s + fileGuid + u") finish"_s);
     return ok;
 }
 
@@ -523,7 +522,7 @@ bool TDocumentStore::UpdateStatus(const TDocument& doc, QString& error)
         text += u" статус установлен: "_s + doc.DT_STATUS.toString(u"yyyy.MM.dd hh:mm:ss"_s);
     if (!runOnMain(m_db, u"UPDATE DOCS SET STATUS = :STATUS, ID_STATUS = :ID_STATUS WHERE FILEGUID = :FILEGUID"_s,
             {{u"STATUS"_s, text}, {u"ID_STATUS"_s, doc.ID_STATUS}, {u"FILEGUID"_s, doc.FILEGUID.toUpper()}}, error)) {
-        DbLog::XLog(u"Ошибка "_s + error, u"Errors"_s);
+        XLog(u"Ошибка "_s + error, u"Errors"_s);
         return false;
     }
     return true;
@@ -531,7 +530,7 @@ bool TDocumentStore::UpdateStatus(const TDocument& doc, QString& error)
 
 bool TDocumentStore::DB_RestoreDocsStatus()
 {
-    DbLog::XLog(u"DB_RestoreDocsStatus.Start ..."_s);
+    XLog(u"DB_RestoreDocsStatus.Start ..."_s);
     QStringList guids;
     auto collect = [&](const QString& sql, QString& error) {
         FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
@@ -546,40 +545,40 @@ bool TDocumentStore::DB_RestoreDocsStatus()
         const QString sql = u"UPDATE DOCS SET ID_STATUS = %1 WHERE FILEGUID = :FILEGUID"_s.arg(status);
         int number = 0;
         for (const QString& guid : std::as_const(guids)) {
-            DbLog::XLog(u"SQL["_s + QString::number(++number) + u"]"_s + sql);
+            XLog(u"SQL["_s + QString::number(++number) + u"]"_s + sql);
             QString error;
             if (!runOnMain(m_db, sql, {{u"FILEGUID"_s, guid}}, error))
-                DbLog::XLog(u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s + sql + kCrLf + error);
+                XLog(u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s + sql + kCrLf + error);
         }
     };
 
     for (int type : {33, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}) {
-        DbLog::XLog(u"DB_RestoreDocsStatus.Get.Status_Agree.Start... type="_s + QString::number(type));
+        XLog(u"DB_RestoreDocsStatus.Get.Status_Agree.Start... type="_s + QString::number(type));
         const QString sql = u"SELECT a.FILEGUID FROM DOCS a WHERE a.ID_STATUS = 5 AND a.FILETYPE = %1 AND EXISTS "
                             "(SELECT 1 FROM DOCS b WHERE b.PARENTFILEGUID = a.FILEGUID AND b.FILETYPE = %2)"_s.arg(type)
                                 .arg(type + 1);
         QString error;
         if (!collect(sql, error)) {
-            DbLog::XLog(u"DB_RestoreDocsStatus."_s + QString::number(type) + u". Запрос списка - Ошибка: "_s + sql
-                + kCrLf + error);
+            XLog(u"DB_RestoreDocsStatus."_s + QString::number(type) + u". Запрос списка - Ошибка: "_s + sql + kCrLf
+                + error);
             return false;
         }
     }
-    DbLog::XLog(u"DB_RestoreDocsStatus.Path.Status_Agree.Start... CDS.RecordCount="_s + QString::number(guids.size()));
+    XLog(u"DB_RestoreDocsStatus.Path.Status_Agree.Start... CDS.RecordCount="_s + QString::number(guids.size()));
     apply(DocStatus::Answered);
 
     guids.clear();
-    DbLog::XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
+    XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
     const QString refusedSql = u"SELECT a.FILEGUID FROM DOCS a WHERE a.ID_STATUS = 5 AND EXISTS (SELECT 1 FROM DOCS b "
                                "WHERE b.PARENTFILEGUID = a.FILEGUID AND b.FILETYPE = 70)"_s;
     QString error;
     if (!collect(refusedSql, error)) {
-        DbLog::XLog(u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s + refusedSql + kCrLf + error);
+        XLog(u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s + refusedSql + kCrLf + error);
         return false;
     }
-    DbLog::XLog(u"DB_RestoreDocsStatus.Path.Status_Cancel.Start...CDS.RecordCount="_s + QString::number(guids.size()));
+    XLog(u"DB_RestoreDocsStatus.Path.Status_Cancel.Start...CDS.RecordCount="_s + QString::number(guids.size()));
     apply(DocStatus::Refused);
-    DbLog::XLog(u"DB_RestoreDocsStatus.End"_s);
+    XLog(u"DB_RestoreDocsStatus.End"_s);
     return true;
 }
 
@@ -682,7 +681,7 @@ bool TDocumentStore::cacheExport(TDocument& doc, QString& error, int flags, Expo
     const bool quiet = variant == ExportVariant::Ext;
     auto log = [quiet](const QString& text) {
         if (!quiet)
-            DbLog::XLog(text);
+            XLog(text);
     };
     const QString guid = doc.FILEGUID.toUpper();
     if (!IsValidGuid(guid)) {
@@ -756,9 +755,9 @@ bool TDocumentStore::cacheExport(TDocument& doc, QString& error, int flags, Expo
 bool TDocumentStore::DB_ExportFile(TDocument& doc, QString& error, int flags)
 {
     error.clear();
-    DbLog::XLog(u"@_ExportFile guid="_s + doc.FILEGUID + u", parent="_s + doc.PARENTFILEGUID);
+    XLog(u"@_ExportFile guid="_s + doc.FILEGUID + u", parent="_s + doc.PARENTFILEGUID);
     if (cacheExport(doc, error, flags, ExportVariant::Full)) {
-        DbLog::XLog(u"@_ExportFile finish"_s);
+        XLog(u"@_ExportFile finish"_s);
         return true;
     }
     error.clear();
@@ -779,7 +778,7 @@ bool TDocumentStore::blobExport(TDocument& doc, QString& error, int flags, Expor
     const bool ext = variant == ExportVariant::Ext;
     auto log = [ext](const QString& text) {
         if (!ext)
-            DbLog::XLog(text);
+            XLog(text);
     };
     const QString guid = doc.FILEGUID.toUpper();
     if (!IsValidGuid(guid)) {
@@ -806,7 +805,7 @@ bool TDocumentStore::blobExport(TDocument& doc, QString& error, int flags, Expor
             return false;
     }
     if (!copyFile(doc.FilePath, cache))
-        DbLog::XLog(u"Ошибка при копировании файла ["_s + doc.FilePath + u"] в ["_s + cache + u"]"_s, u"Errors"_s);
+        XLog(u"Ошибка при копировании файла ["_s + doc.FilePath + u"] в ["_s + cache + u"]"_s, u"Errors"_s);
 
     if (flags & ExportFlag::Signatures) {
         const QString sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
@@ -883,7 +882,7 @@ bool TDocumentStore::DB_ExportP7S_File(const QString& fileGuid, const QString& t
     if (!tr.start(error))
         return true;
     if (!targetFile.isEmpty()) {
-        DbLog::XLog(u"@DB_ExportP7S_File guid="_s + guid);
+        XLog(u"@DB_ExportP7S_File guid="_s + guid);
         FbStatement st(db);
         if (prepareBound(st, tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :GUID"_s, {{u"GUID"_s, guid}}, error)
             && st.open(tr, error)) {
@@ -893,10 +892,10 @@ bool TDocumentStore::DB_ExportP7S_File(const QString& fileGuid, const QString& t
                 error = u"Документ не найден в базе данных: FILEGUID="_s + guid;
         }
     }
-    DbLog::XLog(u"@DB_ExportP7S_File ExportSignatures, guid="_s + guid);
+    XLog(u"@DB_ExportP7S_File ExportSignatures, guid="_s + guid);
     const QString sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
                         "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = 81 OR d.FILETYPE = 90)"_s;
-    DbLog::XLog(u"@DB_ExportP7S_File ExportSignature.v2 SQL: "_s + sql);
+    XLog(u"@DB_ExportP7S_File ExportSignature.v2 SQL: "_s + sql);
     FbStatement st(db);
     QString sigError;
     if (prepareBound(st, tr, sql, {{u"GUID"_s, guid}}, sigError) && st.open(tr, sigError)) {
@@ -920,7 +919,7 @@ bool TDocumentStore::DB_ExportP7S_File(const QString& fileGuid, const QString& t
         }
     }
     if (sigError.isEmpty())
-        DbLog::XLog(u"@DB_ExportP7S_File ExportSignature.v2 OK"_s);
+        XLog(u"@DB_ExportP7S_File ExportSignature.v2 OK"_s);
     else
         error = sigError;
     return true;
@@ -953,12 +952,12 @@ int TDocumentStore::Get_FolderNewID(const QString& folderName)
         id = int(st.value(0).toLongLong()) + 1;
     }
     if (!error.isEmpty()) {
-        DbLog::XLog(kUpdateError + kCrLf + error);
+        XLog(kUpdateError + kCrLf + error);
         id = 1;
     }
     if (id <= 0)
         id = 1;
-    DbLog::XLog(u"Создание папки: ID="_s + QString::number(id) + u" ["_s + folderName + u"]"_s);
+    XLog(u"Создание папки: ID="_s + QString::number(id) + u" ["_s + folderName + u"]"_s);
     return id;
 }
 
@@ -973,7 +972,7 @@ bool TDocumentStore::DB_FolderCreate(const QString& folderName, QString& error)
             {{u"ID"_s, id}, {u"NAME"_s, folderName}}, error)
         || !tr.commit(error)) {
         error = kUpdateError + kCrLf + error;
-        DbLog::XLog(error);
+        XLog(error);
         return false;
     }
     return true;
@@ -985,7 +984,7 @@ bool TDocumentStore::DB_FolderRename(int folderId, const QString& folderName, QS
     if (!runOnMain(m_db, u"UPDATE FOLDERS SET FOLDERNAME = :NAME WHERE ID = :ID"_s,
             {{u"NAME"_s, folderName}, {u"ID"_s, folderId}}, error)) {
         error = kUpdateError + kCrLf + error;
-        DbLog::XLog(error);
+        XLog(error);
         return false;
     }
     return true;

@@ -2,11 +2,15 @@
 
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
+#include "Unit_Const.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "Unit_Log.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +26,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
 {
     TM_OnStart.setSingleShot(true);
     TM_OnStart.setInterval(100);
-    connect(&TM_OnStart, &QTimer::timeout, this, &TDM::startTimerFired);
+    connect(&TM_OnStart, &QTimer::timeout, this, &TDM::TM_OnStartTimer);
     TM_DocsCheckNew.setInterval(1000);
     SkinName = SkinNames().first();
     DataModuleCreate(startMoment);
@@ -60,6 +64,10 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
     if (skin.compare(SkinName, Qt::CaseInsensitive) != 0)
         SkinName = skin;
     SkinActive = INI_Read(u"Themes"_s, u"Active"_s, u"1"_s, ini) == u"1"_s;
+    const QString password = AdminPassword();
+    LogWriter().AddSecret(password);
+    Database.SetAdminPassword(password);
+    Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, {}});
 }
 
 void TDM::DataModuleDestroy()
@@ -133,4 +141,110 @@ void TDM::FinishCheckTask(int timeoutMs)
     // The incoming check task is finished here (waiting at most `timeoutMs`) before the temporary folder
     // it may be writing into is removed.
     Q_UNUSED(timeoutMs);
+}
+
+// ---- database ------------------------------------------------------------------------------------------
+
+QString TDM::AdminPassword()
+{
+    return INI_Read(kAdminPasswordSection, kAdminPasswordKey, TDatabase::DefaultAdminPassword, IniFile(), true);
+}
+
+QString TDM::SupportEmail()
+{
+    return INI_Read(kSupportEmailSection, kSupportEmailKey, QString(), IniFile());
+}
+
+QStringList TDM::Get_IDUsers() const
+{
+    QStringList ids;
+    for (const QString& item : IDUsers.split(u',', Qt::SkipEmptyParts)) {
+        QString id = item.trimmed();
+        if (id.size() >= 2 && id.startsWith(u'\'') && id.endsWith(u'\''))
+            id = id.mid(1, id.size() - 2);
+        if (!id.isEmpty())
+            ids << id.toUpper();
+    }
+    if (ids.isEmpty())
+        ids << u"0"_s;
+    return ids;
+}
+
+TDocumentStore::Hooks TDM::StoreHooks() const
+{
+    const QStringList ids = Get_IDUsers();
+    const QString tempDir = TempDir;
+    return {[ids] { return ids; }, [tempDir] { return tempDir; }, {}};
+}
+
+void TDM::TM_OnStartTimer()
+{
+    TM_OnStart.stop();
+    emit startTimerFired();
+    // The inbox: documents addressed to one of the own participants, of the kinds the list shows.
+    const QStringList ids = Get_IDUsers();
+    QStringList placeholders;
+    WhereParams.clear();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString name = u"IDUSER"_s + QString::number(i + 1);
+        placeholders << u':' + name;
+        WhereParams.insert(name, ids[i]);
+    }
+    WhereSQL = u"where (a.ID_RECIPIENT in ("_s + placeholders.join(u", "_s) + u")) "_s + FileTypeFilter();
+
+    Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
+    QString error;
+    bool ok = Database.Connect(error);
+    if (ok) {
+        Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
+        CreateIndexs();
+        Log(u"Запрос к базе"_s, u"DB"_s);
+        ok = Store.DB_GetFolders(Folders, error);
+    }
+    if (!ok) {
+        Log(u"Ошибка при подключении к базе"_s, std::runtime_error(error.toStdString()), u"DB"_s);
+        emit databaseConnectFailed(u"Ошибка при подключении к базе данных:\r\n"_s + error + u"\r\n"_s
+            + u"Передайте информацию на email: "_s + SupportEmail() + u" "_s + u"\r\n"_s
+            + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
+        return;
+    }
+    emit waitPanelRequested(u"Обновление данных ..."_s);
+    DB_RestoreDocsStatus();
+    emit waitPanelRequested(u"Запрос информации ..."_s);
+    emit documentListRequested(OrderSQL);
+    Log(u"Запрос к базе - завершен"_s, u"DB"_s);
+    TM_DocsCheckNew.setInterval(1000);
+    TM_DocsCheckNew.start();
+}
+
+void TDM::CreateIndexs()
+{
+    CreateIndex(
+        u"IDX_USERS_FILETYPE"_s, u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s);
+    CreateIndex(u"IDX_PARENTFILEGUID_FILETYPE"_s,
+        u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s);
+}
+
+void TDM::CreateIndex(const QString& name, const QString& statement)
+{
+    const QString ini = IniFile();
+    if (INI_Read(u"DB"_s, name, u"0"_s, ini) != u"0"_s)
+        return;
+    Log(u"Создание индекса "_s + name, u"DB"_s);
+    QString error;
+    if (!Store.ExecuteQuery(statement, error)) {
+        Log(u"Ошибка при создании индекса "_s + name + u" "_s + error, u"DB"_s);
+        INI_Write(u"DB"_s, name, u"2"_s, ini);
+        INI_Write(u"DB"_s, name + u"_Error"_s, error, ini);
+        return;
+    }
+    Log(u"Создан индекс "_s + name, u"DB"_s);
+    INI_Write(u"DB"_s, name, u"1"_s, ini);
+}
+
+void TDM::UpdateStatus(const TDocument& document)
+{
+    QString error;
+    if (Store.UpdateStatus(document, error))
+        emit updateDocsRequested();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TDatabase.h"
+#include "TDocumentStore.h"
 #include "TTemplates.h"
 
 #include <QDateTime>
@@ -7,7 +9,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <QVariantMap>
+
 #include <atomic>
+#include <memory>
 
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
 // query, templates, timers and background tasks) for the whole run. Windows get it through their
@@ -41,6 +46,8 @@ public:
     int RecordsLimit = 200;
     QString SelectSQL;
     QString WhereSQL;
+    // Values of the named parameters WhereSQL uses, bound whenever the list query runs.
+    QVariantMap WhereParams;
     QString OrderSQL;
     // Folder of the workstation program's configuration files.
     QString AwpConfigDir;
@@ -60,6 +67,11 @@ public:
     QTimer TM_OnStart;
     // The exchange check; armed by the start timer.
     QTimer TM_DocsCheckNew;
+    // The main thread's two connections (dbMain, dbRead) and the document store on them.
+    TDatabase Database;
+    TDocumentStore Store {Database};
+    // The user's folders as the start timer read them.
+    QList<TFolderRow> Folders;
 
     // ---- operations --------------------------------------------------------------------------------
     // The ini file all settings are read from and written to.
@@ -75,9 +87,44 @@ public:
     // Loads the print templates (simplified ones when UseSimpleCPL).
     void LoadCPL();
 
+    // ---- database ----------------------------------------------------------------------------------
+    static QString Get_DB_FileName() { return TDatabase::Get_DB_FileName(); }
+    // The start timer's work: connect both connections, create the two indexes once, repair statuses,
+    // start the first list load and arm the check timer; a failure to connect ends the program.
+    void TM_OnStartTimer();
+    void CreateIndexs();
+    void CreateIndex(const QString& name, const QString& statement);
+    bool DB_RestoreDocsStatus() { return Store.DB_RestoreDocsStatus(); }
+    // Writes the status text and code of one document and reloads the list.
+    void UpdateStatus(const TDocument& document);
+    // True while a maintenance job runs: the check timer does nothing in its turn.
+    bool StopWork() const { return MaintenanceActive; }
+    // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
+    QStringList Get_IDUsers() const;
+    // What a store on another thread's connections needs; values are copied now, so the hooks never
+    // touch this object from that thread.
+    TDocumentStore::Hooks StoreHooks() const;
+
+    // The ini keys of the administrator password (stored Base64-coded) and the support address.
+    static inline const QString kAdminPasswordSection = QStringLiteral("Database");
+    static inline const QString kAdminPasswordKey = QStringLiteral("AdminPassword");
+    static inline const QString kSupportEmailSection = QStringLiteral("Main");
+    static inline const QString kSupportEmailKey = QStringLiteral("SupportEmail");
+    static QString AdminPassword();
+    static QString SupportEmail();
+
 signals:
-    // The start timer fired: the database layer connects, repairs statuses and arms the check timer.
+    // The start timer fired, before the database opens.
     void startTimerFired();
+    // The main window shows its wait panel with this caption.
+    void waitPanelRequested(const QString& caption);
+    // The first list load: the document-list task starts with this order text.
+    void documentListRequested(const QString& order);
+    // The list is to be reloaded with the current filter (after UpdateStatus).
+    void updateDocsRequested();
+    // The database could not be opened: the main window shows the text, produces the diagnostic
+    // report and closes, which ends the program.
+    void databaseConnectFailed(const QString& messageText);
 
 private:
     void DataModuleCreate(const QDateTime& startMoment);

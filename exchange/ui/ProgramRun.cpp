@@ -67,6 +67,12 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
             windowGuard->close();
         QCoreApplication::quit();
     });
+    QObject::connect(dm.get(), &TDM::databaseConnectFailed, window.get(), [&options, windowGuard](const QString& text) {
+        showWarning(options, text);
+        // The diagnostic report of the main window's report command follows here once that command exists.
+        if (windowGuard)
+            windowGuard->close();
+    });
     window->show();
     if (options.started)
         QTimer::singleShot(0, window.get(), [&] { options.started(*dm, *window); });

@@ -1,0 +1,149 @@
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TempHome.h"
+#include "Unit_Convert.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
+#include "Unit_Log.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+
+QString ini(const QString& section, const QString& key)
+{
+    return INI_Read(section, key, u"<none>"_s, TDM::IniFile());
+}
+
+// Everything the log folder holds, for looking for a line or for a secret.
+QString allLogs(const TempHome& home)
+{
+    QString text;
+    QDirIterator it(home.path(u"LOG"_s), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+// The start timer's work, as the message loop runs it.
+void start(TDM& dm)
+{
+    dm.TM_OnStartTimer();
+}
+
+} // namespace
+
+TEST(StartTimer, FreshInstallationCreatesDatabaseAndBothIndexesOnce)
+{
+    TempHome home;
+    StartLog();
+    {
+        TDM dm(nullptr, kStart);
+        QSignalSpy listLoads(&dm, &TDM::documentListRequested);
+        QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
+        start(dm);
+        EXPECT_EQ(failures.count(), 0);
+        ASSERT_EQ(listLoads.count(), 1);
+        EXPECT_EQ(listLoads.at(0).at(0).toString(), u" DT_SEND desc"_s);
+        EXPECT_FALSE(dm.TM_OnStart.isActive());
+        EXPECT_TRUE(dm.TM_DocsCheckNew.isActive());
+        EXPECT_EQ(dm.TM_DocsCheckNew.interval(), 1000);
+        EXPECT_TRUE(dm.Database.IsConnected());
+        EXPECT_TRUE(QFile::exists(home.path(u"EDO.FDB"_s)));
+        // Own IDs travel as parameters, never inside the statement text.
+        EXPECT_TRUE(dm.WhereSQL.startsWith(u"where (a.ID_RECIPIENT in (:IDUSER1)) "_s)) << dm.WhereSQL.toStdString();
+        EXPECT_EQ(dm.WhereParams.value(u"IDUSER1"_s).toString(), u"0"_s);
+    }
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"1"_s);
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 2);
+
+    TDM again(nullptr, kStart);
+    start(again);
+    EXPECT_TRUE(again.Database.IsConnected());
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 2) << "the second start creates no index";
+    LogWriter().Stop();
+}
+
+TEST(StartTimer, IndexThatFailsIsRecordedAndNeverTriedAgain)
+{
+    TempHome home;
+    {
+        // An earlier installation left the index behind without the ini knowing.
+        TDatabase db;
+        QString error;
+        ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+        TDocumentStore store(db);
+        ASSERT_TRUE(store.ExecuteQuery(u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR)"_s, error));
+    }
+    {
+        TDM dm(nullptr, kStart);
+        start(dm);
+        EXPECT_TRUE(dm.TM_DocsCheckNew.isActive()) << "the program runs without the index";
+    }
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"2"_s);
+    EXPECT_NE(ini(u"DB"_s, u"IDX_USERS_FILETYPE_Error"_s), u"<none>"_s);
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
+}
+
+TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
+{
+    TempHome home;
+    StartLog();
+    const QString password = u"secret-of-the-site"_s;
+    ASSERT_TRUE(INI_Write(TDM::kAdminPasswordSection, TDM::kAdminPasswordKey, password, {}, true));
+    ASSERT_TRUE(INI_Write(TDM::kSupportEmailSection, TDM::kSupportEmailKey, u"help@example.org"_s));
+    QFile junk(home.path(u"EDO.FDB"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+
+    TDM dm(nullptr, kStart);
+    QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
+    QSignalSpy listLoads(&dm, &TDM::documentListRequested);
+    start(dm);
+    ASSERT_EQ(failures.count(), 1);
+    const QString text = failures.at(0).at(0).toString();
+    EXPECT_TRUE(text.startsWith(u"Ошибка при подключении к базе данных:\r\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"\r\nПередайте информацию на email: help@example.org \r\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s));
+    EXPECT_FALSE(text.contains(password));
+    EXPECT_EQ(listLoads.count(), 0);
+    EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
+    const QString logs = allLogs(home);
+    EXPECT_TRUE(logs.contains(u"Ошибка при подключении к базе Exception!"_s));
+    EXPECT_FALSE(logs.contains(password));
+    EXPECT_EQ(junk.size(), 8192) << "a file that is no database is left as it is";
+    LogWriter().Stop();
+}
+
+TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
+{
+    TempHome home;
+    TDM dm(nullptr, kStart);
+    start(dm);
+    QSignalSpy reloads(&dm, &TDM::updateDocsRequested);
+    TDocument d;
+    d.FILEGUID = Get_Guid();
+    d.ID_STATUS = 7;
+    dm.UpdateStatus(d);
+    EXPECT_EQ(reloads.count(), 1);
+    dm.Database.Disconnect();
+    dm.UpdateStatus(d);
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_FALSE(dm.StopWork());
+    dm.MaintenanceActive = true;
+    EXPECT_TRUE(dm.StopWork());
+}
