@@ -1,0 +1,551 @@
+#include "FnsSchema.h"
+
+#include "AppPaths.h"
+#include "Cp1251.h"
+#include "FnsXml.h"
+#include "Unit_FNSFormats.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <libxml/xmlversion.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- first lines of a document, read as text --------------------------------------------------------------
+
+// The first `maxLines` lines of a file as windows-1251 text, line breaks removed.
+QStringList firstLines(const QString& fileName, int maxLines, bool* ok = nullptr)
+{
+    QStringList lines;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return lines;
+    }
+    while (lines.size() < maxLines && !file.atEnd()) {
+        QByteArray line = file.readLine(1 << 20);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines.append(Cp1251::decode(line));
+    }
+    if (ok)
+        *ok = file.error() == QFileDevice::NoError;
+    return lines;
+}
+
+// The value of `name="..."` in the first lines of the file, as the FNS header attributes are found
+// without parsing the document.
+QString tagValue(const QString& fileName, const QString& name, int maxLines)
+{
+    const QString key = u' ' + name + u"=\""_s;
+    for (QString line : firstLines(fileName, maxLines)) {
+        line.replace(u'\t', u' ');
+        line += u' ';
+        const qsizetype at = line.indexOf(key);
+        if (at < 0)
+            continue;
+        const qsizetype start = at + key.size();
+        const qsizetype end = line.indexOf(u'"', start);
+        if (end < 0)
+            continue;
+        const QString value = line.mid(start, end - start);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+QString identFileName(const QString& fileName)
+{
+    return tagValue(fileName, u"ИдФайл"_s, 10);
+}
+
+// A path whose folders or file name may differ in letter case from what is on disk (the schemas and
+// the callers' paths come from a case-blind system): the existing spelling, or the path as given.
+QString resolveNoCase(const QString& path)
+{
+    QString p = QDir::fromNativeSeparators(QString(path).replace(u'\\', u'/'));
+    if (p.isEmpty() || QFileInfo::exists(p))
+        return p;
+    const bool absolute = p.startsWith(u'/');
+    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    QString current = absolute ? u"/"_s : QString();
+    for (const QString& part : parts) {
+        const QString base = current.isEmpty() ? u"./"_s : (current.endsWith(u'/') ? current : current + u'/');
+        QString next = AppPaths::FindNoCase(base, part);
+        if (current.isEmpty() && next.startsWith(u"./"_s))
+            next = next.mid(2);
+        current = next;
+    }
+    return QFileInfo::exists(current) ? current : p;
+}
+
+bool fileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(resolveNoCase(path)).isFile();
+}
+
+bool validKnd(const QString& knd)
+{
+    static const QRegularExpression re(u"^[0-9]{7}$"_s);
+    return re.match(knd).hasMatch();
+}
+
+bool validVersion(const QString& version)
+{
+    static const QRegularExpression re(u"^[0-9]+(\\.[0-9]+)*$"_s);
+    return re.match(version).hasMatch();
+}
+
+struct XsdEntry
+{
+    const char16_t* key;
+    const char16_t* file;
+};
+
+constexpr XsdEntry kXsdList[] = {
+    {u"ON_NSCHFDOPPR", u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"},
+    {u"ON_NSCHFDOPPOK", u"ON_NSCHFDOPPOK_1_997_02_05_01_02.xsd"},
+    {u"ON_SCHFDOPPR_", u"ON_SCHFDOPPR_1_995_01_05_02_01.xsd"},
+    {u"ON_SCHFDOPPOK_", u"ON_SCHFDOPPOK_1_995_02_05_02_01.xsd"},
+    {u"DP_REZRUZAK_", u"DP_REZRUZAK_1_990_02_05_02_01.xsd"},
+    {u"DP_REZRUISP_", u"DP_REZRUISP_1_990_01_05_02_01.xsd"},
+    {u"DP_TOVTORGPOK_", u"DP_TOVTORGPOK_1_992_02_05_02_01.xsd"},
+    {u"DP_TOVTORGPR_", u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"},
+    {u"ON_KORSCHFDOPPOK_", u"ON_KORSCHFDOPPOK_1_996_02_05_02_01.xsd"},
+    {u"ON_KORSCHFDOPPR_", u"ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"},
+    {u"DP_IZVPOL", u"DP_IZVPOL_1_982_00_01_01_02.xsd"},
+    {u"DP_PDIZVPOL", u"DP_PDIZVPOL_1_982_02_05_01_01.xsd"},
+    {u"DP_PDPOL", u"DP_PDPOL_1_984_00_01_03_01.xsd"},
+    {u"DP_PDPOL", u"DP_PDPOL_1_984_00_01_01_02.xsd"},
+    {u"DP_PDOTPR", u"DP_PDOTPR_1_983_00_01_03_01.xsd"},
+    {u"DP_PDOTPR", u"DP_PDOTPR_1_983_00_01_01_02.xsd"},
+    {u"DP_UVUTOCH", u"DP_UVUTOCH_1_985_00_01_01_02.xsd"},
+    {u"DP_PRANNUL_", u"DP_PRANNUL.xsd"},
+    {u"TR_TRESF_", u"TR_TRESF_2_700_18_09_01_01.xsd"},
+    {u"TK_KV_", u"TK_KV_1_892_02_05_01_01.xsd"},
+    {u"TK_SP_", u"TK_SP_1_896_00_05_01_01.xsd"},
+    {u"TK_UO_", u"TK_UO_1_894_02_05_01_01.xsd"},
+};
+
+// ---- compiled schemas --------------------------------------------------------------------------------------
+
+struct CompiledSchema
+{
+    xmlDocPtr doc = nullptr; // the schema parser keeps pointing into it
+    xmlSchemaPtr schema = nullptr;
+    ~CompiledSchema()
+    {
+        if (schema)
+            xmlSchemaFree(schema);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+std::mutex g_cacheMutex;
+std::map<QString, std::shared_ptr<CompiledSchema>> g_cache;
+
+QString cacheKey(const QStringList& paths)
+{
+    QString key;
+    for (const QString& p : paths) {
+        const QFileInfo fi(p);
+        key += fi.absoluteFilePath() + u'|' + QString::number(fi.size()) + u'|'
+            + QString::number(fi.lastModified().toMSecsSinceEpoch()) + u'\n';
+    }
+    return key;
+}
+
+void collectFirstError(void* data, xmlErrorPtr error)
+{
+    auto* target = static_cast<std::pair<QString, int>*>(data);
+    if (!error || !target->first.isEmpty())
+        return;
+    target->first = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    target->second = error->line;
+    if (target->second <= 0 && error->node)
+        target->second = int(xmlGetLineNo(static_cast<xmlNodePtr>(error->node)));
+}
+
+QString schemaTargetNamespace(const QString& path)
+{
+    FnsXml::Document doc;
+    QString error;
+    if (doc.loadFile(path, error) != FnsXml::Document::LoadResult::Ok)
+        return {};
+    return doc.root().attr(u"targetNamespace"_s);
+}
+
+// The schema document that stands for several: the main one and the further ones, each included (or
+// imported, when it has a namespace of its own).
+QByteArray wrapperSchema(const QStringList& paths)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
+    for (const QString& p : paths) {
+        const QByteArray url = QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toEncoded();
+        const QString ns = schemaTargetNamespace(p);
+        if (ns.isEmpty()) {
+            text += "<xs:include schemaLocation=\"" + url + "\"/>\n";
+        } else {
+            QString escaped = ns.toHtmlEscaped();
+            text += "<xs:import namespace=\"" + escaped.toUtf8() + "\" schemaLocation=\"" + url + "\"/>\n";
+        }
+    }
+    text += "</xs:schema>\n";
+    return text;
+}
+
+// The compiled schema for these files, compiled at first use; null with the reason in `error`.
+std::shared_ptr<CompiledSchema> compiledSchema(const QStringList& paths, QString& error)
+{
+    const QString key = cacheKey(paths);
+    {
+        std::lock_guard lock(g_cacheMutex);
+        if (auto it = g_cache.find(key); it != g_cache.end())
+            return it->second;
+    }
+    QByteArray bytes;
+    if (paths.size() == 1) {
+        QFile file(paths.first());
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+            return {};
+        }
+        bytes = file.readAll();
+    } else {
+        bytes = wrapperSchema(paths);
+    }
+    auto compiled = std::make_shared<CompiledSchema>();
+    int line = 0;
+    bool empty = false;
+    QString parseError;
+    compiled->doc = FnsXml::ParseSafe(bytes, parseError, line, empty);
+    if (!compiled->doc) {
+        error = empty ? u"пустой файл схемы"_s : FnsXml::MessageRu(parseError);
+        if (line > 0)
+            error += u" (строка "_s + QString::number(line) + u')';
+        return {};
+    }
+    if (paths.size() == 1) {
+        // Relative references inside the schema resolve against its own folder.
+        const QByteArray url = QUrl::fromLocalFile(QFileInfo(paths.first()).absoluteFilePath()).toEncoded();
+        xmlNodeSetBase(reinterpret_cast<xmlNodePtr>(compiled->doc), reinterpret_cast<const xmlChar*>(url.constData()));
+    }
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewDocParserCtxt(compiled->doc);
+    std::pair<QString, int> first;
+    xmlSchemaSetParserStructuredErrors(pctxt, collectFirstError, &first);
+    compiled->schema = xmlSchemaParse(pctxt);
+    xmlSchemaFreeParserCtxt(pctxt);
+    if (!compiled->schema) {
+        error = first.first.isEmpty() ? u"схема не разобрана"_s : FnsXml::MessageRu(first.first);
+        return {};
+    }
+    std::lock_guard lock(g_cacheMutex);
+    g_cache[key] = compiled;
+    return compiled;
+}
+
+// ---- the error text --------------------------------------------------------------------------------------
+
+QString declaredEncoding(const QByteArray& bytes)
+{
+    static const QRegularExpression re(u"^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"_s);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(bytes.left(200)));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString decodeLine(const QByteArray& line, const QString& encoding)
+{
+    const QString enc = encoding.toLower();
+    if (enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s)
+        return QString::fromUtf8(line);
+    if (enc == u"windows-1251"_s || enc == u"cp1251"_s)
+        return Cp1251::decode(line);
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (decoder.isValid())
+        return decoder.decode(line);
+    return Cp1251::decode(line);
+}
+
+// The source text of line `number` (1-based) of the file's bytes.
+QString sourceLine(const QByteArray& bytes, int number, const QString& encoding)
+{
+    if (number < 1)
+        return {};
+    qsizetype start = 0;
+    for (int n = 1; n < number; ++n) {
+        start = bytes.indexOf('\n', start);
+        if (start < 0)
+            return {};
+        ++start;
+    }
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    QByteArray line = bytes.mid(start, end - start);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return decodeLine(line, encoding).trimmed();
+}
+
+QString errorText(const QString& reason, int line, const QByteArray& bytes, const QString& encoding)
+{
+    QString ru;
+    TranslateRu(FnsXml::MessageRu(reason), ru);
+    return u"Ошибка в XML: "_s + ru + u"\r\n"_s + u"Строка ["_s + QString::number(line) + u']' + u"\r\n"_s
+        + u"Текст: "_s + sourceLine(bytes, line, encoding);
+}
+
+QString libraryLabel()
+{
+    return u"Ошибка: libxml2 {"_s + QString::fromLatin1(LIBXML_DOTTED_VERSION) + u"} ["_s;
+}
+
+} // namespace
+
+QString XsdFolder()
+{
+    return AppPaths::ProgramSubdir(u"xsd"_s);
+}
+
+bool FindXSD(const QString& fileName, QString& xsdPath)
+{
+    const QString folder = XsdFolder();
+    const QString ident = identFileName(fileName);
+    if (ident.isEmpty()) {
+        if (tagValue(fileName, u"ИмяТК"_s, 10).startsWith(u"ESF_"_s))
+            xsdPath = folder + u"TR_TRESF_2_700_18_09_01_01.xsd"_s;
+        if (fileExists(xsdPath)) {
+            xsdPath = resolveNoCase(xsdPath);
+            return true;
+        }
+        return false;
+    }
+    const QString version = tagValue(fileName, u"ВерсФорм"_s, 10);
+    const QString knd = tagValue(fileName, u"КНД"_s, 30);
+
+    // 2020 УПД files that carry the 5.01 КНД are not validated.
+    if ((knd == u"1115125"_s || knd == u"1115126"_s) && ident.startsWith(u"ON_NSCHFD"_s)) {
+        xsdPath.clear();
+        return false;
+    }
+
+    // A КНД or version from the file becomes part of a path only in its expected form.
+    if (!knd.isEmpty() && !version.isEmpty() && validKnd(knd) && validVersion(version)) {
+        for (const QString& name : {knd + u'_' + version + u".xsd"_s, knd + u".xsd"_s}) {
+            const QString candidate = resolveNoCase(folder + name);
+            if (QFileInfo(candidate).isFile()) {
+                xsdPath = candidate;
+                return true;
+            }
+        }
+    }
+
+    QString candidate = xsdPath;
+    for (const XsdEntry& entry : kXsdList) {
+        if (ident.contains(QString::fromUtf16(entry.key)))
+            candidate = folder + QString::fromUtf16(entry.file);
+        if (fileExists(candidate)) {
+            xsdPath = resolveNoCase(candidate);
+            return true;
+        }
+    }
+    xsdPath = candidate;
+    return false;
+}
+
+bool Check_XML(
+    const QString& fileName, const QString& xsdName, QString& error, const QStringList* furtherXsd, QStringList* log)
+{
+    auto note = [log](const QString& text) {
+        if (log)
+            log->append(FnsLogLine(u" CheckXML: "_s, text));
+    };
+    error.clear();
+    note(u"Запуск проверки файла: "_s + fileName);
+    note(u"Использовать XSD: "_s + xsdName);
+    QStringList further;
+    if (furtherXsd) {
+        for (const QString& x : *furtherXsd) {
+            if (!x.trimmed().isEmpty())
+                further.append(x);
+        }
+        if (!furtherXsd->isEmpty())
+            note(u"Использовать XSD-список: \r\n"_s + furtherXsd->join(u"\r\n"_s) + u"\r\n"_s);
+    }
+    error = u"Проверка формата..."_s;
+
+    auto finish = [&](bool ok) {
+        note(u"Завершено. "_s + error);
+        return ok;
+    };
+
+    if (!QFileInfo(fileName).isFile()) {
+        error = u"Не найден файл: "_s + fileName;
+        note(error);
+        return finish(false);
+    }
+    const QString schemaPath = resolveNoCase(xsdName);
+    if (!QFileInfo(schemaPath).isFile()) {
+        error = u"Не найден XSD-файл: "_s + xsdName;
+        note(error);
+        return finish(false);
+    }
+    QStringList paths {schemaPath};
+    for (const QString& x : further) {
+        const QString p = resolveNoCase(x);
+        if (!QFileInfo(p).isFile()) {
+            error = u"Не найден XSD-файл: "_s + x;
+            note(error);
+            return finish(false);
+        }
+        paths.append(p);
+    }
+
+    note(u"Инициализация libxml2 "_s + QString::fromLatin1(LIBXML_DOTTED_VERSION) + u" ..."_s);
+    QString ns;
+    if (!GetNamespaceURI(schemaPath, ns) && !GetNamespaceURI(fileName, ns))
+        note(u"Не удалось определить NameSpaceURI"_s);
+    note(u"namespaceURI: ["_s + ns + u"] для файла: "_s + xsdName);
+    for (const QString& x : further)
+        note(u"XMLDOMSchema.Add("_s + x + u')');
+
+    QString schemaError;
+    const std::shared_ptr<CompiledSchema> compiled = compiledSchema(paths, schemaError);
+    if (!compiled) {
+        error = libraryLabel() + u"XMLDOMSchema.Add] XmlSchemaParserError : "_s + schemaError;
+        return finish(false);
+    }
+    note(u"FXMLDOMSchema.length = "_s + QString::number(paths.size()));
+    for (int i = 0; i < paths.size(); ++i)
+        note(u"FXMLDOMSchema.namespaceURI["_s + QString::number(i + 1) + u"]=["_s + (i == 0 ? ns : QString()) + u']');
+
+    note(u"XML.Load"_s + u": "_s + fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = libraryLabel() + u"XML.Load] QFile : "_s + file.errorString();
+        return finish(false);
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    int line = 0;
+    bool empty = false;
+    QString parseError;
+    xmlDocPtr doc = FnsXml::ParseSafe(bytes, parseError, line, empty);
+    if (!doc) {
+        if (empty)
+            parseError = u"Document is empty"_s;
+        error = errorText(parseError, line, bytes, declaredEncoding(bytes));
+        return finish(false);
+    }
+    const QString encoding
+        = doc->encoding ? QString::fromUtf8(reinterpret_cast<const char*>(doc->encoding)) : declaredEncoding(bytes);
+
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(compiled->schema);
+    std::pair<QString, int> first;
+    xmlSchemaSetValidStructuredErrors(vctxt, collectFirstError, &first);
+    const int rc = xmlSchemaValidateDoc(vctxt, doc);
+    xmlSchemaFreeValidCtxt(vctxt);
+    xmlFreeDoc(doc);
+
+    if (rc == 0) {
+        error.clear();
+        return finish(true);
+    }
+    if (first.first.isEmpty())
+        first.first = rc < 0 ? u"внутренняя ошибка проверки"_s : u"документ не соответствует схеме"_s;
+    error = errorText(first.first, first.second, bytes, encoding);
+    return finish(false);
+}
+
+bool Check_MSXML(QString& text)
+{
+    xmlInitParser();
+    if (!xmlHasFeature(XML_WITH_SCHEMAS)) {
+        text = u"libxml2 собран без поддержки XSD-схем"_s;
+        return false;
+    }
+    text.clear();
+    return true;
+}
+
+bool GetNamespaceURI(const QString& fileName, QString& ns)
+{
+    ns.clear();
+    bool ok = true;
+    const QStringList lines = firstLines(fileName, 10, &ok);
+    if (!ok)
+        return false;
+    static const QString spellings[] = {u" xmlns=\""_s, u" xmlns =\""_s, u" xmlns = \""_s, u" xmlns= \""_s};
+    for (const QString& line : lines) {
+        QString found;
+        for (const QString& key : spellings) {
+            qsizetype from = 0;
+            while (true) {
+                const qsizetype at = line.indexOf(key, from);
+                if (at < 0)
+                    break;
+                const qsizetype start = at + key.size();
+                const qsizetype end = line.indexOf(u'"', start);
+                if (end < 0) {
+                    ns.clear();
+                    return false;
+                }
+                found += line.mid(start, end - start);
+                from = end + 1;
+            }
+        }
+        if (!found.isEmpty()) {
+            ns = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TranslateRu(const QString& text, QString& result)
+{
+    static const std::pair<QString, QString> table[] = {
+        {u"violates length constraint of"_s, u"значение нарушает ограничение длины"_s},
+        {u"enumeration constraint failed"_s, u"поиск среди ограничений завершился с ошибкой"_s},
+        {u"Element cannot be empty according to the DTD/Schema"_s,
+            u"Элемент не может быть пустым в соответствии с DTD / Schema"_s},
+        {u"Required attribute"_s, u"Обязательный атрибут"_s},
+        {u"is missing"_s, u"отсутствует"_s},
+        {u"pattern constraint failed "_s, u"проверка по шаблону не удалась"_s},
+        {u"minLength constraint failed"_s, u"недопустимая длина (меньше минимального значения)"_s},
+        {u"minLength"_s, u"\"минимальная длина\""_s},
+        {u"length constraint failed"_s, u"недопустимая длина"_s},
+        {u"The attribute"_s, u"Атрибут"_s},
+        {u"has an invalid value according to its data type"_s,
+            u"имеет недопустимое значение в соответствии с его типом"_s},
+    };
+    result = text;
+    for (const auto& [english, russian] : table)
+        result.replace(english, russian, Qt::CaseInsensitive);
+}
+
+QString SchemaMessageRu(const QString& libxml2Message)
+{
+    QString result;
+    TranslateRu(FnsXml::MessageRu(libxml2Message), result);
+    return result;
+}

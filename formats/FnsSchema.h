@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Finding the XML schema of a document in the program's "xsd/" folder and validating a file against it.
+// Compiled schemas are kept for the whole run, keyed by file, size and modification time.
+
+// The schema names the creation forms and answer titles pass to FindXSD as their first candidate.
+inline constexpr char16_t XSD_ON_SCHFDOPPR[] = u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd";
+inline constexpr char16_t XSD_ON_SCHFDOPPOK[] = u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd";
+inline constexpr char16_t XSD_ON_KORSCHFDOPPR[] = u"ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd";
+inline constexpr char16_t XSD_ON_KORSCHFDOPPOK[] = u"ON_KORSCHFDOPPOK_1_996_02_05_01_01.xsd";
+inline constexpr char16_t XSD_DP_REZRUISP[] = u"DP_REZRUISP_1_990_01_05_01_02.xsd";
+inline constexpr char16_t XSD_DP_REZRUZAK[] = u"DP_REZRUZAK_1_990_02_05_01_02.xsd";
+inline constexpr char16_t XSD_DP_TOVTORGPR[] = u"DP_TOVTORGPR_1_992_01_05_01_04.xsd";
+inline constexpr char16_t XSD_DP_TOVTORGPOK[] = u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd";
+inline constexpr char16_t XSD_DP_ZAKTPRM[] = u"DP_ZAKTPRM_1_990_00_05_01_02.xsd";
+inline constexpr char16_t XSD_DP_PTORG12[] = u"DP_PTORG12_1_989_00_05_01_02.xsd";
+
+// The schema folder beside the program ("xsd/", found without regard to letter case), with a trailing '/'.
+QString XsdFolder();
+
+// Finds the schema for a document. `xsdPath` may hold the caller's first candidate (or be empty); on return
+// it names the schema found. True when that file exists.
+bool FindXSD(const QString& fileName, QString& xsdPath);
+
+// Validates the file against the schema (and the further schemas, when given). On failure `error` holds
+// the Russian text with the line number and that line's source text. Steps go to `log` when given.
+bool Check_XML(const QString& fileName, const QString& xsdName, QString& error, const QStringList* furtherXsd = nullptr,
+    QStringList* log = nullptr);
+
+// Whether schema validation is available; on Linux it is libxml2's, present whenever the program runs.
+bool Check_MSXML(QString& text);
+
+// The default namespace declared in the first lines of a file.
+bool GetNamespaceURI(const QString& fileName, QString& ns);
+
+// Russian words in place of the English phrases of a validator's message.
+void TranslateRu(const QString& text, QString& result);
+
+// A libxml2 validation or parse message in the Russian of the error texts.
+QString SchemaMessageRu(const QString& libxml2Message);

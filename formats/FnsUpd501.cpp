@@ -1,0 +1,426 @@
+#include "FnsUpd501.h"
+
+using namespace Qt::StringLiterals;
+using FnsXml::Node;
+using FnsXml::Out;
+
+namespace {
+
+// ---- seller title ----------------------------------------------------------------------------------------
+
+void GetCustomsDeclaration(const Node& row, TInvoice_Item& item)
+{
+    item.КодПроисх.reset();
+    item.НомерТД.reset();
+    for (const Node& td : row.children(u"СвТД"_s)) {
+        AddToList(item.КодПроисх, td.attr(u"КодПроисх"_s));
+        AddToList(item.НомерТД, td.attr(u"НомерТД"_s));
+    }
+}
+
+void GetTextInfoStrFields(const Node& row, TInvoice_Item& item)
+{
+    item.Идентиф.reset();
+    item.Значен.reset();
+    for (const Node& t : row.children(u"ИнфПолФХЖ2"_s)) {
+        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
+        AddToList(item.Значен, t.attr(u"Значен"_s));
+    }
+}
+
+void GetPRD_SCHFDOPPR(const Node& svSchFakt, TSCHFDOPPR_InvoiceInfo& info)
+{
+    for (const Node& prd : svSchFakt.children(u"СвПРД"_s)) {
+        AddToList(info.НомерПРД, prd.attr(u"НомерПРД"_s));
+        AddToList(info.ДатаПРД, prd.attr(u"ДатаПРД"_s));
+    }
+}
+
+void GetExtension1(const Node& ext, TSCHFDOPPR_Extension1& e)
+{
+    if (!ext)
+        return;
+    e.ИдГосКон = ext.attr(u"ИдГосКон"_s);
+    e.НаимОКВ = ext.attr(u"НаимОКВ"_s);
+    e.КурсВал = ext.attr(u"КурсВал"_s);
+}
+
+void GetInvoiceTable_SCHFDOPPR(const Node& table, TSCHFDOPPR_InvoiceTable& t)
+{
+    if (!table)
+        return;
+    t.СведТов.clear();
+    for (const Node& row : table.children(u"СведТов"_s)) {
+        TInvoice_Item item;
+        GetInvoiceTableItem_SCHFDOPPR(row, item);
+        t.СведТов.push_back(std::move(item));
+    }
+    const Node total = table.find(u"ВсегоОпл"_s);
+    if (!total)
+        return;
+    t.СтТовБезНДСВсего = total.attr(u"СтТовБезНДСВсего"_s);
+    t.СтТовУчНалВсего = total.attr(u"СтТовУчНалВсего"_s);
+    if (const Node tax = total.find(u"СумНалВсего"_s)) {
+        if (const Node noTax = tax.find(u"БезНДС"_s))
+            t.СумНалВсего = noTax.text() == u"без НДС"_s ? noTax.text() : QString();
+        else
+            t.СумНалВсего = tax.find(u"СумНал"_s).text();
+    }
+    if (const Node netto = total.find(u"НеттоВс"_s))
+        t.НеттоВс = netto.text();
+}
+
+void GetBasisForShipmentGoods(const Node& n, TBasisForShipmentGoods& b)
+{
+    b.НаимОсн = n.attr(u"НаимОсн"_s);
+    b.НомОсн = n.attr(u"НомОсн"_s);
+    b.ДатаОсн = n.attr(u"ДатаОсн"_s);
+    b.ДопСвОсн = n.attr(u"ДопСвОсн"_s);
+}
+
+void GetBasisForShipmentGoodsArray(const Node& svPer, std::vector<TBasisForShipmentGoods>& bases)
+{
+    bases.clear();
+    for (const Node& n : svPer.children(u"ОснПер"_s)) {
+        TBasisForShipmentGoods b;
+        GetBasisForShipmentGoods(n, b);
+        bases.push_back(std::move(b));
+    }
+}
+
+void GetInformationAboutPersonHandingOverGoods(const Node& svLicPer, TInformationAboutPersonHandingOverGoods& p)
+{
+    if (!svLicPer)
+        return;
+    if (const Node n = svLicPer.find(u"РабОргПрод"_s)) {
+        p.РабОргПрод.Должность = n.attr(u"Должность"_s);
+        p.РабОргПрод.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        p.РабОргПрод.ОснПолн = n.attr(u"ОснПолн"_s);
+        GetPerson(n.find(u"ФИО"_s), p.РабОргПрод.ФИО);
+    }
+    if (const Node other = svLicPer.find(u"ИнЛицо"_s)) {
+        if (const Node n = other.find(u"ПредОргПер"_s)) {
+            TRepresentativeOrganizationHandingOver& r = p.ИнЛицо.ПредОргПер;
+            r.Должность = n.attr(u"Должность"_s);
+            r.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            r.НаимОргПер = n.attr(u"НаимОргПер"_s);
+            r.ОснДоверОргПер = n.attr(u"ОснДоверОргПер"_s);
+            r.ОснПолнПредПер = n.attr(u"ОснПолнПредПер"_s);
+            GetPerson(n.find(u"ФИО"_s), r.ФИО);
+        }
+        if (const Node n = other.find(u"ФЛПер"_s)) {
+            p.ИнЛицо.ФЛПер.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            p.ИнЛицо.ФЛПер.ОснДоверФЛ = n.attr(u"ОснДоверФЛ"_s);
+            GetPerson(n.find(u"ФИО"_s), p.ИнЛицо.ФЛПер.ФИО);
+        }
+    }
+}
+
+void GetWaybills(const Node& tranGruz, TTransportAndCargo& t)
+{
+    t.НомТранНакл.reset();
+    t.ДатаТранНакл.reset();
+    for (const Node& n : tranGruz.children(u"ТранНакл"_s)) {
+        AddToList(t.НомТранНакл, n.attr(u"НомТранНакл"_s));
+        AddToList(t.ДатаТранНакл, n.attr(u"ДатаТранНакл"_s));
+    }
+}
+
+void GetTransportAndCargo(const Node& tranGruz, TTransportAndCargo& t)
+{
+    if (!tranGruz)
+        return;
+    t.СвТранГруз = tranGruz.attr(u"СвТранГруз"_s);
+    GetWaybills(tranGruz, t);
+    GetUserInfo_SCHFDOPPR(tranGruz.find(u"Перевозчик"_s), t.Перевозчик);
+}
+
+void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
+{
+    if (!svProdPer)
+        return;
+    const Node svPer = svProdPer.find(u"СвПер"_s);
+    if (!svPer)
+        return;
+    TInformationShippingGoods& s = f.СвПер;
+    s.СодОпер = svPer.attr(u"СодОпер"_s);
+    s.ВидОпер = svPer.attr(u"ВидОпер"_s);
+    s.ДатаПер = svPer.attr(u"ДатаПер"_s);
+    GetBasisForShipmentGoodsArray(svPer, s.ОснПер);
+    GetInformationAboutPersonHandingOverGoods(svPer.find(u"СвЛицПер"_s), s.СвЛицПер);
+    GetTransportAndCargo(svPer.find(u"ТранГруз"_s), s.ТранГруз);
+    if (const Node n = svPer.find(u"СвПерВещи"_s)) {
+        s.ДатаПерВещ = n.attr(u"ДатаПерВещ"_s);
+        s.СвПерВещ = n.attr(u"СвПерВещ"_s);
+    }
+}
+
+void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
+{
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.Функция = doc.attr(u"Функция"_s);
+    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
+    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
+    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
+    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+
+    if (const Node sf = doc.find(u"СвСчФакт"_s)) {
+        TSCHFDOPPR_InvoiceInfo& i = rec.СвСчФакт;
+        i.НомерСчФ = sf.attr(u"НомерСчФ"_s);
+        i.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
+        i.КодОКВ = sf.attr(u"КодОКВ"_s);
+        if (const Node fix = sf.find(u"ИспрСчФ"_s)) {
+            i.НомИспрСчФ = fix.attr(u"НомИспрСчФ"_s);
+            i.ДатаИспрСчФ = fix.attr(u"ДатаИспрСчФ"_s);
+        }
+        GetUserInfo_SCHFDOPPR(sf.find(u"СвПрод"_s), i.СвПрод);
+        if (const Node from = sf.find(u"ГрузОт"_s)) {
+            GetUserInfo_SCHFDOPPR(from.find(u"ГрузОтпр"_s), i.ГрузОтпр);
+            if (from.find(u"ОнЖе"_s))
+                i.ГрузОтпр = i.СвПрод;
+        }
+        GetUserInfo_SCHFDOPPR(sf.find(u"ГрузПолуч"_s), i.ГрузПолуч);
+        GetPRD_SCHFDOPPR(sf, i);
+        GetUserInfo_SCHFDOPPR(sf.find(u"СвПокуп"_s), i.СвПокуп);
+        GetExtension1(sf.find(u"ДопСвФХЖ1"_s), i.ДопСвФХЖ1);
+        GetIField(sf.find(u"ИнфПолФХЖ1"_s), i.ИнфПолФХЖ1);
+    }
+    GetInvoiceTable_SCHFDOPPR(doc.find(u"ТаблСчФакт"_s), rec.ТаблСчФакт);
+    GetOnFact3_SCHFDOPPR(doc.find(u"СвПродПер"_s), rec.СвПродПер);
+    GetSignersArray(doc, rec.Подписант);
+}
+
+// ---- buyer title -----------------------------------------------------------------------------------------
+
+void ReadInfPok(const Node& inf, TBuyerInformation& b)
+{
+    b.КНД = inf.attr(u"КНД"_s);
+    b.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
+    b.ВремИнфПок = inf.attr(u"ВремИнфПок"_s);
+    b.НаимЭконСубСост = inf.attr(u"НаимЭконСубСост"_s);
+    b.ОснДоверОргСост = inf.attr(u"ОснДоверОргСост"_s);
+    GetIdentificationFile(
+        inf.find(u"ИдИнфПрод"_s), b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+
+    const Node content = inf.find(u"СодФХЖ4"_s);
+    if (!content)
+        return; // a title without its content carries no signers either
+    TContentFactsEconomicLife& c = b.СодФХЖ4;
+    c.НаимДокОпрПр = content.attr(u"НаимДокОпрПр"_s);
+    c.Функция = content.attr(u"Функция"_s);
+    c.НомСчФИнфПр = content.attr(u"НомСчФИнфПр"_s);
+    c.ДатаСчФИнфПр = content.attr(u"ДатаСчФИнфПр"_s);
+    c.ВидОперации = content.attr(u"ВидОперации"_s);
+    GetInformationPersonReceiveGoods_SCHFDOPOK(content.find(u"СвПрин"_s), c.СвПрин);
+    if (const Node f = content.find(u"ИнфПолФХЖ4"_s)) {
+        c.ИнфПолФХЖ4.ИдФайлИнфПол = f.attr(u"ИдФайлИнфПол"_s);
+        for (const Node& t : f.children(u"ТекстИнф"_s)) {
+            AddToList(c.ИнфПолФХЖ4.Идентиф, t.attr(u"Идентиф"_s));
+            AddToList(c.ИнфПолФХЖ4.Значен, t.attr(u"Значен"_s));
+        }
+    }
+    GetSignersArray(inf, b.Подписант);
+}
+
+void WriteInfPok(const Out& root, const TBuyerInformation& b)
+{
+    const Out inf = root.add(u"ИнфПок"_s);
+    inf.set(u"КНД"_s, b.КНД);
+    inf.set(u"ДатаИнфПок"_s, b.ДатаИнфПок);
+    inf.set(u"ВремИнфПок"_s, b.ВремИнфПок);
+    inf.set(u"НаимЭконСубСост"_s, b.НаимЭконСубСост);
+    inf.opt(u"ОснДоверОргСост"_s, b.ОснДоверОргСост, 1, 120);
+
+    const Out id = inf.add(u"ИдИнфПрод"_s);
+    id.set(u"ИдФайлИнфПр"_s, b.ИдИнфПрод.ИдФайлИнфПр);
+    id.set(u"ДатаФайлИнфПр"_s, b.ИдИнфПрод.ДатаФайлИнфПр);
+    id.set(u"ВремФайлИнфПр"_s, b.ИдИнфПрод.ВремФайлИнфПр);
+    for (const QString& sig : b.ИдИнфПрод.ЭП)
+        id.add(u"ЭП"_s).setText(sig);
+
+    const TContentFactsEconomicLife& c = b.СодФХЖ4;
+    const Out content = inf.add(u"СодФХЖ4"_s);
+    content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);
+    content.set(u"Функция"_s, c.Функция);
+    content.opt(u"НомСчФИнфПр"_s, c.НомСчФИнфПр, 1, 255);
+    content.set(u"ДатаСчФИнфПр"_s, c.ДатаСчФИнфПр);
+    content.opt(u"ВидОперации"_s, c.ВидОперации, 1, 255);
+
+    const TInformationAcceptanceGoods& a = c.СвПрин;
+    const Out prin = content.add(u"СвПрин"_s);
+    prin.set(u"СодОпер"_s, a.СодОпер);
+    prin.exact(u"ДатаПрин"_s, a.ДатаПрин, 10);
+
+    const TEmployeeOrganization& emp = a.СвЛицПрин.РабОргПок;
+    const TRepresentativeOrganizationReceiveGoods& rep = a.СвЛицПрин.ИнЛицо.ПредОргПрин;
+    const TIndividualEntrustedReceiveGoods& ind = a.СвЛицПрин.ИнЛицо.ФЛПрин;
+    if (!emp.ФИО.Фамилия.isEmpty() || !rep.ФИО.Фамилия.isEmpty() || !ind.ФИО.Фамилия.isEmpty()) {
+        const Out lic = prin.add(u"СвЛицПрин"_s);
+        if (!emp.ФИО.Фамилия.isEmpty()) {
+            const Out n = lic.add(u"РабОргПок"_s);
+            n.set(u"Должность"_s, emp.Должность);
+            n.opt(u"ИныеСвед"_s, emp.ИныеСвед, 1, 255);
+            n.opt(u"ОснПолн"_s, emp.ОснПолн, 1, 120);
+            AddPerson(n, emp.ФИО);
+        }
+        if (!rep.ФИО.Фамилия.isEmpty() || !ind.ФИО.Фамилия.isEmpty()) {
+            const Out other = lic.add(u"ИнЛицо"_s);
+            if (!rep.ФИО.Фамилия.isEmpty()) {
+                const Out n = other.add(u"ПредОргПрин"_s);
+                n.set(u"Должность"_s, rep.Должность);
+                n.opt(u"ИныеСвед"_s, rep.ИныеСвед, 1, 255);
+                n.set(u"НаимОргПрин"_s, rep.НаимОргПрин);
+                n.opt(u"ОснДоверОргПрин"_s, rep.ОснДоверОргПрин, 1, 120);
+                n.opt(u"ОснПолнПредПрин"_s, rep.ОснПолнПредПрин, 1, 120);
+                AddPerson(n, rep.ФИО);
+            }
+            if (!ind.ФИО.Фамилия.isEmpty()) {
+                const Out n = other.add(u"ФЛПрин"_s);
+                n.opt(u"ОснДоверФЛ"_s, ind.ОснДоверФЛ, 1, 128);
+                n.opt(u"ИныеСвед"_s, ind.ИныеСвед, 1, 255);
+                AddPerson(n, ind.ФИО);
+            }
+        }
+    }
+
+    const TInformationField& f = c.ИнфПолФХЖ4;
+    if (FnsXml::CharCount(f.ИдФайлИнфПол) == 36 || f.Идентиф) {
+        const Out n = content.add(u"ИнфПолФХЖ4"_s);
+        n.exact(u"ИдФайлИнфПол"_s, f.ИдФайлИнфПол, 36);
+        if (f.Идентиф && f.Значен && f.Идентиф->size() == f.Значен->size()) {
+            for (qsizetype i = 0; i < f.Идентиф->size(); ++i) {
+                const Out t = n.add(u"ТекстИнф"_s);
+                t.set(u"Идентиф"_s, f.Идентиф->at(i));
+                t.set(u"Значен"_s, f.Значен->at(i));
+            }
+        }
+    }
+
+    AddSigners(inf, b.Подписант, false);
+}
+
+} // namespace
+
+void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
+{
+    item.НомСтр = row.attr(u"НомСтр"_s);
+    item.НаимТов = row.attr(u"НаимТов"_s);
+    item.ОКЕИ_Тов = row.attr(u"ОКЕИ_Тов"_s);
+    item.КолТов = row.attr(u"КолТов"_s);
+    item.ЦенаТов = row.attr(u"ЦенаТов"_s);
+    item.СтТовБезНДС = row.attr(u"СтТовБезНДС"_s);
+    item.НалСт = row.attr(u"НалСт"_s);
+    item.СтТовУчНал = row.attr(u"СтТовУчНал"_s);
+
+    if (const Node excise = row.find(u"Акциз"_s)) {
+        if (const Node none = excise.find(u"БезАкциз"_s))
+            item.Акциз = none.text();
+        else
+            item.Акциз = excise.find(u"СумАкциз"_s).text();
+    }
+    if (const Node tax = row.find(u"СумНал"_s)) {
+        if (const Node none = tax.find(u"БезНДС"_s))
+            item.СумНал = none.text();
+        else
+            item.СумНал = tax.child(u"СумНал"_s).text();
+    }
+    GetCustomsDeclaration(row, item);
+    GetTextInfoStrFields(row, item);
+    if (const Node ext = row.find(u"ДопСведТов"_s)) {
+        TExtensionUPD& e = item.ДопСведТов;
+        bool ok = false;
+        e.ПрТовРаб = ext.attr(u"ПрТовРаб"_s).trimmed().toInt(&ok);
+        if (!ok)
+            e.ПрТовРаб = 0;
+        e.ДопПризн = ext.attr(u"ДопПризн"_s);
+        e.КодТов = ext.attr(u"КодТов"_s);
+        e.НаимЕдИзм = ext.attr(u"НаимЕдИзм"_s);
+        e.КрНаимСтрПр = ext.attr(u"КрНаимСтрПр"_s);
+        e.НадлОтп = ext.attr(u"НадлОтп"_s);
+        e.КорСчДебет = ext.attr(u"КорСчДебет"_s);
+        e.КорСчКредит = ext.attr(u"КорСчКредит"_s);
+    }
+}
+
+void INIT(TSCHFDOPPR& rec)
+{
+    Free_SCHFDOPPR(rec);
+    rec.ТаблСчФакт.СведТов.clear();
+}
+
+void Free_SCHFDOPPR(TSCHFDOPPR& rec)
+{
+    rec.СвСчФакт.НомерПРД.reset();
+    rec.СвСчФакт.ДатаПРД.reset();
+    rec.СвСчФакт.ИнфПолФХЖ1.Идентиф.reset();
+    rec.СвСчФакт.ИнфПолФХЖ1.Значен.reset();
+    rec.СвПродПер.СвПер.ТранГруз.НомТранНакл.reset();
+    rec.СвПродПер.СвПер.ТранГруз.ДатаТранНакл.reset();
+    for (TInvoice_Item& item : rec.ТаблСчФакт.СведТов) {
+        item.КодПроисх.reset();
+        item.НомерТД.reset();
+        item.Идентиф.reset();
+        item.Значен.reset();
+    }
+}
+
+bool ON_SCHFDOPPR_Read(const QString& fileName, TSCHFDOPPR& rec, QString& error, QStringList*)
+{
+    INIT(rec);
+    return ReadTitleFrame(
+        fileName, u"Документ"_s, rec, error, [&rec](const Node& doc) { ReadDocument_SCHFDOPPR(doc, rec); });
+}
+
+void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformationAcceptanceGoods& info)
+{
+    if (!svPrin)
+        return;
+    info.СодОпер = svPrin.attr(u"СодОпер"_s);
+    info.ДатаПрин = svPrin.attr(u"ДатаПрин"_s);
+    const Node lic = svPrin.find(u"СвЛицПрин"_s);
+    if (!lic)
+        return;
+    if (const Node n = lic.find(u"РабОргПок"_s)) {
+        TEmployeeOrganization& e = info.СвЛицПрин.РабОргПок;
+        e.Должность = n.attr(u"Должность"_s);
+        e.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        e.ОснПолн = n.attr(u"ОснПолн"_s);
+        GetPerson(n.find(u"ФИО"_s), e.ФИО);
+    }
+    if (const Node other = lic.find(u"ИнЛицо"_s)) {
+        if (const Node n = other.find(u"ПредОргПрин"_s)) {
+            TRepresentativeOrganizationReceiveGoods& r = info.СвЛицПрин.ИнЛицо.ПредОргПрин;
+            r.Должность = n.attr(u"Должность"_s);
+            r.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            r.НаимОргПрин = n.attr(u"НаимОргПрин"_s);
+            r.ОснДоверОргПрин = n.attr(u"ОснДоверОргПрин"_s);
+            r.ОснПолнПредПрин = n.attr(u"ОснПолнПредПрин"_s);
+            GetPerson(n.find(u"ФИО"_s), r.ФИО);
+        }
+        if (const Node n = other.find(u"ФЛПрин"_s)) {
+            TIndividualEntrustedReceiveGoods& f = info.СвЛицПрин.ИнЛицо.ФЛПрин;
+            f.ОснДоверФЛ = n.attr(u"ОснДоверФЛ"_s);
+            f.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            GetPerson(n.find(u"ФИО"_s), f.ФИО);
+        }
+    }
+}
+
+bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList*)
+{
+    return ReadTitleFrame(fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadInfPok(inf, rec.ИнфПок); });
+}
+
+bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log)
+{
+    return WriteTitleFrame(fileName, rec, u"ON_SCHFDOPPOK_"_s, u" @ON_SCHFDOPPOK_Save "_s,
+        u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, error, log,
+        [&rec](const Out& root) { WriteInfPok(root, rec.ИнфПок); });
+}
+
+void Free_SCHFDOPPOK(TSCHFDOPPOK& rec)
+{
+    rec = TSCHFDOPPOK {};
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "Unit_FNSFormats.h"
+
+// The УПД of format 5.01: the seller's title (ON_SCHFDOPPR_, read only; the system creates УПД in the
+// 2020 format) and the buyer's title (ON_SCHFDOPPOK_, read and written when the user signs a received УПД).
+
+struct TExtensionUPD
+{
+    int ПрТовРаб = 0;
+    QString ДопПризн;
+    QString КодТов;
+    QString НаимЕдИзм;
+    QString КрНаимСтрПр;
+    QString НадлОтп;
+    QString КорСчДебет;
+    QString КорСчКредит;
+};
+
+// Before and after values of a correction row; only the legacy correction-invoice reader fills them.
+struct TInvoice_ItemChanges
+{
+    XString ОКЕИ_Тов;
+    XString КолТов;
+    XString ЦенаТов;
+    XString НалСт;
+    XString3 Акциз;
+    XString3 СтТовБезНДС;
+    XString3 СтТовУчНал;
+    XString3 СумНал;
+};
+
+// One goods row СведТов.
+struct TInvoice_Item
+{
+    QString НомСтр;
+    QString НаимТов;
+    QString ОКЕИ_Тов;
+    QString КолТов;
+    QString ЦенаТов;
+    QString СтТовБезНДС;
+    QString СтТовУчНал;
+    QString НалСт;
+    QString СумНал; // the tax amount or the text of БезНДС
+    QString Акциз; // the excise amount or the text of БезАкциз
+    // Customs declarations СвТД.
+    TOptList КодПроисх;
+    TOptList НомерТД;
+    // The row's text information ИнфПолФХЖ2.
+    TOptList Идентиф;
+    TOptList Значен;
+    TInvoice_ItemChanges Изм;
+    TExtensionUPD ДопСведТов;
+};
+
+struct TSCHFDOPPR_Extension1
+{
+    QString ИдГосКон;
+    QString НаимОКВ;
+    QString КурсВал;
+};
+
+struct TSCHFDOPPR_InvoiceInfo
+{
+    QString НомерСчФ;
+    QString ДатаСчФ;
+    QString КодОКВ;
+    QString НомИспрСчФ;
+    QString ДатаИспрСчФ;
+    TSCHFDOPPR_User СвПрод;
+    TSCHFDOPPR_User ГрузОтпр;
+    TSCHFDOPPR_User ГрузПолуч;
+    // Payment documents СвПРД.
+    TOptList НомерПРД;
+    TOptList ДатаПРД;
+    TSCHFDOPPR_User СвПокуп;
+    TSCHFDOPPR_Extension1 ДопСвФХЖ1;
+    TInformationField ИнфПолФХЖ1;
+};
+
+struct TSCHFDOPPR_InvoiceTable
+{
+    std::vector<TInvoice_Item> СведТов;
+    QString СтТовУчНалВсего;
+    QString СтТовБезНДСВсего;
+    QString СумНалВсего; // the tax amount or "без НДС"
+    QString НеттоВс;
+};
+
+struct TBasisForShipmentGoods
+{
+    QString НаимОсн;
+    QString НомОсн;
+    QString ДатаОсн;
+    QString ДопСвОсн;
+};
+
+struct TEmployeeOrganization
+{
+    QString Должность;
+    QString ИныеСвед;
+    QString ОснПолн;
+    TPersonFullName ФИО;
+};
+
+struct TRepresentativeOrganizationHandingOver
+{
+    QString Должность;
+    QString ИныеСвед;
+    QString НаимОргПер;
+    QString ОснДоверОргПер;
+    QString ОснПолнПредПер;
+    TPersonFullName ФИО;
+};
+
+struct TIndividualEntrustedHandingOver
+{
+    QString ИныеСвед;
+    QString ОснДоверФЛ;
+    TPersonFullName ФИО;
+};
+
+struct TAnotherPerson
+{
+    TRepresentativeOrganizationHandingOver ПредОргПер;
+    TIndividualEntrustedHandingOver ФЛПер;
+};
+
+struct TInformationAboutPersonHandingOverGoods
+{
+    TEmployeeOrganization РабОргПрод;
+    TAnotherPerson ИнЛицо;
+};
+
+struct TTransportAndCargo
+{
+    QString СвТранГруз;
+    // Waybills ТранНакл.
+    TOptList НомТранНакл;
+    TOptList ДатаТранНакл;
+    TSCHFDOPPR_User Перевозчик;
+};
+
+struct TInformationShippingGoods
+{
+    QString СодОпер;
+    QString ВидОпер;
+    QString ДатаПер;
+    std::vector<TBasisForShipmentGoods> ОснПер;
+    TInformationAboutPersonHandingOverGoods СвЛицПер;
+    TTransportAndCargo ТранГруз;
+    QString ДатаПерВещ;
+    QString СвПерВещ;
+};
+
+struct TSCHFDOPPR_onFact3
+{
+    TInformationShippingGoods СвПер;
+    TInformationField ИнфПолФХЖ3; // not read
+};
+
+// The seller's title.
+struct TSCHFDOPPR : TFileHeader
+{
+    QString КНД;
+    QString Функция;
+    QString ПоФактХЖ;
+    QString НаимДокОпр;
+    QString ДатаИнфПр;
+    QString ВремИнфПр;
+    QString НаимЭконСубСост;
+    QString ОснДоверОргСост;
+    TSCHFDOPPR_InvoiceInfo СвСчФакт;
+    TSCHFDOPPR_InvoiceTable ТаблСчФакт;
+    TSCHFDOPPR_onFact3 СвПродПер;
+    std::vector<TSCHF_Signers> Подписант;
+};
+
+bool ON_SCHFDOPPR_Read(const QString& fileName, TSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
+// Sets the list fields to nothing and empties the rows; the reader calls it first.
+void INIT(TSCHFDOPPR& rec);
+void Free_SCHFDOPPR(TSCHFDOPPR& rec);
+
+// Parts of the seller-title reader that other titles reuse.
+void GetInvoiceTableItem_SCHFDOPPR(const FnsXml::Node& row, TInvoice_Item& item);
+
+// ---- the buyer's title -----------------------------------------------------------------------------------
+
+struct TRepresentativeOrganizationReceiveGoods
+{
+    QString Должность;
+    QString ИныеСвед;
+    QString НаимОргПрин;
+    QString ОснДоверОргПрин;
+    QString ОснПолнПредПрин;
+    TPersonFullName ФИО;
+};
+
+struct TIndividualEntrustedReceiveGoods
+{
+    QString ОснДоверФЛ;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+};
+
+struct TAnotherPersonReceive
+{
+    TRepresentativeOrganizationReceiveGoods ПредОргПрин;
+    TIndividualEntrustedReceiveGoods ФЛПрин;
+};
+
+struct TInformationPersonReceiveGoods
+{
+    TEmployeeOrganization РабОргПок;
+    TAnotherPersonReceive ИнЛицо;
+};
+
+struct TInformationAcceptanceGoods
+{
+    QString СодОпер;
+    QString ДатаПрин;
+    TInformationPersonReceiveGoods СвЛицПрин;
+};
+
+struct TContentFactsEconomicLife
+{
+    QString НаимДокОпрПр;
+    QString Функция;
+    QString НомСчФИнфПр;
+    QString ДатаСчФИнфПр;
+    QString ВидОперации;
+    TInformationAcceptanceGoods СвПрин;
+    TInformationField ИнфПолФХЖ4;
+};
+
+struct TBuyerInformation
+{
+    QString КНД;
+    QString ДатаИнфПок;
+    QString ВремИнфПок;
+    QString НаимЭконСубСост;
+    QString ОснДоверОргСост;
+    TIdentificationFile ИдИнфПрод;
+    TContentFactsEconomicLife СодФХЖ4;
+    std::vector<TSCHF_Signers> Подписант;
+};
+
+struct TSCHFDOPPOK : TFileHeader
+{
+    TBuyerInformation ИнфПок;
+};
+
+bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);
+bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
+void Free_SCHFDOPPOK(TSCHFDOPPOK& rec);
+
+// The acceptance block СвПрин; the 2020 buyer title reads the same block.
+void GetInformationPersonReceiveGoods_SCHFDOPOK(const FnsXml::Node& svPrin, TInformationAcceptanceGoods& info);

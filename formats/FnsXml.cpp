@@ -1,0 +1,523 @@
+#include "FnsXml.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace FnsXml {
+
+namespace {
+
+const xmlChar* X(const QByteArray& utf8)
+{
+    return reinterpret_cast<const xmlChar*>(utf8.constData());
+}
+
+QString fromXml(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+bool nameIs(const xmlNode* node, const QByteArray& name)
+{
+    return node->type == XML_ELEMENT_NODE && node->name && xmlStrEqual(node->name, X(name));
+}
+
+struct ParseGuard
+{
+    bool sawDtd = false;
+};
+
+// A DOCTYPE in an FNS file can only be an attempt to declare entities; stop at once, before any
+// declaration of the internal subset is read.
+void refuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (auto* guard = static_cast<ParseGuard*>(ctxt->_private))
+        guard->sawDtd = true;
+    xmlStopParser(ctxt);
+}
+
+bool isBlank(const QByteArray& bytes)
+{
+    int i = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    for (; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int SafeParseOptions()
+{
+    // NONET: nothing is fetched; no NOENT / DTDLOAD: entities are never expanded nor DTDs loaded;
+    // BIG_LINES: line numbers of large files stay right for error texts.
+    return XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+}
+
+_xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty)
+{
+    error.clear();
+    line = 0;
+    empty = false;
+    xmlInitParser();
+    if (isBlank(bytes)) {
+        empty = true;
+        return nullptr;
+    }
+    if (bytes.size() > INT_MAX - 1) {
+        error = u"файл слишком велик"_s;
+        return nullptr;
+    }
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (!ctxt) {
+        error = u"не удалось создать разборщик XML"_s;
+        return nullptr;
+    }
+    ParseGuard guard;
+    ctxt->_private = &guard;
+    xmlCtxtUseOptions(ctxt, SafeParseOptions());
+    if (ctxt->sax) {
+        ctxt->sax->internalSubset = refuseDoctype;
+        ctxt->sax->externalSubset = refuseDoctype;
+    }
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    const bool ok = ctxt->wellFormed && doc && !guard.sawDtd;
+    if (!ok) {
+        if (guard.sawDtd) {
+            error = u"объявление DTD в документе не допускается"_s;
+            line = ctxt->input ? ctxt->input->line : 0;
+        } else if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->code != XML_ERR_OK) {
+            if (e->code == XML_ERR_DOCUMENT_EMPTY)
+                empty = true;
+            error = QString::fromUtf8(e->message ? e->message : "").trimmed();
+            line = e->line;
+        } else {
+            error = u"документ не разобран"_s;
+        }
+        if (doc)
+            xmlFreeDoc(doc);
+        doc = nullptr;
+    } else if (!xmlDocGetRootElement(doc)) {
+        empty = true;
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    ctxt->myDoc = nullptr;
+    ctxt->_private = nullptr;
+    xmlFreeParserCtxt(ctxt);
+    return doc;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+QString Node::name() const
+{
+    return m_node ? fromXml(m_node->name) : QString();
+}
+
+Node Node::find(const QString& name) const
+{
+    if (!m_node || name.isEmpty())
+        return {};
+    const QByteArray wanted = name.toUtf8();
+    // Iterative walk: depth first, in document order, without recursion on deep trees.
+    xmlNode* cur = m_node->children;
+    while (cur) {
+        if (nameIs(cur, wanted))
+            return Node(cur);
+        if (cur->type == XML_ELEMENT_NODE && cur->children) {
+            cur = cur->children;
+            continue;
+        }
+        while (cur && !cur->next) {
+            cur = cur->parent;
+            if (cur == m_node)
+                return {};
+        }
+        if (cur)
+            cur = cur->next;
+    }
+    return {};
+}
+
+std::vector<Node> Node::children(const QString& name) const
+{
+    std::vector<Node> result;
+    if (!m_node)
+        return result;
+    const QByteArray wanted = name.toUtf8();
+    for (xmlNode* cur = m_node->children; cur; cur = cur->next) {
+        if (nameIs(cur, wanted))
+            result.emplace_back(cur);
+    }
+    return result;
+}
+
+Node Node::child(const QString& name) const
+{
+    if (!m_node)
+        return {};
+    const QByteArray wanted = name.toUtf8();
+    for (xmlNode* cur = m_node->children; cur; cur = cur->next) {
+        if (nameIs(cur, wanted))
+            return Node(cur);
+    }
+    return {};
+}
+
+std::vector<Node> Node::elements() const
+{
+    std::vector<Node> result;
+    if (!m_node)
+        return result;
+    for (xmlNode* cur = m_node->children; cur; cur = cur->next) {
+        if (cur->type == XML_ELEMENT_NODE)
+            result.emplace_back(cur);
+    }
+    return result;
+}
+
+bool Node::hasElementChildren() const
+{
+    if (!m_node)
+        return false;
+    for (xmlNode* cur = m_node->children; cur; cur = cur->next) {
+        if (cur->type == XML_ELEMENT_NODE)
+            return true;
+    }
+    return false;
+}
+
+QString Node::attr(const QString& name) const
+{
+    if (!m_node || name.isEmpty() || m_node->type != XML_ELEMENT_NODE)
+        return {};
+    xmlChar* value = xmlGetNoNsProp(m_node, X(name.toUtf8()));
+    const QString result = fromXml(value);
+    xmlFree(value);
+    return result;
+}
+
+bool Node::hasAttr(const QString& name) const
+{
+    if (!m_node || name.isEmpty() || m_node->type != XML_ELEMENT_NODE)
+        return false;
+    const QByteArray n = name.toUtf8();
+    for (xmlAttr* a = m_node->properties; a; a = a->next) {
+        if (!a->ns && xmlStrEqual(a->name, X(n)))
+            return true;
+    }
+    return false;
+}
+
+QString Node::text() const
+{
+    if (!m_node)
+        return {};
+    QString result;
+    for (xmlNode* cur = m_node->children; cur; cur = cur->next) {
+        if ((cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE) && cur->content)
+            result += fromXml(cur->content);
+    }
+    return result;
+}
+
+int Node::line() const
+{
+    return m_node ? int(xmlGetLineNo(m_node)) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+Document::Document() = default;
+
+Document::~Document()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+Document::Document(Document&& other) noexcept
+    : m_doc(other.m_doc)
+{
+    other.m_doc = nullptr;
+}
+
+Document& Document::operator=(Document&& other) noexcept
+{
+    if (this != &other) {
+        if (m_doc)
+            xmlFreeDoc(m_doc);
+        m_doc = other.m_doc;
+        other.m_doc = nullptr;
+    }
+    return *this;
+}
+
+Document::LoadResult Document::loadBytes(const QByteArray& bytes, QString& error)
+{
+    if (m_doc) {
+        xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+    }
+    int line = 0;
+    bool empty = false;
+    QString message;
+    m_doc = ParseSafe(bytes, message, line, empty);
+    if (m_doc) {
+        error.clear();
+        return LoadResult::Ok;
+    }
+    if (empty) {
+        error.clear();
+        return LoadResult::Empty;
+    }
+    message = MessageRu(message);
+    error = line > 0 ? message + u" (строка "_s + QString::number(line) + u')' : message;
+    return LoadResult::Error;
+}
+
+Document::LoadResult Document::loadFile(const QString& fileName, QString& error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return LoadResult::Error;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return LoadResult::Error;
+    }
+    return loadBytes(bytes, error);
+}
+
+Node Document::root() const
+{
+    return m_doc ? Node(xmlDocGetRootElement(m_doc)) : Node();
+}
+
+QString Document::declaredEncoding() const
+{
+    return m_doc ? fromXml(m_doc->encoding) : QString();
+}
+
+Document Document::create(const QString& rootName)
+{
+    xmlInitParser();
+    Document d;
+    d.m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNodePtr root = xmlNewDocNode(d.m_doc, nullptr, X(rootName.toUtf8()), nullptr);
+    xmlDocSetRootElement(d.m_doc, root);
+    return d;
+}
+
+QByteArray Document::serialize() const
+{
+    if (!m_doc)
+        return {};
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(m_doc, &mem, &size, "windows-1251", 1);
+    QByteArray bytes(reinterpret_cast<const char*>(mem), size);
+    xmlFree(mem);
+    return bytes;
+}
+
+bool Document::saveAtomic(const QString& fileName, QString& error) const
+{
+    error.clear();
+    const QByteArray bytes = serialize();
+    if (bytes.isEmpty()) {
+        error = u"документ не сформирован"_s;
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+int CharCount(const QString& text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+Out Out::add(const QString& name) const
+{
+    if (!m_node)
+        return {};
+    xmlNodePtr child = xmlNewDocNode(m_node->doc, nullptr, X(name.toUtf8()), nullptr);
+    xmlAddChild(m_node, child);
+    return Out(child);
+}
+
+void Out::set(const QString& name, const QString& value) const
+{
+    if (!m_node)
+        return;
+    // xmlSetProp stores the value as plain text: '&' or '<' in it are escaped on output, not parsed.
+    xmlSetProp(m_node, X(name.toUtf8()), X(value.toUtf8()));
+}
+
+void Out::opt(const QString& name, const QString& value, int min, int max) const
+{
+    const int n = CharCount(value);
+    if (n >= min && n <= max)
+        set(name, value);
+}
+
+void Out::exact(const QString& name, const QString& value, int length) const
+{
+    if (CharCount(value) == length)
+        set(name, value);
+}
+
+void Out::nonEmpty(const QString& name, const QString& value) const
+{
+    if (!value.isEmpty())
+        set(name, value);
+}
+
+void Out::setText(const QString& value) const
+{
+    if (!m_node || value.isEmpty())
+        return;
+    xmlNodeAddContent(m_node, X(value.toUtf8()));
+}
+
+void Out::declareNamespace(const QString& prefix, const QString& uri) const
+{
+    if (!m_node)
+        return;
+    xmlNewNs(m_node, X(uri.toUtf8()), X(prefix.toUtf8()));
+}
+
+void Out::setNs(const QString& prefix, const QString& name, const QString& value) const
+{
+    if (!m_node)
+        return;
+    xmlNsPtr ns = xmlSearchNs(m_node->doc, m_node, X(prefix.toUtf8()));
+    xmlSetNsProp(m_node, ns, X(name.toUtf8()), X(value.toUtf8()));
+}
+
+namespace {
+
+struct MessageRule
+{
+    QRegularExpression pattern;
+    QString replacement;
+};
+
+const std::vector<MessageRule>& messageRules()
+{
+    auto rule = [](const QString& re, const QString& ru) {
+        return MessageRule {QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption), ru};
+    };
+    static const std::vector<MessageRule> rules = {
+        // Schema validation.
+        rule(
+            uR"(^\[facet 'length'\] The value '(.*)' has a length of '(\d+)'; this differs from the allowed length of '(\d+)'\.$)"_s,
+            uR"(значение '\1': недопустимая длина \2, требуется \3)"_s),
+        rule(
+            uR"(^\[facet 'minLength'\] The value '(.*)' has a length of '(\d+)'; this underruns the allowed minimum length of '(\d+)'\.$)"_s,
+            uR"(значение '\1': недопустимая длина (меньше минимального значения) \2, "минимальная длина" \3)"_s),
+        rule(
+            uR"(^\[facet 'maxLength'\] The value '(.*)' has a length of '(\d+)'; this exceeds the allowed maximum length of '(\d+)'\.$)"_s,
+            uR"(значение '\1': значение нарушает ограничение длины (\2), наибольшая длина \3)"_s),
+        rule(uR"(^\[facet 'enumeration'\] The value '(.*)' is not an element of the set \{(.*)\}\.$)"_s,
+            uR"(значение '\1': поиск среди ограничений завершился с ошибкой, допустимы {\2})"_s),
+        rule(uR"(^\[facet 'pattern'\] The value '(.*)' is not accepted by the pattern '(.*)'\.$)"_s,
+            uR"(значение '\1': проверка по шаблону не удалась, шаблон '\2')"_s),
+        rule(uR"(^\[facet '(\w+)'\] The value '(.*?)' .*$)"_s, uR"(значение '\2' нарушает ограничение схемы '\1')"_s),
+        rule(uR"(^The attribute '(.*)' is required but missing\.$)"_s, uR"(Обязательный атрибут '\1' отсутствует)"_s),
+        rule(uR"(^The attribute '(.*)' is not allowed\.$)"_s, uR"(Атрибут '\1' не допускается схемой)"_s),
+        rule(uR"(^'(.*)' is not a valid value of the .*type.*\.$)"_s,
+            uR"('\1' имеет недопустимое значение в соответствии с его типом)"_s),
+        rule(uR"(^This element is not expected\. Expected is (.*)\.$)"_s,
+            uR"(элемент здесь не ожидается, ожидается \1)"_s),
+        rule(uR"(^This element is not expected\.$)"_s, uR"(элемент здесь не ожидается)"_s),
+        rule(uR"(^Missing child element\(s\)\. Expected is (.*)\.$)"_s,
+            uR"(не хватает дочерних элементов, ожидается \1)"_s),
+        rule(uR"(^No matching global declaration available for the validation root\.$)"_s,
+            uR"(схема не описывает корневой элемент документа)"_s),
+        rule(uR"(^Character content other than whitespace is not allowed.*$)"_s,
+            uR"(текст внутри элемента не допускается)"_s),
+        rule(uR"(^Character content is not allowed, because the content type is empty\.$)"_s,
+            uR"(элемент должен быть пустым)"_s),
+        // Parsing.
+        rule(uR"(^Premature end of data in tag (\S+).*$)"_s, uR"(файл оборван: не закрыт элемент \1)"_s),
+        rule(uR"(^Extra content at the end of the document$)"_s, uR"(лишние данные после конца документа)"_s),
+        rule(uR"(^Input is not proper UTF-8.*?Bytes: (.*)$)"_s,
+            uR"(текст не соответствует объявленной кодировке UTF-8, байты: \1)"_s),
+        rule(uR"(^Unsupported encoding (.*)$)"_s, uR"(кодировка \1 не поддерживается)"_s),
+        rule(
+            uR"(^Excessive depth in document: (\d+).*$)"_s, uR"(слишком глубокая вложенность элементов (больше \1))"_s),
+        rule(uR"(^Opening and ending tag mismatch: (\S+) line (\d+) and (\S+)$)"_s,
+            uR"(закрывающий тег \3 не соответствует открывающему тегу \1 (строка \2))"_s),
+        rule(uR"(^Entity '(.*)' not defined$)"_s, uR"(ссылка на неизвестную сущность '\1')"_s),
+        rule(uR"(^Start tag expected, '<' not found$)"_s, uR"(не найден начальный тег)"_s),
+        rule(uR"(^Document is empty$)"_s, uR"(документ пуст)"_s),
+    };
+    return rules;
+}
+
+} // namespace
+
+QString MessageRu(const QString& libxml2Message)
+{
+    QString body = libxml2Message.trimmed();
+    QString where;
+    static const QRegularExpression location(uR"(^Element '([^']*)'(?:, attribute '([^']*)')?: )"_s);
+    if (const QRegularExpressionMatch m = location.match(body); m.hasMatch()) {
+        where = u"Элемент '"_s + m.captured(1) + u'\'';
+        if (m.capturedLength(2) > 0)
+            where += u", атрибут '"_s + m.captured(2) + u'\'';
+        where += u": "_s;
+        body = body.mid(m.capturedLength(0));
+    }
+    for (const MessageRule& r : messageRules()) {
+        if (r.pattern.match(body).hasMatch()) {
+            body.replace(r.pattern, r.replacement);
+            break;
+        }
+    }
+    return where + body;
+}
+
+} // namespace FnsXml

@@ -1,0 +1,508 @@
+#include "Unit_FNSFormats.h"
+
+#include "Cp1251.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+using FnsXml::CharCount;
+using FnsXml::Node;
+using FnsXml::Out;
+
+namespace {
+
+std::atomic<bool> g_includeXsdLocation {false};
+
+bool sameNoCase(const QString& a, const QString& b)
+{
+    return Cp1251::upper(a) == Cp1251::upper(b);
+}
+
+// The signer's two small numbers; `fallback` for a text that is not a number or does not fit a byte.
+quint8 smallInt(const QString& text, quint8 fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= 0 && value <= 255 ? quint8(value) : fallback;
+}
+
+} // namespace
+
+void AddToList(TOptList& list, const QString& value)
+{
+    if (!list)
+        list.emplace();
+    list->append(value);
+}
+
+bool IncludeXsdLocation()
+{
+    return g_includeXsdLocation.load();
+}
+
+void SetIncludeXsdLocation(bool on)
+{
+    g_includeXsdLocation.store(on);
+}
+
+void InitFNS()
+{
+    SetIncludeXsdLocation(false);
+}
+
+QString GetAttr(const Node& element, const QString& name)
+{
+    return element.attr(name);
+}
+
+QString FnsLogLine(const QString& marker, const QString& text)
+{
+    return QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + marker + text;
+}
+
+// ---- readers ---------------------------------------------------------------------------------------------
+
+void GetOperatorEDO_v2(const Node& svUchDokObor, TEDO_Operator& op)
+{
+    if (!svUchDokObor)
+        return;
+    const Node n = svUchDokObor.find(u"СвОЭДОтпр"_s);
+    if (!n)
+        return;
+    op.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+    op.ИдЭДО = n.attr(u"ИдЭДО"_s);
+    op.НаимОрг = n.attr(u"НаимОрг"_s);
+}
+
+void GetPerson(const Node& fio, TPersonFullName& person)
+{
+    if (!fio)
+        return;
+    person.Фамилия = fio.attr(u"Фамилия"_s);
+    person.Имя = fio.attr(u"Имя"_s);
+    person.Отчество = fio.attr(u"Отчество"_s);
+}
+
+void Free_PersonFullName(TPersonFullName& person)
+{
+    person = {};
+}
+
+void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
+{
+    if (!party)
+        return;
+    user.ОКПО = party.attr(u"ОКПО"_s);
+    user.СтруктПодр = party.attr(u"СтруктПодр"_s);
+    user.ИнфДляУчаст = party.attr(u"ИнфДляУчаст"_s);
+
+    if (const Node idSv = party.find(u"ИдСв"_s)) {
+        if (const Node n = idSv.find(u"СвЮЛУч"_s)) {
+            user.ИдСв.СвЮЛУч.НаимОрг = n.attr(u"НаимОрг"_s);
+            user.ИдСв.СвЮЛУч.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+            user.ИдСв.СвЮЛУч.КПП = n.attr(u"КПП"_s);
+        }
+        if (const Node n = idSv.find(u"СвИП"_s)) {
+            user.ИдСв.СвИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
+            user.ИдСв.СвИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
+            user.ИдСв.СвИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            GetPerson(n.find(u"ФИО"_s), user.ИдСв.СвИП.ФИО);
+        }
+        if (const Node n = idSv.find(u"СвЮлНеУч"_s)) {
+            user.ИдСв.СвЮлНеУч.НаимОрг = n.attr(u"НаимОрг"_s);
+            user.ИдСв.СвЮлНеУч.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        }
+    }
+
+    if (const Node adr = party.find(u"Адрес"_s)) {
+        TAddress_Info& a = user.Адрес;
+        if (const Node n = adr.find(u"АдрРФ"_s)) {
+            a.Индекс = n.attr(u"Индекс"_s);
+            a.КодРегион = n.attr(u"КодРегион"_s);
+            a.Район = n.attr(u"Район"_s);
+            a.Город = n.attr(u"Город"_s);
+            a.НаселПункт = n.attr(u"НаселПункт"_s);
+            a.Улица = n.attr(u"Улица"_s);
+            a.Дом = n.attr(u"Дом"_s);
+            a.Корпус = n.attr(u"Корпус"_s);
+            a.Кварт = n.attr(u"Кварт"_s);
+        }
+        if (const Node n = adr.find(u"АдрИнф"_s)) {
+            a.КодСтр = n.attr(u"КодСтр"_s);
+            a.АдрТекст = n.attr(u"АдрТекст"_s);
+        }
+        if (const Node n = adr.find(u"КодГАР"_s))
+            a.КодГАР = n.text();
+    }
+
+    if (const Node n = party.find(u"Контакт"_s)) {
+        user.Контакт.Тлф = n.attr(u"Тлф"_s);
+        user.Контакт.ЭлПочта = n.attr(u"ЭлПочта"_s);
+    }
+    if (const Node bank = party.find(u"БанкРекв"_s)) {
+        user.БанкРекв.НомерСчета = bank.attr(u"НомерСчета"_s);
+        if (const Node n = bank.find(u"СвБанк"_s)) {
+            user.БанкРекв.НаимБанк = n.attr(u"НаимБанк"_s);
+            user.БанкРекв.БИК = n.attr(u"БИК"_s);
+            user.БанкРекв.КорСчет = n.attr(u"КорСчет"_s);
+        }
+    }
+}
+
+void GetIField(const Node& element, TInformationField& field)
+{
+    if (!element)
+        return;
+    field.ИдФайлИнфПол = element.attr(u"ИдФайлИнфПол"_s);
+    field.Идентиф.emplace();
+    field.Значен.emplace();
+    for (const Node& t : element.children(u"ТекстИнф"_s)) {
+        field.Идентиф->append(t.attr(u"Идентиф"_s));
+        field.Значен->append(t.attr(u"Значен"_s));
+    }
+}
+
+void GetSigner_SCHF(const Node& podpisant, TSCHF_Signers& signer)
+{
+    if (!podpisant)
+        return;
+    signer.ОблПолн = smallInt(podpisant.attr(u"ОблПолн"_s), 0);
+    signer.Статус = smallInt(podpisant.attr(u"Статус"_s), 1);
+    signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
+    signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
+    if (const Node n = podpisant.find(u"ФЛ"_s)) {
+        signer.ФЛ.ГосРегИПВыдДов = n.attr(u"ГосРегИПВыдДов"_s);
+        signer.ФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
+        signer.ФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.find(u"ФИО"_s), signer.ФЛ.ФИО);
+    }
+    if (const Node n = podpisant.find(u"ИП"_s)) {
+        signer.ИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
+        signer.ИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
+        signer.ИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.find(u"ФИО"_s), signer.ИП.ФИО);
+    }
+    if (const Node n = podpisant.find(u"ЮЛ"_s)) {
+        signer.ЮЛ.ГосРегИПВыдДов = n.attr(u"ГосРегИПВыдДов"_s);
+        signer.ЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+        signer.ЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
+        signer.ЮЛ.Должн = n.attr(u"Должн"_s);
+        signer.ЮЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.find(u"ФИО"_s), signer.ЮЛ.ФИО);
+    }
+}
+
+void GetSignersArray(const Node& title, std::vector<TSCHF_Signers>& signers)
+{
+    signers.clear();
+    for (const Node& p : title.children(u"Подписант"_s)) {
+        TSCHF_Signers s;
+        GetSigner_SCHF(p, s);
+        signers.push_back(std::move(s));
+    }
+}
+
+void GetCMSArrayFromXML(const Node& element, QStringList& signatures)
+{
+    signatures.clear();
+    for (const Node& ep : element.children(u"ЭП"_s))
+        signatures.append(ep.text());
+}
+
+void GetIdentificationFile(const Node& element, TIdentificationFile& file, const QString& idName,
+    const QString& dateName, const QString& timeName)
+{
+    if (!element)
+        return;
+    file.ИдФайлИнфПр = element.attr(idName);
+    file.ДатаФайлИнфПр = element.attr(dateName);
+    file.ВремФайлИнфПр = element.attr(timeName);
+    GetCMSArrayFromXML(element, file.ЭП);
+}
+
+// ---- writers ---------------------------------------------------------------------------------------------
+
+void AddPerson(const Out& parent, const TPersonFullName& person)
+{
+    const Out fio = parent.add(u"ФИО"_s);
+    fio.set(u"Фамилия"_s, person.Фамилия);
+    fio.set(u"Имя"_s, person.Имя);
+    fio.opt(u"Отчество"_s, person.Отчество, 1, 60);
+}
+
+void AddAddress(const Out& party, const TAddress_Info& a)
+{
+    const bool gar = CharCount(a.КодГАР) == 36;
+    if (!gar && a.КодРегион.isEmpty() && a.КодСтр.isEmpty())
+        return;
+    const Out adr = party.add(u"Адрес"_s);
+    if (!a.КодРегион.isEmpty()) {
+        const Out rf = adr.add(u"АдрРФ"_s);
+        rf.exact(u"Индекс"_s, a.Индекс, 6);
+        rf.set(u"КодРегион"_s, CharCount(a.КодРегион) == 2 ? a.КодРегион : u'0' + a.КодРегион);
+        rf.opt(u"Район"_s, a.Район, 1, 50);
+        rf.opt(u"Город"_s, a.Город, 1, 50);
+        rf.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
+        rf.opt(u"Улица"_s, a.Улица, 1, 50);
+        rf.opt(u"Дом"_s, a.Дом, 1, 20);
+        rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
+        rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
+    } else if (CharCount(a.КодСтр) == 3) {
+        const Out inf = adr.add(u"АдрИнф"_s);
+        inf.set(u"КодСтр"_s, a.КодСтр);
+        inf.set(u"АдрТекст"_s, a.АдрТекст);
+    } else if (gar) {
+        adr.add(u"КодГАР"_s).setText(a.КодГАР);
+    }
+}
+
+void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_User& user)
+{
+    const TSCHFDOPPR_IdentInfo& id = user.ИдСв;
+    const bool ul = CharCount(id.СвЮЛУч.ИННЮЛ) == 10;
+    const bool ip = CharCount(id.СвИП.ИННФЛ) == 12;
+    if (!ul && !ip && id.СвЮлНеУч.НаимОрг.trimmed().isEmpty())
+        return;
+    const Out p = parent.add(elementName);
+    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
+    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
+    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+
+    const Out idSv = p.add(u"ИдСв"_s);
+    if (ul) {
+        const Out n = idSv.add(u"СвЮЛУч"_s);
+        n.set(u"НаимОрг"_s, id.СвЮЛУч.НаимОрг);
+        n.set(u"ИННЮЛ"_s, id.СвЮЛУч.ИННЮЛ);
+        n.exact(u"КПП"_s, id.СвЮЛУч.КПП, 9);
+    } else if (ip) {
+        const Out n = idSv.add(u"СвИП"_s);
+        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
+        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
+        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
+        AddPerson(n, id.СвИП.ФИО);
+    } else if (!id.СвЮлНеУч.НаимОрг.isEmpty()) {
+        const Out n = idSv.add(u"СвЮлНеУч"_s);
+        n.set(u"НаимОрг"_s, id.СвЮлНеУч.НаимОрг);
+        n.opt(u"ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед, 1, 255);
+    }
+
+    AddAddress(p, user.Адрес);
+
+    if (!(user.Контакт.Тлф + user.Контакт.ЭлПочта).trimmed().isEmpty()) {
+        const Out c = p.add(u"Контакт"_s);
+        c.opt(u"Тлф"_s, user.Контакт.Тлф, 1, 255);
+        c.opt(u"ЭлПочта"_s, user.Контакт.ЭлПочта, 1, 255);
+    }
+    const TBankInformation& b = user.БанкРекв;
+    if (!(b.НомерСчета + b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
+        const Out bank = p.add(u"БанкРекв"_s);
+        bank.opt(u"НомерСчета"_s, b.НомерСчета, 1, 20);
+        if (!(b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
+            const Out sv = bank.add(u"СвБанк"_s);
+            sv.opt(u"НаимБанк"_s, b.НаимБанк, 1, 1000);
+            sv.exact(u"БИК"_s, b.БИК, 9);
+            sv.opt(u"КорСчет"_s, b.КорСчет, 1, 20);
+        }
+    }
+}
+
+void AddIField(const Out& parent, const TInformationField& field)
+{
+    const bool hasId = CharCount(field.ИдФайлИнфПол) == 36;
+    if (!hasId && !field.Идентиф)
+        return;
+    const Out n = parent.add(u"ИнфПолФХЖ1"_s);
+    n.exact(u"ИдФайлИнфПол"_s, field.ИдФайлИнфПол, 36);
+    if (field.Идентиф && field.Значен && field.Идентиф->size() == field.Значен->size()) {
+        for (qsizetype i = 0; i < field.Идентиф->size(); ++i) {
+            const Out t = n.add(u"ТекстИнф"_s);
+            t.set(u"Идентиф"_s, field.Идентиф->at(i));
+            t.set(u"Значен"_s, field.Значен->at(i));
+        }
+    }
+}
+
+void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer)
+{
+    for (const TSCHF_Signers& s : signers) {
+        const Out p = title.add(u"Подписант"_s);
+        p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
+        p.set(u"Статус"_s, QString::number(s.Статус));
+        p.set(u"ОснПолн"_s, s.ОснПолн);
+        p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+            const Out n = p.add(u"ФЛ"_s);
+            if (withIssuer)
+                n.opt(u"ГосРегИПВыдДов"_s, s.ФЛ.ГосРегИПВыдДов, 1, 100);
+            n.exact(u"ИННФЛ"_s, s.ФЛ.ИННФЛ, 12);
+            n.opt(u"ИныеСвед"_s, s.ФЛ.ИныеСвед, 1, 255);
+            AddPerson(n, s.ФЛ.ФИО);
+        }
+        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+            const Out n = p.add(u"ИП"_s);
+            n.set(u"ИННФЛ"_s, s.ИП.ИННФЛ);
+            n.opt(u"СвГосРегИП"_s, s.ИП.СвГосРегИП, 1, 100);
+            n.opt(u"ИныеСвед"_s, s.ИП.ИныеСвед, 1, 255);
+            AddPerson(n, s.ИП.ФИО);
+        }
+        if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
+            const Out n = p.add(u"ЮЛ"_s);
+            n.opt(u"ГосРегИПВыдДов"_s, s.ЮЛ.ГосРегИПВыдДов, 1, 100);
+            n.set(u"ИННЮЛ"_s, s.ЮЛ.ИННЮЛ);
+            n.nonEmpty(u"НаимОрг"_s, s.ЮЛ.НаимОрг);
+            n.set(u"Должн"_s, s.ЮЛ.Должн);
+            n.opt(u"ИныеСвед"_s, s.ЮЛ.ИныеСвед, 1, 255);
+            AddPerson(n, s.ЮЛ.ФИО);
+        }
+    }
+}
+
+// ---- other routines --------------------------------------------------------------------------------------
+
+bool HaveCount(const TOptList& list)
+{
+    return list && !list->isEmpty();
+}
+
+bool HaveCountAndComplete(const TOptList& first, const TOptList& second)
+{
+    return first && second && !first->isEmpty() && first->size() == second->size();
+}
+
+void GetInfoFields(const TOptList& ids, const TOptList& values, QString& text)
+{
+    text.clear();
+    if (!HaveCountAndComplete(ids, values))
+        return;
+    for (qsizetype i = 0; i < ids->size(); ++i) {
+        if (i > 0)
+            text += u" , "_s;
+        text += ids->at(i) + u'=' + values->at(i);
+    }
+}
+
+void GetInfoField(const TInformationField& field, QString& text)
+{
+    GetInfoFields(field.Идентиф, field.Значен, text);
+}
+
+void AddLeft(const QString& text, int width, QString& result)
+{
+    result = text;
+    while (result.size() < width)
+        result.prepend(u'0');
+}
+
+void FormatX(const QString& decimal, int digits, QString& result)
+{
+    if (decimal.isEmpty()) {
+        result = u"0."_s + QString(digits, u'0');
+        return;
+    }
+    const qsizetype dot = decimal.indexOf(u'.');
+    if (dot < 0) {
+        result = decimal + u'.' + QString(digits, u'0');
+        return;
+    }
+    result = decimal;
+    const qsizetype have = decimal.size() - dot - 1;
+    if (have < digits)
+        result += QString(digits - have, u'0');
+}
+
+bool CompareUsers(const TSCHFDOPPR_User& a, const TSCHFDOPPR_User& b)
+{
+    const TSCHFDOPPR_IdentInfo& x = a.ИдСв;
+    const TSCHFDOPPR_IdentInfo& y = b.ИдСв;
+    if (!sameNoCase(x.СвЮЛУч.НаимОрг, y.СвЮЛУч.НаимОрг))
+        return false;
+    if (!sameNoCase(x.СвЮлНеУч.НаимОрг, y.СвЮлНеУч.НаимОрг))
+        return false;
+    if (CharCount(x.СвЮЛУч.ИННЮЛ) == 10 && x.СвЮЛУч.ИННЮЛ != y.СвЮЛУч.ИННЮЛ)
+        return false;
+    if (CharCount(x.СвИП.ИННФЛ) == 12 && !sameNoCase(x.СвИП.ИННФЛ, y.СвИП.ИННФЛ))
+        return false;
+    // A branch shares the organisation's name and ИНН but has a КПП of its own; written as "он же" it would
+    // lose its own details, so only the same КПП makes it the same party.
+    return x.СвЮЛУч.КПП.trimmed() == y.СвЮЛУч.КПП.trimmed();
+}
+
+// ---- frames ----------------------------------------------------------------------------------------------
+
+bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
+    const std::function<void(const Node& title)>& body)
+{
+    error.clear();
+    if (!QFileInfo(fileName).isFile()) {
+        error = u"Не найден файл: "_s + fileName;
+        return false;
+    }
+    FnsXml::Document doc;
+    QString message;
+    switch (doc.loadFile(fileName, message)) {
+    case FnsXml::Document::LoadResult::Error:
+        error = u"Чтение документа: "_s + message;
+        return false;
+    case FnsXml::Document::LoadResult::Empty:
+        error = u"Нет информации в XML"_s;
+        return false;
+    case FnsXml::Document::LoadResult::Ok:
+        break;
+    }
+    const Node root = doc.root();
+    header.ИдФайл = root.attr(u"ИдФайл"_s);
+    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
+    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
+    if (const Node uch = root.find(u"СвУчДокОбор"_s)) {
+        header.ИдОтпр = uch.attr(u"ИдОтпр"_s);
+        header.ИдПол = uch.attr(u"ИдПол"_s);
+        GetOperatorEDO_v2(uch, header.СвОЭДОтпр);
+    }
+    const Node title = root.find(titleName);
+    if (!title)
+        return false;
+    body(title);
+    return true;
+}
+
+bool WriteTitleFrame(const QString& fileName, const TFileHeader& header, const QString& prefix,
+    const QString& writerName, const QString& schemaName, QString& error, QStringList* log,
+    const std::function<void(const Out& root)>& body)
+{
+    error.clear();
+    if (!header.ИдФайл.startsWith(prefix)) {
+        error = u"Не инициализирован атрибут: ИдФайл"_s;
+        if (log)
+            log->append(FnsLogLine(writerName, error));
+        return false;
+    }
+    FnsXml::Document doc = FnsXml::Document::create(u"Файл"_s);
+    const Out root(doc.root().raw());
+    root.declareNamespace(u"xs"_s, u"http://www.w3.org/2001/XMLSchema"_s);
+    root.declareNamespace(u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s);
+    if (IncludeXsdLocation())
+        root.setNs(u"xsi"_s, u"noNamespaceSchemaLocation"_s, schemaName);
+    root.set(u"ИдФайл"_s, header.ИдФайл);
+    root.set(u"ВерсФорм"_s, header.ВерсФорм);
+    root.opt(u"ВерсПрог"_s, header.ВерсПрог, 1, 40);
+
+    const Out uch = root.add(u"СвУчДокОбор"_s);
+    uch.set(u"ИдОтпр"_s, header.ИдОтпр);
+    uch.set(u"ИдПол"_s, header.ИдПол);
+    const Out op = uch.add(u"СвОЭДОтпр"_s);
+    op.set(u"НаимОрг"_s, header.СвОЭДОтпр.НаимОрг);
+    op.set(u"ИННЮЛ"_s, header.СвОЭДОтпр.ИННЮЛ);
+    op.set(u"ИдЭДО"_s, header.СвОЭДОтпр.ИдЭДО);
+
+    body(root);
+
+    QString message;
+    if (!doc.saveAtomic(fileName, message)) {
+        error = u"Исключение при сохранении в файл: "_s + message;
+        return false;
+    }
+    return true;
+}

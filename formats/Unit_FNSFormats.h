@@ -1,0 +1,246 @@
+#pragma once
+
+#include "FnsXml.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What every FNS title record, reader and writer shares: the way values are held, the reader and writer
+// frames, and the XML blocks several titles have in common (operator, parties with addresses, signers,
+// text information, the identification of the seller's file).
+//
+// Records hold every value as the text that stands in the XML; nothing is parsed on reading. A list that
+// the XML may or may not carry is a std::optional: "no list" and "an empty list" differ, because writers
+// write a block when its list exists at all.
+
+using TOptList = std::optional<QStringList>;
+
+// Appends to a list that is created at its first value.
+void AddToList(TOptList& list, const QString& value);
+
+struct TEDO_Operator
+{
+    QString ИННЮЛ;
+    QString ИдЭДО;
+    QString НаимОрг;
+};
+
+struct TPersonFullName
+{
+    QString Фамилия;
+    QString Имя;
+    QString Отчество;
+};
+
+struct TIndividualEntrepreneur
+{
+    QString ИННФЛ;
+    QString СвГосРегИП;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+};
+
+struct TOrganizationSimpleInfo
+{
+    QString НаимОрг;
+    QString ИННЮЛ;
+    QString КПП;
+};
+
+struct TOrganizationINO
+{
+    QString НаимОрг;
+    QString ИныеСвед;
+};
+
+struct TSCHFDOPPR_IdentInfo
+{
+    TIndividualEntrepreneur СвИП;
+    TOrganizationSimpleInfo СвЮЛУч;
+    TOrganizationINO СвЮлНеУч;
+};
+
+struct TAddress_Info
+{
+    QString КодГАР;
+    QString Город;
+    QString НаселПункт;
+    QString Индекс;
+    QString КодРегион;
+    QString Район;
+    QString Улица;
+    QString Дом;
+    QString Корпус;
+    QString Кварт;
+    QString КодСтр;
+    QString АдрТекст;
+};
+
+struct TContacts
+{
+    QString Тлф;
+    QString ЭлПочта;
+};
+
+struct TBankInformation
+{
+    QString НомерСчета;
+    QString НаимБанк;
+    QString БИК;
+    QString КорСчет;
+};
+
+// One party: seller, buyer, shipper, consignee, carrier, factor.
+struct TSCHFDOPPR_User
+{
+    QString ОКПО;
+    QString СтруктПодр;
+    QString ИнфДляУчаст;
+    TSCHFDOPPR_IdentInfo ИдСв;
+    TAddress_Info Адрес;
+    TContacts Контакт;
+    TBankInformation БанкРекв;
+};
+
+// A text-information block such as ИнфПолФХЖ1: pair i of the two lists belongs together.
+struct TInformationField
+{
+    TOptList Идентиф;
+    TOptList Значен;
+    QString ИдФайлИнфПол;
+};
+
+struct TSignerIndividualUser
+{
+    QString ГосРегИПВыдДов;
+    QString ИННФЛ;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+};
+
+struct TSignerOrg
+{
+    QString ГосРегИПВыдДов;
+    QString ИННЮЛ;
+    QString НаимОрг;
+    QString Должн;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+};
+
+struct TSCHF_Signers
+{
+    quint8 ОблПолн = 0;
+    quint8 Статус = 0;
+    QString ОснПолн;
+    QString ОснПолнОрг;
+    TSignerIndividualUser ФЛ;
+    TIndividualEntrepreneur ИП;
+    TSignerOrg ЮЛ;
+};
+
+// The seller's file that a buyer title answers; the attribute names differ by title.
+struct TIdentificationFile
+{
+    QString ИдФайлИнфПр;
+    QString ДатаФайлИнфПр;
+    QString ВремФайлИнфПр;
+    QStringList ЭП;
+};
+
+// The header every УПД, УКД, TORG-12 and act title record begins with.
+struct TFileHeader
+{
+    QString ИдФайл;
+    QString ВерсФорм;
+    QString ВерсПрог;
+    QString ИдОтпр;
+    QString ИдПол;
+    TEDO_Operator СвОЭДОтпр;
+};
+
+// Values before and after a change; with the two differences.
+struct XString
+{
+    QString До;
+    QString После;
+};
+
+struct XString3
+{
+    QString До;
+    QString После;
+    QString Ум;
+    QString Увел;
+};
+
+// Writers add xsi:noNamespaceSchemaLocation only when this is on (ini Main/IncludeXSInoNamespaceSchemaLocation).
+bool IncludeXsdLocation();
+void SetIncludeXsdLocation(bool on);
+// Clears the flag, as at program start.
+void InitFNS();
+
+// ---- text of the tree ------------------------------------------------------------------------------------
+
+// The attribute's value; empty when the element is missing, the name is empty or the attribute is absent.
+QString GetAttr(const FnsXml::Node& element, const QString& name);
+
+// ---- shared block readers (each does nothing when the element given is missing) -------------------------
+
+void GetOperatorEDO_v2(const FnsXml::Node& svUchDokObor, TEDO_Operator& op);
+void GetPerson(const FnsXml::Node& fio, TPersonFullName& person);
+void Free_PersonFullName(TPersonFullName& person);
+void GetUserInfo_SCHFDOPPR(const FnsXml::Node& party, TSCHFDOPPR_User& user);
+void GetIField(const FnsXml::Node& element, TInformationField& field);
+void GetSigner_SCHF(const FnsXml::Node& podpisant, TSCHF_Signers& signer);
+// Empties the array, then one signer per child Подписант of the title element.
+void GetSignersArray(const FnsXml::Node& title, std::vector<TSCHF_Signers>& signers);
+void GetCMSArrayFromXML(const FnsXml::Node& element, QStringList& signatures);
+void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& file, const QString& idName,
+    const QString& dateName, const QString& timeName);
+
+// ---- shared block writers --------------------------------------------------------------------------------
+
+void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
+void AddAddress(const FnsXml::Out& party, const TAddress_Info& address);
+void AddIField(const FnsXml::Out& parent, const TInformationField& field);
+void AddSigners(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer);
+// ФИО with Фамилия and Имя always and Отчество at 1-60 characters.
+void AddPerson(const FnsXml::Out& parent, const TPersonFullName& person);
+
+// ---- other routines --------------------------------------------------------------------------------------
+
+bool HaveCount(const TOptList& list);
+bool HaveCountAndComplete(const TOptList& first, const TOptList& second);
+// "a=1, b=2" of complete pairs; empty otherwise.
+void GetInfoFields(const TOptList& ids, const TOptList& values, QString& text);
+void GetInfoField(const TInformationField& field, QString& text);
+void AddLeft(const QString& text, int width, QString& result);
+void FormatX(const QString& decimal, int digits, QString& result);
+// Whether party A may be written as "он же" of party B (same organisation, same branch).
+bool CompareUsers(const TSCHFDOPPR_User& a, const TSCHFDOPPR_User& b);
+template <typename T> void FAN(std::optional<T>& field)
+{
+    field.reset();
+}
+
+// ---- the frames ------------------------------------------------------------------------------------------
+
+// The reader frame of the УПД, УКД, TORG-12 and act titles: loads the file, reads the header and, when the
+// title element exists, hands it to `body`; the document is freed in every case. False with an empty
+// error text when the title element is missing.
+bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
+    const std::function<void(const FnsXml::Node& title)>& body);
+
+// The writer frame: checks the ИдФайл prefix, writes the root with the header and СвУчДокОбор, lets `body`
+// add the title element with its children, and saves atomically in windows-1251.
+bool WriteTitleFrame(const QString& fileName, const TFileHeader& header, const QString& prefix,
+    const QString& writerName, const QString& schemaName, QString& error, QStringList* log,
+    const std::function<void(const FnsXml::Out& root)>& body);
+
+// One log line of the readers, writers and the schema check: local time, marker, text.
+QString FnsLogLine(const QString& marker, const QString& text);
