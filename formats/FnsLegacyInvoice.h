@@ -20,6 +20,7 @@ struct TInvoice_User
     QString КПП;
     QString FullAddress;
     TAddress_Info Адрес;
+    bool operator==(const TInvoice_User&) const = default;
 };
 
 // Totals of a correction invoice: before, after, decrease (ВсегоУм) and increase (ВсегоУвел).
@@ -28,6 +29,7 @@ struct TKorInvoiceTotals
     XString3 СтТовУчНалВсего;
     XString3 СтТовБезНДСВсего;
     XString3 СумНал;
+    bool operator==(const TKorInvoiceTotals&) const = default;
 };
 
 struct TInvoiceInfo
@@ -62,6 +64,7 @@ struct TInvoiceInfo
     QString FileText; // filled by the print form
     QString Html; // filled by the print form
     TKorInvoiceTotals КорВсего; // correction invoices only
+    bool operator==(const TInvoiceInfo&) const = default;
 };
 
 struct TInvoiceSimpleInfo
@@ -70,6 +73,7 @@ struct TInvoiceSimpleInfo
     QString НомерСчФ;
     TOptList НомИспрСчФ;
     TOptList ДатаИспрСчФ;
+    bool operator==(const TInvoiceSimpleInfo&) const = default;
 };
 
 struct TKorInvoiceInfo
@@ -77,6 +81,7 @@ struct TKorInvoiceInfo
     TInvoiceInfo Info;
     std::vector<TInvoiceSimpleInfo> Invoices;
     int InvoiceCount = 0;
+    bool operator==(const TKorInvoiceInfo&) const = default;
 };
 
 bool ON_SFAKT_Read(const QString& fileName, TInvoiceInfo& rec, QString& error);

@@ -37,11 +37,23 @@ QStringList firstLines(const QString& fileName, int maxLines, bool* ok = nullptr
             *ok = false;
         return lines;
     }
+    // Read in the encoding the declaration names: windows-1251, what FNS files are written in, unless it
+    // says UTF-8 (or the file starts with a UTF-8 byte order mark).
+    bool utf8 = false;
     while (lines.size() < maxLines && !file.atEnd()) {
         QByteArray line = file.readLine(1 << 20);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        lines.append(Cp1251::decode(line));
+        if (lines.isEmpty()) {
+            if (line.startsWith("\xEF\xBB\xBF")) {
+                utf8 = true;
+                line.remove(0, 3);
+            } else if (line.startsWith("<?xml")) {
+                const QByteArray lower = line.toLower();
+                utf8 = lower.contains("encoding=\"utf-8\"") || lower.contains("encoding='utf-8'");
+            }
+        }
+        lines.append(utf8 ? QString::fromUtf8(line) : Cp1251::decode(line));
     }
     if (ok)
         *ok = file.error() == QFileDevice::NoError;
@@ -274,8 +286,12 @@ QString declaredEncoding(const QByteArray& bytes)
 QString decodeLine(const QByteArray& line, const QString& encoding)
 {
     const QString enc = encoding.toLower();
-    if (enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s)
-        return QString::fromUtf8(line);
+    if (enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s) {
+        // A file that is not what it declares shows its line in the code page FNS files are written in.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(line);
+        return utf8.hasError() ? Cp1251::decode(line) : text;
+    }
     if (enc == u"windows-1251"_s || enc == u"cp1251"_s)
         return Cp1251::decode(line);
     QStringDecoder decoder(encoding.toLatin1().constData());
@@ -302,7 +318,12 @@ QString sourceLine(const QByteArray& bytes, int number, const QString& encoding)
     QByteArray line = bytes.mid(start, end - start);
     if (line.endsWith('\r'))
         line.chop(1);
-    return decodeLine(line, encoding).trimmed();
+    // Files written on one line would put the whole document into a message window.
+    constexpr int kMaxShown = 1000;
+    QString text = decodeLine(line, encoding).trimmed();
+    if (text.size() > kMaxShown)
+        text = text.left(kMaxShown) + u"…"_s;
+    return text;
 }
 
 QString errorText(const QString& reason, int line, const QByteArray& bytes, const QString& encoding)

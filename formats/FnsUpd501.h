@@ -15,6 +15,7 @@ struct TExtensionUPD
     QString НадлОтп;
     QString КорСчДебет;
     QString КорСчКредит;
+    bool operator==(const TExtensionUPD&) const = default;
 };
 
 // Before and after values of a correction row; only the legacy correction-invoice reader fills them.
@@ -28,6 +29,7 @@ struct TInvoice_ItemChanges
     XString3 СтТовБезНДС;
     XString3 СтТовУчНал;
     XString3 СумНал;
+    bool operator==(const TInvoice_ItemChanges&) const = default;
 };
 
 // One goods row СведТов.
@@ -51,6 +53,7 @@ struct TInvoice_Item
     TOptList Значен;
     TInvoice_ItemChanges Изм;
     TExtensionUPD ДопСведТов;
+    bool operator==(const TInvoice_Item&) const = default;
 };
 
 struct TSCHFDOPPR_Extension1
@@ -58,6 +61,7 @@ struct TSCHFDOPPR_Extension1
     QString ИдГосКон;
     QString НаимОКВ;
     QString КурсВал;
+    bool operator==(const TSCHFDOPPR_Extension1&) const = default;
 };
 
 struct TSCHFDOPPR_InvoiceInfo
@@ -76,6 +80,7 @@ struct TSCHFDOPPR_InvoiceInfo
     TSCHFDOPPR_User СвПокуп;
     TSCHFDOPPR_Extension1 ДопСвФХЖ1;
     TInformationField ИнфПолФХЖ1;
+    bool operator==(const TSCHFDOPPR_InvoiceInfo&) const = default;
 };
 
 struct TSCHFDOPPR_InvoiceTable
@@ -85,6 +90,7 @@ struct TSCHFDOPPR_InvoiceTable
     QString СтТовБезНДСВсего;
     QString СумНалВсего; // the tax amount or "без НДС"
     QString НеттоВс;
+    bool operator==(const TSCHFDOPPR_InvoiceTable&) const = default;
 };
 
 struct TBasisForShipmentGoods
@@ -93,6 +99,7 @@ struct TBasisForShipmentGoods
     QString НомОсн;
     QString ДатаОсн;
     QString ДопСвОсн;
+    bool operator==(const TBasisForShipmentGoods&) const = default;
 };
 
 struct TEmployeeOrganization
@@ -101,6 +108,7 @@ struct TEmployeeOrganization
     QString ИныеСвед;
     QString ОснПолн;
     TPersonFullName ФИО;
+    bool operator==(const TEmployeeOrganization&) const = default;
 };
 
 struct TRepresentativeOrganizationHandingOver
@@ -111,6 +119,7 @@ struct TRepresentativeOrganizationHandingOver
     QString ОснДоверОргПер;
     QString ОснПолнПредПер;
     TPersonFullName ФИО;
+    bool operator==(const TRepresentativeOrganizationHandingOver&) const = default;
 };
 
 struct TIndividualEntrustedHandingOver
@@ -118,18 +127,21 @@ struct TIndividualEntrustedHandingOver
     QString ИныеСвед;
     QString ОснДоверФЛ;
     TPersonFullName ФИО;
+    bool operator==(const TIndividualEntrustedHandingOver&) const = default;
 };
 
 struct TAnotherPerson
 {
     TRepresentativeOrganizationHandingOver ПредОргПер;
     TIndividualEntrustedHandingOver ФЛПер;
+    bool operator==(const TAnotherPerson&) const = default;
 };
 
 struct TInformationAboutPersonHandingOverGoods
 {
     TEmployeeOrganization РабОргПрод;
     TAnotherPerson ИнЛицо;
+    bool operator==(const TInformationAboutPersonHandingOverGoods&) const = default;
 };
 
 struct TTransportAndCargo
@@ -139,6 +151,7 @@ struct TTransportAndCargo
     TOptList НомТранНакл;
     TOptList ДатаТранНакл;
     TSCHFDOPPR_User Перевозчик;
+    bool operator==(const TTransportAndCargo&) const = default;
 };
 
 struct TInformationShippingGoods
@@ -151,12 +164,14 @@ struct TInformationShippingGoods
     TTransportAndCargo ТранГруз;
     QString ДатаПерВещ;
     QString СвПерВещ;
+    bool operator==(const TInformationShippingGoods&) const = default;
 };
 
 struct TSCHFDOPPR_onFact3
 {
     TInformationShippingGoods СвПер;
     TInformationField ИнфПолФХЖ3; // not read
+    bool operator==(const TSCHFDOPPR_onFact3&) const = default;
 };
 
 // The seller's title.
@@ -174,6 +189,7 @@ struct TSCHFDOPPR : TFileHeader
     TSCHFDOPPR_InvoiceTable ТаблСчФакт;
     TSCHFDOPPR_onFact3 СвПродПер;
     std::vector<TSCHF_Signers> Подписант;
+    bool operator==(const TSCHFDOPPR&) const = default;
 };
 
 bool ON_SCHFDOPPR_Read(const QString& fileName, TSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
@@ -194,6 +210,7 @@ struct TRepresentativeOrganizationReceiveGoods
     QString ОснДоверОргПрин;
     QString ОснПолнПредПрин;
     TPersonFullName ФИО;
+    bool operator==(const TRepresentativeOrganizationReceiveGoods&) const = default;
 };
 
 struct TIndividualEntrustedReceiveGoods
@@ -201,18 +218,21 @@ struct TIndividualEntrustedReceiveGoods
     QString ОснДоверФЛ;
     QString ИныеСвед;
     TPersonFullName ФИО;
+    bool operator==(const TIndividualEntrustedReceiveGoods&) const = default;
 };
 
 struct TAnotherPersonReceive
 {
     TRepresentativeOrganizationReceiveGoods ПредОргПрин;
     TIndividualEntrustedReceiveGoods ФЛПрин;
+    bool operator==(const TAnotherPersonReceive&) const = default;
 };
 
 struct TInformationPersonReceiveGoods
 {
     TEmployeeOrganization РабОргПок;
     TAnotherPersonReceive ИнЛицо;
+    bool operator==(const TInformationPersonReceiveGoods&) const = default;
 };
 
 struct TInformationAcceptanceGoods
@@ -220,6 +240,7 @@ struct TInformationAcceptanceGoods
     QString СодОпер;
     QString ДатаПрин;
     TInformationPersonReceiveGoods СвЛицПрин;
+    bool operator==(const TInformationAcceptanceGoods&) const = default;
 };
 
 struct TContentFactsEconomicLife
@@ -231,6 +252,7 @@ struct TContentFactsEconomicLife
     QString ВидОперации;
     TInformationAcceptanceGoods СвПрин;
     TInformationField ИнфПолФХЖ4;
+    bool operator==(const TContentFactsEconomicLife&) const = default;
 };
 
 struct TBuyerInformation
@@ -243,11 +265,13 @@ struct TBuyerInformation
     TIdentificationFile ИдИнфПрод;
     TContentFactsEconomicLife СодФХЖ4;
     std::vector<TSCHF_Signers> Подписант;
+    bool operator==(const TBuyerInformation&) const = default;
 };
 
 struct TSCHFDOPPOK : TFileHeader
 {
     TBuyerInformation ИнфПок;
+    bool operator==(const TSCHFDOPPOK&) const = default;
 };
 
 bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);

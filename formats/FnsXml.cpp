@@ -1,9 +1,10 @@
 #include "FnsXml.h"
 
+#include "Unit_FS.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -348,21 +349,7 @@ bool Document::saveAtomic(const QString& fileName, QString& error) const
         error = u"документ не сформирован"_s;
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return Save_Bytes(bytes, fileName, error);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ struct TEDO_Operator
     QString ИННЮЛ;
     QString ИдЭДО;
     QString НаимОрг;
+    bool operator==(const TEDO_Operator&) const = default;
 };
 
 struct TPersonFullName
@@ -34,6 +35,7 @@ struct TPersonFullName
     QString Фамилия;
     QString Имя;
     QString Отчество;
+    bool operator==(const TPersonFullName&) const = default;
 };
 
 struct TIndividualEntrepreneur
@@ -42,6 +44,7 @@ struct TIndividualEntrepreneur
     QString СвГосРегИП;
     QString ИныеСвед;
     TPersonFullName ФИО;
+    bool operator==(const TIndividualEntrepreneur&) const = default;
 };
 
 struct TOrganizationSimpleInfo
@@ -49,12 +52,14 @@ struct TOrganizationSimpleInfo
     QString НаимОрг;
     QString ИННЮЛ;
     QString КПП;
+    bool operator==(const TOrganizationSimpleInfo&) const = default;
 };
 
 struct TOrganizationINO
 {
     QString НаимОрг;
     QString ИныеСвед;
+    bool operator==(const TOrganizationINO&) const = default;
 };
 
 struct TSCHFDOPPR_IdentInfo
@@ -62,6 +67,7 @@ struct TSCHFDOPPR_IdentInfo
     TIndividualEntrepreneur СвИП;
     TOrganizationSimpleInfo СвЮЛУч;
     TOrganizationINO СвЮлНеУч;
+    bool operator==(const TSCHFDOPPR_IdentInfo&) const = default;
 };
 
 struct TAddress_Info
@@ -78,12 +84,14 @@ struct TAddress_Info
     QString Кварт;
     QString КодСтр;
     QString АдрТекст;
+    bool operator==(const TAddress_Info&) const = default;
 };
 
 struct TContacts
 {
     QString Тлф;
     QString ЭлПочта;
+    bool operator==(const TContacts&) const = default;
 };
 
 struct TBankInformation
@@ -92,6 +100,7 @@ struct TBankInformation
     QString НаимБанк;
     QString БИК;
     QString КорСчет;
+    bool operator==(const TBankInformation&) const = default;
 };
 
 // One party: seller, buyer, shipper, consignee, carrier, factor.
@@ -104,6 +113,7 @@ struct TSCHFDOPPR_User
     TAddress_Info Адрес;
     TContacts Контакт;
     TBankInformation БанкРекв;
+    bool operator==(const TSCHFDOPPR_User&) const = default;
 };
 
 // A text-information block such as ИнфПолФХЖ1: pair i of the two lists belongs together.
@@ -112,6 +122,7 @@ struct TInformationField
     TOptList Идентиф;
     TOptList Значен;
     QString ИдФайлИнфПол;
+    bool operator==(const TInformationField&) const = default;
 };
 
 struct TSignerIndividualUser
@@ -120,6 +131,7 @@ struct TSignerIndividualUser
     QString ИННФЛ;
     QString ИныеСвед;
     TPersonFullName ФИО;
+    bool operator==(const TSignerIndividualUser&) const = default;
 };
 
 struct TSignerOrg
@@ -130,6 +142,7 @@ struct TSignerOrg
     QString Должн;
     QString ИныеСвед;
     TPersonFullName ФИО;
+    bool operator==(const TSignerOrg&) const = default;
 };
 
 struct TSCHF_Signers
@@ -141,6 +154,7 @@ struct TSCHF_Signers
     TSignerIndividualUser ФЛ;
     TIndividualEntrepreneur ИП;
     TSignerOrg ЮЛ;
+    bool operator==(const TSCHF_Signers&) const = default;
 };
 
 // The seller's file that a buyer title answers; the attribute names differ by title.
@@ -150,6 +164,7 @@ struct TIdentificationFile
     QString ДатаФайлИнфПр;
     QString ВремФайлИнфПр;
     QStringList ЭП;
+    bool operator==(const TIdentificationFile&) const = default;
 };
 
 // The header every УПД, УКД, TORG-12 and act title record begins with.
@@ -161,6 +176,7 @@ struct TFileHeader
     QString ИдОтпр;
     QString ИдПол;
     TEDO_Operator СвОЭДОтпр;
+    bool operator==(const TFileHeader&) const = default;
 };
 
 // Values before and after a change; with the two differences.
@@ -168,6 +184,7 @@ struct XString
 {
     QString До;
     QString После;
+    bool operator==(const XString&) const = default;
 };
 
 struct XString3
@@ -176,6 +193,7 @@ struct XString3
     QString После;
     QString Ум;
     QString Увел;
+    bool operator==(const XString3&) const = default;
 };
 
 // Writers add xsi:noNamespaceSchemaLocation only when this is on (ini Main/IncludeXSInoNamespaceSchemaLocation).

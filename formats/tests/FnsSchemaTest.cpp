@@ -1,0 +1,266 @@
+// Finding a document's schema and validating against it.
+
+#include "FnsSchema.h"
+#include "FnsTestUtil.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first lines of an FNS document, as FindXSD reads them; `before` blank lines push the header down.
+QString header(
+    const QString& ident, const QString& knd, const QString& version, int before = 0, const QString& transport = {})
+{
+    QString text = QString(before, u'\n');
+    text += u"<Файл"_s;
+    if (!ident.isEmpty())
+        text += u" ИдФайл=\""_s + ident + u'"';
+    if (!version.isEmpty())
+        text += u" ВерсФорм=\""_s + version + u'"';
+    if (!transport.isEmpty())
+        text += u" ИмяТК=\""_s + transport + u'"';
+    text += u">\n<Документ"_s;
+    if (!knd.isEmpty())
+        text += u" КНД=\""_s + knd + u'"';
+    text += u"/>\n</Файл>\n"_s;
+    return text;
+}
+
+void touch(const QString& path)
+{
+    writeBytes(path, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+}
+
+const QString kNschf = u"ON_NSCHFDOPPR_2VQ1_2VQ2_20240101_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
+const QString kKor = u"ON_KORSCHFDOPPR_2VQ1_2VQ2_20240101_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
+
+// A buyer title valid against the published schema, with `extra` put into its ИнфПок element.
+QString buyerTitle(const QString& extra = {})
+{
+    return u"<Файл ИдФайл=\"ON_SCHFDOPPOK_2VQ1_2VQ2_20240101_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C\" "
+           u"ВерсФорм=\"5.01\">\n"
+           u"  <СвУчДокОбор ИдОтпр=\"2VQ1\" ИдПол=\"2VQ2\"/>\n"
+           u"  <ИнфПок КНД=\"1115126\" ДатаИнфПок=\"01.02.2024\" ВремИнфПок=\"10.11.12\" "
+           u"НаимЭконСубСост=\"ООО Ромашка\""_s
+        + extra
+        + u">\n"
+          u"    <ИдИнфПрод ИдФайлИнфПр=\"ON_SCHFDOPPR_1\" ДатаФайлИнфПр=\"01.02.2024\" ВремФайлИнфПр=\"10.00.00\">\n"
+          u"      <ЭП>MIIB</ЭП>\n"
+          u"    </ИдИнфПрод>\n"
+          u"    <СодФХЖ4 НаимДокОпрПр=\"Документ\" Функция=\"СЧФДОП\" ДатаСчФИнфПр=\"01.02.2024\">\n"
+          u"      <СвПрин СодОпер=\"Товары приняты\"/>\n"
+          u"    </СодФХЖ4>\n"
+          u"    <Подписант ОблПолн=\"1\" Статус=\"1\" ОснПолн=\"Должностные обязанности\">\n"
+          u"      <ЮЛ ИННЮЛ=\"7701234560\" Должн=\"Директор\"><ФИО Фамилия=\"Иванов\" Имя=\"Иван\"/></ЮЛ>\n"
+          u"    </Подписант>\n"
+          u"  </ИнфПок>\n"
+          u"</Файл>\n"_s;
+}
+
+} // namespace
+
+TEST(FindXSD, OrderOfTheCandidates)
+{
+    struct Case
+    {
+        const char* name;
+        QString document;
+        QStringList schemas; // files present, relative to the program folder
+        QString caller; // the caller's first candidate, relative to the program folder
+        bool found;
+        QString expected; // relative to the program folder; empty: the path is empty on return
+    };
+    const Case cases[] = {
+        {"knd_and_version_name_wins_over_the_caller", header(kKor, u"1115131"_s, u"5.01"_s),
+            {u"xsd/1115131_5.01.xsd"_s, u"xsd/caller.xsd"_s}, u"xsd/caller.xsd"_s, true, u"xsd/1115131_5.01.xsd"_s},
+        {"knd_only_name_when_the_version_is_there", header(kKor, u"1115131"_s, u"5.01"_s),
+            {u"xsd/1115131.xsd"_s, u"xsd/caller.xsd"_s}, u"xsd/caller.xsd"_s, true, u"xsd/1115131.xsd"_s},
+        {"knd_only_name_never_without_version", header(kKor, u"1115131"_s, {}),
+            {u"xsd/1115131.xsd"_s, u"xsd/caller.xsd"_s}, u"xsd/caller.xsd"_s, true, u"xsd/caller.xsd"_s},
+        {"caller_candidate_for_a_correction_title", header(kKor, {}, u"5.01"_s),
+            {u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+            u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, true, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s},
+        {"list_when_the_caller_has_none", header(kKor, {}, u"5.01"_s), {u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+            u"xsd/missing.xsd"_s, true, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+        {"new_upd_never_takes_the_caller", header(kNschf, u"1115131"_s, u"5.01"_s), {u"xsd/caller.xsd"_s},
+            u"xsd/caller.xsd"_s, false, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s},
+        {"new_upd_list_schema", header(kNschf, u"1115131"_s, u"5.01"_s), {u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s},
+            {}, true, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s},
+        {"new_upd_with_the_old_knd_is_not_validated", header(kNschf, u"1115125"_s, u"5.01"_s),
+            {u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/1115125_5.01.xsd"_s}, u"xsd/caller.xsd"_s, false, {}},
+        {"no_ident_takes_the_caller", header({}, u"1115131"_s, u"5.01"_s), {u"xsd/caller.xsd"_s}, u"xsd/caller.xsd"_s,
+            true, u"xsd/caller.xsd"_s},
+        {"no_ident_and_no_caller", header({}, {}, {}), {}, u"xsd/missing.xsd"_s, false, u"xsd/missing.xsd"_s},
+        {"transport_envelope", header({}, {}, {}, 0, u"ESF_1"_s), {u"xsd/TR_TRESF_2_700_18_09_01_01.xsd"_s}, {}, true,
+            u"xsd/TR_TRESF_2_700_18_09_01_01.xsd"_s},
+        {"ident_below_line_ten_is_not_seen", header(kNschf, {}, {}, 10), {u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s},
+            u"xsd/missing.xsd"_s, false, u"xsd/missing.xsd"_s},
+        {"knd_that_is_not_seven_digits_makes_no_path", header(kKor, u"../x"_s, u"5.01"_s), {u"x_5.01.xsd"_s},
+            u"xsd/caller.xsd"_s, false, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+        {"version_with_a_slash_makes_no_path", header(kKor, u"1115131"_s, u"5.01/../../y"_s), {u"y.xsd"_s},
+            u"xsd/caller.xsd"_s, false, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+        {"schema_folder_in_upper_case", header(kNschf, u"1115131"_s, u"5.01"_s),
+            {u"XSD/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s}, {}, true, u"XSD/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        for (const QString& f : c.schemas)
+            touch(home.path(f));
+        const QString doc = writeCp1251Xml(home, u"doc.xml"_s, c.document);
+        QString path = c.caller.isEmpty() ? QString() : home.path(c.caller);
+        EXPECT_EQ(FindXSD(doc, path), c.found);
+        const QString expected = c.expected.isEmpty() ? QString() : home.path(c.expected);
+        EXPECT_EQ(path, expected);
+    }
+}
+
+TEST(CheckXML, ValidDocumentAndTheStepsLogged)
+{
+    TempHome home;
+    const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
+    const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
+    QString error = u"stale"_s;
+    QStringList log;
+    EXPECT_TRUE(Check_XML(doc, xsd, error, nullptr, &log)) << s(error);
+    EXPECT_EQ(error, QString());
+    ASSERT_GE(log.size(), 3);
+    static const QRegularExpression line(uR"(^\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3} CheckXML: )"_s);
+    for (const QString& l : log)
+        EXPECT_TRUE(line.match(l).hasMatch()) << s(l);
+    EXPECT_TRUE(log.first().endsWith(u"Запуск проверки файла: "_s + doc));
+    EXPECT_TRUE(log.last().endsWith(u"CheckXML: Завершено. "_s));
+}
+
+TEST(CheckXML, FailureNamesTheLineAndShowsItsText)
+{
+    struct Case
+    {
+        const char* name;
+        QString extra;
+        QString reason; // the Russian reason the text holds
+    };
+    const Case cases[] = {
+        {"undeclared_attribute", u" Лишний=\"1\""_s, u"Атрибут 'Лишний' не допускается схемой"_s},
+        {"too_long", u" ОснДоверОргСост=\""_s + QString(121, u'я') + u'"', u"значение нарушает ограничение длины"_s},
+        {"empty_but_required_length", u" ОснДоверОргСост=\"\""_s,
+            u"недопустимая длина (меньше минимального значения)"_s},
+    };
+    TempHome home;
+    const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = writeCp1251Xml(home, u"bad.xml"_s, buyerTitle(c.extra));
+        QString error;
+        EXPECT_FALSE(Check_XML(doc, xsd, error));
+        // The declaration is line 1, so ИнфПок stands on line 4.
+        EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
+        EXPECT_TRUE(error.contains(u"\r\nСтрока [4]\r\nТекст: <ИнфПок КНД=\"1115126\""_s)) << s(error);
+        EXPECT_TRUE(error.contains(c.reason)) << s(error);
+    }
+}
+
+TEST(CheckXML, MissingFilesAndBrokenSchemas)
+{
+    TempHome home;
+    const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
+    const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
+    QString error;
+    EXPECT_FALSE(Check_XML(home.path(u"none.xml"_s), xsd, error));
+    EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"none.xml"_s));
+    EXPECT_FALSE(Check_XML(doc, home.path(u"xsd/none.xsd"_s), error));
+    EXPECT_EQ(error, u"Не найден XSD-файл: "_s + home.path(u"xsd/none.xsd"_s));
+
+    // The callers spell the folder and the file in other letter cases.
+    EXPECT_TRUE(Check_XML(doc, home.path(u"XSD/on_schfdoppok_1_995_02_05_01_05.XSD"_s), error)) << s(error);
+
+    const QString broken = home.path(u"xsd/broken.xsd"_s);
+    writeBytes(broken,
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"nope\"/>"
+        "</xs:schema>");
+    EXPECT_FALSE(Check_XML(doc, broken, error));
+    EXPECT_TRUE(error.startsWith(u"Ошибка: libxml2 {"_s)) << s(error);
+    EXPECT_TRUE(error.contains(u"[XMLDOMSchema.Add]"_s)) << s(error);
+}
+
+TEST(CheckXML, ReplacedSchemaIsCompiledAgain)
+{
+    // Schemas are compiled once per run; a schema file changed on disk must not be answered from memory.
+    TempHome home;
+    const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
+    const QString xsd = home.path(u"xsd/current.xsd"_s);
+    writeBytes(xsd, readBytes(sharedXsd(u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s)));
+    QString error;
+    ASSERT_TRUE(Check_XML(doc, xsd, error)) << s(error);
+    writeBytes(xsd, readBytes(sharedXsd(u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s)));
+    EXPECT_FALSE(Check_XML(doc, xsd, error));
+    EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
+}
+
+TEST(CheckXML, FurtherSchemasJoinTheMainOne)
+{
+    TempHome home;
+    const QString main = home.path(u"xsd/main.xsd"_s);
+    const QString part = home.path(u"xsd/part.xsd"_s);
+    writeBytes(main,
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\">"
+        "<xs:complexType><xs:sequence><xs:element ref=\"b\"/></xs:sequence></xs:complexType>"
+        "</xs:element></xs:schema>");
+    writeBytes(part,
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"b\" "
+        "type=\"xs:integer\"/></xs:schema>");
+    const QString good = home.path(u"good.xml"_s);
+    const QString bad = home.path(u"bad.xml"_s);
+    writeBytes(good, "<?xml version=\"1.0\"?>\n<a><b>12</b></a>\n");
+    writeBytes(bad, "<?xml version=\"1.0\"?>\n<a>\n<b>x</b></a>\n");
+    const QStringList further {part, QString()};
+    QString error;
+    EXPECT_TRUE(Check_XML(good, main, error, &further)) << s(error);
+    EXPECT_FALSE(Check_XML(bad, main, error, &further));
+    EXPECT_TRUE(error.contains(u"Строка [3]"_s)) << s(error);
+}
+
+TEST(CheckXML, TranslationTable)
+{
+    QString ru;
+    TranslateRu(u"Required attribute 'X' is missing. The attribute 'Y' has an invalid value according to its data "
+                u"type. minLength constraint failed; pattern constraint failed here"_s,
+        ru);
+    EXPECT_EQ(ru,
+        u"Обязательный атрибут 'X' отсутствует. Атрибут 'Y' имеет недопустимое значение в соответствии с его "
+        u"типом. недопустимая длина (меньше минимального значения); проверка по шаблону не удаласьhere"_s);
+    EXPECT_EQ(SchemaMessageRu(u"Element 'ИнфПок': The attribute 'КНД' is required but missing.\n"_s),
+        u"Элемент 'ИнфПок': Обязательный атрибут 'КНД' отсутствует"_s);
+}
+
+TEST(CheckXML, NamespaceFromTheFirstLines)
+{
+    TempHome home;
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool found;
+        QString ns;
+    };
+    const Case cases[] = {
+        {"plain", u"<a xmlns=\"urn:x\">"_s, true, u"urn:x"_s},
+        {"blanks_around", u"<a xmlns = \"urn:y\">"_s, true, u"urn:y"_s},
+        {"prefixed_only", u"<a xmlns:xs=\"urn:z\">"_s, false, {}},
+        {"unclosed", u"<a xmlns=\"urn:"_s, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeCp1251Xml(home, u"ns.xml"_s, c.text);
+        QString ns = u"stale"_s;
+        EXPECT_EQ(GetNamespaceURI(path, ns), c.found);
+        EXPECT_EQ(ns, c.ns);
+    }
+    QString ns;
+    EXPECT_FALSE(GetNamespaceURI(home.path(u"none.xml"_s), ns));
+    QString text;
+    EXPECT_TRUE(Check_MSXML(text));
+    EXPECT_EQ(text, QString());
+}
