@@ -23,6 +23,7 @@ const QStringList& TDM::SkinNames()
 
 TDM::TDM(QObject* parent, const QDateTime& startMoment)
     : QObject(parent)
+    , Awp([](const QString& text) { XLog(text); })
 {
     TM_OnStart.setSingleShot(true);
     TM_OnStart.setInterval(100);
@@ -109,21 +110,38 @@ void TDM::ReadRecordsLimit()
 
 QString TDM::Get_CF2Dir() const
 {
-    return CF2Dir;
+    return Awp.Get_CF2Dir();
 }
 
 QString TDM::Get_CF1Dir() const
 {
-    return CF1Dir;
+    return Awp.Get_CF1Dir();
 }
 
-bool TDM::Load_Config(const QString& dir)
+QString TDM::Get_AWP_Dir_Requests() const
 {
-    // The workstation configuration (exchange folders, users, IDUsers) is read by the exchange-folder
-    // unit; until it is wired in only the list limit is known.
-    Q_UNUSED(dir);
-    ReadRecordsLimit();
+    return Awp.Get_AWP_Dir_Requests();
+}
+
+bool TDM::CheckAWP_Run()
+{
+    if (Awp.AwpRunning())
+        return true;
+    const QString text = u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s;
+    if (ShowNotification)
+        ShowNotification(QString(), text, 5);
+    else
+        XLog(text);
     return false;
+}
+
+bool TDM::Load_Config(QString& dir)
+{
+    QString error;
+    const bool result = Awp.Load_Config(dir, error);
+    IDUsers = Awp.IDUsers();
+    ReadRecordsLimit();
+    return result;
 }
 
 void TDM::Set_SelectSQL()

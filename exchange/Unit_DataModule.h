@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AwpConfig.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TTemplates.h"
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
@@ -54,8 +56,11 @@ public:
     // Per-run temporary folder with a trailing '/', removed at exit.
     QString TempDir;
     TTemplates Templates;
-    // The own participant IDs as a quoted list.
+    // The workstation program's folders and own participants (CDS_Users, CDS_AWP_Config).
+    AwpConfig Awp;
+    // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'".
     QString IDUsers;
+    // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
     // Skin in force and whether skins are on (the windows draw with it).
@@ -76,12 +81,21 @@ public:
     // ---- operations --------------------------------------------------------------------------------
     // The ini file all settings are read from and written to.
     static QString IniFile();
-    // The CF2 exchange folder (incoming documents); empty while the workstation configuration is unknown.
+    // The exchange folders from the workstation configuration, or "~/Monitoring/CF1/", "CF2/" and
+    // "Requests/" while it is unknown; each with a trailing '/'.
     QString Get_CF2Dir() const;
     QString Get_CF1Dir() const;
+    QString Get_AWP_Dir_Requests() const;
+    // True while the workstation program's exchange monitoring is on; otherwise tells the user so.
+    bool CheckAWP_Run();
+    // Shows a desktop notification (title, text, seconds); the windows layer sets it, until then the
+    // text goes to the log.
+    std::function<void(const QString&, const QString&, int)> ShowNotification;
 
-    // Loads the workstation configuration from the local copy and `dir`; reads the list limit.
-    bool Load_Config(const QString& dir);
+    // Loads the workstation configuration from the local copy and `dir` (the default CF1 folder when
+    // empty, and `dir` is set to it); reads the list limit. False when `dir` held no complete
+    // configuration; an unreadable file is logged.
+    bool Load_Config(QString& dir);
     // Builds the document-list query from RecordsLimit.
     void Set_SelectSQL();
     // Loads the print templates (simplified ones when UseSimpleCPL).
