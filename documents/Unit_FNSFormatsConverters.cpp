@@ -1,0 +1,410 @@
+#include "Unit_FNSFormatsConverters.h"
+
+#include "PrintBlocks.h"
+#include "PrintTexts.h"
+
+using namespace Qt::StringLiterals;
+using namespace PrintBlocks;
+using PrintTemplate::FillList;
+using PrintTemplate::HtmlEscape;
+
+namespace UpdPrint {
+
+namespace {
+
+// Each list joined as ", " + entry, the first comma turned into a blank.
+QString JoinedList(const QStringList& list)
+{
+    QString text;
+    for (const QString& entry : list)
+        text += u", "_s + entry;
+    return LeadingCommaToBlank(text);
+}
+
+QString PaymentDocuments(const TSCHFDOPPR_InvoiceInfo& invoice)
+{
+    if (!invoice.НомерПРД)
+        return {};
+    QString text;
+    const QStringList& numbers = *invoice.НомерПРД;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QString date = invoice.ДатаПРД && i < invoice.ДатаПРД->size() ? invoice.ДатаПРД->at(i) : QString();
+        text += u", № "_s + numbers.at(i) + u" от "_s + date;
+    }
+    return LeadingCommaToBlank(text);
+}
+
+QString Extension1(const TSCHFDOPPR_Extension1& ext)
+{
+    return Opt(u"Ид.ГосКонтракта: "_s, ext.ИдГосКон) + Opt(u" Наименование ОКВ: "_s, ext.НаимОКВ)
+        + Opt(u" Курс валюты: "_s, ext.КурсВал);
+}
+
+QString InvoiceInfoField(const TInformationField& field)
+{
+    QString text;
+    if (field.ИдФайлИнфПол.size() == 36)
+        text = u"ИдФайлИнфПол: "_s + field.ИдФайлИнфПол;
+    text += PairList(field.Идентиф, field.Значен);
+    return LeadingCommaToBlank(text);
+}
+
+QString ShipmentInfoField(const TInformationField& field)
+{
+    if (!field.Идентиф && field.ИдФайлИнфПол.size() != 36)
+        return {};
+    const QString text = PairList(field.Идентиф, field.Значен) + Opt(u" ИдФайлИнфПол: "_s, field.ИдФайлИнфПол);
+    return LeadingCommaToBlank(text);
+}
+
+QString BasisLine(const std::vector<TBasisForShipmentGoods>& bases)
+{
+    QString text;
+    for (const TBasisForShipmentGoods& b : bases) {
+        text += u", "_s + b.НаимОсн + u' ' + Opt(u"№ "_s, b.НомОсн) + u' ' + Opt(u" от "_s, b.ДатаОсн)
+            + Opt(u" доп.сведения: "_s, b.ДопСвОсн);
+    }
+    return LeadingCommaToBlank(text);
+}
+
+// The person handing the goods over: the first block that names someone gives the three keys.
+void HandingOverPerson(FillList& fills, const TInformationAboutPersonHandingOverGoods& person)
+{
+    const QString position = u"СвЛицПер.Должность"_s;
+    const QString other = u"СвЛицПер.ИныеСвед"_s;
+    const QString name = u"СвЛицПер.ФИО"_s;
+    const TEmployeeOrganization& employee = person.РабОргПрод;
+    if (!employee.ФИО.Фамилия.isEmpty()) {
+        fills.text(position, employee.Должность + u' ' + Opt(u" Основание полномочий: "_s, employee.ОснПолн));
+        fills.text(other, employee.ИныеСвед);
+        fills.text(name, FullName(employee.ФИО));
+    }
+    const TRepresentativeOrganizationHandingOver& rep = person.ИнЛицо.ПредОргПер;
+    if (!rep.ФИО.Фамилия.isEmpty()) {
+        fills.text(position, rep.Должность);
+        fills.text(other,
+            rep.ИныеСвед + Opt(u" организация: "_s, rep.НаимОргПер) + Opt(u" доверенность: "_s, rep.ОснДоверОргПер)
+                + Opt(u" основание полномочий представителя: "_s, rep.ОснПолнПредПер));
+        fills.text(name, FullName(rep.ФИО));
+    }
+    const TIndividualEntrustedHandingOver& individual = person.ИнЛицо.ФЛПер;
+    if (!individual.ФИО.Фамилия.isEmpty()) {
+        fills.text(other, individual.ИныеСвед + Opt(u" доверенность: "_s, individual.ОснДоверФЛ));
+        fills.text(name, FullName(individual.ФИО));
+    }
+    fills.blank(position).blank(other).blank(name);
+}
+
+QString ThingMadeUnderContract(const TInformationShippingGoods& shipping)
+{
+    if (shipping.ДатаПерВещ.isEmpty() && shipping.СвПерВещ.isEmpty())
+        return {};
+    return u"Сведения о передаче вещи, изготовленной по договору подряда: "_s + Opt(u" Дата: "_s, shipping.ДатаПерВещ)
+        + Opt(u" Сведения: "_s, shipping.СвПерВещ);
+}
+
+// Escaped prefix + value when the value is set: for markup texts built piece by piece.
+QString OptHtml(const QString& prefix, const QString& value)
+{
+    return value.isEmpty() ? QString() : HtmlEscape(prefix + value);
+}
+
+void BuyerTitle(FillList& fills, const TSCHFDOPPOK& buyer)
+{
+    const TBuyerInformation& info = buyer.ИнфПок;
+    const TInformationAcceptanceGoods& accept = info.СодФХЖ4.СвПрин;
+    fills.text(u"Покупатель.НаимЭконСубСост"_s, info.НаимЭконСубСост)
+        .text(u"Покупатель.ДатаИнфПок"_s, info.ДатаИнфПок)
+        .text(u"Покупатель.ВремИнфПок"_s, info.ВремИнфПок)
+        .text(u"Покупатель.ОснДоверОргСост"_s, info.ОснДоверОргСост)
+        .text(u"Покупатель.ДатаПрин"_s, accept.ДатаПрин);
+
+    const TEmployeeOrganization& employee = accept.СвЛицПрин.РабОргПок;
+    if (!employee.ФИО.Фамилия.isEmpty()) {
+        fills.text(u"Покупатель.СвПрин.ФИО"_s, FullName(employee.ФИО))
+            .text(u"Покупатель.СвПрин.Должность"_s, employee.Должность)
+            .text(u"Покупатель.СвПрин.ИныеСвед"_s, employee.ИныеСвед)
+            .text(u"Покупатель.СвПрин.ОснПолн"_s, employee.ОснПолн);
+    }
+    const TRepresentativeOrganizationReceiveGoods& rep = accept.СвЛицПрин.ИнЛицо.ПредОргПрин;
+    if (!rep.ФИО.Фамилия.isEmpty()) {
+        fills.text(u"Покупатель.СвПрин.ФИО"_s, FullName(rep.ФИО))
+            .text(u"Покупатель.СвПрин.Должность"_s, rep.Должность)
+            .text(u"Покупатель.СвПрин.ИныеСвед"_s, rep.ИныеСвед)
+            .text(u"Покупатель.СвПрин.НаимОргПрин"_s, rep.НаимОргПрин)
+            .text(u"Покупатель.СвПрин.ОснДоверОргПрин"_s, rep.ОснДоверОргПрин)
+            .text(u"Покупатель.СвПрин.ОснПолнПредПрин"_s, rep.ОснПолнПредПрин);
+    }
+    const TIndividualEntrustedReceiveGoods& individual = accept.СвЛицПрин.ИнЛицо.ФЛПрин;
+    if (!individual.ФИО.Фамилия.isEmpty()) {
+        fills.text(u"Покупатель.СвПрин.ФИО"_s, FullName(individual.ФИО))
+            .text(u"Покупатель.СвПрин.ОснПолн"_s, individual.ОснДоверФЛ)
+            .text(u"Покупатель.СвПрин.ИныеСвед"_s, individual.ИныеСвед);
+    }
+
+    if (!info.Подписант.empty()) {
+        const TSCHF_Signers& signer = info.Подписант.front();
+        fills.text(u"Покупатель.Подписант.ОблПолн"_s, PrintTexts::Get_PowersId(signer.ОблПолн))
+            .text(u"Покупатель.Подписант.Статус"_s, PrintTexts::Get_StatusID(signer.Статус))
+            .text(u"Покупатель.Подписант.ОснПолн"_s, signer.ОснПолн)
+            .text(u"Покупатель.Подписант.ОснПолнОрг"_s, signer.ОснПолнОрг);
+        if (!signer.ЮЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"Покупатель.Подписант.ФИО"_s, FullName(signer.ЮЛ.ФИО))
+                .text(u"Покупатель.Подписант.Должность"_s, signer.ЮЛ.Должн)
+                .text(u"Покупатель.Подписант.ГосРег"_s, signer.ЮЛ.ГосРегИПВыдДов)
+                .text(u"Покупатель.Подписант.ИНН"_s, signer.ЮЛ.ИННЮЛ)
+                .text(u"Покупатель.Подписант.НаимОрг"_s, signer.ЮЛ.НаимОрг)
+                .text(u"Покупатель.Подписант.ИныеСвед"_s, signer.ЮЛ.ИныеСвед);
+        }
+        if (!signer.ИП.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"Покупатель.Подписант.ФИО"_s, FullName(signer.ИП.ФИО))
+                .text(u"Покупатель.Подписант.ГосРег"_s, signer.ИП.СвГосРегИП)
+                .text(u"Покупатель.Подписант.ИНН"_s, signer.ИП.ИННФЛ)
+                .text(u"Покупатель.Подписант.ИныеСвед"_s, signer.ИП.ИныеСвед);
+        }
+        if (!signer.ФЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"Покупатель.Подписант.ФИО"_s, FullName(signer.ФЛ.ФИО))
+                .text(u"Покупатель.Подписант.ГосРег"_s, signer.ФЛ.ГосРегИПВыдДов)
+                .text(u"Покупатель.Подписант.ИНН"_s, signer.ФЛ.ИННФЛ)
+                .text(u"Покупатель.Подписант.ИныеСвед"_s, signer.ФЛ.ИныеСвед);
+        }
+    }
+
+    // The powers, status and basis keys of the signer stay as filled above: with the empty signer of a
+    // document without an answer the powers key shows the text of code 0.
+    fills.blank({u"Покупатель.СвПрин.ФИО", u"Покупатель.СвПрин.Должность", u"Покупатель.СвПрин.ИныеСвед",
+        u"Покупатель.СвПрин.ОснПолн", u"Покупатель.СвПрин.НаимОргПрин", u"Покупатель.СвПрин.ОснДоверОргПрин",
+        u"Покупатель.СвПрин.ОснПолнПредПрин", u"Покупатель.Подписант.ФИО", u"Покупатель.Подписант.Должн",
+        u"Покупатель.Подписант.Должность", u"Покупатель.Подписант.ИНН", u"Покупатель.Подписант.ГосРег",
+        u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.ИныеСвед"});
+}
+
+} // namespace
+
+FillList RowFills(const TInvoice_Item& item)
+{
+    FillList fills;
+    fills.text(u"НомСтр"_s, item.НомСтр)
+        .text(u"НаимТов"_s, item.НаимТов)
+        .text(u"ОКЕИ_Тов"_s, item.ОКЕИ_Тов)
+        .text(u"КолТов"_s, item.КолТов)
+        .text(u"ЦенаТов"_s, item.ЦенаТов)
+        .text(u"СтТовБезНДС"_s, item.СтТовБезНДС)
+        .text(u"НалСт"_s, item.НалСт)
+        .text(u"СтТовУчНал"_s, item.СтТовУчНал)
+        .text(u"Акциз"_s, item.Акциз)
+        .text(u"СумНал"_s, item.СумНал);
+    if (HaveCountAndComplete(item.КодПроисх, item.НомерТД)) {
+        fills.text(u"КодПроисх"_s, JoinedList(*item.КодПроисх));
+        fills.text(u"НомерТД"_s, JoinedList(*item.НомерТД));
+    } else {
+        fills.blank(u"КодПроисх"_s).blank(u"НомерТД"_s);
+    }
+    const QString pairs = PairList(item.Идентиф, item.Значен);
+    fills.html(u"ИнфПолФХЖ2"_s, pairs.isEmpty() ? QString() : u"<br>ИнфПолФХЖ2: "_s + HtmlEscape(pairs));
+    const TExtensionUPD& ext = item.ДопСведТов;
+    fills.text(u"ПрТовРаб"_s, PrintTexts::GetExtensionTypeX(ext.ПрТовРаб))
+        .text(u"ДопПризн"_s, ext.ДопПризн)
+        .text(u"КодТов"_s, ext.КодТов)
+        .text(u"НаимЕдИзм"_s, ext.НаимЕдИзм)
+        .text(u"КрНаимСтрПр"_s, ext.КрНаимСтрПр)
+        .text(u"НадлОтп"_s, ext.НадлОтп)
+        .text(u"КорСчДебет"_s, ext.КорСчДебет)
+        .text(u"КорСчКредит"_s, ext.КорСчКредит);
+    return fills;
+}
+
+SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers)
+{
+    static const QString six
+        = u"<TR><TD>&nbsp;#ФИО#&nbsp;</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD><TD>&nbsp;#ОблПолн#&nbsp;</TD>"
+          u"<TD>&nbsp;#Статус#&nbsp;</TD><TD>&nbsp;#ОснПолн#&nbsp;</TD><TD>&nbsp;#ОснПолнОрг#&nbsp;</TD></TR>"_s;
+    static const QString three
+        = u"<TR><TD>&nbsp;#ОблПолн#&nbsp;</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD><TD>&nbsp;#ФИО#&nbsp; #Должность#</TD></TR>"_s;
+    QList<FillList> rows;
+    for (const TSCHF_Signers& s : signers) {
+        FillList fills;
+        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
+            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
+            .text(u"ОснПолн"_s, s.ОснПолн)
+            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        // The name comes from the first block present; the details text from the last one.
+        QString extInfo;
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"ФИО"_s, FullName(s.ФЛ.ФИО));
+            extInfo = (LengthIn(s.ФЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u"ГосРегИПВыдДов: "_s + s.ФЛ.ГосРегИПВыдДов)
+                                                             : QString())
+                + (s.ФЛ.ИННФЛ.size() == 12 ? HtmlEscape(u" ИННФЛ:"_s + s.ФЛ.ИННФЛ) : QString())
+                + (LengthIn(s.ФЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ФЛ.ИныеСвед) : QString());
+        }
+        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"ФИО"_s, FullName(s.ИП.ФИО));
+            extInfo = HtmlEscape(u"ИННФЛ: "_s + s.ИП.ИННФЛ)
+                + (LengthIn(s.ИП.СвГосРегИП, 1, 100) ? HtmlEscape(u" СвГосРегИП: "_s + s.ИП.СвГосРегИП) : QString())
+                + (LengthIn(s.ИП.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ИП.ИныеСвед) : QString());
+        }
+        if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
+            fills.text(u"ФИО"_s, FullName(s.ЮЛ.ФИО));
+            extInfo = HtmlEscape(u"ИННЮЛ: "_s + s.ЮЛ.ИННЮЛ)
+                + (LengthIn(s.ЮЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u" ГосРегИПВыдДов: "_s + s.ЮЛ.ГосРегИПВыдДов)
+                                                         : QString())
+                + (s.ЮЛ.НаимОрг.isEmpty() ? QString() : u" <b>"_s + HtmlEscape(s.ЮЛ.НаимОрг) + u"</b>"_s)
+                + (LengthIn(s.ЮЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ЮЛ.ИныеСвед) : QString());
+            fills.text(u"Должность"_s, s.ЮЛ.Должн);
+        }
+        fills.html(u"ExtInfo"_s, extInfo);
+        rows.append(fills);
+    }
+    return {PrintTemplate::RepeatRows(six, rows), PrintTemplate::RepeatRows(three, rows)};
+}
+
+QString CarrierText(const TTransportAndCargo& transport)
+{
+    const TSCHFDOPPR_User& carrier = transport.Перевозчик;
+    const TIndividualEntrepreneur& ip = carrier.ИдСв.СвИП;
+    const TOrganizationSimpleInfo& org = carrier.ИдСв.СвЮЛУч;
+    const TOrganizationINO& unregistered = carrier.ИдСв.СвЮлНеУч;
+    const bool isEntrepreneur = !ip.ФИО.Фамилия.isEmpty();
+    const bool isOrganization = !org.ИННЮЛ.isEmpty();
+    const bool isUnregistered = !unregistered.НаимОрг.isEmpty();
+    const bool hasCarrier = isEntrepreneur || isOrganization || isUnregistered;
+    if (transport.СвТранГруз.isEmpty() && !transport.НомТранНакл && !hasCarrier)
+        return {};
+
+    QString text = HtmlEscape(transport.СвТранГруз);
+    if (transport.НомТранНакл) {
+        const QStringList& numbers = *transport.НомТранНакл;
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString date = transport.ДатаТранНакл && i < transport.ДатаТранНакл->size()
+                ? transport.ДатаТранНакл->at(i)
+                : QString();
+            text += HtmlEscape(u" ТН № "_s + numbers.at(i) + u" от "_s + date);
+        }
+    }
+    if (!hasCarrier)
+        return text;
+
+    text += u" Перевозчик: "_s + OptHtml(u" ОКПО: "_s, carrier.ОКПО)
+        + OptHtml(u" подразделение: "_s, carrier.СтруктПодр) + OptHtml(u" доп.информация: "_s, carrier.ИнфДляУчаст);
+    if (isEntrepreneur) {
+        text += OptHtml(u" ИННФЛ: "_s, ip.ИННФЛ) + OptHtml(u" СвГосРегИП: "_s, ip.СвГосРегИП)
+            + OptHtml(u" иные сведения: "_s, ip.ИныеСвед) + u" ФИО: <b>"_s + HtmlEscape(FullName(ip.ФИО)) + u"</b>"_s;
+    }
+    if (isOrganization) {
+        text += OptHtml(u" организация: "_s, org.НаимОрг) + OptHtml(u" ИНН: "_s, org.ИННЮЛ)
+            + OptHtml(u" КПП: "_s, org.КПП);
+    }
+    if (isUnregistered)
+        text += OptHtml(u" организация: "_s, unregistered.НаимОрг) + OptHtml(u" информация: "_s, unregistered.ИныеСвед);
+
+    const TAddress_Info& a = carrier.Адрес;
+    if (LengthIn(a.КодГАР, 1, 36) || !a.КодСтр.isEmpty() || !a.КодРегион.isEmpty()) {
+        text += u" адрес: "_s;
+        if (LengthIn(a.КодГАР, 1, 36)) {
+            text += u" КодГАР: <b>"_s + HtmlEscape(a.КодГАР) + u"</b>"_s;
+        } else if (!a.КодСтр.isEmpty()) {
+            text += HtmlEscape(u" код страны: "_s + a.КодСтр + u" полный адрес: "_s + a.АдрТекст);
+        } else {
+            QString line = a.Индекс.isEmpty() ? QString() : u' ' + a.Индекс + u',';
+            line += u' ' + PrintTexts::Get_RegionName(a.КодРегион);
+            for (const QString* part : {&a.Район, &a.Город, &a.НаселПункт, &a.Улица, &a.Дом})
+                line += part->isEmpty() ? QString() : u' ' + *part + u", "_s;
+            line += a.Корпус.isEmpty() ? QString() : u' ' + a.Корпус + u' ';
+            line += a.Кварт.isEmpty() ? QString() : u' ' + a.Кварт;
+            text += HtmlEscape(line);
+        }
+    }
+    const TContacts& c = carrier.Контакт;
+    if (LengthIn(c.Тлф, 1, 255) || LengthIn(c.ЭлПочта, 1, 255))
+        text += OptHtml(u" тел. "_s, c.Тлф) + OptHtml(u" эл.почта: "_s, c.ЭлПочта);
+    const TBankInformation& b = carrier.БанкРекв;
+    if (LengthIn(b.НомерСчета, 1, 20) || !b.НаимБанк.isEmpty() || !b.БИК.isEmpty() || !b.КорСчет.isEmpty()) {
+        text += u" <b>БанкРекв:</b> "_s + OptHtml(u" р\\с: "_s, b.НомерСчета) + OptHtml(u" банк: "_s, b.НаимБанк)
+            + OptHtml(u" БИК: "_s, b.БИК) + OptHtml(u" к\\с: "_s, b.КорСчет);
+    }
+    return text;
+}
+
+FillList Fills(const TSCHFDOPPR& seller, const TSCHFDOPPOK& buyer, const QString& rowTemplate)
+{
+    FillList fills;
+    fills.text(u"ИдФайл"_s, seller.ИдФайл)
+        .text(u"ВерсФорм"_s, seller.ВерсФорм)
+        .text(u"ВерсПрог"_s, seller.ВерсПрог)
+        .text(u"ИдОтпр"_s, seller.ИдОтпр)
+        .text(u"ИдПол"_s, seller.ИдПол)
+        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
+        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
+        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
+        .text(u"КНД"_s, seller.КНД)
+        .text(u"Функция"_s, seller.Функция)
+        .text(u"Статус"_s, seller.Функция == u"ДОП"_s ? u"2"_s : u"1"_s)
+        .text(u"ПоФактХЖ"_s, seller.ПоФактХЖ)
+        .text(u"НаимДокОпр"_s, seller.НаимДокОпр)
+        .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
+        .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
+        .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)
+        .text(u"ОснДоверОргСост"_s, seller.ОснДоверОргСост);
+
+    const TSCHFDOPPR_InvoiceInfo& invoice = seller.СвСчФакт;
+    fills.text(u"НомерСчФ"_s, invoice.НомерСчФ)
+        .text(u"ДатаСчФ"_s, invoice.ДатаСчФ)
+        .text(u"ОКВ"_s, PrintTexts::Get_OKB(invoice.КодОКВ))
+        .text(u"КодОКВ"_s, invoice.КодОКВ);
+    if (invoice.НомИспрСчФ.isEmpty())
+        fills.text(u"НомИспрСчФ"_s, u"---"_s).text(u"ДатаИспрСчФ"_s, u"---"_s);
+    fills.text(u"НомИспрСчФ"_s, invoice.НомИспрСчФ).text(u"ДатаИспрСчФ"_s, invoice.ДатаИспрСчФ);
+
+    fills.append(PartyBlockA(u"СвСчФакт.СвПрод"_s, invoice.СвПрод))
+        .append(PartyBlockA(u"СвСчФакт.ГрузОтпр"_s, invoice.ГрузОтпр))
+        .append(PartyBlockA(u"СвСчФакт.ГрузПолуч"_s, invoice.ГрузПолуч));
+    QString paymentCaption;
+    if (invoice.НомерПРД) {
+        paymentCaption = invoice.НомерПРД->size() > 1 ? u"К платежно-расчетным документам"_s
+                                                      : u"К платежно-расчетному документу"_s;
+    }
+    fills.text(u"ПРД"_s, paymentCaption).text(u"ПРД.Список"_s, PaymentDocuments(invoice));
+    fills.append(PartyBlockA(u"СвСчФакт.СвПокуп"_s, invoice.СвПокуп));
+    fills.text(u"ДопСвФХЖ1"_s, Extension1(invoice.ДопСвФХЖ1))
+        .text(u"ИнфПолФХЖ1"_s, InvoiceInfoField(invoice.ИнфПолФХЖ1));
+
+    QList<FillList> rows;
+    for (const TInvoice_Item& item : seller.ТаблСчФакт.СведТов)
+        rows.append(RowFills(item));
+    fills.html(u"table"_s, PrintTemplate::RepeatRows(rowTemplate, rows));
+    fills.text(u"СтТовБезНДСВсего"_s, seller.ТаблСчФакт.СтТовБезНДСВсего)
+        .text(u"СтТовУчНалВсего"_s, seller.ТаблСчФакт.СтТовУчНалВсего)
+        .text(u"СумНалВсего"_s, seller.ТаблСчФакт.СумНалВсего)
+        .text(u"НеттоВс"_s, seller.ТаблСчФакт.НеттоВс);
+
+    const TInformationShippingGoods& shipping = seller.СвПродПер.СвПер;
+    fills.text(u"СодОпер"_s, shipping.СодОпер)
+        .text(u"ВидОпер"_s, shipping.ВидОпер)
+        .text(u"ДатаПер"_s, shipping.ДатаПер)
+        .text(u"ОснПер"_s, BasisLine(shipping.ОснПер));
+    HandingOverPerson(fills, shipping.СвЛицПер);
+    fills.html(u"Перевозчик"_s, CarrierText(shipping.ТранГруз))
+        .text(u"СвПерВещи"_s, ThingMadeUnderContract(shipping))
+        .text(u"ИнфПолФХЖ3"_s, ShipmentInfoField(seller.СвПродПер.ИнфПолФХЖ3));
+
+    const SignerRows signers = SellerSignerRows(seller.Подписант);
+    fills.html(u"Подписанты"_s, signers.sixCells).html(u"Подписанты.v2"_s, signers.threeCells);
+
+    BuyerTitle(fills, buyer);
+    return fills;
+}
+
+} // namespace UpdPrint
+
+bool UniversalTransferDocumentToHTML(const QString& fileName, const QString& mainTemplate, const QString& rowTemplate,
+    const QString& unused, QString& page, TSCHFDOPPR& seller, TSCHFDOPPOK buyer, QString& error, QStringList* messages)
+{
+    Q_UNUSED(unused);
+    error.clear();
+    if (!ON_SCHFDOPPR_Read(fileName, seller, error, messages))
+        return false;
+    QString result = mainTemplate;
+    UpdPrint::Fills(seller, buyer, rowTemplate).applyTo(result);
+    page = result;
+    return true;
+}
