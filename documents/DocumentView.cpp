@@ -1,0 +1,225 @@
+#include "DocumentView.h"
+
+#include "UNIT_XML.h"
+#include "Unit_FNSFormatsConverters.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCannotShow = u"Документ не может быть отображен в программе"_s;
+
+constexpr TViewKind Upd(int type, const char16_t* mainTemplate, const char16_t* rowTemplate, bool agree)
+{
+    return {type, u"UniversalTransferDocument_View", &TDocumentViews::GetHTML_UniversalTransferDocument, mainTemplate,
+        rowTemplate, agree, true, true, true, true};
+}
+
+} // namespace
+
+TDocumentViews::TDocumentViews(TViewEnvironment environment)
+    : m_env(std::move(environment))
+{
+}
+
+const std::vector<TViewKind>& TDocumentViews::Table()
+{
+    // Each further document kind joins here when its print form exists.
+    static const std::vector<TViewKind> table = {
+        Upd(20, u"SCHFDOPPR", u"SCHFDOPPR_Table", false),
+        Upd(21, u"UTD", u"UTD_Table", true),
+        Upd(22, u"UTD", u"UTD_Table", false),
+        Upd(23, u"UTD", u"UTD_Table", true),
+        Upd(24, u"UTD", u"UTD_Table", false),
+    };
+    return table;
+}
+
+const TViewKind* TDocumentViews::Find(int type)
+{
+    for (const TViewKind& kind : Table()) {
+        if (kind.type == type)
+            return &kind;
+    }
+    return nullptr;
+}
+
+bool TDocumentViews::AuthoredHere(const TDocument& document) const
+{
+    if (!m_env.ownIds || document.ID_AUTHOR.isEmpty())
+        return false;
+    return m_env.ownIds().contains(u'\'' + document.ID_AUTHOR + u'\'', Qt::CaseInsensitive);
+}
+
+bool TDocumentViews::CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const
+{
+    document.FilePath = fileName;
+    document.FILENAME = QFileInfo(fileName).fileName();
+    document.FILESIZE = static_cast<quint32>(FSizeX64(fileName));
+    if (withSha1 && document.FILESHA1.isEmpty())
+        document.FILESHA1 = File_SHA1_s(fileName);
+    if (document.FILETYPE == 0)
+        document.FILETYPE = Get_PrimeDocType(fileName, 0);
+    if (document.FILETYPE == 0) {
+        error = u"Неизвестный тип документа"_s;
+        return false;
+    }
+    QString guid;
+    Get_USERS_FromFileName(fileName, document.ID_AUTHOR, document.ID_RECIPIENT, document.DocDateText, guid);
+    if (document.FILEGUID.isEmpty())
+        document.FILEGUID = guid;
+    return true;
+}
+
+bool TDocumentViews::DocumentView(const QString& fileName, TDocument& document, QString& info)
+{
+    Log(u"@DocumentView("_s + fileName + u')');
+    info = kCannotShow;
+    if (document.FILETYPE == 80)
+        return false;
+    if (!CompleteCard(fileName, document, true, info))
+        return false;
+    const QString type = QString::number(document.FILETYPE);
+    XLog(u"@DocumentView FILETYPE ["_s + type + u"]..."_s);
+    bool result = false;
+    if (const TViewKind* kind = Find(document.FILETYPE))
+        result = RunView(*kind, document, info);
+    XLog(u"@DocumentView FILETYPE ["_s + type + u"]... end onErr=["_s + info + u']');
+    return result;
+}
+
+bool TDocumentViews::BuildPage(
+    const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1)
+{
+    error = kCannotShow;
+    if (document.FILETYPE == 80)
+        return false;
+    if (!CompleteCard(fileName, document, withSha1, error))
+        return false;
+    const TViewKind* kind = Find(document.FILETYPE);
+    if (!kind)
+        return false;
+    TDocument copy = document;
+    TDocument& target = kind->onCallersRecord ? document : copy;
+    error.clear();
+    if ((this->*kind->build)(target, page, error))
+        return true;
+    if (error.isEmpty())
+        error = kCannotShow;
+    return false;
+}
+
+bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
+{
+    info.clear();
+    QElapsedTimer clock;
+    clock.start();
+    TDocument copy = document;
+    TDocument& target = kind.onCallersRecord ? document : copy;
+    QString page;
+    QString error;
+    const bool built = (this->*kind.build)(target, page, error);
+    const qint64 builtAt = clock.elapsed();
+    if (!built) {
+        // A reader that finds no title element fails without a text; the user still learns why nothing opens.
+        info = error.isEmpty() ? kCannotShow : error;
+        return false;
+    }
+    const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
+    if (!viewer) {
+        info = kCannotShow;
+        return false;
+    }
+    using Button = IDocViewer::Button;
+    viewer->SetButtonVisible(Button::btn_cancel, true);
+    viewer->SetButtonVisible(Button::btn_agree, kind.agree);
+    if (kind.createCorrectionWhenOwn && AuthoredHere(target))
+        viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+    viewer->ShowHTML(target, page);
+    const qint64 filledAt = clock.elapsed();
+    if (kind.hideCancelWhenAnswered && !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath))
+        viewer->SetButtonVisible(Button::btn_cancel, false);
+    viewer->Show();
+    viewer->btnCheckCMSClick();
+    if (kind.timing) {
+        info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
+            + QString::number(filledAt - builtAt) + u" мсек"_s;
+    }
+    return true;
+}
+
+void TDocumentViews::AddNoticeBanner(const TDocument& document, QString& page) const
+{
+    if (m_env.noticeBanner)
+        m_env.noticeBanner(document, page);
+}
+
+bool TDocumentViews::GetHTML_UniversalTransferDocument(TDocument& document, QString& page, QString& error) const
+{
+    TSCHFDOPPOK buyer;
+    const QString answer = document.AnswerFilePath;
+    if (!answer.isEmpty() && QFileInfo::exists(answer)) {
+        QString readError;
+        QStringList messages;
+        if (!ON_SCHFDOPPOK_Read(answer, buyer, readError, &messages)) {
+            XLog(readError);
+            for (const QString& message : messages)
+                XLog(message);
+            buyer = TSCHFDOPPOK();
+        }
+    }
+    // The buyer's part always has a signer to print, an empty one when the answer names none.
+    if (buyer.ИнфПок.Подписант.empty())
+        buyer.ИнфПок.Подписант.resize(1);
+
+    const TViewKind* kind = Find(document.FILETYPE);
+    const QString mainName = QString::fromUtf16(kind ? kind->mainTemplate : u"UTD");
+    const QString rowName = QString::fromUtf16(kind ? kind->rowTemplate : u"UTD_Table");
+    const QString mainTemplate = m_env.templates ? m_env.templates->byName(mainName) : QString();
+    const QString rowTemplate = m_env.templates ? m_env.templates->byName(rowName) : QString();
+
+    TSCHFDOPPR seller;
+    const bool ok = UniversalTransferDocumentToHTML(
+        document.FilePath, mainTemplate, rowTemplate, QString(), page, seller, buyer, error);
+    if (ok) {
+        // Sender and recipient as the title names them, not as the file name does.
+        document.ID_AUTHOR = seller.ИдОтпр;
+        document.ID_RECIPIENT = seller.ИдПол;
+        AddNoticeBanner(document, page);
+    }
+    Free_SCHFDOPPR(seller);
+    return ok;
+}
+
+TPageFileViewer::TPageFileViewer(QString folder)
+    : m_folder(std::move(folder))
+{
+    if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
+        m_folder += u'/';
+}
+
+void TPageFileViewer::SetButtonVisible(Button button, bool visible)
+{
+    m_visible[static_cast<int>(button)] = visible;
+}
+
+bool TPageFileViewer::ButtonVisible(Button button) const
+{
+    return m_visible[static_cast<int>(button)];
+}
+
+void TPageFileViewer::ShowHTML(const TDocument& document, const QString& html)
+{
+    m_path = m_folder + document.FILENAME + u".html"_s;
+    if (!Save_Text(html, m_path, m_error))
+        XLog(m_error);
+}
+
+void TPageFileViewer::Show() { }
+
+void TPageFileViewer::btnCheckCMSClick() { }

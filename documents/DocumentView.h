@@ -1,0 +1,99 @@
+#pragma once
+
+#include "IDocViewer.h"
+#include "TDocument.h"
+#include "TTemplates.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The one road by which a document is opened for viewing: the card is completed from the file, the print
+// form is picked by the type code, built, and shown in a new viewer with its first buttons set.
+
+// What the dispatch takes from the data module.
+struct TViewEnvironment
+{
+    // The templates loaded at start (TDM::Templates).
+    const TTemplates* templates = nullptr;
+    // The own participant IDs as the data module keeps them (TDM::IDUsers).
+    std::function<QString()> ownIds;
+    TDocViewerFactory createViewer;
+    // The clarification-notice banner put at the top of a page whose answer is such a notice; none until
+    // the service-document forms bring it.
+    std::function<void(const TDocument& document, QString& page)> noticeBanner;
+};
+
+class TDocumentViews;
+
+// One row of the type table.
+struct TViewKind
+{
+    using Builder = bool (TDocumentViews::*)(TDocument& document, QString& page, QString& error) const;
+
+    int type; // FILETYPE
+    const char16_t* view; // name of the view operation, as the log and the tests know it
+    Builder build;
+    const char16_t* mainTemplate; // base names in TTemplates
+    const char16_t* rowTemplate;
+    bool agree; // "Подписать" shown before the viewer is filled (the seller titles that take an answer)
+    bool createCorrectionWhenOwn; // "Создать УКД" shown for documents authored here
+    bool hideCancelWhenAnswered; // "Отклонить" hidden once the answer file is there
+    bool timing; // the view reports the building and filling times
+    bool onCallersRecord; // the builder's changes to the card reach the caller
+};
+
+class TDocumentViews
+{
+public:
+    explicit TDocumentViews(TViewEnvironment environment);
+
+    // The type table; types not in it, and informal files (80), have no view.
+    static const std::vector<TViewKind>& Table();
+    static const TViewKind* Find(int type);
+
+    // Opens a viewer for the file. Info holds the error text on failure and the timing text on success.
+    bool DocumentView(const QString& fileName, TDocument& document, QString& info);
+
+    // The page alone, as the exports and the render tool need it: the card is completed as for viewing
+    // (without the SHA-1 unless `withSha1`) and the type's builder runs.
+    bool BuildPage(const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1 = false);
+
+    // Whether the document's author is one of the own participants (letter case ignored).
+    bool AuthoredHere(const TDocument& document) const;
+
+    // The builder of the УПД 5.01 family (types 20-24).
+    bool GetHTML_UniversalTransferDocument(TDocument& document, QString& page, QString& error) const;
+
+private:
+    // Steps 3 to 5 of the dispatch; false with the error text when the type stays unknown.
+    bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
+    bool RunView(const TViewKind& kind, TDocument& document, QString& info);
+    void AddNoticeBanner(const TDocument& document, QString& page) const;
+
+    TViewEnvironment m_env;
+};
+
+// Until the viewer window exists, a viewer that writes the page it is given to a file: the folder's
+// FILENAME + ".html" (windows-1251).
+class TPageFileViewer : public IDocViewer
+{
+public:
+    explicit TPageFileViewer(QString folder);
+
+    void SetButtonVisible(Button button, bool visible) override;
+    bool ButtonVisible(Button button) const override;
+    void ShowHTML(const TDocument& document, const QString& html) override;
+    void Show() override;
+    void btnCheckCMSClick() override;
+
+    QString PagePath() const { return m_path; }
+    QString Error() const { return m_error; }
+
+private:
+    QString m_folder;
+    QString m_path;
+    QString m_error;
+    bool m_visible[4] = {false, false, false, true};
+};

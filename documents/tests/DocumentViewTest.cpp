@@ -1,0 +1,306 @@
+#include "DocumentView.h"
+#include "UpdFixture.h"
+
+#include "Cp1251.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Button = IDocViewer::Button;
+
+namespace {
+
+// Remembers what the dispatch did to it: the buttons when the page arrived and at the end.
+class RecordingViewer : public IDocViewer
+{
+public:
+    void SetButtonVisible(Button button, bool visible) override { visibleNow[static_cast<int>(button)] = visible; }
+    bool ButtonVisible(Button button) const override { return visibleNow[static_cast<int>(button)]; }
+    void ShowHTML(const TDocument& document, const QString& html) override
+    {
+        shown = document;
+        page = html;
+        std::copy(std::begin(visibleNow), std::end(visibleNow), std::begin(visibleAtFill));
+    }
+    void Show() override { calls += u"Show "_s; }
+    void btnCheckCMSClick() override { calls += u"CheckCMS"_s; }
+
+    bool visibleNow[4] = {false, false, false, true};
+    bool visibleAtFill[4] = {};
+    TDocument shown;
+    QString page;
+    QString calls;
+};
+
+struct Fixture
+{
+    TempHome home;
+    TTemplates templates;
+    QString ownIds = u"'2vq7'"_s;
+    std::vector<std::shared_ptr<RecordingViewer>> viewers;
+    TDocumentViews views {TViewEnvironment {&templates, [this] { return ownIds; },
+        [this] {
+            viewers.push_back(std::make_shared<RecordingViewer>());
+            return viewers.back();
+        },
+        {}}};
+
+    Fixture()
+    {
+        templates.UTD = u"<body>УПД #НомерСчФ# #table#</body>"_s;
+        templates.UTD_Table = u"[#НомСтр#]"_s;
+        templates.SCHFDOPPR = u"<body>СФ #НомерСчФ# #table#</body>"_s;
+        templates.SCHFDOPPR_Table = u"(#НомСтр#)"_s;
+    }
+
+    // The seller fixture under its own name, its function replaced.
+    QString seller(const QString& function = u"СЧФДОП"_s)
+    {
+        QFile in(UpdFixture::SellerFile());
+        in.open(QIODevice::ReadOnly);
+        QString text = Cp1251::decode(in.readAll());
+        text.replace(u"Функция=\"СЧФДОП\""_s, u"Функция=\""_s + function + u'"');
+        const QString target = home.path(QFileInfo(UpdFixture::SellerFile()).fileName());
+        QFile out(target);
+        out.open(QIODevice::WriteOnly);
+        out.write(Cp1251::encode(text));
+        return target;
+    }
+
+    QString buyer() { return copy(UpdFixture::BuyerFile()); }
+
+    QString copy(const QString& source)
+    {
+        const QString target = home.path(QFileInfo(source).fileName());
+        QFile::remove(target);
+        QFile::copy(source, target);
+        return target;
+    }
+
+    RecordingViewer& viewer() { return *viewers.back(); }
+};
+
+bool atFill(const RecordingViewer& v, Button b)
+{
+    return v.visibleAtFill[static_cast<int>(b)];
+}
+
+bool atEnd(const RecordingViewer& v, Button b)
+{
+    return v.visibleNow[static_cast<int>(b)];
+}
+
+struct ViewCase
+{
+    const char* what;
+    QString function; // of the seller fixture
+    int passedType; // FILETYPE on the card handed in
+    bool withAnswer;
+    int expectedType;
+    bool signAtFill;
+    bool refuseAtEnd;
+    QString pagePrefix; // which template the page came from
+};
+
+void PrintTo(const ViewCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class DispatchUpd : public ::testing::TestWithParam<ViewCase>
+{
+};
+
+TEST_P(DispatchUpd, OpensTheViewer)
+{
+    const ViewCase& c = GetParam();
+    Fixture f;
+    TDocument doc;
+    doc.FILETYPE = c.passedType;
+    if (c.withAnswer)
+        doc.AnswerFilePath = f.buyer();
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(f.seller(c.function), doc, info)) << qPrintable(info);
+    ASSERT_EQ(f.viewers.size(), 1u);
+    const RecordingViewer& v = f.viewer();
+    EXPECT_EQ(doc.FILETYPE, c.expectedType);
+    EXPECT_EQ(atFill(v, Button::btn_agree), c.signAtFill);
+    EXPECT_TRUE(atFill(v, Button::btn_cancel));
+    EXPECT_EQ(atEnd(v, Button::btn_cancel), c.refuseAtEnd);
+    EXPECT_TRUE(atEnd(v, Button::btn_LinkedFiles));
+    EXPECT_TRUE(v.page.startsWith(c.pagePrefix)) << qPrintable(v.page);
+    EXPECT_EQ(v.calls, u"Show CheckCMS"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentView, DispatchUpd,
+    ::testing::Values(ViewCase {"type 0 with СЧФДОП is typed 21", u"СЧФДОП"_s, 0, false, 21, true, true,
+                          u"<body>УПД УТ-0157 [1][2][3]"_s},
+        ViewCase {
+            "21 with its answer: refuse hidden after filling", u"СЧФДОП"_s, 21, true, 21, true, false, u"<body>УПД"_s},
+        ViewCase {"20 takes the invoice templates and no signing", u"СЧФ"_s, 0, false, 20, false, true,
+            u"<body>СФ УТ-0157 (1)(2)(3)"_s},
+        ViewCase {"23 can be signed", u"ДОП"_s, 0, false, 23, true, true, u"<body>УПД"_s},
+        ViewCase {"20 with an answer hides refuse too", u"СЧФ"_s, 0, true, 20, false, false, u"<body>СФ"_s}));
+
+struct NoViewCase
+{
+    const char* what;
+    int passedType;
+    std::function<QString(Fixture&)> file;
+    QString info;
+};
+
+void PrintTo(const NoViewCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class DispatchRefuses : public ::testing::TestWithParam<NoViewCase>
+{
+};
+
+TEST_P(DispatchRefuses, OpensNothing)
+{
+    Fixture f;
+    TDocument doc;
+    doc.FILETYPE = GetParam().passedType;
+    QString info;
+    EXPECT_FALSE(f.views.DocumentView(GetParam().file(f), doc, info));
+    EXPECT_EQ(info, GetParam().info);
+    EXPECT_TRUE(f.viewers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentView, DispatchRefuses,
+    ::testing::Values(NoViewCase {"an informal file", 80, [](Fixture& f) { return f.seller(); },
+                          u"Документ не может быть отображен в программе"_s},
+        NoViewCase {"a buyer's title 22 opened alone", 0, [](Fixture& f) { return f.buyer(); },
+            u"Документ не может быть отображен в программе"_s},
+        NoViewCase {"a buyer's title 24 opened alone", 24, [](Fixture& f) { return f.buyer(); },
+            u"Документ не может быть отображен в программе"_s},
+        NoViewCase {"a kind whose print form is not built", 58, [](Fixture& f) { return f.seller(); },
+            u"Документ не может быть отображен в программе"_s},
+        NoViewCase {"a file of no known kind", 0,
+            [](Fixture& f) {
+                QFile out(f.home.path(u"note.txt"_s));
+                out.open(QIODevice::WriteOnly);
+                out.write("just text");
+                return out.fileName();
+            },
+            u"Неизвестный тип документа"_s}));
+
+TEST(DocumentView, MissingSellerTitleReportsTheReader)
+{
+    Fixture f;
+    TDocument doc;
+    doc.FILETYPE = 21;
+    QString info;
+    const QString missing = f.home.path(u"ON_SCHFDOPPR_missing.xml"_s);
+    EXPECT_FALSE(f.views.DocumentView(missing, doc, info));
+    EXPECT_EQ(info, u"Не найден файл: "_s + missing);
+}
+
+TEST(DocumentView, OwnDocumentOffersCorrectionWhateverTheCaseOfTheId)
+{
+    for (const QString& ownIds : {u"'2vq1001'"_s, u"'2VQ1001'"_s, u"'2vQ9','2Vq1001'"_s}) {
+        Fixture f;
+        f.ownIds = ownIds;
+        TDocument doc;
+        QString info;
+        ASSERT_TRUE(f.views.DocumentView(f.seller(), doc, info)) << qPrintable(info);
+        EXPECT_TRUE(atFill(f.viewer(), Button::btnCreateKORSFAKT)) << qPrintable(ownIds);
+    }
+    Fixture f;
+    f.ownIds = u"'2vq2002'"_s; // the recipient, not the author
+    TDocument doc;
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(f.seller(), doc, info));
+    EXPECT_FALSE(atEnd(f.viewer(), Button::btnCreateKORSFAKT));
+}
+
+TEST(DocumentView, CompletesTheCardAndReportsTimes)
+{
+    Fixture f;
+    TDocument doc;
+    QString info;
+    const QString file = f.seller();
+    ASSERT_TRUE(f.views.DocumentView(file, doc, info));
+    EXPECT_EQ(doc.FilePath, file);
+    EXPECT_EQ(doc.FILENAME, QFileInfo(file).fileName());
+    EXPECT_EQ(doc.FILESIZE, QFileInfo(file).size());
+    EXPECT_EQ(doc.FILESHA1.size(), 40);
+    EXPECT_EQ(doc.FILEGUID, u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s);
+    // The УПД view works on the caller's card: sender and recipient come from the title.
+    EXPECT_EQ(doc.ID_AUTHOR, u"2VQ1001"_s);
+    EXPECT_EQ(doc.ID_RECIPIENT, u"2VQ2002"_s);
+    EXPECT_EQ(f.viewer().shown.FILEGUID, doc.FILEGUID);
+    static const QRegularExpression timing(u"^Создание документа: \\d+ мсек\r\nОтображение документа: \\d+ мсек$"_s);
+    EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
+}
+
+TEST(DocumentView, BrokenAnswerStillShowsThePage)
+{
+    Fixture f;
+    f.templates.UTD = u"#НомерСчФ#|#Покупатель.НаимЭконСубСост#|#Покупатель.Подписант.ОблПолн#"_s;
+    TDocument doc;
+    doc.AnswerFilePath = f.home.path(u"answer.xml"_s);
+    QFile broken(doc.AnswerFilePath);
+    broken.open(QIODevice::WriteOnly);
+    broken.write("<Файл><ИнфПок");
+    broken.close();
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(f.seller(), doc, info)) << qPrintable(info);
+    EXPECT_EQ(f.viewer().page, u"УТ-0157||лицо, ответственное за подписание счетов-фактур"_s);
+}
+
+TEST(DocumentView, AnswerFillsTheBuyersPart)
+{
+    Fixture f;
+    f.templates.UTD = u"#Покупатель.Подписант.ФИО#"_s;
+    TDocument doc;
+    doc.AnswerFilePath = f.buyer();
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(f.seller(), doc, info));
+    EXPECT_EQ(f.viewer().page, u"Петров Николай Андреевич"_s);
+}
+
+TEST(DocumentView, TypeTable)
+{
+    for (int type = 20; type <= 24; ++type) {
+        const TViewKind* kind = TDocumentViews::Find(type);
+        ASSERT_NE(kind, nullptr) << type;
+        EXPECT_EQ(QString::fromUtf16(kind->view), u"UniversalTransferDocument_View"_s);
+        EXPECT_EQ(kind->agree, type == 21 || type == 23) << type;
+        EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), type == 20 ? u"SCHFDOPPR"_s : u"UTD"_s);
+    }
+    for (const int type : {0, 10, 19, 25, 80, 81, 160})
+        EXPECT_EQ(TDocumentViews::Find(type), nullptr) << type;
+}
+
+TEST(DocumentView, PageFileViewerWritesThePage)
+{
+    TempHome home;
+    TTemplates templates;
+    templates.UTD = u"<body>#НомерСчФ#</body>"_s;
+    std::shared_ptr<TPageFileViewer> last;
+    TDocumentViews views(TViewEnvironment {&templates, [] { return QString(); },
+        [&] {
+            last = std::make_shared<TPageFileViewer>(home.path(u"pages"_s));
+            return last;
+        },
+        {}});
+    TDocument doc;
+    QString info;
+    const QString file = home.path(u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s);
+    QFile::copy(UpdFixture::SellerFile(), file);
+    ASSERT_TRUE(views.DocumentView(file, doc, info)) << qPrintable(info);
+    ASSERT_TRUE(last);
+    QFile page(last->PagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << qPrintable(last->PagePath());
+    EXPECT_EQ(Cp1251::decode(page.readAll()), u"<body>УТ-0157</body>\r\n"_s);
+}
+
+} // namespace
