@@ -1,10 +1,10 @@
 #include "TDocInfo.h"
 #include "UNIT_XML.h"
+#include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
 
 #include <QDate>
-#include <QTimeZone>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -34,11 +34,10 @@ QString attribute(const QString& piece, const QString& name)
 // "dd.MM.yyyy" as a date; invalid when the text is no such date.
 QDateTime dateOf(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.size() != 10)
+    QDateTime date;
+    if (!TryISOStrToDate(ddMMyyyyToyyyyMMdd(text, QString()), date))
         return {};
-    const QDate date = QDate::fromString(t.mid(6, 4) + t.mid(3, 2) + t.mid(0, 2), u"yyyyMMdd"_s);
-    return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    return date;
 }
 
 bool summaryFromText(
@@ -237,12 +236,9 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         const QString e = element(text, u"<Документ"_s, u">"_s);
         const QString date = attribute(e, u"ДатаДок"_s).trimmed();
         const QString time = attribute(e, u"ВремДок"_s).trimmed().replace(u'.', u':');
-        const QDateTime signedAt = date.size() == 10
-            ? QDateTime::fromString(
-                date.mid(6, 4) + date.mid(3, 2) + date.mid(0, 2) + u' ' + time, u"yyyyMMdd HH:mm:ss"_s)
-            : QDateTime();
-        if (signedAt.isValid())
-            statusTime = QDateTime(signedAt.date(), signedAt.time(), Qt::UTC);
+        QDateTime signedAt;
+        if (TryISOStrToDateTime(ddMMyyyyToyyyyMMdd(date, QString()) + u' ' + time, signedAt))
+            statusTime = signedAt;
         else
             error = u"Ошибка при конвертировании даты и времени статуса"_s;
     } else if (isOneOf(type, {160, 161, 163, 170, 171, 173, 180, 181, 183})) {

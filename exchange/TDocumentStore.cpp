@@ -1,5 +1,6 @@
 #include "TDocumentStore.h"
 #include "AppPaths.h"
+#include "ClientDataSet.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -622,6 +623,42 @@ bool TDocumentStore::QueryRows(
         for (int i = 0; i < st.columnCount(); ++i)
             row.insert(st.columnName(i), st.value(i));
         rows << row;
+    }
+    return error.isEmpty();
+}
+
+bool TDocumentStore::QueryToCDS(
+    const QString& sql, ClientDataSet& dataset, QString& error, const QDateTime& dt1, const QDateTime& dt2)
+{
+    error.clear();
+    FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
+    FbStatement st(m_db.dbRead());
+    if (!tr.start(error) || !st.prepare(tr, sql, error))
+        return false;
+    bindDates(st, dt1, dt2);
+    if (!st.open(tr, error))
+        return false;
+    try {
+        // Which result column feeds which field, settled once.
+        std::vector<std::pair<int, int>> map;
+        for (int f = 0; f < dataset.FieldCount(); ++f) {
+            const int column = st.columnIndex(dataset.FieldDefs()[f].name);
+            if (column >= 0)
+                map.emplace_back(f, column);
+        }
+        while (st.next(error)) {
+            dataset.Append();
+            for (const auto& [field, column] : map) {
+                if (!st.isNull(column))
+                    dataset.Field(field).SetValue(st.value(column));
+            }
+            dataset.Post();
+        }
+    } catch (const DataSetError& e) {
+        if (dataset.DataSetState() != ClientDataSet::State::Browse)
+            dataset.Cancel();
+        error = e.message();
+        return false;
     }
     return error.isEmpty();
 }

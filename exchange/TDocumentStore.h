@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class ClientDataSet;
 class TDatabase;
 class FbConnection;
 class FbTransaction;
@@ -76,6 +77,10 @@ public:
     // ---- Statements for other parts -----------------------------------------------------------
     // Runs a statement on the main connection; a valid dt1/dt2 is bound as the parameter ":DT1"/":DT2".
     bool ExecuteQuery(const QString& sql, QString& error, const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
+    // Appends every row of a SELECT on the read connection to the open table: each field whose name is
+    // also a result column takes that column's value, other fields stay empty. Nothing is emptied first.
+    bool QueryToCDS(const QString& sql, ClientDataSet& dataset, QString& error, const QDateTime& dt1 = {},
+        const QDateTime& dt2 = {});
     // Rows of a SELECT on the read connection, one map of column name to value per row.
     bool QueryRows(const QString& sql, QList<QVariantMap>& rows, QString& error, const QDateTime& dt1 = {},
         const QDateTime& dt2 = {});

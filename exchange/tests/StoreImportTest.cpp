@@ -1,3 +1,4 @@
+#include "ClientDataSet.h"
 #include "StoreFixture.h"
 
 #include <QFileInfo>
@@ -341,4 +342,26 @@ TEST_F(StoreTest, ExecuteQueryBindsDates)
     EXPECT_EQ(rows[0].value(u"FILEGUID"_s).toString(), d.FILEGUID);
     EXPECT_FALSE(store.ExecuteQuery(u"UPDATE NOPE SET X = 1"_s, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(StoreTest, QueryToCDSAppendsMatchingColumns)
+{
+    TDocument d = doc(21, kUpd21);
+    import(d);
+    ClientDataSet cds;
+    cds.AddFieldDef(u"FILEGUID"_s, FieldType::String, 36);
+    cds.AddFieldDef(u"SUMMA"_s, FieldType::Float);
+    cds.AddFieldDef(u"NOT_A_COLUMN"_s, FieldType::String, 10);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName(u"FILEGUID"_s).SetAsString(u"kept"_s);
+    cds.Post();
+    ASSERT_TRUE(store.QueryToCDS(u"SELECT FILEGUID, SUMMA FROM DOCS"_s, cds, error)) << error.toStdString();
+    ASSERT_EQ(cds.RecordCount(), 2);
+    cds.Last();
+    EXPECT_EQ(cds.FieldByName(u"FILEGUID"_s).AsString(), d.FILEGUID);
+    EXPECT_DOUBLE_EQ(cds.FieldByName(u"SUMMA"_s).AsFloat(), 120.5);
+    EXPECT_TRUE(cds.FieldByName(u"NOT_A_COLUMN"_s).IsNull());
+    EXPECT_FALSE(store.QueryToCDS(u"SELECT NOPE FROM DOCS"_s, cds, error));
+    EXPECT_EQ(cds.RecordCount(), 2);
 }

@@ -1,0 +1,205 @@
+#include "Cp1251.h"
+#include "TDocInfo.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString writeCp1251(const TempHome& home, const QString& text)
+{
+    static int n = 0;
+    const QString path = home.path(u"doc%1.xml"_s.arg(++n));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp1251::encode(text));
+    return path;
+}
+
+const TDocInfoSources kDirectory {[](const QString& id) { return u"Справочник "_s + id; }, {}};
+
+struct CardCase
+{
+    const char* what;
+    int type;
+    QString text;
+    QString name, number, date, sum, author, recipient;
+};
+
+const QString kParties = u"<СвПрод><ИдСв><СвЮЛУч НаимОрг=\"ООО &quot;Продавец&quot;\"/></ИдСв></СвПрод>"
+                         "<СвПокуп><ИдСв><СвЮЛУч НаимОрг=\"АО Покупатель\"/></ИдСв></СвПокуп>"_s;
+
+const CardCase kCards[] = {
+    {"УПД seller title", 21,
+        u"<Файл><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"_s + kParties
+            + u"</СвСчФакт><ВсегоОпл СтТовБезНДСВсего=\"100\" СтТовУчНалВсего=\"120.00\"></ВсегоОпл></Файл>"_s,
+        u"УПД (Продавец) № 15 от 01.02.2021"_s, u"15"_s, u"01.02.2021"_s, u"120.00"_s, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
+    {"no number and no date: the kind alone", 23, u"<Файл>"_s + kParties + u"</Файл>"_s, u"УПД (ДОП.Продавец)"_s, {},
+        {}, {}, u"ООО \"Продавец\""_s, u"АО Покупатель"_s},
+    {"2020 УПД: organisations from the directory", 161,
+        u"<Файл><СвСчФакт НомерСчФ=\"7\" ДатаСчФ=\"03.04.2022\">"_s + kParties + u"</СвСчФакт></Файл>"_s,
+        u"УПД (Продавец) № 7 от 03.04.2022"_s, u"7"_s, u"03.04.2022"_s, {}, u"Справочник 2VQ200"_s,
+        u"Справочник 2VQ100"_s},
+    {"entrepreneur seller has no organisation name", 21,
+        u"<Файл><СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"05.06.2021\"><СвПрод><ИдСв><СвИП ИННФЛ=\"500100732259\"><ФИО "
+        "Фамилия=\"Иванов\"/></СвИП></ИдСв></СвПрод><СвПокуп><ИдСв><СвЮЛУч НаимОрг=\"АО Покупатель\"/></ИдСв>"
+        "</СвПокуп></СвСчФакт></Файл>"_s,
+        u"УПД (Продавец) № 1 от 05.06.2021"_s, u"1"_s, u"05.06.2021"_s, {}, u"Справочник 2VQ200"_s, u"АО Покупатель"_s},
+    {"legacy invoice: values as written", 1,
+        u"<Файл><СвСчФакт НомерСчФ=\"А-9\" ДатаСчФ=\"1.2.2013\">"_s + kParties
+            + u"</СвСчФакт><ВсегоОпл СтТовУчНалВсего=\"5,5\"></ВсегоОпл></Файл>"_s,
+        u"Счет-фактура № А-9 от 1.2.2013"_s, u"А-9"_s, u"1.2.2013"_s, u"5,5"_s, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
+    {"act executor title", 30,
+        u"<Файл><СвАктИ НомАкт=\"12\" ДатаАкт=\"10.10.2019\"/><Исполнитель><ИдСв НаимОрг=\"ИП Подрядчик\"/>"
+        "</Исполнитель><ОписРабот СумУчНДСИт=\"300.00\"></ОписРабот></Файл>"_s,
+        u"АКТ № 12 от 10.10.2019"_s, u"12"_s, u"10.10.2019"_s, u"300.00"_s, u"ИП Подрядчик"_s, u"Справочник 2VQ100"_s},
+    {"TORG-12 seller title", 50,
+        u"<Файл><ТН НомТН=\"44\" ДатаТН=\"11.11.2018\"/><Поставщик><ИдСв НаимОрг=\"ООО Склад\"/></Поставщик>"
+        "<Плательщик><ИдСв НаимОрг=\"ООО Магазин\"/></Плательщик><ВсегоНакл СумУчНДСВс=\"99.90\"/></Файл>"_s,
+        u"ТОРГ-12 № 44 от 11.11.2018"_s, u"44"_s, u"11.11.2018"_s, u"99.90"_s, u"ООО Склад"_s, u"ООО Магазин"_s},
+    {"goods waybill seller title", 58,
+        u"<Файл><ИдентДок НомДокПТ=\"8\" ДатаДокПТ=\"02.03.2020\"/>"_s + kParties
+            + u"<Всего СтУчНДСВс=\"10.00\"/></Файл>"_s,
+        u"Тов.накладная (Продавец) № 8 от 02.03.2020"_s, u"8"_s, u"02.03.2020"_s, u"10.00"_s, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
+};
+
+} // namespace
+
+TEST(DocInfo, CardIsCutFromTheRawText)
+{
+    TempHome home;
+    for (const CardCase& c : kCards) {
+        TDocument doc;
+        DocumentClear(doc);
+        doc.FILETYPE = c.type;
+        doc.ID_AUTHOR = u"2VQ200"_s;
+        doc.ID_RECIPIENT = u"2VQ100"_s;
+        doc.FilePath = writeCp1251(home, c.text);
+        QDateTime statusTime;
+        QString error;
+        EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, kDirectory)) << c.what;
+        EXPECT_EQ(doc.DOCNAME, c.name) << c.what;
+        EXPECT_EQ(doc.DOCNUMBER, c.number) << c.what;
+        EXPECT_EQ(doc.DocDateText, c.date) << c.what;
+        EXPECT_EQ(doc.SUMMA, c.sum) << c.what;
+        EXPECT_EQ(doc.AUTHORORGANIZATION, c.author) << c.what;
+        EXPECT_EQ(doc.RECIPIENTORGANIZATION, c.recipient) << c.what;
+        EXPECT_FALSE(statusTime.isValid()) << c.what;
+    }
+}
+
+TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
+{
+    TempHome home;
+    TDocument doc;
+    doc.FILETYPE = 21;
+    doc.FilePath = home.copyShared(u"fns/samples/upd_example.xml"_s, u"upd.xml"_s);
+    QDateTime statusTime;
+    QString error;
+    Get_DocInfo(doc, statusTime, error);
+    EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО \"Ромашка\""_s);
+    EXPECT_EQ(doc.RECIPIENTORGANIZATION, u"АО \"Василёк\""_s);
+}
+
+TEST(DocInfo, InformalFileKeepsItsNameAndIsNotRead)
+{
+    TDocument doc;
+    doc.FILETYPE = 80;
+    doc.FILENAME = u"Договор.pdf"_s;
+    doc.FilePath = u"/nonexistent/Договор.pdf"_s;
+    QDateTime statusTime;
+    QString error;
+    EXPECT_TRUE(Get_DocInfo(doc, statusTime, error));
+    EXPECT_EQ(doc.DOCNAME, u"Договор.pdf"_s);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(DocInfo, TorgBuyerTitleGivesTheSigningTime)
+{
+    TempHome home;
+    struct Case
+    {
+        QString document;
+        QDateTime expected; // invalid: "now", with the error text
+    };
+    const Case cases[] = {
+        {u"<Документ ДатаДок=\"05.03.2021\" ВремДок=\"11.22.33\">"_s,
+            QDateTime(QDate(2021, 3, 5), QTime(11, 22, 33), Qt::UTC)},
+        {u"<Документ ДатаДок=\"31.02.2021\" ВремДок=\"11.22.33\">"_s, {}},
+        {u"<Документ>"_s, {}},
+    };
+    for (const Case& c : cases) {
+        TDocument doc;
+        doc.FILETYPE = 51;
+        doc.FilePath = writeCp1251(home, u"<Файл><СвТНП НомТН=\"3\" ДатаТН=\"01.03.2021\"/>"_s + c.document);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QDateTime statusTime;
+        QString error;
+        EXPECT_TRUE(Get_DocInfo(doc, statusTime, error));
+        EXPECT_EQ(doc.DOCNAME, u"ТОРГ-12 (Покупатель) № 3 от 01.03.2021"_s);
+        if (c.expected.isValid()) {
+            EXPECT_EQ(statusTime, c.expected);
+            EXPECT_TRUE(error.isEmpty());
+        } else {
+            EXPECT_GE(statusTime, before) << c.document.toStdString();
+            EXPECT_EQ(error, u"Ошибка при конвертировании даты и времени статуса"_s);
+        }
+    }
+}
+
+TEST(DocInfo, SummaryByType)
+{
+    TempHome home;
+    struct Case
+    {
+        const char* what;
+        int type;
+        QString text;
+        bool ok;
+        QString number, total;
+    };
+    const Case cases[] = {
+        {"TORG-12 total falls back to the released sum", 50,
+            u"<ТН НомТН=\"1\" ДатаТН=\"02.02.2020\"/><ВсегоНакл СумБезНДС=\"5\"/><ОтпускГруз СумОтпуск=\"77.70\">"_s,
+            true, u"1"_s, u"77.70"_s},
+        {"no date: a number alone is not enough", 21, u"<СвСчФакт НомерСчФ=\"2\" >"_s, false, u"2"_s, {}},
+        {"invoice total from anywhere in the text", 1,
+            u"<СвСчФакт НомерСчФ=\"3\" ДатаСчФ=\"03.03.2013\" ><Всего СтТовУчНалВсего=\"9.00\"/>"_s, true, u"3"_s,
+            u"9.00"_s},
+        {"types without a recipe", 80, u"<СвСчФакт НомерСчФ=\"3\" ДатаСчФ=\"03.03.2013\" >"_s, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        TDocInfo info;
+        QString error;
+        EXPECT_EQ(GetDocNumSumInfo(c.type, writeCp1251(home, c.text), info, error), c.ok) << c.what;
+        EXPECT_EQ(info.Number, c.number) << c.what;
+        EXPECT_EQ(info.Total, c.total) << c.what;
+    }
+}
+
+TEST(DocInfo, ActExecutorTitleTakesNumberAndTotalFromItsReader)
+{
+    TempHome home;
+    TDocInfoSources sources;
+    sources.actExecutorTitle = [](const QString&, QString& number, QString& total) {
+        number = u"R-5"_s;
+        total = u"150.25"_s;
+        return true;
+    };
+    TDocument doc;
+    doc.FILETYPE = 33;
+    doc.FilePath = writeCp1251(home,
+        u"<ИдентДок НомДокПРУ=\"5\" ДатаДокПРУ=\"04.04.2020\"/><Исполнитель НаимОрг=\"ООО Работы\"></Исполнитель>"_s);
+    QDateTime statusTime;
+    QString error;
+    Get_DocInfo(doc, statusTime, error, sources);
+    EXPECT_EQ(doc.DOCNAME, u"АКТ № R-5 от 04.04.2020"_s);
+    EXPECT_EQ(doc.SUMMA, u"150.25"_s);
+    EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО Работы"_s);
+}
