@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Cp1251.h"
 #include "FnsXml.h"
+#include "UNIT_XML.h"
 #include "Unit_FNSFormats.h"
 
 #include <QDateTime>
@@ -60,31 +61,18 @@ QStringList firstLines(const QString& fileName, int maxLines, bool* ok = nullptr
     return lines;
 }
 
-// The value of `name="..."` in the first lines of the file, as the FNS header attributes are found
-// without parsing the document.
 QString tagValue(const QString& fileName, const QString& name, int maxLines)
 {
-    const QString key = u' ' + name + u"=\""_s;
-    for (QString line : firstLines(fileName, maxLines)) {
-        line.replace(u'\t', u' ');
-        line += u' ';
-        const qsizetype at = line.indexOf(key);
-        if (at < 0)
-            continue;
-        const qsizetype start = at + key.size();
-        const qsizetype end = line.indexOf(u'"', start);
-        if (end < 0)
-            continue;
-        const QString value = line.mid(start, end - start);
-        if (!value.isEmpty())
-            return value;
-    }
-    return {};
+    QString value;
+    Get_XMLTagValue(fileName, name, maxLines, value);
+    return value;
 }
 
 QString identFileName(const QString& fileName)
 {
-    return tagValue(fileName, u"ИдФайл"_s, 10);
+    QString ident;
+    Get_IdentFileName(fileName, ident);
+    return ident;
 }
 
 // A path whose folders or file name may differ in letter case from what is on disk (the schemas and

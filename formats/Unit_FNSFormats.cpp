@@ -5,16 +5,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
 using FnsXml::CharCount;
 using FnsXml::Node;
 using FnsXml::Out;
 
 namespace {
-
-std::atomic<bool> g_includeXsdLocation {false};
 
 bool sameNoCase(const QString& a, const QString& b)
 {
@@ -38,19 +34,9 @@ void AddToList(TOptList& list, const QString& value)
     list->append(value);
 }
 
-bool IncludeXsdLocation()
-{
-    return g_includeXsdLocation.load();
-}
-
-void SetIncludeXsdLocation(bool on)
-{
-    g_includeXsdLocation.store(on);
-}
-
 void InitFNS()
 {
-    SetIncludeXsdLocation(false);
+    IncludeXsdLocation = false;
 }
 
 QString GetAttr(const Node& element, const QString& name)
@@ -483,7 +469,7 @@ bool WriteTitleFrame(const QString& fileName, const TFileHeader& header, const Q
     const Out root(doc.root().raw());
     root.declareNamespace(u"xs"_s, u"http://www.w3.org/2001/XMLSchema"_s);
     root.declareNamespace(u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s);
-    if (IncludeXsdLocation())
+    if (IncludeXsdLocation)
         root.setNs(u"xsi"_s, u"noNamespaceSchemaLocation"_s, schemaName);
     root.set(u"ИдФайл"_s, header.ИдФайл);
     root.set(u"ВерсФорм"_s, header.ВерсФорм);

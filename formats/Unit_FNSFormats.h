@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FnsXml.h"
+#include "IncludeXsdLocation.h"
 
 #include <QString>
 #include <QStringList>
@@ -196,10 +197,8 @@ struct XString3
     bool operator==(const XString3&) const = default;
 };
 
-// Writers add xsi:noNamespaceSchemaLocation only when this is on (ini Main/IncludeXSInoNamespaceSchemaLocation).
-bool IncludeXsdLocation();
-void SetIncludeXsdLocation(bool on);
-// Clears the flag, as at program start.
+// Clears IncludeXsdLocation (IncludeXsdLocation.h), as at program start; writers add
+// xsi:noNamespaceSchemaLocation only while it is on.
 void InitFNS();
 
 // ---- text of the tree ------------------------------------------------------------------------------------

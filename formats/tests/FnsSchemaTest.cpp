@@ -2,6 +2,7 @@
 
 #include "FnsSchema.h"
 #include "FnsTestUtil.h"
+#include "UNIT_XML.h"
 
 #include <QRegularExpression>
 
@@ -263,4 +264,31 @@ TEST(CheckXML, NamespaceFromTheFirstLines)
     QString text;
     EXPECT_TRUE(Check_MSXML(text));
     EXPECT_EQ(text, QString());
+}
+
+TEST(RealSamples, IdentifiedAndRejectedByTheOlderSchema)
+{
+    // The published samples use a newer revision of the 2020 УПД than the schema installed: they are
+    // identified, their schema is found, and validation rejects them with the line of the first difference.
+    struct Case
+    {
+        const char* file;
+        int type;
+    };
+    const Case cases[] = {{"upd_example.xml", 161}, {"upd_example_utf8.xml", 161}, {"upd-schf.xml", 160}};
+    TempHome home;
+    copyXsd(home, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = SharedTestData(u"fns/samples/"_s + QString::fromLatin1(c.file));
+        EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
+        QString xsd;
+        ASSERT_TRUE(FindXSD(path, xsd));
+        EXPECT_EQ(xsd, home.path(u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s));
+        QString error;
+        EXPECT_FALSE(Check_XML(path, xsd, error));
+        EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
+        EXPECT_TRUE(error.contains(u"'ВерсФорм': значение '5.03'"_s)) << s(error);
+        EXPECT_TRUE(error.contains(u"\r\nСтрока [2]\r\nТекст: <Файл ИдФайл=\"ON_NSCHFDOPPR_"_s)) << s(error);
+    }
 }

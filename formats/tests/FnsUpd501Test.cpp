@@ -4,6 +4,7 @@
 #include "FnsUpd501.h"
 #include "FnsSchema.h"
 #include "FnsTestUtil.h"
+#include "UNIT_XML.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +65,7 @@ struct RoundTrip
     const char* name;
     std::function<void(TSCHFDOPPOK&)> fill; // changes made to the record before it is written
     std::function<void(TSCHFDOPPOK&)> expect; // what the writer leaves out, as it reads back
+    int type = 22; // the type code the written file is identified as
 };
 
 } // namespace
@@ -129,6 +131,8 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
                 r.ИнфПок.Подписант = {s};
             },
             [](TSCHFDOPPOK& r) { r.ИнфПок.Подписант[0].ФЛ.ГосРегИПВыдДов.clear(); }},
+        {"answer_to_a_transfer_document_only", [](TSCHFDOPPOK& r) { r.ИнфПок.СодФХЖ4.Функция = u"ДОП"_s; },
+            [](TSCHFDOPPOK&) {}, 24},
         {"entrepreneur_signs",
             [](TSCHFDOPPOK& r) {
                 TSCHF_Signers s;
@@ -151,6 +155,7 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
         ASSERT_TRUE(ON_SCHFDOPPOK_Save(path, rec, error)) << s(error);
         EXPECT_EQ(error, QString());
         EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
+        EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
 
         TSCHFDOPPOK back;
         ASSERT_TRUE(ON_SCHFDOPPOK_Read(path, back, error)) << s(error);
@@ -195,13 +200,13 @@ TEST(UpdBuyerTitle, SchemaLocationOnlyWhenAskedFor)
     const TSCHFDOPPOK rec = buyerTitle();
     const QString path = home.path(u"loc.xml"_s);
     QString error;
-    SetIncludeXsdLocation(true);
+    IncludeXsdLocation = true;
     const bool saved = ON_SCHFDOPPOK_Save(path, rec, error);
     InitFNS();
     ASSERT_TRUE(saved) << s(error);
     EXPECT_TRUE(readBytes(path).contains("xsi:noNamespaceSchemaLocation=\"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd\""));
     EXPECT_TRUE(Check_XML(path, sharedXsd(QString::fromUtf16(XSD_ON_SCHFDOPPOK)), error)) << s(error);
-    EXPECT_FALSE(IncludeXsdLocation());
+    EXPECT_FALSE(IncludeXsdLocation);
 }
 
 TEST(UpdBuyerTitle, WriterRefusals)
@@ -256,6 +261,7 @@ TEST(UpdSellerTitle, PublishedLayoutReadInFull)
     const QString path = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(QString::fromUtf16(XSD_ON_SCHFDOPPR)), error)) << s(error);
+    EXPECT_EQ(Get_PrimeDocType(path, 0), 21);
 
     TSCHFDOPPR r;
     ASSERT_TRUE(ON_SCHFDOPPR_Read(path, r, error)) << s(error);
