@@ -1,11 +1,10 @@
 #include "ProgramRun.h"
-
-#include <QApplication>
+#include "TApplication.h"
 
 int main(int argc, char** argv)
 {
     // The document viewer's web engine needs this before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     return RunProgram(app);
 }

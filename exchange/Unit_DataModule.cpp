@@ -1,6 +1,7 @@
 #include "Unit_DataModule.h"
 
 #include "AppPaths.h"
+#include "DbLog.h"
 #include "IncludeXsdLocation.h"
 #include "Unit_Const.h"
 #include "Unit_FS.h"
@@ -24,7 +25,15 @@ const QStringList& TDM::SkinNames()
 TDM::TDM(QObject* parent, const QDateTime& startMoment)
     : QObject(parent)
     , Awp([](const QString& text) { XLog(text); })
+    , WCThread(u"WCThread"_s)
+    , CheckNewDocs(&WCThread, u"CheckNewDocs"_s)
+    , wcthrd2(u"wcthrd2"_s)
+    , tskRelayPanelGetData(&wcthrd2, u"tskRelayPanelGetData"_s)
+    , wcthrd1(u"wcthrd1"_s)
+    , tskRelayPanelExportToZip(&wcthrd1, u"tskRelayPanelExportToZip"_s)
 {
+    WCThread.SetThreadPriority(QThread::HighestPriority);
+    wcthrd2.SetThreadPriority(QThread::HighestPriority);
     TM_OnStart.setSingleShot(true);
     TM_OnStart.setInterval(100);
     connect(&TM_OnStart, &QTimer::timeout, this, &TDM::TM_OnStartTimer);
@@ -44,8 +53,38 @@ QString TDM::IniFile()
     return AppPaths::ExeSibling(u".ini"_s);
 }
 
+void TDM::Log(const QString& text, int level)
+{
+    Q_UNUSED(level);
+    XLog(text);
+}
+
+void TDM::Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds)
+{
+    Q_UNUSED(kind);
+    XLog(u"Сообщение из области уведомлений: "_s + caption + u" "_s + text);
+    m_notifier->ShowNotification(NotificationHeader(QTime::currentTime()), caption, text, seconds);
+}
+
+void TDM::ShowMessageFrm(const QString& text)
+{
+    m_notifier->ShowMessage(text);
+}
+
+void TDM::SetNotifier(std::unique_ptr<TNotifier> notifier)
+{
+    m_notifier = notifier ? std::move(notifier) : std::make_unique<TRecordingNotifier>();
+}
+
 void TDM::DataModuleCreate(const QDateTime& startMoment)
 {
+    // The database layer writes through the program's log channels (nothing is written before StartLog).
+    DbLog::SetWriter([](const QString& text, const QString& channel, bool dated) {
+        if (dated)
+            XLog(text, channel);
+        else
+            ::Log(text, channel);
+    });
     UsersSyncPending = true;
     MaintenanceActive = false;
     // The Firebird client is linked in and the embedded engine comes from the system's installation, so
@@ -156,9 +195,9 @@ void TDM::LoadCPL()
 
 void TDM::FinishCheckTask(int timeoutMs)
 {
-    // The incoming check task is finished here (waiting at most `timeoutMs`) before the temporary folder
-    // it may be writing into is removed.
-    Q_UNUSED(timeoutMs);
+    // The incoming check may be writing into the temporary folder: it ends (or the wait runs out) before the
+    // folder is removed.
+    WCThread.FinishAllTasks(timeoutMs);
 }
 
 // ---- database ------------------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include "AwpConfig.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
+#include "TNotifier.h"
 #include "TTemplates.h"
+#include "wcthread.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -77,8 +79,27 @@ public:
     TDocumentStore Store {Database};
     // The user's folders as the start timer read them.
     QList<TFolderRow> Folders;
+    // Background tasks: the incoming check, the document-list load and the zip export, each on a worker
+    // of its own.
+    TWCThread WCThread;
+    TTask CheckNewDocs;
+    TWCThread wcthrd2;
+    TTask tskRelayPanelGetData;
+    TWCThread wcthrd1;
+    TTask tskRelayPanelExportToZip;
 
     // ---- operations --------------------------------------------------------------------------------
+    // A line in the general log. The level (0-3) is neither written nor used; needs no data module.
+    static void Log(const QString& text, int level = 0);
+    // A desktop notification for `seconds` seconds, also written to the general log; `kind` is not used.
+    void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds);
+    // A new message window with the text (long errors), with a copy button.
+    void ShowMessageFrm(const QString& text);
+    // Where notifications and message windows go: the windows in the running program, a recording
+    // stand-in until they are set (tests, window-less runs).
+    TNotifier& Notifier() { return *m_notifier; }
+    void SetNotifier(std::unique_ptr<TNotifier> notifier);
+
     // The ini file all settings are read from and written to.
     static QString IniFile();
     // The exchange folders from the workstation configuration, or "~/Monitoring/CF1/", "CF2/" and
@@ -141,6 +162,8 @@ signals:
     void databaseConnectFailed(const QString& messageText);
 
 private:
+    std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
+
     void DataModuleCreate(const QDateTime& startMoment);
     void DataModuleDestroy();
     void ReadRecordsLimit();

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
+#include "TWidgetNotifier.h"
 #include "TerminationSignals.h"
 #include "Unit_DataModule.h"
 
@@ -55,6 +56,7 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     TerminationSignals signalsHandler;
     auto dm = std::make_unique<TDM>();
     auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));
+    dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     QPointer<TFrm_Exchange> windowGuard(window.get());
     QObject::connect(&signalsHandler, &TerminationSignals::terminationRequested, &app, [windowGuard] {
         // As if the user closed the window: open dialogs first, then the main window; every nested loop

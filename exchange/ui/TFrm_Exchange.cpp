@@ -2,7 +2,9 @@
 
 #include "AppPaths.h"
 #include "Unit_DataModule.h"
+#include "Unit_ExceptLog.h"
 #include "Unit_FS.h"
+#include "Unit_Log.h"
 #include "Unit_Shell.h"
 
 #include <QCloseEvent>
@@ -33,6 +35,9 @@ QString TFrm_Exchange::VersionText() const
 
 void TFrm_Exchange::FormCreate()
 {
+    // Exceptions are reported with their stacks from now on, and the log is switched on.
+    StartExceptionTracking();
+    StartLog();
     setWindowTitle(u"Quillvane.ЭДО"_s);
     resize(1100, 700);
     appVersion = new QLabel(u"Quillvane.ЭДО. Версия: "_s + FileVersion(), this);
@@ -41,6 +46,7 @@ void TFrm_Exchange::FormCreate()
     PB_Progress->setVisible(false);
     statusBar()->addWidget(PB_Progress);
     statusBar()->addPermanentWidget(appVersion);
+    TDM::Log(u"Запуск программы: "_s + windowTitle());
 }
 
 void TFrm_Exchange::showEvent(QShowEvent* event)
@@ -56,7 +62,7 @@ void TFrm_Exchange::FormShow()
 {
     // Old logs and old notices would otherwise pile up for ever.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
-    DeleteFiles(AppPaths::ProgramSubdir(u"LOG"_s), u"*.*"_s, 0, weekAgo);
+    LogWriter().DeleteOldFiles(7);
     const QString cf2 = m_dm.Get_CF2Dir();
     if (!cf2.isEmpty())
         DeleteFiles(cf2, u"*.CF6"_s, 0, weekAgo);

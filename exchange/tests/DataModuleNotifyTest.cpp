@@ -1,0 +1,105 @@
+#include "DbLog.h"
+#include "TNotifier.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_Log.h"
+#include "WaitFor.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString generalLog(const TempHome& home)
+{
+    QFile file(home.path(u"LOG/"_s + TLogWriter::FileName({}, QDate::currentDate(), true)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+class DataModuleNotify : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartLog(); }
+    void TearDown() override { LogWriter().Stop(); }
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(DataModuleNotify, LogNeedsNoDataModule)
+{
+    TDM::Log(u"Запуск программы: Quillvane.ЭДО"_s, 3);
+    EXPECT_TRUE(generalLog(home).endsWith(u"; Запуск программы: Quillvane.ЭДО\r\n"_s));
+}
+
+TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
+{
+    TDM dm;
+    auto* recorder = new TRecordingNotifier;
+    dm.SetNotifier(std::unique_ptr<TNotifier>(recorder));
+    dm.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 1, 5);
+    dm.ShowMessageFrm(u"Документ не отправлен"_s);
+
+    EXPECT_TRUE(generalLog(home).contains(u"; Сообщение из области уведомлений: Документы Проверка завершена\r\n"_s));
+    ASSERT_EQ(recorder->Entries.size(), 2);
+    const TRecordingNotifier::Entry& alert = recorder->Entries[0];
+    EXPECT_EQ(alert.kind, TRecordingNotifier::Kind::Notification);
+    EXPECT_TRUE(
+        QRegularExpression(u"^Сообщение от Quillvane\\.ЭДО \\d\\d:\\d\\d:\\d\\d$"_s).match(alert.header).hasMatch())
+        << alert.header.toStdString();
+    EXPECT_EQ(alert.caption, u"Документы"_s);
+    EXPECT_EQ(alert.text, u"Проверка завершена"_s);
+    EXPECT_EQ(alert.seconds, 5);
+    EXPECT_EQ(recorder->Entries[1].kind, TRecordingNotifier::Kind::Message);
+    EXPECT_EQ(recorder->Entries[1].text, u"Документ не отправлен"_s);
+}
+
+TEST_F(DataModuleNotify, DatabaseLayerLinesReachTheLogChannels)
+{
+    TDM dm;
+    DbLog::XLog(u"Ошибка при сохранении файла в базу: x"_s, u"Errors"_s);
+    DbLog::Log(u"@DB_DocumentSetRead(x) finish"_s, u"DB"_s);
+    QFile dated(home.path(u"LOG/"_s + TLogWriter::FileName(u"Errors"_s, QDate::currentDate(), true)));
+    QFile undated(home.path(u"LOG/quillvane-edo.DB.log"_s));
+    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(undated.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(dated.readAll()).endsWith(u"; Ошибка при сохранении файла в базу: x\r\n"_s));
+    EXPECT_TRUE(QString::fromUtf8(undated.readAll()).endsWith(u"; @DB_DocumentSetRead(x) finish\r\n"_s));
+}
+
+// The check may be writing into the per-run folder: at teardown it is told to stop and waited for before the
+// folder goes, and the cancelled run reports no finish.
+TEST_F(DataModuleNotify, TeardownEndsTheCheckTaskBeforeRemovingTheTemporaryFolder)
+{
+    auto dm = std::make_unique<TDM>();
+    EXPECT_EQ(dm->WCThread.GetThreadPriority(), QThread::HighestPriority);
+    EXPECT_EQ(dm->wcthrd2.GetThreadPriority(), QThread::HighestPriority);
+    EXPECT_EQ(dm->wcthrd1.GetThreadPriority(), QThread::NormalPriority);
+
+    const QString tempDir = dm->TempDir;
+    std::atomic<bool> started {false};
+    std::atomic<bool> folderWasThereAtEnd {false};
+    bool finished = false;
+    dm->CheckNewDocs.SetOnExecute([&](TTask* task, quint16, QVariant&) {
+        started = true;
+        while (!task->GetTerminated())
+            QThread::msleep(5);
+        folderWasThereAtEnd = QFileInfo(tempDir).isDir();
+    });
+    dm->CheckNewDocs.SetOnFinish([&](TTask*, quint16, const QVariant&) { finished = true; });
+    ASSERT_TRUE(dm->CheckNewDocs.START(1234, 0));
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    dm.reset();
+    EXPECT_TRUE(folderWasThereAtEnd.load());
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+    RunEventsFor(50);
+    EXPECT_FALSE(finished);
+}

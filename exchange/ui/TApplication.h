@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The program's application object: an exception that escapes an event handler of the main thread is written
+// to the log instead of ending the program, and nothing is shown to the user.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs one delivery; an escaping exception is logged and the delivery counts as not handled.
+    static bool Guarded(const std::function<bool()>& deliver);
+};
