@@ -1,7 +1,6 @@
 #include "Unit_DataModule.h"
 
 #include "AppPaths.h"
-#include "DbLog.h"
 #include "IncludeXsdLocation.h"
 #include "Unit_Const.h"
 #include "Unit_FS.h"
@@ -78,13 +77,6 @@ void TDM::SetNotifier(std::unique_ptr<TNotifier> notifier)
 
 void TDM::DataModuleCreate(const QDateTime& startMoment)
 {
-    // The database layer writes through the program's log channels (nothing is written before StartLog).
-    DbLog::SetWriter([](const QString& text, const QString& channel, bool dated) {
-        if (dated)
-            XLog(text, channel);
-        else
-            ::Log(text, channel);
-    });
     UsersSyncPending = true;
     MaintenanceActive = false;
     // The Firebird client is linked in and the embedded engine comes from the system's installation, so
@@ -249,17 +241,17 @@ void TDM::TM_OnStartTimer()
     }
     WhereSQL = u"where (a.ID_RECIPIENT in ("_s + placeholders.join(u", "_s) + u")) "_s + FileTypeFilter();
 
-    Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
+    ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
     QString error;
     bool ok = Database.Connect(error);
     if (ok) {
-        Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
+        ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
         CreateIndexs();
-        Log(u"Запрос к базе"_s, u"DB"_s);
+        ::Log(u"Запрос к базе"_s, u"DB"_s);
         ok = Store.DB_GetFolders(Folders, error);
     }
     if (!ok) {
-        Log(u"Ошибка при подключении к базе"_s, std::runtime_error(error.toStdString()), u"DB"_s);
+        ::Log(u"Ошибка при подключении к базе"_s, std::runtime_error(error.toStdString()), u"DB"_s);
         emit databaseConnectFailed(u"Ошибка при подключении к базе данных:\r\n"_s + error + u"\r\n"_s
             + u"Передайте информацию на email: "_s + SupportEmail() + u" "_s + u"\r\n"_s
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
@@ -269,7 +261,7 @@ void TDM::TM_OnStartTimer()
     DB_RestoreDocsStatus();
     emit waitPanelRequested(u"Запрос информации ..."_s);
     emit documentListRequested(OrderSQL);
-    Log(u"Запрос к базе - завершен"_s, u"DB"_s);
+    ::Log(u"Запрос к базе - завершен"_s, u"DB"_s);
     TM_DocsCheckNew.setInterval(1000);
     TM_DocsCheckNew.start();
 }
@@ -287,15 +279,15 @@ void TDM::CreateIndex(const QString& name, const QString& statement)
     const QString ini = IniFile();
     if (INI_Read(u"DB"_s, name, u"0"_s, ini) != u"0"_s)
         return;
-    Log(u"Создание индекса "_s + name, u"DB"_s);
+    ::Log(u"Создание индекса "_s + name, u"DB"_s);
     QString error;
     if (!Store.ExecuteQuery(statement, error)) {
-        Log(u"Ошибка при создании индекса "_s + name + u" "_s + error, u"DB"_s);
+        ::Log(u"Ошибка при создании индекса "_s + name + u" "_s + error, u"DB"_s);
         INI_Write(u"DB"_s, name, u"2"_s, ini);
         INI_Write(u"DB"_s, name + u"_Error"_s, error, ini);
         return;
     }
-    Log(u"Создан индекс "_s + name, u"DB"_s);
+    ::Log(u"Создан индекс "_s + name, u"DB"_s);
     INI_Write(u"DB"_s, name, u"1"_s, ini);
 }
 

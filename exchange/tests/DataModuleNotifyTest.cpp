@@ -1,4 +1,3 @@
-#include "DbLog.h"
 #include "TNotifier.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -60,19 +59,6 @@ TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
     EXPECT_EQ(alert.seconds, 5);
     EXPECT_EQ(recorder->Entries[1].kind, TRecordingNotifier::Kind::Message);
     EXPECT_EQ(recorder->Entries[1].text, u"Документ не отправлен"_s);
-}
-
-TEST_F(DataModuleNotify, DatabaseLayerLinesReachTheLogChannels)
-{
-    TDM dm;
-    DbLog::XLog(u"Ошибка при сохранении файла в базу: x"_s, u"Errors"_s);
-    DbLog::Log(u"@DB_DocumentSetRead(x) finish"_s, u"DB"_s);
-    QFile dated(home.path(u"LOG/"_s + TLogWriter::FileName(u"Errors"_s, QDate::currentDate(), true)));
-    QFile undated(home.path(u"LOG/quillvane-edo.DB.log"_s));
-    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(undated.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(dated.readAll()).endsWith(u"; Ошибка при сохранении файла в базу: x\r\n"_s));
-    EXPECT_TRUE(QString::fromUtf8(undated.readAll()).endsWith(u"; @DB_DocumentSetRead(x) finish\r\n"_s));
 }
 
 // The check may be writing into the per-run folder: at teardown it is told to stop and waited for before the
