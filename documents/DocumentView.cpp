@@ -1,6 +1,7 @@
 #include "DocumentView.h"
 
 #include "UNIT_XML.h"
+#include "Unit_DataModule.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
@@ -21,6 +22,11 @@ constexpr TViewKind Upd(int type, const char16_t* mainTemplate, const char16_t* 
 }
 
 } // namespace
+
+TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer)
+{
+    return {&dm.Templates, [&dm] { return dm.IDUsers; }, std::move(createViewer), {}};
+}
 
 TDocumentViews::TDocumentViews(TViewEnvironment environment)
     : m_env(std::move(environment))

@@ -25,6 +25,12 @@ struct TViewEnvironment
     std::function<void(const TDocument& document, QString& page)> noticeBanner;
 };
 
+class TDM;
+
+// The environment of the program's data module: its templates and own participant IDs as they stand at
+// each view (both change when the settings or the workstation configuration are reloaded).
+TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer);
+
 class TDocumentViews;
 
 // One row of the type table.

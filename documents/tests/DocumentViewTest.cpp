@@ -3,6 +3,7 @@
 
 #include "Cp1251.h"
 #include "TempHome.h"
+#include "Unit_DataModule.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -301,6 +302,27 @@ TEST(DocumentView, PageFileViewerWritesThePage)
     QFile page(last->PagePath());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << qPrintable(last->PagePath());
     EXPECT_EQ(Cp1251::decode(page.readAll()), u"<body>УТ-0157</body>\r\n"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocumentView, DataModuleEnvironmentFollowsItsFields)
+{
+    TempHome home;
+    QFile::copy(UpdFixture::SellerFile(), home.path(QFileInfo(UpdFixture::SellerFile()).fileName()));
+    TDM dm;
+    std::shared_ptr<RecordingViewer> viewer;
+    TDocumentViews views(ViewEnvironmentOf(dm, [&] { return viewer = std::make_shared<RecordingViewer>(); }));
+    // Changed after the views were made: the next view sees the data module as it is then.
+    dm.Templates.UTD = u"из модуля #НомерСчФ#"_s;
+    dm.IDUsers = u"'2vq1001'"_s;
+    TDocument doc;
+    QString info;
+    ASSERT_TRUE(views.DocumentView(home.path(QFileInfo(UpdFixture::SellerFile()).fileName()), doc, info));
+    EXPECT_EQ(viewer->page, u"из модуля УТ-0157"_s);
+    EXPECT_TRUE(atFill(*viewer, Button::btnCreateKORSFAKT));
 }
 
 } // namespace

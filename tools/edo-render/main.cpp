@@ -1,14 +1,16 @@
-// edo-render FILE OUT.html [--answer ANSWERFILE] [--simple]
+// edo-render FILE OUT.html [--answer ANSWERFILE] [--simple] [--pdf OUT.pdf]
 //
 // Renders a document file to its print page the way the viewer does, without a window: the same type
 // table, templates from the program folder's "Templates/" (the ".simple.cpl" ones with --simple), and the
-// answer file (a buyer's title) when given. The page is written as windows-1251.
+// answer file (a buyer's title) when given. The page is written as windows-1251; with --pdf it is also
+// printed, by the same page engine as the viewer, onto A4 landscape sheets as the viewer's PDF export does.
 
 #include "DocumentView.h"
 #include "Unit_FS.h"
+#include "Unit_PDF.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -24,7 +26,7 @@ void Say(const QString& text)
 
 int Usage()
 {
-    Say(u"usage: edo-render FILE OUT.html [--answer ANSWERFILE] [--simple]"_s);
+    Say(u"usage: edo-render FILE OUT.html [--answer ANSWERFILE] [--simple] [--pdf OUT.pdf]"_s);
     return 2;
 }
 
@@ -32,9 +34,16 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The page engine runs headless here, as root without its sandbox (it refuses to start otherwise).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString answer;
+    QString pdf;
     bool simple = false;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -42,6 +51,10 @@ int main(int argc, char** argv)
             if (i + 1 >= args.size())
                 return Usage();
             answer = args[++i];
+        } else if (args[i] == u"--pdf"_s) {
+            if (i + 1 >= args.size())
+                return Usage();
+            pdf = args[++i];
         } else if (args[i] == u"--simple"_s) {
             simple = true;
         } else if (args[i].startsWith(u"--"_s)) {
@@ -80,5 +93,16 @@ int main(int argc, char** argv)
         return 1;
     }
     Say(u"FILETYPE "_s + QString::number(document.FILETYPE) + u": "_s + out);
+    if (pdf.isEmpty())
+        return 0;
+    // The viewer's export: A4 landscape, 1 cm margins, page numbers with the document's name.
+    TPdfPageSettings sheet;
+    sheet.orientation = 1;
+    sheet.pageNumberText = document.FILENAME + u"  стр. %d из %d "_s;
+    if (!HtmlToPdf(page, pdf, sheet, error)) {
+        Say(error);
+        return 1;
+    }
+    Say(pdf);
     return 0;
 }
