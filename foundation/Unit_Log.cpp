@@ -19,6 +19,9 @@ namespace {
 
 // Held while a file is opened, appended to and closed, whichever writer and thread writes.
 std::mutex g_fileLock;
+// Set while this thread writes a line: an exception report raised from inside a write (an allocation that
+// fails) must not wait for the lock its own thread holds.
+thread_local bool t_writing = false;
 
 QString withSlash(QString path)
 {
@@ -110,7 +113,7 @@ QString TLogWriter::FallbackLogFolder()
 QString TLogWriter::Folder() const
 {
     const QString own = ProgramLogFolder();
-    if (QFileInfo(own).isDir() || QDir().mkpath(own))
+    if ((QFileInfo(own).isDir() || QDir().mkpath(own)) && QFileInfo(own).isWritable())
         return own;
     return FallbackLogFolder();
 }
@@ -135,10 +138,16 @@ void TLogWriter::write(const QString& text, const QString& channel, bool dated)
     const QByteArray bytes = line.toUtf8();
     const QString name = FileName(channel, now.date(), dated);
 
-    std::lock_guard lock(g_fileLock);
-    if (append(ProgramLogFolder(), name, bytes))
+    if (t_writing)
         return;
-    append(FallbackLogFolder(), name, bytes);
+    struct Writing
+    {
+        Writing() { t_writing = true; }
+        ~Writing() { t_writing = false; }
+    } writing;
+    std::lock_guard lock(g_fileLock);
+    if (!append(ProgramLogFolder(), name, bytes))
+        append(FallbackLogFolder(), name, bytes);
 }
 
 bool TLogWriter::append(const QString& folder, const QString& name, const QByteArray& line) const
