@@ -1,0 +1,648 @@
+#include "AwpStandin.h"
+
+#include "AppPaths.h"
+#include "ClientDataSet.h"
+#include "Cp1251.h"
+#include "UNIT_XML.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString withSlash(const QString& folder)
+{
+    QString path = QDir(folder).absolutePath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+// The real folder of a path that may not exist yet: the nearest existing ancestor made canonical.
+QString realPath(const QString& path)
+{
+    QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    QStringList rest;
+    while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
+        rest.prepend(info.fileName());
+        info = QFileInfo(info.absolutePath());
+    }
+    QString base = info.canonicalFilePath();
+    if (base.isEmpty())
+        base = info.absoluteFilePath();
+    for (const QString& part : rest)
+        base += u'/' + part;
+    return QDir::cleanPath(base);
+}
+
+QString sendTimeText(const QDateTime& moment)
+{
+    return moment.toUTC().toString(u"yyyyMMdd'T'hhmmss"_s);
+}
+
+std::vector<AwpStandin::Participant> defaultOwn()
+{
+    AwpStandin::Participant a;
+    a.number = u"5"_s;
+    a.family = u"Иванов"_s;
+    a.firstName = u"Иван"_s;
+    a.secondName = u"Иванович"_s;
+    a.status = u"Генеральный директор"_s;
+    a.organization = u"ООО \"Ромашка\""_s;
+    a.inn = u"7701234567"_s;
+    a.kpp = u"770101001"_s;
+    a.ogrn = u"1027700000001"_s;
+    a.index = u"101000"_s;
+    a.region = u"77"_s;
+    a.regionName = u"г. Москва"_s;
+    a.city = u"Москва"_s;
+    a.street = u"ул. Лесная"_s;
+    a.home = u"5"_s;
+    a.phone = u"+7 495 000-00-05"_s;
+    a.email = u"romashka@example.ru"_s;
+    a.bic = u"044525000"_s;
+    a.account = u"40702810000000000005"_s;
+    a.bank = u"АО \"Тестовый банк\""_s;
+    a.correspondentAccount = u"30101810000000000000"_s;
+    AwpStandin::Participant b = a;
+    b.number = u"7"_s;
+    b.family = u"Петрова"_s;
+    b.firstName = u"Анна"_s;
+    b.secondName = u"Сергеевна"_s;
+    b.status = u"Главный бухгалтер"_s;
+    b.organization = u"ООО \"Василёк\""_s;
+    b.inn = u"5009876546"_s;
+    b.kpp = u"500901001"_s;
+    b.ogrn = u"1025000000002"_s;
+    b.region = u"50"_s;
+    b.regionName = u"Московская обл."_s;
+    b.city = u"Подольск"_s;
+    b.email = u"vasilek@example.ru"_s;
+    return {a, b};
+}
+
+std::vector<AwpStandin::Participant> defaultDirectory()
+{
+    std::vector<AwpStandin::Participant> list = defaultOwn();
+    AwpStandin::Participant c = list.front();
+    c.number = u"10"_s;
+    c.family = u"Смирнов"_s;
+    c.firstName = u"Олег"_s;
+    c.secondName = u"Петрович"_s;
+    c.status = u"Директор"_s;
+    c.organization = u"ООО \"Поставщик & Ко\""_s;
+    c.inn = u"7605016030"_s;
+    c.kpp = u"760501001"_s;
+    c.ogrn = u"1027600000010"_s;
+    c.region = u"76"_s;
+    c.regionName = u"Ярославская обл."_s;
+    c.city = u"Ярославль"_s;
+    c.email = u"supplier@example.ru"_s;
+    AwpStandin::Participant d = c;
+    d.number = u"11"_s;
+    d.family = u"Сидоров"_s;
+    d.firstName = u"Пётр"_s;
+    d.secondName = u"Ильич"_s;
+    d.status = u"Индивидуальный предприниматель"_s;
+    d.organization = u"ИП Сидоров Пётр Ильич"_s;
+    d.inn = u"500100732259"_s;
+    d.kpp.clear();
+    d.ogrn = u"304500100000011"_s;
+    AwpStandin::Participant e = c;
+    e.number = u"12"_s;
+    e.organization = u"ООО \"Закрыто\""_s;
+    e.inn = u"7700000012"_s;
+    e.active = false;
+    list.push_back(c);
+    list.push_back(d);
+    list.push_back(e);
+    return list;
+}
+
+void addText(ClientDataSet& cds, const QString& name, int width)
+{
+    cds.AddFieldDef(name, FieldType::String, width);
+}
+
+void set(ClientDataSet& cds, const QString& field, const QString& value)
+{
+    cds.FieldByName(field).SetAsString(value);
+}
+
+} // namespace
+
+QString AwpStandin::Participant::id() const
+{
+    return u"2VQ"_s + number;
+}
+
+QString AwpStandin::Participant::fullName() const
+{
+    return QStringList {family, firstName, secondName}.join(u' ').simplified();
+}
+
+int JournalKind(int typeCode)
+{
+    switch (typeCode) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 20:
+    case 25:
+    case 160:
+    case 165:
+    case 170:
+    case 175:
+    case 180:
+    case 185:
+        return 1;
+    case 10:
+    case 11:
+    case 70:
+    case 71:
+    case 82:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+AwpStandin::AwpStandin(const QString& root)
+    : m_root(withSlash(root))
+    , m_own(defaultOwn())
+    , m_directory(defaultDirectory())
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+    registerStandardRequests();
+}
+
+AwpStandin::~AwpStandin() = default;
+
+QString AwpStandin::CF1Dir() const
+{
+    return m_root + u"CF1/"_s;
+}
+
+QString AwpStandin::CF2Dir() const
+{
+    return m_root + u"CF2/"_s;
+}
+
+QString AwpStandin::RequestsDir() const
+{
+    return m_root + u"Requests/"_s;
+}
+
+void AwpStandin::log(const QString& line) const
+{
+    if (OnLog)
+        OnLog(line);
+}
+
+bool AwpStandin::WriteInPlace(const QString& file, const QByteArray& bytes, QString& error)
+{
+    // QSaveFile writes beside the target and renames it into place on commit.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        error = u"Не удалось записать файл "_s + file + u": "_s + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool AwpStandin::SavePacket(ClientDataSet& cds, const QString& file, QString& error)
+{
+    try {
+        return WriteInPlace(file, cds.SaveToBytes(ClientDataSet::Format::Xml), error);
+    } catch (const DataSetError& e) {
+        error = e.message();
+        return false;
+    }
+}
+
+void AwpStandin::DefineDocumentFields(ClientDataSet& cds)
+{
+    addText(cds, u"dt_send"_s, 20);
+    cds.AddFieldDef(u"resultcode"_s, FieldType::Integer);
+    addText(cds, u"resultmsg"_s, 1000);
+    addText(cds, u"id_author"_s, 46);
+    addText(cds, u"id_recipient"_s, 46);
+    addText(cds, u"file_address"_s, 260);
+    addText(cds, u"file_address_sig"_s, 260);
+    addText(cds, u"file_guid"_s, 36);
+    addText(cds, u"file_name"_s, 255);
+    cds.AddFieldDef(u"primedoctype"_s, FieldType::Integer);
+    addText(cds, u"parent_guid"_s, 36);
+    cds.AddFieldDef(u"parent_type"_s, FieldType::Integer);
+    addText(cds, u"doc_number"_s, 50);
+    addText(cds, u"doc_sum"_s, 20);
+    cds.AddFieldDef(u"doc_date"_s, FieldType::Date);
+}
+
+bool AwpStandin::Setup(QString& error)
+{
+    for (const QString& folder : {CF1Dir(), CF2Dir(), RequestsDir(), m_root + u"standin/"_s}) {
+        if (!QDir().mkpath(folder)) {
+            error = u"Не удалось создать папку "_s + folder;
+            return false;
+        }
+    }
+    if (!m_signer) {
+        const QString signerName = m_own.empty() ? u"Quillvane.АРМ"_s : m_own.front().fullName();
+        m_signer = StandinSigner::Open(m_root + u"standin/"_s, signerName, error);
+        if (!m_signer)
+            return false;
+    }
+    loadJournal();
+
+    try {
+        ClientDataSet config;
+        addText(config, u"Dir_CF"_s, 260);
+        addText(config, u"Dir_CF2"_s, 260);
+        addText(config, u"Dir_Requests"_s, 260);
+        addText(config, u"Operator"_s, 10);
+        config.CreateDataSet();
+        config.Append();
+        set(config, u"Dir_CF"_s, CF1Dir());
+        set(config, u"Dir_CF2"_s, CF2Dir());
+        set(config, u"Dir_Requests"_s, RequestsDir());
+        set(config, u"Operator"_s, u"2VQ"_s);
+        config.Post();
+        if (!SavePacket(config, CF1Dir() + u"Quillvane.AWP.Config.xml"_s, error))
+            return false;
+
+        ClientDataSet users;
+        for (const char16_t* name : {u"ID_User", u"UserFamily", u"UserFName", u"UserSName"})
+            addText(users, QString::fromUtf16(name), 60);
+        addText(users, u"UserStatus"_s, 128);
+        addText(users, u"Organization"_s, 128);
+        addText(users, u"INN"_s, 12);
+        addText(users, u"KPP"_s, 9);
+        addText(users, u"UserFullName"_s, 200);
+        addText(users, u"OGRN"_s, 15);
+        users.CreateDataSet();
+        for (const Participant& p : m_own) {
+            users.Append();
+            set(users, u"ID_User"_s, p.number);
+            set(users, u"UserFamily"_s, p.family);
+            set(users, u"UserFName"_s, p.firstName);
+            set(users, u"UserSName"_s, p.secondName);
+            set(users, u"UserStatus"_s, p.status);
+            set(users, u"Organization"_s, p.organization);
+            set(users, u"INN"_s, p.inn);
+            set(users, u"KPP"_s, p.kpp);
+            set(users, u"UserFullName"_s, p.fullName());
+            set(users, u"OGRN"_s, p.ogrn);
+        }
+        users.Post();
+        return SavePacket(users, CF1Dir() + u"Quillvane.AWP.Users.xml"_s, error);
+    } catch (const DataSetError& e) {
+        error = e.message();
+        return false;
+    }
+}
+
+void AwpStandin::SetRunning(bool running)
+{
+    const QString marker = CF1Dir() + u"AWP_run"_s;
+    if (running) {
+        QString error;
+        WriteInPlace(marker, QByteArray("Quillvane.AWP stand-in\r\n"), error);
+    } else {
+        QFile::remove(marker);
+    }
+}
+
+void AwpStandin::SetHandOverMode(HandOverMode mode, const QString& refusalMessage)
+{
+    m_mode = mode;
+    m_refusal = refusalMessage;
+}
+
+bool AwpStandin::insideFolder(const QString& path, const QString& folder) const
+{
+    const QString base = realPath(folder) + u'/';
+    return realPath(path).startsWith(base);
+}
+
+bool AwpStandin::insideRoot(const QString& path) const
+{
+    return insideFolder(path, m_root);
+}
+
+bool AwpStandin::signInto(const QString& file, const QString& signatureFile, QString& error)
+{
+    if (!m_signer && !Setup(error))
+        return false;
+    const QByteArray signature = m_signer->SignFile(file, error);
+    return !signature.isEmpty() && WriteInPlace(signatureFile, signature, error);
+}
+
+int AwpStandin::ProcessOnce()
+{
+    return ProcessHandOvers() + ProcessRequests();
+}
+
+int AwpStandin::ProcessHandOvers()
+{
+    if (m_mode == HandOverMode::Silent)
+        return 0;
+    int handled = 0;
+    const QStringList packets = QDir(CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files, QDir::Name);
+    for (const QString& name : packets) {
+        if (handleHandOver(CF1Dir() + name))
+            ++handled;
+    }
+    return handled;
+}
+
+bool AwpStandin::handleHandOver(const QString& packet)
+{
+    ClientDataSet in;
+    try {
+        in.LoadFromFile(packet);
+    } catch (const DataSetError& e) {
+        log(u"Пакет не прочитан, отложен как .bad: "_s + e.message());
+        QFile::rename(packet, packet + u".bad"_s);
+        return false;
+    }
+
+    ClientDataSet out;
+    DefineDocumentFields(out);
+    out.CreateDataSet();
+    const QDateTime now = Now();
+    try {
+        for (in.First(); !in.Eof(); in.Next()) {
+            auto text = [&](const QString& field) {
+                const DataField f = in.FindField(field);
+                return f ? f.AsString() : QString();
+            };
+            const QString file = text(u"file_address"_s);
+            QString signature = text(u"file_address_sig"_s);
+            if (signature.isEmpty())
+                signature = file + u".sig"_s;
+            QString author = text(u"id_author"_s);
+            if (author.isEmpty() && !m_own.empty())
+                author = m_own.front().id();
+
+            int code = 0;
+            QString message = u"Документ отправлен"_s;
+            if (!insideFolder(file, CF1Dir()) || !insideFolder(signature, CF1Dir())) {
+                code = 3;
+                message = u"Отказ: файл документа или подписи вне папки обмена: "_s + file;
+            } else if (!QFileInfo(file).isFile()) {
+                code = 4;
+                message = u"Отказ: не найден файл документа: "_s + file;
+            } else if (m_mode == HandOverMode::Refused) {
+                code = 1;
+                message = m_refusal.isEmpty() ? u"Отказ: документ не прошёл проверку Оператора ЭДО"_s : m_refusal;
+            } else if (m_mode == HandOverMode::Duplicate) {
+                code = 2;
+                message = u"Отказ: дублирование - документ с этим идентификатором уже был отправлен"_s;
+            } else {
+                QString error;
+                if (!signInto(file, signature, error)) {
+                    code = 5;
+                    message = u"Отказ: "_s + error;
+                }
+            }
+
+            out.Append();
+            set(out, u"dt_send"_s, sendTimeText(now));
+            out.FieldByName(u"resultcode"_s).SetAsInteger(code);
+            set(out, u"resultmsg"_s, message);
+            set(out, u"id_author"_s, author);
+            set(out, u"id_recipient"_s, text(u"id_recipient"_s));
+            set(out, u"file_address"_s, file);
+            set(out, u"file_address_sig"_s, signature);
+            set(out, u"file_guid"_s, text(u"file_guid"_s));
+            set(out, u"file_name"_s, text(u"file_name"_s));
+            for (const QString& field : {u"primedoctype"_s, u"parent_type"_s}) {
+                const DataField f = in.FindField(field);
+                out.FieldByName(field).SetAsInteger(f ? f.AsInteger() : 0);
+            }
+            set(out, u"parent_guid"_s, text(u"parent_guid"_s));
+            set(out, u"doc_number"_s, text(u"doc_number"_s));
+            set(out, u"doc_sum"_s, text(u"doc_sum"_s));
+            if (const DataField date = in.FindField(u"doc_date"_s); date && !date.IsNull())
+                out.FieldByName(u"doc_date"_s).SetAsDateTime(date.AsDateTime());
+            out.Post();
+            log(u"Передача "_s + QFileInfo(packet).fileName() + u": "_s + QString::number(code) + u' ' + message);
+
+            if (code == 0) {
+                JournalEntry entry;
+                entry.guid = text(u"file_guid"_s).toUpper();
+                entry.date = now.date();
+                const DataField type = in.FindField(u"primedoctype"_s);
+                entry.kind = JournalKind(type ? type.AsInteger() : 0);
+                entry.participant = author.toUpper().remove(u"2VQ"_s);
+                AddToJournal(entry);
+            }
+        }
+    } catch (const DataSetError& e) {
+        log(u"Пакет не обработан, отложен как .bad: "_s + e.message());
+        QFile::rename(packet, packet + u".bad"_s);
+        return false;
+    }
+    QString error;
+    if (!SavePacket(out, packet + u".ok"_s, error)) {
+        log(error);
+        return false;
+    }
+    QFile::remove(packet);
+    return true;
+}
+
+int AwpStandin::ProcessRequests()
+{
+    int handled = 0;
+    const QStringList requests = QDir(RequestsDir()).entryList({u"*.AWPR1"_s}, QDir::Files, QDir::Name);
+    for (const QString& name : requests) {
+        handleRequest(RequestsDir() + name);
+        ++handled;
+    }
+    return handled;
+}
+
+void AwpStandin::handleRequest(const QString& requestFile)
+{
+    QString error;
+    const QString work = requestFile + u".work"_s;
+    WriteInPlace(work, QByteArray("work\r\n"), error);
+
+    RequestResult result;
+    Request request;
+    request.requestFile = requestFile;
+    try {
+        ClientDataSet in;
+        in.LoadFromFile(requestFile);
+        in.First();
+        request.code = in.FieldByName(u"Report_ID"_s).AsInteger();
+        request.value = in.FieldByName(u"Value"_s).AsString();
+        request.answerFile = in.FieldByName(u"SaveToFile"_s).AsString();
+        if (!request.answerFile.isEmpty() && !insideFolder(request.answerFile, RequestsDir())) {
+            result = {3, u"Файл ответа вне папки запросов: "_s + request.answerFile};
+        } else {
+            const auto handler = m_handlers.find(request.code);
+            if (handler == m_handlers.end())
+                result = {1, u"Неизвестный код запроса: "_s + QString::number(request.code)};
+            else
+                result = handler->second(*this, request);
+        }
+    } catch (const DataSetError& e) {
+        result = {2, u"Запрос не прочитан: "_s + e.message()};
+    }
+    log(u"Запрос "_s + QFileInfo(requestFile).fileName() + u" (код "_s + QString::number(request.code) + u"): "_s
+        + QString::number(result.code) + u' ' + result.message);
+
+    // The request is taken: the client reads the missing request file as "the workstation had it".
+    QFile::remove(requestFile);
+    ClientDataSet ok;
+    ok.AddFieldDef(u"ResultCode"_s, FieldType::Integer);
+    addText(ok, u"ResultMsg"_s, 1000);
+    ok.CreateDataSet();
+    ok.Append();
+    ok.FieldByName(u"ResultCode"_s).SetAsInteger(result.code);
+    set(ok, u"ResultMsg"_s, result.message);
+    ok.Post();
+    if (!SavePacket(ok, requestFile + u".ok"_s, error))
+        log(error);
+    QFile::remove(work);
+}
+
+void AwpStandin::RegisterRequest(int code, RequestHandler handler)
+{
+    m_handlers[code] = std::move(handler);
+}
+
+bool AwpStandin::Deliver(
+    const QStringList& files, const QString& from, const QString& to, QStringList* packets, QString& error)
+{
+    if (!m_signer && !Setup(error))
+        return false;
+    for (const QString& source : files) {
+        if (!QFileInfo(source).isFile()) {
+            error = u"Не найден файл: "_s + source;
+            return false;
+        }
+        QString sender;
+        QString recipient;
+        QString date;
+        QString guid;
+        const bool named = Get_USERS_FromFileName(source, sender, recipient, date, guid);
+        if (!named)
+            guid = Get_Guid();
+        if (!from.isEmpty())
+            sender = from;
+        if (!to.isEmpty())
+            recipient = to;
+        if (sender.isEmpty() && m_directory.size() > m_own.size())
+            sender = m_directory[m_own.size()].id();
+        if (recipient.isEmpty() && !m_own.empty())
+            recipient = m_own.front().id();
+        const int type = Get_PrimeDocType(source, 80);
+
+        const QDateTime now = Now();
+        const QString stamp = now.toString(u"yyyyMMddhhmmsszzz"_s) + u'_' + QString::number(++m_sequence);
+        const QString target = CF2Dir() + u"in/"_s + stamp + u'/' + QFileInfo(source).fileName();
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly)) {
+            error = u"Не удалось прочитать файл "_s + source + u": "_s + in.errorString();
+            return false;
+        }
+        if (!WriteInPlace(target, in.readAll(), error) || !signInto(target, target + u".sig"_s, error))
+            return false;
+
+        ClientDataSet packet;
+        DefineDocumentFields(packet);
+        packet.CreateDataSet();
+        packet.Append();
+        set(packet, u"dt_send"_s, sendTimeText(now));
+        packet.FieldByName(u"resultcode"_s).SetAsInteger(0);
+        set(packet, u"id_author"_s, sender);
+        set(packet, u"id_recipient"_s, recipient);
+        set(packet, u"file_address"_s, target);
+        set(packet, u"file_address_sig"_s, target + u".sig"_s);
+        set(packet, u"file_guid"_s, guid.toUpper());
+        set(packet, u"file_name"_s, QFileInfo(source).fileName());
+        packet.FieldByName(u"primedoctype"_s).SetAsInteger(type);
+        packet.FieldByName(u"parent_type"_s).SetAsInteger(0);
+        packet.Post();
+        const QString packetFile = CF2Dir() + stamp + u".CF2"_s;
+        if (!SavePacket(packet, packetFile, error))
+            return false;
+        if (packets)
+            packets->append(packetFile);
+        log(u"Входящий документ "_s + QFileInfo(source).fileName() + u" (тип "_s + QString::number(type) + u") -> "_s
+            + packetFile);
+
+        JournalEntry entry;
+        entry.guid = guid.toUpper();
+        entry.date = now.date();
+        entry.kind = JournalKind(type);
+        entry.participant = recipient.toUpper().remove(u"2VQ"_s);
+        AddToJournal(entry);
+    }
+    return true;
+}
+
+void AwpStandin::AddToJournal(const JournalEntry& entry)
+{
+    m_journal.push_back(entry);
+    saveJournal();
+}
+
+void AwpStandin::loadJournal()
+{
+    m_journal.clear();
+    const QString file = m_root + u"standin/journal.xml"_s;
+    if (!QFileInfo::exists(file))
+        return;
+    try {
+        ClientDataSet cds;
+        cds.LoadFromFile(file);
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            JournalEntry e;
+            e.guid = cds.FieldByName(u"g"_s).AsString();
+            e.date = cds.FieldByName(u"d"_s).AsDateTime().date();
+            e.kind = cds.FieldByName(u"t"_s).AsInteger();
+            e.participant = cds.FieldByName(u"u"_s).AsString();
+            m_journal.push_back(e);
+        }
+    } catch (const DataSetError& e) {
+        log(u"Журнал документов не прочитан: "_s + e.message());
+    }
+}
+
+void AwpStandin::saveJournal()
+{
+    try {
+        ClientDataSet cds;
+        addText(cds, u"g"_s, 36);
+        cds.AddFieldDef(u"d"_s, FieldType::Date);
+        cds.AddFieldDef(u"t"_s, FieldType::Integer);
+        addText(cds, u"u"_s, 46);
+        cds.CreateDataSet();
+        for (const JournalEntry& e : m_journal) {
+            cds.Append();
+            set(cds, u"g"_s, e.guid);
+            cds.FieldByName(u"d"_s).SetAsDateTime(QDateTime(e.date, QTime(0, 0)));
+            cds.FieldByName(u"t"_s).SetAsInteger(e.kind);
+            set(cds, u"u"_s, e.participant);
+        }
+        cds.Post();
+        QString error;
+        if (!WriteInPlace(m_root + u"standin/journal.xml"_s, cds.SaveToBytes(ClientDataSet::Format::XmlUtf8), error))
+            log(error);
+    } catch (const DataSetError& e) {
+        log(u"Журнал документов не сохранён: "_s + e.message());
+    }
+}
