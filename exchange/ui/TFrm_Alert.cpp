@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QList>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
@@ -47,6 +48,7 @@ TFrm_Alert::TFrm_Alert(const QString& header, const QString& caption, const QStr
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
+    m_header->setWordWrap(true);
     m_close = new QToolButton(this);
     m_close->setText(u"×"_s);
     m_close->setAutoRaise(true);
@@ -149,4 +151,13 @@ void TFrm_Alert::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() & Qt::LeftButton)
         move(event->globalPosition().toPoint() - m_dragOffset);
     QWidget::mouseMoveEvent(event);
+}
+
+void TFrm_Alert::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A frameless window needs an edge of its own to stand out from what lies behind it.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
