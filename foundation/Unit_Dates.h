@@ -4,9 +4,9 @@
 #include <QString>
 
 // Dates and times as they arrive in exchange packets and FNS files, and the conversion between local time and
-// UTC. Every date-time here is a wall-clock value without a zone: a QDateTime in Qt::UTC spec, whether it shows
-// local time or UTC (the routine's name says which), so that no zone rule can move a value behind the caller's
-// back. An invalid QDateTime stands for the old zero date-time.
+// UTC. Every date-time here is a wall-clock value without a zone: a QDateTime whose timeSpec() is Qt::UTC,
+// whether it shows local time or UTC (the routine's name says which), so that no zone rule can move a value
+// behind the caller's back. An invalid QDateTime stands for the old zero date-time.
 
 // True when `text` has the mask's length and each character matches: '9' stands for any digit 0-9, every other
 // mask character must appear as it is.
