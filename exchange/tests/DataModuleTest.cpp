@@ -1,11 +1,15 @@
 #include "IncludeXsdLocation.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -127,4 +131,32 @@ TEST(DataModule, RunInTheSameSecondStartsWithAnEmptyFolder)
     TDM dm(nullptr, kStart);
     EXPECT_EQ(dm.TempDir, dir);
     EXPECT_FALSE(QFileInfo::exists(dir + u"old.xml"_s));
+}
+
+TEST(DataModule, CheckTaskEndsBeforeThePerRunFolderGoes)
+{
+    TempHome home;
+    auto dm = std::make_unique<TDM>(nullptr, kStart);
+    const QString dir = dm->TempDir;
+    std::atomic<bool> started {false}, stopped {false}, folderAtStop {false};
+    dm->CheckNewDocs.SetOnExecute([&](TTask* task, quint16, QVariant&) {
+        started = true;
+        int n = 0;
+        while (!task->GetTerminated()) {
+            // The check keeps writing into the per-run folder until told to stop.
+            QFile f(dir + u"part%1.xml"_s.arg(n++ % 10));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("x");
+            QThread::msleep(1);
+        }
+        // Told to stop while its folder is still there: the folder goes only after the task has ended.
+        folderAtStop = QFileInfo::exists(dir);
+        stopped = true;
+    });
+    ASSERT_TRUE(dm->CheckNewDocs.START());
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    dm.reset();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(folderAtStop);
+    EXPECT_FALSE(QFileInfo::exists(dir));
 }
