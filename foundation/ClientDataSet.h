@@ -45,6 +45,8 @@ enum class FieldType {
 struct FieldDef
 {
     QString name;
+    // The attribute that carries the field in a row, when it differs from the name.
+    QString attrName;
     FieldType type = FieldType::String;
     int size = 0; // width in characters of a text field
     // The type word as the packet wrote it, so a table that is loaded and saved again keeps its metadata.

@@ -67,6 +67,39 @@ void onInternalSubset(void* context, const xmlChar*, const xmlChar*, const xmlCh
     xmlStopParser(ctxt);
 }
 
+void silent(void*, const char*, ...) { }
+void silentStructured(void*, xmlErrorPtr) { }
+
+// libxml2 prints some errors (encoding conversion among them) to stderr whatever the parser options say;
+// while a packet is parsed on this thread its errors are only collected, and the message goes into the
+// exception. The handlers are the thread's own and are put back afterwards.
+class QuietErrors
+{
+public:
+    QuietErrors()
+        : m_generic(xmlGenericError)
+        , m_genericContext(xmlGenericErrorContext)
+        , m_structured(xmlStructuredError)
+        , m_structuredContext(xmlStructuredErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, silent);
+        xmlSetStructuredErrorFunc(nullptr, silentStructured);
+    }
+    ~QuietErrors()
+    {
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+};
+
 struct DocFree
 {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -286,6 +319,7 @@ Content Parse(const QByteArray& bytes, const QString& sourceName)
     if (bytes.size() > std::numeric_limits<int>::max())
         fail(sourceName, u"файл слишком велик"_s);
 
+    const QuietErrors quiet;
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
     if (!ctxt)
         fail(sourceName, u"не хватает памяти"_s);
@@ -318,7 +352,6 @@ Content Parse(const QByteArray& bytes, const QString& sourceName)
         fail(sourceName, u"нет описания полей (METADATA/FIELDS)"_s);
 
     Content content;
-    std::vector<QString> attrNames; // the ROW attribute of each field
     QHash<QString, int> byAttr;
     for (const xmlNode* f = fieldsNode->children; f; f = f->next) {
         if (f->type != XML_ELEMENT_NODE)
@@ -329,9 +362,13 @@ Content Parse(const QByteArray& bytes, const QString& sourceName)
         QString attrName;
         if (!attribute(f, "attrname", attrName) || attrName.isEmpty())
             fail(sourceName, u"поле без имени (attrname)"_s);
+        if (xmlValidateName(reinterpret_cast<const xmlChar*>(attrName.toUtf8().constData()), 0) != 0)
+            fail(sourceName, u"недопустимое имя поля \""_s + attrName.left(100) + u'"');
         // A field whose name cannot be an attribute name carries it in "fieldname".
         if (!attribute(f, "fieldname", def.name) || def.name.isEmpty())
             def.name = attrName;
+        if (def.name != attrName)
+            def.attrName = attrName;
         attribute(f, "fieldtype", def.typeWord);
         attribute(f, "subtype", def.subtype);
         if (def.typeWord.isEmpty() && def.subtype.isEmpty())
@@ -350,7 +387,6 @@ Content Parse(const QByteArray& bytes, const QString& sourceName)
         if (byAttr.contains(attrName))
             fail(sourceName, u"поле "_s + attrName + u" описано дважды"_s);
         byAttr.insert(attrName, int(content.fields.size()));
-        attrNames.push_back(attrName);
         content.fields.push_back(def);
     }
     if (content.fields.empty())
@@ -471,8 +507,14 @@ QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vec
     text += u"<DATAPACKET Version=\"2.0\">\r\n<METADATA><FIELDS>\r\n"_s;
     for (const FieldDef& def : fields) {
         text += u"<FIELD attrname=\""_s;
-        appendEscaped(text, def.name);
-        text += u"\" fieldtype=\""_s;
+        appendEscaped(text, def.attrName.isEmpty() ? def.name : def.attrName);
+        text += u'"';
+        if (!def.attrName.isEmpty() && def.attrName != def.name) {
+            text += u" fieldname=\""_s;
+            appendEscaped(text, def.name);
+            text += u'"';
+        }
+        text += u" fieldtype=\""_s;
         const QString word = def.typeWord.isEmpty() ? WordForType(def.type) : def.typeWord;
         appendEscaped(text, word);
         text += u'"';
@@ -496,7 +538,7 @@ QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vec
         for (size_t i = 0; i < fields.size() && i < row.size(); ++i) {
             if (!row[i].isValid())
                 continue;
-            appendEscaped(text, fields[i].name);
+            appendEscaped(text, fields[i].attrName.isEmpty() ? fields[i].name : fields[i].attrName);
             text += u"=\""_s;
             appendEscaped(text, TextFromValue(fields[i].type, row[i]));
             text += u"\" "_s;

@@ -190,6 +190,10 @@ TEST(ClientDataSet, BadPacketsRaiseWithTheFileName)
             FAIL() << "loaded";
         } catch (const DataSetError& e) {
             EXPECT_TRUE(e.message().contains(u"/x/20210201.CF2"_s)) << e.what();
+            // the parser's own reason travels with the message
+            if (std::string(c.label) == "unknown encoding") {
+                EXPECT_TRUE(e.message().contains(u"x-no-such"_s)) << e.what();
+            }
         }
         EXPECT_FALSE(cds.Active());
     }
