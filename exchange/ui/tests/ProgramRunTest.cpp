@@ -1,8 +1,10 @@
 #include "ProgramRun.h"
+#include "AwpStandin.h"
 #include "LockHolder.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
+#include "Unit_Files.h"
 #include "Unit_Shell.h"
 
 #include <QApplication>
@@ -60,9 +62,6 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     const QString script = home.path(u"App_Upd.cmd"_s);
     touch(script);
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    touch(home.path(u"LOG/quillvane-edo_2020_01_01_DB.log"_s), QDateTime::currentDateTime().addDays(-8));
-    touch(home.path(u"LOG/old/quillvane-edo_2020_01_01.log"_s), QDateTime::currentDateTime().addDays(-8));
-    touch(home.path(u"LOG/quillvane-edo_today.log"_s));
 
     QString tempDir;
     bool lockWhileRunning = false;
@@ -98,10 +97,42 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     EXPECT_EQ(requests[0].program, script);
     EXPECT_EQ(requests[0].arguments, QStringList {u"/SILENT"_s});
     EXPECT_TRUE(tempGoneAtUpdate);
-    // The week-old logs went at showing, today's stayed.
-    EXPECT_FALSE(QFileInfo::exists(home.path(u"LOG/quillvane-edo_2020_01_01_DB.log"_s)));
-    EXPECT_FALSE(QFileInfo::exists(home.path(u"LOG/old/quillvane-edo_2020_01_01.log"_s)));
-    EXPECT_TRUE(QFileInfo::exists(home.path(u"LOG/quillvane-edo_today.log"_s)));
+}
+
+TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
+{
+    TempHome home;
+    AwpStandin awp(home.path(u"awp"_s));
+    QString error;
+    ASSERT_TRUE(awp.Setup(error)) << error.toStdString();
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, awp.CF1Dir(), TDM::IniFile()));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-8);
+    const QString cf2 = awp.CF2Dir() + u'/';
+    struct Case
+    {
+        QString path;
+        bool old, gone;
+    } cases[] = {
+        {home.path(u"LOG/quillvane-edo.2020_01_01.DB.log"_s), true, true},
+        {home.path(u"LOG/old/anything.txt"_s), true, true},
+        {home.path(u"LOG/quillvane-edo.today.log"_s), false, false},
+        {cf2 + u"a.CF6"_s, true, true},
+        {cf2 + u"Обработанные/20200101/b.cf6"_s, true, true},
+        {cf2 + u"fresh.CF6"_s, false, false},
+        {cf2 + u"old.CF2"_s, true, false},
+    };
+    for (const Case& c : cases)
+        touch(c.path, c.old ? old : QDateTime());
+
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [&](TDM& dm, TFrm_Exchange& window) {
+        EXPECT_FALSE(dm.Get_CF2Dir().isEmpty());
+        window.close();
+    };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), !c.gone) << c.path.toStdString();
 }
 
 TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
@@ -152,7 +183,11 @@ TEST(ProgramRun, ExecutableRefusesSecondStartAndClosesOnSigterm)
     first.start(exe, {});
     ASSERT_TRUE(first.waitForStarted());
     const QString lock = home.path(u"quillvane-edo.run"_s);
-    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(lock) && runFolders(home.dir()).size() == 1; }));
+    // Up with its database open: the embedded engine is loaded, which otherwise swallows SIGTERM.
+    ASSERT_TRUE(eventually([&] {
+        return QFileInfo::exists(lock) && runFolders(home.dir()).size() == 1
+            && QFileInfo::exists(home.path(u"EDO.FDB"_s));
+    }));
     const QString runDir = home.path(u"tmp/"_s) + runFolders(home.dir()).first();
 
     QProcess second;
