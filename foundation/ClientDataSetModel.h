@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QPointer>
 
-
 // A table view's window onto an in-memory table: one row per visible record, one column per field, the
 // field's display text shown and its typed value used for sorting. The model follows the table's change
 // notices, so a table whose controls are disabled is read again once they are enabled.
