@@ -49,6 +49,8 @@ public:
 
     explicit TCF1HandOver(Hooks hooks = {});
     void SetHooks(Hooks hooks);
+    // The incoming check plugs in its delayed start here once it runs.
+    void SetCheckRequest(std::function<void(int delayMs)> request) { m_hooks.requestCheck = std::move(request); }
 
     // True when the file was copied and the packet written; `CF1FileName` is the packet's full path.
     // Folder and copy failures write no packet and start no check.

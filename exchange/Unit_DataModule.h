@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwpConfig.h"
+#include "TCF1HandOver.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TNotifier.h"
@@ -62,6 +63,8 @@ public:
     AwpConfig Awp;
     // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'".
     QString IDUsers;
+    // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
+    TCF1HandOver HandOver {TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, {}, {}, {}}};
     // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
