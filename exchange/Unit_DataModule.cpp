@@ -158,11 +158,7 @@ bool TDM::CheckAWP_Run()
 {
     if (Awp.AwpRunning())
         return true;
-    const QString text = u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s;
-    if (ShowNotification)
-        ShowNotification(QString(), text, 5);
-    else
-        XLog(text);
+    Show_Inf_Form(QString(), u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s, 0, 5);
     return false;
 }
 

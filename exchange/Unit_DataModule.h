@@ -16,7 +16,6 @@
 #include <QVariantMap>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
@@ -110,11 +109,9 @@ public:
     QString Get_CF2Dir() const;
     QString Get_CF1Dir() const;
     QString Get_AWP_Dir_Requests() const;
-    // True while the workstation program's exchange monitoring is on; otherwise tells the user so.
+    // True while the workstation program's exchange monitoring is on; otherwise tells the user so in a
+    // desktop notification.
     bool CheckAWP_Run();
-    // Shows a desktop notification (title, text, seconds); the windows layer sets it, until then the
-    // text goes to the log.
-    std::function<void(const QString&, const QString&, int)> ShowNotification;
 
     // Loads the workstation configuration from the local copy and `dir` (the default CF1 folder when
     // empty, and `dir` is set to it); reads the list limit. False when `dir` held no complete

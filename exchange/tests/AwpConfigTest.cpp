@@ -225,18 +225,21 @@ TEST_F(AwpConfigTest, RunMarkerInAnyLetterCase)
     EXPECT_EQ(dm.IDUsers, u"'2vq5'"_s);
     EXPECT_EQ(dm.Get_CF1Dir(), home() + u"x/CF1/"_s);
 
-    QStringList shown;
-    dm.ShowNotification = [&](const QString& title, const QString& text, int seconds) {
-        shown << title + u'|' + text + u'|' + QString::number(seconds);
-    };
+    auto recorder = std::make_unique<TRecordingNotifier>();
+    TRecordingNotifier* shown = recorder.get();
+    dm.SetNotifier(std::move(recorder));
     EXPECT_FALSE(dm.CheckAWP_Run());
-    EXPECT_EQ(shown, QStringList({u"|В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен|5"_s}));
+    ASSERT_EQ(shown->Entries.size(), 1);
+    EXPECT_EQ(shown->Entries[0].kind, TRecordingNotifier::Kind::Notification);
+    EXPECT_EQ(shown->Entries[0].caption, QString());
+    EXPECT_EQ(shown->Entries[0].text, u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
+    EXPECT_EQ(shown->Entries[0].seconds, 5);
     QDir().mkpath(home() + u"x/CF1"_s);
     QFile marker(home() + u"x/CF1/awp_RUN"_s);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     EXPECT_TRUE(dm.CheckAWP_Run());
-    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown->Entries.size(), 1);
     marker.remove();
     EXPECT_FALSE(dm.CheckAWP_Run());
 }
