@@ -195,21 +195,27 @@ public:
     bool next(QByteArray& line)
     {
         while (true) {
-            for (qsizetype i = m_pos; i < m_buffer.size(); ++i) {
+            // Only the bytes not yet looked at are searched, so a long line costs one pass.
+            for (qsizetype i = m_scan; i < m_buffer.size(); ++i) {
                 const char c = m_buffer[i];
                 if (c != '\r' && c != '\n')
                     continue;
-                if (c == '\r' && i + 1 == m_buffer.size() && fill())
-                    return next(line); // the LF of a CR LF pair may be in the next block
+                if (c == '\r' && i + 1 == m_buffer.size()) {
+                    m_scan = i;
+                    if (fill())
+                        return next(line); // the LF of a CR LF pair may be in the next block
+                }
                 line = m_buffer.mid(m_pos, i - m_pos);
                 m_pos = i + 1 + ((c == '\r' && i + 1 < m_buffer.size() && m_buffer[i + 1] == '\n') ? 1 : 0);
+                m_scan = m_pos;
                 return true;
             }
+            m_scan = m_buffer.size();
             if (!fill()) {
                 if (m_pos >= m_buffer.size())
                     return false;
                 line = m_buffer.mid(m_pos);
-                m_pos = m_buffer.size();
+                m_pos = m_scan = m_buffer.size();
                 return true;
             }
         }
@@ -227,14 +233,19 @@ private:
             m_failed = m_file.error() != QFileDevice::NoError;
             return false;
         }
-        m_buffer = m_buffer.mid(m_pos) + block;
-        m_pos = 0;
+        if (m_pos > 0) {
+            m_buffer.remove(0, m_pos);
+            m_scan -= m_pos;
+            m_pos = 0;
+        }
+        m_buffer += block;
         return true;
     }
 
     QFile& m_file;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    qsizetype m_pos = 0; // start of the next line
+    qsizetype m_scan = 0; // first byte not yet searched for a line break
     bool m_failed = false;
 };
 

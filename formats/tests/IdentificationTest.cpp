@@ -139,6 +139,18 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     file.close();
     EXPECT_EQ(Get_PrimeDocType(home.path(u"breaks.xml"_s), 0), 163);
 
+    // a CR LF pair split between two blocks of the line reader is one line break: the identifier on line 10
+    // is still found
+    QByteArray first = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><!--";
+    first += QByteArray(64 * 1024 - 1 - first.size() - 3, 'x') + "-->\r";
+    ASSERT_EQ(first.size(), 64 * 1024);
+    QFile split(home.path(u"split.xml"_s));
+    ASSERT_TRUE(split.open(QIODevice::WriteOnly));
+    split.write(first + "\n" + QByteArray("<!-- -->\r\n").repeated(8)
+        + Cp1251::encode(u"<Файл ИдФайл=\"DP_REZRUISP_"_s + kTail + u"\"/>"_s));
+    split.close();
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"split.xml"_s), 0), 33);
+
     EXPECT_EQ(Get_PrimeDocType(home.path(u"missing.xml"_s), 80), 80);
     EXPECT_EQ(Get_PrimeDocType(QString(), 5), 5);
 }
