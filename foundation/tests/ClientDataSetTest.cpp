@@ -168,6 +168,9 @@ TEST(ClientDataSet, BadPacketsRaiseWithTheFileName)
         {"no field list", QByteArray("<DATAPACKET Version=\"2.0\"><ROWDATA/></DATAPACKET>")},
         {"field without a name",
             QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>")},
+        {"field name that cannot be an attribute",
+            QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a b\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+                       "</DATAPACKET>")},
         {"unknown type",
             QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" "
                        "fieldtype=\"qq\"/></FIELDS></METADATA></DATAPACKET>")},
@@ -202,6 +205,18 @@ TEST(ClientDataSet, BadPacketsRaiseWithTheFileName)
     EXPECT_THROW(cds.LoadFromFile(u"/nonexistent/packet.CF2"_s), DataSetError);
     cds.LoadFromBytes(good.toUtf8());
     EXPECT_EQ(cds.FieldByName(u"a"_s).AsInteger(), 1);
+}
+
+TEST(ClientDataSet, FieldNamedApartFromItsAttributeKeepsBothWhenSaved)
+{
+    ClientDataSet cds;
+    cds.LoadFromBytes(QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"n\" fieldname=\"long name\" "
+                                 "fieldtype=\"i8\"/></FIELDS></METADATA><ROWDATA><ROW n=\"-9000000000\"/></ROWDATA>"
+                                 "</DATAPACKET>"));
+    EXPECT_EQ(cds.FieldByName(u"Long Name"_s).AsLargeInt(), -9000000000LL);
+    ClientDataSet back;
+    back.LoadFromBytes(cds.SaveToBytes());
+    EXPECT_EQ(back.FieldByName(u"long name"_s).AsLargeInt(), -9000000000LL);
 }
 
 TEST(ClientDataSet, TenThousandRows)
