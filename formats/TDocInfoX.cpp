@@ -1,0 +1,305 @@
+#include "TDocInfoX.h"
+
+#include "Cp1251.h"
+#include "eso.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isOneOf(int value, std::initializer_list<int> list)
+{
+    for (int v : list) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+// Only windows-1251 files give results: the markers are searched in the text as that code page reads it.
+QString rawText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Cp1251::decode(file.readAll());
+}
+
+// The value of an attribute: from its name, "=" and a quote up to the next quote, in the fragment with a
+// blank appended.
+QString attribute(const QString& fragment, const QString& name)
+{
+    return CopyStrBetween(fragment + u' ', name + u"=\""_s, u"\""_s);
+}
+
+// A start tag: from the marker to the next ">".
+QString startTag(const QString& text, const QString& marker)
+{
+    return CopyStrBetween(text, marker, u">"_s);
+}
+
+bool isBlank(const QString& fragment)
+{
+    return fragment.trimmed().isEmpty();
+}
+
+// "dd.MM.yyyy" (or "ddMMyyyy") as a date; invalid when it does not read as one.
+QDateTime dateOf(const QString& text)
+{
+    QString t = text;
+    if (t.size() == 10)
+        t = t.mid(6, 4) + u'.' + t.mid(3, 2) + u'.' + t.mid(0, 2);
+    else if (t.size() == 8)
+        t = t.mid(4, 4) + u'.' + t.mid(2, 2) + u'.' + t.mid(0, 2);
+    t.remove(u'.');
+    if (t.size() != 8)
+        return {};
+    for (QChar c : std::as_const(t)) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    const QDate date = QDate::fromString(t, u"yyyyMMdd"_s);
+    return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+}
+
+bool finish(TDocInfoX& info)
+{
+    return !info.DocNumber.isEmpty() && info.DocDate.isValid();
+}
+
+// Number and date of a recipe's start tag.
+void numberAndDate(
+    TDocInfoX& info, const QString& text, const QString& marker, const QString& numberName, const QString& dateName)
+{
+    const QString tag = startTag(text, marker);
+    info.DocNumber = attribute(tag, numberName);
+    info.DocDate = dateOf(attribute(tag, dateName));
+}
+
+// A decimal as an exact integer of units of 10^-scale.
+struct Decimal
+{
+    __int128 units = 0;
+    int scale = 0;
+};
+
+bool parseDecimal(const QString& text, Decimal& out)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    __int128 units = 0;
+    int digits = 0;
+    int scale = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return false;
+        // 36 digits fit the integer with room for the sum of many values.
+        if (++digits > 36)
+            return false;
+        units = units * 10 + (c.unicode() - u'0');
+        if (point)
+            ++scale;
+    }
+    if (digits == 0)
+        return false;
+    out.units = negative ? -units : units;
+    out.scale = scale;
+    return true;
+}
+
+__int128 pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+QString decimalText(Decimal d)
+{
+    while (d.scale > 0 && d.units % 10 == 0) {
+        d.units /= 10;
+        --d.scale;
+    }
+    const bool negative = d.units < 0;
+    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(d.units) : d.units;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (digits.size() <= d.scale)
+        digits.prepend(u'0');
+    if (d.scale > 0)
+        digits.insert(digits.size() - d.scale, u'.');
+    return negative ? u'-' + digits : digits;
+}
+
+} // namespace
+
+void DocInfo_Clear(TDocInfoX& info)
+{
+    info = TDocInfoX {};
+}
+
+QString DecimalSum(const QStringList& values)
+{
+    Decimal sum;
+    for (const QString& value : values) {
+        Decimal d;
+        if (!parseDecimal(value, d))
+            continue;
+        const int scale = std::max(sum.scale, d.scale);
+        sum.units = sum.units * pow10(scale - sum.scale) + d.units * pow10(scale - d.scale);
+        sum.scale = scale;
+    }
+    return decimalText(sum);
+}
+
+bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    const QString text = rawText(fileName);
+    numberAndDate(info, text, u"<СвСчФакт "_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+    info.DocSum = attribute(text, u"СтТовУчНалВсего"_s);
+    return finish(info);
+}
+
+bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    const QString text = rawText(fileName);
+    numberAndDate(info, text, u"<СвСчФакт "_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+    const QString total = CopyStrBetween(text, u"<ВсегоОпл "_s, u"</ВсегоОпл>"_s);
+    if (!isBlank(total)) {
+        info.DocSum = attribute(total, u"СтТовУчНалВсего"_s);
+        // Without tax the block holds БезНДС instead, and the tax stays empty.
+        info.DocNDS = CopyStrBetween(total, u"<СумНал>"_s, u"</СумНал"_s);
+    }
+    const QString basis = startTag(text, u"<ОснПер "_s);
+    if (text.contains(u"<ОснПер "_s)) {
+        info.BasisName = attribute(basis, u"НаимОсн"_s);
+        info.BasisNumber = attribute(basis, u"НомОсн"_s);
+        const QString date = attribute(basis, u"ДатаОсн"_s);
+        if (!date.isEmpty())
+            info.BasisDate = dateOf(date);
+    } else {
+        const QString extra = CopyStrBetween(text, u"<ИнфПолФХЖ1>"_s, u"</ИнфПолФХЖ1>"_s);
+        if (!extra.isEmpty()) {
+            // The pair is found only as its two attributes written side by side.
+            auto pairValue = [&extra](const QString& id) {
+                return CopyStrBetween(extra, u"Идентиф=\""_s + id + u"\" Значен=\""_s, u"\""_s);
+            };
+            info.BasisNumber = pairValue(u"НомерДог"_s);
+            const QString date = pairValue(u"ДатаДог"_s);
+            if (!date.isEmpty()) {
+                info.BasisDate = dateOf(date);
+                info.BasisName = u"Договор"_s;
+            }
+        }
+    }
+    return finish(info);
+}
+
+bool GetKORSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    numberAndDate(info, rawText(fileName), u"<СвКСчФ "_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
+    return finish(info);
+}
+
+bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    const QString text = rawText(fileName);
+    numberAndDate(info, text, u"<СвАктИ "_s, u"НомАкт"_s, u"ДатаАкт"_s);
+    const QString works = startTag(text, u"<ОписРабот "_s);
+    if (!isBlank(works))
+        info.DocSum = attribute(works, u"СумУчНДСИт"_s);
+    return finish(info);
+}
+
+bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    numberAndDate(info, rawText(fileName), u"<ИдентДок "_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
+    // The act spreads its totals over the work blocks: only the full reader sees them all.
+    TActWorks works;
+    if (actReader && actReader(fileName, works)) {
+        info.DocNumber = works.Number;
+        info.DocSum = DecimalSum(works.Totals);
+        info.DocNDS = DecimalSum(works.Taxes);
+    }
+    return finish(info);
+}
+
+bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    const QString text = rawText(fileName);
+    numberAndDate(info, text, u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
+    const QString total = CopyStrBetween(text, u"<ВсегоНакл "_s, u"/>"_s);
+    if (!isBlank(total))
+        info.DocSum = attribute(total, u"СумУчНДСВс"_s);
+    if (info.DocSum.isEmpty())
+        info.DocSum = attribute(startTag(text, u"<ОтпускГруз "_s), u"СумОтпуск"_s);
+    return finish(info);
+}
+
+bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    const QString text = rawText(fileName);
+    numberAndDate(info, text, u"<ИдентДок "_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
+    const QString total = startTag(text, u"<Всего"_s);
+    if (!isBlank(total)) {
+        info.DocSum = attribute(total, u"СтУчНДСВс"_s);
+        info.DocNDS = attribute(total, u"СумНДСВс"_s);
+    }
+    return finish(info);
+}
+
+bool GetDocNumSumInfo(
+    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
+{
+    error.clear();
+    if (isOneOf(typeCode, {1, 3}))
+        return GetInvoiceInfo(typeCode, fileName, info, error);
+    if (isOneOf(typeCode, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183}))
+        return GetONSCHFDOPPRInfo(typeCode, fileName, info, error);
+    if (isOneOf(typeCode, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}))
+        return GetKORSCHFDOPPRInfo(typeCode, fileName, info, error);
+    if (typeCode == 30)
+        return GetACTInfo(typeCode, fileName, info, error);
+    if (typeCode == 33)
+        return GetREZRUISP(typeCode, fileName, info, error, actReader);
+    if (typeCode == 50)
+        return GetTORG12Info(typeCode, fileName, info, error);
+    if (typeCode == 58)
+        return GetTOVTORGPRInfo(typeCode, fileName, info, error);
+    DocInfo_Clear(info);
+    return false;
+}

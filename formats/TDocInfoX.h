@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Kind, number, date and totals of a document cut straight out of its raw windows-1251 text by fixed
+// markers: cheap enough to describe a refused document to the user without reading the whole tree.
+
+struct TDocInfoX
+{
+    QDateTime DocDate; // invalid = not found
+    QString DocNumber;
+    QString DocSum; // total including tax, as found
+    QString DocNDS; // tax total, as found
+    QString BasisName;
+    QString BasisNumber;
+    QDateTime BasisDate; // invalid = not found
+};
+
+void DocInfo_Clear(TDocInfoX& info);
+
+// What the act executor title's full reader gives: its number and the two totals of every work block.
+struct TActWorks
+{
+    QString Number;
+    QStringList Totals; // СтУчНДСИт of each ОписРабот
+    QStringList Taxes; // СумНДСИт of each ОписРабот
+};
+// Reads an act executor title (type 33); false when the file cannot be read as one.
+using TActWorksReader = std::function<bool(const QString& file, TActWorks& works)>;
+
+// Fills `info` by the type code; true when the number is not empty and the date is set. Types without a
+// recipe give false and a cleared record. `error` is cleared and never set: a missing file or marker only
+// leaves fields empty. Without `actReader` an act of works 5.01 gets no totals.
+bool GetDocNumSumInfo(
+    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
+
+// The per-kind recipes GetDocNumSumInfo dispatches to.
+bool GetInvoiceInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+bool GetONSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+bool GetKORSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+bool GetACTInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+bool GetREZRUISP(
+    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
+bool GetTORG12Info(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+bool GetTOVTORGPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+
+// The exact sum of decimal texts with "." as separator, in the shortest form ("100.5" + "200" = "300.5",
+// "0.1" + "0.2" = "0.3"); a text that is no such number counts as 0.
+QString DecimalSum(const QStringList& values);
