@@ -271,6 +271,18 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
         Get_DocInfo(*doc, statusTime, cardError, m_hooks.card);
         statusTimes << statusTime;
     }
+    // A signature stored together with its document describes the same document, as it would had it
+    // been stored after it.
+    for (qsizetype i = 1; i < docs.size(); ++i) {
+        TDocument& sig = *docs[i];
+        const TDocument& first = *docs.first();
+        if (sig.FILETYPE == 81 && sig.PARENTFILEGUID == first.FILEGUID) {
+            sig.AUTHORORGANIZATION = first.AUTHORORGANIZATION;
+            sig.RECIPIENTORGANIZATION = first.RECIPIENTORGANIZATION;
+            sig.DOCNUMBER = first.DOCNUMBER;
+            sig.DocDateText = first.DocDateText;
+        }
+    }
 
     QMutexLocker lock(&StoreLock());
     FbTransaction tr(m_db.dbMain());

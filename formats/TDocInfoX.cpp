@@ -1,9 +1,9 @@
 #include "TDocInfoX.h"
 
 #include "Cp1251.h"
+#include "Unit_Dates.h"
 #include "eso.h"
 
-#include <QDate>
 #include <QFile>
 
 #include <initializer_list>
@@ -48,23 +48,13 @@ bool isBlank(const QString& fragment)
     return fragment.trimmed().isEmpty();
 }
 
-// "dd.MM.yyyy" (or "ddMMyyyy") as a date; invalid when it does not read as one.
+// "dd.MM.yyyy" as a date; invalid when it does not read as one.
 QDateTime dateOf(const QString& text)
 {
-    QString t = text;
-    if (t.size() == 10)
-        t = t.mid(6, 4) + u'.' + t.mid(3, 2) + u'.' + t.mid(0, 2);
-    else if (t.size() == 8)
-        t = t.mid(4, 4) + u'.' + t.mid(2, 2) + u'.' + t.mid(0, 2);
-    t.remove(u'.');
-    if (t.size() != 8)
+    QDateTime dt;
+    if (!TryISOStrToDate(ddMMyyyyToyyyyMMdd(text, u"."_s).remove(u'.'), dt))
         return {};
-    for (QChar c : std::as_const(t)) {
-        if (c < u'0' || c > u'9')
-            return {};
-    }
-    const QDate date = QDate::fromString(t, u"yyyyMMdd"_s);
-    return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    return dt;
 }
 
 bool finish(TDocInfoX& info)

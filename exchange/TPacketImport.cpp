@@ -1,0 +1,233 @@
+#include "TPacketImport.h"
+
+#include "ClientDataSet.h"
+#include "TDocumentStore.h"
+#include "UNIT_XML.h"
+#include "Unit_Dates.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+bool isOneOf(int value, std::initializer_list<int> list)
+{
+    for (int v : list) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+// A wall-clock value as the store keeps it: the same date and time, no zone to move it.
+QDateTime wallClock(const QDateTime& dt)
+{
+    return dt.isValid() ? QDateTime(dt.date(), dt.time(), Qt::UTC) : QDateTime();
+}
+
+// An optional field of the current row as text; false, the value untouched, when the packet has none.
+bool Get_V(ClientDataSet& ds, const QString& fieldName, QString& value)
+{
+    const DataField f = ds.FindField(fieldName);
+    if (!f)
+        return false;
+    value = f.AsString();
+    return true;
+}
+
+bool Get_D(ClientDataSet& ds, const QString& fieldName, QDateTime& value)
+{
+    const DataField f = ds.FindField(fieldName);
+    if (!f)
+        return false;
+    value = f.AsDateTime();
+    return true;
+}
+
+QString signatureName(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    const QString lower = name.toLower();
+    if (!lower.contains(u".sig"_s) && !lower.contains(u".p7s"_s))
+        name += u".sig"_s;
+    return name;
+}
+
+} // namespace
+
+TPacketImport::TPacketImport(TDocumentStore& store, Hooks hooks)
+    : m_store(store)
+    , m_hooks(std::move(hooks))
+{
+}
+
+QDateTime TPacketImport::nowUtc() const
+{
+    return wallClock(m_hooks.nowUtc ? m_hooks.nowUtc() : LocalToUTC());
+}
+
+bool TPacketImport::IsAwaitingAnswerType(int type)
+{
+    return isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58});
+}
+
+bool TPacketImport::IsAnswerType(int type)
+{
+    return isOneOf(type, {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184});
+}
+
+QDateTime TPacketImport::ParseSendTime(const QString& text)
+{
+    QString t = text;
+    if (!t.contains(u':') && t.size() == 15)
+        t = t.left(11) + u':' + t.mid(11, 2) + u':' + t.mid(13, 2);
+    QDateTime dt;
+    if (!TryISOStrToDateTime(t, dt))
+        return {};
+    return wallClock(dt);
+}
+
+bool TPacketImport::IsInsideFolders(const QString& path, const QStringList& folders)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    // The folder part is resolved even when the file itself is not there (yet).
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (dir.isEmpty())
+        return false;
+    QString resolved = dir + u'/' + info.fileName();
+    if (info.exists()) {
+        resolved = info.canonicalFilePath();
+        if (resolved.isEmpty())
+            return false;
+    }
+    for (const QString& folder : folders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (!root.isEmpty() && resolved.startsWith(root + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QString& UserText)
+{
+    ErrorText.clear();
+    UserText.clear();
+    m_describedFile.clear();
+    const QStringList folders = m_hooks.exchangeFolders ? m_hooks.exchangeFolders() : QStringList();
+    bool result = true;
+    QStringList errors;
+
+    ds.First();
+    const int count = ds.RecordCount();
+    for (int row = 0; row < count; ++row, ds.Next()) {
+        TDocument doc;
+        DocumentClear(doc);
+
+        QString sendText;
+        if (!Get_V(ds, u"dt_send"_s, sendText)) {
+            doc.DT_SEND = nowUtc();
+        } else {
+            doc.DT_SEND = ParseSendTime(sendText);
+            if (!doc.DT_SEND.isValid()) {
+                QDateTime typed;
+                Get_D(ds, u"dt_send"_s, typed); // raises for a value that is no date
+                doc.DT_SEND = wallClock(typed);
+            }
+        }
+        doc.DT_STATUS = nowUtc();
+        doc.ID_STATUS = DocStatus::Stored;
+        const QString resultMsg = ds.FieldByName(u"resultmsg"_s).AsString();
+        doc.STATUS = resultMsg;
+        const DataField resultCode = ds.FieldByName(u"resultcode"_s);
+        const QString resultText = resultCode.AsString();
+        if (!resultText.isEmpty())
+            resultCode.AsInteger(); // a code that is no number ends the packet's import
+        doc.ID_AUTHOR = ds.FieldByName(u"id_author"_s).AsString();
+        doc.ID_RECIPIENT = ds.FieldByName(u"id_recipient"_s).AsString();
+        doc.FilePath = ds.FieldByName(u"file_address"_s).AsString();
+        doc.FILEGUID = ds.FieldByName(u"file_guid"_s).AsString().toUpper();
+        doc.FILENAME = ds.FieldByName(u"file_name"_s).AsString();
+        const int primeDocType = ds.FieldByName(u"primedoctype"_s).AsInteger();
+        // A file outside the exchange folders is never opened, not even to be measured.
+        const bool inside = IsInsideFolders(doc.FilePath, folders);
+        if (inside) {
+            doc.FILESIZE = FSizeX64(doc.FilePath);
+            doc.FILESHA1 = File_SHA1_s(doc.FilePath);
+        }
+        doc.FILETYPE = primeDocType != 0 ? primeDocType : (inside ? Get_PrimeDocType(doc.FilePath, 0) : 0);
+        doc.PARENTFILEGUID = ds.FieldByName(u"parent_guid"_s).AsString().toUpper();
+        doc.PARENTFILETYPE = ds.FieldByName(u"parent_type"_s).AsInteger();
+        doc.ID_FOLDER = 0;
+        if (IsAwaitingAnswerType(doc.FILETYPE))
+            doc.ID_STATUS = DocStatus::AwaitingAnswer;
+        Get_V(ds, u"doc_number"_s, doc.DOCNUMBER);
+        Get_V(ds, u"doc_sum"_s, doc.SUMMA);
+        QDateTime docDate;
+        if (Get_D(ds, u"doc_date"_s, docDate) && docDate.isValid())
+            doc.DocDateText = docDate.toString(u"dd.MM.yyyy"_s);
+
+        if (!resultText.isEmpty() && resultText != u"0"_s) {
+            XLog(resultMsg);
+            UserText += resultMsg + kCrLf + kCrLf + u"Техническая информация:"_s + kCrLf + u"Файл: "_s + kCrLf
+                + doc.FILENAME + kCrLf + u"Расположение: "_s + kCrLf + doc.FilePath + kCrLf + u"Отправитель: "_s
+                + doc.ID_AUTHOR + kCrLf + u"Получатель: "_s + doc.ID_RECIPIENT + kCrLf;
+            m_describedFile = inside ? doc.FilePath : QString();
+            if (IsAnswerType(doc.FILETYPE) && !doc.PARENTFILEGUID.isEmpty()) {
+                QString statusError;
+                if (!m_store.DB_DocumentSetStatus(
+                        doc.PARENTFILEGUID, DocStatus::AwaitingAnswer, statusError, QDateTime()))
+                    XLog(statusError, u"Errors"_s);
+            }
+            continue;
+        }
+
+        const QString sigPath = ds.FieldByName(u"file_address_sig"_s).AsString();
+        QString error;
+        bool stored = false;
+        bool pathRefused = true;
+        if (!inside) {
+            error = u"Файл документа находится вне папок обмена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s
+                + doc.FilePath + u"]"_s;
+        } else if (!sigPath.isEmpty() && !IsInsideFolders(sigPath, folders)) {
+            error = u"Файл подписи находится вне папок обмена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + sigPath
+                + u"]"_s;
+        } else if (QFileInfo(sigPath).isFile()) {
+            pathRefused = false;
+            TDocument sig = doc;
+            sig.SUMMA.clear();
+            sig.FILEGUID = Get_Guid();
+            sig.FILETYPE = 81;
+            sig.FilePath = sigPath;
+            sig.FILENAME = signatureName(sigPath);
+            sig.FILESHA1 = File_SHA1_s(sigPath);
+            sig.FILESIZE = FSizeX64(sigPath);
+            sig.PARENTFILEGUID = doc.FILEGUID;
+            sig.PARENTFILETYPE = primeDocType;
+            stored = m_store.DB_ImportFile(doc, sig, error);
+        } else {
+            pathRefused = false;
+            stored = m_store.DB_ImportFile(doc, error);
+        }
+        if (!stored) {
+            // The store logs its own failures.
+            if (pathRefused)
+                XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
+            UserText += error + kCrLf;
+            errors << error;
+            result = false;
+            m_describedFile = inside ? doc.FilePath : QString();
+        }
+    }
+    ErrorText = errors.join(kCrLf);
+    return result;
+}

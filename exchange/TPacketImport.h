@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TDocument.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ClientDataSet;
+class TDocumentStore;
+
+// The rows of an incoming ".CF2" or a result ".CF1.ok" packet turned into stored documents: each accepted
+// row is stored with its detached signature, each refused one becomes a text for the user and, for an
+// answer title, puts its parent back to waiting for an answer.
+//
+// Every row counts: the import fails when any accepted row could not be stored, so the packet is kept
+// and read again rather than moved away with a document missing. Re-reading is harmless, as storing a
+// GUID again replaces it.
+class TPacketImport
+{
+public:
+    struct Hooks
+    {
+        // Now in UTC; the system clock when not set.
+        std::function<QDateTime()> nowUtc;
+        // The exchange folders; a document or signature file named by a packet is taken only from inside
+        // one of them.
+        std::function<QStringList()> exchangeFolders;
+    };
+
+    TPacketImport(TDocumentStore& store, Hooks hooks);
+
+    // Imports every row of the loaded packet. True when every accepted row was stored (also when no row
+    // was accepted); `ErrorText` holds the store's errors, `UserText` the refused and failed rows. Raises
+    // DataSetError for a required field missing from the packet or a result code that is no number.
+    bool AnaliseCFRecords(ClientDataSet& dataset, QString& ErrorText, QString& UserText);
+
+    // The document file of the last row that went into the user text (the one the message describes);
+    // empty when there was none or its path is not inside the exchange folders.
+    QString DescribedFile() const { return m_describedFile; }
+
+    // True when `path` lies inside one of `folders` (symbolic links resolved).
+    static bool IsInsideFolders(const QString& path, const QStringList& folders);
+
+    // Seller titles that wait for the user's answer.
+    static bool IsAwaitingAnswerType(int type);
+    // Answer titles whose refusal puts their parent back to waiting.
+    static bool IsAnswerType(int type);
+
+    // The send time of a packet row: "yyyyMMddThhmmss" gets its colons, then the ISO form is read;
+    // invalid when it does not read.
+    static QDateTime ParseSendTime(const QString& text);
+
+private:
+    QDateTime nowUtc() const;
+
+    TDocumentStore& m_store;
+    Hooks m_hooks;
+    QString m_describedFile;
+};
