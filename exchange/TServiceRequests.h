@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class ClientDataSet;
+class TDatabase;
+
+// Request codes of the ".AWPR1" service requests.
+namespace RequestCode {
+inline constexpr int SearchByInn = 1;
+inline constexpr int SearchByName = 2;
+inline constexpr int SearchByNumber = 3;
+inline constexpr int SearchByPerson = 4;
+inline constexpr int Ping = 8;
+inline constexpr int SignatureCheck = 16;
+inline constexpr int DayPrimaryDocuments = 50;
+inline constexpr int DayInvoices = 51;
+inline constexpr int DayNotices = 52;
+inline constexpr int RoamingInvitation = 60;
+inline constexpr int PeriodDocuments = 61;
+inline constexpr int UsersDirectoryChanges = 99;
+} // namespace RequestCode
+
+// Questions only the workstation program can answer, asked by dropping a one-row ".AWPR1" packet into
+// the requests folder; the answer comes back under the request's name followed by the answer extension,
+// and the request's name followed by ".ok" says it is finished.
+class TServiceRequests
+{
+public:
+    struct Hooks
+    {
+        // The requests folder.
+        std::function<QString()> requestsDir;
+        // Local time; the system clock when not set.
+        std::function<QDateTime()> now;
+        // 0..9999998 for the request's name; random when not set.
+        std::function<int()> random;
+        // The ini file remembering the last directory request; the program's own when not set.
+        std::function<QString()> iniFile;
+    };
+
+    explicit TServiceRequests(Hooks hooks = {});
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // Writes the request. True when the file was saved; `RequestFile` and `AnswerFile` name it and its
+    // answer. A request never replaces another one's file.
+    bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+        const QString& AnswerExtension = QStringLiteral(".answer"));
+    bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+        const QString& AnswerExtension = QStringLiteral(".answer"));
+
+    // Asks for the participants directory changes since the day before the last request that was sent.
+    bool Users_RequestChanges(QString& ErrorText);
+
+    // The request packet's text in windows-1251. The markers are replaced in one pass, so nothing a value
+    // holds can be taken for a marker, and every value is escaped.
+    static QByteArray RequestBytes(int code, const QString& value, const QString& answerFile);
+
+    // The ini place of the last directory request's day.
+    static inline const QString kSyncSection = QStringLiteral("Global");
+    static inline const QString kSyncKey = QStringLiteral("SynchronizationUsers_v3");
+
+private:
+    QDateTime now() const;
+    Hooks m_hooks;
+};
+
+// The local participants table USERS kept up to date from the workstation program's ".SU100" answers.
+class TUsersDirectory
+{
+public:
+    struct Hooks
+    {
+        std::function<QString()> requestsDir;
+        // The worker is told to stop.
+        std::function<bool()> terminated;
+        // Local time; the system clock when not set (an answer written moments ago may still be growing).
+        std::function<QDateTime()> now;
+    };
+
+    TUsersDirectory(TDatabase& db, Hooks hooks);
+
+    // Applies every waiting ".SU100" answer in the order of the folder listing. An answer is removed
+    // (with its ".ok") only after it was applied; an unreadable one is renamed with ".error" appended,
+    // unless it changed moments ago and may still be being written, in which case it waits for the next
+    // turn. The result is that of the last applied answer (true when there was none).
+    bool Users_ReadChanges(QString& ErrorText);
+
+    // Updates or inserts one USERS row per answer row, in one change on the main connection.
+    bool Users_RunUpdate(ClientDataSet* dataset, QString& ErrorText);
+
+    // The participant ID of an answer row: a positive number is a participant number of the operator.
+    static QString ParticipantId(const QString& value);
+
+private:
+    TDatabase& m_db;
+    Hooks m_hooks;
+};
