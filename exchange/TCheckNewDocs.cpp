@@ -1,0 +1,365 @@
+#include "TCheckNewDocs.h"
+
+#include "AppPaths.h"
+#include "ClientDataSet.h"
+#include "ExchangeFiles.h"
+#include "TDocInfoX.h"
+#include "TPacketImport.h"
+#include "TServiceRequests.h"
+#include "UNIT_XML.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+bool isOneOf(int value, std::initializer_list<int> list)
+{
+    for (int v : list) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void removeAll(QString& text, const QString& part)
+{
+    text.remove(part, Qt::CaseInsensitive);
+}
+
+// The leftover marks of the protocol: every "*.work.wait" and "*.finish".
+bool isLeftover(const QString& name)
+{
+    return MatchesMask(name, u"*.work.wait"_s) || MatchesMask(name, u"*.finish"_s);
+}
+
+void collapseResultExtensions(QString& name)
+{
+    for (int i = 0; i < 100; ++i) {
+        name.replace(u".CF1.CF1"_s, u".CF1"_s, Qt::CaseInsensitive);
+        name.replace(u".CF1.ok.CF1.ok"_s, u".CF1.OK"_s, Qt::CaseInsensitive);
+    }
+}
+
+} // namespace
+
+TCheckNewDocs::TCheckNewDocs(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{
+}
+
+QDateTime TCheckNewDocs::now() const
+{
+    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+}
+
+// ---- names ---------------------------------------------------------------------------------------------
+
+QString TCheckNewDocs::ChangeLastExtension(const QString& name, const QString& extension)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot > 0 ? name.left(dot) : name) + extension;
+}
+
+QString TCheckNewDocs::WorkName(const QString& name)
+{
+    QString work = name;
+    removeAll(work, u".work.wait"_s);
+    removeAll(work, u".finish"_s);
+    removeAll(work, u".work"_s);
+    removeAll(work, u".wait"_s);
+    // A result whose move failed comes back as "N.CF1.ok.work.CF1.ok": one packet extension is enough.
+    collapseResultExtensions(work);
+    return ChangeLastExtension(work, u".work.wait"_s);
+}
+
+QString TCheckNewDocs::LeftoverName(const QString& name, const QString& extension)
+{
+    QString packet = ChangeLastExtension(name, extension);
+    removeAll(packet, u".work.wait"_s);
+    removeAll(packet, u".finish"_s);
+    packet.replace(u".CF1.work"_s, u".CF1.ok"_s, Qt::CaseInsensitive);
+    removeAll(packet, u".wait"_s);
+    collapseResultExtensions(packet);
+    return packet;
+}
+
+QString TCheckNewDocs::DoneName(const QString& workName, const QString& extension)
+{
+    QString done;
+    if (workName.endsWith(u".work.wait"_s, Qt::CaseInsensitive))
+        done = workName.chopped(10) + extension;
+    else if (workName.endsWith(extension, Qt::CaseInsensitive))
+        done = workName; // the rename to the work name failed and the packet was read under its own name
+    else
+        done = workName + extension;
+    // "N.CF1.work.wait" loses ".work.wait" and gets ".CF1.ok": the result keeps its own name "N.CF1.ok".
+    collapseResultExtensions(done);
+    return done;
+}
+
+// ---- description of a refused document ------------------------------------------------------------------
+
+QString TCheckNewDocs::KindWord(int type)
+{
+    if (isOneOf(type, {20, 160, 170, 180}))
+        return u"Счёт-фактура"_s;
+    if ((type >= 21 && type <= 24) || isOneOf(type, {161, 163, 171, 173, 181, 183}))
+        return u"УПД"_s;
+    if (type == 25)
+        return u"Кор.счёт-фактура"_s;
+    if (type >= 26 && type <= 29)
+        return u"УКД"_s;
+    if (type >= 30 && type <= 34)
+        return u"АКТ"_s;
+    if (type >= 50 && type <= 59)
+        return u"Товарная накладная"_s;
+    if (type == 165)
+        return u"КСчФ"_s;
+    if (type == 175)
+        return u"КСчФ.Прослеживаемость"_s;
+    if (type == 185)
+        return u"КСчФ.Маркировка"_s;
+    return {};
+}
+
+QString TCheckNewDocs::DescribeDocument(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const int type = Get_PrimeDocType(file, 0);
+    TDocInfoX info;
+    QString error;
+    if (!GetDocNumSumInfo(type, file, info, error))
+        return {};
+    QString text = KindWord(type) + u' ';
+    if (!info.DocNumber.isEmpty())
+        text += u"№ "_s + info.DocNumber;
+    if (info.DocDate.isValid())
+        text += u" от "_s + info.DocDate.toString(u"dd.MM.yyyy"_s);
+    return text;
+}
+
+// ---- one packet ---------------------------------------------------------------------------------------
+
+bool TCheckNewDocs::ReadCF(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText)
+{
+    return readPacket(fileName, packetName, ErrorText, UserText) == Outcome::Imported;
+}
+
+TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
+    const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText)
+{
+    ErrorText.clear();
+    UserText.clear();
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        ErrorText = u"Файл не найден: "_s + fileName;
+        return Outcome::Failed;
+    }
+    const qint64 size = info.size();
+    if (size < 100) {
+        // Caught while its writer is still at it: read it at the next turn, not never again.
+        if (MayStillBeWritten(fileName, now()))
+            return Outcome::Waiting;
+        ErrorText = u"Файл с некорректным размером: "_s + QString::number(size) + u" FileName="_s + fileName;
+        const QString bad = info.path() + u'/' + QFileInfo(packetName).fileName() + u'_'
+            + now().toString(u"yyyyMMdd hhmmsszzz"_s) + u".bad"_s;
+        QString renameError;
+        if (!RenameNoReplace(fileName, bad, renameError))
+            ErrorText += u". "_s + renameError;
+        return Outcome::Failed;
+    }
+    if (info.fileName().size() > 250) {
+        ErrorText = u"неправильное имя файла: "_s + info.fileName();
+        return Outcome::Failed;
+    }
+    if (!m_store) {
+        ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): нет подключения к базе данных"_s;
+        return Outcome::Failed;
+    }
+    bool imported = false;
+    QString describedFile;
+    try {
+        ClientDataSet ds;
+        ds.LoadFromFile(fileName);
+        TPacketImport importer(*m_store, {{}, [this] { return m_exchangeFolders; }});
+        imported = importer.AnaliseCFRecords(ds, ErrorText, UserText);
+        describedFile = importer.DescribedFile();
+    } catch (const DataSetError& e) {
+        if (MayStillBeWritten(fileName, now()))
+            return Outcome::Waiting;
+        ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + e.message();
+        return Outcome::Failed;
+    } catch (const std::exception& e) {
+        ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
+        return Outcome::Failed;
+    }
+    if (!UserText.isEmpty() && m_hooks.userMessage)
+        reportToUser(fileName, packetName, describedFile, UserText);
+    return imported ? Outcome::Imported : Outcome::Failed;
+}
+
+void TCheckNewDocs::reportToUser(
+    const QString& fileName, const QString& packetName, const QString& describedFile, QString& UserText)
+{
+    const QString key = QFileInfo(packetName).absoluteFilePath();
+    const QString original = UserText;
+    m_seenThisTurn.insert(key);
+    const bool alreadyShown = m_reported.value(key) == original;
+    const QString description = DescribeDocument(describedFile);
+    UserText = u"Документ "_s + description + u" не отправлен"_s
+        + (original.contains(u"дублирование"_s)
+                ? u", т.к. этот документ уже был отправлен ранее, проверьте в Исходящих"_s
+                : QString())
+        + u". "_s + kCrLf + kCrLf + original;
+    // A packet that fails the same way at every turn is shown (and kept under "Errors/") once.
+    if (alreadyShown)
+        return;
+    m_reported.insert(key, original);
+    const QString copy = AppPaths::ProgramSubdir(u"Errors"_s) + now().toString(u"yyyy.MM.dd"_s) + u'/'
+        + QFileInfo(packetName).fileName();
+    QString copyError;
+    if (File_Copy(fileName, copy, &copyError) != FileCopy_Done)
+        XLog(u"Ошибка при копировании файла ["_s + fileName + u"] в ["_s + copy + u"]: "_s + copyError, u"Errors"_s);
+    m_hooks.userMessage(UserText);
+}
+
+// ---- one folder ----------------------------------------------------------------------------------------
+
+bool TCheckNewDocs::Task_ReadDirCF(
+    const QString& folderArg, const QString& extension, QString& ErrorText, QString& UserText)
+{
+    ErrorText.clear();
+    UserText.clear();
+    const QString folder = withSlash(folderArg);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return true;
+
+    // Marks left by an interrupted turn or a failed move: the packet gets its own name back.
+    QStringList all;
+    File_Search(folder, u"*"_s, all);
+    for (const QString& file : std::as_const(all)) {
+        const QString name = QFileInfo(file).fileName();
+        if (!isLeftover(name))
+            continue;
+        QString ignored;
+        RenameNoReplace(file, folder + LeftoverName(name, extension), ignored);
+    }
+
+    QStringList files;
+    File_Search(folder, u"*"_s + extension, files, kMaxFilesPerTurn);
+    bool result = true;
+    const QString done = AppPaths::FindNoCase(folder, u"Обработанные"_s) + u'/' + now().toString(u"yyyyMMdd"_s) + u'/';
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (terminated())
+            break;
+        const QString packet = files[i];
+        if (m_hooks.progress)
+            m_hooks.progress(int(files.size()), int(i + 1));
+        const QString workName = WorkName(QFileInfo(packet).fileName());
+        // The packet under its own name, whatever marks an earlier turn left on it.
+        const QString own = folder + DoneName(workName, extension);
+        QString work = folder + workName;
+        QString renameError;
+        if (!RenameNoReplace(packet, work, renameError))
+            work = packet;
+
+        QString error, userText;
+        const Outcome outcome = readPacket(work, own, error, userText);
+        if (!userText.isEmpty())
+            UserText += userText + kCrLf;
+        if (outcome == Outcome::Waiting) {
+            if (work != packet)
+                RenameNoReplace(work, packet, renameError);
+            continue;
+        }
+        if (outcome == Outcome::Failed) {
+            result = false;
+            ErrorText = error;
+            XLog(error, u"Errors"_s);
+            continue;
+        }
+        m_reported.remove(QFileInfo(own).absoluteFilePath());
+        QString movedTo, moveError;
+        const int code = MoveToFreeName(
+            work, done + DoneName(QFileInfo(work).fileName(), extension), extension, movedTo, moveError);
+        if (code != 0) {
+            RenameNoReplace(work, ChangeLastExtension(work, u".work.finish"_s), renameError);
+            result = false;
+            ErrorText = moveError + u". Код ошибки: "_s + QString::number(code);
+            XLog(ErrorText, u"Errors"_s);
+        }
+    }
+    return result;
+}
+
+// ---- the turn ----------------------------------------------------------------------------------------
+
+bool TCheckNewDocs::Check_UpdateApp(const QString& updateFile) const
+{
+    auto build = [this](const QString& file) {
+        const QString text = m_hooks.buildOf ? m_hooks.buildOf(file) : FileVersion_Build(file);
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    };
+    if (updateFile.isEmpty() || !QFileInfo(updateFile).isFile())
+        return false;
+    return build(QString()) < build(updateFile);
+}
+
+bool TCheckNewDocs::Execute(
+    quint16 code, int delaySeconds, const Folders& folders, TDocumentStore& store, TUsersDirectory& users)
+{
+    if (code == kStartCode && delaySeconds > 0) {
+        if (m_hooks.sleep) {
+            m_hooks.sleep(delaySeconds * 1000);
+        } else {
+            for (int waited = 0; waited < delaySeconds * 1000 && !terminated(); waited += 50)
+                QThread::msleep(50);
+        }
+    }
+    if (terminated())
+        return false;
+    QString error;
+    if (!users.Users_ReadChanges(error))
+        XLog(u"Users ReadChanges: "_s + error);
+    if (terminated())
+        return false;
+
+    m_store = &store;
+    m_exchangeFolders = {folders.CF1Dir, folders.CF2Dir};
+    m_seenThisTurn.clear();
+    QString userText;
+    if (!Task_ReadDirCF(folders.CF1Dir, u".CF1.ok"_s, error, userText))
+        XLog(u"Ошибка TaskReadDirCF(.CF1.ok): "_s + (userText.isEmpty() ? error : userText));
+    if (!terminated() && !Task_ReadDirCF(folders.CF2Dir, u".CF2"_s, error, userText))
+        XLog(u"Ошибка TaskReadDirCF(.CF2): "_s + (userText.isEmpty() ? error : userText));
+    m_store = nullptr;
+    if (terminated())
+        return false;
+    // A failure that did not occur in a whole turn may be shown again should it come back.
+    for (auto it = m_reported.begin(); it != m_reported.end();) {
+        if (!m_seenThisTurn.contains(it.key()))
+            it = m_reported.erase(it);
+        else
+            ++it;
+    }
+    return Check_UpdateApp(folders.UpdateFileName);
+}
