@@ -37,6 +37,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     TM_OnStart.setInterval(100);
     connect(&TM_OnStart, &QTimer::timeout, this, &TDM::TM_OnStartTimer);
     TM_DocsCheckNew.setInterval(1000);
+    InitCheckTask();
     SkinName = SkinNames().first();
     DataModuleCreate(startMoment);
     TM_OnStart.start();

@@ -2,6 +2,7 @@
 
 #include "AwpConfig.h"
 #include "TCF1HandOver.h"
+#include "TCheckNewDocs.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TNotifier.h"
@@ -63,7 +64,8 @@ public:
     // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'".
     QString IDUsers;
     // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
-    TCF1HandOver HandOver {TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, {}, {}, {}}};
+    TCF1HandOver HandOver {
+        TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, {}, {}}};
     // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
@@ -148,6 +150,30 @@ public:
     static QString AdminPassword();
     static QString SupportEmail();
 
+    // ---- incoming check and service requests -------------------------------------------------------
+    // Asks for an incoming check after `Delay` seconds. While one runs nothing more happens: its end
+    // arms the timer again.
+    void Docs_CheckNew(int Delay);
+    // The command "Получить из Quillvane.АРМ": a check whose end is announced to the user.
+    void Docs_CheckNewByUser();
+    void TM_DocsCheckNewTimer();
+    // True while a check has been started and has not ended.
+    bool CheckRunning() const { return m_checkActive; }
+    // The check's end announces itself (the command's tag 1); cleared by the end.
+    bool CheckStartedByUser = false;
+    // The user chose "Напомнить позже": a found update is not announced again this run.
+    bool UpdateReminderDeferred = false;
+    // Sets NewVersionFound from the update file's build number.
+    void Check_UpdateApp();
+
+    bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+        const QString& AnswerExtension = QStringLiteral(".answer"));
+    bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+        const QString& AnswerExtension = QStringLiteral(".answer"));
+    // Asks the workstation program for the participants directory changes; a failure is logged.
+    void RunSynchronization();
+    bool Users_RequestChanges(QString& ErrorText);
+
 signals:
     // The start timer fired, before the database opens.
     void startTimerFired();
@@ -160,6 +186,12 @@ signals:
     // The database could not be opened: the main window shows the text, produces the diagnostic
     // report and closes, which ends the program.
     void databaseConnectFailed(const QString& messageText);
+    // The check reports its progress: files found, the file at hand and the status text for it.
+    void checkProgress(int count, int index, const QString& text);
+    // A check ended: the texts of the main window's status panels 0 to 3.
+    void checkStatusChanged(const QStringList& panels);
+    // An update of the program was found: the text for the update panel.
+    void newVersionFound(const QString& versionText);
 
 private:
     std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
@@ -169,4 +201,14 @@ private:
     void ReadRecordsLimit();
     void FinishCheckTask(int timeoutMs);
     void PrepareTempDir(const QDateTime& startMoment);
+
+    void InitCheckTask();
+    void CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param);
+    void CheckNewDocsMessage(quint16 msg, const QVariant& param);
+    void CheckNewDocsFinish(const QVariant& param);
+    // Set on the main thread before a check starts, read by its worker only.
+    TCheckNewDocs m_check;
+    TCheckNewDocs::Folders m_checkFolders;
+    TDocumentStore::Hooks m_checkStoreHooks;
+    bool m_checkActive = false;
 };

@@ -45,6 +45,7 @@ void TFrm_Exchange::FormCreate()
     PB_Progress->setValue(35);
     PB_Progress->setVisible(false);
     statusBar()->addWidget(PB_Progress);
+    CreateCheckControls();
     statusBar()->addPermanentWidget(appVersion);
     TDM::Log(u"Запуск программы: "_s + windowTitle());
 }

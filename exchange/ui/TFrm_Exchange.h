@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class TDM;
 
 // The main window. The document list, filter tree and commands are added to this shell; what is here is
@@ -27,6 +28,11 @@ public:
     bool HoldsRunLock() const { return RunLockHandle.IsHeld(); }
     QString VersionText() const;
 
+    // The status bar's panels 0 to 3 (check result, its time, database size, progress or waiting packets).
+    QString StatusPanelText(int panel) const;
+    bool UpdatePanelShown() const;
+    QString UpdatePanelText() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -36,10 +42,16 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
+    // The incoming check's progress gauge, status panels and the update panel.
+    void CreateCheckControls();
 
     TDM& m_dm;
     TRunLock RunLockHandle;
     QLabel* appVersion = nullptr;
     QProgressBar* PB_Progress = nullptr;
+    QLabel* StatusPanels[4] = {};
+    QWidget* Panel_UpdateApp = nullptr;
+    QLabel* InfoNewVersion = nullptr;
+    QPushButton* btnIgnoredNewVersion = nullptr;
     bool m_shown = false;
 };

@@ -1,0 +1,153 @@
+// The data module's incoming check, its timer and the service requests.
+
+#include "Unit_DataModule.h"
+
+#include "TServiceRequests.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+void TDM::InitCheckTask()
+{
+    connect(&TM_DocsCheckNew, &QTimer::timeout, this, &TDM::TM_DocsCheckNewTimer);
+    CheckNewDocs.SetOnExecute(
+        [this](TTask* task, quint16 msg, QVariant& param) { CheckNewDocsExecute(task, msg, param); });
+    CheckNewDocs.SetOnMessage([this](TTask*, quint16 msg, const QVariant& param) { CheckNewDocsMessage(msg, param); });
+    CheckNewDocs.SetOnFinish([this](TTask*, quint16, const QVariant& param) { CheckNewDocsFinish(param); });
+}
+
+void TDM::Docs_CheckNew(int Delay)
+{
+    TM_DocsCheckNew.stop();
+    UpdateFileName = Get_AWP_Dir_Requests() + u"Quillvane.Exchange.update"_s;
+    NewVersionFound = false;
+    CF1Dir = Get_CF1Dir();
+    CF2Dir = Get_CF2Dir();
+    if (m_checkActive)
+        return;
+    DocsChanged = false;
+    // The worker gets copies: nothing it reads changes while it runs.
+    m_checkFolders = {CF1Dir, CF2Dir, Get_AWP_Dir_Requests(), UpdateFileName};
+    m_checkStoreHooks = StoreHooks();
+    m_checkActive = CheckNewDocs.START(TCheckNewDocs::kStartCode, Delay);
+}
+
+void TDM::Docs_CheckNewByUser()
+{
+    CheckStartedByUser = true;
+    Docs_CheckNew(3);
+}
+
+void TDM::TM_DocsCheckNewTimer()
+{
+    TM_DocsCheckNew.stop();
+    TM_DocsCheckNew.setInterval(30000);
+    // A backup, restore or validation keeps the check away from the database; a check started
+    // otherwise arms the timer again when it ends.
+    if (StopWork())
+        return;
+    if (UsersSyncPending) {
+        RunSynchronization();
+        UsersSyncPending = false;
+    }
+    Docs_CheckNew(2);
+}
+
+void TDM::CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param)
+{
+    const int delay = param.toInt();
+    param = false;
+    auto terminated = [task] { return task->GetTerminated(); };
+    TDatabase db;
+    QString error;
+    if (!db.ConnectLike(Database, error)) {
+        XLog(u"Ошибка при подключении к базе: "_s + error, u"Errors"_s);
+        return;
+    }
+    TDocumentStore store(db, m_checkStoreHooks);
+    TUsersDirectory users(db, {[folder = m_checkFolders.RequestsDir] { return folder; }, terminated, {}});
+    TCheckNewDocs::Hooks hooks;
+    hooks.terminated = terminated;
+    hooks.progress = [task](int count, int index) {
+        task->PostMessage(TCheckNewDocs::kMsgProgress, QVariantList {count, index});
+    };
+    hooks.userMessage = [task](const QString& text) { task->PostMessage(TCheckNewDocs::kMsgUser, text); };
+    m_check.SetHooks(hooks);
+    param = m_check.Execute(msg, delay, m_checkFolders, store, users);
+}
+
+void TDM::CheckNewDocsMessage(quint16 msg, const QVariant& param)
+{
+    if (msg == TCheckNewDocs::kMsgProgress) {
+        const QVariantList values = param.toList();
+        const int count = values.value(0).toInt();
+        const int index = values.value(1).toInt();
+        DocsChanged = true;
+        emit checkProgress(
+            count, index, u"Обработка документов: "_s + QString::number(index) + u" из "_s + QString::number(count));
+    } else if (msg == TCheckNewDocs::kMsgUser) {
+        ShowMessageFrm(param.toString());
+    }
+}
+
+void TDM::CheckNewDocsFinish(const QVariant& param)
+{
+    m_checkActive = false;
+    NewVersionFound = param.toBool();
+    QStringList panels {u"Проверка новых документов выполнена"_s,
+        QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
+        u"Размер базы: "_s + QString::number(FSize_Kb(Database.FileName())) + u" Кб"_s, QString()};
+    QStringList waiting;
+    File_Search(CF2Dir, u"*.CF2"_s, waiting);
+    File_Search(CF2Dir, u"*.finish"_s, waiting);
+    panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.size());
+    emit checkStatusChanged(panels);
+    if (!waiting.isEmpty())
+        Docs_CheckNew(5);
+    if (CheckStartedByUser)
+        Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 0, 5);
+    CheckStartedByUser = false;
+    if (DocsChanged)
+        emit updateDocsRequested();
+    TM_DocsCheckNew.start();
+    if (NewVersionFound && !UpdateReminderDeferred) {
+        emit newVersionFound(u"Новая версия: "_s + FileVersion(UpdateFileName));
+        Show_Inf_Form(u"Внимание"_s, u"Найдено важное обновление для программы"_s, 0, 10);
+    }
+}
+
+void TDM::Check_UpdateApp()
+{
+    NewVersionFound = m_check.Check_UpdateApp(UpdateFileName);
+}
+
+// ---- service requests ----------------------------------------------------------------------------------
+
+bool TDM::CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+    const QString& AnswerExtension)
+{
+    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, {}, {}, [] { return IniFile(); }});
+    return requests.CreateRequest(Code, Value, RequestFile, AnswerFile, ErrorText, AnswerExtension);
+}
+
+bool TDM::CreateRequestPing(
+    QString& RequestFile, QString& AnswerFile, QString& ErrorText, const QString& AnswerExtension)
+{
+    return CreateRequest(RequestCode::Ping, QString(), RequestFile, AnswerFile, ErrorText, AnswerExtension);
+}
+
+bool TDM::Users_RequestChanges(QString& ErrorText)
+{
+    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, {}, {}, [] { return IniFile(); }});
+    return requests.Users_RequestChanges(ErrorText);
+}
+
+void TDM::RunSynchronization()
+{
+    QString error;
+    if (!Users_RequestChanges(error))
+        XLog(u"Ошибка при запросе справочника участников: "_s + error);
+}

@@ -1,0 +1,209 @@
+#include "ClientDataSet.h"
+#include "Cp1251.h"
+#include "PacketFixture.h"
+#include "TNotifier.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A program folder whose workstation configuration points at exchange folders of its own.
+class DataModuleCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString& dir : {cf1, cf2, requests, awp})
+            QDir().mkpath(dir);
+        ClientDataSet config;
+        for (const char16_t* field : {u"Dir_CF", u"Dir_CF2", u"Dir_Requests"})
+            config.AddFieldDef(QString::fromUtf16(field), FieldType::String, 260);
+        config.CreateDataSet();
+        config.Append();
+        config.FieldByName(u"Dir_CF"_s).SetAsString(cf1);
+        config.FieldByName(u"Dir_CF2"_s).SetAsString(cf2);
+        config.FieldByName(u"Dir_Requests"_s).SetAsString(requests);
+        config.Post();
+        config.SaveToFile(awp + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
+        ClientDataSet users;
+        users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+        users.AddFieldDef(u"OGRN"_s, FieldType::String, 20);
+        users.CreateDataSet();
+        users.Append();
+        users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
+        users.Post();
+        users.SaveToFile(awp + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
+        INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
+    }
+
+    void makeDataModule()
+    {
+        dm = std::make_unique<TDM>();
+        recorder = new TRecordingNotifier;
+        dm->SetNotifier(std::unique_ptr<TNotifier>(recorder));
+        QObject::connect(dm.get(), &TDM::checkStatusChanged, [this](const QStringList& p) {
+            panels = p;
+            ++finishes;
+        });
+        QObject::connect(dm.get(), &TDM::updateDocsRequested, [this] { ++reloads; });
+        QObject::connect(dm.get(), &TDM::newVersionFound, [this](const QString& text) { versionText = text; });
+    }
+
+    // A delivered document and its packet in the CF2 folder.
+    QString deliver(const QString& packetName)
+    {
+        const QString guid = Get_Guid();
+        const QString file = cf2 + u"ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\"/></Файл>"_s));
+        f.close();
+        writeOld(cf2 + packetName,
+            PacketFixture::Packet({{{u"file_address"_s, file}, {u"file_address_sig"_s, file + u".sig"_s},
+                {u"file_name"_s, QFileInfo(file).fileName()}, {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s},
+                {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"80"_s}, {u"resultcode"_s, u"0"_s},
+                {u"resultmsg"_s, u""_s}, {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}}}));
+        return guid;
+    }
+
+    static void writeOld(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+
+    bool stored(const QString& guid)
+    {
+        TDocument doc;
+        QString error;
+        return dm->Store.DB_GetDocumentInfo(guid, doc, error) && doc.FILEGUID == guid;
+    }
+
+    TempHome home;
+    QString cf1 = home.path(u"Monitoring/CF1/"_s);
+    QString cf2 = home.path(u"Monitoring/CF2/"_s);
+    QString requests = home.path(u"Monitoring/Requests/"_s);
+    QString awp = home.path(u"awp/"_s);
+    std::unique_ptr<TDM> dm;
+    TRecordingNotifier* recorder = nullptr;
+    QStringList panels;
+    int finishes = 0;
+    int reloads = 0;
+    QString versionText;
+};
+
+} // namespace
+
+TEST_F(DataModuleCheck, FirstTurnAsksForTheDirectoryAndStoresWhatWasDelivered)
+{
+    const QString guid = deliver(u"A.CF2"_s);
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+    EXPECT_TRUE(stored(guid));
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов выполнена"_s);
+    EXPECT_TRUE(panels.value(2).startsWith(u"Размер базы: "_s) && panels.value(2).endsWith(u" Кб"_s));
+    EXPECT_EQ(panels.value(3), u"Ожидает обработку: 0"_s);
+    EXPECT_EQ(reloads, 1) << "a packet was found: the list is reloaded";
+    EXPECT_TRUE(
+        QFileInfo::exists(cf2 + u"Обработанные/"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"/A.CF2"_s));
+
+    // The directory request went out once, with the first turn.
+    EXPECT_FALSE(dm->UsersSyncPending);
+    const QStringList sent = QDir(requests).entryList({u"*.AWPR1"_s}, QDir::Files);
+    ASSERT_EQ(sent.size(), 1);
+    ClientDataSet request;
+    request.LoadFromFile(requests + sent.first());
+    EXPECT_EQ(request.FieldByName(u"Report_ID"_s).AsInteger(), 99);
+    EXPECT_TRUE(request.FieldByName(u"SaveToFile"_s).AsString().endsWith(u".SU100"_s));
+
+    // The timer is armed again for the next turn, 30 seconds on.
+    EXPECT_TRUE(dm->TM_DocsCheckNew.isActive());
+    EXPECT_EQ(dm->TM_DocsCheckNew.interval(), 30000);
+    EXPECT_FALSE(dm->CheckRunning());
+}
+
+TEST_F(DataModuleCheck, CheckAskedForWhileOneRunsChangesNothing)
+{
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return dm->Database.IsConnected(); }));
+    dm->TM_DocsCheckNew.stop();
+    dm->Docs_CheckNew(1);
+    dm->Docs_CheckNew(0);
+    dm->Docs_CheckNewByUser();
+    EXPECT_TRUE(dm->CheckRunning());
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }));
+    RunEventsFor(300);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(reloads, 0) << "nothing was found";
+    ASSERT_EQ(recorder->Entries.size(), 1) << "the user's command is answered at the end";
+    EXPECT_EQ(recorder->Entries[0].caption, u"Документы"_s);
+    EXPECT_EQ(recorder->Entries[0].text, u"Проверка завершена"_s);
+    EXPECT_EQ(recorder->Entries[0].seconds, 5);
+    EXPECT_FALSE(dm->CheckStartedByUser);
+}
+
+TEST_F(DataModuleCheck, TimerTurnDoesNothingWhileMaintenanceRuns)
+{
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return dm->Database.IsConnected(); }));
+    dm->MaintenanceActive = true;
+    dm->TM_DocsCheckNewTimer();
+    EXPECT_FALSE(dm->CheckRunning());
+    EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
+    EXPECT_TRUE(dm->UsersSyncPending);
+    EXPECT_TRUE(QDir(requests).entryList({u"*.AWPR1"_s}, QDir::Files).isEmpty());
+}
+
+TEST_F(DataModuleCheck, PacketsLeftWaitingGetAnotherCheckSoon)
+{
+    // A thousand and one packets without rows: each is read and moved, none touches the store.
+    const QByteArray empty = PacketFixture::Packet({});
+    for (int i = 0; i < 1001; ++i)
+        writeOld(cf2 + QString::number(10000 + i) + u".CF2"_s, empty);
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 60000));
+    EXPECT_EQ(panels.value(3), u"Ожидает обработку: 1"_s);
+    EXPECT_TRUE(dm->CheckRunning()) << "the follow-up check is on its way";
+    EXPECT_EQ(QDir(cf2).entryList({u"*.CF2"_s}, QDir::Files).size(), 1);
+}
+
+TEST_F(DataModuleCheck, FoundUpdateIsAnnouncedUnlessPutOff)
+{
+    const QString build = FileVersion_Build();
+    QFile update(requests + u"Quillvane.Exchange.update"_s);
+    ASSERT_TRUE(update.open(QIODevice::WriteOnly));
+    update.write("binary" + VersionMarker(u"1.0.0."_s + QString::number(build.toInt() + 5)) + "more");
+    update.close();
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+    EXPECT_TRUE(dm->NewVersionFound);
+    EXPECT_EQ(versionText, u"Новая версия: 1.0.0."_s + QString::number(build.toInt() + 5));
+    ASSERT_FALSE(recorder->Entries.isEmpty());
+    EXPECT_EQ(recorder->Entries.last().caption, u"Внимание"_s);
+    EXPECT_EQ(recorder->Entries.last().text, u"Найдено важное обновление для программы"_s);
+    EXPECT_EQ(recorder->Entries.last().seconds, 10);
+
+    versionText.clear();
+    recorder->Entries.clear();
+    dm->UpdateReminderDeferred = true;
+    dm->TM_DocsCheckNew.stop();
+    dm->Docs_CheckNew(0);
+    ASSERT_TRUE(WaitFor([&] { return finishes > 1; }));
+    EXPECT_TRUE(dm->NewVersionFound);
+    EXPECT_TRUE(versionText.isEmpty());
+    EXPECT_TRUE(recorder->Entries.isEmpty());
+}

@@ -1,0 +1,73 @@
+// The main window's part in the incoming check: progress, status panels and the update panel.
+
+#include "TFrm_Exchange.h"
+
+#include "Unit_DataModule.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+void TFrm_Exchange::CreateCheckControls()
+{
+    for (QLabel*& panel : StatusPanels) {
+        panel = new QLabel(this);
+        statusBar()->addWidget(panel);
+    }
+
+    // Shown above the list once a newer build waits in the requests folder.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(u"Panel_UpdateApp"_s);
+    bar->setMovable(false);
+    Panel_UpdateApp = new QWidget(bar);
+    auto* layout = new QHBoxLayout(Panel_UpdateApp);
+    layout->setContentsMargins(8, 2, 8, 2);
+    InfoNewVersion = new QLabel(Panel_UpdateApp);
+    btnIgnoredNewVersion = new QPushButton(u"Напомнить позже"_s, Panel_UpdateApp);
+    layout->addWidget(InfoNewVersion);
+    layout->addStretch();
+    layout->addWidget(btnIgnoredNewVersion);
+    bar->addWidget(Panel_UpdateApp);
+    addToolBar(Qt::TopToolBarArea, bar);
+    bar->setVisible(false);
+
+    connect(btnIgnoredNewVersion, &QPushButton::clicked, this, [this, bar] {
+        m_dm.UpdateReminderDeferred = true;
+        bar->setVisible(false);
+    });
+    connect(&m_dm, &TDM::checkProgress, this, [this](int count, int index, const QString& text) {
+        PB_Progress->setVisible(true);
+        PB_Progress->setMaximum(count);
+        PB_Progress->setValue(index);
+        StatusPanels[3]->setText(text);
+    });
+    connect(&m_dm, &TDM::checkStatusChanged, this, [this](const QStringList& panels) {
+        PB_Progress->setVisible(false);
+        for (int i = 0; i < 4; ++i)
+            StatusPanels[i]->setText(panels.value(i));
+    });
+    connect(&m_dm, &TDM::newVersionFound, this, [this, bar](const QString& text) {
+        InfoNewVersion->setText(text);
+        bar->setVisible(true);
+    });
+}
+
+QString TFrm_Exchange::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? StatusPanels[panel]->text() : QString();
+}
+
+bool TFrm_Exchange::UpdatePanelShown() const
+{
+    return Panel_UpdateApp->parentWidget()->isVisibleTo(this);
+}
+
+QString TFrm_Exchange::UpdatePanelText() const
+{
+    return InfoNewVersion->text();
+}
