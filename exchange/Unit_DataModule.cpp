@@ -2,13 +2,17 @@
 
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
+#include "TLinkedDocs.h"
+#include "TQueryDataSet.h"
 #include "Unit_Const.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -38,6 +42,9 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     connect(&TM_OnStart, &QTimer::timeout, this, &TDM::TM_OnStartTimer);
     TM_DocsCheckNew.setInterval(1000);
     InitCheckTask();
+    tskRelayPanelGetData.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRelayPanelGetDataExecute(param); });
+    tskRelayPanelGetData.SetOnFinish(
+        [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
     SkinName = SkinNames().first();
     DataModuleCreate(startMoment);
     TM_OnStart.start();
@@ -91,6 +98,9 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
     IncludeXsdLocation = INI_Read(u"Main"_s, u"IncludeXSInoNamespaceSchemaLocation"_s, u"0"_s, ini) == u"1"_s;
     Load_Config(AwpConfigDir);
     Set_SelectSQL();
+    const TListCondition recipient = DocList::RecipientCondition(Get_IDUsers());
+    WhereSQL = recipient.sql;
+    WhereParams = recipient.params;
     OrderSQL = u" DT_SEND desc"_s;
     LoadCPL();
     const QString skin = INI_Read(u"Themes"_s, u"Name"_s, SkinName, ini);
@@ -108,6 +118,11 @@ void TDM::DataModuleDestroy()
     TM_OnStart.stop();
     TM_DocsCheckNew.stop();
     FinishCheckTask(30000);
+    // The list task's worker uses a connection of this object: no later run may start, the one running
+    // ends first.
+    tskRelayPanelGetData.PreDestroy();
+    wcthrd2.FinishAllTasks(30000);
+    qEDO_Docs_Thread.Close();
     if (!TempDir.isEmpty())
         FullRemoveDir(TempDir, true, false, true);
 }
@@ -174,7 +189,7 @@ bool TDM::Load_Config(QString& dir)
 
 void TDM::Set_SelectSQL()
 {
-    // The document-list query is built by the list unit from RecordsLimit, together with WhereSQL.
+    SelectSQL = DocList::SelectSQL(RecordsLimit);
 }
 
 void TDM::LoadCPL()
@@ -220,7 +235,10 @@ TDocumentStore::Hooks TDM::StoreHooks() const
 {
     const QStringList ids = Get_IDUsers();
     const QString tempDir = TempDir;
-    return {[ids] { return ids; }, [tempDir] { return tempDir; }, {}};
+    TDocInfoSources card;
+    auto users = std::make_shared<TUsersLookup>(Database.Params());
+    card.organization = [users](const QString& id) { return users->Get_Organization(id); };
+    return {[ids] { return ids; }, [tempDir] { return tempDir; }, card};
 }
 
 void TDM::TM_OnStartTimer()
@@ -228,15 +246,9 @@ void TDM::TM_OnStartTimer()
     TM_OnStart.stop();
     emit startTimerFired();
     // The inbox: documents addressed to one of the own participants, of the kinds the list shows.
-    const QStringList ids = Get_IDUsers();
-    QStringList placeholders;
-    WhereParams.clear();
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const QString name = u"IDUSER"_s + QString::number(i + 1);
-        placeholders << u':' + name;
-        WhereParams.insert(name, ids[i]);
-    }
-    WhereSQL = u"where (a.ID_RECIPIENT in ("_s + placeholders.join(u", "_s) + u")) "_s + FileTypeFilter();
+    const TListCondition inbox = DocList::InboxCondition(Get_IDUsers());
+    WhereSQL = inbox.sql;
+    WhereParams = inbox.params;
 
     ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
     QString error;
@@ -254,10 +266,13 @@ void TDM::TM_OnStartTimer()
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
         return;
     }
-    emit waitPanelRequested(u"Обновление данных ..."_s);
-    DB_RestoreDocsStatus();
-    emit waitPanelRequested(u"Запрос информации ..."_s);
-    emit documentListRequested(OrderSQL);
+    if (!DocumentListRunning()) {
+        emit waitPanelRequested(u"Обновление данных ..."_s);
+        DB_RestoreDocsStatus();
+        emit waitPanelRequested(u"Запрос информации ..."_s);
+        emit documentListRequested(OrderSQL);
+        StartDocumentList(OrderSQL);
+    }
     ::Log(u"Запрос к базе - завершен"_s, u"DB"_s);
     TM_DocsCheckNew.setInterval(1000);
     TM_DocsCheckNew.start();
@@ -293,4 +308,77 @@ void TDM::UpdateStatus(const TDocument& document)
     QString error;
     if (Store.UpdateStatus(document, error))
         emit updateDocsRequested();
+}
+
+// ---- document list -------------------------------------------------------------------------------------
+
+bool TDM::StartDocumentList(const QString& order)
+{
+    if (m_docListRunning)
+        return false;
+    // The worker never reads this object: the row to keep and the statement go with the start.
+    KeepFileGUID = qEDO_Docs.CurrentGuid();
+    TDocListRequest request;
+    request.select = SelectSQL;
+    request.where = WhereSQL;
+    request.params = WhereParams;
+    request.order = order;
+    request.database = Database.Params();
+    request.handOverFile = DocsHandOverFile();
+    m_docListRunning = tskRelayPanelGetData.START(QVariant::fromValue(request));
+    return m_docListRunning;
+}
+
+void TDM::tskRelayPanelGetDataExecute(QVariant& param)
+{
+    const TDocListRequest request = param.value<TDocListRequest>();
+    TDocListResult result;
+    result.order = request.order;
+    result.ok = qEDO_Docs_Thread.RequestData(request, true, result.error);
+    result.written = qEDO_Docs_Thread.FileWritten();
+    if (!result.ok)
+        XLog(result.error);
+    param = QVariant::fromValue(result);
+}
+
+void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
+{
+    m_docListRunning = false;
+    const TDocListResult result = param.value<TDocListResult>();
+    XLog(u"TaskGetDataFinish..."_s);
+    emit documentListLoaded();
+    if (result.ok)
+        OrderSQL = result.order;
+    const QString file = DocsHandOverFile();
+    XLog(u"TaskGetDataFinish. Размер ответа: "_s + QString::number(QFileInfo(file).size()));
+    // A load that wrote nothing (the new statement and the previous one both failed) keeps the rows
+    // shown; a file of an earlier run is never taken for this one's list.
+    if (result.written && QFileInfo::exists(file)) {
+        QString error;
+        if (!qEDO_Docs.LoadFromFile(file, error))
+            XLog(u"TaskGetDataFinish. Exception "_s + error);
+        else if (!KeepFileGUID.isEmpty())
+            qEDO_Docs.LocateGuid(KeepFileGUID);
+    }
+    XLog(u"TaskGetDataFinish.End"_s);
+}
+
+// ---- lookups ---------------------------------------------------------------------------------------------
+
+bool TDM::Get_LinkedDocs(const QString& guid, QString& error)
+{
+    if (QThread::currentThread() == thread())
+        return LinkedDocs::Get_LinkedDocs(Database.dbRead(), guid, Q_LinkedDocs, error);
+    // The main thread's read connection is never used by two threads at once.
+    FbConnection own;
+    if (!own.open(Database.Params(), error))
+        return false;
+    return LinkedDocs::Get_LinkedDocs(own, guid, Q_LinkedDocs, error);
+}
+
+bool TDM::Open_Organizations(QString& error)
+{
+    return QueryToDataSet(Database.dbRead(),
+        u"SELECT distinct r.INN, r.KPP, r.ORGANIZATION FROM USERS  r \nwhere r.KPP<>''\norder by r.ORGANIZATION "_s, {},
+        ADQ_Organizations, error);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "AwpConfig.h"
+#include "ClientDataSet.h"
 #include "TCF1HandOver.h"
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
+#include "TDocList.h"
+#include "TDocListModel.h"
 #include "TDocumentStore.h"
+#include "TLookups.h"
 #include "TNotifier.h"
+#include "TReferenceTables.h"
 #include "TTemplates.h"
 #include "wcthread.h"
 
@@ -91,6 +96,17 @@ public:
     TTask tskRelayPanelGetData;
     TWCThread wcthrd1;
     TTask tskRelayPanelExportToZip;
+    // The document list the main window shows, and the list task's side of its load.
+    TDocListModel qEDO_Docs;
+    TDocListLoader qEDO_Docs_Thread;
+    // Built-in reference lists (countries, units, currencies, goods-row kinds).
+    TReferenceTables References;
+    // Participant lookups in USERS on the main thread's read connection.
+    TUsersLookup IBQ_Users {Database.dbRead()};
+    // The documents linked to one document, as the last Get_LinkedDocs found them.
+    ClientDataSet Q_LinkedDocs;
+    // Organisations of the participants table (INN, KPP, ORGANIZATION) for the search dialogs.
+    ClientDataSet ADQ_Organizations;
 
     // ---- operations --------------------------------------------------------------------------------
     // A line in the general log. The level (0-3) is neither written nor used; needs no data module.
@@ -121,6 +137,7 @@ public:
     bool Load_Config(QString& dir);
     // Builds the document-list query from RecordsLimit.
     void Set_SelectSQL();
+    QString Get_SelectTOPx() const { return DocList::Get_SelectTOPx(RecordsLimit); }
     // Loads the print templates (simplified ones when UseSimpleCPL).
     void LoadCPL();
 
@@ -139,8 +156,47 @@ public:
     // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
     QStringList Get_IDUsers() const;
     // What a store on another thread's connections needs; values are copied now, so the hooks never
-    // touch this object from that thread.
+    // touch this object from that thread. Organisations are looked up on a connection of that thread.
     TDocumentStore::Hooks StoreHooks() const;
+
+    // ---- document list -----------------------------------------------------------------------------
+    // Starts the list load with this order text; the row now current is selected again afterwards.
+    // False, starting nothing, while a load runs (from its start until its finish has been delivered).
+    bool StartDocumentList(const QString& order);
+    bool DocumentListRunning() const { return m_docListRunning; }
+    bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const
+    {
+        return qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error);
+    }
+
+    // ---- lookups -----------------------------------------------------------------------------------
+    void Get_MonthNameFromID(const QString& number, bool lowerCase, QString& name) const
+    {
+        name = Lookups::MonthNameFromID(number, lowerCase);
+    }
+    void Get_RegionName(int code, QString& name) const { name = Lookups::RegionName(code); }
+    void Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+    {
+        References.Get_OKEIByID(code, defaultName, name);
+    }
+    void Get_CountryByID(int code, const QString& defaultName, QString& name) const
+    {
+        References.Get_CountryByID(code, defaultName, name);
+    }
+    void Get_Organization(const QString& participantId, QString& name)
+    {
+        IBQ_Users.Get_Organization(participantId, name);
+    }
+    bool GetUserInfoBySID(
+        const QString& participantId, QString& inn, QString& kpp, QString& organization, QString& error)
+    {
+        return IBQ_Users.GetUserInfoBySID(participantId, inn, kpp, organization, error);
+    }
+    // Fills Q_LinkedDocs with the documents linked to this one, by the two statement templates of the
+    // templates folder. From a thread other than this object's, the query runs on a connection of its own.
+    bool Get_LinkedDocs(const QString& guid, QString& error);
+    // Opens ADQ_Organizations.
+    bool Open_Organizations(QString& error);
 
     // The ini keys of the administrator password (stored Base64-coded) and the support address.
     static inline const QString kAdminPasswordSection = QStringLiteral("Database");
@@ -192,6 +248,8 @@ signals:
     void checkStatusChanged(const QStringList& panels);
     // An update of the program was found: the text for the update panel.
     void newVersionFound(const QString& versionText);
+    // The list task finished: the main window hides its wait panel (qEDO_Docs holds the new rows).
+    void documentListLoaded();
 
 private:
     std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
@@ -211,4 +269,8 @@ private:
     TCheckNewDocs::Folders m_checkFolders;
     TDocumentStore::Hooks m_checkStoreHooks;
     bool m_checkActive = false;
+    void tskRelayPanelGetDataExecute(QVariant& param);
+    void tskRelayPanelGetDataFinish(const QVariant& param);
+
+    bool m_docListRunning = false;
 };

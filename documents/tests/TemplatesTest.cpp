@@ -50,6 +50,13 @@ const std::vector<TemplateKind>& Kinds()
     return kinds;
 }
 
+// The statement templates of the linked-documents query share the folder and the extension; they are
+// SQL, not pages.
+bool IsStatementTemplate(const QString& file)
+{
+    return file.startsWith(u"LinkedDocs"_s, Qt::CaseInsensitive);
+}
+
 QStringList Keys(const QString& page)
 {
     static const QRegularExpression key(u"#[\\p{L}\\p{N}_.]+#"_s);
@@ -65,6 +72,8 @@ TEST(Templates, EveryFileBelongsToARenderer)
     const QStringList files = QDir(TemplatesDir()).entryList({u"*.cpl"_s}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
+        if (IsStatementTemplate(file))
+            continue;
         const QString base = file.section(u'.', 0, 0);
         bool known = false;
         for (const TemplateKind& kind : Kinds())
@@ -96,6 +105,8 @@ TEST(Templates, PagesLoadNothingAndRunNothing)
     static const QRegularExpression outside(u"<script|\\bsrc\\s*=|url\\s*\\(|@import|https?:|<link|<iframe|<object"_s,
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& file : files) {
+        if (IsStatementTemplate(file))
+            continue;
         const QString text = Get_Text(TemplatesDir() + file);
         EXPECT_FALSE(outside.match(text).hasMatch()) << qPrintable(file);
         if (file.contains(u"_Table"_s))

@@ -1,0 +1,499 @@
+#include "TDocList.h"
+
+#include "AppPaths.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "Unit_Const.h"
+#include "Unit_Log.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// Whatever the list shows comes from these columns and nowhere else.
+const QStringList kColumns = {u"DT_SEND"_s, u"DT_STATUS"_s, u"ID_STATUS"_s, u"ID_AUTHOR"_s, u"ID_RECIPIENT"_s,
+    u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"FILENAME"_s, u"FILETYPE"_s,
+    u"FILEGUID"_s, u"PARENTFILEGUID"_s, u"PARENTFILETYPE"_s, u"ID_FOLDER"_s, u"SUMMA"_s, u"USERVIEWDOC"_s, u"STATUS"_s};
+
+// The UTC midnight of the moment's date, as the list compares send times.
+QDateTime dayBound(const QDateTime& localMoment)
+{
+    return QDateTime(localMoment.toUTC().date(), QTime(0, 0), Qt::UTC);
+}
+
+} // namespace
+
+namespace DocList {
+
+const QStringList& Columns()
+{
+    return kColumns;
+}
+
+QString Get_SelectTOPx(int recordsLimit)
+{
+    return recordsLimit > 0 ? u"first "_s + QString::number(recordsLimit) : QString();
+}
+
+QString SelectSQL(int recordsLimit)
+{
+    return u"SELECT "_s + Get_SelectTOPx(recordsLimit)
+        + u" a.DT_SEND, a.DT_STATUS, a.ID_STATUS, a.ID_AUTHOR, a.ID_RECIPIENT, "_s
+        + u"a.AUTHORORGANIZATION, a.RECIPIENTORGANIZATION, a.DOCNAME, a.DOCNUMBER, a.FILENAME, "_s
+        + u"a.FILETYPE, a.FILEGUID, a.PARENTFILEGUID, a.PARENTFILETYPE, a.ID_FOLDER, a.SUMMA, a.UserViewDoc, "_s
+        + u"a.STATUS FROM DOCS a "_s;
+}
+
+QString OwnIdList(const QStringList& ids, QVariantMap& params)
+{
+    QStringList placeholders;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString name = u"IDUSER"_s + QString::number(i + 1);
+        placeholders << u':' + name;
+        params.insert(name, ids[i].toUpper());
+    }
+    return placeholders.join(u", "_s);
+}
+
+TListCondition RecipientCondition(const QStringList& ids)
+{
+    TListCondition c;
+    c.sql = u"where (a.ID_RECIPIENT in ("_s + OwnIdList(ids, c.params) + u")) "_s;
+    return c;
+}
+
+TListCondition InboxCondition(const QStringList& ids)
+{
+    TListCondition c = RecipientCondition(ids);
+    c.sql += FileTypeFilter();
+    return c;
+}
+
+TListCondition FilterCondition(int index, const QStringList& ids, const QDateTime& now)
+{
+    TListCondition c;
+    if (index < 0 || index > 10)
+        return c;
+    const QString own = OwnIdList(ids, c.params);
+    const QString notDeleted = u"(a.ID_FOLDER > -1)"_s;
+    const QString recipient = u"(a.ID_RECIPIENT in ("_s + own + u"))"_s;
+    const QString author = u"(a.ID_AUTHOR in ("_s + own + u"))"_s;
+    const QString types = u" "_s + FileTypeFilter();
+    const QString today = u"(a.DT_SEND >= :DT1)"_s;
+    const QString yesterday = u"(a.DT_SEND between :DT1 and :DT2)"_s;
+    const QDateTime todayBound = dayBound(now);
+    const QDateTime yesterdayBound = dayBound(now.addDays(-1));
+    const QDateTime weekBound = dayBound(now.addDays(-7));
+
+    switch (index) {
+    case 0:
+    case 5:
+        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 0 ? recipient : author) + types;
+        break;
+    case 1:
+    case 6:
+        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 1 ? recipient : author) + u" and "_s + today + types;
+        c.params.insert(u"DT1"_s, todayBound);
+        break;
+    case 2:
+    case 7:
+        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 2 ? recipient : author) + u" and "_s + yesterday
+            + types;
+        c.params.insert(u"DT1"_s, yesterdayBound);
+        c.params.insert(u"DT2"_s, todayBound);
+        break;
+    case 3:
+    case 8:
+        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 3 ? recipient : author) + u" and "_s + today + types;
+        c.params.insert(u"DT1"_s, weekBound);
+        break;
+    case 4:
+        // Seller titles waiting for the user's answer and the informal files that ask for a signature.
+        c.sql = u"where "_s + notDeleted + u" and "_s + recipient
+            + u" and (a.ID_STATUS = 5) and (a.FILETYPE in (21, 23, 26, 28, 30, 33, 50, 58, 80))"_s;
+        break;
+    case 9:
+        c.sql = u"where (a.DT_SEND is null) and "_s + author + types;
+        break;
+    case 10:
+        c.params.clear();
+        c.sql = u"where (a.ID_FOLDER = -1)"_s + types;
+        break;
+    }
+    return c;
+}
+
+TListCondition FolderCondition(int folderId)
+{
+    TListCondition c;
+    c.sql = u"where (a.ID_FOLDER = :ID_FOLDER)"_s;
+    c.params.insert(u"ID_FOLDER"_s, folderId);
+    return c;
+}
+
+bool IsValidOrderText(const QString& order)
+{
+    if (order.trimmed().isEmpty())
+        return true;
+    static const QRegularExpression item(
+        u"^\\s*(?:a\\.)?([A-Za-z_]+)(?:\\s+(asc|desc))?\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    for (const QString& part : order.split(u',')) {
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch() || !kColumns.contains(m.captured(1), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+bool OrderText(const QList<SortColumn>& columns, QString& order)
+{
+    QStringList items;
+    for (const SortColumn& column : columns) {
+        if (!kColumns.contains(column.field, Qt::CaseInsensitive))
+            return false;
+        items << (column.descending ? column.field + u" DESC"_s : column.field);
+    }
+    order = items.join(u", "_s);
+    return true;
+}
+
+} // namespace DocList
+
+// ---- TDocsTable ------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr quint32 kMagic = 0x51564443; // "QVDC"
+constexpr quint16 kVersion = 1;
+
+TDocsTable::Type typeOf(const QVariant& value, bool* decimal)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return TDocsTable::Type::Integer;
+    case QMetaType::QDateTime:
+        return TDocsTable::Type::Timestamp;
+    case QMetaType::Double:
+        return TDocsTable::Type::Double;
+    case QMetaType::QDate:
+        return TDocsTable::Type::Date;
+    case QMetaType::QByteArray:
+        return TDocsTable::Type::Bytes;
+    default:
+        return *decimal ? TDocsTable::Type::Decimal : TDocsTable::Type::Text;
+    }
+}
+
+} // namespace
+
+int TDocsTable::ColumnIndex(const QString& name) const
+{
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TDocsTable::Clear()
+{
+    columns.clear();
+    rows.clear();
+}
+
+QByteArray TDocsTable::Serialize() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kVersion << quint32(columns.size());
+    for (const Column& c : columns)
+        out << c.name << quint8(c.type);
+    out << quint32(rows.size());
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QVariant& v = row[i];
+            if (!v.isValid()) {
+                out << quint8(0);
+                continue;
+            }
+            out << quint8(1);
+            switch (columns[i].type) {
+            case Type::Integer:
+                out << qint64(v.toLongLong());
+                break;
+            case Type::Timestamp:
+                out << qint64(v.toDateTime().toMSecsSinceEpoch());
+                break;
+            case Type::Double:
+                out << v.toDouble();
+                break;
+            case Type::Date:
+                out << qint64(v.toDate().toJulianDay());
+                break;
+            case Type::Bytes:
+                out << v.toByteArray();
+                break;
+            case Type::Text:
+            case Type::Decimal:
+                out << v.toString();
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+bool TDocsTable::Deserialize(const QByteArray& bytes, QString& error)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, columnCount = 0, rowCount = 0;
+    quint16 version = 0;
+    in >> magic >> version >> columnCount;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || columnCount > 1000) {
+        error = u"Файл не является списком документов этой программы"_s;
+        return false;
+    }
+    std::vector<Column> cols(columnCount);
+    for (Column& c : cols) {
+        quint8 type = 0;
+        in >> c.name >> type;
+        if (type < 1 || type > 7) {
+            error = u"Неизвестный тип столбца в списке документов"_s;
+            return false;
+        }
+        c.type = Type(type);
+    }
+    in >> rowCount;
+    if (in.status() != QDataStream::Ok) {
+        error = u"Список документов поврежден"_s;
+        return false;
+    }
+    std::vector<std::vector<QVariant>> data;
+    // Each row takes at least one byte per column: a count beyond the file's size is damage.
+    if (columnCount > 0 && qint64(rowCount) * columnCount > bytes.size()) {
+        error = u"Список документов поврежден"_s;
+        return false;
+    }
+    data.reserve(rowCount);
+    for (quint32 r = 0; r < rowCount; ++r) {
+        std::vector<QVariant> row(columnCount);
+        for (quint32 i = 0; i < columnCount; ++i) {
+            quint8 present = 0;
+            in >> present;
+            if (!present)
+                continue;
+            switch (cols[i].type) {
+            case Type::Integer: {
+                qint64 x = 0;
+                in >> x;
+                row[i] = x;
+                break;
+            }
+            case Type::Timestamp: {
+                qint64 x = 0;
+                in >> x;
+                row[i] = QDateTime::fromMSecsSinceEpoch(x, Qt::UTC);
+                break;
+            }
+            case Type::Double: {
+                double x = 0;
+                in >> x;
+                row[i] = x;
+                break;
+            }
+            case Type::Date: {
+                qint64 x = 0;
+                in >> x;
+                row[i] = QDate::fromJulianDay(x);
+                break;
+            }
+            case Type::Bytes: {
+                QByteArray x;
+                in >> x;
+                row[i] = x;
+                break;
+            }
+            case Type::Text:
+            case Type::Decimal: {
+                QString x;
+                in >> x;
+                row[i] = x;
+                break;
+            }
+            }
+        }
+        if (in.status() != QDataStream::Ok) {
+            error = u"Список документов поврежден"_s;
+            return false;
+        }
+        data.push_back(std::move(row));
+    }
+    columns = std::move(cols);
+    rows = std::move(data);
+    return true;
+}
+
+bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& document)
+{
+    if (row < 0 || row >= table.RowCount())
+        return false;
+    const auto text = [&](const char16_t* name) {
+        const int c = table.ColumnIndex(QString::fromUtf16(name));
+        return c < 0 ? QString() : table.Value(row, c).toString();
+    };
+    const auto number = [&](const char16_t* name) {
+        const int c = table.ColumnIndex(QString::fromUtf16(name));
+        return c < 0 ? 0 : int(table.Value(row, c).toLongLong());
+    };
+    const auto moment = [&](const char16_t* name) {
+        const int c = table.ColumnIndex(QString::fromUtf16(name));
+        return c < 0 ? QDateTime() : table.Value(row, c).toDateTime();
+    };
+    document.FILEGUID = text(u"FILEGUID").toUpper();
+    document.FILENAME = text(u"FILENAME");
+    document.DOCNAME = text(u"DOCNAME");
+    document.DOCNUMBER = text(u"DOCNUMBER");
+    document.FILETYPE = number(u"FILETYPE");
+    document.PARENTFILETYPE = number(u"PARENTFILETYPE");
+    document.PARENTFILEGUID = text(u"PARENTFILEGUID").toUpper();
+    document.ID_STATUS = number(u"ID_STATUS");
+    document.ID_FOLDER = number(u"ID_FOLDER");
+    document.AUTHORORGANIZATION = text(u"AUTHORORGANIZATION");
+    document.ID_AUTHOR = text(u"ID_AUTHOR");
+    document.ID_RECIPIENT = text(u"ID_RECIPIENT");
+    document.RECIPIENTORGANIZATION = text(u"RECIPIENTORGANIZATION");
+    document.SUMMA = text(u"SUMMA");
+    document.DT_SEND = moment(u"DT_SEND");
+    document.DT_STATUS = moment(u"DT_STATUS");
+    document.USERVIEWDOC = text(u"USERVIEWDOC");
+    return true;
+}
+
+// ---- TDocListLoader ----------------------------------------------------------------------------------------
+
+QString DocsHandOverFile()
+{
+    return AppPaths::ExeSibling(u".docs"_s);
+}
+
+TDocListLoader::TDocListLoader() = default;
+
+TDocListLoader::~TDocListLoader()
+{
+    Close();
+}
+
+void TDocListLoader::Close()
+{
+    if (m_read)
+        m_read->close();
+    m_read.reset();
+}
+
+bool TDocListLoader::ensureConnection(const FbConnection::Params& params, QString& error)
+{
+    if (m_read && m_read->isOpen() && m_read->params().database == params.database)
+        return true;
+    Close();
+    auto connection = std::make_unique<FbConnection>();
+    if (!connection->open(params, error))
+        return false;
+    m_read = std::move(connection);
+    return true;
+}
+
+bool TDocListLoader::runAndSave(const QString& sql, const QVariantMap& params, const QString& file, QString& error)
+{
+    FbTransaction tr(*m_read, FbTransaction::Mode::ReadOnly);
+    FbStatement st(*m_read);
+    if (!tr.start(error) || !st.prepare(tr, sql, error))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.bind(it.key(), it.value());
+    XLog(u"Запрос к базе ... "_s + sql);
+    if (!st.open(tr, error))
+        return false;
+    XLog(u"Запрос к базе выполнен.."_s);
+
+    TDocsTable table;
+    const int count = st.columnCount();
+    table.columns.resize(count);
+    for (int c = 0; c < count; ++c)
+        table.columns[c].name = st.columnName(c);
+    // Column types are settled by the first non-null value; scaled numbers arrive as their exact text.
+    std::vector<bool> typed(count, false);
+    while (st.next(error)) {
+        std::vector<QVariant> row(count);
+        for (int c = 0; c < count; ++c) {
+            row[c] = st.value(c);
+            if (!typed[c] && row[c].isValid()) {
+                bool decimal = table.columns[c].name == u"SUMMA"_s;
+                table.columns[c].type = typeOf(row[c], &decimal);
+                typed[c] = true;
+            }
+        }
+        table.rows.push_back(std::move(row));
+    }
+    if (!error.isEmpty())
+        return false;
+    st.closeCursor();
+
+    // Written under a temporary name and renamed, so the main thread never reads half a list. The file
+    // is rewritten at every load: it need not survive a power cut.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(table.Serialize()) < 0 || !out.commit()) {
+        error = u"Ошибка при записи информации в файл: "_s + file + u" "_s + out.errorString();
+        return false;
+    }
+    XLog(u"Запрос к базе - экспорт ответа выполнен"_s);
+    return true;
+}
+
+bool TDocListLoader::RequestData(const TDocListRequest& request, bool restore, QString& error)
+{
+    error.clear();
+    m_written = false;
+    const QString previousSql = m_lastSql;
+    const QVariantMap previousParams = m_lastParams;
+
+    QString sql = request.select + request.where;
+    if (!request.order.isEmpty())
+        sql += u" order by "_s + request.order;
+    XLog(u"Запрос: \r\n"_s + sql, u"SQL"_s);
+
+    bool ok = false;
+    if (!DocList::IsValidOrderText(request.order))
+        error = u"Недопустимый порядок сортировки списка документов: "_s + request.order;
+    else if (ensureConnection(request.database, error))
+        ok = runAndSave(sql, request.params, request.handOverFile, error);
+
+    if (ok) {
+        m_written = true;
+        m_lastSql = sql;
+        m_lastParams = request.params;
+        XLog(u"Запрос к базе - успешно"_s);
+    } else {
+        XLog(u"Ошибка в запросе: \r\n"_s + error, u"SQL"_s);
+        if (restore && !previousSql.isEmpty()) {
+            QString second;
+            if (!ensureConnection(request.database, second)
+                || !runAndSave(previousSql, previousParams, request.handOverFile, second))
+                error += u" Возобновление работы с базой после ошибки: "_s + second;
+            else
+                m_written = true;
+        }
+    }
+    XLog(u"Запрос к базе завершён. "_s + error);
+    return ok;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "FbConnection.h"
+#include "TDocument.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+// The document list: one SELECT on DOCS made of the data module's three pieces (columns and row limit,
+// filter, order), run in the list task's worker and handed to the main thread through the ".docs" file.
+
+// A filter condition beginning with "where" and the values of the named parameters it uses. Every value
+// that is not a constant of the program is one of the parameters; nothing outside the program's own code
+// ever becomes statement text.
+struct TListCondition
+{
+    QString sql;
+    QVariantMap params;
+};
+
+namespace DocList {
+
+// The 18 columns of the list, in the order of the statement.
+const QStringList& Columns();
+
+// "first " + the limit when it is greater than 0, else empty.
+QString Get_SelectTOPx(int recordsLimit);
+// "SELECT ", the row limit and the columns "FROM DOCS a ".
+QString SelectSQL(int recordsLimit);
+
+// Own participant IDs (upper case) as parameters IDUSER1..n: ":IDUSER1, :IDUSER2".
+QString OwnIdList(const QStringList& ids, QVariantMap& params);
+// The condition of the data module's creation: addressed to one of the own participants.
+TListCondition RecipientCondition(const QStringList& ids);
+// The inbox of the start timer: the recipient condition with the type filter of the list.
+TListCondition InboxCondition(const QStringList& ids);
+
+// The filter tree's nodes (0 "Входящие" .. 10 "Удаленные"); `now` is local time, day bounds are the UTC
+// midnights of its dates. An index outside 0-10 gives an empty condition (the caller keeps its filter).
+TListCondition FilterCondition(int index, const QStringList& ids, const QDateTime& now);
+// The documents of one folder.
+TListCondition FolderCondition(int folderId);
+
+// An order text is a comma-separated list of list columns, each optionally followed by DESC or ASC;
+// nothing else may stand after "order by".
+bool IsValidOrderText(const QString& order);
+// The order text of the sort-marked columns: "FIELD DESC" or "FIELD", joined by ", "; false for a field
+// that is not a list column.
+struct SortColumn
+{
+    QString field;
+    bool descending = false;
+};
+bool OrderText(const QList<SortColumn>& columns, QString& order);
+
+} // namespace DocList
+
+// A query result as the hand-over file carries it: named, typed columns and rows of values (invalid =
+// null). Integers are qint64, scaled numbers their exact decimal text, timestamps QDateTime (UTC).
+class TDocsTable
+{
+public:
+    enum class Type : quint8 { Text = 1, Integer = 2, Decimal = 3, Timestamp = 4, Double = 5, Date = 6, Bytes = 7 };
+    struct Column
+    {
+        QString name;
+        Type type = Type::Text;
+    };
+
+    std::vector<Column> columns;
+    std::vector<std::vector<QVariant>> rows;
+
+    int ColumnIndex(const QString& name) const;
+    int RowCount() const { return int(rows.size()); }
+    const QVariant& Value(int row, int column) const { return rows[row][column]; }
+    void Clear();
+
+    // The binary form of the hand-over file: a marker, the columns with their types, the rows.
+    QByteArray Serialize() const;
+    // False with a reason for anything that is not such a file; the table is then untouched.
+    bool Deserialize(const QByteArray& bytes, QString& error);
+};
+
+// Copies one list row into a document record: GUIDs upper-cased, the fields the list does not carry
+// (paths, date text, size, SHA-1, STATUS, the two flags) left as the caller set them. False for a row
+// that does not exist; the record is then untouched.
+bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& document);
+
+// What the main thread hands to the list task: a copy of everything the query needs, so the worker never
+// reads the data module.
+struct TDocListRequest
+{
+    QString select;
+    QString where;
+    QVariantMap params;
+    QString order;
+    FbConnection::Params database;
+    QString handOverFile;
+};
+
+// What the task hands back with its finish.
+struct TDocListResult
+{
+    bool ok = false;
+    // The hand-over file holds a list of this load (new, or the previous one run again).
+    bool written = false;
+    QString error;
+    QString order;
+};
+
+Q_DECLARE_METATYPE(TDocListRequest)
+Q_DECLARE_METATYPE(TDocListResult)
+
+// The worker side of the list load: a read connection of the worker's own (the main thread's read
+// connection serves its lookups at the same time) and the statement of the last load, run again when a
+// new one fails. Used by one thread at a time.
+class TDocListLoader
+{
+public:
+    TDocListLoader();
+    ~TDocListLoader();
+    TDocListLoader(const TDocListLoader&) = delete;
+    TDocListLoader& operator=(const TDocListLoader&) = delete;
+
+    // Runs the request's statement and writes the whole result to the hand-over file. On a failure with
+    // `restore`, the previous statement is run again and its result written, so the file keeps a valid
+    // list. True when the new statement was written.
+    bool RequestData(const TDocListRequest& request, bool restore, QString& error);
+
+    // The statement (and its values) that the file now holds.
+    QString LastStatement() const { return m_lastSql; }
+    // The last RequestData wrote the file (the new list or the previous one again).
+    bool FileWritten() const { return m_written; }
+
+    void Close();
+
+private:
+    bool ensureConnection(const FbConnection::Params& params, QString& error);
+    bool runAndSave(const QString& sql, const QVariantMap& params, const QString& file, QString& error);
+
+    std::unique_ptr<FbConnection> m_read;
+    QString m_lastSql;
+    QVariantMap m_lastParams;
+    bool m_written = false;
+};
+
+// The hand-over file: the executable's path with ".docs".
+QString DocsHandOverFile();

@@ -1,0 +1,169 @@
+#include "TReferenceTables.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+// Resources of a static library are registered by hand, or the linker drops them. Outside every
+// namespace, as the registration function is a global one.
+static void initReferenceResources()
+{
+    Q_INIT_RESOURCE(refdata);
+}
+
+namespace {
+
+QString resourceText(const QString& name)
+{
+    QFile file(u":/refdata/"_s + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void addRow(ClientDataSet& table, std::initializer_list<QVariant> values)
+{
+    table.Append();
+    int i = 0;
+    for (const QVariant& v : values)
+        table.Field(i++).SetValue(v);
+    table.Post();
+}
+
+void fillCurrencies(ClientDataSet& table)
+{
+    table.AddFieldDef(u"id"_s, FieldType::Integer);
+    table.AddFieldDef(u"name"_s, FieldType::String, 100);
+    table.CreateDataSet();
+    addRow(table, {643, u"Российский рубль"_s});
+    addRow(table, {840, u"Доллар США"_s});
+    addRow(table, {978, u"Евро"_s});
+    table.First();
+}
+
+} // namespace
+
+QList<QStringList> TReferenceTables::ParseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+            any = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+            any = true;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            if (any || !field.isEmpty()) {
+                row << field;
+                rows << row;
+            }
+            row.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        row << field;
+        rows << row;
+    }
+    return rows;
+}
+
+TReferenceTables::TReferenceTables()
+{
+    static const bool registered = (initReferenceResources(), true);
+    Q_UNUSED(registered);
+
+    CDS_Countries.AddFieldDef(u"id"_s, FieldType::Integer);
+    CDS_Countries.AddFieldDef(u"name"_s, FieldType::String, 100);
+    CDS_Countries.CreateDataSet();
+    const QList<QStringList> countries = ParseCsv(resourceText(u"oksm.csv"_s));
+    for (qsizetype i = 1; i < countries.size(); ++i) {
+        const QStringList& r = countries[i];
+        if (r.size() < 2)
+            continue;
+        const int code = r[0].toInt();
+        addRow(CDS_Countries, {code, r[1]});
+        m_countries.insert(code, r[1]);
+    }
+    CDS_Countries.First();
+
+    CDS_Units_OKEI.AddFieldDef(u"ID"_s, FieldType::Integer);
+    CDS_Units_OKEI.AddFieldDef(u"fullname"_s, FieldType::String, 250);
+    CDS_Units_OKEI.AddFieldDef(u"simplename"_s, FieldType::String, 100);
+    CDS_Units_OKEI.AddFieldDef(u"name"_s, FieldType::String, 100);
+    CDS_Units_OKEI.CreateDataSet();
+    const QList<QStringList> units = ParseCsv(resourceText(u"okei.csv"_s));
+    for (qsizetype i = 1; i < units.size(); ++i) {
+        const QStringList& r = units[i];
+        if (r.size() < 4)
+            continue;
+        const int code = r[0].toInt();
+        addRow(CDS_Units_OKEI, {code, r[1], r[2], r[3]});
+        m_okei.insert(code, r[2]);
+    }
+    CDS_Units_OKEI.First();
+
+    fillCurrencies(CDS_Currency);
+    fillCurrencies(CDS_InvCurrency);
+
+    dsCDS_UTD_TypeRecord.AddFieldDef(u"id"_s, FieldType::Integer);
+    dsCDS_UTD_TypeRecord.AddFieldDef(u"name"_s, FieldType::String, 50);
+    dsCDS_UTD_TypeRecord.CreateDataSet();
+    addRow(dsCDS_UTD_TypeRecord, {0, u"не указывать"_s});
+    addRow(dsCDS_UTD_TypeRecord, {1, u"имущество"_s});
+    addRow(dsCDS_UTD_TypeRecord, {2, u"работа"_s});
+    addRow(dsCDS_UTD_TypeRecord, {3, u"услуга"_s});
+    addRow(dsCDS_UTD_TypeRecord, {4, u"имущест.права"_s});
+    addRow(dsCDS_UTD_TypeRecord, {5, u"иное"_s});
+    dsCDS_UTD_TypeRecord.First();
+}
+
+void TReferenceTables::Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+{
+    name = defaultName;
+    if (!CDS_Units_OKEI.Active())
+        return;
+    const auto it = m_okei.constFind(code);
+    if (it != m_okei.cend())
+        name = *it;
+}
+
+void TReferenceTables::Get_CountryByID(int code, const QString& defaultName, QString& name) const
+{
+    name = defaultName;
+    if (code == 980)
+        name = u"Евросоюз"_s;
+    else if (code == 981)
+        name = u"ЕАЭС"_s;
+    if (!CDS_Countries.Active())
+        return;
+    const auto it = m_countries.constFind(code);
+    if (it != m_countries.cend())
+        name = *it;
+}

@@ -1,0 +1,388 @@
+#include "DocsFixture.h"
+#include "TDocList.h"
+#include "TDocListModel.h"
+#include "Unit_DataModule.h"
+#include "Unit_Log.h"
+#include "WaitFor.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+
+// Everything the log folder holds.
+QString allLogs(const TempHome& home)
+{
+    QString text;
+    QDirIterator it(home.path(u"LOG"_s), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+TDocListRequest request(const TDatabase& db, int limit, const TListCondition& where, const QString& order)
+{
+    TDocListRequest r;
+    r.select = DocList::SelectSQL(limit);
+    r.where = where.sql;
+    r.params = where.params;
+    r.order = order;
+    r.database = db.Params();
+    r.handOverFile = DocsHandOverFile();
+    return r;
+}
+
+QStringList guidsOf(const TDocListModel& model)
+{
+    QStringList guids;
+    const int c = model.ColumnIndex(u"FILEGUID"_s);
+    for (int r = 0; r < model.RecordCount(); ++r)
+        guids << model.Table().Value(r, c).toString();
+    return guids;
+}
+
+} // namespace
+
+TEST(DocListQuery, SelectTextCarriesTheLimitBeforeTheColumns)
+{
+    const struct
+    {
+        int limit;
+        QString start;
+    } cases[] = {
+        {0, u"SELECT  a.DT_SEND, a.DT_STATUS"_s},
+        {-5, u"SELECT  a.DT_SEND, a.DT_STATUS"_s},
+        {200, u"SELECT first 200 a.DT_SEND, a.DT_STATUS"_s},
+        {5000, u"SELECT first 5000 a.DT_SEND, a.DT_STATUS"_s},
+    };
+    for (const auto& c : cases) {
+        const QString sql = DocList::SelectSQL(c.limit);
+        EXPECT_TRUE(sql.startsWith(c.start)) << c.limit << ": " << sql.toStdString();
+        EXPECT_TRUE(sql.endsWith(u"a.UserViewDoc, a.STATUS FROM DOCS a "_s)) << sql.toStdString();
+    }
+}
+
+TEST(DocListQuery, OrderTextOnlyNamesListColumns)
+{
+    const struct
+    {
+        QString order;
+        bool valid;
+    } cases[] = {
+        {QString(), true},
+        {u" DT_SEND desc"_s, true},
+        {u"DOCNAME, SUMMA DESC"_s, true},
+        {u"a.DT_STATUS asc"_s, true},
+        {u"FILESIZE"_s, false},
+        {u"DT_SEND desc; DELETE FROM DOCS"_s, false},
+        {u"DT_SEND desc, (SELECT 1 FROM USERS)"_s, false},
+        {u"1"_s, false},
+        {u"DT_SEND,"_s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocList::IsValidOrderText(c.order), c.valid) << c.order.toStdString();
+
+    QString order;
+    ASSERT_TRUE(DocList::OrderText({{u"DT_SEND"_s, true}, {u"DOCNAME"_s, false}}, order));
+    EXPECT_EQ(order, u"DT_SEND DESC, DOCNAME"_s);
+    ASSERT_TRUE(DocList::OrderText({}, order));
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_FALSE(DocList::OrderText({{u"DT_SEND desc --"_s, false}}, order));
+}
+
+TEST(DocListQuery, OwnIdsAreParametersNeverText)
+{
+    const TListCondition c = DocList::FilterCondition(0, {u"2vq100"_s, u"2VQ'); DROP"_s}, kStart);
+    EXPECT_FALSE(c.sql.contains(u"2VQ"_s, Qt::CaseInsensitive)) << c.sql.toStdString();
+    EXPECT_TRUE(c.sql.contains(u"(:IDUSER1, :IDUSER2)"_s)) << c.sql.toStdString();
+    EXPECT_EQ(c.params.value(u"IDUSER1"_s).toString(), u"2VQ100"_s);
+    EXPECT_TRUE(DocList::FilterCondition(11, {u"2VQ100"_s}, kStart).sql.isEmpty());
+    EXPECT_TRUE(DocList::FilterCondition(-1, {u"2VQ100"_s}, kStart).sql.isEmpty());
+}
+
+class DocListLoad : public DocsTest
+{
+protected:
+    bool load(int limit, const TListCondition& where, const QString& order = u" DT_SEND desc"_s)
+    {
+        const bool ok = loader.RequestData(request(db, limit, where, order), true, error);
+        if (loader.FileWritten()) {
+            QString e;
+            EXPECT_TRUE(model.LoadFromFile(DocsHandOverFile(), e)) << e.toStdString();
+        }
+        return ok;
+    }
+
+    TDocListLoader loader;
+    TDocListModel model;
+};
+
+TEST_F(DocListLoad, LimitAgainstTheRowCount)
+{
+    insert(inbox(300));
+    const TListCondition where = DocList::InboxCondition({u"2VQ100"_s});
+    for (const auto& [limit, rows] : {std::pair {0, 300}, {200, 200}, {5000, 300}}) {
+        ASSERT_TRUE(load(limit, where)) << error.toStdString();
+        EXPECT_EQ(model.RecordCount(), rows) << "limit " << limit;
+        EXPECT_EQ(model.columnCount(), 18);
+    }
+    // The newest first: the limit keeps the latest documents.
+    const int sent = model.ColumnIndex(u"DT_SEND"_s);
+    EXPECT_EQ(model.Table().Value(0, sent).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(4, 59), Qt::UTC));
+    EXPECT_EQ(model.data(model.index(0, sent)).toString(), u"01.03.2024 04:59:00"_s);
+}
+
+TEST_F(DocListLoad, EmptyOwnIdListGivesAnEmptyInbox)
+{
+    Row foreign;
+    foreign.recipient = u"0"_s.repeated(2);
+    insert(inbox(3) << foreign);
+    TDM dm(nullptr, kStart);
+    dm.IDUsers.clear();
+    ASSERT_EQ(dm.Get_IDUsers(), QStringList {u"0"_s});
+    ASSERT_TRUE(load(200, DocList::InboxCondition(dm.Get_IDUsers()))) << error.toStdString();
+    EXPECT_TRUE(model.Active());
+    EXPECT_EQ(model.RecordCount(), 0);
+    EXPECT_EQ(model.CurrentRow(), -1);
+    TDocument d;
+    EXPECT_FALSE(model.Get_DocumentInfoFromCurrentRecord(d, error));
+}
+
+TEST_F(DocListLoad, FailingFilterKeepsThePreviousList)
+{
+    StartLog();
+    insert(inbox(5));
+    ASSERT_TRUE(load(200, DocList::InboxCondition({u"2VQ100"_s})));
+    const QStringList before = guidsOf(model);
+
+    const TListCondition broken {u"where (a.NO_SUCH_COLUMN = :X)"_s, {{u"X"_s, 1}}};
+    EXPECT_FALSE(load(200, broken));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(u"Возобновление"_s)) << "the previous statement ran again";
+    EXPECT_TRUE(loader.FileWritten());
+    EXPECT_EQ(guidsOf(model), before);
+
+    // An order that is no list column is refused the same way, before anything runs.
+    EXPECT_FALSE(load(200, DocList::InboxCondition({u"2VQ100"_s}), u"DT_SEND; DELETE FROM DOCS"_s));
+    EXPECT_EQ(guidsOf(model), before);
+
+    const QString logs = allLogs(home);
+    EXPECT_TRUE(logs.contains(u"NO_SUCH_COLUMN"_s));
+    EXPECT_TRUE(logs.contains(u"Запрос к базе завершён. "_s));
+    LogWriter().Stop();
+}
+
+TEST_F(DocListLoad, FirstLoadThatFailsWritesNothing)
+{
+    // A list file of an earlier run stays where it is and is not taken for this run's list.
+    QFile stale(DocsHandOverFile());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left by an earlier run");
+    stale.close();
+    EXPECT_FALSE(load(200, {u"where (a.NO_SUCH_COLUMN = 1)"_s, {}}));
+    EXPECT_FALSE(loader.FileWritten());
+    EXPECT_FALSE(model.Active());
+}
+
+TEST_F(DocListLoad, FilterTreeNodes)
+{
+    // Local time three hours east of UTC, half an hour after midnight: the UTC day is still the 14th.
+    const QDateTime now(QDate(2024, 3, 15), QTime(0, 30), Qt::OffsetFromUTC, 3 * 3600);
+    const QDateTime utcToday(QDate(2024, 3, 14), QTime(0, 0), Qt::UTC);
+    Row todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType, todayOut, oldOut, draft, deletedIn, otherFolk;
+    todayIn.sent = utcToday.addSecs(60);
+    yesterdayIn.sent = utcToday.addSecs(-3600);
+    weekIn.sent = utcToday.addDays(-6);
+    oldIn.sent = utcToday.addDays(-30);
+    toSign.status = 5;
+    toSign.sent = oldIn.sent;
+    toSignWrongType = toSign;
+    toSignWrongType.guid = Get_Guid();
+    toSignWrongType.type = 1;
+    for (Row* out : {&todayOut, &oldOut, &draft}) {
+        out->author = u"2VQ100"_s;
+        out->recipient = u"2VQ200"_s;
+    }
+    todayOut.sent = utcToday.addSecs(7200);
+    oldOut.sent = utcToday.addDays(-30);
+    draft.unsent = true;
+    deletedIn.folder = -1;
+    deletedIn.sent = todayIn.sent;
+    otherFolk.recipient = u"2VQ300"_s;
+    otherFolk.sent = todayIn.sent;
+    // A detached signature is never listed.
+    Row signature = todayIn;
+    signature.guid = Get_Guid();
+    signature.type = 81;
+    insert({todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType, todayOut, oldOut, draft, deletedIn, otherFolk,
+        signature});
+
+    const struct
+    {
+        int index;
+        QList<Row> expected;
+    } cases[] = {
+        {0, {todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType}},
+        {1, {todayIn}},
+        {2, {yesterdayIn}},
+        {3, {todayIn, yesterdayIn, weekIn}},
+        {4, {toSign}},
+        {5, {todayOut, oldOut, draft}},
+        {6, {todayOut}},
+        {7, {}},
+        {8, {todayOut}},
+        {9, {draft}},
+        {10, {deletedIn}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(0, DocList::FilterCondition(c.index, {u"2VQ100"_s}, now))) << error.toStdString();
+        QSet<QString> expected;
+        for (const Row& r : c.expected)
+            expected << r.guid;
+        const QStringList got = guidsOf(model);
+        EXPECT_EQ(QSet<QString>(got.begin(), got.end()), expected) << "node " << c.index;
+    }
+
+    ASSERT_TRUE(load(0, DocList::FolderCondition(-1)));
+    EXPECT_EQ(guidsOf(model), QStringList {deletedIn.guid}) << "a folder shows every type";
+}
+
+TEST_F(DocListLoad, CurrentRowCopiesIntoTheDocument)
+{
+    Row r;
+    r.guid = Get_Guid().toLower();
+    r.parent = Get_Guid().toLower();
+    r.type = 22;
+    r.status = 3;
+    r.folder = 4;
+    insert({r});
+    ASSERT_TRUE(load(200, {u"where (a.FILEGUID = :G)"_s, {{u"G"_s, r.guid}}}));
+    TDocument d;
+    d.FilePath = u"/kept/path.xml"_s;
+    d.STATUS = u"kept status"_s;
+    d.ViewOnly = u"1"_s;
+    ASSERT_TRUE(model.Get_DocumentInfoFromCurrentRecord(d, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(d.FILEGUID, r.guid.toUpper());
+    EXPECT_EQ(d.PARENTFILEGUID, r.parent.toUpper());
+    EXPECT_EQ(d.FILETYPE, 22);
+    EXPECT_EQ(d.ID_STATUS, 3);
+    EXPECT_EQ(d.ID_FOLDER, 4);
+    EXPECT_EQ(d.SUMMA, u"100.50"_s);
+    EXPECT_EQ(d.DT_SEND, r.sent);
+    EXPECT_EQ(d.ID_AUTHOR, u"2VQ200"_s);
+    EXPECT_EQ(d.RECIPIENTORGANIZATION, u"ООО Получатель"_s);
+    EXPECT_EQ(d.FilePath, u"/kept/path.xml"_s);
+    EXPECT_EQ(d.STATUS, u"kept status"_s);
+    EXPECT_EQ(d.ViewOnly, u"1"_s);
+}
+
+TEST(DocsTable, HandOverFileKeepsTypesAndNulls)
+{
+    TDocsTable t;
+    t.columns = {{u"DT_SEND"_s, TDocsTable::Type::Timestamp}, {u"ID_STATUS"_s, TDocsTable::Type::Integer},
+        {u"DOCNAME"_s, TDocsTable::Type::Text}, {u"SUMMA"_s, TDocsTable::Type::Decimal}};
+    const QDateTime sent(QDate(2024, 1, 2), QTime(3, 4, 5, 678), Qt::UTC);
+    t.rows
+        = {{sent, qint64(5), u"Счет-фактура № 1 «Ромашка»"_s, u"12.30"_s}, {QVariant(), QVariant(), u""_s, QVariant()}};
+    TDocsTable back;
+    QString error;
+    ASSERT_TRUE(back.Deserialize(t.Serialize(), error)) << error.toStdString();
+    ASSERT_EQ(back.RowCount(), 2);
+    EXPECT_EQ(back.Value(0, 0).toDateTime(), sent);
+    EXPECT_EQ(back.Value(0, 1).toLongLong(), 5);
+    EXPECT_EQ(back.Value(0, 2).toString(), u"Счет-фактура № 1 «Ромашка»"_s);
+    EXPECT_EQ(back.Value(0, 3).toString(), u"12.30"_s);
+    EXPECT_FALSE(back.Value(1, 0).isValid());
+    EXPECT_FALSE(back.Value(1, 3).isValid());
+    EXPECT_TRUE(back.Value(1, 2).isValid());
+    EXPECT_EQ(back.columns[3].type, TDocsTable::Type::Decimal);
+
+    // A cut or foreign file is refused and the model keeps its rows.
+    const QByteArray bytes = t.Serialize();
+    for (const QByteArray& bad : {bytes.left(bytes.size() - 3), QByteArray("not a list"), QByteArray()}) {
+        TDocsTable kept = back;
+        error.clear();
+        EXPECT_FALSE(kept.Deserialize(bad, error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(kept.RowCount(), 2);
+    }
+}
+
+// The task as the program runs it: the worker loads, the main thread takes the rows in its finish.
+class DocListTask : public DocsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocsTest::SetUp();
+        dm = std::make_unique<TDM>(nullptr, kStart);
+        dm->IDUsers = u"'2vq100'"_s;
+        dm->TM_OnStartTimer();
+        ASSERT_TRUE(waitLoaded());
+    }
+
+    bool waitLoaded()
+    {
+        return WaitFor([this] { return !dm->DocumentListRunning(); });
+    }
+
+    std::unique_ptr<TDM> dm;
+};
+
+TEST_F(DocListTask, ReloadKeepsTheSelectionOnTheSameDocument)
+{
+    QList<Row> rows = inbox(10);
+    insert(rows);
+    ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
+    EXPECT_FALSE(dm->StartDocumentList(dm->OrderSQL)) << "one load at a time";
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_EQ(dm->qEDO_Docs.RecordCount(), 10);
+    EXPECT_EQ(dm->qEDO_Docs.CurrentRow(), 0);
+    ASSERT_TRUE(dm->qEDO_Docs.LocateGuid(rows[4].guid.toLower()));
+    EXPECT_EQ(dm->qEDO_Docs.CurrentRow(), 5);
+
+    // Newer documents arrive: the same document is current at its new place.
+    insert(inbox(3, QDateTime(QDate(2024, 3, 10), QTime(0, 0), Qt::UTC)));
+    QSignalSpy loaded(dm.get(), &TDM::documentListLoaded);
+    ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(dm->KeepFileGUID, rows[4].guid.toUpper());
+    EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 13);
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), rows[4].guid.toUpper());
+    EXPECT_EQ(dm->qEDO_Docs.CurrentRow(), 8);
+
+    // A filter without it: the first row is current.
+    const TListCondition other {u"where (a.FILEGUID = :G)"_s, {{u"G"_s, rows[0].guid}}};
+    dm->WhereSQL = other.sql;
+    dm->WhereParams = other.params;
+    ASSERT_TRUE(dm->StartDocumentList(u"DOCNAME"_s));
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(dm->qEDO_Docs.CurrentRow(), 0);
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), rows[0].guid);
+    EXPECT_EQ(dm->OrderSQL, u"DOCNAME"_s) << "the order of a successful load stays";
+}
+
+TEST_F(DocListTask, FailedLoadKeepsRowsAndOrder)
+{
+    insert(inbox(4));
+    ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_EQ(dm->qEDO_Docs.RecordCount(), 4);
+    dm->WhereSQL = u"where (a.NO_SUCH_COLUMN = 1)"_s;
+    dm->WhereParams.clear();
+    ASSERT_TRUE(dm->StartDocumentList(u"DOCNAME"_s));
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 4);
+    EXPECT_EQ(dm->OrderSQL, u" DT_SEND desc"_s);
+}

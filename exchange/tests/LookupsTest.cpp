@@ -1,0 +1,318 @@
+#include "DocsFixture.h"
+#include "TLinkedDocs.h"
+#include "TLookups.h"
+#include "TReferenceTables.h"
+#include "Unit_DataModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+}
+
+TEST(Lookups, MonthNames)
+{
+    const struct
+    {
+        QString number;
+        bool lower;
+        QString name;
+    } cases[] = {
+        {u"07"_s, true, u"июля"_s},
+        {u"07"_s, false, u"Июля"_s},
+        {u"5"_s, false, u"Мая"_s},
+        {u"12"_s, false, u"Декабря"_s},
+        {QString(), false, QString()},
+        {QString(), true, QString()},
+        {u"abc"_s, false, u"Января"_s},
+        {u"13"_s, false, QString()},
+        {u"0"_s, false, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lookups::MonthNameFromID(c.number, c.lower), c.name) << c.number.toStdString();
+}
+
+TEST(Lookups, RegionNames)
+{
+    const struct
+    {
+        int code;
+        QString name;
+    } cases[] = {
+        {1, u"Республика Адыгея"_s},
+        {77, u"город Москва"_s},
+        {89, u"Ямало Ненецкий автономный округ"_s},
+        {90, u"Московская область"_s},
+        {94, u"Территории, находящиеся за пределами РФ"_s},
+        {99, u"город Москва"_s},
+        {0, u"Регион № 0"_s},
+        {91, u"Регион № 91"_s},
+        {92, u"Регион № 92"_s},
+        {100, u"Регион № 100"_s},
+        {-4, u"Регион № -4"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lookups::RegionName(c.code), c.name) << c.code;
+}
+
+TEST(ReferenceTables, ShippedClassifiers)
+{
+    TReferenceTables t;
+    ASSERT_TRUE(t.CDS_Countries.Active());
+    EXPECT_EQ(t.CDS_Countries.RecordCount(), 251);
+    EXPECT_EQ(t.CDS_Countries.FieldByName(u"id"_s).AsInteger(), 895);
+    EXPECT_EQ(t.CDS_Countries.FieldByName(u"name"_s).AsString(), u"Абхазия"_s);
+    EXPECT_EQ(t.CDS_Units_OKEI.RecordCount(), 434);
+    EXPECT_EQ(t.CDS_Units_OKEI.FieldByName(u"fullname"_s).AsString(), u"Миллиметр"_s);
+    EXPECT_EQ(t.CDS_Units_OKEI.FieldByName(u"name"_s).AsString(), u"mm"_s);
+    EXPECT_EQ(t.CDS_Currency.RecordCount(), 3);
+    EXPECT_EQ(t.CDS_InvCurrency.RecordCount(), 3);
+    EXPECT_EQ(t.dsCDS_UTD_TypeRecord.RecordCount(), 6);
+    ASSERT_TRUE(t.dsCDS_UTD_TypeRecord.Locate(u"id"_s, 4));
+    EXPECT_EQ(t.dsCDS_UTD_TypeRecord.FieldByName(u"name"_s).AsString(), u"имущест.права"_s);
+    ASSERT_TRUE(t.CDS_Currency.Locate(u"id"_s, 978));
+    EXPECT_EQ(t.CDS_Currency.FieldByName(u"name"_s).AsString(), u"Евро"_s);
+
+    const struct
+    {
+        int code;
+        QString name;
+    } countries[] = {
+        {643, u"Россия"_s},
+        {895, u"Абхазия"_s},
+        {68, u"Боливия, Многонациональное Государство"_s},
+        {980, u"Евросоюз"_s},
+        {981, u"ЕАЭС"_s},
+        // Not in the edition the program ships.
+        {897, u"x"_s},
+        {898, u"x"_s},
+        {5, u"x"_s},
+    };
+    for (const auto& c : countries) {
+        QString name;
+        t.Get_CountryByID(c.code, u"x"_s, name);
+        EXPECT_EQ(name.toStdString(), c.name.toStdString()) << c.code;
+    }
+    const struct
+    {
+        int code;
+        QString name;
+    } units[] = {
+        {3, u"мм"_s},
+        {6, u"м"_s},
+        {796, u"шт"_s},
+        {112, u"дм3; л"_s},
+        // Section 3 of the classifier is not shipped.
+        {9910, u"x"_s},
+        {2, u"x"_s},
+    };
+    for (const auto& c : units) {
+        QString name;
+        t.Get_OKEIByID(c.code, u"x"_s, name);
+        EXPECT_EQ(name.toStdString(), c.name.toStdString()) << c.code;
+    }
+    // A closed table gives the default.
+    t.CDS_Units_OKEI.Close();
+    QString name;
+    t.Get_OKEIByID(3, u"x"_s, name);
+    EXPECT_EQ(name, u"x"_s);
+}
+
+TEST(ReferenceTables, CsvQuotesAndBreaks)
+{
+    const QList<QStringList> rows
+        = TReferenceTables::ParseCsv(u"code,name\r\n1,\"a, b\"\n2,\"say \"\"hi\"\"\"\n3,\n\n4,last"_s);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1], (QStringList {u"1"_s, u"a, b"_s}));
+    EXPECT_EQ(rows[2], (QStringList {u"2"_s, u"say \"hi\""_s}));
+    EXPECT_EQ(rows[3], (QStringList {u"3"_s, QString()}));
+    EXPECT_EQ(rows[4], (QStringList {u"4"_s, u"last"_s}));
+}
+
+class UsersLookupTest : public DocsTest
+{
+protected:
+    void addUser(const QString& id, const QString& inn, const QString& kpp, const QString& organization)
+    {
+        FbTransaction tr(db.dbMain());
+        ASSERT_TRUE(tr.start(error));
+        FbStatement st(db.dbMain());
+        ASSERT_TRUE(
+            st.prepare(tr, u"INSERT INTO USERS (ID_USER, INN, KPP, ORGANIZATION) VALUES (:I, :N, :K, :O)"_s, error));
+        st.bind(u"I"_s, id);
+        st.bind(u"N"_s, inn);
+        st.bind(u"K"_s, kpp);
+        st.bind(u"O"_s, organization);
+        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+        ASSERT_TRUE(tr.commit(error));
+    }
+};
+
+TEST_F(UsersLookupTest, OrganizationOfAParticipant)
+{
+    addUser(u"2VQ15"_s, u"7701000001"_s, u"770101001"_s, u"ООО \"Ромашка\""_s);
+    TUsersLookup users(db.dbRead());
+    const struct
+    {
+        QString id;
+        QString organization;
+    } cases[] = {
+        {u"2vq"_s, u"Оператор ЭДО"_s},
+        {u"2VQ"_s, u"Оператор ЭДО"_s},
+        {u"2VQ15"_s, u"ООО \"Ромашка\""_s},
+        {u"2vq15"_s, u"ООО \"Ромашка\""_s},
+        {u"2BK-3015076223-1245555555555"_s, u"ООО \"АСД\""_s},
+        {u"2BM-7842337791-2012110108102867778430000000000"_s, u"ООО \"Ниссан Мэнуфэкчуринг РУС\""_s},
+        {u"2VQ16"_s, u"-"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(users.Get_Organization(c.id), c.organization) << c.id.toStdString();
+
+    // Written after the first lookup: found all the same.
+    addUser(u"2VQ16"_s, u"7701000002"_s, QString(), u"АО Василек"_s);
+    EXPECT_EQ(users.Get_Organization(u"2VQ16"_s), u"АО Василек"_s);
+}
+
+TEST_F(UsersLookupTest, UserInfoNeedsAnInn)
+{
+    addUser(u"2VQ15"_s, u"7701000001"_s, u"770101001"_s, u"ООО Ромашка"_s);
+    addUser(u"2VQ17"_s, QString(), QString(), u"Без ИНН"_s);
+    TUsersLookup users(db.dbRead());
+    QString inn = u"old"_s, kpp = u"old"_s, org = u"old"_s;
+    EXPECT_TRUE(users.GetUserInfoBySID(u"2vq15"_s, inn, kpp, org, error));
+    EXPECT_EQ(inn, u"7701000001"_s);
+    EXPECT_EQ(kpp, u"770101001"_s);
+    EXPECT_EQ(org, u"ООО Ромашка"_s);
+    EXPECT_FALSE(users.GetUserInfoBySID(u"2VQ17"_s, inn, kpp, org, error));
+    EXPECT_EQ(org, u"Без ИНН"_s);
+    EXPECT_FALSE(users.GetUserInfoBySID(u"2VQ99"_s, inn, kpp, org, error));
+    EXPECT_TRUE(inn.isEmpty() && kpp.isEmpty() && org.isEmpty());
+    EXPECT_TRUE(error.isEmpty());
+
+    // On a connection of its own, opened by the thread that uses it (the import's worker).
+    TUsersLookup own(db.Params());
+    QString found;
+    QThread* worker = QThread::create([&] { found = own.Get_Organization(u"2VQ15"_s); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(found, u"ООО Ромашка"_s);
+}
+
+class LinkedDocsTest : public DocsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocsTest::SetUp();
+        // The folder as a case-blind system would have let it be named.
+        QDir().mkpath(home.path(u"templates"_s));
+        for (const char16_t* name : {LinkedDocs::GuidsTemplate, LinkedDocs::RowsTemplate})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/Templates/") + QString::fromUtf16(name),
+                home.path(u"templates/"_s + QString::fromUtf16(name).toLower())));
+        parent.type = 21;
+        parent.name = u"УПД № 1"_s;
+        answer.type = 22;
+        answer.parent = parent.guid;
+        answer.name = u"Ответ"_s;
+        signature.type = 81;
+        signature.parent = parent.guid;
+        answerSignature.type = 81;
+        answerSignature.parent = answer.guid;
+        notice.type = 70;
+        notice.parent = parent.guid;
+        insert({parent, answer, signature, answerSignature, notice, unrelated});
+    }
+
+    QSet<QString> linked(const QString& guid)
+    {
+        QSet<QString> guids;
+        EXPECT_TRUE(LinkedDocs::Get_LinkedDocs(db.dbRead(), guid, rows, error)) << error.toStdString();
+        for (rows.First(); !rows.Eof(); rows.Next())
+            guids << rows.FieldByName(u"FILEGUID"_s).AsString();
+        return guids;
+    }
+
+    Row parent, answer, signature, answerSignature, notice, unrelated;
+    ClientDataSet rows;
+};
+
+TEST_F(LinkedDocsTest, EveryDocumentOfTheChainFromAnyOfIt)
+{
+    const QSet<QString> chain {parent.guid, answer.guid, signature.guid, answerSignature.guid, notice.guid};
+    EXPECT_EQ(linked(parent.guid), chain);
+    EXPECT_EQ(linked(answer.guid.toLower()), chain);
+    EXPECT_EQ(linked(answerSignature.guid), chain);
+    EXPECT_EQ(linked(unrelated.guid), QSet<QString> {unrelated.guid});
+    EXPECT_TRUE(linked(Get_Guid()).isEmpty());
+
+    linked(answer.guid);
+    ASSERT_TRUE(rows.Locate(u"FILEGUID"_s, answer.guid));
+    EXPECT_EQ(rows.FieldByName(u"ParentDOCNAME"_s).AsString(), u"УПД № 1"_s);
+    EXPECT_EQ(rows.FieldByName(u"FileName"_s).AsString(), u"ON_TEST_"_s + answer.guid + u".xml"_s);
+    EXPECT_EQ(rows.FieldByName(u"DOCNAME"_s).AsString(), u"Ответ"_s);
+    EXPECT_EQ(rows.FieldByName(u"DT_SEND"_s).AsDateTime(), answer.sent);
+}
+
+TEST_F(LinkedDocsTest, BrokenTemplatesAreReported)
+{
+    linked(parent.guid);
+    ASSERT_FALSE(rows.IsEmpty());
+
+    QFile ext(home.path(u"templates/linkeddocsext.cpl"_s));
+    ASSERT_TRUE(ext.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ext.write("SELECT NO_SUCH FROM DOCS WHERE FILEGUID IN (#GUIDS#)");
+    ext.close();
+    EXPECT_FALSE(LinkedDocs::Get_LinkedDocs(db.dbRead(), parent.guid, rows, error));
+    EXPECT_TRUE(error.startsWith(u"Ошибка при выполнении запроса: \r\n"_s)) << error.toStdString();
+    EXPECT_FALSE(rows.Active()) << "another document's list is not left on show";
+
+    ASSERT_TRUE(QFile::remove(home.path(u"templates/linkeddocsgetguids.cpl"_s)));
+    EXPECT_FALSE(LinkedDocs::Get_LinkedDocs(db.dbRead(), parent.guid, rows, error));
+    EXPECT_TRUE(error.contains(u"LinkedDocsGetGUIDs.cpl"_s)) << error.toStdString();
+}
+
+TEST_F(LinkedDocsTest, DataModuleRunsItFromAWorkerOnItsOwnConnection)
+{
+    TDM dm(nullptr, kStart);
+    dm.TM_OnStartTimer();
+    bool ok = false;
+    QString workerError;
+    QThread* worker = QThread::create([&] { ok = dm.Get_LinkedDocs(notice.guid, workerError); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    ASSERT_TRUE(ok) << workerError.toStdString();
+    EXPECT_EQ(dm.Q_LinkedDocs.RecordCount(), 5);
+
+    ASSERT_TRUE(dm.Get_LinkedDocs(unrelated.guid, error)) << error.toStdString();
+    EXPECT_EQ(dm.Q_LinkedDocs.RecordCount(), 1);
+}
+
+TEST_F(UsersLookupTest, OrganisationsListHasKppRowsOnceByName)
+{
+    addUser(u"2VQ1"_s, u"7701000001"_s, u"770101001"_s, u"Я-компания"_s);
+    addUser(u"2VQ2"_s, u"7701000001"_s, u"770101001"_s, u"Я-компания"_s);
+    addUser(u"2VQ3"_s, u"7701000003"_s, u"770101003"_s, u"А-компания"_s);
+    addUser(u"2VQ4"_s, u"770100000412"_s, QString(), u"ИП Без КПП"_s);
+    TDM dm(nullptr, kStart);
+    dm.TM_OnStartTimer();
+    ASSERT_TRUE(dm.Open_Organizations(error)) << error.toStdString();
+    ASSERT_EQ(dm.ADQ_Organizations.RecordCount(), 2);
+    EXPECT_EQ(dm.ADQ_Organizations.FieldByName(u"ORGANIZATION"_s).AsString(), u"А-компания"_s);
+    EXPECT_EQ(dm.ADQ_Organizations.FieldByName(u"INN"_s).AsString(), u"7701000003"_s);
+
+    // The import on another thread's connections names organisations through the data module's hooks.
+    const TDocumentStore::Hooks hooks = dm.StoreHooks();
+    QString organization;
+    QThread* worker = QThread::create([&] { organization = hooks.card.organization(u"2vq3"_s); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(organization, u"А-компания"_s);
+}
