@@ -48,6 +48,12 @@ inline QString fixture(const QString& name)
     return QStringLiteral(QV_SOURCE_DIR) + QStringLiteral("/formats/tests/data/") + name;
 }
 
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 inline std::string s(const QString& text)
 {
     return text.toStdString();

@@ -1,0 +1,149 @@
+#include "EdoInspect.h"
+
+#include "FnsLegacyInvoice.h"
+#include "FnsSchema.h"
+#include "FnsUpd501.h"
+#include "UNIT_XML.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace EdoInspect {
+
+namespace {
+
+// Keeps a value on its line and its field: line breaks and tabs become blanks.
+QString flat(QString text)
+{
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(u'\t', u' ');
+    return text;
+}
+
+QString readFailure(const QString& error)
+{
+    return u"error: "_s + (error.isEmpty() ? u"нет элемента титула"_s : error);
+}
+
+struct Reader
+{
+    std::vector<int> types;
+    std::function<QString(const QString& file)> summary;
+};
+
+const std::vector<Reader>& readers()
+{
+    static const std::vector<Reader> table = {
+        {{20, 21, 23},
+            [](const QString& file) {
+                TSCHFDOPPR r;
+                QString error;
+                if (!ON_SCHFDOPPR_Read(file, r, error))
+                    return readFailure(error);
+                return u"УПД № "_s + r.СвСчФакт.НомерСчФ + u" от "_s + r.СвСчФакт.ДатаСчФ + u", строк "_s
+                    + QString::number(r.ТаблСчФакт.СведТов.size()) + u", всего "_s + r.ТаблСчФакт.СтТовУчНалВсего;
+            }},
+        {{22, 24},
+            [](const QString& file) {
+                TSCHFDOPPOK r;
+                QString error;
+                if (!ON_SCHFDOPPOK_Read(file, r, error))
+                    return readFailure(error);
+                return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
+                    + QString::number(r.ИнфПок.Подписант.size());
+            }},
+        {{1, 3},
+            [](const QString& file) {
+                TInvoiceInfo r;
+                QString error;
+                if (!ON_SFAKT_Read(file, r, error))
+                    return readFailure(error);
+                return u"счёт-фактура № "_s + r.НомерСчФ + u" от "_s + r.ДатаСчФ + u", строк "_s
+                    + QString::number(r.RowCount) + u", всего "_s + r.СтТовУчНалВсего;
+            }},
+        {{2, 4},
+            [](const QString& file) {
+                TKorInvoiceInfo r;
+                QString error;
+                if (!ON_KORSFAKT_Read(file, r, error))
+                    return readFailure(error);
+                return u"корректировочный счёт-фактура № "_s + r.Info.НомерСчФ + u" от "_s + r.Info.ДатаСчФ
+                    + u", строк "_s + QString::number(r.Info.RowCount);
+            }},
+    };
+    return table;
+}
+
+// The schema the creation forms would pass first for a title of this prefix.
+QString formCandidate(const QString& ident)
+{
+    static const std::pair<const char16_t*, const char16_t*> names[] = {
+        {u"ON_SCHFDOPPR_", XSD_ON_SCHFDOPPR},
+        {u"ON_SCHFDOPPOK_", XSD_ON_SCHFDOPPOK},
+        {u"ON_KORSCHFDOPPR_", XSD_ON_KORSCHFDOPPR},
+        {u"ON_KORSCHFDOPPOK_", XSD_ON_KORSCHFDOPPOK},
+        {u"DP_REZRUISP_", XSD_DP_REZRUISP},
+        {u"DP_REZRUZAK_", XSD_DP_REZRUZAK},
+        {u"DP_TOVTORGPR_", XSD_DP_TOVTORGPR},
+        {u"DP_TOVTORGPOK_", XSD_DP_TOVTORGPOK},
+        {u"DP_ZAKTPRM_", XSD_DP_ZAKTPRM},
+        {u"DP_PTORG12_", XSD_DP_PTORG12},
+    };
+    for (const auto& [prefix, schema] : names) {
+        if (ident.startsWith(QString::fromUtf16(prefix)))
+            return XsdFolder() + QString::fromUtf16(schema);
+    }
+    return {};
+}
+
+QString schemaResult(const QString& file)
+{
+    QString ident;
+    Get_IdentFileName(file, ident);
+    QString xsd = formCandidate(ident);
+    if (!FindXSD(file, xsd))
+        return u"missing"_s;
+    QString error;
+    return Check_XML(file, xsd, error) ? u"ok"_s : u"error: "_s + error;
+}
+
+} // namespace
+
+QString Line(const QString& file, bool* readable)
+{
+    const bool exists = QFileInfo(file).isFile();
+    if (readable)
+        *readable = exists;
+    const int type = Get_PrimeDocType(file, 80);
+    QString sender, recipient, date, guid;
+    if (!Get_USERS_FromFileName(file, sender, recipient, date, guid)) {
+        // A name of another layout splits into pieces that are not IDs, a date and a GUID: show none.
+        sender.clear();
+        recipient.clear();
+        date.clear();
+        guid.clear();
+    }
+    QStringList fields {flat(file), u"type="_s + QString::number(type), u"sender="_s + flat(sender),
+        u"recipient="_s + flat(recipient), u"date="_s + flat(date), u"guid="_s + flat(guid)};
+    if (!exists) {
+        fields.append(u"schema=error: Не найден файл: "_s + flat(file));
+        return fields.join(u'\t');
+    }
+    fields.append(u"schema="_s + flat(schemaResult(file)));
+    for (const Reader& r : readers()) {
+        if (std::find(r.types.begin(), r.types.end(), type) != r.types.end()) {
+            fields.append(u"read="_s + flat(r.summary(file)));
+            break;
+        }
+    }
+    return fields.join(u'\t');
+}
+
+} // namespace EdoInspect

@@ -1,0 +1,113 @@
+// The tool's line: identification, schema check and the reader's summary for each kind of file.
+
+#include "EdoInspect.h"
+#include "FnsUpd501.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
+}
+
+QStringList fields(const QString& line)
+{
+    return line.split(u'\t');
+}
+
+} // namespace
+
+TEST(EdoInspect, OneLinePerKindOfFile)
+{
+    TempHome home;
+    for (const QString& xsd : {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
+             u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s})
+        home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
+
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QStringList expected; // every field after the file name
+    };
+    const QString seller = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
+    const QString invoice = fixture(u"ON_SFAKT_invoice.xml"_s);
+    const QString sample = SharedTestData(u"fns/samples/upd-schf.xml"_s);
+    const Case cases[] = {
+        {"seller_title", seller,
+            {u"type=21"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20240201"_s,
+                u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
+                u"read=УПД № УПД-17 от 01.02.2024, строк 2, всего 3100.00"_s}},
+        {"legacy_invoice_without_installed_schema", invoice,
+            {u"type=3"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20150310"_s,
+                u"guid=9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s, u"schema=missing"_s,
+                u"read=счёт-фактура № СФ-101 от 10.03.2015, строк 2, всего 118500.00"_s}},
+        {"newer_revision_sample", sample,
+            {u"type=160"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: Ошибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение '5.03': поиск среди "
+                u"ограничений завершился с ошибкой, допустимы {'5.01'} Строка [2] Текст: <Файл "
+                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s}},
+        {"missing_file", home.path(u"none.xml"_s),
+            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: Не найден файл: "_s + home.path(u"none.xml"_s)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool readable = false;
+        const QStringList got = fields(EdoInspect::Line(c.file, &readable));
+        EXPECT_EQ(readable, QFile::exists(c.file));
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.first(), c.file);
+        EXPECT_EQ(got.mid(1), c.expected);
+    }
+}
+
+TEST(EdoInspect, AnswerTitleWrittenHere)
+{
+    TempHome home;
+    home.copyShared(u"fns/xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
+    TSCHFDOPPOK r;
+    r.ИдФайл = u"ON_SCHFDOPPOK_2VQ1_2VQ2_20240202_5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
+    r.ВерсФорм = u"5.01"_s;
+    r.ИдОтпр = u"2VQ2"_s;
+    r.ИдПол = u"2VQ1"_s;
+    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    r.ИнфПок.КНД = u"1115126"_s;
+    r.ИнфПок.ДатаИнфПок = u"02.02.2024"_s;
+    r.ИнфПок.ВремИнфПок = u"10.00.00"_s;
+    r.ИнфПок.НаимЭконСубСост = u"АО Василёк"_s;
+    r.ИнфПок.ИдИнфПрод = {u"ON_SCHFDOPPR_X"_s, u"01.02.2024"_s, u"09.00.00"_s, {u"MIIB"_s}};
+    r.ИнфПок.СодФХЖ4.НаимДокОпрПр = u"Документ"_s;
+    r.ИнфПок.СодФХЖ4.Функция = u"ДОП"_s;
+    r.ИнфПок.СодФХЖ4.ДатаСчФИнфПр = u"01.02.2024"_s;
+    r.ИнфПок.СодФХЖ4.СвПрин.СодОпер = u"Приняты"_s;
+    TSCHF_Signers signer;
+    signer.ОблПолн = 1;
+    signer.Статус = 1;
+    signer.ОснПолн = u"Должностные обязанности"_s;
+    signer.ЮЛ.ИННЮЛ = u"5009876546"_s;
+    signer.ЮЛ.ФИО = {u"Сергеев"_s, u"Сергей"_s, {}};
+    r.ИнфПок.Подписант = {signer};
+    const QString path = home.path(r.ИдФайл + u".xml"_s);
+    QString error;
+    ASSERT_TRUE(ON_SCHFDOPPOK_Save(path, r, error)) << error.toStdString();
+    const QStringList got = fields(EdoInspect::Line(path));
+    ASSERT_EQ(got.size(), 8);
+    EXPECT_EQ(got[1], u"type=24"_s);
+    EXPECT_EQ(got[2], u"sender=2VQ2"_s);
+    EXPECT_EQ(got[6], u"schema=ok"_s);
+    EXPECT_EQ(got[7], u"read=ответ покупателя на ON_SCHFDOPPR_X, подписантов 1"_s);
+}
