@@ -487,7 +487,7 @@ bool Check_XML(
 
 bool Check_MSXML(QString& text)
 {
-    xmlInitParser();
+    FnsXml::EnsureLibxml();
     if (!xmlHasFeature(XML_WITH_SCHEMAS)) {
         text = u"libxml2 собран без поддержки XSD-схем"_s;
         return false;

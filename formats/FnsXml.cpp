@@ -11,6 +11,8 @@
 #include <libxml/tree.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,23 @@ struct ParseGuard
 
 // A DOCTYPE in an FNS file can only be an attempt to declare entities; stop at once, before any
 // declaration of the internal subset is read.
+// Encoding failures reach only libxml2's generic handler, and the parser then reports a mere consequence
+// ("premature end"); the first generic message is kept as the real cause, and nothing goes to stderr.
+void keepFirstMessage(void* ctx, const char* format, ...)
+{
+    auto* first = static_cast<QByteArray*>(ctx);
+    if (!first || !first->isEmpty())
+        return;
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    *first = QByteArray(buffer).trimmed();
+    if (first->isEmpty())
+        *first = " ";
+}
+
 void refuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
@@ -70,12 +89,21 @@ int SafeParseOptions()
     return XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 }
 
+void EnsureLibxml()
+{
+    static const bool initialised = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)initialised;
+}
+
 _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty)
 {
     error.clear();
     line = 0;
     empty = false;
-    xmlInitParser();
+    EnsureLibxml();
     if (isBlank(bytes)) {
         empty = true;
         return nullptr;
@@ -91,6 +119,8 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
     }
     ParseGuard guard;
     ctxt->_private = &guard;
+    QByteArray generic;
+    xmlSetGenericErrorFunc(&generic, keepFirstMessage);
     xmlCtxtUseOptions(ctxt, SafeParseOptions());
     if (ctxt->sax) {
         ctxt->sax->internalSubset = refuseDoctype;
@@ -104,9 +134,10 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
             error = u"объявление DTD в документе не допускается"_s;
             line = ctxt->input ? ctxt->input->line : 0;
         } else if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->code != XML_ERR_OK) {
-            if (e->code == XML_ERR_DOCUMENT_EMPTY)
+            if (e->code == XML_ERR_DOCUMENT_EMPTY && generic.trimmed().isEmpty())
                 empty = true;
-            error = QString::fromUtf8(e->message ? e->message : "").trimmed();
+            error = QString::fromUtf8(generic.trimmed().isEmpty() ? QByteArray(e->message ? e->message : "") : generic)
+                        .trimmed();
             line = e->line;
         } else {
             error = u"документ не разобран"_s;
@@ -122,6 +153,7 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
     ctxt->myDoc = nullptr;
     ctxt->_private = nullptr;
     xmlFreeParserCtxt(ctxt);
+    xmlSetGenericErrorFunc(nullptr, keepFirstMessage); // later messages of this thread go nowhere
     return doc;
 }
 
@@ -321,7 +353,7 @@ QString Document::declaredEncoding() const
 
 Document Document::create(const QString& rootName)
 {
-    xmlInitParser();
+    EnsureLibxml();
     Document d;
     d.m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     xmlNodePtr root = xmlNewDocNode(d.m_doc, nullptr, X(rootName.toUtf8()), nullptr);
@@ -472,6 +504,8 @@ const std::vector<MessageRule>& messageRules()
         rule(uR"(^Extra content at the end of the document$)"_s, uR"(лишние данные после конца документа)"_s),
         rule(uR"(^Input is not proper UTF-8.*?Bytes: (.*)$)"_s,
             uR"(текст не соответствует объявленной кодировке UTF-8, байты: \1)"_s),
+        rule(uR"(^input conversion failed due to input error, bytes (.*)$)"_s,
+            uR"(в тексте есть байты, которых нет в объявленной кодировке: \1)"_s),
         rule(uR"(^Unsupported encoding (.*)$)"_s, uR"(кодировка \1 не поддерживается)"_s),
         rule(
             uR"(^Excessive depth in document: (\d+).*$)"_s, uR"(слишком глубокая вложенность элементов (больше \1))"_s),

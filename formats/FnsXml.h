@@ -93,6 +93,9 @@ private:
 // Parse options shared by every loader of outside XML.
 int SafeParseOptions();
 
+// Initialises libxml2 once for the process, whichever thread comes first.
+void EnsureLibxml();
+
 // Parses bytes as Document::loadBytes does, for callers that keep the raw libxml2 document (the schema
 // check); the caller frees it with xmlFreeDoc. Null on failure, with `line` set when the parser knew it.
 _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty);

@@ -40,6 +40,7 @@ std::vector<Malformed> malformedCases()
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                 + Cp1251::encode(u"<Файл ИдФайл=\"ON_SCHFDOPPOK_\"><ИнфПок/></Файл>"_s),
             u"кодировке UTF-8"_s},
+        {"byte_the_code_page_lacks", kBuyerHead + "<\x98/>", u"байты, которых нет в объявленной кодировке"_s},
         {"unknown_encoding", "<?xml version=\"1.0\" encoding=\"x-nonsense\"?>\n<a/>", u"не поддерживается"_s},
         {"dtd_with_entities",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;&x;\">"

@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to every format reader, the identification and the schema check: none may crash,
+// hang or read out of bounds, whatever arrives in an exchange folder. Whatever a reader accepts is written
+// back by the buyer-title writer, which must not fail on any value a reader can produce.
+//
+//   fns_readers_fuzz -max_total_time=600 corpus/   (seed corpus: the fixtures and samples)
+
+#include "FnsLegacyInvoice.h"
+#include "FnsSchema.h"
+#include "FnsUpd501.h"
+#include "UNIT_XML.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString buyerSchema()
+{
+    return QStringLiteral(QV_SHARED_DIR) + u"/testdata/fns/xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString input = workDir().path() + u"/input.xml"_s;
+    {
+        QFile f(input);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    QString error;
+
+    TSCHFDOPPR seller;
+    ON_SCHFDOPPR_Read(input, seller, error);
+    TInvoiceInfo invoice;
+    ON_SFAKT_Read(input, invoice, error);
+    TKorInvoiceInfo correction;
+    ON_KORSFAKT_Read(input, correction, error);
+
+    TSCHFDOPPOK buyer;
+    if (ON_SCHFDOPPOK_Read(input, buyer, error)) {
+        buyer.ИдФайл = u"ON_SCHFDOPPOK_"_s + buyer.ИдФайл;
+        const QString output = workDir().path() + u"/output.xml"_s;
+        if (ON_SCHFDOPPOK_Save(output, buyer, error)) {
+            TSCHFDOPPOK again;
+            if (!ON_SCHFDOPPOK_Read(output, again, error))
+                __builtin_trap(); // what the writer writes, its reader must take back
+        }
+    }
+
+    Get_PrimeDocType(input, 80);
+    QString xsd;
+    FindXSD(input, xsd);
+    Check_XML(input, buyerSchema(), error);
+    return 0;
+}
