@@ -8,6 +8,7 @@
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
+#include "Unit_WorkThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,8 @@ void TDM::DataModuleDestroy()
 {
     TM_OnStart.stop();
     TM_DocsCheckNew.stop();
+    // A backup or restore still running finishes with the files it works on before the program goes.
+    TThreadWork::WaitForAll(30000);
     FinishCheckTask(30000);
     // The list task's worker uses a connection of this object: no later run may start, the one running
     // ends first.

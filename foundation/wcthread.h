@@ -174,6 +174,8 @@ public:
     void FinishAllTasks(int ms);
 
     TTask* GetRunningTask() const;
+    // A task runs or a start waits for the worker: what the component will still do with shared state.
+    bool Busy() const { return m_queuedStarts.load() > 0 || GetRunningTask() != nullptr; }
     TTask* GetTask(int index) const { return m_tasks.value(index); }
     const TOwnedList& Tasks() const { return m_tasks; }
 

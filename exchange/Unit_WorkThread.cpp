@@ -1,0 +1,757 @@
+#include "Unit_WorkThread.h"
+
+#include "AppPaths.h"
+#include "ClientDataSet.h"
+#include "DatabaseSchema.h"
+#include "DbEventLog.h"
+#include "FbServices.h"
+#include "FnsLegacyInvoice.h"
+#include "FnsUpd501.h"
+#include "InvoiceTorg12Report.h"
+#include "TDatabase.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+#include "Unit_Shell.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+const QString kRestart = u"Перезапустите программу!"_s;
+const QString kErrorPrefix = u"Ошибка: "_s;
+// How often a job that waits for the database looks again.
+constexpr int kTurnPollMs = 100;
+
+// Jobs started and not yet ended; touched on the main thread only.
+QList<TThreadWork*>& activeJobs()
+{
+    static QList<TThreadWork*> jobs;
+    return jobs;
+}
+
+// The maintenance job that holds the database or is next to take it; reading jobs wait while it is set.
+TThreadWork* s_maintenance = nullptr;
+// Reading jobs whose worker runs on connections of their own.
+int s_readers = 0;
+
+bool isReadingTask(int task)
+{
+    return task == WorkTask::Report || task == WorkTask::ExportDoc;
+}
+
+void removeWithSignatures(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + u".sig"_s);
+    QFile::remove(path + u".p7s"_s);
+}
+
+// The attribute's value inside one tag's text; the name must stand on its own (after a blank).
+QString attributeIn(const QString& tag, const QString& name)
+{
+    const QString key = name + u"=\""_s;
+    qsizetype from = 0;
+    while ((from = tag.indexOf(key, from)) >= 0) {
+        if (from > 0 && tag.at(from - 1).isSpace()) {
+            const qsizetype start = from + key.size();
+            const qsizetype end = tag.indexOf(u'"', start);
+            return end < 0 ? QString() : tag.mid(start, end - start);
+        }
+        from += key.size();
+    }
+    return {};
+}
+
+// The waybill's dates: ДатаДок (the older waybill) and ДатаИнфПр (the 5.01 one) of its "Документ" tag.
+QString waybillDate(const QString& file)
+{
+    const QString text = Get_Text(file);
+    const qsizetype start = text.indexOf(u"<Документ"_s);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(u'>', start);
+    const QString tag = end < 0 ? text.mid(start) : text.mid(start, end - start);
+    return attributeIn(tag, u"ДатаДок"_s) + attributeIn(tag, u"ДатаИнфПр"_s);
+}
+
+// The invoice's date and goods names, from a УПД seller title or an older invoice.
+bool invoiceDetails(const QString& file, QString& date, QString& items)
+{
+    QStringList names;
+    QString error;
+    TSCHFDOPPR upd;
+    if (ON_SCHFDOPPR_Read(file, upd, error)) {
+        date = upd.СвСчФакт.ДатаСчФ;
+        for (const TInvoice_Item& row : upd.ТаблСчФакт.СведТов)
+            names << row.НаимТов;
+        items = names.join(kCrLf);
+        return true;
+    }
+    TInvoiceInfo invoice;
+    if (ON_SFAKT_Read(file, invoice, error)) {
+        date = invoice.ДатаСчФ;
+        for (const TInvoice_Item& row : invoice.Rows)
+            names << row.НаимТов;
+        items = names.join(kCrLf);
+        return true;
+    }
+    return false;
+}
+
+// A report name that no earlier report of this run has taken (two reports within a millisecond).
+QString newReportFile(const QStringList& taken)
+{
+    const QString folder = AppPaths::ProgramSubdir(u"Отчеты"_s);
+    QString file;
+    do {
+        file = folder + u"Отчет "_s + QDateTime::currentDateTime().toString(u"yyyyMMddhhmmsszzz"_s) + u".html"_s;
+        if (taken.contains(file) || QFileInfo::exists(file))
+            QThread::msleep(1);
+        else
+            break;
+    } while (true);
+    return file;
+}
+
+void addPairFields(ClientDataSet& pairs)
+{
+    pairs.AddFieldDef(u"Items"_s, FieldType::String, 1000);
+    pairs.AddFieldDef(u"TORG12_DT_SEND"_s, FieldType::DateTime);
+    pairs.AddFieldDef(u"TORG12_GUID"_s, FieldType::String, 36);
+    pairs.AddFieldDef(u"TORG12_Number"_s, FieldType::String, 100);
+    pairs.AddFieldDef(u"TORG12_Date"_s, FieldType::String, 10);
+    pairs.AddFieldDef(u"TORG12_Sum"_s, FieldType::String, 20);
+    pairs.AddFieldDef(u"INV_DT_SEND"_s, FieldType::DateTime);
+    pairs.AddFieldDef(u"INV_GUID"_s, FieldType::String, 36);
+    pairs.AddFieldDef(u"INV_Number"_s, FieldType::String, 100);
+    pairs.AddFieldDef(u"INV_Date"_s, FieldType::String, 10);
+    pairs.AddFieldDef(u"INV_Sum"_s, FieldType::String, 20);
+    pairs.CreateDataSet();
+}
+
+void addDocumentFields(ClientDataSet& docs)
+{
+    docs.AddFieldDef(u"DT_SEND"_s, FieldType::DateTime);
+    docs.AddFieldDef(u"DOCNAME"_s, FieldType::String, 250);
+    docs.AddFieldDef(u"DOCNUMBER"_s, FieldType::String, 50);
+    docs.AddFieldDef(u"FILENAME"_s, FieldType::String, 260);
+    docs.AddFieldDef(u"SUMMA"_s, FieldType::String, 20);
+    docs.AddFieldDef(u"FILETYPE"_s, FieldType::Integer);
+    docs.AddFieldDef(u"PARENTFILETYPE"_s, FieldType::Integer);
+    docs.AddFieldDef(u"FILEGUID"_s, FieldType::String, 36);
+    docs.AddFieldDef(u"PARENTFILEGUID"_s, FieldType::String, 36);
+    docs.CreateDataSet();
+}
+
+bool isInvoiceSide(int type)
+{
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 20:
+    case 21:
+    case 25:
+    case 26:
+    case 160:
+    case 161:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Matches each document of the period with its partner: an invoice joins the pair of the waybill it
+// names as its parent, a waybill the pair of its parent invoice; a document without one starts a pair.
+void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
+{
+    docs.First();
+    while (!docs.Eof()) {
+        const int type = docs.FieldByName(u"FILETYPE"_s).AsInteger();
+        const QString parent = docs.FieldByName(u"PARENTFILEGUID"_s).AsString();
+        const bool invoice = isInvoiceSide(type);
+        if (invoice || type == 50 || type == 58) {
+            const QString side = invoice ? u"INV_"_s : u"TORG12_"_s;
+            const QString partnerKey = invoice ? u"TORG12_GUID"_s : u"INV_GUID"_s;
+            if (parent.size() == 36 && pairs.Locate(partnerKey, parent))
+                pairs.Edit();
+            else
+                pairs.Append();
+            pairs.FieldByName(side + u"Date"_s).SetAsString(QString());
+            pairs.FieldByName(side + u"Sum"_s).SetAsString(docs.FieldByName(u"SUMMA"_s).AsString());
+            pairs.FieldByName(side + u"Number"_s).SetAsString(docs.FieldByName(u"DOCNUMBER"_s).AsString());
+            pairs.FieldByName(side + u"GUID"_s).SetAsString(docs.FieldByName(u"FILEGUID"_s).AsString());
+            pairs.FieldByName(side + u"DT_SEND"_s).SetAsDateTime(docs.FieldByName(u"DT_SEND"_s).AsDateTime());
+            pairs.Post();
+        }
+        docs.Next();
+    }
+}
+
+} // namespace
+
+// ---- free routines -------------------------------------------------------------------------------------
+
+QString GetItemX(const QString& text, int index)
+{
+    if (!text.contains(u';') && !text.contains(u' '))
+        return text;
+    QString cut = text;
+    cut.replace(u';', kCrLf).replace(u' ', kCrLf);
+    const QStringList pieces = SplitTextLines(cut);
+    if (index >= 1 && pieces.size() >= index)
+        return pieces.at(index - 1);
+    return text;
+}
+
+bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QString& tempDir, QString& error)
+{
+    error.clear();
+    QString folder = tempDir;
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    try {
+        pairs.First();
+        while (!pairs.Eof()) {
+            const QString torgGuid = pairs.FieldByName(u"TORG12_GUID"_s).AsString();
+            const QString invGuid = pairs.FieldByName(u"INV_GUID"_s).AsString();
+            QString torgDate, invDate, items;
+            bool haveInvoice = false;
+            QString exportError;
+            if (!torgGuid.isEmpty()) {
+                TDocument doc;
+                DocumentClear(doc);
+                doc.FILEGUID = torgGuid;
+                doc.FilePath = TDocumentStore::ExportTargetPath(folder, torgGuid);
+                if (store.DB_ExportFile(doc, exportError, ExportFlag::Signatures))
+                    torgDate = waybillDate(doc.FilePath);
+                else
+                    XLog(u"Отчет: документ не выгружен: FILEGUID="_s + torgGuid + u" "_s + exportError, u"Report"_s);
+                removeWithSignatures(doc.FilePath);
+            }
+            if (!invGuid.isEmpty()) {
+                TDocument doc;
+                DocumentClear(doc);
+                doc.FILEGUID = invGuid;
+                doc.FilePath = TDocumentStore::ExportTargetPath(folder, invGuid);
+                if (store.DB_ExportFile(doc, exportError, ExportFlag::Signatures))
+                    haveInvoice = invoiceDetails(doc.FilePath, invDate, items);
+                else
+                    XLog(u"Отчет: документ не выгружен: FILEGUID="_s + invGuid + u" "_s + exportError, u"Report"_s);
+                removeWithSignatures(doc.FilePath);
+            }
+            pairs.Edit();
+            if (!torgDate.isEmpty())
+                pairs.FieldByName(u"TORG12_Date"_s).SetAsString(torgDate);
+            if (haveInvoice) {
+                pairs.FieldByName(u"INV_Date"_s).SetAsString(invDate);
+                pairs.FieldByName(u"Items"_s).SetAsString(items);
+            }
+            pairs.Post();
+            pairs.Next();
+        }
+    } catch (const DataSetError& e) {
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+// ---- TThreadWork -------------------------------------------------------------------------------------
+
+TThreadWork::TThreadWork(TDM& dm)
+    : m_dm(&dm)
+{
+    setObjectName(u"TThreadWork"_s);
+    DocumentClear(ViewInfo.Document);
+    connect(this, &QThread::finished, this, &TThreadWork::finished_, Qt::QueuedConnection);
+}
+
+TThreadWork::~TThreadWork()
+{
+    activeJobs().removeAll(this);
+    if (s_maintenance == this)
+        s_maintenance = nullptr;
+    if (isRunning())
+        wait();
+}
+
+int TThreadWork::ActiveCount()
+{
+    return int(activeJobs().size());
+}
+
+bool TThreadWork::WaitForAll(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    bool allEnded = true;
+    for (TThreadWork* job : activeJobs()) {
+        if (job->isRunning() && !job->wait(deadline))
+            allEnded = false;
+    }
+    return allEnded;
+}
+
+bool TThreadWork::IsAnswerType(int type)
+{
+    switch (type) {
+    case 22:
+    case 24:
+    case 27:
+    case 29:
+    case 31:
+    case 32:
+    case 34:
+    case 51:
+    case 52:
+    case 59:
+    case 70:
+    case 162:
+    case 164:
+    case 167:
+    case 169:
+    case 172:
+    case 174:
+    case 177:
+    case 179:
+    case 182:
+    case 184:
+    case 187:
+    case 189:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TThreadWork::Start()
+{
+    Q_ASSERT(!m_started);
+    if (m_started)
+        return;
+    m_started = true;
+    activeJobs() << this;
+    if (m_dm) {
+        m_params = m_dm->Database.Params();
+        m_tempDir = m_dm->TempDir;
+        m_hooks = m_dm->StoreHooks();
+        // The check timer skips its turns from now on, also while this job waits for the database.
+        if (IsMaintenanceTask(ThreadWorkTask))
+            m_dm->MaintenanceActive = true;
+    }
+    waitForTurn();
+}
+
+bool TThreadWork::databaseFree() const
+{
+    // The incoming check, the list load and the zip export work on the data module's connections.
+    return !m_dm->WCThread.Busy() && !m_dm->wcthrd2.Busy() && !m_dm->wcthrd1.Busy();
+}
+
+void TThreadWork::waitForTurn()
+{
+    if (!m_dm) {
+        // The data module is gone (the program ends): nothing may touch the database any more.
+        ErrorText = kErrorPrefix + u"программа завершает работу"_s;
+        QMetaObject::invokeMethod(this, &TThreadWork::finished_, Qt::QueuedConnection);
+        return;
+    }
+    bool go = true;
+    if (IsMaintenanceTask(ThreadWorkTask)) {
+        if (!s_maintenance)
+            s_maintenance = this;
+        go = s_maintenance == this && s_readers == 0 && databaseFree();
+        if (s_maintenance == this)
+            m_dm->MaintenanceActive = true;
+    } else if (isReadingTask(ThreadWorkTask)) {
+        go = s_maintenance == nullptr;
+    }
+    if (!go) {
+        if (!m_turnTimer) {
+            m_turnTimer = new QTimer(this);
+            m_turnTimer->setInterval(kTurnPollMs);
+            connect(m_turnTimer, &QTimer::timeout, this, &TThreadWork::waitForTurn);
+            m_turnTimer->start();
+        }
+        return;
+    }
+    if (m_turnTimer)
+        m_turnTimer->stop();
+    if (IsMaintenanceTask(ThreadWorkTask))
+        closeDatabase();
+    else if (isReadingTask(ThreadWorkTask)) {
+        ++s_readers;
+        m_countedReader = true;
+    }
+    QThread::start();
+}
+
+void TThreadWork::closeDatabase()
+{
+    m_dm->Database.Disconnect();
+    m_holdsDatabase = true;
+}
+
+void TThreadWork::reopenDatabase()
+{
+    TDM& dm = *m_dm;
+    const QString database = dm.Database.FileName();
+    const QString previous = PreviousDatabaseFile(database);
+    // Opening would make an empty database in place of a missing file; the previous one comes back instead.
+    if (!QFileInfo::exists(database) && QFileInfo::exists(previous)) {
+        QString moveError;
+        File_Move(previous, database, moveError);
+    }
+    QString error;
+    bool ok = QFileInfo::exists(database) && dm.Database.Connect(error);
+    if (!ok && error.isEmpty())
+        error = u"Файл базы данных не найден: "_s + database;
+    if (!ok && ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty() && QFileInfo::exists(previous)) {
+        // The restored file passed its check in the worker but does not open here: the previous database
+        // goes back into place.
+        XLog(u"Восстановленная база не открывается, возвращается прежняя: "_s + error, u"dbmanager"_s);
+        const QString restored = RestoreWorkFile(database);
+        QString moveError;
+        QFile::remove(restored);
+        if (File_Move(database, restored, moveError) == 0 && File_Move(previous, database, moveError) == 0) {
+            ErrorText = kErrorPrefix + error;
+            error.clear();
+            ok = dm.Database.Connect(error);
+        }
+    }
+    if (!ok) {
+        // Nothing more can be done from here: the check stays away and the user is asked to restart.
+        ErrorText = kRestart + kCrLf + kErrorPrefix + error;
+        LogDbEvent(TDbEvent::Error, error);
+        return;
+    }
+    QString foldersError;
+    if (!dm.Store.DB_GetFolders(dm.Folders, foldersError))
+        XLog(u"Ошибка при запросе папок: "_s + foldersError, u"DB"_s);
+    m_holdsDatabase = false;
+}
+
+void TThreadWork::finished_()
+{
+    if (m_turnTimer)
+        m_turnTimer->stop();
+    if (IsMaintenanceTask(ThreadWorkTask)) {
+        if (m_holdsDatabase && m_dm)
+            reopenDatabase();
+        if (s_maintenance == this)
+            s_maintenance = nullptr;
+        if (m_dm && !m_holdsDatabase) {
+            // Another maintenance job that waits keeps the check away.
+            bool waiting = false;
+            for (TThreadWork* job : activeJobs())
+                waiting = waiting || (job != this && IsMaintenanceTask(job->ThreadWorkTask));
+            m_dm->MaintenanceActive = waiting;
+        }
+    } else if (m_countedReader) {
+        --s_readers;
+        m_countedReader = false;
+    }
+    activeJobs().removeAll(this);
+    if (OnTerminate) {
+        try {
+            OnTerminate(this);
+        } catch (const std::exception& e) {
+            ::Log(u"TThreadWork.OnTerminate"_s, e, u"Errors"_s);
+        }
+    }
+    deleteLater();
+}
+
+bool TThreadWork::openOwnStore(TDatabase& db, QString& error) const
+{
+    TDatabase source;
+    source.SetFileName(m_params.database);
+    source.SetAdminPassword(m_params.password);
+    return db.ConnectLike(source, error);
+}
+
+void TThreadWork::run()
+{
+    ErrorText.clear();
+    if (DelaySeconds >= 1 && DelaySeconds <= 119)
+        QThread::msleep(ulong(DelaySeconds) * 1000);
+    try {
+        switch (ThreadWorkTask) {
+        case WorkTask::Report:
+            if (ReportFlag == 1)
+                Report_InvoiceTorg12Items();
+            break;
+        case WorkTask::Backup:
+            DBBackUp();
+            break;
+        case WorkTask::Restore:
+            DBRestore();
+            break;
+        case WorkTask::ValidateAnalyse:
+        case WorkTask::ValidateCheckOnly:
+        case WorkTask::ValidateRepair:
+        case WorkTask::ValidateSweep:
+            DBValidate(ThreadWorkTask);
+            break;
+        case WorkTask::ExportDoc:
+            ExportDoc();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        ::Log(u"TThreadWork.Execute"_s, e, u"Errors"_s);
+        ErrorText = kErrorPrefix + ExceptionMessage(e);
+    }
+}
+
+// ---- job 1 -----------------------------------------------------------------------------------------------
+
+bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const QDateTime& to, const QString& tempDir,
+    ClientDataSet& pairs, QString& error)
+{
+    error.clear();
+    // The bounds are dates the program formats itself, never text from outside.
+    const QString sql = u"select DT_SEND, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, FILEGUID, PARENTFILEGUID, "
+                        "PARENTFILETYPE, SUMMA from DOCS where DT_SEND >= '"_s
+        + from.toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and DT_SEND <= '"_s + to.toString(u"yyyy-MM-dd 23:59:59"_s)
+        + u"' and FILETYPE in (1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161) order by DT_SEND"_s;
+    XLog(u"Запрос: "_s + kCrLf + sql, u"SQL"_s);
+    ClientDataSet docs;
+    addDocumentFields(docs);
+    XLog(u"QueryReport: запуск: "_s, u"Report"_s);
+    if (!store.QueryToCDS(sql, docs, error)) {
+        XLog(u"Запрос не выполнен: "_s + kCrLf + sql + kCrLf + u"Исключение: "_s + error, u"SQL"_s);
+        return false;
+    }
+    XLog(u"Запрос выполнен: "_s + kCrLf + sql, u"SQL"_s);
+    XLog(u"QueryReport: завершено, записей: "_s + QString::number(docs.RecordCount()), u"Report"_s);
+    try {
+        pairs.Close();
+        pairs.ClearFieldDefs();
+        addPairFields(pairs);
+        buildPairs(docs, pairs);
+    } catch (const DataSetError& e) {
+        error = e.message();
+        return false;
+    }
+    return GetInformationFromXML(pairs, store, tempDir, error);
+}
+
+void TThreadWork::Report_InvoiceTorg12Items()
+{
+    TDatabase db;
+    QString error;
+    if (!openOwnStore(db, error)) {
+        ErrorText = error;
+        return;
+    }
+    TDocumentStore store(db, m_hooks);
+    ClientDataSet pairs;
+    if (!QueryInvoiceTorg12Pairs(store, DateFrom, DateTo, m_tempDir, pairs, error)) {
+        ErrorText = error;
+        return;
+    }
+    QString file = newReportFile(ReportFiles);
+    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
+        ErrorText = error;
+        return;
+    }
+    ReportFiles << file;
+    OpenFile(file);
+    if (ExtractItemIndex <= 0)
+        return;
+    try {
+        pairs.First();
+        while (!pairs.Eof()) {
+            DataField items = pairs.FieldByName(u"Items"_s);
+            const QString piece = GetItemX(items.AsString(), ExtractItemIndex);
+            pairs.Edit();
+            items.SetAsString(piece);
+            pairs.Post();
+            pairs.Next();
+        }
+    } catch (const DataSetError& e) {
+        ErrorText = e.message();
+        return;
+    }
+    file = newReportFile(ReportFiles);
+    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
+        ErrorText = error;
+        return;
+    }
+    ReportFiles << file;
+    OpenFile(file);
+}
+
+// ---- jobs 2 to 7 ---------------------------------------------------------------------------------------
+
+void TThreadWork::DBBackUp()
+{
+    const QString database = m_params.database;
+    const QString target = TargetFileName;
+    // The backup is written beside its final name and renamed only once complete, so a failed run
+    // never leaves a truncated archive under the name the user chose (nor replaces an older one).
+    const QString work = target + u".bak"_s;
+    LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Start);
+    QString error;
+    bool ok = true;
+    if (target.isEmpty()) {
+        ok = false;
+        error = u"не указан файл архивной копии"_s;
+    } else if (QFileInfo(target).absoluteFilePath() == QFileInfo(database).absoluteFilePath()) {
+        ok = false;
+        error = u"архивная копия не может заменить файл базы данных"_s;
+    }
+    if (ok) {
+        QFile::remove(work);
+        FbServices services(u"sysdba"_s, m_params.password);
+        ok = services.backup(database, work, error,
+            [](const QString& line) { LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Message, line); });
+        if (ok && File_Move(work, target, error) != 0)
+            ok = false;
+    }
+    if (!ok) {
+        QFile::remove(work);
+        LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Error, error);
+        ErrorText = kErrorPrefix + error;
+        return;
+    }
+    LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Finish);
+}
+
+void TThreadWork::DBRestore()
+{
+    const QString database = m_params.database;
+    const QString work = RestoreWorkFile(database);
+    const QString previous = PreviousDatabaseFile(database);
+    const QString source = TargetFileName;
+    LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
+    auto fail = [&](const QString& error, bool withPrefix = true) {
+        QFile::remove(work);
+        LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Error, error);
+        ErrorText = withPrefix ? kErrorPrefix + error : error;
+    };
+    if (!QFileInfo(source).isFile()) {
+        fail(u"Файл не найден: "_s + source);
+        return;
+    }
+    // The working database stays where it is until its replacement has been restored and opened.
+    QString error;
+    QFile::remove(work);
+    FbServices services(u"sysdba"_s, m_params.password);
+    if (!services.restore(source, work, false, error,
+            [](const QString& line) { LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Message, line); })) {
+        fail(error);
+        return;
+    }
+    {
+        FbConnection check;
+        FbConnection::Params params = m_params;
+        params.database = work;
+        if (!check.open(params, error)) {
+            fail(error);
+            return;
+        }
+        const int version = DatabaseSchema::Version(check, error);
+        check.close();
+        if (version < 0) {
+            fail(error);
+            return;
+        }
+        if (version == 0) {
+            fail(u"архивная копия не содержит базы документов"_s);
+            return;
+        }
+    }
+    QFile::remove(previous);
+    if (QFileInfo::exists(database) && File_Move(database, previous, error) != 0) {
+        fail(error, false);
+        return;
+    }
+    if (File_Move(work, database, error) != 0) {
+        QString backError;
+        File_Move(previous, database, backError);
+        fail(error);
+        return;
+    }
+    LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Finish);
+}
+
+void TThreadWork::DBValidate(int task)
+{
+    FbServices::ValidateMode mode = FbServices::ValidateMode::Analyse;
+    if (task == WorkTask::ValidateCheckOnly)
+        mode = FbServices::ValidateMode::CheckOnly;
+    else if (task == WorkTask::ValidateRepair)
+        mode = FbServices::ValidateMode::Repair;
+    else if (task == WorkTask::ValidateSweep)
+        mode = FbServices::ValidateMode::Sweep;
+    const QString database = TargetFileName.isEmpty() ? m_params.database : TargetFileName;
+    LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Start);
+    QString error;
+    FbServices services(u"sysdba"_s, m_params.password);
+    if (!services.validate(database, mode, error,
+            [](const QString& line) { LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Message, line); })) {
+        // Damage found by the check arrives here too, as the engine's summary of what it found.
+        LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Error, error);
+        ErrorText = kErrorPrefix + error;
+        return;
+    }
+    LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Finish);
+}
+
+// ---- job 8 -----------------------------------------------------------------------------------------------
+
+void TThreadWork::ExportDoc()
+{
+    XLog(u"@ExportDoc..."_s);
+    ErrorText.clear();
+    auto finish = [this] { XLog(u"@ExportDoc. Finish "_s + ErrorText); };
+    TDatabase db;
+    if (!openOwnStore(db, ViewInfo.ErrorText)) {
+        ErrorText = ViewInfo.ErrorText;
+        finish();
+        return;
+    }
+    TDocumentStore store(db, m_hooks);
+    TDocument& doc = ViewInfo.Document;
+    if (IsAnswerType(doc.FILETYPE)) {
+        // An answer is shown on its parent's page: the parent is exported, the answer with it.
+        const QString parent = doc.PARENTFILEGUID;
+        if (!store.DB_GetDocumentInfo(parent, doc, ViewInfo.ErrorText)) {
+            ErrorText = ViewInfo.ErrorText;
+            finish();
+            return;
+        }
+        if (doc.FILEGUID.isEmpty()) {
+            ViewInfo.ErrorText = u"Документ не найден в базе данных: FILEGUID="_s + parent;
+            ErrorText = ViewInfo.ErrorText;
+            finish();
+            return;
+        }
+    }
+    doc.FilePath = TDocumentStore::ExportTargetPath(m_tempDir, doc.FILENAME);
+    ViewInfo.ExportSignatures = 1;
+    ViewInfo.ExportAnswer = 1;
+    ViewInfo.ExportAnswerSignature = 1;
+    ViewInfo.FilePath = doc.FilePath;
+    const int flags = (ViewInfo.ExportSignatures ? ExportFlag::Signatures : 0)
+        | (ViewInfo.ExportAnswer ? ExportFlag::Answer : 0)
+        | (ViewInfo.ExportAnswerSignature ? ExportFlag::AnswerSignature : 0);
+    if (store.DB_ExportFile(doc, ViewInfo.ErrorText, flags))
+        ErrorText.clear();
+    else
+        ErrorText = ViewInfo.ErrorText;
+    finish();
+}

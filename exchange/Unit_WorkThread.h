@@ -1,0 +1,139 @@
+#pragma once
+
+#include "FbConnection.h"
+#include "TDocument.h"
+#include "TDocumentStore.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+
+class ClientDataSet;
+class QTimer;
+class TDM;
+
+// The export of one document for viewing (job 8): what the open command hands over and gets back.
+struct TDocViewInfo
+{
+    QString FilePath; // the exported file
+    QString FILEGUID;
+    QString ContainerGUID; // FILEGUID of a type-90 row shown through its parent
+    QString USERVIEWDOC;
+    QString ErrorText;
+    TDocument Document;
+    // Export switches: the document's signatures, its answer, the answer's signature.
+    quint8 ExportSignatures = 0;
+    quint8 ExportAnswer = 0;
+    quint8 ExportAnswerSignature = 0;
+};
+
+// Job codes of TThreadWork.
+namespace WorkTask {
+inline constexpr int Report = 1;
+inline constexpr int Backup = 2;
+inline constexpr int Restore = 3;
+inline constexpr int ValidateAnalyse = 4;
+inline constexpr int ValidateCheckOnly = 5;
+inline constexpr int ValidateRepair = 6;
+inline constexpr int ValidateSweep = 7;
+inline constexpr int ExportDoc = 8;
+} // namespace WorkTask
+
+// One slow job in a thread of its own: the pairs report (1), backup (2), restore (3), validation (4 to
+// 7) and the export of a document for viewing (8). The creating window fills the fields, sets
+// OnTerminate and calls Start(); the handler runs on the creating thread when the job has ended, then
+// the object deletes itself.
+//
+// The worker never touches the data module's connections. A maintenance job (2 to 7) sets
+// MaintenanceActive at once, waits until the incoming check, the list load, the zip export and every
+// reading job have finished, and only then closes the connections on the main thread; the engine's
+// service runs on files alone; the connections are opened again on the main thread before the handler
+// runs, whether the job worked or not. Reading jobs (1, 8) work on a pair of connections of their own
+// and wait while a maintenance job holds the database.
+class TThreadWork : public QThread
+{
+    Q_OBJECT
+public:
+    explicit TThreadWork(TDM& dm);
+    ~TThreadWork() override;
+
+    // ---- fields, as the creator fills them -----------------------------------------------------
+    QString ErrorText; // empty = success, else what to show
+    int DelaySeconds = 0; // waited before the job when from 1 to 119
+    int ThreadWorkTask = 0;
+    int ReportFlag = 0; // job 1 runs only when it is 1
+    QDateTime DateFrom;
+    QDateTime DateTo;
+    int ExtractItemIndex = 0; // job 1: a second report keeps only this piece of each item text
+    // Job 2: the backup file chosen by the user; job 3: the backup to restore; jobs 4-7: the database.
+    QString TargetFileName;
+    TDocViewInfo ViewInfo;
+
+    // Job 1: the reports written, in order.
+    QStringList ReportFiles;
+
+    // Runs on the creating thread once the job has ended (and the database is open again).
+    std::function<void(TThreadWork* job)> OnTerminate;
+
+    // Starts the job; the object frees itself after OnTerminate. Call once.
+    void Start();
+
+    static bool IsMaintenanceTask(int task) { return task >= WorkTask::Backup && task <= WorkTask::ValidateSweep; }
+    // Jobs that have been started and not yet delivered their end.
+    static int ActiveCount();
+    // Waits up to `ms` milliseconds for the workers of all started jobs (shutdown); true when none runs.
+    static bool WaitForAll(int ms);
+
+    // Answer titles and notices: opening one shows its parent.
+    static bool IsAnswerType(int type);
+
+    // The file a restore builds before it replaces the database, and the previous database after it.
+    static QString RestoreWorkFile(const QString& database) { return database + QStringLiteral(".restore"); }
+    static QString PreviousDatabaseFile(const QString& database) { return database + QStringLiteral(".old"); }
+
+protected:
+    // The thread body (Execute): the delay, then the job by its code.
+    void run() override;
+
+private:
+    void Report_InvoiceTorg12Items();
+    void DBBackUp();
+    void DBRestore();
+    void DBValidate(int task);
+    void ExportDoc();
+
+    void waitForTurn();
+    bool databaseFree() const;
+    void closeDatabase();
+    void reopenDatabase();
+    void finished_();
+    bool openOwnStore(TDatabase& db, QString& error) const;
+
+    QPointer<TDM> m_dm;
+    // Copied on the main thread at Start(): the worker reads nothing of the data module.
+    FbConnection::Params m_params;
+    QString m_tempDir;
+    TDocumentStore::Hooks m_hooks;
+    QTimer* m_turnTimer = nullptr;
+    bool m_started = false;
+    bool m_holdsDatabase = false; // this maintenance job closed the connections
+    bool m_countedReader = false; // this reading job counts among the readers
+};
+
+// The piece `index` (1-based) of an item text cut at every ";", line break and blank; the whole text
+// when it has neither ";" nor a blank, or fewer pieces than `index`. "a; b" has three pieces: the empty
+// one between ";" and the blank counts.
+QString GetItemX(const QString& text, int index);
+
+// Steps 1 to 4 of the pairs report: the invoices and waybills sent from `from`'s day to `to`'s day, matched
+// into `pairs` (made anew) and completed from their documents. False with the query's error.
+bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const QDateTime& to, const QString& tempDir,
+    ClientDataSet& pairs, QString& error);
+
+// Completes each pair of the report from its documents: the waybill's date, the invoice's date and
+// goods. Bodies are exported into `tempDir` and deleted after use.
+bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QString& tempDir, QString& error);

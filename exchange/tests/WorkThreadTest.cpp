@@ -1,0 +1,624 @@
+#include "ClientDataSet.h"
+#include "Cp1251.h"
+#include "FbServices.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+#include "Unit_Shell.h"
+#include "Unit_WorkThread.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString sourceData(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
+}
+
+// What a job left behind when its end was delivered.
+struct Outcome
+{
+    bool done = false;
+    QString error;
+    TDocViewInfo view;
+    QStringList reports;
+    bool connected = false;
+    bool maintenance = true;
+};
+
+} // namespace
+
+// A program folder with an open database on a data module, the check timer held back, and helpers that
+// store documents the way the incoming check does.
+class WorkJobs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartLog();
+        dm = std::make_unique<TDM>(nullptr, kStart);
+        dm->TM_OnStartTimer();
+        dm->TM_DocsCheckNew.stop();
+        ASSERT_TRUE(dm->Database.IsConnected());
+        SetShellRunner([this](const ShellRequest& r) {
+            opened << r.file;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitFor([] { return TThreadWork::ActiveCount() == 0; }));
+        dm.reset();
+        ResetShellRunner();
+        LogWriter().Stop();
+    }
+
+    TDocument store(int type, const QByteArray& body, const QString& guid = Get_Guid(),
+        const QDateTime& sent = QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC), const QString& parent = {})
+    {
+        TDocument d;
+        DocumentClear(d);
+        d.FILEGUID = guid;
+        d.FILETYPE = type;
+        d.FILENAME = u"ON_TEST_"_s + guid + u".xml"_s;
+        d.FilePath = home.path(u"in/"_s) + d.FILENAME;
+        writeBytes(d.FilePath, body);
+        d.FILESIZE = body.size();
+        d.FILESHA1 = File_SHA1_s(d.FilePath);
+        d.ID_AUTHOR = u"2VQ200"_s;
+        d.ID_RECIPIENT = u"2VQ100"_s;
+        d.ID_STATUS = 2;
+        d.DT_SEND = sent;
+        d.DT_STATUS = sent.addSecs(60);
+        d.PARENTFILEGUID = parent;
+        d.DOCNAME = u"Документ "_s + QString::number(type);
+        QString error;
+        EXPECT_TRUE(dm->Store.DB_ImportFile(d, error)) << error.toStdString();
+        return d;
+    }
+
+    TDocument storeSigned(int type, const QByteArray& body, const QByteArray& signature, const QString& parent = {})
+    {
+        TDocument d;
+        DocumentClear(d);
+        d.FILEGUID = Get_Guid();
+        d.FILETYPE = type;
+        d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
+        d.FilePath = home.path(u"in/"_s) + d.FILENAME;
+        writeBytes(d.FilePath, body);
+        d.FILESIZE = body.size();
+        d.ID_AUTHOR = u"2VQ200"_s;
+        d.ID_RECIPIENT = u"2VQ100"_s;
+        d.ID_STATUS = 2;
+        d.DT_SEND = QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC);
+        d.PARENTFILEGUID = parent;
+        TDocument sig = d;
+        sig.FILEGUID = Get_Guid();
+        sig.FILETYPE = 81;
+        sig.PARENTFILEGUID = d.FILEGUID;
+        sig.PARENTFILETYPE = type;
+        sig.FILENAME = d.FILENAME + u".sig"_s;
+        sig.FilePath = d.FilePath + u".sig"_s;
+        writeBytes(sig.FilePath, signature);
+        sig.FILESIZE = signature.size();
+        QString error;
+        EXPECT_TRUE(dm->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
+        return d;
+    }
+
+    TThreadWork* job(int task, const QString& target = {})
+    {
+        auto* j = new TThreadWork(*dm);
+        j->ThreadWorkTask = task;
+        j->TargetFileName = target;
+        return j;
+    }
+
+    Outcome run(TThreadWork* j, int ms = 120000)
+    {
+        auto out = std::make_shared<Outcome>();
+        j->OnTerminate = [out, this](TThreadWork* w) {
+            out->done = true;
+            out->error = w->ErrorText;
+            out->view = w->ViewInfo;
+            out->reports = w->ReportFiles;
+            out->connected = dm->Database.IsConnected();
+            out->maintenance = dm->MaintenanceActive;
+        };
+        j->Start();
+        EXPECT_TRUE(WaitFor([out] { return out->done; }, ms)) << "the job never ended";
+        return *out;
+    }
+
+    // Every row of a table in key order, blobs included, read on the data module's read connection.
+    QList<QVariantMap> rows(const QString& sql)
+    {
+        QList<QVariantMap> result;
+        QString error;
+        EXPECT_TRUE(dm->Store.QueryRows(sql, result, error)) << error.toStdString();
+        return result;
+    }
+
+    QList<QVariantMap> everything()
+    {
+        QList<QVariantMap> all;
+        all << rows(u"SELECT * FROM DOCS ORDER BY FILEGUID"_s);
+        all << rows(u"SELECT * FROM FILES ORDER BY FILEGUID"_s);
+        all << rows(u"SELECT * FROM FOLDERS ORDER BY ID"_s);
+        return all;
+    }
+
+    qint64 countIn(const QString& database, const QString& sql)
+    {
+        FbConnection c;
+        FbConnection::Params p = dm->Database.Params();
+        p.database = database;
+        QString e;
+        EXPECT_TRUE(c.open(p, e)) << e.toStdString();
+        FbTransaction tr(c, FbTransaction::Mode::ReadOnly);
+        FbStatement st(c);
+        EXPECT_TRUE(tr.start(e) && st.prepare(tr, sql, e) && st.open(tr, e)) << e.toStdString();
+        return st.next(e) ? st.value(0).toLongLong() : -1;
+    }
+
+    void sql(const QString& statement)
+    {
+        QString error;
+        ASSERT_TRUE(dm->Store.ExecuteQuery(statement, error)) << error.toStdString();
+    }
+
+    QString database() const { return dm->Database.FileName(); }
+
+    TempHome home;
+    std::unique_ptr<TDM> dm;
+    QStringList opened;
+};
+
+// ---- backup and restore --------------------------------------------------------------------------
+
+TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
+{
+    for (int i = 0; i < 12; ++i)
+        storeSigned(i % 2 ? 21 : 58, Cp1251::encode(u"<Файл>тело %1</Файл>"_s.arg(i)), QByteArray(300 + i, 'S'));
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_FolderCreate(u"Архив 2024"_s, error)) << error.toStdString();
+    const TDocument moved = store(1, "<x/>");
+    ASSERT_TRUE(dm->Store.DB_DocumentSetFolder(moved.FILEGUID, 1, error));
+    const QList<QVariantMap> before = everything();
+
+    const QString archive = home.path(u"backups/База Quillvane.ЭДО 2024.03.15 090507.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    Outcome backup = run(job(WorkTask::Backup, archive));
+    EXPECT_EQ(backup.error, QString());
+    EXPECT_TRUE(backup.connected);
+    EXPECT_FALSE(backup.maintenance);
+    EXPECT_GT(FSizeX64(archive), 0);
+    EXPECT_FALSE(QFileInfo::exists(archive + u".bak"_s)) << "the work name is gone once the archive is complete";
+
+    // Changes after the backup: the restore takes them back.
+    sql(u"DELETE FROM DOCS WHERE FILETYPE = 81"_s);
+    store(80, "<later/>");
+    const qint64 docsAfterChange = rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong();
+
+    Outcome restore = run(job(WorkTask::Restore, archive));
+    EXPECT_EQ(restore.error, QString());
+    EXPECT_TRUE(restore.connected);
+    EXPECT_FALSE(restore.maintenance);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(dm->Folders.size(), 1) << "the folders are read again";
+    EXPECT_EQ(rows(u"SELECT MON$FORCED_WRITES AS FW FROM MON$DATABASE"_s).value(0).value(u"FW"_s).toInt(), 1)
+        << "the restored database still writes through to the disk";
+    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
+    const QString previous = TThreadWork::PreviousDatabaseFile(database());
+    EXPECT_EQ(countIn(previous, u"SELECT COUNT(*) FROM DOCS"_s), docsAfterChange) << "the way back";
+}
+
+TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
+{
+    store(21, "<Файл/>");
+    store(58, "<Файл/>");
+    // A backup of a database that is not one of ours.
+    const QString foreign = home.path(u"foreign.fdb"_s);
+    {
+        FbConnection c;
+        FbConnection::Params p = dm->Database.Params();
+        p.database = foreign;
+        QString e;
+        ASSERT_TRUE(c.create(p, e)) << e.toStdString();
+    }
+    FbServices services(u"SYSDBA"_s, dm->Database.Params().password);
+    QString error;
+    ASSERT_TRUE(services.backup(foreign, home.path(u"foreign.hvdb2"_s), error)) << error.toStdString();
+    writeBytes(home.path(u"garbage.hvdb2"_s), QByteArray(70000, 'g'));
+    writeBytes(home.path(u"empty.hvdb2"_s), {});
+
+    struct Case
+    {
+        QString source;
+        QString errorPart;
+    };
+    const Case cases[] = {
+        {home.path(u"garbage.hvdb2"_s), u"Ошибка: "_s},
+        {home.path(u"empty.hvdb2"_s), u"Ошибка: "_s},
+        {home.path(u"missing.hvdb2"_s), u"Файл не найден"_s},
+        {home.path(u"foreign.hvdb2"_s), u"не содержит базы документов"_s},
+    };
+    const QList<QVariantMap> before = everything();
+    // An earlier way back stays while a restore fails.
+    writeBytes(TThreadWork::PreviousDatabaseFile(database()), "earlier");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        Outcome out = run(job(WorkTask::Restore, c.source));
+        EXPECT_TRUE(out.error.startsWith(u"Ошибка: "_s)) << out.error.toStdString();
+        EXPECT_TRUE(out.error.contains(c.errorPart)) << out.error.toStdString();
+        EXPECT_FALSE(out.error.contains(u"Перезапустите"_s)) << "the database is open again, no restart needed";
+        EXPECT_TRUE(out.connected);
+        EXPECT_FALSE(out.maintenance);
+        EXPECT_EQ(everything(), before);
+        EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
+        EXPECT_EQ(contents(TThreadWork::PreviousDatabaseFile(database())), QByteArray("earlier"));
+    }
+}
+
+TEST_F(WorkJobs, FailedBackupKeepsAnOlderArchiveAndReopensTheDatabase)
+{
+    store(21, "<Файл/>");
+    const QString archive = home.path(u"copy.hvdb2"_s);
+    writeBytes(archive, "older archive");
+    // The work file cannot be made: its name is taken by a folder.
+    QDir().mkpath(archive + u".bak"_s);
+    Outcome out = run(job(WorkTask::Backup, archive));
+    EXPECT_TRUE(out.error.startsWith(u"Ошибка: "_s)) << out.error.toStdString();
+    EXPECT_TRUE(out.connected);
+    EXPECT_FALSE(out.maintenance);
+    EXPECT_EQ(contents(archive), QByteArray("older archive"));
+
+    Outcome overDatabase = run(job(WorkTask::Backup, database()));
+    EXPECT_FALSE(overDatabase.error.isEmpty());
+    EXPECT_TRUE(overDatabase.connected);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong(), 1);
+}
+
+// ---- validation ----------------------------------------------------------------------------------
+
+// Overwrites the slot table of the first data page of a table in a copy of the database, so its first
+// record points outside the page.
+void damageFirstDataPage(const QString& file, int relationId)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(18);
+    const int pageSize = quint8(header[16]) | (quint8(header[17]) << 8);
+    ASSERT_GE(pageSize, 4096);
+    const qint64 pages = f.size() / pageSize;
+    for (qint64 p = 1; p < pages; ++p) {
+        f.seek(p * pageSize);
+        const QByteArray page = f.read(24);
+        const int relation = quint8(page[20]) | (quint8(page[21]) << 8);
+        // Page type 5 is a data page; its relation follows the page header and the sequence number.
+        if (quint8(page[0]) == 5 && relation == relationId) {
+            f.seek(p * pageSize + 24);
+            f.write(QByteArray("\xff\x7f\xff\x7f\xff\x7f\xff\x7f", 8));
+            return;
+        }
+    }
+    FAIL() << "no data page of relation " << relationId;
+}
+
+TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
+{
+    for (int i = 0; i < 40; ++i)
+        store(21, Cp1251::encode(u"<Файл>%1</Файл>"_s.arg(i)));
+    const int docsRelation = rows(u"SELECT RDB$RELATION_ID AS ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DOCS'"_s)
+                                 .value(0)
+                                 .value(u"ID"_s)
+                                 .toInt();
+    ASSERT_GE(docsRelation, 128);
+
+    for (int task :
+        {WorkTask::ValidateAnalyse, WorkTask::ValidateCheckOnly, WorkTask::ValidateRepair, WorkTask::ValidateSweep}) {
+        Outcome out = run(job(task, database()));
+        EXPECT_EQ(out.error, QString()) << task;
+        EXPECT_TRUE(out.connected) << task;
+        EXPECT_FALSE(out.maintenance) << task;
+    }
+
+    const QString copy = home.path(u"COPY.FDB"_s);
+    dm->Database.Disconnect();
+    ASSERT_TRUE(QFile::copy(database(), copy));
+    QString error;
+    ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
+    damageFirstDataPage(copy, docsRelation);
+    for (int task : {WorkTask::ValidateAnalyse, WorkTask::ValidateCheckOnly}) {
+        Outcome out = run(job(task, copy));
+        EXPECT_TRUE(out.error.startsWith(u"Ошибка: "_s)) << task << " " << out.error.toStdString();
+        EXPECT_TRUE(out.error.contains(u"validation errors"_s)) << out.error.toStdString();
+        EXPECT_TRUE(out.connected);
+    }
+}
+
+// ---- the incoming check and the maintenance flag -------------------------------------------------
+
+TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheTimerAway)
+{
+    store(21, "<Файл/>");
+    std::atomic<bool> release {false};
+    dm->CheckNewDocs.SetOnExecute([&](TTask*, quint16, QVariant&) {
+        while (!release)
+            QThread::msleep(5);
+    });
+    ASSERT_TRUE(dm->CheckNewDocs.START());
+    ASSERT_TRUE(WaitFor([&] { return dm->CheckNewDocs.GetIsRunning(); }));
+
+    const QString archive = home.path(u"while-checking.hvdb2"_s);
+    auto out = std::make_shared<Outcome>();
+    TThreadWork* backup = job(WorkTask::Backup, archive);
+    backup->OnTerminate = [out, this](TThreadWork* w) {
+        out->done = true;
+        out->error = w->ErrorText;
+        out->connected = dm->Database.IsConnected();
+        out->maintenance = dm->MaintenanceActive;
+    };
+    backup->Start();
+    EXPECT_TRUE(dm->StopWork()) << "the check timer skips its turns from the start";
+    RunEventsFor(400);
+    EXPECT_TRUE(dm->Database.IsConnected()) << "the running check still has its connection";
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_FALSE(out->done);
+
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return out->done; }, 60000));
+    EXPECT_EQ(out->error, QString());
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_TRUE(out->connected);
+    EXPECT_FALSE(out->maintenance);
+    EXPECT_FALSE(dm->StopWork());
+}
+
+TEST_F(WorkJobs, DelayOutsideOneTo119SecondsMeansNoWait)
+{
+    for (int delay : {0, 120, 500, -3}) {
+        TThreadWork* j = job(0);
+        j->DelaySeconds = delay;
+        Outcome out = run(j, 5000);
+        EXPECT_TRUE(out.done) << delay;
+        EXPECT_EQ(out.error, QString());
+    }
+}
+
+// ---- job 8 -----------------------------------------------------------------------------------------
+
+TEST_F(WorkJobs, ExportForViewingFindsTheBodyInTheCacheTheDatabaseOrBoth)
+{
+    enum class Where { Both, DatabaseOnly, CacheOnly };
+    for (Where where : {Where::Both, Where::DatabaseOnly, Where::CacheOnly}) {
+        SCOPED_TRACE(int(where));
+        const QByteArray body = Cp1251::encode(u"<Файл>тело %1</Файл>"_s.arg(int(where)));
+        const TDocument doc = storeSigned(58, body, QByteArray(500, 'S'));
+        const QString cached = TDocumentStore::GetStorageDir() + doc.FILEGUID + u".file"_s;
+        if (where == Where::DatabaseOnly) {
+            QFile::remove(cached);
+            QFile::remove(cached + u".sig"_s);
+        } else if (where == Where::CacheOnly) {
+            sql(u"DELETE FROM FILES"_s);
+        }
+        TThreadWork* j = job(WorkTask::ExportDoc);
+        QString error;
+        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(doc.FILEGUID, j->ViewInfo.Document, error));
+        j->ViewInfo.FILEGUID = doc.FILEGUID;
+        Outcome out = run(j);
+        EXPECT_EQ(out.error, QString());
+        EXPECT_EQ(out.view.FilePath, dm->TempDir + doc.FILENAME);
+        EXPECT_EQ(out.view.Document.FilePath, out.view.FilePath);
+        EXPECT_EQ(contents(out.view.FilePath), body);
+        EXPECT_EQ(contents(out.view.FilePath + u".sig"_s), QByteArray(500, 'S'));
+        EXPECT_EQ(int(out.view.ExportSignatures) + out.view.ExportAnswer + out.view.ExportAnswerSignature, 3);
+        EXPECT_EQ(contents(cached), body) << "the cache is refilled";
+    }
+}
+
+TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
+{
+    const TDocument seller = storeSigned(21, Cp1251::encode(u"<Файл>продавец</Файл>"_s), QByteArray(400, 'S'));
+    const TDocument buyer
+        = storeSigned(22, Cp1251::encode(u"<Файл>покупатель</Файл>"_s), QByteArray(410, 'B'), seller.FILEGUID);
+    TThreadWork* j = job(WorkTask::ExportDoc);
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(buyer.FILEGUID, j->ViewInfo.Document, error));
+    Outcome out = run(j);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.view.Document.FILEGUID, seller.FILEGUID);
+    EXPECT_EQ(out.view.Document.FILETYPE, 21);
+    EXPECT_EQ(contents(out.view.FilePath), Cp1251::encode(u"<Файл>продавец</Файл>"_s));
+    EXPECT_EQ(contents(out.view.Document.AnswerFilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
+    EXPECT_EQ(contents(out.view.Document.AnswerFilePath + u".sig"_s), QByteArray(410, 'B'));
+
+    // An answer whose parent is not stored, and a row that is nowhere.
+    TThreadWork* orphan = job(WorkTask::ExportDoc);
+    orphan->ViewInfo.Document = buyer;
+    orphan->ViewInfo.Document.PARENTFILEGUID = Get_Guid();
+    Outcome lost = run(orphan);
+    EXPECT_TRUE(lost.error.contains(u"не найден"_s)) << lost.error.toStdString();
+    EXPECT_EQ(lost.error, lost.view.ErrorText);
+
+    TThreadWork* nowhere = job(WorkTask::ExportDoc);
+    nowhere->ViewInfo.Document = seller;
+    nowhere->ViewInfo.Document.FILEGUID = Get_Guid();
+    Outcome none = run(nowhere);
+    EXPECT_FALSE(none.error.isEmpty());
+    EXPECT_EQ(none.error, none.view.ErrorText);
+}
+
+// ---- job 1 -----------------------------------------------------------------------------------------
+
+namespace {
+
+QByteArray waybill501(const QString& date)
+{
+    return Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"DP_TOVTORGPR_x\">"
+                          "<Документ КНД=\"1175010\" ДатаИнфПр=\"%1\" ВремИнфПр=\"10.00.00\">"
+                          "<СвТНО><ТН НомТН=\"1\" ДатаТН=\"99.99.9999\"/></СвТНО></Документ></Файл>"_s.arg(date));
+}
+
+QByteArray waybillLegacy(const QString& date)
+{
+    return Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"DP_OTORG12_x\">"
+                          "<Документ\r\n  КНД=\"1175004\" ДатаДок=\"%1\"><ТН ДатаДок=\"00.00.0000\"/>"
+                          "</Документ></Файл>"_s.arg(date));
+}
+
+struct PairRow
+{
+    QString torgGuid, torgNumber, torgDate, torgSum, invGuid, invNumber, invDate, invSum, items;
+    bool operator==(const PairRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const PairRow& r)
+{
+    return os << "{" << r.torgGuid.left(8).toStdString() << " " << r.torgNumber.toStdString() << " "
+              << r.torgDate.toStdString() << " " << r.torgSum.toStdString() << " | " << r.invGuid.left(8).toStdString()
+              << " " << r.invNumber.toStdString() << " " << r.invDate.toStdString() << " " << r.invSum.toStdString()
+              << " | " << r.items.toStdString() << "}";
+}
+
+QList<PairRow> pairRows(ClientDataSet& pairs)
+{
+    QList<PairRow> result;
+    pairs.First();
+    while (!pairs.Eof()) {
+        auto f = [&](const QString& name) { return pairs.FieldByName(name).AsString(); };
+        result << PairRow {f(u"TORG12_GUID"_s), f(u"TORG12_Number"_s), f(u"TORG12_Date"_s), f(u"TORG12_Sum"_s),
+            f(u"INV_GUID"_s), f(u"INV_Number"_s), f(u"INV_Date"_s), f(u"INV_Sum"_s), f(u"Items"_s)};
+        pairs.Next();
+    }
+    return result;
+}
+
+} // namespace
+
+class PairsReport : public WorkJobs
+{
+protected:
+    TDocument put(int type, const QByteArray& body, const QString& guid, const QDateTime& sent, const QString& number,
+        const QString& sum, const QString& parent = {})
+    {
+        TDocument d = store(type, body, guid, sent, parent);
+        sql(u"UPDATE DOCS SET DOCNUMBER = '%1', SUMMA = '%2' WHERE FILEGUID = '%3'"_s.arg(number, sum, guid));
+        return d;
+    }
+
+    static QDateTime at(int day, int h, int m, int s = 0)
+    {
+        return QDateTime(QDate(2024, 2, day), QTime(h, m, s), Qt::UTC);
+    }
+
+    QByteArray file(const QString& name) { return contents(sourceData(name)); }
+
+    const QString W1 = Get_Guid(), I1 = Get_Guid(), I2 = Get_Guid(), W2 = Get_Guid(), I3 = Get_Guid(), W3 = Get_Guid();
+
+    void fillPeriod()
+    {
+        put(58, waybill501(u"01.02.2024"_s), W1, at(1, 0, 0), u"ТН-1"_s, u"1200.00"_s);
+        // The invoice names the earlier waybill as its parent and joins its pair.
+        put(21, file(u"ON_SCHFDOPPR_seller.xml"_s), I1, at(1, 10, 0), u"УПД-1"_s, u"1100.00"_s, W1);
+        put(1, file(u"ON_SFAKT_invoice.xml"_s), I2, at(2, 8, 0), u"СФ-101"_s, u"500.00"_s);
+        // A waybill joins the pair of the invoice it names.
+        put(50, waybillLegacy(u"02.02.2024"_s), W2, at(2, 9, 0), u"ТН-2"_s, u"500.00"_s, I2);
+        // An invoice whose waybill comes later forms a pair alone, and so does that waybill.
+        put(20, "<Файл/>", I3, at(3, 23, 59, 30), u"СЧФ-3"_s, u"10"_s, W3);
+        put(58, waybill501(u"03.02.2024"_s), W3, at(3, 23, 59, 59), u"ТН-3"_s, u"10"_s);
+        // Outside the period or of another kind: not in the report.
+        put(21, file(u"ON_SCHFDOPPR_seller.xml"_s), Get_Guid(), at(4, 0, 0), u"после"_s, u"1"_s);
+        put(58, waybill501(u"31.01.2024"_s), Get_Guid(), at(1, 0, 0).addSecs(-1), u"до"_s, u"1"_s);
+        put(22, "<Файл/>", Get_Guid(), at(2, 12, 0), u"ответ"_s, u"1"_s, I1);
+        put(80, "<Файл/>", Get_Guid(), at(2, 12, 0), u"файл"_s, u"1"_s);
+    }
+};
+
+TEST_F(PairsReport, InvoicesAndWaybillsOfThePeriodArePaired)
+{
+    fillPeriod();
+    ClientDataSet pairs;
+    QString error;
+    ASSERT_TRUE(QueryInvoiceTorg12Pairs(dm->Store, at(1, 15, 0), at(3, 8, 0), dm->TempDir, pairs, error))
+        << error.toStdString();
+    const QList<PairRow> expected = {
+        {W1, u"ТН-1"_s, u"01.02.2024"_s, u"1200.00"_s, I1, u"УПД-1"_s, u"01.02.2024"_s, u"1100.00"_s,
+            u"Бумага А4\r\nДоставка"_s},
+        {W2, u"ТН-2"_s, u"02.02.2024"_s, u"500.00"_s, I2, u"СФ-101"_s, u"10.03.2015"_s, u"500.00"_s,
+            u"Автомобиль Лада-2107\r\nДоставка"_s},
+        {{}, {}, {}, {}, I3, u"СЧФ-3"_s, {}, u"10.00"_s, {}},
+        {W3, u"ТН-3"_s, u"03.02.2024"_s, u"10.00"_s, {}, {}, {}, {}, {}},
+    };
+    EXPECT_EQ(pairRows(pairs), expected);
+    pairs.First();
+    EXPECT_EQ(pairs.FieldByName(u"TORG12_DT_SEND"_s).AsDateTime(), at(1, 0, 0));
+    EXPECT_EQ(pairs.FieldByName(u"INV_DT_SEND"_s).AsDateTime(), at(1, 10, 0));
+    EXPECT_EQ(QDir(dm->TempDir).entryList(QDir::Files), QStringList()) << "exported bodies are deleted";
+}
+
+TEST_F(PairsReport, JobWritesAndOpensTheReportAndASecondOneWithTheItemPiece)
+{
+    fillPeriod();
+    TThreadWork* j = job(WorkTask::Report);
+    j->ReportFlag = 1;
+    j->DateFrom = at(1, 0, 0);
+    j->DateTo = at(1, 0, 0);
+    j->ExtractItemIndex = 2;
+    Outcome out = run(j);
+    EXPECT_EQ(out.error, QString());
+    ASSERT_EQ(out.reports.size(), 2);
+    EXPECT_EQ(opened, out.reports);
+    EXPECT_NE(out.reports[0], out.reports[1]);
+    for (const QString& report : out.reports) {
+        EXPECT_TRUE(report.startsWith(home.path(u"Отчеты/Отчет "_s))) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(u".html"_s));
+    }
+    const QString first = Cp1251::decode(contents(out.reports[0]));
+    const QString second = Cp1251::decode(contents(out.reports[1]));
+    EXPECT_TRUE(first.contains(u"<td>* Бумага А4\r\nДоставка </td>"_s)) << first.toStdString();
+    EXPECT_TRUE(first.contains(u"<b><font color=red>1100.00</font></b>"_s));
+    EXPECT_TRUE(second.contains(u"<td>* А4 </td>"_s)) << second.toStdString();
+
+    // Without the flag nothing runs; a period without documents gives the two header rows alone.
+    TThreadWork* unflagged = job(WorkTask::Report);
+    unflagged->DateFrom = unflagged->DateTo = at(1, 0, 0);
+    EXPECT_TRUE(run(unflagged).reports.isEmpty());
+    TThreadWork* empty = job(WorkTask::Report);
+    empty->ReportFlag = 1;
+    empty->DateFrom = empty->DateTo = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    Outcome none = run(empty);
+    ASSERT_EQ(none.reports.size(), 1);
+    const QString page = Cp1251::decode(contents(none.reports[0]));
+    EXPECT_EQ(page.count(u"<tr>"_s), 2) << page.toStdString();
+}
