@@ -21,6 +21,10 @@ void TDM::InitCheckTask()
 
 void TDM::Docs_CheckNew(int Delay)
 {
+    // A backup, restore or validation holds the database: no check may start until it ends, however it
+    // is asked for (the menu, a hand-over, the end of an earlier check); the job's end arms the timer.
+    if (StopWork())
+        return;
     TM_DocsCheckNew.stop();
     UpdateFileName = Get_AWP_Dir_Requests() + u"Quillvane.Exchange.update"_s;
     NewVersionFound = false;

@@ -402,9 +402,24 @@ void TThreadWork::closeDatabase()
     m_holdsDatabase = true;
 }
 
-void TThreadWork::reopenDatabase()
+void TThreadWork::endMaintenance(TDM& dm)
 {
-    TDM& dm = *m_dm;
+    if (m_holdsDatabase)
+        reopenDatabase(dm);
+    if (m_holdsDatabase)
+        return;
+    // Another maintenance job that waits keeps the check away.
+    bool waiting = false;
+    for (TThreadWork* job : activeJobs())
+        waiting = waiting || (job != this && IsMaintenanceTask(job->ThreadWorkTask));
+    dm.MaintenanceActive = waiting;
+    // A timer turn during the job left the check timer off; the check comes back with the database.
+    if (!waiting && !dm.CheckRunning() && !dm.TM_DocsCheckNew.isActive())
+        dm.TM_DocsCheckNew.start();
+}
+
+void TThreadWork::reopenDatabase(TDM& dm)
+{
     const QString database = dm.Database.FileName();
     const QString previous = PreviousDatabaseFile(database);
     // Opening would make an empty database in place of a missing file; the previous one comes back instead.
@@ -446,17 +461,10 @@ void TThreadWork::finished_()
     if (m_turnTimer)
         m_turnTimer->stop();
     if (IsMaintenanceTask(ThreadWorkTask)) {
-        if (m_holdsDatabase && m_dm)
-            reopenDatabase();
         if (s_maintenance == this)
             s_maintenance = nullptr;
-        if (m_dm && !m_holdsDatabase) {
-            // Another maintenance job that waits keeps the check away.
-            bool waiting = false;
-            for (TThreadWork* job : activeJobs())
-                waiting = waiting || (job != this && IsMaintenanceTask(job->ThreadWorkTask));
-            m_dm->MaintenanceActive = waiting;
-        }
+        if (TDM* dm = m_dm.data())
+            endMaintenance(*dm);
     } else if (m_countedReader) {
         --s_readers;
         m_countedReader = false;

@@ -109,7 +109,8 @@ private:
     void waitForTurn();
     bool databaseFree() const;
     void closeDatabase();
-    void reopenDatabase();
+    void reopenDatabase(TDM& dm);
+    void endMaintenance(TDM& dm);
     void finished_();
     bool openOwnStore(TDatabase& db, QString& error) const;
 

@@ -67,7 +67,11 @@ protected:
         StartLog();
         dm = std::make_unique<TDM>(nullptr, kStart);
         dm->TM_OnStartTimer();
+        // The check is held back: a job's end may arm its timer again, and its turns must find nothing to do.
         dm->TM_DocsCheckNew.stop();
+        dm->TM_DocsCheckNew.setInterval(30000);
+        dm->UsersSyncPending = false;
+        dm->CheckNewDocs.SetOnExecute([](TTask*, quint16, QVariant&) {});
         ASSERT_TRUE(dm->Database.IsConnected());
         SetShellRunner([this](const ShellRequest& r) {
             opened << r.file;
@@ -369,7 +373,7 @@ TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
 
 // ---- the incoming check and the maintenance flag -------------------------------------------------
 
-TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheTimerAway)
+TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
 {
     store(21, "<Файл/>");
     std::atomic<bool> release {false};
@@ -377,7 +381,7 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheTimerAway)
         while (!release)
             QThread::msleep(5);
     });
-    ASSERT_TRUE(dm->CheckNewDocs.START());
+    dm->Docs_CheckNew(0);
     ASSERT_TRUE(WaitFor([&] { return dm->CheckNewDocs.GetIsRunning(); }));
 
     const QString archive = home.path(u"while-checking.hvdb2"_s);
@@ -392,17 +396,28 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheTimerAway)
     backup->Start();
     EXPECT_TRUE(dm->StopWork()) << "the check timer skips its turns from the start";
     RunEventsFor(400);
-    EXPECT_TRUE(dm->Database.IsConnected()) << "the running check still has its connection";
+    EXPECT_TRUE(dm->Database.IsConnected()) << "the running check still works on the database";
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(out->done);
 
     release = true;
+    // The check has ended and the job holds the database: no check starts, whoever asks for one, and a
+    // timer turn leaves the timer off.
+    ASSERT_TRUE(WaitFor([&] { return !dm->Database.IsConnected() || out->done; }));
+    ASSERT_FALSE(out->done) << "the job ended before the database was seen closed";
+    dm->Docs_CheckNew(0);
+    EXPECT_FALSE(dm->CheckRunning());
+    dm->TM_DocsCheckNewTimer();
+    EXPECT_FALSE(dm->CheckRunning());
+    EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
+
     ASSERT_TRUE(WaitFor([&] { return out->done; }, 60000));
     EXPECT_EQ(out->error, QString());
     EXPECT_TRUE(QFileInfo::exists(archive));
     EXPECT_TRUE(out->connected);
     EXPECT_FALSE(out->maintenance);
     EXPECT_FALSE(dm->StopWork());
+    EXPECT_TRUE(dm->TM_DocsCheckNew.isActive()) << "the check comes back once the job has ended";
 }
 
 TEST_F(WorkJobs, DelayOutsideOneTo119SecondsMeansNoWait)
