@@ -3,6 +3,7 @@
 #include "FbTransaction.h"
 
 #include <QFile>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace Firebird;
@@ -64,6 +65,8 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
         return false;
     }
     m_params = params;
+    static std::atomic<quint64> attachments {0};
+    m_attachId = ++attachments;
     m_handle = std::make_unique<FbInternal::ConnectionHandle>();
     m_handle->attachment = attachment;
     notify(Event::AfterConnect);

@@ -48,6 +48,8 @@ public:
     bool open(const Params& params, QString& error);
     void close();
     bool isOpen() const;
+    // Changes with every attach: a statement prepared on an earlier attachment is no longer valid.
+    quint64 attachId() const { return m_attachId; }
 
     const Params& params() const { return m_params; }
     void setObserver(Observer observer) { m_observer = std::move(observer); }
@@ -63,5 +65,6 @@ private:
 
     Params m_params;
     Observer m_observer;
+    quint64 m_attachId = 0;
     std::unique_ptr<FbInternal::ConnectionHandle> m_handle;
 };

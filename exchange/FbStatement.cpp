@@ -185,6 +185,20 @@ struct FbStatement::Impl
         cursorTransaction = nullptr;
     }
 
+    // The attachment is gone: its objects are dropped with it, only our references remain.
+    void abandon()
+    {
+        if (cursor)
+            cursor->release();
+        cursor = nullptr;
+        cursorTransaction = nullptr;
+        rowValid = false;
+        if (statement)
+            statement->release();
+        statement = nullptr;
+        reset();
+    }
+
     void reset()
     {
         closeCursor();
@@ -216,15 +230,24 @@ FbStatement::FbStatement(FbConnection& connection)
 
 FbStatement::~FbStatement()
 {
-    // The attachment may already be gone (its owner closed it): then the handles went with it.
-    if (m_connection.isOpen())
+    if (attachmentAlive())
         m_impl->reset();
+    else
+        m_impl->abandon();
+}
+
+bool FbStatement::attachmentAlive() const
+{
+    return m_connection.isOpen() && m_connection.attachId() == m_attachId;
 }
 
 bool FbStatement::prepare(FbTransaction& transaction, const QString& sql, QString& error, Syntax syntax)
 {
     error.clear();
-    m_impl->reset();
+    if (attachmentAlive())
+        m_impl->reset();
+    else
+        m_impl->abandon();
     m_sql = sql;
     m_rowsAffected = 0;
     FbInternal::ConnectionHandle* connection = m_connection.handle();
@@ -242,6 +265,7 @@ bool FbStatement::prepare(FbTransaction& transaction, const QString& sql, QStrin
         return false;
     }
     Impl& d = *m_impl;
+    m_attachId = m_connection.attachId();
     d.statement = statement;
     d.type = statement->getType(&status);
     d.hasCursor = (statement->getFlags(&status) & IStatement::FLAG_HAS_CURSOR) != 0;
@@ -303,7 +327,7 @@ bool FbStatement::prepare(FbTransaction& transaction, const QString& sql, QStrin
 
 bool FbStatement::isPrepared() const
 {
-    return m_impl->statement != nullptr;
+    return m_impl->statement != nullptr && attachmentAlive();
 }
 
 bool FbStatement::isSelect() const
@@ -592,7 +616,7 @@ bool FbStatement::execute(FbTransaction& transaction, QString& error)
     error.clear();
     m_rowsAffected = 0;
     Impl& d = *m_impl;
-    if (!d.statement || !transaction.handle()) {
+    if (!isPrepared() || !transaction.handle()) {
         error = u"Запрос не подготовлен или транзакция не начата"_s;
         return false;
     }
@@ -626,7 +650,7 @@ bool FbStatement::open(FbTransaction& transaction, QString& error)
     error.clear();
     Impl& d = *m_impl;
     d.closeCursor();
-    if (!d.statement || !transaction.handle()) {
+    if (!isPrepared() || !transaction.handle()) {
         error = u"Запрос не подготовлен или транзакция не начата"_s;
         return false;
     }

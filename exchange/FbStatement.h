@@ -36,6 +36,7 @@ public:
 
     bool prepare(
         FbTransaction& transaction, const QString& sql, QString& error, Syntax syntax = Syntax::NamedParameters);
+    // False also once the attachment it was prepared on has been closed.
     bool isPrepared() const;
     QString sql() const { return m_sql; }
     bool isSelect() const;
@@ -77,6 +78,9 @@ private:
 
     FbConnection& m_connection;
     std::unique_ptr<Impl> m_impl;
+    bool attachmentAlive() const;
+
     QString m_sql;
     qint64 m_rowsAffected = 0;
+    quint64 m_attachId = 0;
 };

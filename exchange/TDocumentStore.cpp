@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -165,12 +166,77 @@ bool copyFile(const QString& source, const QString& target)
     return File_Copy(source, target) == FileCopy_Done;
 }
 
+// A copy into the body cache: written under a temporary name beside the target and renamed over it, so a
+// reader never sees half a file. The cache is a copy of the blob, so unlike a document the copy is not
+// forced to the disk: after a crash a lost copy is written again from the blob by the next export.
+int copyIntoCache(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile())
+        return FileCopy_NoSource;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        return FileCopy_NoTargetFolder;
+    QFile in(source);
+    QFile out(target + u".~"_s + Get_UUID());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return FileCopy_ReadWriteFailed;
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got < 0 || (got > 0 && out.write(piece.constData(), got) != got)) {
+            out.remove();
+            return FileCopy_ReadWriteFailed;
+        }
+        if (got == 0)
+            break;
+    }
+    if (!out.flush()
+        || ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        out.remove();
+        return FileCopy_ReadWriteFailed;
+    }
+    out.close();
+    return FileCopy_Done;
+}
+
 } // namespace
 
 TDocumentStore::TDocumentStore(TDatabase& db, Hooks hooks)
     : m_db(db)
     , m_hooks(std::move(hooks))
 {
+}
+
+TDocumentStore::~TDocumentStore() = default;
+
+FbStatement* TDocumentStore::statement(FbTransaction& tr, const QString& sql, QString& error)
+{
+    std::unique_ptr<FbStatement>& slot = m_statements[sql];
+    if (!slot || !slot->isPrepared()) {
+        // Prepared on an attachment that has since been closed (maintenance reconnects): prepare again.
+        slot = std::make_unique<FbStatement>(m_db.dbMain());
+        if (!slot->prepare(tr, sql, error)) {
+            slot.reset();
+            return nullptr;
+        }
+    }
+    slot->closeCursor();
+    slot->clearBindings();
+    return slot.get();
+}
+
+bool TDocumentStore::runCached(FbTransaction& tr, const QString& sql, Params params, QString& error, qint64* rows)
+{
+    FbStatement* st = statement(tr, sql, error);
+    if (!st)
+        return false;
+    for (const auto& [name, value] : params)
+        st->bind(name, value);
+    if (!st->execute(tr, error))
+        return false;
+    if (rows)
+        *rows = st->rowsAffected();
+    return true;
 }
 
 QMutex& TDocumentStore::StoreLock()
@@ -395,12 +461,14 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
         return fail(error);
 
     // The blob is the master copy of the body; the import fails without it.
-    FbStatement exists(db);
-    if (!prepareBound(
-            exists, tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, {{u"FILEGUID"_s, doc.FILEGUID}}, error)
-        || !exists.open(tr, error))
+    FbStatement* exists = statement(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
+    if (!exists)
         return fail(error);
-    const bool hasBlob = exists.next(error);
+    exists->bind(u"FILEGUID"_s, doc.FILEGUID);
+    if (!exists->open(tr, error))
+        return fail(error);
+    const bool hasBlob = exists->next(error);
+    exists->closeCursor();
     if (!error.isEmpty())
         return fail(error);
     if (!hasBlob) {
@@ -413,12 +481,14 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
         };
         if (!body.open(QIODevice::ReadOnly))
             return blobFail(body.errorString());
-        FbStatement blob(db);
-        if (!blob.prepare(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error))
+        FbStatement* blob = statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
+        if (!blob)
             return blobFail(error);
-        blob.bind(u"FILEGUID"_s, doc.FILEGUID);
-        blob.bindBlob(u"DATA"_s, &body);
-        if (!blob.execute(tr, error))
+        blob->bind(u"FILEGUID"_s, doc.FILEGUID);
+        blob->bindBlob(u"DATA"_s, &body);
+        const bool written = blob->execute(tr, error);
+        blob->clearBindings(); // the device goes out of scope
+        if (!written)
             return blobFail(error);
     }
     return true;
@@ -436,7 +506,7 @@ void TDocumentStore::copyToCache(const TDocument& doc)
     } else {
         target = dir + doc.FILEGUID + u".file"_s;
     }
-    const int code = File_Copy(doc.FilePath, target);
+    const int code = copyIntoCache(doc.FilePath, target);
     if (code != FileCopy_Done)
         XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + doc.FilePath + u"] в ["_s + target
                 + u"]"_s,
@@ -445,18 +515,21 @@ void TDocumentStore::copyToCache(const TDocument& doc)
 
 bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted)
 {
-    // The document goes with its detached signatures; their blobs stay.
-    FbConnection& db = m_db.dbMain();
-    const QString docsSql = u"DELETE FROM DOCS WHERE FILEGUID = :FILEGUID OR (PARENTFILEGUID = :FILEGUID AND "
-                            "FILETYPE = 81)"_s;
+    // The document goes with its detached signatures; their blobs stay. Two statements rather than one
+    // with OR: the engine cannot combine the two indexes for a parameter and would scan the table.
+    const QString docSql = u"DELETE FROM DOCS WHERE FILEGUID = :FILEGUID"_s;
+    const QString signaturesSql = u"DELETE FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = 81"_s;
+    const QString docsSql = docSql + u";\r\n"_s + signaturesSql;
     const QString filesSql = u"DELETE FROM FILES WHERE FILEGUID = :FILEGUID"_s;
     bool ok = true;
-    qint64 rows = 0;
+    qint64 rows = 0, signatureRows = 0;
     QString stepError;
     XLog(u"Удаление из базы документа: "_s + guid + kCrLf + docsSql + kCrLf);
-    const bool docsOk = run(db, tr, docsSql, {{u"FILEGUID"_s, guid}}, stepError, &rows);
+    const bool docsOk = runCached(tr, docSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)
+        && runCached(tr, signaturesSql, {{u"FILEGUID"_s, guid}}, stepError, &signatureRows);
     if (docsOk) {
-        XLog(u"Удаление из базы документа: "_s + guid + u", удалено записей с документами: "_s + QString::number(rows));
+        XLog(u"Удаление из базы документа: "_s + guid + u", удалено записей с документами: "_s
+            + QString::number(rows + signatureRows));
     } else {
         XLog(u"Ошибка при удалении документа из базы: FILEGUID="_s + guid + kCrLf + docsSql, u"Errors"_s);
         error = stepError;
@@ -465,7 +538,7 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
     if (docsDeleted)
         *docsDeleted = docsOk;
     XLog(u"Удаление из базы файла: "_s + guid + kCrLf + filesSql + kCrLf);
-    if (run(db, tr, filesSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)) {
+    if (runCached(tr, filesSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)) {
         XLog(u"Удаление из базы файла: "_s + guid + u", удалено записей с файлами: "_s + QString::number(rows));
     } else {
         XLog(u"Ошибка при удалении файла из базы: FILEGUID="_s + guid + kCrLf + filesSql, u"Errors"_s);

@@ -8,11 +8,16 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
 
 class ClientDataSet;
 class TDatabase;
 class FbConnection;
+class FbStatement;
 class FbTransaction;
 
 // Export switches: each byte of the flags is one switch.
@@ -47,6 +52,9 @@ public:
     };
 
     explicit TDocumentStore(TDatabase& db, Hooks hooks = {});
+    ~TDocumentStore();
+    TDocumentStore(const TDocumentStore&) = delete;
+    TDocumentStore& operator=(const TDocumentStore&) = delete;
 
     // Serialises every write to the database of this process.
     static QMutex& StoreLock();
@@ -106,6 +114,10 @@ public:
 
 private:
     enum class ExportVariant { Full, Ext };
+    // The import's statements, prepared once on the main connection and reused (bound anew each time).
+    FbStatement* statement(FbTransaction& tr, const QString& sql, QString& error);
+    bool runCached(FbTransaction& tr, const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params,
+        QString& error, qint64* rows = nullptr);
     bool importDocuments(const QList<TDocument*>& docs, QString& error);
     bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error);
     void copyToCache(const TDocument& doc);
@@ -118,4 +130,5 @@ private:
 
     TDatabase& m_db;
     Hooks m_hooks;
+    std::map<QString, std::unique_ptr<FbStatement>> m_statements;
 };

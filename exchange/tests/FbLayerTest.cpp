@@ -266,3 +266,25 @@ TEST_F(FbLayer, BackupRestoreAndValidate)
     EXPECT_FALSE(services.restore(home.path(u"missing.bak"_s), home.path(u"X.FDB"_s), false, error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(FbLayer, StatementOutlivingItsAttachmentIsNoLongerPrepared)
+{
+    auto st = std::make_unique<FbStatement>(db);
+    {
+        FbTransaction tr(db);
+        ASSERT_TRUE(tr.start(error));
+        ASSERT_TRUE(st->prepare(tr, u"SELECT COUNT(*) FROM T"_s, error));
+        ASSERT_TRUE(st->open(tr, error));
+        ASSERT_TRUE(tr.commit(error));
+    }
+    db.close();
+    ASSERT_TRUE(db.open(params, error));
+    EXPECT_FALSE(st->isPrepared());
+    FbTransaction tr(db);
+    ASSERT_TRUE(tr.start(error));
+    EXPECT_FALSE(st->open(tr, error));
+    ASSERT_TRUE(st->prepare(tr, u"SELECT COUNT(*) FROM T"_s, error)) << error.toStdString();
+    ASSERT_TRUE(st->open(tr, error));
+    EXPECT_TRUE(st->next(error));
+    st.reset();
+}

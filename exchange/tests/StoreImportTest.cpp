@@ -365,3 +365,15 @@ TEST_F(StoreTest, QueryToCDSAppendsMatchingColumns)
     EXPECT_FALSE(store.QueryToCDS(u"SELECT NOPE FROM DOCS"_s, cds, error));
     EXPECT_EQ(cds.RecordCount(), 2);
 }
+
+TEST_F(StoreTest, ImportsGoOnAfterTheConnectionsWereReopened)
+{
+    // A maintenance job closes and reopens the connections; statements kept from before are prepared anew.
+    TDocument first = doc(21, kUpd21);
+    import(first);
+    db.Disconnect();
+    ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+    TDocument second = doc(21, kUpd21);
+    import(second);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 2);
+}

@@ -1,0 +1,191 @@
+// Storing incoming documents: DB_ImportFile (card, answer handling, one transaction per document with
+// its row and blob, cache copy, log lines) against the plainest durable loop on one connection: the
+// same row and blob inserted by two prepared statements and committed per document, as every stored
+// document must be on the disk before the next one is taken.
+//
+//   bench-store [documents=10000] [bytes=20480]
+
+#include "DatabaseSchema.h"
+#include "FbConnection.h"
+#include "FbEngine.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TDatabase.h"
+#include "TDocumentStore.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray documentText(int n, int bytes)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Файл><Документ><СвСчФакт НомерСчФ=\""
+        + QByteArray::number(n)
+        + "\" ДатаСчФ=\"01.02.2021\"><СвПрод><ИдСв><СвЮЛУч НаимОрг=\"ООО Продавец\"/>"
+          "</ИдСв></СвПрод><СвПокуп><ИдСв><СвЮЛУч НаимОрг=\"ООО Покупатель\"/></ИдСв></СвПокуп>"
+          "</СвСчФакт><ТаблСчФакт>";
+    for (int row = 1; text.size() < bytes - 200; ++row) {
+        text += "<СведТов НомСтр=\"" + QByteArray::number(row) + "\" НаимТов=\"Товар " + QByteArray::number(n * 7 + row)
+            + "\" КолТов=\"1\" ЦенаТов=\"100.00\" СтТовБезНДС=\"100.00\" СтТовУчНал=\"120.00\"/>";
+    }
+    text += "<ВсегоОпл СтТовБезНДСВсего=\"100.00\" "
+            "СтТовУчНалВсего=\"120.00\"></ВсегоОпл></ТаблСчФакт></Документ></Файл>";
+    return text;
+}
+
+TDocument makeDocument(const QString& path)
+{
+    TDocument d;
+    DocumentClear(d);
+    d.FilePath = path;
+    d.FILENAME = QFileInfo(path).fileName();
+    d.FILEGUID = Get_Guid();
+    d.FILETYPE = 21;
+    d.FILESIZE = FSizeX64(path);
+    d.FILESHA1 = File_SHA1_s(path);
+    d.ID_AUTHOR = u"2VQ200"_s;
+    d.ID_RECIPIENT = u"2VQ100"_s;
+    d.ID_STATUS = 5;
+    d.DT_SEND = QDateTime::currentDateTimeUtc();
+    d.DT_STATUS = d.DT_SEND;
+    d.STATUS = u"Документ получен"_s;
+    return d;
+}
+
+[[noreturn]] void die(const QString& what)
+{
+    std::fprintf(stderr, "bench-store: %s\n", what.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+// The floor: one connection, two prepared INSERTs, a commit per document.
+class PlainLoop
+{
+public:
+    explicit PlainLoop(const FbConnection::Params& params)
+    {
+        QString error;
+        if (!m_db.create(params, error) || !DatabaseSchema::Upgrade(m_db, error) || !m_tr.start(error)
+            || !m_row.prepare(m_tr,
+                u"INSERT INTO DOCS (DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, "
+                "AUTHORORGANIZATION, RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILESIZE, "
+                "FILETYPE, FILESHA1, FILEGUID, PARENTFILEGUID, PARENTFILETYPE, ID_FOLDER, SUMMA, STATUS, "
+                "USERVIEWDOC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                error)
+            || !m_blob.prepare(m_tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (?, ?)"_s, error)
+            || !m_tr.commit(error))
+            die(error);
+    }
+
+    void insert(const TDocument& d)
+    {
+        QString error;
+        QFile body(d.FilePath);
+        if (!body.open(QIODevice::ReadOnly) || !m_tr.start(error))
+            die(u"floor: "_s + error);
+        const QVariantList values = {d.DT_SEND, d.DT_STATUS, d.ID_STATUS, d.ID_AUTHOR, d.ID_RECIPIENT,
+            u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE, d.FILETYPE,
+            d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
+        for (int i = 0; i < values.size(); ++i)
+            m_row.bind(i, values[i]);
+        m_blob.bind(0, d.FILEGUID);
+        m_blob.bindBlob(1, &body);
+        if (!m_row.execute(m_tr, error) || !m_blob.execute(m_tr, error) || !m_tr.commit(error))
+            die(u"floor: "_s + error);
+    }
+
+private:
+    FbConnection m_db;
+    FbTransaction m_tr {m_db};
+    FbStatement m_row {m_db};
+    FbStatement m_blob {m_db};
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int bytes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20480;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        die(u"no temporary folder"_s);
+    qputenv("QUILLVANE_HOME", QFile::encodeName(dir.path()));
+    StartLog();
+
+    // The inbox, read once so that both runs find the files in the page cache.
+    QDir().mkpath(dir.filePath(u"in"_s));
+    QList<TDocument> docs;
+    qint64 total = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(u"in/ON_NSCHFDOPPR_%1.xml"_s.arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(documentText(i, bytes)) < 0)
+            die(u"cannot write "_s + path);
+        f.close();
+        docs << makeDocument(path);
+        total += docs.last().FILESIZE;
+    }
+
+    FbConnection::Params floorParams;
+    floorParams.database = dir.filePath(u"FLOOR.FDB"_s);
+    floorParams.password = TDatabase::DefaultAdminPassword;
+    auto floor = std::make_unique<PlainLoop>(floorParams);
+    TDatabase db;
+    QString error;
+    if (!db.Connect(error))
+        die(error);
+    TDocumentStore store(db, {[] { return QStringList {u"2VQ100"_s}; }, [&] { return dir.filePath(u"tmp"_s); }, {}});
+    // The two indexes the program's first start creates.
+    if (!store.ExecuteQuery(u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s, error)
+        || !store.ExecuteQuery(u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s, error))
+        die(error);
+
+    // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
+    // both alike.
+    constexpr int kBlock = 100;
+    double floorMs = 0, oursMs = 0;
+    QElapsedTimer timer;
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = qMin(count, start + kBlock);
+        timer.start();
+        for (int i = start; i < end; ++i)
+            floor->insert(docs[i]);
+        floorMs += timer.nsecsElapsed() / 1e6;
+        timer.start();
+        for (int i = start; i < end; ++i) {
+            if (!store.DB_ImportFile(docs[i], error))
+                die(u"store: "_s + error);
+        }
+        oursMs += timer.nsecsElapsed() / 1e6;
+    }
+    floor.reset();
+    db.Disconnect();
+
+    const double oursPerDoc = oursMs / count;
+    const double floorPerDoc = floorMs / count;
+    std::printf("documents: %d of %.1f KB on average\n", count, total / 1024.0 / count);
+    std::printf("DB_ImportFile: %.0f documents/s; plain INSERT loop: %.0f documents/s\n", count / (oursMs / 1000),
+        count / (floorMs / 1000));
+    std::printf("EDO.FDB: %.1f MB; floor database: %.1f MB; cache folder files/: %.1f MB\n",
+        FSizeX64(TDatabase::Get_DB_FileName()) / 1048576.0, FSizeX64(floorParams.database) / 1048576.0,
+        total / 1048576.0);
+    std::printf(
+        "BENCH store-import: %.3f vs %.3f ms/document = %.2fx\n", oursPerDoc, floorPerDoc, oursPerDoc / floorPerDoc);
+    LogWriter().Stop();
+    FbEngine::shutdown();
+    return 0;
+}
