@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <initializer_list>
 
@@ -93,6 +94,14 @@ QDateTime TPacketImport::ParseSendTime(const QString& text)
     if (!TryISOStrToDateTime(t, dt))
         return {};
     return wallClock(dt);
+}
+
+QString TPacketImport::SignatureGuid(const QString& documentGuid, const QString& signatureSha1)
+{
+    static const QUuid space(u"6f1c2a4e-93b5-4d1e-8a7c-2b9d0e5f4a31"_s);
+    return QUuid::createUuidV5(space, documentGuid.toUpper() + u':' + signatureSha1.toUpper())
+        .toString(QUuid::WithoutBraces)
+        .toUpper();
 }
 
 bool TPacketImport::IsInsideFolders(const QString& path, const QStringList& folders)
@@ -205,12 +214,12 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
             pathRefused = false;
             TDocument sig = doc;
             sig.SUMMA.clear();
-            sig.FILEGUID = Get_Guid();
             sig.FILETYPE = 81;
             sig.FilePath = sigPath;
             sig.FILENAME = signatureName(sigPath);
             sig.FILESHA1 = File_SHA1_s(sigPath);
             sig.FILESIZE = FSizeX64(sigPath);
+            sig.FILEGUID = SignatureGuid(doc.FILEGUID, sig.FILESHA1);
             sig.PARENTFILEGUID = doc.FILEGUID;
             sig.PARENTFILETYPE = primeDocType;
             stored = m_store.DB_ImportFile(doc, sig, error);

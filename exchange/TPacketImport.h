@@ -49,6 +49,11 @@ public:
     // Answer titles whose refusal puts their parent back to waiting.
     static bool IsAnswerType(int type);
 
+    // The GUID of a document's detached signature: the same signature of the same document always gets the
+    // same one, so reading a packet again replaces its signature row and blob instead of leaving the old
+    // blob behind.
+    static QString SignatureGuid(const QString& documentGuid, const QString& signatureSha1);
+
     // The send time of a packet row: "yyyyMMddThhmmss" gets its colons, then the ISO form is read;
     // invalid when it does not read.
     static QDateTime ParseSendTime(const QString& text);

@@ -257,6 +257,10 @@ TEST_F(PacketImportTest, EveryRowOfAMultiRowPacketCounts)
     EXPECT_EQ(docs(missing), 1);
     EXPECT_EQ(docs(good), 1);
     EXPECT_EQ(signatures(good), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES f WHERE NOT EXISTS "
+                    "(SELECT 1 FROM DOCS d WHERE d.FILEGUID = f.FILEGUID)"_s),
+        0)
+        << "reading a packet again leaves no signature blob behind";
 }
 
 TEST_F(PacketImportTest, FilesOutsideTheExchangeFoldersAreNeverTaken)

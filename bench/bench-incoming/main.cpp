@@ -1,0 +1,192 @@
+// bench-incoming: documents delivered at once, read by the incoming check's worker (scan, renames, packet
+// loads, import with signatures, moves), against the floor: the same number of documents with their
+// signatures stored straight through the store's own import, in the same run.
+//
+//   bench-incoming [COUNT...]      (default: 1000 10000)
+//
+// The check's fixed waits between turns (the delay before a turn, the five seconds before a follow-up) are
+// not part of its time: only the turns are timed, from the first packet to the last document stored.
+
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
+#include "SampleDocuments.h"
+#include "TCheckNewDocs.h"
+#include "TDatabase.h"
+#include "TDocumentStore.h"
+#include "Unit_FS.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void print(const QString& line)
+{
+    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+struct Delivered
+{
+    QString file;
+    QString signature;
+    QString guid;
+};
+
+// Documents with a detached signature each in `folder`.
+QList<Delivered> makeDocuments(const QString& folder, int count)
+{
+    QList<Delivered> out;
+    const QByteArray signature(1800, 's');
+    for (int i = 1; i <= count; ++i) {
+        Delivered d;
+        d.file = WriteSampleDocument(folder, i, u"2VQ2002"_s, u"2VQ1001"_s, 6000, &d.guid);
+        d.signature = d.file + u".sig"_s;
+        QFile sig(d.signature);
+        if (sig.open(QIODevice::WriteOnly))
+            sig.write(signature);
+        out << d;
+    }
+    return out;
+}
+
+// A program folder of its own with a fresh database.
+struct Program
+{
+    explicit Program(const QString& dir)
+        : dir(dir)
+    {
+        qputenv("QUILLVANE_HOME", QFile::encodeName(dir));
+        db.SetFileName(dir + u"EDO.FDB"_s);
+        QString error;
+        if (!db.Connect(error))
+            print(u"database: "_s + error);
+    }
+    QString dir;
+    TDatabase db;
+};
+
+// The floor: what the import costs the store, the document and its signature as one change.
+qint64 floorMs(const QString& root, int count)
+{
+    Program program(root + u"floor/"_s);
+    const QList<Delivered> docs = makeDocuments(root + u"floor/in/"_s, count);
+    TDocumentStore store(program.db, {[] { return QStringList {u"2VQ1001"_s}; }, {}, {}});
+    QElapsedTimer timer;
+    timer.start();
+    for (const Delivered& d : docs) {
+        TDocument doc;
+        DocumentClear(doc);
+        doc.FilePath = d.file;
+        doc.FILEGUID = d.guid;
+        doc.FILENAME = QFileInfo(d.file).fileName();
+        doc.FILETYPE = 21;
+        doc.FILESIZE = FSizeX64(d.file);
+        doc.FILESHA1 = File_SHA1_s(d.file);
+        doc.ID_AUTHOR = u"2VQ2002"_s;
+        doc.ID_RECIPIENT = u"2VQ1001"_s;
+        doc.ID_STATUS = 5;
+        doc.DT_SEND = QDateTime::currentDateTimeUtc();
+        doc.DT_STATUS = doc.DT_SEND;
+        TDocument sig = doc;
+        sig.FILEGUID = Get_Guid();
+        sig.FILETYPE = 81;
+        sig.FilePath = d.signature;
+        sig.FILENAME = QFileInfo(d.signature).fileName();
+        sig.FILESIZE = FSizeX64(d.signature);
+        sig.FILESHA1 = File_SHA1_s(d.signature);
+        sig.PARENTFILEGUID = d.guid;
+        sig.PARENTFILETYPE = 21;
+        QString error;
+        if (!store.DB_ImportFile(doc, sig, error))
+            print(u"floor: "_s + error);
+    }
+    return timer.elapsed();
+}
+
+// Ours: the packets in the CF2 folder as the workstation program leaves them, read turn after turn.
+qint64 checkMs(const QString& root, int count, int& stored)
+{
+    Program program(root + u"check/"_s);
+    const QString cf2 = root + u"check/CF2/"_s;
+    const QList<Delivered> docs = makeDocuments(cf2 + u"in/"_s, count);
+    int n = 0;
+    for (const Delivered& d : docs) {
+        ClientDataSet packet;
+        AwpStandin::DefineDocumentFields(packet);
+        packet.CreateDataSet();
+        packet.Append();
+        packet.FieldByName(u"dt_send"_s).SetAsString(QDateTime::currentDateTime().toString(u"yyyyMMddThhmmss"_s));
+        packet.FieldByName(u"resultcode"_s).SetAsInteger(0);
+        packet.FieldByName(u"id_author"_s).SetAsString(u"2VQ2002"_s);
+        packet.FieldByName(u"id_recipient"_s).SetAsString(u"2VQ1001"_s);
+        packet.FieldByName(u"file_address"_s).SetAsString(d.file);
+        packet.FieldByName(u"file_address_sig"_s).SetAsString(d.signature);
+        packet.FieldByName(u"file_guid"_s).SetAsString(d.guid);
+        packet.FieldByName(u"file_name"_s).SetAsString(QFileInfo(d.file).fileName());
+        packet.FieldByName(u"primedoctype"_s).SetAsInteger(21);
+        packet.FieldByName(u"parent_type"_s).SetAsInteger(0);
+        packet.Post();
+        QString error;
+        const QString name = cf2 + QString::number(20240506000000000LL + ++n) + u".CF2"_s;
+        if (!AwpStandin::SavePacket(packet, name, error))
+            print(u"packet: "_s + error);
+        // Written well before the check comes: nothing is still being written.
+        QFile f(name);
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    TDocumentStore store(program.db, {[] { return QStringList {u"2VQ1001"_s}; }, {}, {}});
+    TCheckNewDocs check;
+    check.SetStore(&store);
+    check.SetExchangeFolders({root + u"check/CF1/"_s, cf2});
+    qint64 total = 0;
+    for (int turn = 0; turn < count / TCheckNewDocs::kMaxFilesPerTurn + 2; ++turn) {
+        QElapsedTimer timer;
+        timer.start();
+        QString errorText, userText;
+        check.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText);
+        total += timer.elapsed();
+        QStringList waiting;
+        if (!File_Search(cf2, u"*.CF2"_s, waiting))
+            break;
+    }
+    QStringList done;
+    ScanDir(cf2 + u"Обработанные/"_s, u"*.CF2"_s, done);
+    stored = int(done.size());
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> counts;
+    for (const QString& arg : app.arguments().mid(1))
+        counts << arg.toInt();
+    if (counts.isEmpty())
+        counts = {1000, 10000};
+    for (int count : counts) {
+        QTemporaryDir temp;
+        const QString root = temp.path() + u'/';
+        const qint64 floor = floorMs(root, count);
+        int stored = 0;
+        const qint64 ours = checkMs(root, count, stored);
+        print(u"documents: "_s + QString::number(count) + u", packets moved: "_s + QString::number(stored)
+            + u", per document: "_s + QString::number(double(ours) / count, 'f', 2) + u" ms vs "_s
+            + QString::number(double(floor) / count, 'f', 2) + u" ms"_s);
+        print(u"BENCH incoming-"_s + QString::number(count) + u": "_s + QString::number(ours) + u" vs "_s
+            + QString::number(floor) + u" ms = "_s
+            + QString::number(double(ours) / double(std::max<qint64>(floor, 1)), 'f', 2) + u'x');
+    }
+    return 0;
+}

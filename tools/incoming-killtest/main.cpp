@@ -1,0 +1,324 @@
+// incoming-killtest: the client is killed (SIGKILL) at random moments while it imports delivered documents,
+// then started again until everything is in; in the end every document must be stored exactly once with its
+// body and its signature, and no packet may be lost.
+//
+//   incoming-killtest [--client PATH] [--documents N] [--kills K] [--seed S] [--work DIR] [--keep]
+//
+// PATH defaults to quillvane-edo beside this program. Without --work a temporary folder is used and removed
+// afterwards (unless --keep or a failure). Exit code 0 when every check passed.
+
+#include "AwpStandin.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "SampleDocuments.h"
+#include "TDatabase.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void print(const QString& line)
+{
+    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+struct Counts
+{
+    int waiting = 0; // packets still under a waiting, work or finish name
+    int processed = 0;
+    int bad = 0;
+};
+
+Counts countPackets(const QString& cf2)
+{
+    Counts c;
+    for (const QFileInfo& f : QDir(cf2).entryInfoList(QDir::Files)) {
+        const QString n = f.fileName();
+        if (MatchesMask(n, u"*.CF2"_s) || MatchesMask(n, u"*.work.wait"_s) || MatchesMask(n, u"*.finish"_s))
+            ++c.waiting;
+        else if (MatchesMask(n, u"*.bad"_s))
+            ++c.bad;
+    }
+    QStringList done;
+    ScanDir(cf2 + u"Обработанные/"_s, u"*.CF2"_s, done);
+    c.processed = int(done.size());
+    return c;
+}
+
+class Client
+{
+public:
+    Client(const QString& program, const QString& programDir, const QString& home)
+        : m_program(program)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QUILLVANE_HOME"_s, programDir);
+        env.insert(u"HOME"_s, home);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const QString runtime = home + u"runtime"_s;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        if (::geteuid() == 0)
+            env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+    }
+
+    bool start()
+    {
+        m_process.start(m_program, {});
+        return m_process.waitForStarted(10000);
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    // As the session ends it: SIGTERM, then a bounded wait.
+    void stop()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(60000))
+            kill();
+    }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    QString m_program;
+    QProcess m_process;
+};
+
+// Every delivered document once, with its body and one signature; nothing else in the store.
+bool verifyStore(const QString& programDir, const std::map<QString, QString>& expected)
+{
+    qputenv("QUILLVANE_HOME", QFile::encodeName(programDir));
+    TDatabase db;
+    db.SetFileName(programDir + u"EDO.FDB"_s);
+    QString error;
+    if (!db.Connect(error)) {
+        print(u"FAIL: база не открывается: "_s + error);
+        return false;
+    }
+    FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+    if (!tr.start(error)) {
+        print(u"FAIL: "_s + error);
+        return false;
+    }
+    std::map<QString, int> rows;
+    std::map<QString, int> signatures;
+    std::map<QString, QString> bodies;
+    std::set<QString> allRows;
+    {
+        FbStatement st(db.dbRead());
+        if (!st.prepare(tr, u"SELECT FILEGUID, FILETYPE, PARENTFILEGUID FROM DOCS"_s, error) || !st.open(tr, error)) {
+            print(u"FAIL: "_s + error);
+            return false;
+        }
+        while (st.next(error)) {
+            allRows.insert(st.value(0).toString().toUpper());
+            if (st.value(1).toInt() == 81)
+                ++signatures[st.value(2).toString().toUpper()];
+            else
+                ++rows[st.value(0).toString().toUpper()];
+        }
+    }
+    {
+        FbStatement st(db.dbRead());
+        if (!st.prepare(tr, u"SELECT FILEGUID, DATA FROM FILES"_s, error) || !st.open(tr, error)) {
+            print(u"FAIL: "_s + error);
+            return false;
+        }
+        while (st.next(error)) {
+            QBuffer blob;
+            blob.open(QIODevice::WriteOnly);
+            if (!st.readBlob(1, blob, error)) {
+                print(u"FAIL: "_s + error);
+                return false;
+            }
+            bodies[st.value(0).toString().toUpper()] = QString::fromLatin1(
+                QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
+        }
+    }
+    bool ok = true;
+    int missing = 0, duplicated = 0, withoutBody = 0, wrongBody = 0, unsigned_ = 0;
+    for (const auto& [guid, sha] : expected) {
+        const int n = rows.count(guid) ? rows[guid] : 0;
+        if (n == 0)
+            ++missing;
+        else if (n > 1)
+            ++duplicated;
+        if (!bodies.count(guid))
+            ++withoutBody;
+        else if (bodies[guid] != sha)
+            ++wrongBody;
+        if (signatures.count(guid) == 0 || signatures[guid] != 1)
+            ++unsigned_;
+    }
+    const auto report = [&](int count, const QString& what) {
+        if (count > 0) {
+            print(u"FAIL: "_s + QString::number(count) + u' ' + what);
+            ok = false;
+        }
+    };
+    report(missing, u"документов не сохранено"_s);
+    report(duplicated, u"документов сохранено больше одного раза"_s);
+    report(withoutBody, u"документов без тела в FILES"_s);
+    report(wrongBody, u"документов с телом, которое отличается от доставленного файла"_s);
+    report(unsigned_, u"документов без подписи или с лишними подписями"_s);
+    int orphans = 0;
+    for (const auto& [guid, sha] : bodies)
+        orphans += allRows.count(guid) ? 0 : 1;
+    report(orphans, u"тел в FILES без строки DOCS"_s);
+    int extra = 0;
+    for (const auto& [guid, n] : rows)
+        extra += expected.count(guid) ? 0 : n;
+    report(extra, u"лишних строк DOCS"_s);
+    print(u"DOCS: "_s + QString::number(rows.size()) + u" документов, подписей: "_s + QString::number(signatures.size())
+        + u", тел в FILES: "_s + QString::number(bodies.size()));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Kills the client at random moments while it imports, then checks the store"_s);
+    parser.addHelpOption();
+    const QCommandLineOption clientOpt(
+        u"client"_s, u"The client program."_s, u"PATH"_s, QCoreApplication::applicationDirPath() + u"/quillvane-edo"_s);
+    const QCommandLineOption documentsOpt(u"documents"_s, u"Documents to deliver."_s, u"N"_s, u"1000"_s);
+    const QCommandLineOption killsOpt(u"kills"_s, u"Kills while importing."_s, u"K"_s, u"12"_s);
+    const QCommandLineOption seedOpt(u"seed"_s, u"Seed of the kill moments."_s, u"S"_s);
+    const QCommandLineOption workOpt(u"work"_s, u"Work folder (kept)."_s, u"DIR"_s);
+    const QCommandLineOption keepOpt(u"keep"_s, u"Keep the temporary work folder."_s);
+    parser.addOptions({clientOpt, documentsOpt, killsOpt, seedOpt, workOpt, keepOpt});
+    parser.process(app);
+
+    const int documents = parser.value(documentsOpt).toInt();
+    const int kills = parser.value(killsOpt).toInt();
+    const quint32 seed
+        = parser.isSet(seedOpt) ? parser.value(seedOpt).toUInt() : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QTemporaryDir temp;
+    temp.setAutoRemove(false);
+    const QString work = parser.isSet(workOpt) ? QDir(parser.value(workOpt)).absolutePath() + u'/' : temp.path() + u'/';
+    const QString programDir = work + u"program/"_s;
+    const QString home = work + u"home/"_s;
+    const QString root = work + u"exchange/"_s;
+    for (const QString& dir : {programDir, home, root})
+        QDir().mkpath(dir);
+    print(u"Папка: "_s + work + u", документов: "_s + QString::number(documents) + u", остановок: "_s
+        + QString::number(kills) + u", seed: "_s + QString::number(seed));
+
+    AwpStandin standin(root);
+    QString error;
+    if (!standin.Setup(error)) {
+        print(u"FAIL: "_s + error);
+        return 1;
+    }
+    standin.SetRunning(true);
+    INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), programDir + u"quillvane-edo.ini"_s);
+
+    // The documents, each signed and announced by a packet of its own, all at once.
+    std::map<QString, QString> expected;
+    QStringList files;
+    for (int i = 1; i <= documents; ++i) {
+        QString guid;
+        const QString file = WriteSampleDocument(work + u"source/"_s, i, u"2VQ2002"_s, u"2VQ1001"_s, 6000, &guid);
+        files << file;
+        expected[guid.toUpper()] = File_SHA1_s(file);
+    }
+    if (!standin.Deliver(files, {}, {}, nullptr, error)) {
+        print(u"FAIL: "_s + error);
+        return 1;
+    }
+    const QString cf2 = standin.CF2Dir();
+    print(u"Доставлено пакетов: "_s + QString::number(countPackets(cf2).waiting));
+
+    Client client(parser.value(clientOpt), programDir, home);
+    for (int k = 1; k <= kills; ++k) {
+        if (!client.start()) {
+            print(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
+            return 1;
+        }
+        // Most kills land inside the import: once this run has moved a packet, at a random moment of the
+        // next second and a half. Every fourth comes at a random moment of the start instead.
+        QElapsedTimer since;
+        since.start();
+        int ms = 0;
+        if (k % 4 == 0) {
+            ms = 300 + int(random.bounded(4000));
+            QThread::msleep(ms);
+        } else {
+            const int before = countPackets(cf2).processed;
+            QDeadlineTimer importing(20000);
+            while (!importing.hasExpired() && countPackets(cf2).processed == before && countPackets(cf2).waiting > 0)
+                QThread::msleep(20);
+            QThread::msleep(random.bounded(1500));
+            ms = int(since.elapsed());
+        }
+        client.kill();
+        const Counts c = countPackets(cf2);
+        print(u"Остановка "_s + QString::number(k) + u" через "_s + QString::number(ms) + u" мс: обработано "_s
+            + QString::number(c.processed) + u", ожидает "_s + QString::number(c.waiting));
+    }
+
+    // Last run: until every packet is through (or ten minutes pass without progress).
+    if (!client.start()) {
+        print(u"FAIL: программа не запускается"_s);
+        return 1;
+    }
+    int lastProcessed = -1;
+    QDeadlineTimer stall(600000);
+    Counts c;
+    for (;;) {
+        c = countPackets(cf2);
+        if (c.waiting == 0 && c.processed + c.bad >= documents)
+            break;
+        if (c.processed != lastProcessed) {
+            lastProcessed = c.processed;
+            stall.setRemainingTime(600000);
+        }
+        if (stall.hasExpired() || !client.running())
+            break;
+        QThread::msleep(200);
+    }
+    client.stop();
+    print(u"Пакетов обработано: "_s + QString::number(c.processed) + u", ожидает: "_s + QString::number(c.waiting)
+        + u", отложено как .bad: "_s + QString::number(c.bad));
+
+    bool ok = c.waiting == 0 && c.bad == 0 && c.processed == documents;
+    if (!ok)
+        print(u"FAIL: потеряны или не обработаны пакеты"_s);
+    ok = verifyStore(programDir, expected) && ok;
+    print(ok ? u"OK: каждый документ сохранен один раз с телом и подписью, ни один пакет не потерян"_s
+             : u"FAIL: папка сохранена: "_s + work);
+    if (ok && !parser.isSet(workOpt) && !parser.isSet(keepOpt))
+        QDir(work).removeRecursively();
+    return ok ? 0 : 1;
+}
