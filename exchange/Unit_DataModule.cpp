@@ -306,6 +306,13 @@ void TDM::CreateIndex(const QString& name, const QString& statement)
     INI_Write(u"DB"_s, name, u"1"_s, ini);
 }
 
+void TDM::CloseConnections()
+{
+    Database.Disconnect();
+    qEDO_Docs_Thread.Close();
+    m_checkStoreHooks = {};
+}
+
 void TDM::UpdateStatus(const TDocument& document)
 {
     QString error;

@@ -153,6 +153,11 @@ public:
     void UpdateStatus(const TDocument& document);
     // True while a maintenance job runs: the check timer does nothing in its turn.
     bool StopWork() const { return MaintenanceActive; }
+    // Closes every attachment the data module and its tasks keep between runs (both connections, the list
+    // loader's, the check's organisation lookup), so a backup, restore or validation has the file alone.
+    // Only while none of its tasks runs; each opens again on its own at its next use, the two
+    // connections through Database.Connect().
+    void CloseConnections();
     // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
     QStringList Get_IDUsers() const;
     // What a store on another thread's connections needs; values are copied now, so the hooks never

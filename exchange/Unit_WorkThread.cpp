@@ -5,6 +5,8 @@
 #include "DatabaseSchema.h"
 #include "DbEventLog.h"
 #include "FbServices.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsUpd501.h"
 #include "InvoiceTorg12Report.h"
@@ -105,6 +107,24 @@ bool invoiceDetails(const QString& file, QString& date, QString& items)
         return true;
     }
     return false;
+}
+
+// User attachments to the database besides the one this asks with; -1 with `error` when it cannot ask.
+int otherAttachments(const FbConnection::Params& params, QString& error)
+{
+    FbConnection probe;
+    if (!probe.open(params, error))
+        return -1;
+    FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
+    FbStatement st(probe);
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+            "AND MON$SYSTEM_FLAG = 0"_s,
+            error)
+        || !st.open(tr, error) || !st.next(error))
+        return -1;
+    return int(st.value(0).toLongLong());
 }
 
 // A report name that no earlier report of this run has taken (two reports within a millisecond).
@@ -398,7 +418,7 @@ void TThreadWork::waitForTurn()
 
 void TThreadWork::closeDatabase()
 {
-    m_dm->Database.Disconnect();
+    m_dm->CloseConnections();
     m_holdsDatabase = true;
 }
 
@@ -450,6 +470,8 @@ void TThreadWork::reopenDatabase(TDM& dm)
         LogDbEvent(TDbEvent::Error, error);
         return;
     }
+    if (ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty())
+        emit dm.updateDocsRequested();
     QString foldersError;
     if (!dm.Store.DB_GetFolders(dm.Folders, foldersError))
         XLog(u"Ошибка при запросе папок: "_s + foldersError, u"DB"_s);
@@ -521,6 +543,8 @@ void TThreadWork::run()
         ::Log(u"TThreadWork.Execute"_s, e, u"Errors"_s);
         ErrorText = kErrorPrefix + ExceptionMessage(e);
     }
+    // A lookup of the hooks may have opened a connection in this thread: it closes here, not later.
+    m_hooks = {};
 }
 
 // ---- job 1 -----------------------------------------------------------------------------------------------
@@ -681,6 +705,13 @@ void TThreadWork::DBRestore()
             fail(u"архивная копия не содержит базы документов"_s);
             return;
         }
+    }
+    // An attachment still open on the database would keep working on the file under its old name, and
+    // the engine would go on serving the old content under the database's name.
+    const int others = otherAttachments(m_params, error);
+    if (others != 0) {
+        fail(others < 0 ? error : u"база данных используется другим подключением"_s);
+        return;
     }
     QFile::remove(previous);
     if (QFileInfo::exists(database) && File_Move(database, previous, error) != 0) {

@@ -292,6 +292,19 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
         EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
         EXPECT_EQ(contents(TThreadWork::PreviousDatabaseFile(database())), QByteArray("earlier"));
     }
+
+    // A good archive while something else still has the database open: swapping the file under that
+    // attachment would leave it (and the engine) on the old one, so the restore refuses.
+    const QString archive = home.path(u"good.hvdb2"_s);
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    FbConnection stray;
+    ASSERT_TRUE(stray.open(dm->Database.Params(), error)) << error.toStdString();
+    Outcome busy = run(job(WorkTask::Restore, archive));
+    EXPECT_TRUE(busy.error.contains(u"используется"_s)) << busy.error.toStdString();
+    EXPECT_TRUE(busy.connected);
+    EXPECT_EQ(everything(), before);
+    stray.close();
+    EXPECT_EQ(run(job(WorkTask::Restore, archive)).error.toStdString(), "");
 }
 
 TEST_F(WorkJobs, FailedBackupKeepsAnOlderArchiveAndReopensTheDatabase)
@@ -352,7 +365,7 @@ TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
     for (int task :
         {WorkTask::ValidateAnalyse, WorkTask::ValidateCheckOnly, WorkTask::ValidateRepair, WorkTask::ValidateSweep}) {
         Outcome out = run(job(task, database()));
-        EXPECT_EQ(out.error, QString()) << task;
+        EXPECT_EQ(out.error.toStdString(), "") << task;
         EXPECT_TRUE(out.connected) << task;
         EXPECT_FALSE(out.maintenance) << task;
     }
