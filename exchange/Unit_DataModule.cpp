@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
 #include "TLinkedDocs.h"
+#include "TLocalRecipients.h"
 #include "TQueryDataSet.h"
 #include "Unit_Const.h"
 #include "Unit_FS.h"
@@ -47,6 +48,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     tskRelayPanelGetData.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
     SkinName = SkinNames().first();
+    TLocalRecipients::CreateTable(CDS_LocalRecipients);
     DataModuleCreate(startMoment);
     TM_OnStart.start();
 }
@@ -384,6 +386,11 @@ bool TDM::Get_LinkedDocs(const QString& guid, QString& error)
     if (!own.open(Database.Params(), error))
         return false;
     return LinkedDocs::Get_LinkedDocs(own, guid, Q_LinkedDocs, error);
+}
+
+void TDM::CDS_LocalRecipientsBeforePost()
+{
+    TLocalRecipients::BeforePost(CDS_LocalRecipients);
 }
 
 bool TDM::Open_Organizations(QString& error)

@@ -107,6 +107,9 @@ public:
     ClientDataSet Q_LinkedDocs;
     // Organisations of the participants table (INN, KPP, ORGANIZATION) for the search dialogs.
     ClientDataSet ADQ_Organizations;
+    // The recipients directory the user keeps by hand, and the last participant search's result.
+    ClientDataSet CDS_LocalRecipients;
+    ClientDataSet CDS_EDO_UsersSearch;
 
     // ---- operations --------------------------------------------------------------------------------
     // A line in the general log. The level (0-3) is neither written nor used; needs no data module.
@@ -202,6 +205,8 @@ public:
     bool Get_LinkedDocs(const QString& guid, QString& error);
     // Opens ADQ_Organizations.
     bool Open_Organizations(QString& error);
+    // Stamps the current row of the local recipients directory before it is posted.
+    void CDS_LocalRecipientsBeforePost();
 
     // The ini keys of the administrator password (stored Base64-coded) and the support address.
     static inline const QString kAdminPasswordSection = QStringLiteral("Database");

@@ -1,0 +1,116 @@
+#include "TFrm_SelectUser.h"
+
+#include "ClientDataSet.h"
+#include "ClientDataSetModel.h"
+#include "TWarningBox.h"
+#include "Unit_DataModule.h"
+
+#include <QAbstractProxyModel>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The columns the window shows of the users table.
+const QStringList kShown
+    = {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserFullName"_s, u"Organization"_s};
+} // namespace
+
+TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_logic(dm)
+{
+    setWindowTitle(u"Выбор пользователя"_s);
+    m_logic.Warn = [this](const QString& text) { ShowWarningBox(this, text); };
+    connect(&m_logic, &TSelectUser::finished, this, [this] {
+        PanelWait->hide();
+        btn_Select->setEnabled(true);
+        accept();
+    });
+
+    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    Grid = new QTableView(this);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    m_model = new ClientDataSetModel(&users, this);
+    Grid->setModel(m_model);
+    const auto hideColumns = [this, &users] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            Grid->setColumnHidden(c, !kShown.contains(users.FieldDefs()[c].name, Qt::CaseInsensitive));
+    };
+    hideColumns();
+    connect(m_model, &QAbstractItemModel::modelReset, this, hideColumns);
+    connect(
+        Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, &users](const QModelIndex& i) {
+            if (i.isValid() && users.Active())
+                users.SetRecNo(i.row() + 1);
+            showCurrent();
+        });
+    connect(Grid, &QTableView::doubleClicked, this, &TFrm_SelectUser::btn_SelectClick);
+
+    INN = new QLineEdit(this);
+    KPP = new QLineEdit(this);
+    INN->setReadOnly(true);
+    KPP->setReadOnly(true);
+    auto* form = new QFormLayout;
+    form->addRow(u"ИНН"_s, INN);
+    form->addRow(u"КПП"_s, KPP);
+
+    PanelWait = new QLabel(u"Подождите ...."_s, this);
+    PanelWait->hide();
+    btn_Select = new QPushButton(u"Выбрать"_s, this);
+    btn_Cancel = new QPushButton(u"Отмена"_s, this);
+    btn_Select->setAutoDefault(false);
+    btn_Cancel->setAutoDefault(false);
+    connect(btn_Select, &QPushButton::clicked, this, &TFrm_SelectUser::btn_SelectClick);
+    connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(PanelWait);
+    buttons->addStretch();
+    buttons->addWidget(btn_Select);
+    buttons->addWidget(btn_Cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    if (users.Active() && !users.IsEmpty())
+        Grid->setCurrentIndex(m_model->index(users.RecNo() - 1, 0));
+    showCurrent();
+}
+
+void TFrm_SelectUser::showCurrent()
+{
+    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    const auto text = [&](const QString& name) {
+        if (!users.Active() || users.IsEmpty())
+            return QString();
+        const DataField f = users.FindField(name);
+        return f ? f.AsString() : QString();
+    };
+    INN->setText(text(u"INN"_s));
+    KPP->setText(text(u"KPP"_s));
+}
+
+void TFrm_SelectUser::btn_SelectClick()
+{
+    if (m_logic.Wait().Waiting())
+        return;
+    if (m_logic.btn_SelectClick()) {
+        accept();
+        return;
+    }
+    PanelWait->show();
+    btn_Select->setEnabled(false);
+}

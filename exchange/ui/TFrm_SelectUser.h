@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TUsersSearch.h"
+
+#include <QDialog>
+
+class ClientDataSetModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TDM;
+
+// "Выбор пользователя": one of the workstation's own participants. With RequestDetails set, OK first asks
+// the operator for the chosen participant's details (loaded into the data module's search result).
+class TFrm_SelectUser : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_SelectUser(TDM& dm, QWidget* parent = nullptr);
+
+    TSelectUser& Logic() { return m_logic; }
+    // Set by the caller before the window is shown; false when created.
+    bool& RequestDetails() { return m_logic.RequestDetails; }
+
+    QTableView* Grid = nullptr;
+    QLineEdit* INN = nullptr;
+    QLineEdit* KPP = nullptr;
+    QLabel* PanelWait = nullptr;
+    QPushButton* btn_Select = nullptr;
+    QPushButton* btn_Cancel = nullptr;
+
+    void btn_SelectClick();
+
+private:
+    void showCurrent();
+
+    TDM& m_dm;
+    TSelectUser m_logic;
+    ClientDataSetModel* m_model = nullptr;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TLocalRecipients.h"
+#include "TUsersSearch.h"
+
+#include <QDialog>
+
+class ClientDataSetModel;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+class TDM;
+
+// "Поиск пользователей": the participant search at the exchange operator through the workstation program,
+// and the user's own recipients directory. Callers clear it (btn_ClearClick), show "Выбрать" when they
+// want a participant back, run it modally and read SelectedUser() after OK.
+class TFrm_UsersSearch : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_UsersSearch(TDM& dm, QWidget* parent = nullptr);
+
+    TUsersSearch& Search() { return m_search; }
+    TLocalRecipients& Directory() { return m_directory; }
+    const TSelectedUser& SelectedUser() const { return m_search.SelectedUser; }
+
+    void btn_ClearClick();
+    void SelectedUserClear() { m_search.SelectedUserClear(); }
+    void btn_SearchClick();
+    QString Get_LocalRecipientsFileName() const { return TLocalRecipients::Get_LocalRecipientsFileName(); }
+    void SaveLocalRecipients();
+
+    // ---- controls -----------------------------------------------------------------------------------
+    QTabWidget* Pages = nullptr;
+    QLineEdit* ID_User = nullptr;
+    QLineEdit* OrganizationINN = nullptr;
+    QLineEdit* OrganizationName = nullptr;
+    QLineEdit* UFN = nullptr;
+    QPushButton* btn_Search = nullptr;
+    QPushButton* btn_Clear = nullptr;
+    QPushButton* btn_select = nullptr;
+    QTableView* GridResult = nullptr;
+    QLabel* PanelDetails = nullptr;
+    QWidget* PanelWait = nullptr;
+    QProgressBar* PB = nullptr;
+    QTableView* GridLocal = nullptr;
+    QPushButton* btn_LocalSelect = nullptr;
+    QPushButton* btn_LocalDelete = nullptr;
+    QPushButton* btn_LocalAdd = nullptr;
+    QPushButton* btn_LocalCancel = nullptr;
+    QPushButton* btn_GarHelp = nullptr;
+    QPushButton* btn_GarFind = nullptr;
+
+    // The ini place of the address-registry search page that "Найти" opens.
+    static inline const QString kGarSearchSection = QStringLiteral("Main");
+    static inline const QString kGarSearchKey = QStringLiteral("GARSearchURL");
+    static QString GarSearchUrl();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showState();
+    void showDetails();
+    void btn_selectClick();
+    void localSelect();
+    void localDelete();
+    void localAdd();
+    void localCancel();
+    void localCellClicked(const QModelIndex& index);
+    void garFind();
+    void reportDirectory(bool ok, const QString& error);
+    QWidget* buildOperatorPage();
+    QWidget* buildLocalPage();
+
+    TDM& m_dm;
+    TUsersSearch m_search;
+    TLocalRecipients m_directory;
+    ClientDataSetModel* m_resultModel = nullptr;
+    ClientDataSetModel* m_localModel = nullptr;
+    bool m_sortSetUp = false;
+};

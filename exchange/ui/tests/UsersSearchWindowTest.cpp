@@ -1,0 +1,196 @@
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
+#include "TFrm_SelectUser.h"
+#include "TFrm_UsersSearch.h"
+#include "TWarningBox.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_Files.h"
+#include "Unit_Shell.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
+
+int columnOf(QTableView* grid, const QString& field)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+// The windows on the stand-in workstation program, warnings and the desktop caught.
+class ParticipantWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+        dm = std::make_unique<TDM>(nullptr, kStart);
+        SetWarningBoxHook([this](QWidget*, const QString& text) { warnings << text; });
+        SetShellRunner([this](const ShellRequest& r) {
+            started << r.program + u' ' + r.arguments.join(u' ');
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetWarningBoxHook({});
+        ResetShellRunner();
+    }
+
+    // The stand-in answers as soon as a request is there.
+    void answerRequests()
+    {
+        auto* timer = new QTimer(dm.get());
+        QObject::connect(timer, &QTimer::timeout, [this] { standin.ProcessRequests(); });
+        timer->start(2);
+    }
+
+    TempHome home;
+    AwpStandin standin {home.path(u"awp"_s)};
+    std::unique_ptr<TDM> dm;
+    QStringList warnings;
+    QStringList started;
+};
+
+TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
+{
+    TFrm_UsersSearch window(*dm);
+    window.Search().Wait().IntervalMs = 5;
+    EXPECT_EQ(window.windowTitle(), u"Поиск пользователей"_s);
+    EXPECT_EQ(window.Pages->tabText(0), u" Поиск у Оператора ЭДО "_s);
+    EXPECT_EQ(window.Pages->tabText(1), u" Мой справочник "_s);
+    window.btn_ClearClick();
+    window.btn_select->show();
+    window.show();
+    EXPECT_GE(window.width(), 900);
+    EXPECT_GE(window.height(), 420);
+    EXPECT_FALSE(window.GridResult->isVisible());
+
+    answerRequests();
+    window.OrganizationINN->setText(u"7605016030"_s);
+    QTest::keyClick(window.OrganizationINN, Qt::Key_Return);
+    EXPECT_TRUE(window.PanelWait->isVisible());
+    EXPECT_FALSE(window.btn_Search->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return window.GridResult->isVisible(); }, 5000));
+    EXPECT_FALSE(window.PanelWait->isVisible());
+    EXPECT_TRUE(window.PanelDetails->isVisible());
+    EXPECT_TRUE(window.PanelDetails->text().contains(u"7605016030"_s));
+    ASSERT_EQ(window.GridResult->model()->rowCount(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+
+    window.btn_select->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.SelectedUser().ID, u"2VQ10"_s);
+    EXPECT_EQ(window.SelectedUser().Organization, u"ООО \"Поставщик & Ко\""_s);
+}
+
+TEST_F(ParticipantWindows, WrongValuesAreWarnedAboutAndNothingIsAsked)
+{
+    TFrm_UsersSearch window(*dm);
+    window.show();
+    window.ID_User->setText(u"2VQ10"_s);
+    window.OrganizationINN->setText(u"12345"_s);
+    window.btn_Search->click();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], u"Некорректный ИНН указан для поиска: 12345"_s);
+    window.ID_User->setText(u" abc "_s);
+    QTest::keyClick(window.ID_User, Qt::Key_Return);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(window.ID_User->text().isEmpty());
+    EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
+{
+    TFrm_UsersSearch window(*dm);
+    window.show();
+    window.Pages->setCurrentIndex(1);
+    window.btn_LocalAdd->click();
+    window.btn_LocalAdd->click();
+    ASSERT_EQ(window.GridLocal->model()->rowCount(), 2);
+
+    // Edited in place; the stamp of the change goes with it.
+    const int sid = columnOf(window.GridLocal, u"UserSID"_s);
+    const QModelIndex cell = window.GridLocal->model()->index(1, sid);
+    ASSERT_TRUE(window.GridLocal->model()->setData(cell, u"42"_s));
+    EXPECT_EQ(dm->CDS_LocalRecipients.FieldByName(u"UserSID"_s).AsString(), u"42"_s);
+    EXPECT_FALSE(dm->CDS_LocalRecipients.FieldByName(u"DT_Change"_s).IsNull());
+
+    // A click into the mark column cycles the mark of that row.
+    const int mark = columnOf(window.GridLocal, u"ID_Status"_s);
+    window.GridLocal->scrollTo(window.GridLocal->model()->index(1, mark));
+    QTest::mouseClick(window.GridLocal->viewport(), Qt::LeftButton, {},
+        window.GridLocal->visualRect(window.GridLocal->model()->index(1, mark)).center());
+    EXPECT_EQ(dm->CDS_LocalRecipients.FieldByName(u"ID_Status"_s).AsInteger(), 4);
+    EXPECT_TRUE(QFile::exists(window.Get_LocalRecipientsFileName()));
+
+    window.btn_GarHelp->click();
+    EXPECT_EQ(warnings.value(0), u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
+    window.btn_GarFind->click();
+    EXPECT_EQ(started, QStringList {u"xdg-open https://fias.nalog.ru/Search"_s});
+    // A setting that is no web page opens nothing.
+    ASSERT_TRUE(INI_Write(
+        TFrm_UsersSearch::kGarSearchSection, TFrm_UsersSearch::kGarSearchKey, u"file:///etc/passwd"_s, TDM::IniFile()));
+    window.btn_GarFind->click();
+    EXPECT_EQ(started.size(), 1);
+
+    window.btn_LocalSelect->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.SelectedUser().ID, u"2VQ42"_s);
+    EXPECT_EQ(window.SelectedUser().Organization, u"Введите наименование"_s);
+}
+
+TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
+{
+    ClientDataSet& users = dm->Awp.CDS_Users();
+    ASSERT_TRUE(users.Active());
+    ASSERT_EQ(users.RecordCount(), 2);
+    {
+        TFrm_SelectUser window(*dm);
+        EXPECT_EQ(window.windowTitle(), u"Выбор пользователя"_s);
+        EXPECT_FALSE(window.RequestDetails());
+        window.show();
+        EXPECT_FALSE(window.INN->text().isEmpty());
+        window.btn_Select->click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+    }
+    TFrm_SelectUser window(*dm);
+    window.Logic().Wait().IntervalMs = 5;
+    window.RequestDetails() = true;
+    window.show();
+    window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
+    const QString number = users.FieldByName(u"ID_User"_s).AsString();
+    answerRequests();
+    window.btn_Select->click();
+    EXPECT_TRUE(window.PanelWait->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return window.result() == QDialog::Accepted; }, 5000));
+    ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
+    EXPECT_EQ(dm->CDS_EDO_UsersSearch.FieldByName(u"ID_User"_s).AsString(), number);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+}
+
+} // namespace
