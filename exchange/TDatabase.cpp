@@ -91,6 +91,8 @@ bool TDatabase::ConnectLike(const TDatabase& other, QString& error)
 
 void TDatabase::Disconnect()
 {
+    if (OnDisconnect)
+        OnDisconnect();
     m_read.close();
     m_main.close();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The database as one thread sees it: `dbMain`, through which every write goes, and `dbRead`, whose
 // reads run in read-only transactions. The main thread owns one pair; a worker thread that touches the
 // database opens a pair of its own from the same parameters (attachments are not shared by threads).
@@ -32,6 +34,10 @@ public:
     bool ConnectLike(const TDatabase& other, QString& error);
     void Disconnect();
     bool IsConnected() const;
+
+    // Runs first in every Disconnect: connections of other threads on the same file (the list task's)
+    // go with these two, so nothing holds the file while it is backed up, restored or checked.
+    std::function<void()> OnDisconnect;
 
     FbConnection& dbMain() { return m_main; }
     FbConnection& dbRead() { return m_read; }

@@ -396,6 +396,12 @@ TDocListLoader::~TDocListLoader()
 
 void TDocListLoader::Close()
 {
+    std::lock_guard lock(m_lock);
+    closeConnection();
+}
+
+void TDocListLoader::closeConnection()
+{
     if (m_read)
         m_read->close();
     m_read.reset();
@@ -405,7 +411,7 @@ bool TDocListLoader::ensureConnection(const FbConnection::Params& params, QStrin
 {
     if (m_read && m_read->isOpen() && m_read->params().database == params.database)
         return true;
-    Close();
+    closeConnection();
     auto connection = std::make_unique<FbConnection>();
     if (!connection->open(params, error))
         return false;
@@ -462,6 +468,7 @@ bool TDocListLoader::runAndSave(const QString& sql, const QVariantMap& params, c
 
 bool TDocListLoader::RequestData(const TDocListRequest& request, bool restore, QString& error)
 {
+    std::lock_guard lock(m_lock);
     error.clear();
     m_written = false;
     const QString previousSql = m_lastSql;

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The document list: one SELECT on DOCS made of the data module's three pieces (columns and row limit,
@@ -120,7 +121,8 @@ Q_DECLARE_METATYPE(TDocListResult)
 
 // The worker side of the list load: a read connection of the worker's own (the main thread's read
 // connection serves its lookups at the same time) and the statement of the last load, run again when a
-// new one fails. Used by one thread at a time.
+// new one fails. The connection stays open between loads; Close, from any thread, waits for a load that
+// runs and lets the next one open it again.
 class TDocListLoader
 {
 public:
@@ -142,9 +144,11 @@ public:
     void Close();
 
 private:
+    void closeConnection();
     bool ensureConnection(const FbConnection::Params& params, QString& error);
     bool runAndSave(const QString& sql, const QVariantMap& params, const QString& file, QString& error);
 
+    std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;
     QString m_lastSql;
     QVariantMap m_lastParams;

@@ -198,22 +198,6 @@ TUsersLookup::TUsersLookup(const FbConnection::Params& params)
 
 TUsersLookup::~TUsersLookup() = default;
 
-FbConnection* TUsersLookup::connection()
-{
-    if (m_borrowed)
-        return m_borrowed->isOpen() ? m_borrowed : nullptr;
-    if (!m_own) {
-        m_own = std::make_unique<FbConnection>();
-        QString error;
-        if (!m_own->open(m_params, error)) {
-            XLog(u"Справочник участников: "_s + error);
-            m_own.reset();
-            return nullptr;
-        }
-    }
-    return m_own.get();
-}
-
 void TUsersLookup::Reset()
 {
     m_loaded = false;
@@ -222,12 +206,22 @@ void TUsersLookup::Reset()
 
 bool TUsersLookup::load(const QString& id, User* user)
 {
-    FbConnection* db = connection();
-    if (!db)
-        return false;
+    if (m_borrowed)
+        return m_borrowed->isOpen() && read(*m_borrowed, id, user);
+    FbConnection own;
     QString error;
-    FbTransaction tr(*db, FbTransaction::Mode::ReadOnly);
-    FbStatement st(*db);
+    if (!own.open(m_params, error)) {
+        XLog(u"Справочник участников: "_s + error);
+        return false;
+    }
+    return read(own, id, user);
+}
+
+bool TUsersLookup::read(FbConnection& db, const QString& id, User* user)
+{
+    QString error;
+    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
+    FbStatement st(db);
     const QString sql = u"SELECT ID_USER, INN, KPP, ORGANIZATION FROM USERS"_s
         + (id.isEmpty() ? QString() : u" WHERE ID_USER = :ID_USER"_s);
     if (!tr.start(error) || !st.prepare(tr, sql, error)) {

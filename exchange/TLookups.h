@@ -6,9 +6,6 @@
 #include <QMutex>
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 // Names for codes that the print forms and creation windows show.
 namespace Lookups {
 
@@ -26,10 +23,11 @@ QString RoamingOrganization(const QString& participantId);
 
 } // namespace Lookups
 
-// Participant lookups in the participants table USERS on one connection. Rows are remembered once read;
-// a participant that is not found is looked for again in the table, so rows written since (a directory
-// answer, an import) are seen. Safe to call from one thread at a time per object; the connection is
-// borrowed, or opened on first use from the given parameters in the thread that uses it.
+// Participant lookups in the participants table USERS. Rows are remembered once read; a participant that
+// is not found is looked for again in the table, so rows written since (a directory answer, an import)
+// are seen. Safe to call from one thread at a time per object. The connection is borrowed, or, given
+// parameters, opened for each read in the thread that reads and closed again, so no attachment is left
+// behind on a database that maintenance is about to take.
 class TUsersLookup
 {
 public:
@@ -66,11 +64,10 @@ private:
     };
     bool find(const QString& id, User& user);
     bool load(const QString& id, User* user);
-    FbConnection* connection();
+    bool read(FbConnection& db, const QString& id, User* user);
 
     FbConnection* m_borrowed = nullptr;
     FbConnection::Params m_params;
-    std::unique_ptr<FbConnection> m_own;
     bool m_loaded = false;
     QHash<QString, User> m_users;
 };

@@ -49,6 +49,11 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
     SkinName = SkinNames().first();
     TLocalRecipients::CreateTable(CDS_LocalRecipients);
+    // The list task's connection and what the lookups remember go with the database's connections.
+    Database.OnDisconnect = [this] {
+        qEDO_Docs_Thread.Close();
+        IBQ_Users.Reset();
+    };
     DataModuleCreate(startMoment);
     TM_OnStart.start();
 }
@@ -128,6 +133,8 @@ void TDM::DataModuleDestroy()
     tskRelayPanelGetData.PreDestroy();
     wcthrd2.FinishAllTasks(30000);
     qEDO_Docs_Thread.Close();
+    // The connections outlive the members the hook reaches.
+    Database.OnDisconnect = {};
     if (!TempDir.isEmpty())
         FullRemoveDir(TempDir, true, false, true);
 }

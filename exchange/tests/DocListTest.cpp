@@ -386,3 +386,30 @@ TEST_F(DocListTask, FailedLoadKeepsRowsAndOrder)
     EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 4);
     EXPECT_EQ(dm->OrderSQL, u" DT_SEND desc"_s);
 }
+
+TEST_F(DocListTask, DisconnectReleasesTheListConnection)
+{
+    // Attachments other than the one asking, as maintenance would find them.
+    const auto attachments = [this] {
+        FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+        FbStatement st(db.dbRead());
+        EXPECT_TRUE(tr.start(error)
+            && st.prepare(tr,
+                u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                u"AND MON$SYSTEM_FLAG = 0"_s,
+                error)
+            && st.open(tr, error) && st.next(error))
+            << error.toStdString();
+        return st.value(0).toLongLong();
+    };
+    // The fixture's main connection, the data module's two and the list task's.
+    EXPECT_EQ(attachments(), 4);
+    dm->Database.Disconnect();
+    EXPECT_EQ(attachments(), 1);
+
+    insert(inbox(2));
+    ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
+    ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 2);
+}
