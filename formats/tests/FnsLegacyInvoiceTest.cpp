@@ -185,12 +185,40 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
     EXPECT_EQ(i.Signer.FullAddress, QString());
 }
 
+TEST(LegacyCorrectionInvoice, WithoutSignerIsRead)
+{
+    TempHome home;
+    const QString block = u"    <Подписант>\n      <ИП ИННФЛ=\"500100732259\" СвГосРегИП=\"Свидетельство 50 № 001\">\n"
+                          u"        <ФИО Фамилия=\"Петров\" Имя=\"Пётр\"/>\n      </ИП>\n    </Подписант>\n"_s;
+    const QString path = variant(home, u"ON_KORSFAKT_correction.xml"_s, block, QString());
+    TKorInvoiceInfo r;
+    QString error;
+    EXPECT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
+    EXPECT_EQ(r.Info.RowCount, 1);
+    EXPECT_EQ(r.Info.Signer, TInvoice_User {});
+}
+
 TEST(LegacyCorrectionInvoice, PrefixIsChecked)
 {
     TKorInvoiceInfo r;
     QString error;
     EXPECT_FALSE(ON_KORSFAKT_Read(fixture(u"ON_SFAKT_invoice.xml"_s), r, error));
     EXPECT_TRUE(error.startsWith(u"Некорректный идентификатор файла: ON_SFAKT_"_s)) << s(error);
+}
+
+TEST(LegacyAddress, ForeignAddressInEitherElement)
+{
+    TempHome home;
+    for (const QString& element : {u"АдрИно"_s, u"АдрИнф"_s}) {
+        SCOPED_TRACE(s(element));
+        const QString path
+            = variant(home, u"ON_SFAKT_invoice.xml"_s, u"<АдрИно КодСтр"_s, u'<' + element + u" КодСтр"_s);
+        TInvoiceInfo r;
+        QString error;
+        ASSERT_TRUE(ON_SFAKT_Read(path, r, error)) << s(error);
+        EXPECT_EQ(r.Shipper.Адрес.КодСтр, u"398"_s);
+        EXPECT_EQ(r.Shipper.FullAddress, u"Код страны: 398, Алматы, пр. Абая, 10"_s);
+    }
 }
 
 TEST(LegacyAddress, ComposedText)
