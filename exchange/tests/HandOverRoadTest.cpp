@@ -1,6 +1,7 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
-#include "TempHome.h"
+#include "StoreFixture.h"
+#include "TCheckNewDocs.h"
 #include "Unit_DataModule.h"
 #include "Unit_Files.h"
 
@@ -11,13 +12,14 @@
 
 using namespace Qt::StringLiterals;
 
-// The outgoing road as far as the workstation program: the data module hands a file over into the CF1
-// folder the stand-in's configuration names, and the stand-in signs it and answers.
-TEST(HandOverRoad, StandinSignsAndAnswersWhatTheDataModuleHandsOver)
+using HandOverRoad = StoreTest;
+
+// The outgoing road end to end: the data module hands a file over into the CF1 folder the stand-in's
+// configuration names, the stand-in signs it and answers, and the incoming check stores the sent document
+// with its signature.
+TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
 {
-    TempHome home;
     AwpStandin standin(home.path(u"awp"_s));
-    QString error;
     ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
 
@@ -68,4 +70,20 @@ TEST(HandOverRoad, StandinSignsAndAnswersWhatTheDataModuleHandsOver)
     const QString signature = answer.FieldByName(u"file_address_sig"_s).AsString();
     EXPECT_EQ(signature, copy + u".sig"_s);
     EXPECT_GT(QFileInfo(signature).size(), 0);
+
+    TCheckNewDocs check;
+    check.SetStore(&store);
+    check.SetExchangeFolders({standin.CF1Dir(), standin.CF2Dir()});
+    QString userText;
+    ASSERT_TRUE(check.Task_ReadDirCF(standin.CF1Dir(), u".CF1.ok"_s, error, userText)) << error.toStdString();
+    EXPECT_TRUE(userText.isEmpty()) << userText.toStdString();
+    TDocument sent;
+    ASSERT_TRUE(store.DB_GetDocumentInfo(guid, sent, error)) << error.toStdString();
+    EXPECT_EQ(sent.FILENAME, name);
+    EXPECT_EQ(sent.FILETYPE, 21);
+    EXPECT_EQ(sent.ID_STATUS, 5); // a seller title waits for its answer
+    EXPECT_EQ(sent.ID_AUTHOR, u"2VQ5"_s); // one of the own participants: the list shows it under "Исходящие"
+    EXPECT_TRUE(dm.Get_IDUsers().contains(sent.ID_AUTHOR));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, guid), 1);
+    EXPECT_FALSE(QFileInfo::exists(packet + u".ok"_s));
 }
