@@ -118,7 +118,13 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
     const QString password = AdminPassword();
     LogWriter().AddSecret(password);
     Database.SetAdminPassword(password);
-    Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, {}});
+    TDocInfoSources card;
+    card.organization = [this](const QString& id) {
+        QString name;
+        Get_Organization(id, name);
+        return name;
+    };
+    Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, card});
 }
 
 void TDM::DataModuleDestroy()
