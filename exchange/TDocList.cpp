@@ -6,11 +6,13 @@
 #include "Unit_Const.h"
 #include "Unit_Log.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -172,28 +174,115 @@ bool OrderText(const QList<SortColumn>& columns, QString& order)
 namespace {
 
 constexpr quint32 kMagic = 0x51564443; // "QVDC"
-constexpr quint16 kVersion = 1;
+constexpr quint16 kVersion = 2;
+constexpr quint8 kRowMark = 1;
+constexpr quint8 kEndMark = 0;
 
-TDocsTable::Type typeOf(const QVariant& value, bool* decimal)
+void writeValue(QDataStream& out, const QVariant& v)
 {
-    switch (value.typeId()) {
+    using Type = TDocsTable::Type;
+    if (!v.isValid()) {
+        out << quint8(0);
+        return;
+    }
+    switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return TDocsTable::Type::Integer;
+        out << quint8(Type::Integer) << qint64(v.toLongLong());
+        break;
     case QMetaType::QDateTime:
-        return TDocsTable::Type::Timestamp;
+        out << quint8(Type::Timestamp) << qint64(v.toDateTime().toMSecsSinceEpoch());
+        break;
     case QMetaType::Double:
-        return TDocsTable::Type::Double;
+        out << quint8(Type::Double) << v.toDouble();
+        break;
     case QMetaType::QDate:
-        return TDocsTable::Type::Date;
+        out << quint8(Type::Date) << qint64(v.toDate().toJulianDay());
+        break;
     case QMetaType::QByteArray:
-        return TDocsTable::Type::Bytes;
+        out << quint8(Type::Bytes) << v.toByteArray();
+        break;
     default:
-        return *decimal ? TDocsTable::Type::Decimal : TDocsTable::Type::Text;
+        out << quint8(Type::Text) << v.toString();
+        break;
     }
 }
 
+// False for a tag that names no type.
+bool readValue(QDataStream& in, quint8 tag, QVariant& value)
+{
+    using Type = TDocsTable::Type;
+    switch (Type(tag)) {
+    case Type::Integer: {
+        qint64 x = 0;
+        in >> x;
+        value = x;
+        return true;
+    }
+    case Type::Timestamp: {
+        qint64 x = 0;
+        in >> x;
+        value = QDateTime::fromMSecsSinceEpoch(x, Qt::UTC);
+        return true;
+    }
+    case Type::Double: {
+        double x = 0;
+        in >> x;
+        value = x;
+        return true;
+    }
+    case Type::Date: {
+        qint64 x = 0;
+        in >> x;
+        value = QDate::fromJulianDay(x);
+        return true;
+    }
+    case Type::Bytes: {
+        QByteArray x;
+        in >> x;
+        value = x;
+        return true;
+    }
+    case Type::Text: {
+        QString x;
+        in >> x;
+        value = x;
+        return true;
+    }
+    }
+    return false;
+}
+
 } // namespace
+
+TDocsFileWriter::TDocsFileWriter(QIODevice& out)
+    : m_out(&out)
+{
+    m_out.setVersion(QDataStream::Qt_6_4);
+    // The machine's own order: texts are copied as they are, not turned byte by byte.
+    m_out.setByteOrder(QDataStream::LittleEndian);
+}
+
+void TDocsFileWriter::Begin(const QStringList& columnNames)
+{
+    m_out << kMagic << kVersion << quint32(columnNames.size());
+    for (const QString& name : columnNames)
+        m_out << name;
+}
+
+void TDocsFileWriter::Row(const std::vector<QVariant>& values)
+{
+    m_out << kRowMark;
+    for (const QVariant& v : values)
+        writeValue(m_out, v);
+    ++m_rows;
+}
+
+bool TDocsFileWriter::End()
+{
+    m_out << kEndMark << m_rows;
+    return m_out.status() == QDataStream::Ok;
+}
 
 int TDocsTable::ColumnIndex(const QString& name) const
 {
@@ -210,54 +299,13 @@ void TDocsTable::Clear()
     rows.clear();
 }
 
-QByteArray TDocsTable::Serialize() const
+bool TDocsTable::Read(QIODevice& device, QString& error)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << kMagic << kVersion << quint32(columns.size());
-    for (const Column& c : columns)
-        out << c.name << quint8(c.type);
-    out << quint32(rows.size());
-    for (const auto& row : rows) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const QVariant& v = row[i];
-            if (!v.isValid()) {
-                out << quint8(0);
-                continue;
-            }
-            out << quint8(1);
-            switch (columns[i].type) {
-            case Type::Integer:
-                out << qint64(v.toLongLong());
-                break;
-            case Type::Timestamp:
-                out << qint64(v.toDateTime().toMSecsSinceEpoch());
-                break;
-            case Type::Double:
-                out << v.toDouble();
-                break;
-            case Type::Date:
-                out << qint64(v.toDate().toJulianDay());
-                break;
-            case Type::Bytes:
-                out << v.toByteArray();
-                break;
-            case Type::Text:
-            case Type::Decimal:
-                out << v.toString();
-                break;
-            }
-        }
-    }
-    return bytes;
-}
-
-bool TDocsTable::Deserialize(const QByteArray& bytes, QString& error)
-{
-    QDataStream in(bytes);
+    const QString damaged = u"Список документов поврежден"_s;
+    QDataStream in(&device);
     in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0, columnCount = 0, rowCount = 0;
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint32 magic = 0, columnCount = 0;
     quint16 version = 0;
     in >> magic >> version >> columnCount;
     if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || columnCount > 1000) {
@@ -265,83 +313,73 @@ bool TDocsTable::Deserialize(const QByteArray& bytes, QString& error)
         return false;
     }
     std::vector<Column> cols(columnCount);
-    for (Column& c : cols) {
-        quint8 type = 0;
-        in >> c.name >> type;
-        if (type < 1 || type > 7) {
-            error = u"Неизвестный тип столбца в списке документов"_s;
+    std::vector<bool> typed(columnCount, false);
+    for (Column& c : cols)
+        in >> c.name;
+    std::vector<std::vector<QVariant>> data;
+    for (;;) {
+        quint8 mark = 0xff;
+        in >> mark;
+        if (in.status() != QDataStream::Ok || (mark != kRowMark && mark != kEndMark)) {
+            error = damaged;
             return false;
         }
-        c.type = Type(type);
-    }
-    in >> rowCount;
-    if (in.status() != QDataStream::Ok) {
-        error = u"Список документов поврежден"_s;
-        return false;
-    }
-    std::vector<std::vector<QVariant>> data;
-    // Each row takes at least one byte per column: a count beyond the file's size is damage.
-    if (columnCount > 0 && qint64(rowCount) * columnCount > bytes.size()) {
-        error = u"Список документов поврежден"_s;
-        return false;
-    }
-    data.reserve(rowCount);
-    for (quint32 r = 0; r < rowCount; ++r) {
+        if (mark == kEndMark)
+            break;
         std::vector<QVariant> row(columnCount);
         for (quint32 i = 0; i < columnCount; ++i) {
-            quint8 present = 0;
-            in >> present;
-            if (!present)
+            quint8 tag = 0;
+            in >> tag;
+            if (tag == 0)
                 continue;
-            switch (cols[i].type) {
-            case Type::Integer: {
-                qint64 x = 0;
-                in >> x;
-                row[i] = x;
-                break;
+            if (!readValue(in, tag, row[i])) {
+                error = damaged;
+                return false;
             }
-            case Type::Timestamp: {
-                qint64 x = 0;
-                in >> x;
-                row[i] = QDateTime::fromMSecsSinceEpoch(x, Qt::UTC);
-                break;
-            }
-            case Type::Double: {
-                double x = 0;
-                in >> x;
-                row[i] = x;
-                break;
-            }
-            case Type::Date: {
-                qint64 x = 0;
-                in >> x;
-                row[i] = QDate::fromJulianDay(x);
-                break;
-            }
-            case Type::Bytes: {
-                QByteArray x;
-                in >> x;
-                row[i] = x;
-                break;
-            }
-            case Type::Text:
-            case Type::Decimal: {
-                QString x;
-                in >> x;
-                row[i] = x;
-                break;
-            }
+            if (!typed[i]) {
+                cols[i].type = Type(tag);
+                typed[i] = true;
             }
         }
         if (in.status() != QDataStream::Ok) {
-            error = u"Список документов поврежден"_s;
+            error = damaged;
             return false;
         }
         data.push_back(std::move(row));
     }
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count != data.size()) {
+        error = damaged;
+        return false;
+    }
     columns = std::move(cols);
     rows = std::move(data);
     return true;
+}
+
+QByteArray TDocsTable::Serialize() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDocsFileWriter writer(buffer);
+    QStringList names;
+    for (const Column& c : columns)
+        names << c.name;
+    writer.Begin(names);
+    for (const auto& row : rows)
+        writer.Row(row);
+    writer.End();
+    return bytes;
+}
+
+bool TDocsTable::Deserialize(const QByteArray& bytes, QString& error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(buffer, error);
 }
 
 bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& document)
@@ -432,34 +470,33 @@ bool TDocListLoader::runAndSave(const QString& sql, const QVariantMap& params, c
         return false;
     XLog(u"Запрос к базе выполнен.."_s);
 
-    TDocsTable table;
-    const int count = st.columnCount();
-    table.columns.resize(count);
-    for (int c = 0; c < count; ++c)
-        table.columns[c].name = st.columnName(c);
-    // Column types are settled by the first non-null value; scaled numbers arrive as their exact text.
-    std::vector<bool> typed(count, false);
-    while (st.next(error)) {
-        std::vector<QVariant> row(count);
-        for (int c = 0; c < count; ++c) {
-            row[c] = st.value(c);
-            if (!typed[c] && row[c].isValid()) {
-                bool decimal = table.columns[c].name == u"SUMMA"_s;
-                table.columns[c].type = typeOf(row[c], &decimal);
-                typed[c] = true;
-            }
-        }
-        table.rows.push_back(std::move(row));
-    }
-    if (!error.isEmpty())
+    // Rows go to the file as they come, under a temporary name renamed into place at the end, so the main
+    // thread never reads half a list and a failure keeps the previous file. The file is rewritten at every
+    // load: it need not survive a power cut, and is not forced to the disk.
+    const QString part = file + u".part"_s;
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = u"Нет доступа на запись в файл: "_s + part;
         return false;
-    st.closeCursor();
-
-    // Written under a temporary name and renamed, so the main thread never reads half a list. The file
-    // is rewritten at every load: it need not survive a power cut.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(table.Serialize()) < 0 || !out.commit()) {
-        error = u"Ошибка при записи информации в файл: "_s + file + u" "_s + out.errorString();
+    }
+    const int count = st.columnCount();
+    QStringList names;
+    for (int c = 0; c < count; ++c)
+        names << st.columnName(c);
+    TDocsFileWriter writer(out);
+    writer.Begin(names);
+    std::vector<QVariant> row(count);
+    while (st.next(error)) {
+        for (int c = 0; c < count; ++c)
+            row[c] = st.value(c);
+        writer.Row(row);
+    }
+    const bool written = error.isEmpty() && writer.End() && out.flush();
+    out.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        if (error.isEmpty())
+            error = u"Ошибка при записи информации в файл: "_s + file + u" "_s + out.errorString();
+        QFile::remove(part);
         return false;
     }
     XLog(u"Запрос к базе - экспорт ответа выполнен"_s);

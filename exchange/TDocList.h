@@ -3,6 +3,7 @@
 #include "FbConnection.h"
 #include "TDocument.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -63,12 +64,13 @@ bool OrderText(const QList<SortColumn>& columns, QString& order);
 
 } // namespace DocList
 
-// A query result as the hand-over file carries it: named, typed columns and rows of values (invalid =
-// null). Integers are qint64, scaled numbers their exact decimal text, timestamps QDateTime (UTC).
+// A query result as the hand-over file carries it: named columns, typed values (invalid = null).
+// Integers are qint64, scaled numbers their exact decimal text, timestamps QDateTime (UTC).
 class TDocsTable
 {
 public:
-    enum class Type : quint8 { Text = 1, Integer = 2, Decimal = 3, Timestamp = 4, Double = 5, Date = 6, Bytes = 7 };
+    // The type a column's values have, as the first value that is not null shows it.
+    enum class Type : quint8 { Text = 1, Integer = 2, Timestamp = 4, Double = 5, Date = 6, Bytes = 7 };
     struct Column
     {
         QString name;
@@ -83,10 +85,29 @@ public:
     const QVariant& Value(int row, int column) const { return rows[row][column]; }
     void Clear();
 
-    // The binary form of the hand-over file: a marker, the columns with their types, the rows.
+    // Reads the binary form of the hand-over file; false with a reason for anything that is not a whole
+    // such file (a cut one included), the table then untouched.
+    bool Read(QIODevice& in, QString& error);
+    // The whole table in that form (tests, copies).
     QByteArray Serialize() const;
-    // False with a reason for anything that is not such a file; the table is then untouched.
     bool Deserialize(const QByteArray& bytes, QString& error);
+};
+
+// Writes the hand-over file's binary form row by row, so a list is never held twice: a marker, the
+// column names, each row as one tagged value per column, and an end mark with the row count, by which a
+// reader tells a whole file from a cut one.
+class TDocsFileWriter
+{
+public:
+    explicit TDocsFileWriter(QIODevice& out);
+    void Begin(const QStringList& columnNames);
+    void Row(const std::vector<QVariant>& values);
+    // False when the device refused a write.
+    bool End();
+
+private:
+    QDataStream m_out;
+    quint32 m_rows = 0;
 };
 
 // Copies one list row into a document record: GUIDs upper-cased, the fields the list does not carry

@@ -49,7 +49,7 @@ bool TDocListModel::LoadFromFile(const QString& file, QString& error)
         return false;
     }
     TDocsTable table;
-    if (!table.Deserialize(in.readAll(), error))
+    if (!table.Read(in, error))
         return false;
     SetTable(std::move(table));
     return true;

@@ -290,7 +290,7 @@ TEST(DocsTable, HandOverFileKeepsTypesAndNulls)
 {
     TDocsTable t;
     t.columns = {{u"DT_SEND"_s, TDocsTable::Type::Timestamp}, {u"ID_STATUS"_s, TDocsTable::Type::Integer},
-        {u"DOCNAME"_s, TDocsTable::Type::Text}, {u"SUMMA"_s, TDocsTable::Type::Decimal}};
+        {u"DOCNAME"_s, TDocsTable::Type::Text}, {u"SUMMA"_s, TDocsTable::Type::Text}};
     const QDateTime sent(QDate(2024, 1, 2), QTime(3, 4, 5, 678), Qt::UTC);
     t.rows
         = {{sent, qint64(5), u"Счет-фактура № 1 «Ромашка»"_s, u"12.30"_s}, {QVariant(), QVariant(), u""_s, QVariant()}};
@@ -305,11 +305,13 @@ TEST(DocsTable, HandOverFileKeepsTypesAndNulls)
     EXPECT_FALSE(back.Value(1, 0).isValid());
     EXPECT_FALSE(back.Value(1, 3).isValid());
     EXPECT_TRUE(back.Value(1, 2).isValid());
-    EXPECT_EQ(back.columns[3].type, TDocsTable::Type::Decimal);
+    EXPECT_EQ(back.columns[0].type, TDocsTable::Type::Timestamp);
+    EXPECT_EQ(back.columns[1].type, TDocsTable::Type::Integer);
 
     // A cut or foreign file is refused and the model keeps its rows.
     const QByteArray bytes = t.Serialize();
-    for (const QByteArray& bad : {bytes.left(bytes.size() - 3), QByteArray("not a list"), QByteArray()}) {
+    for (const QByteArray& bad : {bytes.left(bytes.size() - 3), bytes.left(bytes.size() - 5),
+             bytes.left(bytes.size() / 2), QByteArray("not a list"), QByteArray()}) {
         TDocsTable kept = back;
         error.clear();
         EXPECT_FALSE(kept.Deserialize(bad, error));
