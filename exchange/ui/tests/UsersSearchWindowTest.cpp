@@ -2,6 +2,7 @@
 #include "ClientDataSet.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
+#include "TOpenDialog.h"
 #include "TWarningBox.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -100,6 +101,9 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
     EXPECT_TRUE(window.PanelDetails->text().contains(u"7605016030"_s));
     ASSERT_EQ(window.GridResult->model()->rowCount(), 1);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    // QV_SCREENSHOT_DIR=folder keeps a picture of the window with its answer.
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(dir + u"/users-search.png"_s);
 
     window.btn_select->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -194,3 +198,47 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 }
 
 } // namespace
+
+TEST(OpenDialog, FilterAndChoice)
+{
+    const struct
+    {
+        QString filter, platform;
+    } cases[] = {
+        {u"Файлы XML|*.xml"_s, u"Файлы XML (*.xml)"_s},
+        {u"Документы|*.xml;*.txt|Все файлы|*.*"_s, u"Документы (*.xml *.txt);;Все файлы (*.*)"_s},
+        {u"*.*|*.*"_s, u"*.* (*.*)"_s},
+        {u"*.pdf"_s, u"*.pdf"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogFilter(c.filter).toStdString(), c.platform.toStdString());
+
+    TempHome home;
+    QFile existing(home.path(u"doc.xml"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QString seen;
+    const struct
+    {
+        bool confirm;
+        QString answer;
+        bool result;
+        QString name;
+    } answers[] = {
+        {true, home.path(u"doc.xml"_s), true, home.path(u"doc.xml"_s)},
+        {false, home.path(u"doc.xml"_s), false, u"proposed.xml"_s},
+        {true, home.path(u"missing.xml"_s), false, u"proposed.xml"_s},
+    };
+    for (const auto& a : answers) {
+        SetOpenDialogHook([&](const QString& filter, QString& name) {
+            seen = filter;
+            name = a.answer;
+            return a.confirm;
+        });
+        QString name = u"proposed.xml"_s;
+        EXPECT_EQ(SelectFile(nullptr, u"Файлы XML|*.xml"_s, name), a.result);
+        EXPECT_EQ(name, a.name);
+        EXPECT_EQ(seen, u"Файлы XML (*.xml)"_s);
+    }
+    SetOpenDialogHook({});
+}
