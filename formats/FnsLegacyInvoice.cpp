@@ -1,7 +1,5 @@
 #include "FnsLegacyInvoice.h"
 
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
 using FnsXml::Node;
 
@@ -376,10 +374,6 @@ bool legacyFrame(const QString& fileName, const QString& prefix, TInvoiceInfo& i
     const std::function<void(const Node& doc)>& read)
 {
     error.clear();
-    if (!QFileInfo(fileName).isFile()) {
-        error = u"Не найден файл: "_s + fileName;
-        return false;
-    }
     info.Идентиф.reset();
     info.Значен.reset();
     info.НомерПРД.reset();
@@ -387,17 +381,8 @@ bool legacyFrame(const QString& fileName, const QString& prefix, TInvoiceInfo& i
     info.RowCount = 0;
 
     FnsXml::Document doc;
-    QString message;
-    switch (doc.loadFile(fileName, message)) {
-    case FnsXml::Document::LoadResult::Error:
-        error = u"Чтение документа: "_s + message;
+    if (!LoadReaderFile(fileName, doc, error))
         return false;
-    case FnsXml::Document::LoadResult::Empty:
-        error = u"Нет информации в XML"_s;
-        return false;
-    case FnsXml::Document::LoadResult::Ok:
-        break;
-    }
     const Node root = doc.root();
     info.ИдФайл = root.attr(u"ИдФайл"_s);
     info.ВерсПрог = root.attr(u"ВерсПрог"_s);

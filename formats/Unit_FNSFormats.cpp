@@ -418,15 +418,12 @@ bool CompareUsers(const TSCHFDOPPR_User& a, const TSCHFDOPPR_User& b)
 
 // ---- frames ----------------------------------------------------------------------------------------------
 
-bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
-    const std::function<void(const Node& title)>& body)
+bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error)
 {
-    error.clear();
     if (!QFileInfo(fileName).isFile()) {
         error = u"Не найден файл: "_s + fileName;
         return false;
     }
-    FnsXml::Document doc;
     QString message;
     switch (doc.loadFile(fileName, message)) {
     case FnsXml::Document::LoadResult::Error:
@@ -438,6 +435,16 @@ bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHead
     case FnsXml::Document::LoadResult::Ok:
         break;
     }
+    return true;
+}
+
+bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
+    const std::function<void(const Node& title)>& body)
+{
+    error.clear();
+    FnsXml::Document doc;
+    if (!LoadReaderFile(fileName, doc, error))
+        return false;
     const Node root = doc.root();
     header.ИдФайл = root.attr(u"ИдФайл"_s);
     header.ВерсФорм = root.attr(u"ВерсФорм"_s);

@@ -247,6 +247,10 @@ template <typename T> void FAN(std::optional<T>& field)
 
 // ---- the frames ------------------------------------------------------------------------------------------
 
+// Opens an FNS file for a reader: a missing file, an unreadable one and an empty document each get their
+// own error text, so every reader tells the user the same thing about the same file.
+bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error);
+
 // The reader frame of the УПД, УКД, TORG-12 and act titles: loads the file, reads the header and, when the
 // title element exists, hands it to `body`; the document is freed in every case. False with an empty
 // error text when the title element is missing.

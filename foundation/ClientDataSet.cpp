@@ -49,28 +49,6 @@ QString typeName(FieldType type)
     return {};
 }
 
-bool textToInteger(const QString& text, qint64& value)
-{
-    static const QRegularExpression form(u"^\\s*[+-]?[0-9]+\\s*$"_s);
-    if (!form.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    value = text.trimmed().toLongLong(&ok, 10);
-    return ok;
-}
-
-bool textToFloat(const QString& text, double& value)
-{
-    static const QRegularExpression form(u"^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"_s);
-    QString trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return false;
-    trimmed.replace(u',', u'.');
-    bool ok = false;
-    value = QLocale::c().toDouble(trimmed, &ok);
-    return ok && std::isfinite(value);
-}
-
 // Date-times as users and the old platform wrote them ("dd.MM.yyyy[ hh:mm[:ss]]"), and the packet forms.
 bool textToDateTime(const QString& text, QDateTime& value)
 {
@@ -106,6 +84,29 @@ QString floatText(double value)
 }
 
 } // namespace
+
+bool TextToInteger(const QString& text, qint64& value)
+{
+    static const QRegularExpression form(u"^[+-]?[0-9]+$"_s);
+    const QString trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    value = trimmed.toLongLong(&ok, 10);
+    return ok;
+}
+
+bool TextToFloat(const QString& text, double& value)
+{
+    static const QRegularExpression form(u"^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    QString trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
+        return false;
+    trimmed.replace(u',', u'.');
+    bool ok = false;
+    value = QLocale::c().toDouble(trimmed, &ok);
+    return ok && std::isfinite(value);
+}
 
 const QString& DataField::FieldName() const
 {
@@ -166,7 +167,7 @@ qint64 DataField::AsLargeInt() const
     case FieldType::String:
     case FieldType::Memo: {
         qint64 result = 0;
-        if (!textToInteger(value.toString(), result))
+        if (!TextToInteger(value.toString(), result))
             throw DataSetError(
                 u"\""_s + value.toString().left(100) + u"\" не является целым числом (поле "_s + FieldName() + u')');
         return result;
@@ -201,7 +202,7 @@ double DataField::AsFloat() const
     case FieldType::String:
     case FieldType::Memo: {
         double result = 0;
-        if (!textToFloat(value.toString(), result))
+        if (!TextToFloat(value.toString(), result))
             throw DataSetError(
                 u"\""_s + value.toString().left(100) + u"\" не является числом (поле "_s + FieldName() + u')');
         return result;
@@ -770,7 +771,7 @@ QVariant ClientDataSet::convertForField(int field, const QVariant& value) const
             qint64 v = 0;
             if (value.toString().trimmed().isEmpty())
                 return {};
-            if (!textToInteger(value.toString(), v))
+            if (!TextToInteger(value.toString(), v))
                 refuse();
             return v;
         }
@@ -785,7 +786,7 @@ QVariant ClientDataSet::convertForField(int field, const QVariant& value) const
             double v = 0;
             if (value.toString().trimmed().isEmpty())
                 return {};
-            if (!textToFloat(value.toString(), v))
+            if (!TextToFloat(value.toString(), v))
                 refuse();
             return v;
         }

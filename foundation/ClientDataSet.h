@@ -54,6 +54,11 @@ struct FieldDef
     QString subtype;
 };
 
+// Number texts as fields and packets hold them: surrounding blanks allowed, a decimal comma read as a point,
+// nothing else around the digits (no thousands blanks, no units).
+bool TextToInteger(const QString& text, qint64& value);
+bool TextToFloat(const QString& text, double& value);
+
 class ClientDataSet;
 
 // One field of the current row. A handle: it stays valid while the table keeps its field list.

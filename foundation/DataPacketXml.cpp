@@ -115,29 +115,6 @@ struct CtxtFree
     throw DataSetError(u"Ошибка чтения "_s + what + u": "_s + detail);
 }
 
-bool parseInteger(const QString& text, qint64& value)
-{
-    static const QRegularExpression form(u"^[+-]?[0-9]+$"_s);
-    const QString trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return false;
-    bool ok = false;
-    value = trimmed.toLongLong(&ok, 10);
-    return ok;
-}
-
-bool parseFloat(const QString& text, double& value)
-{
-    static const QRegularExpression form(u"^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"_s);
-    QString trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return false;
-    trimmed.replace(u',', u'.');
-    bool ok = false;
-    value = QLocale::c().toDouble(trimmed, &ok);
-    return ok && std::isfinite(value);
-}
-
 QTime timeFrom(const QString& hh, const QString& mm, const QString& ss, const QString& fraction, bool& ok)
 {
     const int ms = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
@@ -237,17 +214,18 @@ QVariant ValueFromText(FieldType type, const QString& text)
         return text;
     case FieldType::Integer: {
         qint64 v = 0;
-        if (!parseInteger(text, v) || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<quint32>::max())
+        if (!TextToInteger(text, v) || v < std::numeric_limits<qint32>::min()
+            || v > std::numeric_limits<quint32>::max())
             return {};
         return v;
     }
     case FieldType::LargeInt: {
         qint64 v = 0;
-        return parseInteger(text, v) ? QVariant(v) : QVariant();
+        return TextToInteger(text, v) ? QVariant(v) : QVariant();
     }
     case FieldType::Float: {
         double v = 0;
-        return parseFloat(text, v) ? QVariant(v) : QVariant();
+        return TextToFloat(text, v) ? QVariant(v) : QVariant();
     }
     case FieldType::Boolean: {
         const QString t = text.trimmed().toLower();
