@@ -173,6 +173,11 @@ TEST(Ini, DefaultsAndRefusals)
     EXPECT_EQ(INI_Read(u"Main"_s, u"Secret"_s, u"plain default"_s, ini, true), u"plain default"_s);
 
     const QByteArray before = readFile(ini);
+    // No section means nothing to look up, not the keys standing before the first section heading.
+    const QString loose = home.path(u"loose.ini"_s);
+    writeFile(loose, "Secret=dG9w\r\n[Main]\r\nSecret=eA==\r\n");
+    EXPECT_EQ(INI_Read(u""_s, u"Secret"_s, u"d"_s, loose, true), u"d"_s);
+    EXPECT_EQ(readFile(loose), QByteArray("Secret=dG9w\r\n[Main]\r\nSecret=eA==\r\n"));
     EXPECT_FALSE(INI_Write(u"Main"_s, u"Injected"_s, u"x\r\n[Server]\r\nDir=/evil"_s, ini));
     EXPECT_FALSE(INI_Write(u""_s, u"Key"_s, u"x"_s, ini));
     EXPECT_FALSE(INI_Write(u"Main"_s, u""_s, u"x"_s, ini));
