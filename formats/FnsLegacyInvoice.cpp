@@ -224,15 +224,8 @@ void GetTableInfo(const Node& table, TInvoiceInfo& info)
     }
     for (const Node& row : table.children(u"СведТов"_s)) {
         TInvoice_Item item;
-        item.НомСтр = row.attr(u"НомСтр"_s);
-        item.НаимТов = row.attr(u"НаимТов"_s);
-        item.ОКЕИ_Тов = row.attr(u"ОКЕИ_Тов"_s);
-        item.КолТов = row.attr(u"КолТов"_s);
-        item.ЦенаТов = row.attr(u"ЦенаТов"_s);
-        item.СтТовБезНДС = row.attr(u"СтТовБезНДС"_s);
-        item.СтТовУчНал = row.attr(u"СтТовУчНал"_s);
+        GetInvoiceItemAttributes(row, item);
         item.СумНал = GetNDS(row.find(u"СумНал"_s));
-        item.НалСт = row.attr(u"НалСт"_s);
         if (const Node rate = row.find(u"НалСт"_s); rate && rate.attr(u"НалСтТип"_s) == u"процент"_s)
             item.НалСт = rate.attr(u"НалСтВел"_s) + u'%';
         item.Акциз = GetExcise(row.find(u"Акциз"_s));

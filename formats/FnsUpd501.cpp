@@ -303,7 +303,7 @@ void WriteInfPok(const Out& root, const TBuyerInformation& b)
 
 } // namespace
 
-void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
+void GetInvoiceItemAttributes(const Node& row, TInvoice_Item& item)
 {
     item.НомСтр = row.attr(u"НомСтр"_s);
     item.НаимТов = row.attr(u"НаимТов"_s);
@@ -313,6 +313,11 @@ void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
     item.СтТовБезНДС = row.attr(u"СтТовБезНДС"_s);
     item.НалСт = row.attr(u"НалСт"_s);
     item.СтТовУчНал = row.attr(u"СтТовУчНал"_s);
+}
+
+void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
+{
+    GetInvoiceItemAttributes(row, item);
 
     if (const Node excise = row.find(u"Акциз"_s)) {
         if (const Node none = excise.find(u"БезАкциз"_s))

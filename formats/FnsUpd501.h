@@ -199,6 +199,9 @@ void Free_SCHFDOPPR(TSCHFDOPPR& rec);
 
 // Parts of the seller-title reader that other titles reuse.
 void GetInvoiceTableItem_SCHFDOPPR(const FnsXml::Node& row, TInvoice_Item& item);
+// The row attributes every invoice table writes alike, in the УПД and in the older invoice: number, name,
+// unit, quantity, price, amounts and the rate as it stands.
+void GetInvoiceItemAttributes(const FnsXml::Node& row, TInvoice_Item& item);
 
 // ---- the buyer's title -----------------------------------------------------------------------------------
 
