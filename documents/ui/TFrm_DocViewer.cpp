@@ -1,0 +1,655 @@
+#include "TFrm_DocViewer.h"
+
+#include "DocumentView.h"
+#include "SafeWebPage.h"
+#include "TDocInfo.h"
+#include "UNIT_XML.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_FS.h"
+#include "Unit_PDF.h"
+#include "Unit_Shell.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Control = TFrm_DocViewer::Control;
+
+// The invoice-only kinds take no answer title; their recipient may only refuse.
+bool InvoiceOnly(int type)
+{
+    switch (type) {
+    case 20:
+    case 25:
+    case 160:
+    case 165:
+    case 170:
+    case 175:
+    case 180:
+    case 185:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Control ControlOf(IDocViewer::Button button)
+{
+    switch (button) {
+    case IDocViewer::Button::btn_agree:
+        return Control::btn_agree;
+    case IDocViewer::Button::btn_cancel:
+        return Control::btn_cancel;
+    case IDocViewer::Button::btnCreateKORSFAKT:
+        return Control::btnCreateKORSFAKT;
+    case IDocViewer::Button::btn_LinkedFiles:
+        break;
+    }
+    return Control::btn_LinkedFiles;
+}
+
+QString SimpleName(const TDocument& document)
+{
+    switch (document.FILETYPE) {
+    case 1:
+        return u"Счёт-фактура"_s;
+    case 2:
+        return u"Корректировочный счёт-фактура"_s;
+    case 3:
+        return u"Исправленный счёт-фактура"_s;
+    case 4:
+        return u"Исправленный Кор.Счёт-фактура"_s;
+    case 20:
+        return u"УПД.Счёт-фактура"_s;
+    case 21:
+        return u"УПД.Счёт-фактура и первичный документ"_s;
+    case 23:
+        return u"УПД.Первичный документ"_s;
+    case 25:
+        return u"УКД.Кор.Счёт-фактура"_s;
+    case 26:
+        return u"УКД.Кор.Счёт-фактура и первичный документ"_s;
+    case 28:
+        return u"УКД.Кор.Первичный документ"_s;
+    case 30:
+    case 33:
+        return u"АКТ"_s;
+    case 50:
+        return u"ТОРГ-12"_s;
+    case 58:
+        return u"Товарная накладная"_s;
+    default:
+        return u"Документ "_s + document.FILENAME;
+    }
+}
+
+// The platform's text for a print without a printer, and how the user reads it.
+const QString kNoDefaultPrinter = u"There is no default printer currently selected"_s;
+
+QString PageFooter(const QString& name)
+{
+    return name + u" "_s + u" стр. %d из %d "_s;
+}
+
+// A document's signature beside it: ".sig", else ".p7s".
+QString SignatureOf(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const QString sig = file + u".sig"_s;
+    return QFileInfo::exists(sig) ? sig : file + u".p7s"_s;
+}
+
+} // namespace
+
+TFrm_DocViewer::TFrm_DocViewer(TDM& dm, Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_dm(dm)
+    , m_services(std::move(services))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+}
+
+TFrm_DocViewer::~TFrm_DocViewer()
+{
+    // The page goes before the view that shows it.
+    if (m_view)
+        m_view->setPage(nullptr);
+    delete m_page;
+}
+
+void TFrm_DocViewer::FormCreate()
+{
+    setWindowTitle(u"Просмотр документа"_s);
+    resize(1200, 800);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(u"ToolBar"_s);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(20, 20));
+    layout->addWidget(bar);
+
+    struct Spec
+    {
+        Control control;
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* hint;
+        QStyle::StandardPixmap icon;
+        bool shown;
+    };
+    // The order is the tool bar's; "Отправить документ" takes the place of the identifiers button.
+    const Spec specs[] = {
+        {Control::btn_Print, u"btn_Print", u"Печать", u"Распечатать ...", QStyle::SP_FileDialogDetailedView, true},
+        {Control::sBitBtn2, u"sBitBtn2", u"", u"Настройки печати", QStyle::SP_FileDialogListView, true},
+        {Control::btn_ExportToPDF, u"btn_ExportToPDF", u"PDF", u"Сохранить в PDF ...", QStyle::SP_FileIcon, true},
+        {Control::btn_SaveToFile, u"btn_SaveToFile", u"Сохранить", u"Сохранить ...", QStyle::SP_DialogSaveButton, true},
+        {Control::btn_addfiles, u"btn_addfiles", u"", u"Добавить документы", QStyle::SP_FileDialogNewFolder, true},
+        {Control::btnSendDoc, u"btnSendDoc", u"Отправить документ", u"", QStyle::SP_ArrowRight, false},
+        {Control::btnDocInfo, u"btnDocInfo", u"", u"Информация о документе", QStyle::SP_MessageBoxInformation, true},
+        {Control::btn_LinkedFiles, u"btn_LinkedFiles", u"Связанные документы", u"", QStyle::SP_FileLinkIcon, true},
+        {Control::btnCheckCMS, u"btnCheckCMS", u"Проверить подпись", u"", QStyle::SP_DialogApplyButton, false},
+        {Control::btnCreateKORSFAKT, u"btnCreateKORSFAKT", u"Создать УКД", u"", QStyle::SP_FileDialogNewFolder, false},
+        {Control::btn_agree, u"btn_agree", u"Подписать", u"", QStyle::SP_DialogYesButton, false},
+        {Control::btn_cancel, u"btn_cancel", u"Отклонить", u"", QStyle::SP_DialogNoButton, false},
+    };
+    for (const Spec& spec : specs) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QString::fromUtf16(spec.name));
+        button->setText(QString::fromUtf16(spec.caption));
+        button->setToolTip(QString::fromUtf16(spec.hint));
+        button->setIcon(style()->standardIcon(spec.icon));
+        button->setToolButtonStyle(
+            QString::fromUtf16(spec.caption).isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        m_actions[int(spec.control)] = bar->addWidget(button);
+        m_buttons[int(spec.control)] = button;
+        m_wanted[int(spec.control)] = spec.shown;
+    }
+    connect(m_buttons[int(Control::btn_Print)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_PrintClick);
+    connect(m_buttons[int(Control::sBitBtn2)], &QToolButton::clicked, this, &TFrm_DocViewer::sBitBtn2Click);
+    connect(
+        m_buttons[int(Control::btn_ExportToPDF)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_ExportToPDFClick);
+    connect(m_buttons[int(Control::btn_SaveToFile)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_SaveToFileClick);
+    connect(m_buttons[int(Control::btnDocInfo)], &QToolButton::clicked, this, &TFrm_DocViewer::btnDocInfoClick);
+    connect(m_buttons[int(Control::btnSendDoc)], &QToolButton::clicked, this, &TFrm_DocViewer::btnSendDocClick);
+    connect(m_buttons[int(Control::btnCheckCMS)], &QToolButton::clicked, this, &TFrm_DocViewer::btnCheckCMSClick);
+
+    m_view = new QWebEngineView(this);
+    m_page = new SafeWebPage();
+    m_page->settings()->setFontFamily(QWebEngineSettings::StandardFont, u"Times New Roman"_s);
+    m_page->settings()->setFontFamily(QWebEngineSettings::SerifFont, u"Times New Roman"_s);
+    m_view->setPage(m_page);
+    // Only copying: the page's own menu would offer going back, reloading, saving and viewing the source.
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_view->addAction(m_page->action(QWebEnginePage::Copy));
+    m_view->addAction(m_page->action(QWebEnginePage::SelectAll));
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_loaded = true;
+        emit pageLoaded(ok);
+    });
+    layout->addWidget(m_view, 1);
+
+    // The linked documents are shown below the page once loaded.
+    Panel_LinkedFiles = new QWidget(this);
+    Panel_LinkedFiles->setObjectName(u"Panel_LinkedFiles"_s);
+    layout->addWidget(Panel_LinkedFiles);
+    m_wanted[int(Control::Panel_LinkedFiles)] = false;
+
+    PanelWait = new QLabel(u"Подождите ..."_s, this);
+    PanelWait->setObjectName(u"PanelWait"_s);
+    PanelWait->setAlignment(Qt::AlignCenter);
+    PanelWait->setFixedSize(260, 60);
+    PanelWait->setAutoFillBackground(true);
+    PanelWait->setFrameShape(QFrame::Box);
+    QFont waitFont = PanelWait->font();
+    waitFont.setPointSize(12);
+    PanelWait->setFont(waitFont);
+    PanelWait->hide();
+
+    ApplyVisibility();
+}
+
+void TFrm_DocViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TFrm_DocViewer::FormShow()
+{
+    resize(qMax(width(), 1000), qMax(height(), 650));
+}
+
+// ---- buttons ----------------------------------------------------------------------------------------
+
+bool TFrm_DocViewer::CommandAvailable(Control control) const
+{
+    switch (control) {
+    case Control::btnCheckCMS:
+        return bool(m_services.signatureReport);
+    case Control::btn_LinkedFiles:
+    case Control::Panel_LinkedFiles:
+        // The linked documents come with the document-list lookups.
+        return false;
+    case Control::btn_addfiles:
+    case Control::btnCreateKORSFAKT:
+    case Control::btn_agree:
+    case Control::btn_cancel:
+        // Attachments, the correction document, answer titles and the refusal are separate windows still
+        // to come.
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TFrm_DocViewer::SetVisible(Control control, bool visible)
+{
+    m_wanted[int(control)] = visible;
+    ApplyVisibility();
+}
+
+bool TFrm_DocViewer::IsSetVisible(Control control) const
+{
+    return m_wanted[int(control)];
+}
+
+bool TFrm_DocViewer::ButtonShown(Control control) const
+{
+    if (control == Control::Panel_LinkedFiles)
+        return !Panel_LinkedFiles->isHidden();
+    return m_actions[int(control)] && m_actions[int(control)]->isVisible();
+}
+
+void TFrm_DocViewer::ApplyVisibility()
+{
+    for (int i = 0; i < kControlCount; ++i) {
+        const auto control = Control(i);
+        const bool shown = m_wanted[i] && CommandAvailable(control);
+        // A tool bar shows its widgets through their actions.
+        if (control == Control::Panel_LinkedFiles)
+            Panel_LinkedFiles->setVisible(shown);
+        else if (m_actions[i])
+            m_actions[i]->setVisible(shown);
+    }
+}
+
+void TFrm_DocViewer::SetButtonVisible(Button button, bool visible)
+{
+    SetVisible(ControlOf(button), visible);
+}
+
+bool TFrm_DocViewer::ButtonVisible(Button button) const
+{
+    return IsSetVisible(ControlOf(button));
+}
+
+bool TFrm_DocViewer::OwnRecipient() const
+{
+    if (Document.ID_RECIPIENT.isEmpty())
+        return false;
+    return m_dm.IDUsers.toUpper().contains(u'\'' + Document.ID_RECIPIENT.toUpper() + u'\'');
+}
+
+// ---- page -------------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
+{
+    Document = document;
+    HTMLText = html;
+    LoadPage();
+    setWindowTitle(u"Просмотр документа: "_s + Document.FILENAME);
+
+    if (OwnRecipient()) {
+        if (!InvoiceOnly(Document.FILETYPE))
+            m_wanted[int(Control::btn_agree)] = true;
+        m_wanted[int(Control::btn_cancel)] = true;
+    }
+    const int status = Document.ID_STATUS;
+    if (status == DocStatus::Answered || status == DocStatus::Refused || status == DocStatus::CancellationProposed) {
+        m_wanted[int(Control::btn_agree)] = false;
+        m_wanted[int(Control::btn_cancel)] = false;
+    }
+    if (Document.LocalDraft == u"1"_s) {
+        for (Control c : {Control::btn_agree, Control::btn_cancel, Control::Panel_LinkedFiles, Control::btn_addfiles,
+                 Control::btnDocInfo, Control::btn_LinkedFiles})
+            m_wanted[int(c)] = false;
+        m_wanted[int(Control::btnSendDoc)] = true;
+    }
+    if (Document.ViewOnly == u"1"_s) {
+        for (Control c : {Control::btnSendDoc, Control::btn_SaveToFile, Control::btnCreateKORSFAKT})
+            m_wanted[int(c)] = false;
+    }
+    if (m_services.userProfile) {
+        QString error;
+        if (!m_services.userProfile(Document.ID_RECIPIENT, error)) {
+            m_wanted[int(Control::btn_agree)] = false;
+            m_wanted[int(Control::btn_cancel)] = false;
+            m_dm.Log(error);
+            m_dm.Log(u"FileAddress: "_s + Document.FilePath);
+            m_dm.Log(u"DOCNUMBER: "_s + Document.DOCNUMBER);
+            m_dm.Log(u"ID_RECIPIENT: "_s + Document.ID_RECIPIENT);
+        }
+    }
+    ApplyVisibility();
+}
+
+void TFrm_DocViewer::LoadPage()
+{
+    m_loaded = false;
+    m_page->setDocumentHtml(HTMLText);
+}
+
+void TFrm_DocViewer::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrm_DocViewer::btnCheckCMSClick()
+{
+    if (!m_services.signatureReport)
+        return;
+    QString error;
+    const QString answerSignature = SignatureOf(Document.AnswerFilePath);
+    if (m_services.signatureReport(Document.FilePath, SignatureOf(Document.FilePath), Document.AnswerFilePath,
+            answerSignature, HTMLText, error))
+        LoadPage();
+}
+
+QString TFrm_DocViewer::GetDocSimplename() const
+{
+    QString name = SimpleName(Document);
+    TDocument copy = Document;
+    QDateTime statusTime = copy.DT_STATUS;
+    QString error;
+    const TDocument& source = Get_DocInfo(copy, statusTime, error) ? copy : Document;
+    name += u" № "_s + source.DOCNUMBER + u" от "_s + source.DocDateText;
+    for (QChar c : u":\\/*?<>|"_s)
+        name.replace(c, u' ');
+    return name;
+}
+
+// ---- wait panel and long work -----------------------------------------------------------------------
+
+void TFrm_DocViewer::ShowWait(bool shown)
+{
+    if (shown) {
+        PanelWait->move((width() - PanelWait->width()) / 2, (height() - PanelWait->height()) / 2);
+        PanelWait->raise();
+    }
+    PanelWait->setVisible(shown);
+}
+
+bool TFrm_DocViewer::WaitPanelShown() const
+{
+    return !PanelWait->isHidden();
+}
+
+void TFrm_DocViewer::BeginWork()
+{
+    ++m_busy;
+}
+
+void TFrm_DocViewer::EndWork()
+{
+    if (m_busy > 0)
+        --m_busy;
+    emit workFinished();
+}
+
+void TFrm_DocViewer::PageToPdf(
+    const QString& pdfFile, const QString& footer, std::function<void(bool, const QString&)> done)
+{
+    TPdfPageSettings sheet;
+    sheet.orientation = 1;
+    sheet.openAfter = true;
+    sheet.pageNumberText = footer;
+    auto* pdf = new THtml2Pdf(this);
+    connect(pdf, &THtml2Pdf::finished, this, [pdf, done](bool ok, const QString& error) {
+        pdf->deleteLater();
+        done(ok, error);
+    });
+    pdf->startFromPage(m_page, pdfFile, sheet);
+}
+
+// ---- print ------------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_PrintClick()
+{
+    if (Busy())
+        return;
+    QPrinter& printer = Dialogs::SharedPrinter();
+    if (!Dialogs::PrinterSetupConfirmed() && Dialogs::PrintSetup(this, printer))
+        Dialogs::SetPrinterSetupConfirmed(true);
+    if (!Dialogs::Print(this, printer))
+        return;
+    // Without a printer the platform would print nowhere; it is told as the user's system says it.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if ((toFile && printer.outputFileName().isEmpty())
+        || (!toFile && printer.printerName().isEmpty() && QPrinterInfo::defaultPrinterName().isEmpty())) {
+        BeginWork();
+        PrintFinished(false);
+        return;
+    }
+    BeginWork();
+    connect(m_view, &QWebEngineView::printFinished, this, &TFrm_DocViewer::PrintFinished,
+        Qt::ConnectionType(Qt::AutoConnection | Qt::SingleShotConnection));
+    m_view->print(&printer);
+}
+
+void TFrm_DocViewer::PrintFinished(bool ok)
+{
+    if (!ok) {
+        QPrinter& printer = Dialogs::SharedPrinter();
+        const bool noPrinter = (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+            || (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty());
+        const QString raised = noPrinter ? kNoDefaultPrinter : u"Не удалось напечатать документ"_s;
+        QString shown = raised;
+        shown.replace(kNoDefaultPrinter, u"В системе не выбран принтер по-умолчанию"_s);
+        m_dm.Log(u"Ошибка при оправке документа на принтер: "_s + raised);
+        m_dm.Show_Inf_Form(u"Печать документа"_s, u"Выявлена ошибка при обращении к принтеру:\r\n"_s + shown, 0, 10);
+    }
+    EndWork();
+}
+
+void TFrm_DocViewer::sBitBtn2Click()
+{
+    if (Dialogs::PrintSetup(this, Dialogs::SharedPrinter()))
+        Dialogs::SetPrinterSetupConfirmed(true);
+}
+
+// ---- PDF --------------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_ExportToPDFClick()
+{
+    const QString name = GetDocSimplename();
+    QString file = name + u".pdf"_s;
+    if (!Dialogs::SaveFile(this, u"PDF|*.pdf"_s, u".pdf"_s, file))
+        return;
+    const QString html = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + u".html"_s;
+    QString error;
+    if (!Save_Text(HTMLText, html, error))
+        m_dm.Log(error);
+    TPdfPageSettings sheet;
+    sheet.orientation = 1;
+    sheet.openAfter = true;
+    sheet.pageNumberText = PageFooter(name);
+    auto* pdf = new THtml2Pdf(this);
+    BeginWork();
+    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file](bool ok, const QString& error) {
+        pdf->deleteLater();
+        if (!ok) {
+            Dialogs::Warning(this,
+                u"Не удалось выполнить сохранение в файл\r\n"_s + QFileInfo(file).fileName() + u"\r\n\r\n"_s + error);
+        }
+        EndWork();
+    });
+    pdf->start(HTMLText, file, sheet, u"Times New Roman"_s, 12);
+}
+
+// ---- save -------------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_SaveToFileClick()
+{
+    QString chosen = Document.FILENAME;
+    ShowWait(true);
+    if (!Dialogs::SaveFile(this, u"XML|*.xml"_s, QString(), chosen)) {
+        ShowWait(false);
+        return;
+    }
+    QString error;
+    if (!m_dm.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
+        ShowWait(false);
+        Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+        return;
+    }
+    const auto failed = [this](const QString& what, int code, const QString& text, const QString& select) {
+        ShowWait(false);
+        Dialogs::Warning(this, what + u",\r\nпроизошла ошибка ["_s + QString::number(code) + u"] "_s + text);
+        OpenExplorerAndSelectFile(select);
+    };
+    QString copyError;
+    int code = File_Copy(Document.FilePath, chosen, &copyError);
+    if (code != FileCopy_Done) {
+        failed(u"Не удалось скопировать файл"_s, code, copyError, Document.FilePath);
+        return;
+    }
+    const QString signature = Document.FilePath + u".sig"_s;
+    File_Copy(signature, QString(chosen).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s);
+    code = File_Copy(signature, chosen + u".sig"_s, &copyError);
+    if (code != FileCopy_Done) {
+        failed(u"Не удалось скопировать файл электронной подписи"_s, code, copyError, signature);
+        return;
+    }
+    if (!Document.AnswerFilePath.isEmpty() && QFileInfo::exists(Document.AnswerFilePath)) {
+        QString ident;
+        Get_IdentFileName(Document.AnswerFilePath, ident);
+        // The identifier comes from the answer file: it names a file in the chosen folder and nothing else.
+        const QString answer = TDocumentStore::ExportTargetPath(QFileInfo(chosen).path(), ident + u".xml"_s);
+        File_Copy(Document.AnswerFilePath, answer);
+        const QString answerSignature = Document.AnswerFilePath + u".sig"_s;
+        File_Copy(answerSignature, QString(answer).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s);
+        File_Copy(answerSignature, answer + u".sig"_s);
+    }
+    m_dm.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
+    OpenExplorerAndSelectFile(chosen);
+    BeginWork();
+    PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this](bool ok, const QString& pdfError) {
+        if (!ok)
+            m_dm.Log(pdfError);
+        ShowWait(false);
+        EndWork();
+    });
+}
+
+// ---- identifiers ------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btnDocInfoClick()
+{
+    QString text = u"Глобальный идентификатор документа: "_s + Document.FILEGUID + u"\r\n"_s;
+    if (!Document.PARENTFILEGUID.isEmpty())
+        text += u"Глобальный идентификатор документа-родителя: "_s + Document.PARENTFILEGUID + u"\r\n"_s;
+    text += u"Идентификатор отправителя: "_s + Document.ID_AUTHOR + u"\r\n"_s;
+    text += u"Идентификатор получателя: "_s + Document.ID_RECIPIENT + u"\r\n"_s;
+    m_dm.ShowMessageFrm(text);
+}
+
+// ---- sending a document made here -------------------------------------------------------------------
+
+void TFrm_DocViewer::btnSendDocClick()
+{
+    if (!m_dm.CheckAWP_Run())
+        return;
+    QString ident;
+    Get_IdentFileName(Document.FilePath, ident);
+    QString author;
+    QString recipient;
+    QString date;
+    QString guid;
+    Get_USERS_FromFileName(Document.FilePath, author, recipient, date, guid);
+    TDocument sent;
+    QString error;
+    // A send time is any date after the system's zero day.
+    const QDateTime zeroDay(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    if (IsValidGuid(guid) && m_dm.Store.DB_GetDocumentInfo(guid.toUpper(), sent, error) && sent.DT_SEND.isValid()
+        && sent.DT_SEND > zeroDay) {
+        m_dm.ShowMessageFrm(u"Документ: "_s + sent.DOCNAME + u" невозможно отправить, "_s + u"\r\n"_s
+            + u"т.к. этот документ уже был отправлен ранее: "_s + sent.DT_SEND.toString(u"dd.MM.yyyy hh:mm:ss"_s)
+            + u"\r\n"_s
+            + u"проверьте в исходящих документах, если по каким-то причинам Вы не можете его найти, обратитесь в "
+              u"тех.поддержку."_s);
+        return;
+    }
+    TCF1Document handOver;
+    handOver.FileAddress = Document.FilePath;
+    handOver.FileGUID = guid;
+    handOver.FileName = ident + u".xml"_s;
+    handOver.PrimeDocType = Document.FILETYPE;
+    handOver.RequestSig = 1;
+    handOver.IdAuthor = author;
+    handOver.IdRecipient = recipient;
+    QString packet;
+    error.clear();
+    if (!m_dm.HandOver.CreateCF1(handOver, error, packet)) {
+        m_dm.ShowMessageFrm(u"Задание для АРМ не создано:\r\n"_s + error);
+        return;
+    }
+    m_dm.Show_Inf_Form(QString(),
+        u"Документ направлен в Quillvane.АРМ, после успешного подписания и отправки будет доступен в исходящих"_s, 0,
+        5);
+    SetVisible(Control::btnSendDoc, false);
+}
+
+// ---- the program's viewers --------------------------------------------------------------------------
+
+TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services)
+{
+    return [&dm, services] {
+        auto* window = new TFrm_DocViewer(dm, services);
+        QPointer<TFrm_DocViewer> guard(window);
+        // The window owns itself once shown; one the dispatch never showed is not left behind.
+        return std::shared_ptr<IDocViewer>(window, [guard](IDocViewer*) {
+            if (guard && !guard->isVisible())
+                guard->deleteLater();
+        });
+    };
+}
+
+TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
+{
+    TFrm_DocViewer::Services services;
+    services.documentView = [&dm](const QString& file, TDocument& document, QString& info) {
+        return OpenDocumentView(dm, file, document, info);
+    };
+    return services;
+}
+
+bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info)
+{
+    TDocumentViews views(ViewEnvironmentOf(dm, DocViewerFactory(dm, DefaultViewerServices(dm))));
+    return views.DocumentView(fileName, document, info);
+}

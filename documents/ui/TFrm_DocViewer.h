@@ -1,0 +1,146 @@
+#pragma once
+
+#include "IDocViewer.h"
+#include "TDocument.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QToolButton;
+class QWebEngineView;
+class SafeWebPage;
+class TDM;
+
+// The window one rendered document is shown in, with what can be done with it: print, PDF, saving the
+// file with its signatures and answer, its identifiers, sending a document made here. The viewing
+// dispatch creates one per document; it frees itself when closed.
+//
+// Commands whose parts of the program are not there yet (answers, refusal, attachments, the correction
+// document, the signature report when no check is wired) never show: the rules still decide whether
+// they would be shown (ButtonVisible), but only a command that works appears in the window (ButtonShown).
+class TFrm_DocViewer : public QWidget, public IDocViewer
+{
+    Q_OBJECT
+public:
+    // Everything on the tool bar, and the linked-documents panel.
+    enum class Control {
+        btn_Print,
+        btn_ExportToPDF,
+        btn_SaveToFile,
+        btn_addfiles,
+        sBitBtn2,
+        btn_LinkedFiles,
+        btnCheckCMS,
+        btnCreateKORSFAKT,
+        btnDocInfo,
+        btnSendDoc,
+        btn_agree,
+        btn_cancel,
+        Panel_LinkedFiles,
+    };
+    static constexpr int kControlCount = int(Control::Panel_LinkedFiles) + 1;
+
+    // What the window takes from parts of the program that plug in later; an unset one leaves its
+    // command out.
+    struct Services
+    {
+        // Replaces the signature block of the page (document, its signature, answer, its signature); the
+        // error text is not shown.
+        std::function<bool(const QString& file, const QString& signature, const QString& answerFile,
+            const QString& answerSignature, QString& page, QString& error)>
+            signatureReport;
+        // Finds a participant in the user profile; false with the reason when it is not there.
+        std::function<bool(const QString& participantId, QString& error)> userProfile;
+        // Opens another document in a viewer of its own (the viewing dispatch).
+        std::function<bool(const QString& file, TDocument& document, QString& info)> documentView;
+    };
+
+    explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
+    ~TFrm_DocViewer() override;
+
+    // ---- IDocViewer ---------------------------------------------------------------------------------
+    void SetButtonVisible(Button button, bool visible) override;
+    bool ButtonVisible(Button button) const override;
+    void ShowHTML(const TDocument& document, const QString& html) override;
+    void Show() override;
+    void btnCheckCMSClick() override;
+
+    // ---- state --------------------------------------------------------------------------------------
+    // The page as shown; banners and the signature report go into this text.
+    QString HTMLText;
+    TDocument Document;
+
+    void SetVisible(Control control, bool visible);
+    // Whether the rules show the control.
+    bool IsSetVisible(Control control) const;
+    // Whether the control is on screen: the rules show it and its command works.
+    bool ButtonShown(Control control) const;
+    bool CommandAvailable(Control control) const;
+
+    // The display name with number and date, fit for a file name.
+    QString GetDocSimplename() const;
+
+    // ---- commands -----------------------------------------------------------------------------------
+    void btn_PrintClick();
+    void sBitBtn2Click();
+    void btn_ExportToPDFClick();
+    void btn_SaveToFileClick();
+    void btnDocInfoClick();
+    void btnSendDocClick();
+
+    // The page finished loading (tests wait for it).
+    bool PageLoaded() const { return m_loaded; }
+    // A PDF export or a print is under way.
+    bool Busy() const { return m_busy > 0; }
+    bool WaitPanelShown() const;
+    QWebEngineView* View() const { return m_view; }
+
+signals:
+    void pageLoaded(bool ok);
+    // A print, PDF export or save has ended (its messages have been given).
+    void workFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void LoadPage();
+    void ApplyVisibility();
+    void ShowWait(bool shown);
+    void BeginWork();
+    void EndWork();
+    bool OwnRecipient() const;
+    // Writes the page shown as a PDF; `done` gets the outcome.
+    void PageToPdf(const QString& pdfFile, const QString& footer, std::function<void(bool, const QString&)> done);
+    void PrintFinished(bool ok);
+
+    TDM& m_dm;
+    Services m_services;
+    QWebEngineView* m_view = nullptr;
+    SafeWebPage* m_page = nullptr;
+    QToolButton* m_buttons[kControlCount] = {};
+    QAction* m_actions[kControlCount] = {};
+    QWidget* Panel_LinkedFiles = nullptr;
+    QLabel* PanelWait = nullptr;
+    bool m_wanted[kControlCount] = {};
+    bool m_loaded = false;
+    bool m_shownOnce = false;
+    int m_busy = 0;
+};
+
+// The viewers of the program: each opened document gets a new window that frees itself when closed.
+TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services);
+
+// The services the program's viewers get: every part that plugs into the viewer is wired here.
+TFrm_DocViewer::Services DefaultViewerServices(TDM& dm);
+
+// Opens the file in a new viewer through the viewing dispatch (the data module's templates and own
+// participant IDs); Info as the dispatch gives it.
+bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info);
