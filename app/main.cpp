@@ -1,10 +1,18 @@
 #include "ProgramRun.h"
 #include "TApplication.h"
+#include "TFrm_DocViewer.h"
+#include "TFrm_Exchange.h"
 
 int main(int argc, char** argv)
 {
     // The document viewer's web engine needs this before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
-    return RunProgram(app);
+    ProgramRunOptions options;
+    options.prepare = [](TDM& dm, TFrm_Exchange& window) {
+        window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
+            return OpenDocumentView(dm, file, document, info);
+        };
+    };
+    return RunProgram(app, options);
 }

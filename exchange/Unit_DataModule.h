@@ -110,6 +110,8 @@ public:
     // The recipients directory the user keeps by hand, and the last participant search's result.
     ClientDataSet CDS_LocalRecipients;
     ClientDataSet CDS_EDO_UsersSearch;
+    // The hits of the main window's full-text search: each document found and its exported copy.
+    ClientDataSet CdsFTSearch;
 
     // ---- operations --------------------------------------------------------------------------------
     // A line in the general log. The level (0-3) is neither written nor used; needs no data module.

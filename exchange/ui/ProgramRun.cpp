@@ -75,12 +75,17 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         if (windowGuard)
             windowGuard->close();
     });
+    if (options.prepare)
+        options.prepare(*dm, *window);
     window->show();
     if (options.started)
         QTimer::singleShot(0, window.get(), [&] { options.started(*dm, *window); });
     const int rc = app.exec();
     // A close that did not come through the window (quit from elsewhere) still lets go of the lock first.
     window->close();
+    // Windows closed with the main window free themselves later; their web pages must go before the
+    // application object does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dm.reset();
     window.reset();
     return rc;

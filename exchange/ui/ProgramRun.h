@@ -15,6 +15,9 @@ struct ProgramRunOptions
 {
     // Shows a warning and waits for the user; the program's own message box unless replaced (tests).
     std::function<void(const QString& text)> warn;
+    // Completes the main window before it is shown: the parts it reaches through hooks (the document
+    // viewers) are wired here.
+    std::function<void(TDM&, TFrm_Exchange&)> prepare;
     // Called with the created objects once the window is shown (tests close it from here).
     std::function<void(TDM&, TFrm_Exchange&)> started;
 };

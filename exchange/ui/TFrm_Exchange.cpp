@@ -1,17 +1,23 @@
 #include "TFrm_Exchange.h"
 
 #include "AppPaths.h"
+#include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_ExceptLog.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +31,8 @@ TFrm_Exchange::TFrm_Exchange(TDM& dm, TRunLock runLock, QWidget* parent)
 
 TFrm_Exchange::~TFrm_Exchange()
 {
+    // A search still running stops before the window's widgets go.
+    delete m_search;
     FormDestroy();
 }
 
@@ -39,14 +47,52 @@ void TFrm_Exchange::FormCreate()
     StartExceptionTracking();
     StartLog();
     setWindowTitle(u"Quillvane.ЭДО"_s);
-    resize(1100, 700);
+    QFont windowFont(u"Segoe UI"_s, 10);
+    windowFont.setFamilies({u"Segoe UI"_s, u"DejaVu Sans"_s, u"Liberation Sans"_s});
+    setFont(windowFont);
+    resize(1280, 760);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(u"Splitter"_s);
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(4, 4, 0, 4);
+    CreateFilterTree(left);
+    CreateFoldersPane(left);
+    m_listArea = new QWidget(splitter);
+    CreateGrid(m_listArea);
+    CreateWaitPanel(m_listArea);
+    CreateFoldersPanel(m_listArea);
+    CreatePopups();
+    splitter->addWidget(left);
+    splitter->addWidget(m_listArea);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 1050});
+    setCentralWidget(splitter);
+    m_listArea->installEventFilter(this);
+
     appVersion = new QLabel(u"Quillvane.ЭДО. Версия: "_s + FileVersion(), this);
     PB_Progress = new QProgressBar(this);
     PB_Progress->setValue(35);
     PB_Progress->setVisible(false);
+    PB_Progress->setMaximumWidth(230);
     statusBar()->addWidget(PB_Progress);
     CreateCheckControls();
     statusBar()->addPermanentWidget(appVersion);
+    // The panels keep their widths whatever their texts.
+    const int widths[4] = {230, 150, 200, 50};
+    for (int i = 0; i < 4; ++i) {
+        if (StatusPanels[i])
+            StatusPanels[i]->setMinimumWidth(widths[i]);
+    }
+
+    m_moveTimer = new QTimer(this);
+    m_moveTimer->setInterval(0);
+    connect(m_moveTimer, &QTimer::timeout, this, &TFrm_Exchange::FolderMoveNext);
+
+    connect(&m_dm, &TDM::waitPanelRequested, this, [this](const QString& caption) { ShowWait(true, caption); });
+    connect(&m_dm, &TDM::documentListLoaded, this, [this] { ShowWait(false); });
+    connect(&m_dm, &TDM::updateDocsRequested, this, [this] { UpdateDocs(-1); });
     TDM::Log(u"Запуск программы: "_s + windowTitle());
 }
 
@@ -61,12 +107,18 @@ void TFrm_Exchange::showEvent(QShowEvent* event)
 
 void TFrm_Exchange::FormShow()
 {
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     // Old logs and old notices would otherwise pile up for ever.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
     LogWriter().DeleteOldFiles(7);
     const QString cf2 = m_dm.Get_CF2Dir();
     if (!cf2.isEmpty())
         DeleteFiles(cf2, u"*.CF6"_s, 0, weekAgo);
+    PlaceOverlays();
 }
 
 void TFrm_Exchange::closeEvent(QCloseEvent* event)
@@ -77,6 +129,11 @@ void TFrm_Exchange::closeEvent(QCloseEvent* event)
 
 void TFrm_Exchange::FormClose()
 {
+    // The program ends with its main window: the document windows it opened go with it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && !w->inherits("QMenu"))
+            w->close();
+    }
     RunLockHandle.Release();
 }
 

@@ -1,16 +1,52 @@
 #pragma once
 
 #include "RunLock.h"
+#include "TDocument.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
+class QListWidget;
+class QMenu;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TDM;
+class TDocGridModel;
+class TFullTextSearchJob;
+class TGridFooter;
+class TThreadWork;
 
-// The main window. The document list, filter tree and commands are added to this shell; what is here is
-// its part in the program's start-up and shutdown.
+// The results window of the full-text search as the main window drives it.
+class IFullTextSearchResults
+{
+public:
+    virtual ~IFullTextSearchResults() = default;
+    // Caption "Результаты поиска: " + text, the cancel button "Отменить поиск", its progress bar
+    // (0..rows) and its wait panel "Подождите ..." shown; the window is shown.
+    virtual void BeginSearch(const QString& caption, int rows) = 0;
+    virtual void Progress(int position) = 0;
+    // A hit was appended to the data module's CdsFTSearch: the window shows it and sums again.
+    virtual void HitAdded() = 0;
+    // The waiting state ends (cancel button and wait panel hidden, sums again), found or not.
+    virtual void EndSearch() = 0;
+};
+
+// The main window: the filter tree and the user's folders on the left, the document list of the
+// current filter on the right, the wait panel over the list while long work runs, the status bar fed by
+// the incoming check. Opening a document exports it in a worker job and shows it through the viewing
+// dispatch; nothing here loops over the live list while the window waits.
 class TFrm_Exchange : public QMainWindow
 {
     Q_OBJECT
@@ -33,9 +69,75 @@ public:
     bool UpdatePanelShown() const;
     QString UpdatePanelText() const;
 
+    // ---- what other parts plug in -------------------------------------------------------------------
+    // The local time the day filters count from.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Opens an exported document through the viewing dispatch (the viewers live with the documents).
+    std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
+    // The card of a document without a print form; until it exists a failed view is shown as an error.
+    std::function<void(const TDocument& document)> ShowUnknownTypeCard;
+
+    // ---- the list -----------------------------------------------------------------------------------
+    // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
+    // condition beginning with "where", with the values of its named parameters, replaces the filter.
+    void UpdateDocs(int index, const QString& condition = {}, const QVariantMap& params = {});
+    void UpdateDocsFromFolders(int folderId);
+
+    // ---- full-text search ---------------------------------------------------------------------------
+    // Searches the listed documents for the text; `done` gets the outcome (false, count 0 and no text
+    // when the list is empty or not loaded; false with the export's error when a document could not be
+    // written). Hits go to the data module's CdsFTSearch and to the results window.
+    using SearchDone = std::function<void(bool ok, int count, const QString& error)>;
+    void SearchInDocuments(const QString& text, IFullTextSearchResults& results, SearchDone done);
+    // The results window's cancel button: the search stops before the next document.
+    void CancelSearch();
+    bool SearchRunning() const;
+
+    // ---- event handlers (tests and other windows call them as the controls do) ----------------------
+    void TViewClick();
+    // A title click on a grid column (`add`: with Ctrl held).
+    void EDOGridTitleBtnClick(int column, bool add = false);
+    void EDOGridCellClick(const QModelIndex& index);
+    void EDOGridDblClick();
+    void DBGFoldersCellClick();
+    void btn_FolderAddClick();
+    void btn_FolderRenameClick();
+    void btn_FolderDeleteClick();
+    // "Мои папки: Сохранить документ ..." (single) and "... документы ..." (the whole list).
+    void SaveToFolderClick(bool listMode);
+    void btn_SaveToFolderClick();
+    void btn_SaveToFolderCancelClick();
+    // "Удалить документ" -> "Переместить в Удаленные" and "Удалить полностью из базы".
+    void MoveToDeletedClick();
+    void DeleteFromBaseClick();
+    void btnProccessCancelClick();
+
+    // ---- what tests look at -------------------------------------------------------------------------
+    QTreeWidget* FilterTree() const { return TView; }
+    QTableView* Grid() const { return EDOGrid; }
+    TDocGridModel* GridModel() const { return m_grid; }
+    QListWidget* FoldersGrid() const { return DBGFolders; }
+    QListWidget* TargetFoldersGrid() const { return m_targetFolders; }
+    bool WaitPanelShown() const;
+    QString WaitPanelCaption() const;
+    bool FoldersPanelShown() const;
+    QString FooterText() const;
+    // A folder move of the whole list is under way.
+    bool FolderMoveRunning() const;
+    // An opened document is still being exported.
+    bool OpenRunning() const { return m_openJob != nullptr; }
+
+signals:
+    // One document of a folder move of the list has been handled (tests watch the grid meanwhile).
+    void folderMoveStep(int position);
+    void folderMoveFinished();
+    // An open command has ended (viewer shown, or its failure told).
+    void documentOpened();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -44,6 +146,26 @@ private:
     void FormDestroy();
     // The incoming check's progress gauge, status panels and the update panel.
     void CreateCheckControls();
+    void CreateFilterTree(QWidget* parent);
+    void CreateFoldersPane(QWidget* parent);
+    void CreateGrid(QWidget* parent);
+    void CreateWaitPanel(QWidget* parent);
+    void CreateFoldersPanel(QWidget* parent);
+    void CreatePopups();
+
+    void ShowWait(bool shown, const QString& caption = {});
+    void PlaceOverlays();
+    // Starts the list load with the order text when none runs; false when one runs.
+    bool StartList(const QString& order);
+    void onFinishDocExport(TThreadWork* job);
+    void RefreshFolders();
+    int CurrentFolderId(const QListWidget* grid) const;
+    QString CurrentFolderName() const;
+    void FolderMoveNext();
+    void EndFolderMove();
+    void SyncGridSelection();
+    void UpdateFooter();
+    void ShowColumnsMenu(const QPoint& at);
 
     TDM& m_dm;
     TRunLock RunLockHandle;
@@ -54,4 +176,43 @@ private:
     QLabel* InfoNewVersion = nullptr;
     QPushButton* btnIgnoredNewVersion = nullptr;
     bool m_shown = false;
+
+    QTreeWidget* TView = nullptr;
+    QList<QTreeWidgetItem*> m_nodes;
+    QListWidget* DBGFolders = nullptr;
+    QPushButton* btn_FolderAdd = nullptr;
+    QPushButton* btn_FolderRename = nullptr;
+    QPushButton* btn_FolderDelete = nullptr;
+    QWidget* m_listArea = nullptr;
+    QTableView* EDOGrid = nullptr;
+    TDocGridModel* m_grid = nullptr;
+    TGridFooter* m_footer = nullptr;
+    QWidget* Panel_Wait = nullptr;
+    QLabel* m_waitCaption = nullptr;
+    QProgressBar* PB = nullptr;
+    QPushButton* btnProccessCancel = nullptr;
+    QWidget* PanelFolders = nullptr;
+    QLabel* m_folderDocName = nullptr;
+    QListWidget* m_targetFolders = nullptr;
+    QProgressBar* PB_SaveToFolder = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QMenu* m_foldersMenu = nullptr;
+    bool m_syncingSelection = false;
+
+    // Open command in progress.
+    TThreadWork* m_openJob = nullptr;
+    // Folder choice: single (false) or the whole list (true).
+    bool m_folderListMode = false;
+    // A folder move of the list: the rows as they were when it started, one per timer turn.
+    struct FolderMove
+    {
+        QStringList guids;
+        int folderId = 0;
+        int next = 0;
+        bool suspendedPaint = false;
+    };
+    std::unique_ptr<FolderMove> m_move;
+    QTimer* m_moveTimer = nullptr;
+    // The full-text search in progress.
+    TFullTextSearchJob* m_search = nullptr;
 };

@@ -2,6 +2,8 @@
 #include "ViewerFixture.h"
 
 #include "AwpStandin.h"
+#include "RunLock.h"
+#include "TFrm_Exchange.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
 #include "WaitFor.h"
@@ -512,5 +514,38 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     EXPECT_TRUE(viewer->IsSetVisible(Control::btn_agree));
     ASSERT_TRUE(LoadedIn(*viewer));
     viewer->close();
+    EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));
+}
+
+TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
+{
+    for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
+        write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+    dm->LoadCPL();
+    store(Data(SellerName()), SellerGuid(), 21, "SIG");
+    store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
+    TFrm_Exchange window(*dm, TRunLock());
+    window.DocumentView = [this](const QString& file, TDocument& document, QString& info) {
+        return OpenDocumentView(*dm, file, document, info);
+    };
+    window.UpdateDocs(0);
+    ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));
+    ASSERT_TRUE(dm->qEDO_Docs.LocateGuid(SellerGuid()));
+    window.EDOGridDblClick();
+    QPointer<TFrm_DocViewer> viewer;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
+                viewer = v;
+        }
+        return !viewer.isNull();
+    }));
+    ASSERT_TRUE(LoadedIn(*viewer));
+    // The page carries the seller's title and the buyer's answer exported with it.
+    EXPECT_TRUE(viewer->HTMLText.contains(u"УТ-0157"_s));
+    EXPECT_TRUE(QFileInfo::exists(viewer->Document.AnswerFilePath));
+    EXPECT_EQ(viewer->Document.FilePath, dm->TempDir + SellerName());
+    // Closing the main window closes the viewers it opened.
+    window.close();
     EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));
 }

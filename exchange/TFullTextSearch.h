@@ -1,0 +1,62 @@
+#pragma once
+
+#include "FbConnection.h"
+#include "TDocument.h"
+#include "TDocumentStore.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+class ClientDataSet;
+
+// Whether a document file holds the text, letters compared without regard to case, line by line. Files
+// over 40 KB are never searched (and never found).
+bool FoundText(const QString& file, const QString& text);
+
+// The hits table of a full-text search (the data module's CdsFTSearch): the exported file and the list
+// fields of each document found.
+void DefineFullTextSearchFields(ClientDataSet& table);
+// Appends one hit: the document's list fields and the path of its exported copy.
+void AppendFullTextHit(ClientDataSet& table, const TDocument& document, const QString& exportedFile);
+
+// The search through a list: each document's body is exported into the staging folder and searched. It
+// runs in a thread of its own on a connection of its own, over a copy of the rows made when it starts, so
+// the window stays responsive and the list may be reloaded meanwhile. Results come as signals on the
+// creating thread; a cancel stops it before the next document.
+class TFullTextSearchJob : public QThread
+{
+    Q_OBJECT
+public:
+    TFullTextSearchJob(std::vector<TDocument> rows, QString text, QString stagingFolder, FbConnection::Params database,
+        TDocumentStore::Hooks hooks, QObject* parent = nullptr);
+    // Cancels and waits for the thread.
+    ~TFullTextSearchJob() override;
+
+    void Cancel() { m_cancel = true; }
+    bool Cancelled() const { return m_cancel; }
+    const std::vector<TDocument>& Rows() const { return m_rows; }
+
+signals:
+    // The row at `index` has been searched.
+    void progress(int index);
+    // The row at `index` holds the text; `file` is its exported copy.
+    void found(int index, const QString& file);
+    // The export of a row failed: the search ends with this text.
+    void failed(const QString& error);
+    // The search has ended: every row searched, cancelled, or failed.
+    void done(bool completed);
+
+protected:
+    void run() override;
+
+private:
+    std::vector<TDocument> m_rows;
+    QString m_text;
+    QString m_folder;
+    FbConnection::Params m_database;
+    TDocumentStore::Hooks m_hooks;
+    std::atomic<bool> m_cancel {false};
+};

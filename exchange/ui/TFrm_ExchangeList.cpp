@@ -1,0 +1,431 @@
+// The main window's filter tree, document list, wait panel and the open command.
+
+#include "TFrm_Exchange.h"
+
+#include "TDocGridModel.h"
+#include "TDocList.h"
+#include "TGridFooter.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_Log.h"
+#include "Unit_WorkThread.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kStatusExchangeError = 6;
+
+} // namespace
+
+// ---- building the controls ------------------------------------------------------------------------
+
+void TFrm_Exchange::CreateFilterTree(QWidget* parent)
+{
+    TView = new QTreeWidget(parent);
+    TView->setObjectName(u"TView"_s);
+    TView->setHeaderHidden(true);
+    TView->setRootIsDecorated(false);
+    TView->setItemsExpandable(false);
+    TView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TView->setIndentation(16);
+    struct Node
+    {
+        const char16_t* caption;
+        int parent; // index of the parent node, -1 for a top node
+        QStyle::StandardPixmap icon;
+    };
+    const Node nodes[] = {
+        {u"Входящие", -1, QStyle::SP_ArrowDown},
+        {u"Сегодня", 0, QStyle::SP_FileIcon},
+        {u"Вчера", 0, QStyle::SP_FileIcon},
+        {u"За неделю", 0, QStyle::SP_FileIcon},
+        {u"На подпись", 0, QStyle::SP_DialogApplyButton},
+        {u"Исходящие", -1, QStyle::SP_ArrowUp},
+        {u"Сегодня", 5, QStyle::SP_FileIcon},
+        {u"Вчера", 5, QStyle::SP_FileIcon},
+        {u"За неделю", 5, QStyle::SP_FileIcon},
+        {u"Черновики", -1, QStyle::SP_FileDialogDetailedView},
+        {u"Удаленные", -1, QStyle::SP_TrashIcon},
+    };
+    for (const Node& n : nodes) {
+        QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(TView) : new QTreeWidgetItem(m_nodes[n.parent]);
+        item->setText(0, QString::fromUtf16(n.caption));
+        item->setIcon(0, style()->standardIcon(n.icon));
+        item->setData(0, Qt::UserRole, int(m_nodes.size()));
+        m_nodes << item;
+    }
+    TView->expandAll();
+    TView->setCurrentItem(m_nodes[0]);
+    connect(TView, &QTreeWidget::itemClicked, this, [this] { TViewClick(); });
+    connect(TView, &QTreeWidget::itemActivated, this, [this] { TViewClick(); });
+    parent->layout()->addWidget(TView);
+}
+
+void TFrm_Exchange::CreateGrid(QWidget* parent)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 4, 4, 4);
+    layout->setSpacing(0);
+    EDOGrid = new QTableView(parent);
+    EDOGrid->setObjectName(u"EDOGrid"_s);
+    m_grid = new TDocGridModel(m_dm.qEDO_Docs, this);
+    m_grid->SetSortMarks(TDocGridModel::MarksOfOrder(m_dm.OrderSQL));
+    EDOGrid->setModel(m_grid);
+    EDOGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    EDOGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    EDOGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    EDOGrid->setAlternatingRowColors(true);
+    EDOGrid->setWordWrap(false);
+    EDOGrid->setSortingEnabled(false);
+    EDOGrid->verticalHeader()->setVisible(false);
+    EDOGrid->verticalHeader()->setDefaultSectionSize(EDOGrid->fontMetrics().height() + 8);
+    EDOGrid->setIconSize(QSize(16, 16));
+    QHeaderView* header = EDOGrid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setMinimumHeight(2 * header->fontMetrics().height() + 10);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QList<TDocGridModel::Column>& columns = TDocGridModel::Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        header->resizeSection(i, columns[i].width);
+        if (columns[i].fixed)
+            header->setSectionResizeMode(i, QHeaderView::Fixed);
+        EDOGrid->setColumnHidden(i, columns[i].hidden);
+    }
+    header->setSectionResizeMode(TDocGridModel::ColumnOf(u"DOCNAME"_s), QHeaderView::Stretch);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        EDOGridTitleBtnClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    connect(header, &QHeaderView::customContextMenuRequested, this, &TFrm_Exchange::ShowColumnsMenu);
+    connect(EDOGrid, &QTableView::clicked, this, &TFrm_Exchange::EDOGridCellClick);
+    connect(EDOGrid, &QTableView::doubleClicked, this, [this] { EDOGridDblClick(); });
+    EDOGrid->installEventFilter(this);
+    connect(
+        EDOGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            if (!m_syncingSelection && current.isValid())
+                m_dm.qEDO_Docs.SetCurrentRow(current.row());
+        });
+    connect(&m_dm.qEDO_Docs, &TDocListModel::currentRowChanged, this, [this] { SyncGridSelection(); });
+    connect(m_grid, &QAbstractItemModel::modelReset, this, [this] {
+        SyncGridSelection();
+        UpdateFooter();
+    });
+    layout->addWidget(EDOGrid, 1);
+
+    m_footer = new TGridFooter(EDOGrid, parent);
+    m_footer->setObjectName(u"Footer"_s);
+    layout->addWidget(m_footer);
+    UpdateFooter();
+}
+
+void TFrm_Exchange::CreateWaitPanel(QWidget* parent)
+{
+    Panel_Wait = new QFrame(parent);
+    Panel_Wait->setObjectName(u"Panel_Wait"_s);
+    static_cast<QFrame*>(Panel_Wait)->setFrameShape(QFrame::StyledPanel);
+    Panel_Wait->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(Panel_Wait);
+    layout->setContentsMargins(16, 12, 16, 12);
+    m_waitCaption = new QLabel(u"Пожалуйста, подождите ..."_s, Panel_Wait);
+    m_waitCaption->setAlignment(Qt::AlignCenter);
+    QFont font = m_waitCaption->font();
+    font.setPointSize(font.pointSize() + 2);
+    m_waitCaption->setFont(font);
+    layout->addWidget(m_waitCaption);
+    PB = new QProgressBar(Panel_Wait);
+    PB->setObjectName(u"PB"_s);
+    PB->setFormat(u"%p %"_s);
+    PB->setVisible(false);
+    layout->addWidget(PB);
+    btnProccessCancel = new QPushButton(u"Отменить"_s, Panel_Wait);
+    btnProccessCancel->setObjectName(u"btnProccessCancel"_s);
+    btnProccessCancel->setVisible(false);
+    connect(btnProccessCancel, &QPushButton::clicked, this, &TFrm_Exchange::btnProccessCancelClick);
+    layout->addWidget(btnProccessCancel, 0, Qt::AlignCenter);
+    Panel_Wait->setFixedWidth(360);
+    Panel_Wait->hide();
+}
+
+void TFrm_Exchange::CreatePopups()
+{
+    m_gridMenu = new QMenu(this);
+    m_gridMenu->addAction(u"Мои папки: Сохранить документ ..."_s, this, [this] { SaveToFolderClick(false); });
+    m_gridMenu->addAction(u"Мои папки: Сохранить документы ..."_s, this, [this] { SaveToFolderClick(true); });
+    m_gridMenu->addSeparator();
+    QMenu* remove = m_gridMenu->addMenu(u"Удалить документ"_s);
+    remove->addAction(u"Переместить в Удаленные"_s, this, &TFrm_Exchange::MoveToDeletedClick);
+    remove->addAction(u"Удалить полностью из базы"_s, this, &TFrm_Exchange::DeleteFromBaseClick);
+    EDOGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EDOGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = EDOGrid->indexAt(at);
+        if (index.isValid())
+            m_dm.qEDO_Docs.SetCurrentRow(index.row());
+        // Both folder entries need a current row.
+        const bool row = m_dm.qEDO_Docs.CurrentRow() >= 0;
+        for (QAction* a : m_gridMenu->actions())
+            a->setEnabled(row);
+        m_gridMenu->popup(EDOGrid->viewport()->mapToGlobal(at));
+    });
+}
+
+void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)
+{
+    // Hidden columns can be shown by the user; the mark and the name always stay.
+    QMenu menu(this);
+    const QList<TDocGridModel::Column>& columns = TDocGridModel::Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString title = m_grid->headerData(i, Qt::Horizontal).toString().replace(u'\n', u' ').trimmed();
+        if (QString::fromUtf16(columns[i].caption).isEmpty() || QString::fromUtf16(columns[i].field) == u"DOCNAME"_s)
+            continue;
+        QAction* a = menu.addAction(title);
+        a->setCheckable(true);
+        a->setChecked(!EDOGrid->isColumnHidden(i));
+        connect(a, &QAction::toggled, this, [this, i](bool on) { EDOGrid->setColumnHidden(i, !on); });
+    }
+    menu.exec(EDOGrid->horizontalHeader()->mapToGlobal(at));
+}
+
+bool TFrm_Exchange::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        PlaceOverlays();
+    if (watched == EDOGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EDOGridDblClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrm_Exchange::PlaceOverlays()
+{
+    if (!m_listArea)
+        return;
+    const QRect area = m_listArea->rect();
+    Panel_Wait->adjustSize();
+    Panel_Wait->move(area.center() - QPoint(Panel_Wait->width() / 2, Panel_Wait->height() / 2));
+    if (PanelFolders) {
+        PanelFolders->adjustSize();
+        PanelFolders->move(area.center() - QPoint(PanelFolders->width() / 2, PanelFolders->height() / 2));
+    }
+}
+
+// ---- wait panel -------------------------------------------------------------------------------------
+
+void TFrm_Exchange::ShowWait(bool shown, const QString& caption)
+{
+    if (shown) {
+        m_waitCaption->setText(caption.isEmpty() ? u"Пожалуйста, подождите ..."_s : caption);
+        PlaceOverlays();
+        Panel_Wait->raise();
+        Panel_Wait->show();
+    } else {
+        Panel_Wait->hide();
+        PB->setVisible(false);
+        btnProccessCancel->setVisible(false);
+    }
+}
+
+bool TFrm_Exchange::WaitPanelShown() const
+{
+    return !Panel_Wait->isHidden();
+}
+
+QString TFrm_Exchange::WaitPanelCaption() const
+{
+    return m_waitCaption->text();
+}
+
+void TFrm_Exchange::btnProccessCancelClick()
+{
+    // The cancel button only hides itself; the running work sees it and stops.
+    btnProccessCancel->setVisible(false);
+    CancelSearch();
+}
+
+// ---- filters ----------------------------------------------------------------------------------------
+
+bool TFrm_Exchange::StartList(const QString& order)
+{
+    if (m_dm.DocumentListRunning())
+        return false;
+    ShowWait(true);
+    if (!m_dm.StartDocumentList(order)) {
+        ShowWait(false);
+        return false;
+    }
+    return true;
+}
+
+void TFrm_Exchange::UpdateDocs(int index, const QString& condition, const QVariantMap& params)
+{
+    ShowWait(false);
+    if (index >= 0 && index <= 10) {
+        const TListCondition filter = DocList::FilterCondition(index, m_dm.Get_IDUsers(), Now());
+        m_dm.WhereSQL = filter.sql;
+        m_dm.WhereParams = filter.params;
+    }
+    if (!condition.isEmpty()) {
+        m_dm.WhereSQL = condition;
+        m_dm.WhereParams = params;
+    }
+    if (m_dm.DocumentListRunning()) {
+        m_dm.Show_Inf_Form(u"Запрос к базе"_s, u"Подожите, предыдуший запрос еще не завершился..."_s, 0, 10);
+        return;
+    }
+    StartList(m_dm.OrderSQL);
+}
+
+void TFrm_Exchange::UpdateDocsFromFolders(int folderId)
+{
+    const TListCondition filter = DocList::FolderCondition(folderId);
+    m_dm.WhereSQL = filter.sql;
+    m_dm.WhereParams = filter.params;
+    StartList(m_dm.OrderSQL);
+}
+
+void TFrm_Exchange::TViewClick()
+{
+    QTreeWidgetItem* item = TView->currentItem();
+    UpdateDocs(item ? item->data(0, Qt::UserRole).toInt() : 0);
+}
+
+// ---- grid -------------------------------------------------------------------------------------------
+
+void TFrm_Exchange::EDOGridTitleBtnClick(int column, bool add)
+{
+    m_grid->ClickTitle(column, add);
+    // The list is sorted by the database, never in the grid.
+    StartList(m_grid->OrderText());
+}
+
+void TFrm_Exchange::EDOGridCellClick(const QModelIndex& index)
+{
+    if (!index.isValid() || index.column() != TDocGridModel::ColumnOf(u"ID_STATUS"_s))
+        return;
+    if (m_grid->Value(index.row(), u"ID_STATUS"_s).toInt() != kStatusExchangeError)
+        return;
+    const QString status = m_grid->Value(index.row(), u"STATUS"_s).toString();
+    if (!status.isEmpty())
+        Dialogs::Warning(this, u"Статус документа:\r\n"_s + status);
+}
+
+void TFrm_Exchange::SyncGridSelection()
+{
+    const int row = m_dm.qEDO_Docs.CurrentRow();
+    m_syncingSelection = true;
+    if (row < 0) {
+        EDOGrid->clearSelection();
+    } else {
+        const QModelIndex index = m_grid->index(row, TDocGridModel::ColumnOf(u"DOCNAME"_s));
+        EDOGrid->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EDOGrid->scrollTo(index);
+    }
+    m_syncingSelection = false;
+}
+
+void TFrm_Exchange::UpdateFooter()
+{
+    m_footer->SetText(TDocGridModel::ColumnOf(u"DT_SEND"_s), u"В списке:"_s);
+    m_footer->SetText(TDocGridModel::ColumnOf(u"DOCNAME"_s), QString::number(m_dm.qEDO_Docs.RecordCount()));
+}
+
+QString TFrm_Exchange::FooterText() const
+{
+    return m_footer->Text(TDocGridModel::ColumnOf(u"DT_SEND"_s)) + u' '
+        + m_footer->Text(TDocGridModel::ColumnOf(u"DOCNAME"_s));
+}
+
+// ---- opening a document -----------------------------------------------------------------------------
+
+void TFrm_Exchange::EDOGridDblClick()
+{
+    ShowWait(false);
+    if (m_openJob)
+        return;
+    TDocViewInfo info;
+    QString error;
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(info.Document, error))
+        return;
+    if (info.Document.FILETYPE == 90) {
+        // A signature container is shown through the document it signs.
+        info.ContainerGUID = info.Document.FILEGUID;
+        const QString parent = info.Document.PARENTFILEGUID;
+        TDocument parentDoc;
+        if (!m_dm.Store.DB_GetDocumentInfo(parent, parentDoc, error) || parentDoc.FILEGUID.isEmpty()) {
+            m_dm.ShowMessageFrm(error.isEmpty() ? u"Документ не найден в базе данных: FILEGUID="_s + parent : error);
+            return;
+        }
+        info.Document = parentDoc;
+    }
+    info.FILEGUID = info.Document.FILEGUID;
+    info.USERVIEWDOC = info.Document.USERVIEWDOC;
+    auto* job = new TThreadWork(m_dm);
+    job->ThreadWorkTask = WorkTask::ExportDoc;
+    job->ViewInfo = info;
+    QPointer<TFrm_Exchange> self(this);
+    job->OnTerminate = [self](TThreadWork* finished) {
+        if (self)
+            self->onFinishDocExport(finished);
+    };
+    m_openJob = job;
+    ShowWait(true);
+    job->Start();
+}
+
+void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
+{
+    m_openJob = nullptr;
+    ShowWait(false);
+    Log(u"onFinishDocExport"_s);
+    TDocViewInfo& info = job->ViewInfo;
+    TDocument& document = info.Document;
+    QString text = job->ErrorText;
+    bool shown = false;
+    if (text.isEmpty() && DocumentView)
+        shown = DocumentView(info.FilePath, document, text);
+    else if (text.isEmpty())
+        text = u"Документ не может быть отображен в программе"_s;
+    if (!shown) {
+        const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + info.FilePath + u"\r\n"_s
+            + u"Описание ошибки:"_s + u"\r\n"_s + text;
+        m_dm.Log(u"@7 "_s + message);
+        // Without the card window every failed view is told, so that an open never ends in silence.
+        if (document.FILETYPE == 80 || document.FILETYPE == 90 || !ShowUnknownTypeCard)
+            Dialogs::Error(this, message);
+        if (ShowUnknownTypeCard)
+            ShowUnknownTypeCard(document);
+    }
+    if (info.USERVIEWDOC != u"."_s) {
+        const QString guid = info.ContainerGUID.size() == 36 ? info.ContainerGUID : info.FILEGUID;
+        QString error;
+        if (!m_dm.Store.DB_DocumentSetRead(guid, error)) {
+            m_dm.Log(
+                u"Ошибка при обновлении статуса (просмотрено) для FileGUID="_s + guid + u" текст ошибки: "_s + error);
+            Dialogs::Warning(this, u"Ошибка при обновлении статуса (просмотрено)\r\nтекст ошибки: "_s + error);
+        }
+    }
+    ShowWait(false);
+    StartList(m_dm.OrderSQL);
+    emit documentOpened();
+}
