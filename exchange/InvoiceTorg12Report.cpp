@@ -19,6 +19,22 @@ QDateTime dateTime(ClientDataSet& pairs, const QString& field)
 
 } // namespace
 
+void CreateInvoiceTorg12Pairs(ClientDataSet& pairs)
+{
+    pairs.AddFieldDef(u"Items"_s, FieldType::String, 1000);
+    pairs.AddFieldDef(u"TORG12_DT_SEND"_s, FieldType::DateTime);
+    pairs.AddFieldDef(u"TORG12_GUID"_s, FieldType::String, 36);
+    pairs.AddFieldDef(u"TORG12_Number"_s, FieldType::String, 100);
+    pairs.AddFieldDef(u"TORG12_Date"_s, FieldType::String, 10);
+    pairs.AddFieldDef(u"TORG12_Sum"_s, FieldType::String, 20);
+    pairs.AddFieldDef(u"INV_DT_SEND"_s, FieldType::DateTime);
+    pairs.AddFieldDef(u"INV_GUID"_s, FieldType::String, 36);
+    pairs.AddFieldDef(u"INV_Number"_s, FieldType::String, 100);
+    pairs.AddFieldDef(u"INV_Date"_s, FieldType::String, 10);
+    pairs.AddFieldDef(u"INV_Sum"_s, FieldType::String, 20);
+    pairs.CreateDataSet();
+}
+
 QString GetDT(const QDateTime& value)
 {
     // The system's date-times count from 30.12.1899; that moment and anything earlier is "no date".

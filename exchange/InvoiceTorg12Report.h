@@ -12,6 +12,9 @@ class ClientDataSet;
 // error when the file cannot be written.
 bool CreateHTML_InvoiceTorg12Items(ClientDataSet& pairs, const QString& reportFile, QString& error);
 
+// Makes `pairs` an empty table with the pair fields the page reads, in the report job's widths.
+void CreateInvoiceTorg12Pairs(ClientDataSet& pairs);
+
 // The page itself, as CreateHTML_InvoiceTorg12Items saves it.
 QString InvoiceTorg12ItemsPage(ClientDataSet& pairs);
 

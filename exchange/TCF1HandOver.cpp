@@ -11,34 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The field list the workstation program expects, in its order; the system fills only some of them.
-void addFields(DataPacketWriter& w)
-{
-    w.addField(u"file_address"_s, u"string"_s, 260);
-    w.addField(u"file_address_sig"_s, u"string"_s, 260);
-    w.addField(u"file_name"_s, u"string"_s, 255);
-    w.addField(u"file_guid"_s, u"string"_s, 36);
-    w.addField(u"file_comment"_s, u"string"_s, 150);
-    w.addField(u"parent_guid"_s, u"string"_s, 36);
-    w.addField(u"parent_type"_s, u"i4"_s);
-    w.addField(u"file_sha1"_s, u"string"_s, 40);
-    w.addField(u"file_size"_s, u"i4"_s);
-    w.addField(u"id_doctype"_s, u"i4"_s);
-    w.addField(u"primedoctype"_s, u"i4"_s);
-    w.addField(u"use_crypt"_s, u"i4"_s);
-    w.addField(u"use_sig"_s, u"i4"_s);
-    w.addField(u"use_zip"_s, u"i4"_s);
-    w.addField(u"request_sig"_s, u"i4"_s);
-    w.addField(u"resultcode"_s, u"i4"_s);
-    w.addField(u"resultmsg"_s, u"string"_s, 1000);
-    w.addField(u"id_author"_s, u"string"_s, 46);
-    w.addField(u"id_recipient"_s, u"string"_s, 46);
-    w.addField(u"dt_send"_s, u"dateTime"_s);
-    w.addField(u"doc_date"_s, u"date"_s);
-    w.addField(u"doc_number"_s, u"string"_s, 50);
-    w.addField(u"doc_sum"_s, u"string"_s, 20);
-}
-
 QString withSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
@@ -72,10 +44,38 @@ QDateTime TCF1HandOver::now() const
     return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
 }
 
+// The system fills only some of the fields; the workstation program expects all of them.
+void TCF1HandOver::AddPacketFields(DataPacketWriter& w)
+{
+    w.addField(u"file_address"_s, u"string"_s, 260);
+    w.addField(u"file_address_sig"_s, u"string"_s, 260);
+    w.addField(u"file_name"_s, u"string"_s, 255);
+    w.addField(u"file_guid"_s, u"string"_s, 36);
+    w.addField(u"file_comment"_s, u"string"_s, 150);
+    w.addField(u"parent_guid"_s, u"string"_s, 36);
+    w.addField(u"parent_type"_s, u"i4"_s);
+    w.addField(u"file_sha1"_s, u"string"_s, 40);
+    w.addField(u"file_size"_s, u"i4"_s);
+    w.addField(u"id_doctype"_s, u"i4"_s);
+    w.addField(u"primedoctype"_s, u"i4"_s);
+    w.addField(u"use_crypt"_s, u"i4"_s);
+    w.addField(u"use_sig"_s, u"i4"_s);
+    w.addField(u"use_zip"_s, u"i4"_s);
+    w.addField(u"request_sig"_s, u"i4"_s);
+    w.addField(u"resultcode"_s, u"i4"_s);
+    w.addField(u"resultmsg"_s, u"string"_s, 1000);
+    w.addField(u"id_author"_s, u"string"_s, 46);
+    w.addField(u"id_recipient"_s, u"string"_s, 46);
+    w.addField(u"dt_send"_s, u"dateTime"_s);
+    w.addField(u"doc_date"_s, u"date"_s);
+    w.addField(u"doc_number"_s, u"string"_s, 50);
+    w.addField(u"doc_sum"_s, u"string"_s, 20);
+}
+
 QByteArray TCF1HandOver::PacketBytes(const TCF1Document& doc, const QString& copiedFile)
 {
     DataPacketWriter w;
-    addFields(w);
+    AddPacketFields(w);
     PacketRow row;
     row.append({u"file_address"_s, copiedFile});
     row.append({u"file_address_sig"_s, copiedFile + u".sig"_s});

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class DataPacketWriter;
+
 // What a hand-over tells the workstation program about one outgoing file.
 struct TCF1Document
 {
@@ -55,6 +57,9 @@ public:
     // True when the file was copied and the packet written; `CF1FileName` is the packet's full path.
     // Folder and copy failures write no packet and start no check.
     bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName);
+
+    // The field list the workstation program expects in every ".CF1" packet, in its order.
+    static void AddPacketFields(DataPacketWriter& w);
 
     // The packet text for a copy at `copiedFile`, in windows-1251.
     static QByteArray PacketBytes(const TCF1Document& doc, const QString& copiedFile);

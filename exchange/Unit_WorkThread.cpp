@@ -142,22 +142,6 @@ QString newReportFile(const QStringList& taken)
     return file;
 }
 
-void addPairFields(ClientDataSet& pairs)
-{
-    pairs.AddFieldDef(u"Items"_s, FieldType::String, 1000);
-    pairs.AddFieldDef(u"TORG12_DT_SEND"_s, FieldType::DateTime);
-    pairs.AddFieldDef(u"TORG12_GUID"_s, FieldType::String, 36);
-    pairs.AddFieldDef(u"TORG12_Number"_s, FieldType::String, 100);
-    pairs.AddFieldDef(u"TORG12_Date"_s, FieldType::String, 10);
-    pairs.AddFieldDef(u"TORG12_Sum"_s, FieldType::String, 20);
-    pairs.AddFieldDef(u"INV_DT_SEND"_s, FieldType::DateTime);
-    pairs.AddFieldDef(u"INV_GUID"_s, FieldType::String, 36);
-    pairs.AddFieldDef(u"INV_Number"_s, FieldType::String, 100);
-    pairs.AddFieldDef(u"INV_Date"_s, FieldType::String, 10);
-    pairs.AddFieldDef(u"INV_Sum"_s, FieldType::String, 20);
-    pairs.CreateDataSet();
-}
-
 void addDocumentFields(ClientDataSet& docs)
 {
     docs.AddFieldDef(u"DT_SEND"_s, FieldType::DateTime);
@@ -553,10 +537,13 @@ bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const
     ClientDataSet& pairs, QString& error)
 {
     error.clear();
-    // The bounds are dates the program formats itself, never text from outside.
+    // The bounds are dates the program formats itself, never text from outside. The period ends before
+    // the next day begins: sending times keep their milliseconds, so "<= 23:59:59" would drop a document
+    // sent in the day's last second.
     const QString sql = u"select DT_SEND, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, FILEGUID, PARENTFILEGUID, "
                         "PARENTFILETYPE, SUMMA from DOCS where DT_SEND >= '"_s
-        + from.toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and DT_SEND <= '"_s + to.toString(u"yyyy-MM-dd 23:59:59"_s)
+        + from.toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and DT_SEND < '"_s
+        + to.addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s)
         + u"' and FILETYPE in (1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161) order by DT_SEND"_s;
     XLog(u"Запрос: "_s + kCrLf + sql, u"SQL"_s);
     ClientDataSet docs;
@@ -571,7 +558,7 @@ bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const
     try {
         pairs.Close();
         pairs.ClearFieldDefs();
-        addPairFields(pairs);
+        CreateInvoiceTorg12Pairs(pairs);
         buildPairs(docs, pairs);
     } catch (const DataSetError& e) {
         error = e.message();

@@ -1,5 +1,6 @@
 #include "DataPacketWriter.h"
 #include "ClientDataSet.h"
+#include "TCF1HandOver.h"
 
 #include <QDate>
 
@@ -8,34 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The hand-over packet's field list, as the workstation program expects it.
-void addHandOverFields(DataPacketWriter& w)
-{
-    w.addField(u"file_address"_s, u"string"_s, 260);
-    w.addField(u"file_address_sig"_s, u"string"_s, 260);
-    w.addField(u"file_name"_s, u"string"_s, 255);
-    w.addField(u"file_guid"_s, u"string"_s, 36);
-    w.addField(u"file_comment"_s, u"string"_s, 150);
-    w.addField(u"parent_guid"_s, u"string"_s, 36);
-    w.addField(u"parent_type"_s, u"i4"_s);
-    w.addField(u"file_sha1"_s, u"string"_s, 40);
-    w.addField(u"file_size"_s, u"i4"_s);
-    w.addField(u"id_doctype"_s, u"i4"_s);
-    w.addField(u"primedoctype"_s, u"i4"_s);
-    w.addField(u"use_crypt"_s, u"i4"_s);
-    w.addField(u"use_sig"_s, u"i4"_s);
-    w.addField(u"use_zip"_s, u"i4"_s);
-    w.addField(u"request_sig"_s, u"i4"_s);
-    w.addField(u"resultcode"_s, u"i4"_s);
-    w.addField(u"resultmsg"_s, u"string"_s, 1000);
-    w.addField(u"id_author"_s, u"string"_s, 46);
-    w.addField(u"id_recipient"_s, u"string"_s, 46);
-    w.addField(u"dt_send"_s, u"dateTime"_s);
-    w.addField(u"doc_date"_s, u"date"_s);
-    w.addField(u"doc_number"_s, u"string"_s, 50);
-    w.addField(u"doc_sum"_s, u"string"_s, 20);
-}
 
 const char kHandOverBytes[] = "<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
                               "<DATAPACKET Version=\"2.0\">\r\n"
@@ -82,7 +55,7 @@ const char kHandOverBytes[] = "<?xml version=\"1.0\" encoding=\"Windows-1251\" s
 TEST(DataPacketWriter, HandOverPacketBytesAndReadBack)
 {
     DataPacketWriter w;
-    addHandOverFields(w);
+    TCF1HandOver::AddPacketFields(w);
     const QString path = u"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&b.xml"_s;
     w.addRow({
         {u"file_address"_s, path},

@@ -34,18 +34,7 @@ struct Pair
 
 void fill(ClientDataSet& set, const QList<Pair>& pairs)
 {
-    set.AddFieldDef(u"Items"_s, FieldType::String, 1000);
-    set.AddFieldDef(u"TORG12_DT_SEND"_s, FieldType::DateTime);
-    set.AddFieldDef(u"TORG12_GUID"_s, FieldType::String, 36);
-    set.AddFieldDef(u"TORG12_Number"_s, FieldType::String, 100);
-    set.AddFieldDef(u"TORG12_Date"_s, FieldType::String, 10);
-    set.AddFieldDef(u"TORG12_Sum"_s, FieldType::String, 20);
-    set.AddFieldDef(u"INV_DT_SEND"_s, FieldType::DateTime);
-    set.AddFieldDef(u"INV_GUID"_s, FieldType::String, 36);
-    set.AddFieldDef(u"INV_Number"_s, FieldType::String, 100);
-    set.AddFieldDef(u"INV_Date"_s, FieldType::String, 10);
-    set.AddFieldDef(u"INV_Sum"_s, FieldType::String, 20);
-    set.CreateDataSet();
+    CreateInvoiceTorg12Pairs(set);
     for (const Pair& p : pairs) {
         set.Append();
         set.FieldByName(u"Items"_s).SetAsString(p.items);

@@ -572,7 +572,8 @@ protected:
 
     QByteArray file(const QString& name) { return contents(sourceData(name)); }
 
-    const QString W1 = Get_Guid(), I1 = Get_Guid(), I2 = Get_Guid(), W2 = Get_Guid(), I3 = Get_Guid(), W3 = Get_Guid();
+    const QString W1 = Get_Guid(), I1 = Get_Guid(), I2 = Get_Guid(), W2 = Get_Guid(), I3 = Get_Guid(), W3 = Get_Guid(),
+                  I4 = Get_Guid();
 
     void fillPeriod()
     {
@@ -585,6 +586,8 @@ protected:
         // An invoice whose waybill comes later forms a pair alone, and so does that waybill.
         put(20, "<Файл/>", I3, at(3, 23, 59, 30), u"СЧФ-3"_s, u"10"_s, W3);
         put(58, waybill501(u"03.02.2024"_s), W3, at(3, 23, 59, 59), u"ТН-3"_s, u"10"_s);
+        // Sent within the period's last second: still in it.
+        put(25, "<Файл/>", I4, at(3, 23, 59, 59).addMSecs(500), u"СЧФ-4"_s, u"7"_s);
         // Outside the period or of another kind: not in the report.
         put(21, file(u"ON_SCHFDOPPR_seller.xml"_s), Get_Guid(), at(4, 0, 0), u"после"_s, u"1"_s);
         put(58, waybill501(u"31.01.2024"_s), Get_Guid(), at(1, 0, 0).addSecs(-1), u"до"_s, u"1"_s);
@@ -607,6 +610,7 @@ TEST_F(PairsReport, InvoicesAndWaybillsOfThePeriodArePaired)
             u"Автомобиль Лада-2107\r\nДоставка"_s},
         {{}, {}, {}, {}, I3, u"СЧФ-3"_s, {}, u"10.00"_s, {}},
         {W3, u"ТН-3"_s, u"03.02.2024"_s, u"10.00"_s, {}, {}, {}, {}, {}},
+        {{}, {}, {}, {}, I4, u"СЧФ-4"_s, {}, u"7.00"_s, {}},
     };
     EXPECT_EQ(pairRows(pairs), expected);
     pairs.First();
