@@ -213,3 +213,19 @@ TEST(ProgramRun, ExecutableRefusesSecondStartAndClosesOnSigterm)
     EXPECT_FALSE(QFileInfo::exists(runDir));
     EXPECT_FALSE(QFileInfo::exists(lock));
 }
+
+TEST(ProgramRun, DatabaseThatCannotBeOpenedShowsTheErrorAndEndsTheProgram)
+{
+    TempHome home;
+    touch(home.path(u"EDO.FDB"_s));
+    QStringList shown;
+    bool lockReleasedBeforeReturn = false;
+    ProgramRunOptions options;
+    options.warn = [&](const QString& text) { shown << text; };
+    const int rc = RunProgram(*qApp, options);
+    lockReleasedBeforeReturn = !QFileInfo::exists(home.path(u"quillvane-edo.run"_s));
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"Ошибка при подключении к базе данных:\r\n"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(lockReleasedBeforeReturn);
+}
