@@ -44,7 +44,7 @@ public:
     FbConnection& operator=(const FbConnection&) = delete;
 
     // Creates a new database file (dialect 3, UTF8, forced writes on) and stays attached to it.
-    bool create(const Params& params, QString& error, int pageSize = 16384);
+    bool create(const Params& params, QString& error, int pageSize = 8192);
     bool open(const Params& params, QString& error);
     void close();
     bool isOpen() const;
