@@ -1,3 +1,4 @@
+#include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TempHome.h"
@@ -10,7 +11,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -146,4 +150,50 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     EXPECT_FALSE(dm.StopWork());
     dm.MaintenanceActive = true;
     EXPECT_TRUE(dm.StopWork());
+}
+
+// Not a test of its own: the process that another test starts to hold a database open.
+TEST(DatabaseHolder, HoldsTheDatabaseNamedByTheEnvironment)
+{
+    const QString path = qEnvironmentVariable("QV_HOLD_DATABASE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by StartTimer.DatabaseHeldByAnotherProcessEndsTheStart";
+    FbConnection held;
+    FbConnection::Params params;
+    params.database = path;
+    QString error;
+    ASSERT_TRUE(held.open(params, error)) << error.toStdString();
+    std::printf("held\n");
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST(StartTimer, DatabaseHeldByAnotherProcessEndsTheStart)
+{
+    TempHome home;
+    {
+        TDatabase db;
+        QString error;
+        ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+    }
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QV_HOLD_DATABASE"_s, home.path(u"EDO.FDB"_s));
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(),
+        {u"--gtest_filter=DatabaseHolder.HoldsTheDatabaseNamedByTheEnvironment"_s});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray out;
+    while (!out.contains("held") && holder.waitForReadyRead(30000))
+        out += holder.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("held")) << out.toStdString();
+
+    TDM dm(nullptr, kStart);
+    QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
+    start(dm);
+    holder.kill();
+    holder.waitForFinished();
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_TRUE(failures.at(0).at(0).toString().startsWith(u"Ошибка при подключении к базе данных:\r\n"_s));
+    EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
 }
