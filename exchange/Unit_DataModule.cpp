@@ -339,7 +339,8 @@ void TDM::UpdateStatus(const TDocument& document)
 
 bool TDM::StartDocumentList(const QString& order)
 {
-    if (m_docListRunning)
+    // A backup, restore or validation holds the database; its end asks for the list again.
+    if (m_docListRunning || StopWork())
         return false;
     // The worker never reads this object: the row to keep and the statement go with the start.
     KeepFileGUID = qEDO_Docs.CurrentGuid();

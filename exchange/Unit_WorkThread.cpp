@@ -417,6 +417,9 @@ void TThreadWork::endMaintenance(TDM& dm)
     for (TThreadWork* job : activeJobs())
         waiting = waiting || (job != this && IsMaintenanceTask(job->ThreadWorkTask));
     dm.MaintenanceActive = waiting;
+    // No list load started while the job held the database, and a restore changed what the list shows.
+    if (!waiting)
+        emit dm.updateDocsRequested();
     // A timer turn during the job left the check timer off; the check comes back with the database.
     if (!waiting && !dm.CheckRunning() && !dm.TM_DocsCheckNew.isActive())
         dm.TM_DocsCheckNew.start();
@@ -454,8 +457,6 @@ void TThreadWork::reopenDatabase(TDM& dm)
         LogDbEvent(TDbEvent::Error, error);
         return;
     }
-    if (ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty())
-        emit dm.updateDocsRequested();
     QString foldersError;
     if (!dm.Store.DB_GetFolders(dm.Folders, foldersError))
         XLog(u"Ошибка при запросе папок: "_s + foldersError, u"DB"_s);

@@ -406,6 +406,8 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
         out->connected = dm->Database.IsConnected();
         out->maintenance = dm->MaintenanceActive;
     };
+    int reloads = 0;
+    QObject::connect(dm.get(), &TDM::updateDocsRequested, [&] { ++reloads; });
     backup->Start();
     EXPECT_TRUE(dm->StopWork()) << "the check timer skips its turns from the start";
     RunEventsFor(400);
@@ -423,6 +425,8 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
     dm->TM_DocsCheckNewTimer();
     EXPECT_FALSE(dm->CheckRunning());
     EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
+    // Nor does a list load, which would keep an attachment open across a restore.
+    EXPECT_FALSE(dm->StartDocumentList(dm->OrderSQL));
 
     ASSERT_TRUE(WaitFor([&] { return out->done; }, 60000));
     EXPECT_EQ(out->error, QString());
@@ -431,6 +435,7 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
     EXPECT_FALSE(out->maintenance);
     EXPECT_FALSE(dm->StopWork());
     EXPECT_TRUE(dm->TM_DocsCheckNew.isActive()) << "the check comes back once the job has ended";
+    EXPECT_EQ(reloads, 1) << "the list is asked for again once the database is back";
 }
 
 TEST_F(WorkJobs, DelayOutsideOneTo119SecondsMeansNoWait)
