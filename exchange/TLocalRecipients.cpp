@@ -52,12 +52,6 @@ constexpr FieldSpec kFields[] = {
     {u"CodeGAR", FieldType::String, 36},
 };
 
-QString text(ClientDataSet& table, const QString& name)
-{
-    const DataField f = table.FindField(name);
-    return f ? f.AsString() : QString();
-}
-
 // A name beside the directory that no file has yet, for the copy that could not be read.
 QString asideName(const QString& file)
 {
@@ -225,30 +219,29 @@ bool TLocalRecipients::SelectCurrent(TSelectedUser& user, QString& error)
     SaveLocalRecipients(error);
     if (!m_table.Active() || m_table.IsEmpty())
         return false;
-    user.ID = ParticipantIdFromNumber(text(m_table, u"UserSID"_s));
-    user.FullName = text(m_table, u"Family"_s).trimmed() + u' ' + text(m_table, u"FName"_s).trimmed() + u' '
-        + text(m_table, u"Patronymic"_s).trimmed();
-    user.Organization = text(m_table, u"Organization"_s);
-    user.INN = text(m_table, u"INN"_s);
-    user.KPP = text(m_table, u"KPP"_s);
-    user.Index = text(m_table, u"Index"_s);
-    user.RegionName = text(m_table, u"RegionName"_s);
-    const QString region = text(m_table, u"Region"_s);
-    user.RegionCode = region.size() == 1 ? u'0' + region : region;
-    user.Area = text(m_table, u"Area"_s);
-    user.Street = text(m_table, u"Street"_s);
-    user.House = text(m_table, u"Home"_s);
-    user.Building = text(m_table, u"HomeLitera"_s);
-    user.Apartment = text(m_table, u"HomeApartment"_s);
-    user.City = text(m_table, u"City"_s);
-    user.Locality = text(m_table, u"Locality"_s);
-    user.Phone = text(m_table, u"Phone"_s);
-    user.Email = text(m_table, u"Email"_s);
-    user.OKPO = text(m_table, u"OKPO"_s);
-    user.Account = text(m_table, u"Account_Current"_s);
-    user.Bank = text(m_table, u"BankName"_s);
-    user.BIC = text(m_table, u"BIC"_s);
-    user.CorrespondentAccount = text(m_table, u"Account_Correspondent"_s);
-    user.CodeGAR = text(m_table, u"CodeGAR"_s);
+    user.ID = ParticipantIdFromNumber(FieldText(m_table, u"UserSID"_s));
+    user.FullName = FieldText(m_table, u"Family"_s).trimmed() + u' ' + FieldText(m_table, u"FName"_s).trimmed() + u' '
+        + FieldText(m_table, u"Patronymic"_s).trimmed();
+    user.Organization = FieldText(m_table, u"Organization"_s);
+    user.INN = FieldText(m_table, u"INN"_s);
+    user.KPP = FieldText(m_table, u"KPP"_s);
+    user.Index = FieldText(m_table, u"Index"_s);
+    user.RegionName = FieldText(m_table, u"RegionName"_s);
+    user.RegionCode = TwoDigitRegionCode(FieldText(m_table, u"Region"_s));
+    user.Area = FieldText(m_table, u"Area"_s);
+    user.Street = FieldText(m_table, u"Street"_s);
+    user.House = FieldText(m_table, u"Home"_s);
+    user.Building = FieldText(m_table, u"HomeLitera"_s);
+    user.Apartment = FieldText(m_table, u"HomeApartment"_s);
+    user.City = FieldText(m_table, u"City"_s);
+    user.Locality = FieldText(m_table, u"Locality"_s);
+    user.Phone = FieldText(m_table, u"Phone"_s);
+    user.Email = FieldText(m_table, u"Email"_s);
+    user.OKPO = FieldText(m_table, u"OKPO"_s);
+    user.Account = FieldText(m_table, u"Account_Current"_s);
+    user.Bank = FieldText(m_table, u"BankName"_s);
+    user.BIC = FieldText(m_table, u"BIC"_s);
+    user.CorrespondentAccount = FieldText(m_table, u"Account_Correspondent"_s);
+    user.CodeGAR = FieldText(m_table, u"CodeGAR"_s);
     return true;
 }

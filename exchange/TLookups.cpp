@@ -261,6 +261,9 @@ bool TUsersLookup::find(const QString& id, User& user)
         user = *it;
         return true;
     }
+    // No participant has an empty ID; asking the table for one would read all of it again.
+    if (id.isEmpty())
+        return false;
     // Written since the table was read: the row is read again on its own.
     return load(id, &user);
 }

@@ -24,11 +24,6 @@ bool isNumber(const QString& text, qint64* value = nullptr)
     return ok;
 }
 
-QString twoDigits(const QString& code)
-{
-    return code.size() == 1 ? u'0' + code : code;
-}
-
 void warnOrLog(const std::function<void(const QString&)>& warn, const QString& text)
 {
     if (warn)
@@ -87,6 +82,17 @@ TSearchChoice ChooseSearchRequest(
 QString ParticipantIdFromNumber(const QString& value)
 {
     return isNumber(value) ? u"2VQ"_s + value : value;
+}
+
+QString TwoDigitRegionCode(const QString& code)
+{
+    return code.size() == 1 ? u'0' + code : code;
+}
+
+QString FieldText(ClientDataSet& dataset, const QString& name)
+{
+    const DataField f = dataset.FindField(name);
+    return f ? f.AsString() : QString();
 }
 
 QString NoAnswerText()
@@ -242,10 +248,7 @@ bool TUsersSearch::btn_selectClick()
     ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
     if (!result.Active() || result.IsEmpty())
         return false;
-    const auto text = [&](const QString& name) {
-        const DataField f = result.FindField(name);
-        return f ? f.AsString() : QString();
-    };
+    const auto text = [&](const QString& name) { return FieldText(result, name); };
     if (text(u"CS"_s) != u"1"_s) {
         m_dm.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);
         return false;
@@ -258,7 +261,7 @@ bool TUsersSearch::btn_selectClick()
     u.KPP = text(u"KPP"_s);
     u.Index = text(u"Index"_s);
     u.RegionName = text(u"Region"_s);
-    u.RegionCode = twoDigits(text(u"Region_ID"_s));
+    u.RegionCode = TwoDigitRegionCode(text(u"Region_ID"_s));
     u.Area = text(u"Area"_s);
     u.Street = text(u"Street"_s);
     u.House = text(u"Home"_s);

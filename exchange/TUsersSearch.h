@@ -58,6 +58,13 @@ TSearchChoice ChooseSearchRequest(
 // number is an ID already and stays as it is.
 QString ParticipantIdFromNumber(const QString& value);
 
+// A region code as the address forms want it, two digits ("7" gives "07").
+QString TwoDigitRegionCode(const QString& code);
+
+// The text of a field, empty when the dataset has no such field: answers and directories of older
+// workstation programs lack some of them.
+QString FieldText(ClientDataSet& dataset, const QString& name);
+
 // The wait for a service request's answer: every IntervalMs the request's ".ok" file is looked at, ready
 // once larger than 100 bytes; after Turns looks without it the wait gives up. Driven by a timer, so the
 // window stays live and nothing spins the event loop.

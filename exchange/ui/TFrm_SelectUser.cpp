@@ -93,12 +93,8 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
 void TFrm_SelectUser::showCurrent()
 {
     ClientDataSet& users = m_dm.Awp.CDS_Users();
-    const auto text = [&](const QString& name) {
-        if (!users.Active() || users.IsEmpty())
-            return QString();
-        const DataField f = users.FindField(name);
-        return f ? f.AsString() : QString();
-    };
+    const auto text
+        = [&](const QString& name) { return users.Active() && !users.IsEmpty() ? FieldText(users, name) : QString(); };
     INN->setText(text(u"INN"_s));
     KPP->setText(text(u"KPP"_s));
 }

@@ -265,10 +265,7 @@ void TFrm_UsersSearch::showDetails()
         PanelDetails->clear();
         return;
     }
-    const auto text = [&](const QString& name) {
-        const DataField f = r.FindField(name);
-        return f ? f.AsString() : QString();
-    };
+    const auto text = [&](const QString& name) { return FieldText(r, name); };
     QStringList address;
     for (const char16_t* name :
         {u"Index", u"Region", u"Area", u"City", u"Locality", u"Street", u"Home", u"Home_Litera", u"Apartment"}) {
