@@ -110,3 +110,15 @@ void TFrm_SelectUser::btn_SelectClick()
     PanelWait->show();
     btn_Select->setEnabled(false);
 }
+
+void TFrm_SelectUser::done(int result)
+{
+    // A wait left running after "Отмена" would end later with OK, closing the window the next time it is
+    // shown as if the user had chosen.
+    if (result != QDialog::Accepted && m_logic.Wait().Waiting()) {
+        m_logic.Wait().Stop();
+        PanelWait->hide();
+        btn_Select->setEnabled(true);
+    }
+    QDialog::done(result);
+}

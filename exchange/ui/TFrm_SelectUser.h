@@ -31,6 +31,7 @@ public:
     QPushButton* btn_Cancel = nullptr;
 
     void btn_SelectClick();
+    void done(int result) override;
 
 private:
     void showCurrent();

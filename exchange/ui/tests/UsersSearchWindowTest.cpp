@@ -186,6 +186,21 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     window.Logic().Wait().IntervalMs = 5;
     window.RequestDetails() = true;
     window.show();
+
+    // Cancelled while the details are awaited: the wait goes with the window, nothing closes it later.
+    window.btn_Select->click();
+    EXPECT_TRUE(window.PanelWait->isVisible());
+    window.btn_Cancel->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    window.show();
+    RunEventsFor(5 * window.Logic().Wait().Turns + 300);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_TRUE(window.btn_Select->isEnabled());
+    EXPECT_FALSE(window.PanelWait->isVisible());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    for (const QString& f : QDir(standin.RequestsDir()).entryList(QDir::Files))
+        QFile::remove(standin.RequestsDir() + f);
+
     window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
     const QString number = users.FieldByName(u"ID_User"_s).AsString();
     answerRequests();
