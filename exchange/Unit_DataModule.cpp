@@ -134,10 +134,12 @@ void TDM::DataModuleDestroy()
     // A backup or restore still running finishes with the files it works on before the program goes.
     TThreadWork::WaitForAll(30000);
     FinishCheckTask(30000);
-    // The list task's worker uses a connection of this object: no later run may start, the one running
-    // ends first.
-    tskRelayPanelGetData.PreDestroy();
-    wcthrd2.FinishAllTasks(30000);
+    // The handlers of all three workers reach members of this object that die before the components do:
+    // a start still queued (the check's own follow-up, a list reload) must never run, and a run still going
+    // ends before anything it uses is closed.
+    WCThread.StopWorker();
+    wcthrd2.StopWorker();
+    wcthrd1.StopWorker();
     qEDO_Docs_Thread.Close();
     // The connections outlive the members the hook reaches.
     Database.OnDisconnect = {};

@@ -292,26 +292,7 @@ TWCThread::TWCThread(const QString& name, QObject* owner, bool autoStart)
 
 TWCThread::~TWCThread()
 {
-    m_terminated = true;
-    // A running task is told to stop, so that the bounded wait below is normally short.
-    for (TTask* task : std::as_const(m_tasks)) {
-        if (task->GetIsRunning())
-            task->PreDestroy();
-    }
-    bool abandoned = false;
-    if (TTaskThread* worker = m_worker.exchange(nullptr)) {
-        worker->Terminate();
-        if (worker->wait(QDeadlineTimer(m_destroyTimeout))) {
-            delete worker;
-        } else {
-            // Freeing a thread that still runs would pull the objects from under its handler. Keep the
-            // thread object and the running task alive instead; the process is usually on its way out.
-            abandoned = true;
-            XLog(objectName() + u": поток задач не завершился за "_s + QString::number(m_destroyTimeout)
-                    + u" мс и оставлен"_s,
-                u"Errors"_s);
-        }
-    }
+    StopWorker();
     const TOwnedList tasks = m_tasks;
     m_tasks.clear();
     for (TTask* task : tasks) {
@@ -321,8 +302,31 @@ TWCThread::~TWCThread()
             std::lock_guard lock(task->m_core->Lock);
             inRun = task->m_core->InRun;
         }
-        if (abandoned && inRun)
+        if (m_abandoned && inRun)
             task->setParent(nullptr);
+    }
+}
+
+void TWCThread::StopWorker()
+{
+    m_terminated = true;
+    // A running task is told to stop, so that the bounded wait below is normally short.
+    for (TTask* task : std::as_const(m_tasks)) {
+        if (task->GetIsRunning())
+            task->PreDestroy();
+    }
+    if (TTaskThread* worker = m_worker.exchange(nullptr)) {
+        worker->Terminate();
+        if (worker->wait(QDeadlineTimer(m_destroyTimeout))) {
+            delete worker;
+        } else {
+            // Freeing a thread that still runs would pull the objects from under its handler. Keep the
+            // thread object and the running task alive instead; the process is usually on its way out.
+            m_abandoned = true;
+            XLog(objectName() + u": поток задач не завершился за "_s + QString::number(m_destroyTimeout)
+                    + u" мс и оставлен"_s,
+                u"Errors"_s);
+        }
     }
 }
 

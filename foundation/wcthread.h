@@ -172,6 +172,10 @@ public:
     // Tells the running task to stop and waits until its OnExecute has returned, at most `ms` milliseconds.
     // That run delivers no OnFinish. Queued starts are not touched.
     void FinishAllTasks(int ms);
+    // Ends the worker now, as destruction does: starts still queued never run, a running one is told to stop
+    // and waited for (bounded by DestroyTimeout). For owners whose handlers reach members that are destroyed
+    // before the component itself; the component takes no further posts afterwards.
+    void StopWorker();
 
     TTask* GetRunningTask() const;
     // A task runs or a start waits for the worker: what the component will still do with shared state.
@@ -207,6 +211,7 @@ private:
     void removeTask(TTask* task);
 
     std::atomic<bool> m_terminated {false};
+    bool m_abandoned = false; // the worker outlived the destroy timeout and was left running
     std::atomic<TTaskThread*> m_worker {nullptr};
     std::mutex m_workerLock;
     std::atomic<int> m_queuedStarts {0};

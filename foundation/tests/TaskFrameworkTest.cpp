@@ -198,6 +198,36 @@ TEST(TaskFramework, FinishAllTasksEndsThePollingRunPromptlyAndDeliversNoFinish)
     ASSERT_TRUE(WaitFor([&] { return checkFinishes == 1; }));
 }
 
+// FinishAllTasks leaves a queued start alone, so an owner tearing down must end the worker itself: a start
+// queued behind the running one never runs, and the running one ends before StopWorker returns.
+TEST(TaskFramework, StopWorkerDropsQueuedStartsAndWaitsForTheRunningOne)
+{
+    TWCThread component(u"WCThread"_s);
+    TTask check(&component, u"CheckNewDocs"_s);
+    std::atomic<int> runs {0};
+    std::atomic<bool> release {false};
+    std::atomic<bool> inside {false};
+    check.SetOnExecute([&](TTask*, quint16, QVariant&) {
+        ++runs;
+        inside = true;
+        while (!release.load())
+            QThread::msleep(2);
+        QThread::msleep(50);
+        inside = false;
+    });
+    ASSERT_TRUE(check.START());
+    ASSERT_TRUE(WaitFor([&] { return runs.load() == 1; }));
+    ASSERT_TRUE(check.START()); // the follow-up, queued behind the running one
+
+    component.FinishAllTasks(0);
+    release = true;
+    component.StopWorker();
+    EXPECT_FALSE(inside.load()) << "the running handler must have returned";
+    QThread::msleep(100);
+    EXPECT_EQ(runs.load(), 1) << "the queued start must never run";
+    EXPECT_FALSE(check.START()) << "a stopped component takes no further starts";
+}
+
 TEST(TaskFramework, StartWhileDestroyingIsRefusedWithTheTaskName)
 {
     TWCThread component(u"wcthrd1"_s);
