@@ -3,21 +3,31 @@
 #include "DocumentView.h"
 #include "SafeWebPage.h"
 #include "TDocInfo.h"
+#include "TLinkedDocs.h"
 #include "UNIT_XML.h"
+#include "UNIT_Zip.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
 #include "Unit_Shell.h"
+#include "wcthread.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,6 +138,10 @@ TFrm_DocViewer::TFrm_DocViewer(TDM& dm, Services services, QWidget* parent)
 
 TFrm_DocViewer::~TFrm_DocViewer()
 {
+    // A load still running delivers nothing to a window that is gone.
+    if (TaskGetLinkedDocs)
+        TaskGetLinkedDocs->PreDestroy();
+    WCThread.reset();
     // The page goes before the view that shows it.
     if (m_view)
         m_view->setPage(nullptr);
@@ -192,6 +206,8 @@ void TFrm_DocViewer::FormCreate()
     connect(m_buttons[int(Control::btnDocInfo)], &QToolButton::clicked, this, &TFrm_DocViewer::btnDocInfoClick);
     connect(m_buttons[int(Control::btnSendDoc)], &QToolButton::clicked, this, &TFrm_DocViewer::btnSendDocClick);
     connect(m_buttons[int(Control::btnCheckCMS)], &QToolButton::clicked, this, &TFrm_DocViewer::btnCheckCMSClick);
+    connect(
+        m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
 
     m_view = new QWebEngineView(this);
     m_page = new SafeWebPage();
@@ -209,8 +225,7 @@ void TFrm_DocViewer::FormCreate()
     layout->addWidget(m_view, 1);
 
     // The linked documents are shown below the page once loaded.
-    Panel_LinkedFiles = new QWidget(this);
-    Panel_LinkedFiles->setObjectName(u"Panel_LinkedFiles"_s);
+    CreateLinkedPanel(this);
     layout->addWidget(Panel_LinkedFiles);
     m_wanted[int(Control::Panel_LinkedFiles)] = false;
 
@@ -249,10 +264,6 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     switch (control) {
     case Control::btnCheckCMS:
         return bool(m_services.signatureReport);
-    case Control::btn_LinkedFiles:
-    case Control::Panel_LinkedFiles:
-        // The linked documents come with the document-list lookups.
-        return false;
     case Control::btn_addfiles:
     case Control::btnCreateKORSFAKT:
     case Control::btn_agree:
@@ -622,6 +633,338 @@ void TFrm_DocViewer::btnSendDocClick()
         u"Документ направлен в Quillvane.АРМ, после успешного подписания и отправки будет доступен в исходящих"_s, 0,
         5);
     SetVisible(Control::btnSendDoc, false);
+}
+
+// ---- linked documents -------------------------------------------------------------------------------
+
+namespace {
+
+// The kind of a document at a glance in the linked-documents list.
+QIcon TypeIcon(int type)
+{
+    struct Family
+    {
+        bool (*is)(int);
+        const char16_t* letter;
+        QColor colour;
+    };
+    static const Family families[] = {
+        {[](int t) { return t >= 1 && t <= 4; }, u"С", QColor(0x5a, 0x6e, 0x8c)},
+        {[](int t) {
+             return (t >= 20 && t <= 24) || (t >= 160 && t <= 164) || (t >= 170 && t <= 174) || (t >= 180 && t <= 184);
+         },
+            u"У", QColor(0x2f, 0x6f, 0xb5)},
+        {[](int t) {
+             return (t >= 25 && t <= 29) || (t >= 165 && t <= 169) || (t >= 175 && t <= 179) || (t >= 185 && t <= 189);
+         },
+            u"К", QColor(0x7a, 0x4a, 0xb0)},
+        {[](int t) { return t >= 30 && t <= 34; }, u"А", QColor(0x2e, 0x8b, 0x57)},
+        {[](int t) { return (t >= 50 && t <= 52) || t == 58 || t == 59; }, u"Т", QColor(0xb5, 0x6a, 0x1f)},
+        {[](int t) { return t == 70 || t == 71 || t == 82 || t == 10 || t == 11; }, u"И", QColor(0xc0, 0x39, 0x2b)},
+        {[](int t) { return t == 81 || t == 90; }, u"П", QColor(0x60, 0x60, 0x60)},
+        {[](int t) { return t == 80; }, u"Ф", QColor(0x8a, 0x8a, 0x2a)},
+    };
+    for (const Family& f : families) {
+        if (!f.is(type))
+            continue;
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(f.colour);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+        QFont font(u"DejaVu Sans"_s);
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf16(f.letter));
+        return QIcon(pixmap);
+    }
+    return {};
+}
+
+// The per-run folder's work folder named by the moment.
+QString WorkFolder(const QString& tempDir, const QString& format)
+{
+    return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
+}
+
+QString SgnName(const QString& name, const QString& extension)
+{
+    return QString(name).replace(u".xml"_s, u"SGN"_s) + extension;
+}
+
+} // namespace
+
+void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
+{
+    Panel_LinkedFiles = new QWidget(parent);
+    Panel_LinkedFiles->setObjectName(u"Panel_LinkedFiles"_s);
+    auto* layout = new QVBoxLayout(Panel_LinkedFiles);
+    layout->setContentsMargins(6, 4, 6, 6);
+    auto* caption = new QLabel(u"Связанные документы"_s, Panel_LinkedFiles);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    DBGridEh1 = new QTableWidget(0, 6, Panel_LinkedFiles);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setHorizontalHeaderLabels(
+        {QString(), u"Документ"_s, u"Отправлен"_s, u"Отправитель"_s, u"Получатель"_s, u"Исходный документ"_s});
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->verticalHeader()->setVisible(false);
+    DBGridEh1->horizontalHeader()->resizeSection(0, 30);
+    DBGridEh1->horizontalHeader()->resizeSection(1, 320);
+    DBGridEh1->horizontalHeader()->resizeSection(2, 140);
+    DBGridEh1->horizontalHeader()->resizeSection(3, 200);
+    DBGridEh1->horizontalHeader()->resizeSection(4, 200);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setMinimumHeight(140);
+    layout->addWidget(DBGridEh1);
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(u"Имя файла"_s, Panel_LinkedFiles));
+    m_linkedFileName = new QLineEdit(Panel_LinkedFiles);
+    m_linkedFileName->setReadOnly(true);
+    row->addWidget(m_linkedFileName, 1);
+    auto* saveAll = new QPushButton(u"Сохранить файлы  ..."_s, Panel_LinkedFiles);
+    saveAll->setObjectName(u"sBitBtn1"_s);
+    row->addWidget(saveAll);
+    m_linkedPB = new QProgressBar(Panel_LinkedFiles);
+    m_linkedPB->setVisible(false);
+    row->addWidget(m_linkedPB);
+    layout->addLayout(row);
+    connect(saveAll, &QPushButton::clicked, this, &TFrm_DocViewer::sBitBtn1Click);
+    connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, [this] { DBGridEh1DblClick(); });
+    connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int current) {
+        const QTableWidgetItem* item = DBGridEh1->item(current, 1);
+        m_linkedFileName->setText(item ? item->data(Qt::UserRole + 1).toString() : QString());
+    });
+
+    WCThread = std::make_unique<TWCThread>(u"WCThread"_s);
+    TaskGetLinkedDocs = new TTask(WCThread.get(), u"TaskGetLinkedDocs"_s);
+    TaskGetLinkedDocs->SetOnExecute([this](TTask*, quint16, QVariant& param) {
+        // Worker thread: a connection of its own and a table of its own; the window's copy is filled on
+        // the main thread when the task ends.
+        const QString guid = param.toString();
+        QVariantList result {false, QString(), QByteArray()};
+        if (guid.size() == 36) {
+            QString error;
+            FbConnection own;
+            ClientDataSet found;
+            if (own.open(m_linkParams, error) && LinkedDocs::Get_LinkedDocs(own, guid, found, error))
+                result = {true, QString(), found.SaveToBytes()};
+            else
+                result = {false, error, QByteArray()};
+        }
+        param = result;
+    });
+    TaskGetLinkedDocs->SetOnFinish(
+        [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
+    m_archiveTimer = new QTimer(this);
+    m_archiveTimer->setInterval(0);
+    connect(m_archiveTimer, &QTimer::timeout, this, &TFrm_DocViewer::ArchiveNext);
+}
+
+bool TFrm_DocViewer::LinkedDocsLoading() const
+{
+    return TaskGetLinkedDocs && TaskGetLinkedDocs->GetIsRunning();
+}
+
+void TFrm_DocViewer::btn_LinkedFilesClick()
+{
+    m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(false);
+    ShowWait(true);
+    if (LinkedDocsLoading())
+        return;
+    m_linkParams = m_dm.Database.Params();
+    TaskGetLinkedDocs->START(QVariant(Document.FILEGUID));
+}
+
+void TFrm_DocViewer::TaskGetLinkedDocsFinish(const QVariant& result)
+{
+    const QVariantList values = result.toList();
+    const bool ok = values.value(0).toBool();
+    const QString error = values.value(1).toString();
+    if (ok) {
+        try {
+            m_linked.LoadFromBytes(values.value(2).toByteArray());
+        } catch (const std::exception& e) {
+            m_dm.Log(QString::fromUtf8(e.what()));
+        }
+        FillLinkedGrid();
+    } else if (!error.isEmpty()) {
+        m_dm.Log(error);
+        Dialogs::Message(this, error, u"Ошибка при запросе списка документов"_s);
+    }
+    m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(true);
+    m_wanted[int(Control::btn_LinkedFiles)] = false;
+    ShowWait(false);
+    m_wanted[int(Control::Panel_LinkedFiles)] = true;
+    ApplyVisibility();
+    emit linkedDocsLoaded();
+}
+
+void TFrm_DocViewer::FillLinkedGrid()
+{
+    DBGridEh1->setRowCount(0);
+    if (!m_linked.Active())
+        return;
+    DBGridEh1->setRowCount(m_linked.RecordCount());
+    m_linked.First();
+    for (int r = 0; !m_linked.Eof(); ++r, m_linked.Next()) {
+        auto* icon = new QTableWidgetItem();
+        icon->setIcon(TypeIcon(m_linked.FieldByName(u"ID_IMAGE"_s).AsInteger()));
+        DBGridEh1->setItem(r, 0, icon);
+        auto* name = new QTableWidgetItem(m_linked.FieldByName(u"DOCNAME"_s).AsString());
+        name->setData(Qt::UserRole, m_linked.FieldByName(u"FILEGUID"_s).AsString());
+        name->setData(Qt::UserRole + 1, m_linked.FieldByName(u"FILENAME"_s).AsString());
+        DBGridEh1->setItem(r, 1, name);
+        const QDateTime sent = m_linked.FieldByName(u"DT_SEND"_s).AsDateTime();
+        DBGridEh1->setItem(
+            r, 2, new QTableWidgetItem(sent.isValid() ? sent.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString()));
+        DBGridEh1->setItem(r, 3, new QTableWidgetItem(m_linked.FieldByName(u"AUTHORORGANIZATION"_s).AsString()));
+        DBGridEh1->setItem(r, 4, new QTableWidgetItem(m_linked.FieldByName(u"RECIPIENTORGANIZATION"_s).AsString()));
+        DBGridEh1->setItem(r, 5, new QTableWidgetItem(m_linked.FieldByName(u"PARENTDOCNAME"_s).AsString()));
+    }
+    if (DBGridEh1->rowCount() > 0)
+        DBGridEh1->setCurrentCell(0, 1);
+}
+
+void TFrm_DocViewer::DBGridEh1DblClick()
+{
+    const QTableWidgetItem* item = DBGridEh1->item(DBGridEh1->currentRow(), 1);
+    if (!item)
+        return;
+    TDocument linked;
+    linked.FILETYPE = 0;
+    linked.FILEGUID = item->data(Qt::UserRole).toString().toUpper();
+    linked.FILENAME = item->data(Qt::UserRole + 1).toString();
+    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(m_dm.TempDir, u"yyMMddhmmss"_s), linked.FILENAME);
+    QString error;
+    if (!m_dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
+        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
+        return;
+    }
+    if (!m_services.documentView)
+        return;
+    QString info;
+    // A linked document without a print form (a signature, an informal file) says why nothing opens.
+    if (!m_services.documentView(linked.FilePath, linked, info) && !info.isEmpty())
+        Dialogs::Message(this, info);
+}
+
+void TFrm_DocViewer::sBitBtn1Click()
+{
+    if (m_archive || !m_linked.Active())
+        return;
+    QString target = u"Документы "_s + GetDocSimplename() + u".zip"_s;
+    if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target))
+        return;
+    m_archive = std::make_unique<Archive>();
+    m_archive->target = target;
+    m_archive->folder = WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s);
+    m_linkedPB->setRange(0, m_linked.RecordCount());
+    m_linkedPB->setValue(0);
+    m_linkedPB->setVisible(true);
+    m_linked.First();
+    // One document per turn of the message loop: the window keeps answering meanwhile.
+    m_archiveTimer->start();
+}
+
+void TFrm_DocViewer::ArchiveNext()
+{
+    if (!m_archive) {
+        m_archiveTimer->stop();
+        return;
+    }
+    if (m_archive->next >= m_linked.RecordCount()) {
+        m_archiveTimer->stop();
+        ArchiveFinish();
+        return;
+    }
+    m_linked.SetRecNo(m_archive->next + 1);
+    TDocument linked;
+    linked.FILEGUID = m_linked.FieldByName(u"FILEGUID"_s).AsString().toUpper();
+    linked.FILETYPE = m_linked.FieldByName(u"FILETYPE"_s).AsInteger();
+    const QString name = m_linked.FieldByName(u"FILENAME"_s).AsString();
+    linked.FILENAME = name;
+    linked.FilePath = TDocumentStore::ExportTargetPath(m_archive->folder, name);
+    QString error;
+    if (!m_dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
+        m_archiveTimer->stop();
+        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
+        m_archive->failed = true;
+        m_linkedPB->setVisible(false);
+        m_archive.reset();
+        emit archiveFinished();
+        return;
+    }
+    m_archive->files << linked.FilePath;
+    m_archive->names << name;
+    if (QFileInfo::exists(linked.FilePath + u".sig"_s)) {
+        m_archive->files << linked.FilePath + u".sig"_s;
+        m_archive->names << SgnName(name, u".sgn"_s);
+    }
+    if (QFileInfo::exists(linked.FilePath + u".p7s"_s)) {
+        m_archive->files << linked.FilePath + u".p7s"_s;
+        m_archive->names << SgnName(name, u".p7s"_s);
+    }
+    ++m_archive->next;
+    m_linkedPB->setValue(m_archive->next);
+}
+
+void TFrm_DocViewer::ArchiveFinish()
+{
+    // Every linked document is there: the page shown goes in as PDF, then the document itself.
+    const QString pdf = m_dm.TempDir + Document.FILENAME + u".pdf"_s;
+    PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf](bool ok, const QString& error) {
+        if (!m_archive)
+            return;
+        if (ok) {
+            m_archive->files << pdf;
+            m_archive->names << Document.FILENAME + u".pdf"_s;
+        } else {
+            m_dm.Log(error);
+        }
+        ArchiveZip();
+    });
+}
+
+void TFrm_DocViewer::ArchiveZip()
+{
+    QString error;
+    if (m_dm.Store.DB_ExportFile(Document, error, ExportFlag::Signatures)) {
+        m_archive->files << Document.FilePath;
+        m_archive->names << Document.FILENAME;
+        for (const QString& extension : {u".sig"_s, u".p7s"_s}) {
+            if (QFileInfo::exists(Document.FilePath + extension)) {
+                m_archive->files << Document.FilePath + extension;
+                m_archive->names << SgnName(Document.FILENAME, extension == u".sig"_s ? u".sgn"_s : extension);
+            }
+        }
+    } else {
+        Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+    }
+    QString message;
+    if (ZipFilesAndFolders(
+            m_archive->files, m_archive->names, m_archive->target, message, u"ctMaximum"_s, true, true)) {
+        FullRemoveDir(m_archive->folder, true, false, true);
+        m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->target, 0, 5);
+        OpenExplorerAndSelectFile(m_archive->target);
+    } else {
+        m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
+        Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
+        OpenFile(m_archive->folder);
+    }
+    m_linkedPB->setVisible(false);
+    m_archive.reset();
+    emit archiveFinished();
 }
 
 // ---- the program's viewers --------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClientDataSet.h"
+#include "FbConnection.h"
 #include "IDocViewer.h"
 #include "TDocument.h"
 
@@ -11,6 +13,12 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableWidget;
+class QTimer;
+class TTask;
+class TWCThread;
 class QToolButton;
 class QWebEngineView;
 class SafeWebPage;
@@ -92,6 +100,17 @@ public:
     void btn_SaveToFileClick();
     void btnDocInfoClick();
     void btnSendDocClick();
+    void btn_LinkedFilesClick();
+    // Opens the linked document of the current row in a viewer of its own.
+    void DBGridEh1DblClick();
+    // "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.
+    void sBitBtn1Click();
+
+    // The linked documents as the last load found them (this window's own copy).
+    ClientDataSet& LinkedDocs() { return m_linked; }
+    QTableWidget* LinkedGrid() const { return DBGridEh1; }
+    bool LinkedDocsLoading() const;
+    bool ArchiveRunning() const { return m_archive != nullptr; }
 
     // The page finished loading (tests wait for it).
     bool PageLoaded() const { return m_loaded; }
@@ -104,6 +123,10 @@ signals:
     void pageLoaded(bool ok);
     // A print, PDF export or save has ended (its messages have been given).
     void workFinished();
+    // The linked documents have been loaded (or their load failed and was told).
+    void linkedDocsLoaded();
+    // The archive of the linked documents has been written or its failure told.
+    void archiveFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +143,12 @@ private:
     // Writes the page shown as a PDF; `done` gets the outcome.
     void PageToPdf(const QString& pdfFile, const QString& footer, std::function<void(bool, const QString&)> done);
     void PrintFinished(bool ok);
+    void CreateLinkedPanel(QWidget* parent);
+    void TaskGetLinkedDocsFinish(const QVariant& result);
+    void FillLinkedGrid();
+    void ArchiveNext();
+    void ArchiveFinish();
+    void ArchiveZip();
 
     TDM& m_dm;
     Services m_services;
@@ -129,6 +158,26 @@ private:
     QAction* m_actions[kControlCount] = {};
     QWidget* Panel_LinkedFiles = nullptr;
     QLabel* PanelWait = nullptr;
+    QTableWidget* DBGridEh1 = nullptr;
+    QLineEdit* m_linkedFileName = nullptr;
+    QProgressBar* m_linkedPB = nullptr;
+    std::unique_ptr<TWCThread> WCThread;
+    TTask* TaskGetLinkedDocs = nullptr;
+    // Copied when the load starts: the worker reads nothing of the data module.
+    FbConnection::Params m_linkParams;
+    ClientDataSet m_linked;
+    // The archive of the linked documents: files and names so far, the row at hand.
+    struct Archive
+    {
+        QString target;
+        QString folder;
+        QStringList files;
+        QStringList names;
+        int next = 0;
+        bool failed = false;
+    };
+    std::unique_ptr<Archive> m_archive;
+    QTimer* m_archiveTimer = nullptr;
     bool m_wanted[kControlCount] = {};
     bool m_loaded = false;
     bool m_shownOnce = false;
