@@ -638,15 +638,17 @@ bool TDocumentStore::DB_RestoreDocsStatus()
         }
     };
 
-    for (int type : {33, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}) {
-        XLog(u"DB_RestoreDocsStatus.Get.Status_Agree.Start... type="_s + QString::number(type));
-        const QString sql = u"SELECT a.FILEGUID FROM DOCS a WHERE a.ID_STATUS = 5 AND a.FILETYPE = %1 AND EXISTS "
-                            "(SELECT 1 FROM DOCS b WHERE b.PARENTFILEGUID = a.FILEGUID AND b.FILETYPE = %2)"_s.arg(type)
-                                .arg(type + 1);
+    // Both lists are found from the answer rows, joined to their parents through the primary key: one pass
+    // over the table for each list, however many documents wait (one pass per seller-title type took
+    // seconds at start-up with a hundred thousand documents).
+    XLog(u"DB_RestoreDocsStatus.Get.Status_Agree.Start..."_s);
+    const QString agreeSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
+                             "WHERE b.FILETYPE IN (34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189) "
+                             "AND a.ID_STATUS = 5 AND a.FILETYPE = b.FILETYPE - 1"_s;
+    {
         QString error;
-        if (!collect(sql, error)) {
-            XLog(u"DB_RestoreDocsStatus."_s + QString::number(type) + u". Запрос списка - Ошибка: "_s + sql + kCrLf
-                + error);
+        if (!collect(agreeSql, error)) {
+            XLog(u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s + agreeSql + kCrLf + error);
             return false;
         }
     }
@@ -655,8 +657,8 @@ bool TDocumentStore::DB_RestoreDocsStatus()
 
     guids.clear();
     XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
-    const QString refusedSql = u"SELECT a.FILEGUID FROM DOCS a WHERE a.ID_STATUS = 5 AND EXISTS (SELECT 1 FROM DOCS b "
-                               "WHERE b.PARENTFILEGUID = a.FILEGUID AND b.FILETYPE = 70)"_s;
+    const QString refusedSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
+                               "WHERE b.FILETYPE = 70 AND a.ID_STATUS = 5"_s;
     QString error;
     if (!collect(refusedSql, error)) {
         XLog(u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s + refusedSql + kCrLf + error);

@@ -185,6 +185,8 @@ QVariant TDocGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     QString caption = QString::fromUtf16(c.caption);
     const QString field = QString::fromUtf16(c.field);
+    // The mark and icon columns are too narrow for a title; their group shows beside them.
+    const bool titled = !caption.isEmpty();
     for (int i = 0; i < m_marks.size(); ++i) {
         if (m_marks[i].field.compare(field, Qt::CaseInsensitive) != 0)
             continue;
@@ -192,6 +194,8 @@ QVariant TDocGridModel::headerData(int section, Qt::Orientation orientation, int
         if (m_marks.size() > 1)
             caption += QString::number(i + 1);
     }
+    if (!titled)
+        return caption.trimmed();
     return QString::fromUtf16(c.group) + u'\n' + caption;
 }
 

@@ -103,8 +103,12 @@ void TFrm_Exchange::CreateGrid(QWidget* parent)
     header->setMinimumHeight(2 * header->fontMetrics().height() + 10);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     const QList<TDocGridModel::Column>& columns = TDocGridModel::Columns();
+    // The date columns take a full time stamp in the window's font.
+    const int stampWidth = EDOGrid->fontMetrics().horizontalAdvance(u"00.00.0000 00:00:00"_s) + 16;
     for (int i = 0; i < columns.size(); ++i) {
-        header->resizeSection(i, columns[i].width);
+        const QString field = QString::fromUtf16(columns[i].field);
+        const bool stamp = field == u"DT_SEND"_s || field == u"DT_STATUS"_s;
+        header->resizeSection(i, stamp ? qMax(columns[i].width, stampWidth) : columns[i].width);
         if (columns[i].fixed)
             header->setSectionResizeMode(i, QHeaderView::Fixed);
         EDOGrid->setColumnHidden(i, columns[i].hidden);

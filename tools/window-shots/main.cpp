@@ -1,0 +1,500 @@
+// window-shots: pictures of the program's windows with documents in them, and the time the list takes.
+//
+//   window-shots shots OUTDIR SELLER.xml BUYER.xml
+//       A program folder of its own (OUTDIR/home) with the templates beside the program, a database with a
+//       few dozen УПД 5.01 made from the seller title (some answered with the buyer title), the main window
+//       with the inbox and the viewer with one УПД and its linked documents: OUTDIR/main.png,
+//       OUTDIR/viewer.png, OUTDIR/viewer-linked.png.
+//   window-shots measure COUNT [OUTDIR]
+//       COUNT list rows in a fresh database, then the program's start as the program runs it: the time from
+//       the data module's creation to the first rows painted in the list, printed as
+//       "FIRST ROWS <ms> ms for <COUNT> documents".
+//
+// Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
+
+#include "Cp1251.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "RunLock.h"
+#include "TDocGridModel.h"
+#include "TFrm_DocViewer.h"
+#include "TFrm_Exchange.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void Say(const QString& text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+int Usage()
+{
+    Say(u"usage: window-shots shots OUTDIR SELLER.xml BUYER.xml | window-shots measure COUNT [OUTDIR]"_s);
+    return 2;
+}
+
+// Runs `then` once `done` holds, looking every 20 ms; gives up with `failed` after `ms`.
+void When(std::function<bool()> done, std::function<void()> then, const QString& what, int ms = 60000)
+{
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
+        if (done()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            then();
+        } else if (clock->elapsed() > ms) {
+            timer->stop();
+            Say(u"Не дождались: "_s + what);
+            QCoreApplication::exit(1);
+        }
+    });
+    timer->start(20);
+}
+
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        QFile::remove(to + u'/' + name);
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            return false;
+    }
+    return true;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The fixture's seller title made into another document: its own GUID, number, date and parties.
+struct Made
+{
+    QString file;
+    QString guid;
+};
+
+const QString kFixtureSellerGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
+const QString kFixtureBuyerGuid = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
+
+Made MakeDocument(const QString& folder, const QString& sellerText, const QString& kind, int n, const QDate& date,
+    const QString& supplier, const QString& sender)
+{
+    Made made;
+    made.guid = Get_Guid();
+    QString text = sellerText;
+    text.replace(kFixtureSellerGuid, made.guid);
+    text.replace(u"20240315"_s, date.toString(u"yyyyMMdd"_s));
+    text.replace(u"15.03.2024"_s, date.toString(u"dd.MM.yyyy"_s));
+    text.replace(u"УТ-0157"_s, u"УТ-"_s + QString::number(1000 + n));
+    text.replace(u"Функция=\"СЧФДОП\""_s, u"Функция=\""_s + kind + u'"');
+    text.replace(u"ООО &quot;Северная Звезда&quot;"_s, supplier);
+    text.replace(u"2VQ1001"_s, sender);
+    const QString name
+        = u"ON_SCHFDOPPR_2VQ2002_"_s + sender + u'_' + date.toString(u"yyyyMMdd"_s) + u'_' + made.guid + u".xml"_s;
+    made.file = folder + name;
+    QString error;
+    Save_Bytes(Cp1251::encode(text), made.file, error);
+    return made;
+}
+
+// Stores a document with a detached signature as the incoming road does.
+bool Import(TDM& dm, const QString& file, const QString& guid, int type, const QDateTime& sent, const QString& sender,
+    const QString& parentGuid = {}, int parentType = 0)
+{
+    TDocument d;
+    DocumentClear(d);
+    d.FilePath = file;
+    d.FILENAME = QFileInfo(file).fileName();
+    d.FILEGUID = guid;
+    d.FILETYPE = type;
+    d.FILESIZE = FSizeX64(file);
+    d.FILESHA1 = File_SHA1_s(file);
+    const bool answer = type == 22;
+    d.ID_AUTHOR = answer ? u"2VQ2002"_s : sender;
+    d.ID_RECIPIENT = answer ? sender : u"2VQ2002"_s;
+    d.ID_STATUS = type == 21 || type == 23 ? 5 : 2;
+    d.DT_SEND = sent;
+    d.PARENTFILEGUID = parentGuid;
+    d.PARENTFILETYPE = parentType;
+    TDocument sig = d;
+    sig.FILEGUID = Get_Guid();
+    sig.FILETYPE = 81;
+    sig.PARENTFILEGUID = guid;
+    sig.PARENTFILETYPE = type;
+    sig.FILENAME = d.FILENAME + u".sig"_s;
+    sig.FilePath = file + u".sig"_s;
+    QString error;
+    Save_Bytes("MIIB signature stand-in", sig.FilePath, error);
+    sig.FILESIZE = FSizeX64(sig.FilePath);
+    if (!dm.Store.DB_ImportFile(d, sig, error)) {
+        Say(error);
+        return false;
+    }
+    return true;
+}
+
+bool Grab(QWidget* widget, const QString& file)
+{
+    const bool ok = widget->grab().save(file);
+    Say((ok ? u""_s : u"Не удалось сохранить "_s) + file);
+    return ok;
+}
+
+TFrm_DocViewer* ShownViewer()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
+            return v;
+    }
+    return nullptr;
+}
+
+// ---- shots ------------------------------------------------------------------------------------------
+
+struct Shots
+{
+    QString out;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFrm_Exchange> window;
+};
+
+int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile)
+{
+    const QString home = out + u"/home/"_s;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + u"in"_s);
+    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
+    if (!CopyFolder(QCoreApplication::applicationDirPath() + u"/Templates"_s, home + u"Templates"_s)) {
+        Say(u"Нет шаблонов рядом с программой"_s);
+        return 1;
+    }
+    const QString seller = Cp1251::decode(ReadFile(sellerFile));
+    const QByteArray buyer = ReadFile(buyerFile);
+    if (seller.isEmpty() || buyer.isEmpty()) {
+        Say(u"Не найдены файлы документов"_s);
+        return Usage();
+    }
+
+    auto shots = std::make_shared<Shots>();
+    shots->out = out;
+    shots->dm = std::make_unique<TDM>();
+    TDM& dm = *shots->dm;
+    dm.TM_OnStart.stop();
+    dm.IDUsers = u"'2vq2002'"_s;
+    QString error;
+    if (!dm.Database.Connect(error)) {
+        Say(error);
+        return 1;
+    }
+    const QStringList suppliers = {u"ООО &quot;Северная Звезда&quot;"_s, u"АО &quot;Уральский завод&quot;"_s,
+        u"ООО &quot;Поставщик &amp; Ко&quot;"_s, u"ИП Смирнов О. П."_s, u"ООО &quot;Торговый дом Восток&quot;"_s};
+    const QStringList senders = {u"2VQ1001"_s, u"2VQ1002"_s, u"2VQ1003"_s, u"2VQ1004"_s, u"2VQ1005"_s};
+    // The participants directory names the organisations, as the workstation program's directory does.
+    const QStringList organisations = {u"ООО \"Северная Звезда\""_s, u"АО \"Уральский завод\""_s,
+        u"ООО \"Поставщик & Ко\""_s, u"ИП Смирнов О. П."_s, u"ООО \"Торговый дом Восток\""_s};
+    {
+        FbTransaction tr(dm.Database.dbMain());
+        FbStatement st(dm.Database.dbMain());
+        if (!tr.start(error)
+            || !st.prepare(tr, u"INSERT INTO USERS (ID_USER, ORGANIZATION) VALUES (:ID, :ORG)"_s, error))
+            Say(error);
+        for (int i = 0; i < senders.size(); ++i) {
+            st.bind(u"ID"_s, senders[i]);
+            st.bind(u"ORG"_s, organisations[i]);
+            st.execute(tr, error);
+        }
+        st.bind(u"ID"_s, u"2VQ2002"_s);
+        st.bind(u"ORG"_s, u"ООО \"Лесная Поляна\""_s);
+        st.execute(tr, error);
+        tr.commit(error);
+    }
+    for (const QString& folder : {u"Договоры 2024"_s, u"Акты сверки"_s, u"На оплату"_s})
+        dm.Store.DB_FolderCreate(folder, error);
+    dm.Store.DB_GetFolders(dm.Folders, error);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString shownGuid;
+    for (int n = 0; n < 28; ++n) {
+        const QString kind = n % 5 == 3 ? u"СЧФ"_s : (n % 7 == 5 ? u"ДОП"_s : u"СЧФДОП"_s);
+        const int type = kind == u"СЧФ"_s ? 20 : (kind == u"ДОП"_s ? 23 : 21);
+        const QDateTime sent = now.addSecs(-n * 3 * 3600 - 600);
+        const QString sender = senders[n % senders.size()];
+        const Made made
+            = MakeDocument(home + u"in/"_s, seller, kind, n, sent.date(), suppliers[n % suppliers.size()], sender);
+        if (!Import(dm, made.file, made.guid, type, sent, sender))
+            return 1;
+        // The older ones have been looked at.
+        if (n > 6 && n % 3 != 0)
+            dm.Store.DB_DocumentSetRead(made.guid, error);
+        // Every fourth УПД has the buyer's answer already.
+        if (type == 21 && n % 4 == 2) {
+            const QString answerGuid = Get_Guid();
+            QString text = Cp1251::decode(buyer);
+            text.replace(u"2VQ1001"_s, sender);
+            text.replace(kFixtureSellerGuid, made.guid);
+            text.replace(kFixtureBuyerGuid, answerGuid);
+            const QString answer = home + u"in/ON_SCHFDOPPOK_"_s + sender + u"_2VQ2002_"_s
+                + sent.date().toString(u"yyyyMMdd"_s) + u'_' + answerGuid + u".xml"_s;
+            Save_Bytes(Cp1251::encode(text), answer, error);
+            if (!Import(dm, answer, answerGuid, 22, sent.addSecs(1800), sender, made.guid, 21))
+                return 1;
+            if (shownGuid.isEmpty())
+                shownGuid = made.guid;
+        }
+    }
+
+    shots->window = std::make_unique<TFrm_Exchange>(dm, TRunLock());
+    TFrm_Exchange& window = *shots->window;
+    window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
+        return OpenDocumentView(dm, file, document, info);
+    };
+    window.resize(1400, 820);
+    window.show();
+    window.UpdateDocs(0);
+    When([&dm] { return !dm.DocumentListRunning() && dm.qEDO_Docs.RecordCount() > 0; },
+        [shots, shownGuid] {
+            TFrm_Exchange& window = *shots->window;
+            TDM& dm = *shots->dm;
+            // A row below the first one is current, as after the user's click.
+            dm.qEDO_Docs.SetCurrentRow(1);
+            Grab(&window, shots->out + u"/main.png"_s);
+            dm.qEDO_Docs.LocateGuid(shownGuid);
+            window.EDOGridDblClick();
+            When([] { return ShownViewer() && ShownViewer()->PageLoaded(); },
+                [shots] {
+                    TFrm_DocViewer* viewer = ShownViewer();
+                    viewer->resize(1400, 900);
+                    // The page is painted a moment after it has loaded.
+                    QTimer::singleShot(1500, qApp, [shots, viewer] {
+                        Grab(viewer, shots->out + u"/viewer.png"_s);
+                        viewer->btn_LinkedFilesClick();
+                        When([viewer] { return !viewer->LinkedDocsLoading(); },
+                            [shots, viewer] {
+                                QTimer::singleShot(1000, qApp, [shots, viewer] {
+                                    Grab(viewer, shots->out + u"/viewer-linked.png"_s);
+                                    shots->window->close();
+                                    QCoreApplication::exit(0);
+                                });
+                            },
+                            u"связанные документы"_s);
+                    });
+                },
+                u"окно просмотра"_s);
+        },
+        u"список документов"_s);
+    const int rc = app.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shots->window.reset();
+    shots->dm.reset();
+    return rc;
+}
+
+// ---- measure ----------------------------------------------------------------------------------------
+
+bool SeedRows(const QString& home, int count)
+{
+    TDatabase db;
+    db.SetFileName(home + u"EDO.FDB"_s);
+    QString error;
+    if (!db.Connect(error)) {
+        Say(error);
+        return false;
+    }
+    FbTransaction tr(db.dbMain());
+    FbStatement st(db.dbMain());
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"INSERT INTO DOCS (FILEGUID, DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
+            "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, PARENTFILEGUID, ID_FOLDER, SUMMA, "
+            "USERVIEWDOC) VALUES (:G, :S, :S, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :TY, '', 0, :SU, :V)"_s,
+            error)) {
+        Say(error);
+        return false;
+    }
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-qint64(count) * 60);
+    for (int i = 0; i < count; ++i) {
+        const QString guid = Get_Guid();
+        const bool incoming = i % 3 != 0;
+        st.bind(u"G"_s, guid);
+        st.bind(u"S"_s, first.addSecs(qint64(i) * 60));
+        st.bind(u"ST"_s, incoming ? 5 : 2);
+        st.bind(u"A"_s, incoming ? u"2VQ1001"_s : u"2VQ2002"_s);
+        st.bind(u"R"_s, incoming ? u"2VQ2002"_s : u"2VQ1001"_s);
+        st.bind(u"AO"_s, u"ООО \"Северная Звезда\""_s);
+        st.bind(u"RO"_s, u"ООО \"Лесная Поляна\""_s);
+        st.bind(u"N"_s, u"УПД (Продавец) № УТ-"_s + QString::number(i));
+        st.bind(u"NUM"_s, u"УТ-"_s + QString::number(i));
+        st.bind(u"F"_s, u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + guid + u".xml"_s);
+        st.bind(u"TY"_s, 21);
+        st.bind(u"SU"_s, u"12500.00"_s);
+        st.bind(u"V"_s, i % 2 ? u"."_s : u" "_s);
+        if (!st.execute(tr, error)) {
+            Say(error);
+            return false;
+        }
+    }
+    if (!tr.commit(error)) {
+        Say(error);
+        return false;
+    }
+    return true;
+}
+
+// Notes the first paint of the list's rows.
+class FirstPaint : public QObject
+{
+public:
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && painted)
+            painted();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// One start of the program on the seeded database, timed from the data module's creation to the first
+// painted rows of the list.
+int StartOnce(QApplication& app, int count, const QString& run, bool measureSteps)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto dm = std::make_unique<TDM>();
+    dm->IDUsers = u"'2vq2002'"_s;
+    // The incoming check has no exchange folders here: once the start timer has armed it, it is stopped, and
+    // only the list is measured.
+    QObject::connect(&dm->TM_OnStart, &QTimer::timeout, dm.get(), [&dm] { dm->TM_DocsCheckNew.stop(); });
+    auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+    window->show();
+    qint64 loaded = -1;
+    qint64 shown = -1;
+    FirstPaint watcher;
+    window->Grid()->viewport()->installEventFilter(&watcher);
+    // After the first rows: the filters of the tree and a sort by name, each timed from the click to the
+    // list task's delivery, while the window goes on answering.
+    struct Step
+    {
+        QString what;
+        std::function<void()> click;
+    };
+    TFrm_Exchange* w = window.get();
+    const QList<Step> steps = {
+        {u"За неделю"_s, [w] { w->UpdateDocs(3); }},
+        {u"На подпись"_s, [w] { w->UpdateDocs(4); }},
+        {u"Исходящие"_s, [w] { w->UpdateDocs(5); }},
+        {u"Удаленные"_s, [w] { w->UpdateDocs(10); }},
+        {u"Входящие"_s, [w] { w->UpdateDocs(0); }},
+        {u"Входящие по названию"_s, [w] { w->EDOGridTitleBtnClick(TDocGridModel::ColumnOf(u"DOCNAME"_s)); }},
+    };
+    int step = -1;
+    QElapsedTimer stepClock;
+    const auto nextStep = [&] {
+        ++step;
+        if (!measureSteps || step >= steps.size()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        stepClock.start();
+        steps[step].click();
+    };
+    watcher.painted = [&] {
+        if (shown < 0 && dm->qEDO_Docs.RecordCount() > 0) {
+            shown = clock.elapsed();
+            QTimer::singleShot(0, qApp, nextStep);
+        }
+    };
+    QObject::connect(dm.get(), &TDM::documentListLoaded, window.get(), [&] {
+        if (loaded < 0) {
+            loaded = clock.elapsed();
+            return;
+        }
+        if (step >= 0 && step < steps.size()) {
+            Say(u"  "_s + steps[step].what + u": "_s + QString::number(stepClock.elapsed()) + u" ms"_s);
+            QTimer::singleShot(0, qApp, nextStep);
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    limit.start(120000);
+    const int rc = app.exec();
+    Say(u"list task delivered at "_s + QString::number(loaded) + u" ms, "_s
+        + QString::number(dm->qEDO_Docs.RecordCount()) + u" rows listed"_s);
+    Say(u"FIRST ROWS "_s + QString::number(shown) + u" ms for "_s + QString::number(count) + u" documents ("_s + run
+        + u')');
+    window->close();
+    window.reset();
+    dm.reset();
+    return rc;
+}
+
+int RunMeasure(QApplication& app, int count, const QString& out)
+{
+    const QString home = (out.isEmpty() ? QDir::tempPath() + u"/window-shots-measure"_s : out) + u"/home/"_s;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
+    // The workstation configuration names the own participant, as an installation's does.
+    QElapsedTimer seeding;
+    seeding.start();
+    if (!SeedRows(home, count))
+        return 1;
+    Say(u"seeded "_s + QString::number(count) + u" rows in "_s + QString::number(seeding.elapsed()) + u" ms"_s);
+
+    // The first start builds the two list indexes once; every later start finds them.
+    int rc = 0;
+    for (const QString& run : {u"first start"_s, u"next start"_s}) {
+        rc = StartOnce(app, count, run, run == u"next start"_s);
+        if (rc != 0)
+            break;
+    }
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args[0] == u"shots"_s)
+        return RunShots(app, QFileInfo(args[1]).absoluteFilePath(), args[2], args[3]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == u"measure"_s) {
+        bool ok = false;
+        const int count = args[1].toInt(&ok);
+        if (!ok || count <= 0)
+            return Usage();
+        return RunMeasure(app, count, args.size() == 3 ? QFileInfo(args[2]).absoluteFilePath() : QString());
+    }
+    return Usage();
+}
