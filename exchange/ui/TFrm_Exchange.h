@@ -13,6 +13,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QModelIndex;
@@ -111,6 +112,10 @@ public:
     void MoveToDeletedClick();
     void DeleteFromBaseClick();
     void btnProccessCancelClick();
+    // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
+    // shown texts hold the panel's text current; false when none does.
+    bool FindInGrid(bool next);
+    QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- what tests look at -------------------------------------------------------------------------
     QTreeWidget* FilterTree() const { return TView; }
@@ -187,6 +192,7 @@ private:
     QTableView* EDOGrid = nullptr;
     TDocGridModel* m_grid = nullptr;
     TGridFooter* m_footer = nullptr;
+    QLineEdit* m_gridSearch = nullptr;
     QWidget* Panel_Wait = nullptr;
     QLabel* m_waitCaption = nullptr;
     QProgressBar* PB = nullptr;

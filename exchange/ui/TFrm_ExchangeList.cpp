@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -131,6 +132,20 @@ void TFrm_Exchange::CreateGrid(QWidget* parent)
         SyncGridSelection();
         UpdateFooter();
     });
+    // The grid's search panel: typing finds the next listed document whose shown texts hold the text.
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setContentsMargins(0, 0, 0, 4);
+    searchRow->addWidget(new QLabel(u"Поиск:"_s, parent));
+    m_gridSearch = new QLineEdit(parent);
+    m_gridSearch->setObjectName(u"GridSearch"_s);
+    m_gridSearch->setClearButtonEnabled(true);
+    m_gridSearch->setPlaceholderText(u"текст в списке (Enter - следующий)"_s);
+    m_gridSearch->setMaximumWidth(360);
+    searchRow->addWidget(m_gridSearch);
+    searchRow->addStretch();
+    layout->addLayout(searchRow);
+    connect(m_gridSearch, &QLineEdit::textEdited, this, [this] { FindInGrid(false); });
+    connect(m_gridSearch, &QLineEdit::returnPressed, this, [this] { FindInGrid(true); });
     layout->addWidget(EDOGrid, 1);
 
     m_footer = new TGridFooter(EDOGrid, parent);
@@ -432,4 +447,32 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
     ShowWait(false);
     StartList(m_dm.OrderSQL);
     emit documentOpened();
+}
+
+bool TFrm_Exchange::FindInGrid(bool next)
+{
+    const QString text = m_gridSearch->text().trimmed();
+    QPalette palette = m_gridSearch->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    m_gridSearch->setPalette(palette);
+    const int rows = m_grid->rowCount();
+    if (text.isEmpty() || rows == 0)
+        return false;
+    // From the current row on (the one after it for "next"), round the end back to the top.
+    const int current = qMax(m_dm.qEDO_Docs.CurrentRow(), 0);
+    const int start = next ? current + 1 : current;
+    for (int i = 0; i < rows; ++i) {
+        const int row = (start + i) % rows;
+        for (int c = 0; c < m_grid->columnCount(); ++c) {
+            if (EDOGrid->isColumnHidden(c))
+                continue;
+            if (m_grid->index(row, c).data().toString().contains(text, Qt::CaseInsensitive)) {
+                m_dm.qEDO_Docs.SetCurrentRow(row);
+                return true;
+            }
+        }
+    }
+    palette.setColor(QPalette::Base, QColor(255, 226, 213));
+    m_gridSearch->setPalette(palette);
+    return false;
 }

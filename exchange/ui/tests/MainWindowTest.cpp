@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -494,4 +495,27 @@ TEST_F(MainWindowTest, DeleteFromBaseRemovesTheDocumentAndItsSignature)
     ASSERT_TRUE(dm->Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error));
     EXPECT_EQ(rows[0].value(u"N"_s).toInt(), 0);
     EXPECT_TRUE(listedGuids().isEmpty());
+}
+
+TEST_F(MainWindowTest, SearchPanelFindsTheNextRowHoldingTheText)
+{
+    Row a, b, c;
+    a.name = u"Счет № 1"_s;
+    b.name = u"Акт № 2"_s;
+    c.name = u"Счет № 3"_s;
+    b.sent = a.sent.addSecs(-60);
+    c.sent = a.sent.addSecs(-120);
+    insert({a, b, c});
+    ASSERT_TRUE(show(0));
+    window->GridSearch()->setText(u"счет"_s);
+    ASSERT_TRUE(window->FindInGrid(false));
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), a.guid);
+    ASSERT_TRUE(window->FindInGrid(true));
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), c.guid);
+    // Past the end it goes round to the top.
+    ASSERT_TRUE(window->FindInGrid(true));
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), a.guid);
+    window->GridSearch()->setText(u"нет такого"_s);
+    EXPECT_FALSE(window->FindInGrid(true));
+    EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), a.guid);
 }
