@@ -216,8 +216,7 @@ void TFrm_Exchange::SaveToFolderClick(bool listMode)
         return;
     m_folderListMode = listMode;
     fillFolders(m_targetFolders, m_dm.Folders, CurrentFolderId(m_targetFolders));
-    m_folderDocName->setText(
-        listMode ? u"Документы списка: "_s + QString::number(m_dm.qEDO_Docs.RecordCount()) : current.DOCNAME);
+    m_folderDocName->setText(current.DOCNAME);
     PB_SaveToFolder->setVisible(false);
     PlaceOverlays();
     PanelFolders->raise();
