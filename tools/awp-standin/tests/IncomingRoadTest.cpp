@@ -1,0 +1,120 @@
+// The incoming road against the stand-in: what the workstation program leaves is what the client reads.
+
+#include "AwpStandin.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "SampleDocuments.h"
+#include "TCF1HandOver.h"
+#include "TCheckNewDocs.h"
+#include "TDatabase.h"
+#include "TDocumentStore.h"
+#include "TServiceRequests.h"
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class IncomingRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+        check.SetStore(&store);
+        check.SetExchangeFolders({standin.CF1Dir(), standin.CF2Dir()});
+    }
+
+    QVariant value(const QString& sql, const QString& key)
+    {
+        FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+        FbStatement st(db.dbRead());
+        QString e;
+        EXPECT_TRUE(tr.start(e) && st.prepare(tr, sql, e)) << e.toStdString();
+        st.bind(u"KEY"_s, key);
+        EXPECT_TRUE(st.open(tr, e)) << e.toStdString();
+        return st.next(e) ? st.value(0) : QVariant(u"<no row>"_s);
+    }
+
+    bool turn(const QString& folder, const QString& extension)
+    {
+        QString errorText, userText;
+        const bool ok = check.Task_ReadDirCF(folder, extension, errorText, userText);
+        EXPECT_TRUE(userText.isEmpty()) << userText.toStdString();
+        return ok;
+    }
+
+    TempHome home;
+    AwpStandin standin {home.path(u"exchange"_s)};
+    TDatabase db;
+    TDocumentStore store {db, {[] { return QStringList {u"2VQ10"_s}; }, {}, {}}};
+    TCheckNewDocs check;
+    QString error;
+};
+
+TEST_F(IncomingRoad, DeliveredDocumentsAreStoredWithTheirSignatures)
+{
+    QStringList files;
+    QStringList guids;
+    for (int i = 1; i <= 3; ++i) {
+        QString guid;
+        files << WriteSampleDocument(home.path(u"source"_s), i, u"2VQ5"_s, u"2VQ10"_s, 2000, &guid);
+        guids << guid;
+    }
+    ASSERT_TRUE(standin.Deliver(files, {}, {}, nullptr, error)) << error.toStdString();
+    // Delivered moments ago, but complete: nothing waits.
+    EXPECT_TRUE(turn(standin.CF2Dir(), u".CF2"_s));
+    for (const QString& guid : guids) {
+        EXPECT_EQ(value(u"SELECT ID_STATUS FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toInt(), 5);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :KEY AND FILETYPE = 81"_s, guid).toInt(), 1);
+        EXPECT_EQ(value(u"SELECT ID_AUTHOR FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toString(), u"2VQ5"_s);
+    }
+    EXPECT_TRUE(QDir(standin.CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).isEmpty());
+}
+
+TEST_F(IncomingRoad, ResultOfAHandOverIsStoredAsSent)
+{
+    QString guid;
+    const QString file = WriteSampleDocument(home.path(u"outbox"_s), 7, u"2VQ10"_s, u"2VQ5"_s, 2000, &guid);
+    TCF1HandOver handOver({[this] { return standin.CF1Dir(); }, {}, {}, {}});
+    TCF1Document doc;
+    doc.FileAddress = file;
+    doc.FileGUID = guid;
+    doc.FileName = QFileInfo(file).fileName();
+    doc.PrimeDocType = 21;
+    doc.IdAuthor = u"2VQ10"_s;
+    doc.IdRecipient = u"2VQ5"_s;
+    QString packet;
+    ASSERT_TRUE(handOver.CreateCF1(doc, error, packet)) << error.toStdString();
+    ASSERT_EQ(standin.ProcessHandOvers(), 1);
+    EXPECT_TRUE(turn(standin.CF1Dir(), u".CF1.ok"_s));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT USERVIEWDOC FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toString(), u"."_s)
+        << "sent by an own participant";
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :KEY AND FILETYPE = 81"_s, guid).toInt(), 1);
+}
+
+TEST_F(IncomingRoad, DirectoryAnswerFillsTheParticipantsTable)
+{
+    TServiceRequests requests(
+        {[this] { return standin.RequestsDir(); }, {}, {}, [this] { return home.path(u"test.ini"_s); }});
+    ASSERT_TRUE(requests.Users_RequestChanges(error)) << error.toStdString();
+    ASSERT_EQ(standin.ProcessRequests(), 1);
+    TUsersDirectory users(db, {[this] { return standin.RequestsDir(); }, {}, {}});
+    ASSERT_TRUE(users.Users_ReadChanges(error)) << error.toStdString();
+    ASSERT_FALSE(standin.Directory().empty());
+    for (const AwpStandin::Participant& p : standin.Directory())
+        EXPECT_EQ(value(u"SELECT ORGANIZATION FROM USERS WHERE ID_USER = :KEY"_s, p.id()).toString(), p.organization)
+            << p.id().toStdString();
+    EXPECT_TRUE(QDir(standin.RequestsDir()).entryList({u"*.SU100"_s, u"*.ok"_s}, QDir::Files).isEmpty())
+        << "applied answers are removed with their ready signal";
+}
+
+} // namespace
