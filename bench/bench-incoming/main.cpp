@@ -69,6 +69,13 @@ struct Program
         QString error;
         if (!db.Connect(error))
             print(u"database: "_s + error);
+        // The two indexes the program creates at its first start.
+        TDocumentStore store(db);
+        for (const QString& sql : {u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s,
+                 u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s}) {
+            if (!store.ExecuteQuery(sql, error))
+                print(u"index: "_s + error);
+        }
     }
     QString dir;
     TDatabase db;
