@@ -13,6 +13,10 @@ TempHome::TempHome()
     m_hadPrevious = qEnvironmentVariableIsSet("QUILLVANE_HOME");
     m_previous = qgetenv("QUILLVANE_HOME");
     qputenv("QUILLVANE_HOME", QFile::encodeName(m_dir.path()));
+    m_hadHome = qEnvironmentVariableIsSet("HOME");
+    m_previousHome = qgetenv("HOME");
+    QDir().mkpath(m_dir.path() + u"/home"_s);
+    qputenv("HOME", QFile::encodeName(m_dir.path() + u"/home"_s));
 }
 
 TempHome::~TempHome()
@@ -21,6 +25,10 @@ TempHome::~TempHome()
         qputenv("QUILLVANE_HOME", m_previous);
     else
         qunsetenv("QUILLVANE_HOME");
+    if (m_hadHome)
+        qputenv("HOME", m_previousHome);
+    else
+        qunsetenv("HOME");
 }
 
 QString TempHome::dir() const

@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A private program folder for one test: QUILLVANE_HOME points at a fresh temporary folder for the
-// lifetime of the object and is restored afterwards.
+// lifetime of the object and is restored afterwards. HOME moves to its "home/" subfolder too, so that
+// defaults under the user's home (the exchange folders "~/Monitoring/...") never reach the real one.
 class TempHome
 {
 public:
@@ -24,6 +25,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;
+    QByteArray m_previousHome;
+    bool m_hadHome = false;
 };
 
 // Absolute path of a file below shared/testdata (read-only: copy before writing near it).
