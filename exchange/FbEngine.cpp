@@ -1,14 +1,28 @@
 #include "FbEngine.h"
 #include "FbInternal.h"
+#include "TerminationSignals.h"
 
 #include <QDir>
 #include <QMutex>
+#include <csignal>
 #include <ibase.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace FbEngine {
+
+namespace {
+// Once loaded, the engine answers SIGTERM and SIGINT by shutting itself down from a thread of its own, under
+// the program's open attachments: closing them afterwards fails or crashes. It asks for confirmation first;
+// refusing it hands the signal to the program's own orderly close, which detaches everything in turn.
+int confirmShutdown(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    return TerminationSignals::RequestTermination(SIGTERM) ? 1 : 0;
+}
+} // namespace
 
 void prepareEnvironment()
 {
@@ -41,7 +55,10 @@ Firebird::IMaster* master()
 {
     static Firebird::IMaster* const instance = [] {
         FbEngine::prepareEnvironment();
-        return Firebird::fb_get_master_interface();
+        Firebird::IMaster* created = Firebird::fb_get_master_interface();
+        ISC_STATUS_ARRAY status {};
+        fb_shutdown_callback(status, FbEngine::confirmShutdown, fb_shut_confirmation, nullptr);
+        return created;
     }();
     return instance;
 }

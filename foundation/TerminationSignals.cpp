@@ -53,12 +53,14 @@ TerminationSignals::~TerminationSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void TerminationSignals::RequestTermination(int signalNumber)
+bool TerminationSignals::RequestTermination(int signalNumber)
 {
     const int saved = errno;
-    if (g_pipe[0] >= 0) {
+    const bool listening = g_pipe[0] >= 0;
+    if (listening) {
         const unsigned char sig = static_cast<unsigned char>(signalNumber);
         [[maybe_unused]] const ssize_t n = ::write(g_pipe[0], &sig, 1);
     }
     errno = saved;
+    return listening;
 }

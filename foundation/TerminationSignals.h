@@ -14,7 +14,8 @@ public:
 
     // Async-signal-safe: for code that receives the signal by another route (the database engine's own
     // shutdown callback) and wants the same orderly close.
-    static void RequestTermination(int signalNumber);
+    // False when no instance listens, so the caller can fall back to its own handling.
+    static bool RequestTermination(int signalNumber);
 
 signals:
     void terminationRequested(int signalNumber);
