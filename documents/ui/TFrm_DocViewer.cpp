@@ -162,7 +162,7 @@ void TFrm_DocViewer::FormCreate()
     bar->setIconSize(QSize(20, 20));
     layout->addWidget(bar);
 
-    struct Spec
+    struct ToolButtonRow
     {
         Control control;
         const char16_t* name;
@@ -172,7 +172,7 @@ void TFrm_DocViewer::FormCreate()
         bool shown;
     };
     // The order is the tool bar's; "Отправить документ" takes the place of the identifiers button.
-    const Spec specs[] = {
+    const ToolButtonRow rows[] = {
         {Control::btn_Print, u"btn_Print", u"Печать", u"Распечатать ...", QStyle::SP_FileDialogDetailedView, true},
         {Control::sBitBtn2, u"sBitBtn2", u"", u"Настройки печати", QStyle::SP_FileDialogListView, true},
         {Control::btn_ExportToPDF, u"btn_ExportToPDF", u"PDF", u"Сохранить в PDF ...", QStyle::SP_FileIcon, true},
@@ -186,17 +186,17 @@ void TFrm_DocViewer::FormCreate()
         {Control::btn_agree, u"btn_agree", u"Подписать", u"", QStyle::SP_DialogYesButton, false},
         {Control::btn_cancel, u"btn_cancel", u"Отклонить", u"", QStyle::SP_DialogNoButton, false},
     };
-    for (const Spec& spec : specs) {
+    for (const ToolButtonRow& row : rows) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromUtf16(spec.name));
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setToolTip(QString::fromUtf16(spec.hint));
-        button->setIcon(style()->standardIcon(spec.icon));
+        button->setObjectName(QString::fromUtf16(row.name));
+        button->setText(QString::fromUtf16(row.caption));
+        button->setToolTip(QString::fromUtf16(row.hint));
+        button->setIcon(style()->standardIcon(row.icon));
         button->setToolButtonStyle(
-            QString::fromUtf16(spec.caption).isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-        m_actions[int(spec.control)] = bar->addWidget(button);
-        m_buttons[int(spec.control)] = button;
-        m_wanted[int(spec.control)] = spec.shown;
+            QString::fromUtf16(row.caption).isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        m_actions[int(row.control)] = bar->addWidget(button);
+        m_buttons[int(row.control)] = button;
+        m_wanted[int(row.control)] = row.shown;
     }
     connect(m_buttons[int(Control::btn_Print)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_PrintClick);
     connect(m_buttons[int(Control::sBitBtn2)], &QToolButton::clicked, this, &TFrm_DocViewer::sBitBtn2Click);
