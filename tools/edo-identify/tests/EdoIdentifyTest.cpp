@@ -1,6 +1,6 @@
 // The tool's line: identification, schema check and the reader's summary for each kind of file.
 
-#include "EdoInspect.h"
+#include "EdoIdentify.h"
 #include "FnsUpd501.h"
 #include "TempHome.h"
 

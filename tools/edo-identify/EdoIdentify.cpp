@@ -1,4 +1,4 @@
-#include "EdoInspect.h"
+#include "EdoIdentify.h"
 
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"

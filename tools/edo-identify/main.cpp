@@ -1,8 +1,8 @@
 // edo-inspect FILE...: for each FNS document file, one tab-separated line with its type code, participant
-// IDs, date, GUID and the result of its schema check (see EdoInspect.h). Exit code 0 when every file
+// IDs, date, GUID and the result of its schema check (see EdoIdentify.h). Exit code 0 when every file
 // could be read, 1 when one could not, 2 without arguments.
 
-#include "EdoInspect.h"
+#include "EdoIdentify.h"
 
 #include <QCoreApplication>
 #include <QStringList>
