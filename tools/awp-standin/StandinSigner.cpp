@@ -1,5 +1,7 @@
 #include "StandinSigner.h"
 
+#include "GostEngine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <ctime>
 
@@ -41,28 +44,11 @@ QString lastError()
     return QString::fromUtf8(text);
 }
 
-// The GOST engine, loaded once for the process; null when it is not installed. Only its key, key-encoding
-// and digest methods are registered, so nothing else of the process changes its algorithms.
-ENGINE* gostEngine()
+// The GOST engine, loaded once for the process; null when it is not installed.
+bool gostEngine()
 {
-    static ENGINE* engine = []() -> ENGINE* {
-        ENGINE_load_builtin_engines();
-        ENGINE* e = ENGINE_by_id("gost");
-        if (!e) {
-            ERR_clear_error();
-            return nullptr;
-        }
-        if (!ENGINE_init(e)) {
-            ENGINE_free(e);
-            ERR_clear_error();
-            return nullptr;
-        }
-        ENGINE_register_pkey_meths(e);
-        ENGINE_register_pkey_asn1_meths(e);
-        ENGINE_register_digests(e);
-        return e;
-    }();
-    return engine;
+    QString error;
+    return GostEngine::Load(error);
 }
 
 BioPtr memoryOf(const QByteArray& bytes)
@@ -154,7 +140,7 @@ std::unique_ptr<StandinSigner> StandinSigner::Open(const QString& folder, const 
     signer->m_folder = QDir(folder).absolutePath() + u'/';
     signer->m_keys = std::make_unique<Keys>();
     Keys& k = *signer->m_keys;
-    ENGINE* engine = gostEngine();
+    const bool engine = gostEngine();
     const QString keyFile = signer->m_folder + u"key.pem"_s;
     const QString certFile = signer->CertificateFile();
 
@@ -171,7 +157,7 @@ std::unique_ptr<StandinSigner> StandinSigner::Open(const QString& folder, const 
         }
     } else {
         if (engine) {
-            PkeyCtxPtr ctx(EVP_PKEY_CTX_new_id(NID_id_GostR3410_2012_256, engine));
+            PkeyCtxPtr ctx(EVP_PKEY_CTX_new_id(NID_id_GostR3410_2012_256, nullptr));
             if (ctx && EVP_PKEY_keygen_init(ctx.get()) > 0 && EVP_PKEY_CTX_ctrl_str(ctx.get(), "paramset", "A") > 0)
                 EVP_PKEY_keygen(ctx.get(), &k.key);
             ERR_clear_error();
@@ -301,4 +287,213 @@ StandinSigner::Check StandinSigner::Verify(const QString& file, const QString& s
         }
     }
     return check;
+}
+
+namespace {
+
+QByteArray derLength(qsizetype size)
+{
+    if (size < 0x80)
+        return QByteArray(1, char(size));
+    QByteArray bytes;
+    for (qsizetype n = size; n > 0; n >>= 8)
+        bytes.prepend(char(n & 0xFF));
+    return char(0x80 | bytes.size()) + bytes;
+}
+
+QByteArray utf8String(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return char(V_ASN1_UTF8STRING) + derLength(bytes.size()) + bytes;
+}
+
+QByteArray bmpBytes(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+bool addRawExtension(X509* cert, const char* oid, const QByteArray& der)
+{
+    ASN1_OBJECT* object = OBJ_txt2obj(oid, 1);
+    ASN1_OCTET_STRING* value = ASN1_OCTET_STRING_new();
+    ASN1_OCTET_STRING_set(value, reinterpret_cast<const unsigned char*>(der.constData()), int(der.size()));
+    X509_EXTENSION* extension = X509_EXTENSION_create_by_OBJ(nullptr, object, 0, value);
+    const bool ok = extension && X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+    ASN1_OCTET_STRING_free(value);
+    ASN1_OBJECT_free(object);
+    return ok;
+}
+
+bool addConfExtension(X509* cert, int nid, const char* value)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    const bool ok = extension && X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+    return ok;
+}
+
+} // namespace
+
+std::unique_ptr<StandinSigner> StandinSigner::Create(const CertificateOptions& options, QString& error)
+{
+    if (!GostEngine::Load(error))
+        return nullptr;
+    std::unique_ptr<StandinSigner> signer(new StandinSigner);
+    signer->m_keys = std::make_unique<Keys>();
+    Keys& k = *signer->m_keys;
+    const int nid = options.bits == 512 ? NID_id_GostR3410_2012_512 : NID_id_GostR3410_2012_256;
+    PkeyCtxPtr ctx(EVP_PKEY_CTX_new_id(nid, nullptr));
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_CTX_ctrl_str(ctx.get(), "paramset", "A") <= 0
+        || EVP_PKEY_keygen(ctx.get(), &k.key) <= 0) {
+        error = u"Не удалось создать тестовый ключ ГОСТ: "_s + lastError();
+        return nullptr;
+    }
+    k.cert = X509_new();
+    X509_set_version(k.cert, 2);
+    unsigned char serial[16];
+    RAND_bytes(serial, sizeof serial);
+    serial[0] = (serial[0] & 0x7F) | 0x10;
+    BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(k.cert));
+    BN_free(bn);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime notBefore = options.notBefore.isValid() ? options.notBefore : now.addDays(-1);
+    const QDateTime notAfter = options.notAfter.isValid() ? options.notAfter : now.addYears(5);
+    ASN1_TIME_set(X509_getm_notBefore(k.cert), time_t(notBefore.toSecsSinceEpoch()));
+    ASN1_TIME_set(X509_getm_notAfter(k.cert), time_t(notAfter.toSecsSinceEpoch()));
+    X509_set_pubkey(k.cert, k.key);
+    X509_NAME* name = X509_get_subject_name(k.cert);
+    QList<QPair<QString, QString>> entries = options.subject;
+    if (entries.isEmpty())
+        entries.append({u"2.5.4.3"_s, u"Тестовый подписант"_s});
+    for (const auto& [oid, value] : entries) {
+        ASN1_OBJECT* object = OBJ_txt2obj(oid.toLatin1().constData(), 1);
+        const QByteArray bytes = value.toUtf8();
+        const bool added = object
+            && X509_NAME_add_entry_by_OBJ(
+                name, object, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(bytes.constData()), -1, -1, 0);
+        ASN1_OBJECT_free(object);
+        if (!added) {
+            error = u"Не удалось записать поле имени "_s + oid + u": "_s + lastError();
+            return nullptr;
+        }
+    }
+    X509_set_issuer_name(k.cert, name);
+    bool ok = addConfExtension(k.cert, NID_subject_key_identifier, "hash")
+        && addConfExtension(k.cert, NID_authority_key_identifier, "keyid:always");
+    if (ok && (options.keyStart.isValid() || options.keyEnd.isValid())) {
+        PKEY_USAGE_PERIOD* period = PKEY_USAGE_PERIOD_new();
+        if (options.keyStart.isValid())
+            period->notBefore = ASN1_GENERALIZEDTIME_set(nullptr, time_t(options.keyStart.toSecsSinceEpoch()));
+        if (options.keyEnd.isValid())
+            period->notAfter = ASN1_GENERALIZEDTIME_set(nullptr, time_t(options.keyEnd.toSecsSinceEpoch()));
+        ok = X509_add1_ext_i2d(k.cert, NID_private_key_usage_period, period, 0, X509V3_ADD_DEFAULT) == 1;
+        PKEY_USAGE_PERIOD_free(period);
+    }
+    if (ok && !options.subjectSignTool.isEmpty())
+        ok = addRawExtension(k.cert, "1.2.643.100.111", utf8String(options.subjectSignTool));
+    if (ok && !options.issuerSignTools.isEmpty()) {
+        QByteArray items;
+        for (const QString& tool : options.issuerSignTools)
+            items += utf8String(tool);
+        ok = addRawExtension(k.cert, "1.2.643.100.112", char(0x30) + derLength(items.size()) + items);
+    }
+    const EVP_MD* md = EVP_get_digestbynid(options.bits == 512 ? NID_id_GostR3411_2012_512 : NID_id_GostR3411_2012_256);
+    if (!ok || !md || !X509_sign(k.cert, k.key, md)) {
+        error = u"Не удалось выпустить тестовый сертификат ГОСТ: "_s + lastError();
+        return nullptr;
+    }
+    signer->m_gost = true;
+    return signer;
+}
+
+QByteArray StandinSigner::SignBy(const std::vector<const StandinSigner*>& signers, const QByteArray& content,
+    const SignOptions& options, QString& error)
+{
+    int flags = CMS_BINARY | CMS_PARTIAL;
+    if (options.detached)
+        flags |= CMS_DETACHED;
+    if (!options.withCertificate)
+        flags |= CMS_NOCERTS;
+    CmsPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
+    if (!cms) {
+        error = u"Не удалось начать подпись: "_s + lastError();
+        return {};
+    }
+    for (const StandinSigner* signer : signers) {
+        CMS_SignerInfo* si = CMS_add1_signer(
+            cms.get(), signer->m_keys->cert, signer->m_keys->key, nullptr, flags & ~(CMS_PARTIAL | CMS_DETACHED));
+        if (!si) {
+            error = u"Не удалось добавить подписанта: "_s + lastError();
+            return {};
+        }
+        if (options.signingTime.isValid()) {
+            ASN1_TIME* at = ASN1_TIME_set(nullptr, time_t(options.signingTime.toSecsSinceEpoch()));
+            CMS_signed_add1_attr_by_NID(si, NID_pkcs9_signingTime, at->type, at, -1);
+            ASN1_TIME_free(at);
+        }
+        const auto addBmp = [si](const char* oid, const QString& text) {
+            if (text.isEmpty())
+                return;
+            const QByteArray bytes = bmpBytes(text);
+            CMS_signed_add1_attr_by_txt(si, oid, V_ASN1_BMPSTRING, bytes.constData(), int(bytes.size()));
+        };
+        addBmp("1.2.643.2.45.1.1.3", options.usage);
+        addBmp("1.2.643.2.45.1.1.1", options.comment);
+    }
+    BioPtr data = memoryOf(content);
+    if (!CMS_final(cms.get(), data.get(), nullptr, flags)) {
+        error = u"Не удалось подписать данные: "_s + lastError();
+        return {};
+    }
+    if (options.forge) {
+        STACK_OF(CMS_SignerInfo)* infos = CMS_get0_SignerInfos(cms.get());
+        CMS_SignerInfo* last = sk_CMS_SignerInfo_value(infos, sk_CMS_SignerInfo_num(infos) - 1);
+        ASN1_OCTET_STRING* value = CMS_SignerInfo_get0_signature(last);
+        QByteArray bytes(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)), ASN1_STRING_length(value));
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+        ASN1_STRING_set(value, bytes.constData(), int(bytes.size()));
+    }
+    BioPtr out(BIO_new(BIO_s_mem()));
+    if (!i2d_CMS_bio(out.get(), cms.get())) {
+        error = u"Не удалось записать подпись: "_s + lastError();
+        return {};
+    }
+    return drain(out.get());
+}
+
+QByteArray StandinSigner::Sign(const QByteArray& content, const SignOptions& options, QString& error) const
+{
+    return SignBy({this}, content, options, error);
+}
+
+QByteArray StandinSigner::CertificateDer() const
+{
+    BioPtr out(BIO_new(BIO_s_mem()));
+    i2d_X509_bio(out.get(), m_keys->cert);
+    return drain(out.get());
+}
+
+QByteArray StandinSigner::CertificatePem() const
+{
+    BioPtr out(BIO_new(BIO_s_mem()));
+    PEM_write_bio_X509(out.get(), m_keys->cert);
+    return drain(out.get());
+}
+
+QString StandinSigner::SerialHex() const
+{
+    const ASN1_INTEGER* serial = X509_get0_serialNumber(m_keys->cert);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)), ASN1_STRING_length(serial))
+            .toHex()
+            .toUpper());
 }

@@ -1,0 +1,707 @@
+#include "Unit_Signature_Check.h"
+
+#include "AppPaths.h"
+#include "ClientDataSet.h"
+#include "GostEngine.h"
+#include "Unit_Certificate.h"
+#include "Unit_FS.h"
+#include "oids.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T, void (*Free)(T*)> struct Deleter
+{
+    void operator()(T* p) const { Free(p); }
+};
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+
+void freeCms(CMS_ContentInfo* cms)
+{
+    CMS_ContentInfo_free(cms);
+}
+
+// The last OpenSSL error as a code and its text; the queue is emptied.
+struct SslError
+{
+    unsigned long code = 0;
+    QString text;
+};
+SslError takeError()
+{
+    SslError e;
+    unsigned long code = 0;
+    while ((code = ERR_get_error()) != 0)
+        e.code = code;
+    if (e.code == 0) {
+        e.text = u"неизвестная ошибка OpenSSL"_s;
+        return e;
+    }
+    char text[256] = {};
+    ERR_error_string_n(e.code, text, sizeof text);
+    e.text = QString::fromUtf8(text);
+    return e;
+}
+
+QString oidOf(const ASN1_OBJECT* object)
+{
+    char text[128] = {};
+    const int length = object ? OBJ_obj2txt(text, sizeof text, object, 1) : 0;
+    return length > 0 ? QString::fromLatin1(text, std::min<int>(length, int(sizeof text) - 1)) : QString();
+}
+
+QString oidOf(const X509_ALGOR* algorithm)
+{
+    if (!algorithm)
+        return {};
+    const ASN1_OBJECT* object = nullptr;
+    X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
+    return oidOf(object);
+}
+
+QByteArray bytesOf(const ASN1_STRING* s)
+{
+    return s ? QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), ASN1_STRING_length(s))
+             : QByteArray();
+}
+
+// The digest this signer's algorithm computed over the content, from the message's digest chain.
+QString computedHash(BIO* chain, const X509_ALGOR* digestAlgorithm)
+{
+    const ASN1_OBJECT* object = nullptr;
+    X509_ALGOR_get0(&object, nullptr, nullptr, digestAlgorithm);
+    const int nid = OBJ_obj2nid(object);
+    for (BIO* b = chain; (b = BIO_find_type(b, BIO_TYPE_MD)) != nullptr; b = BIO_next(b)) {
+        EVP_MD_CTX* context = nullptr;
+        BIO_get_md_ctx(b, &context);
+        if (!context || EVP_MD_get_type(EVP_MD_CTX_get0_md(context)) != nid)
+            continue;
+        std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>> copy(EVP_MD_CTX_new());
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!copy || !EVP_MD_CTX_copy_ex(copy.get(), context) || !EVP_DigestFinal_ex(copy.get(), digest, &size))
+            return {};
+        return Get_BinToHex(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
+    }
+    return {};
+}
+
+const ASN1_TYPE* signedAttribute(CMS_SignerInfo* si, const char* oid)
+{
+    ASN1_OBJECT* object = OBJ_txt2obj(oid, 1);
+    const int index = object ? CMS_signed_get_attr_by_OBJ(si, object, -1) : -1;
+    ASN1_OBJECT_free(object);
+    if (index < 0)
+        return nullptr;
+    return X509_ATTRIBUTE_get0_type(CMS_signed_get_attr(si, index), 0);
+}
+
+QString attributeText(const ASN1_TYPE* value)
+{
+    if (!value)
+        return {};
+    if (value->type == V_ASN1_BMPSTRING)
+        return BitmapToStr(bytesOf(value->value.bmpstring));
+    unsigned char* der = nullptr;
+    const int length = i2d_ASN1_TYPE(value, &der);
+    if (length <= 0)
+        return {};
+    const QString text = x509any_stringtostr(QByteArray(reinterpret_cast<const char*>(der), length));
+    OPENSSL_free(der);
+    return text;
+}
+
+// The message-digest attribute as the report has always shown it: the encoded value's hexadecimal, from
+// its fifth digit for the length its second byte gives.
+QString messageDigestText(const ASN1_TYPE* value)
+{
+    unsigned char* der = nullptr;
+    const int length = value ? i2d_ASN1_TYPE(value, &der) : 0;
+    if (length <= 0)
+        return {};
+    const QByteArray encoded(reinterpret_cast<const char*>(der), length);
+    OPENSSL_free(der);
+    const QString hex = Get_BinToHex(encoded);
+    const int size = encoded.size() > 1 ? uchar(encoded[1]) : 0;
+    if (size > 0 && size < 0x80)
+        return hex.mid(4, 2 * size);
+    if (hex.size() == 68 && hex.startsWith(u"0420"_s))
+        return hex.right(64);
+    if (hex.size() == 44 && hex.startsWith(u"0414"_s))
+        return hex.right(40);
+    return hex.mid(4);
+}
+
+// Certificates of the program folder's "AddressBook/", each file DER or PEM (PEM may hold several).
+std::vector<X509Ptr> loadAddressBook()
+{
+    std::vector<X509Ptr> certificates;
+    const QDir dir(AppPaths::ProgramSubdir(u"AddressBook"_s));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Readable)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains("-----BEGIN")) {
+            BioPtr in(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
+            while (X509* c = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr))
+                certificates.emplace_back(c);
+        } else {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+            if (X509* c = d2i_X509(nullptr, &p, long(bytes.size())))
+                certificates.emplace_back(c);
+        }
+        ERR_clear_error();
+    }
+    return certificates;
+}
+
+bool hasSigners(CMS_ContentInfo* cms)
+{
+    if (OBJ_obj2nid(CMS_get0_type(cms)) != NID_pkcs7_signed)
+        return true; // not signed data: CMS_dataInit reports it
+    STACK_OF(CMS_SignerInfo)* infos = CMS_get0_SignerInfos(cms);
+    return infos && sk_CMS_SignerInfo_num(infos) > 0;
+}
+
+class FieldWriter
+{
+public:
+    explicit FieldWriter(ClientDataSet* dataset)
+        : m_set(dataset)
+    {
+    }
+    void put(const QString& name, const QVariant& value)
+    {
+        if (!m_set || name.isEmpty())
+            return;
+        DataField field = m_set->FindField(name);
+        if (!field)
+            return;
+        if (value.typeId() == QMetaType::QDateTime)
+            field.SetAsDateTime(value.toDateTime());
+        else if (value.typeId() == QMetaType::Int)
+            field.SetAsInteger(value.toInt());
+        else
+            field.SetAsString(value.toString());
+    }
+
+private:
+    ClientDataSet* m_set;
+};
+
+QString stamp(const QDateTime& dt)
+{
+    return dt.toString(u"dd.MM.yyyy hh:mm:ss"_s);
+}
+
+} // namespace
+
+void Ini_CDS_Fields(TFieldsSignInfo& f)
+{
+    f = TFieldsSignInfo();
+    f.PrivateKeyUsagePeriod_Start = u"PrivateKeyUsagePeriod_Start"_s;
+    f.PrivateKeyUsagePeriod_Finish = u"PrivateKeyUsagePeriod_Finish"_s;
+    f.FN = u"FN"_s;
+    f.FN_Signature = u"FN_Signature"_s;
+    f.DT_Signature = u"DT_Signature"_s;
+    f.SerialNumber = u"SerialNumber"_s;
+    f.Thumbprint = u"Thumbprint"_s;
+    f.NotBefore = u"NotBefore"_s;
+    f.NotAfter = u"NotAfter"_s;
+    f.Signer = u"Signer"_s;
+    f.AKI = u"AKI"_s;
+    f.EMail = u"EMail"_s;
+    f.IssuerName = u"IssuerName"_s;
+    f.IssuerFullInfo = u"IssuerFullInfo"_s;
+    f.IssuerINN = u"IssuerINN"_s;
+    f.SignerFullInfo = u"SignerFullInfo"_s;
+    f.SignatureStatus = u"SignatureStatus"_s;
+    f.ResultCheck = u"ResultCheck"_s;
+    f.DT_Check = u"DT_Check"_s;
+    f.ENCRYPTED_DIGEST = u"ENCRYPTED_DIGEST"_s;
+    f.COMPUTED_HASH_PARAM = u"COMPUTED_HASH_PARAM"_s;
+    f.MessageDigest = u"MessageDigest"_s;
+    f.SignatureUsage = u"SignatureUsage"_s;
+    f.SignatureComment = u"SignatureComment"_s;
+    f.Signature_APP = u"Signature_APP"_s;
+    f.Signature_CSP = u"Signature_CSP"_s;
+    f.Signature_Info_Ext = u"Signature_Info_Ext"_s;
+    f.SignerPOLICIES = u"SignerPOLICIES"_s;
+    f.SignerHashAlgOID = u"SignerHashAlgOID"_s;
+    f.SignerHashAlgName = u"SignerHashAlgName"_s;
+    f.SignerUserFullName = u"SignerUserFullName"_s;
+    f.SignerUserTitle = u"SignerUserTitle"_s;
+    f.INN = u"INN"_s;
+    f.INNLE = u"INNLE"_s;
+    f.SNILS = u"SNILS"_s;
+    f.OGRN = u"OGRN"_s;
+    f.Locality = u"Locality"_s;
+    f.UsedAddressBook = u"UsedAddressBook"_s;
+    f.SubjectSignTool = u"SubjectSignTool"_s;
+    f.SignTool = u"SignTool"_s;
+    f.CATool = u"CATool"_s;
+    f.SignTool_Certificate = u"SignTool_Certificate"_s;
+    f.CATool_Certificate = u"CATool_Certificate"_s;
+}
+
+TSignerVerdict JudgeVerifiedSigner(const TSignerTimes& t, const QDateTime& nowUtc)
+{
+    TSignerVerdict v;
+    v.text = u"Подпись верна"_s;
+    if (t.notAfter.isValid() && nowUtc > t.notAfter) {
+        v.status = 3;
+        v.text = u"Подпись верна, но сертификат уже истёк: "_s + stamp(t.notAfter);
+    }
+    if (t.signingTime.isValid() && t.keyPeriodEnd.isValid() && t.signingTime > t.keyPeriodEnd) {
+        v.counted = false;
+        v.status = 3;
+        v.text = u"Подпись верна, но выявлено нарушение - закрытый ключ сертификата истёк: "_s + stamp(t.keyPeriodEnd)
+            + u" UTC"_s;
+    }
+    if (t.signingTime.isValid() && t.notAfter.isValid() && t.signingTime > t.notAfter) {
+        v.counted = false;
+        v.status = 3;
+        v.text = u"Подпись верна, но выявлено нарушение -  на момент подписания сертификат истёк: "_s
+            + stamp(t.notAfter) + u" UTC"_s;
+    }
+    if (t.signatureAlgorithm == u"1.2.643.2.2.19"_s && t.hashAlgorithm == u"1.2.643.7.1.1.2.2"_s) {
+        v.counted = false;
+        v.status = 2;
+        v.error = u"Ошибка в идентификаторе алгоритма подписи: "_s + t.signatureAlgorithm
+            + u" для алгоритма хеширования: "_s + t.hashAlgorithm;
+        v.text = v.error;
+    }
+    return v;
+}
+
+static int checkSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
+    ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
+    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+{
+    const auto note = [log](const QString& text) {
+        if (log)
+            log->append(
+                QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" Проверка ЭП      "_s + text);
+    };
+    const auto fail = [&](const QString& text) {
+        error = text;
+        note(text);
+        return -1;
+    };
+    const auto now = [&nowUtc] { return nowUtc ? nowUtc() : QDateTime::currentDateTimeUtc(); };
+    const bool attached = mode == SignatureAttached;
+
+    QString output = outputFile;
+    bool temporaryOutput = false;
+    if (attached && output.isEmpty()) {
+        output = GetTmpFileName_inProfile();
+        temporaryOutput = true;
+        note(u"Извлечение подписанного файла будет выполнено во временный файл: "_s + output);
+    }
+
+    const QFileInfo fileInfo(file);
+    const QFileInfo signatureInfo(signatureFile);
+    if (!fileInfo.isFile())
+        return fail(u"Не найден файл: "_s + file);
+    if (!signatureInfo.isFile())
+        return fail(u"Не найден файл: "_s + signatureFile);
+    const qint64 size = fileInfo.size();
+    QFile content(file);
+    if (size == 0 || !content.open(QIODevice::ReadOnly)) {
+        return fail(u"Нельзя проверить такой файл ["_s + fileInfo.fileName() + u"], имеет  размер: "_s
+            + QString::number(size) + u" байт или в нему нет доступа"_s);
+    }
+    if (signatureInfo.size() < 200) {
+        return fail(u"Файл с электронной подписью имеет некорректный размер: "_s + QString::number(signatureInfo.size())
+            + u" байт"_s);
+    }
+    QString engineError;
+    if (!GostEngine::Load(engineError))
+        return fail(engineError);
+    if (blockSize < 1)
+        blockSize = 1048576;
+    QElapsedTimer clock;
+    clock.start();
+    ERR_clear_error();
+
+    const auto progress = [wait, size](qint64 position) {
+        if (!wait)
+            return;
+        wait->Percent = int(std::min<qint64>(100, std::llround(100.0 * double(position) / double(size))));
+        if (wait->OnProgress) {
+            try {
+                wait->OnProgress(wait->Percent);
+            } catch (...) {
+            }
+        }
+    };
+
+    std::shared_ptr<CMS_ContentInfo> cms;
+    bool failed = false;
+    QByteArray block(int(std::min<qint64>(blockSize, 64 * 1048576)), Qt::Uninitialized);
+    const auto updateError = [&](bool last) {
+        const SslError e = takeError();
+        error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
+        note((last ? u"Последний блок. Ошибка: "_s : u"CryptMsgUpdate: "_s) + error);
+        failed = true;
+    };
+    const auto decode = [&](const QByteArray& message) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(message.constData());
+        CMS_ContentInfo* decoded = d2i_CMS_ContentInfo(nullptr, &p, long(message.size()));
+        if (decoded)
+            cms.reset(decoded, freeCms);
+        return decoded != nullptr;
+    };
+
+    BioPtr chain;
+    if (!attached) {
+        QFile signature(signatureFile);
+        QByteArray message;
+        if (signature.open(QIODevice::ReadOnly))
+            message = signature.readAll();
+        if (!decode(message)) {
+            const SslError e = takeError();
+            note(u"Обновление памяти для ЭП ["_s + QString::number(message.size()) + u"] err=["_s
+                + QString::number(e.code) + u"] :"_s + e.text);
+            error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
+            failed = true;
+        }
+        // The content is read through the message's digests, block by block.
+        BIO* source = BIO_new_file(QFile::encodeName(file).constData(), "rb");
+        if (!failed && source && !hasSigners(cms.get())) {
+            // A message without signers has no digests to feed: the file is only read.
+            chain.reset(source);
+        } else if (!failed && source) {
+            chain.reset(CMS_dataInit(cms.get(), source));
+            if (!chain) {
+                BIO_free(source);
+                updateError(true);
+            }
+        } else {
+            BIO_free(source);
+            if (!failed)
+                updateError(true);
+        }
+        qint64 position = 0;
+        while (!failed) {
+            progress(position);
+            if (position >= size) {
+                note(u"Файл прочитан"_s);
+                break;
+            }
+            const int got = BIO_read(chain.get(), block.data(), int(block.size()));
+            if (got < 0) {
+                updateError(false);
+                break;
+            }
+            if (got == 0) {
+                note(u"Файл прочитан"_s);
+                break;
+            }
+            position += got;
+        }
+    } else {
+        note(u"Указан файл для извлечения подписанных данных: "_s + output);
+        QFile out(output);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            note(u"INVALID_HANDLE_VALUE err=["_s + QString::number(int(out.error())) + u"]:"_s + out.errorString());
+            return fail(u"Ошибка при создании файла ("_s + output + u") ["_s + QString::number(int(out.error()))
+                + u"]: "_s + out.errorString());
+        }
+        // The signed message is the document itself: read in blocks, then decoded and its content written out.
+        QByteArray message;
+        qint64 position = 0;
+        for (;;) {
+            progress(position);
+            if (position >= size) {
+                note(u"Файл прочитан"_s);
+                break;
+            }
+            const qint64 got = content.read(block.data(), block.size());
+            if (got <= 0)
+                break;
+            message.append(block.constData(), got);
+            position += got;
+        }
+        if (!decode(message)) {
+            updateError(true);
+        } else if (!hasSigners(cms.get())) {
+            ASN1_OCTET_STRING** inner = CMS_get0_content(cms.get());
+            const QByteArray bytes = inner && *inner ? bytesOf(*inner) : QByteArray();
+            chain.reset(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
+            out.write(bytes);
+            failed = false;
+        } else {
+            chain.reset(CMS_dataInit(cms.get(), nullptr));
+            if (!chain)
+                updateError(true);
+        }
+        while (!failed && hasSigners(cms.get())) {
+            const int got = BIO_read(chain.get(), block.data(), int(block.size()));
+            if (got < 0) {
+                updateError(false);
+                break;
+            }
+            if (got == 0)
+                break;
+            if (out.write(block.constData(), got) != got) {
+                error = u"Ошибка ["_s + QString::number(int(out.error())) + u"] - "_s + out.errorString();
+                note(u"CryptMsgUpdate: "_s + error);
+                failed = true;
+            }
+        }
+        if (!out.flush() || out.error() != QFileDevice::NoError)
+            note(u"Закрытие файла - ошибка: ["_s + QString::number(int(out.error())) + u"] : "_s + out.errorString());
+        out.close();
+        if (temporaryOutput)
+            QFile::remove(output);
+    }
+    content.close();
+
+    if (failed) {
+        note(u"Ошибка при проверке подписи "_s + error);
+        return -1;
+    }
+
+    STACK_OF(CMS_SignerInfo)* infos
+        = OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed ? CMS_get0_SignerInfos(cms.get()) : nullptr;
+    if (!infos && OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        return fail(u"Не удалось прочитать число подписей: сообщение не является подписанными данными CMS"_s);
+    signerCount = infos ? sk_CMS_SignerInfo_num(infos) : 0;
+    note(u"Число подписей: "_s + QString::number(signerCount));
+
+    struct CertStack
+    {
+        STACK_OF(X509) * certs = nullptr;
+        ~CertStack() { sk_X509_pop_free(certs, X509_free); }
+    } messageCerts;
+    messageCerts.certs = CMS_get1_certs(cms.get());
+    ERR_clear_error();
+
+    bool addressBookOpened = false;
+    std::vector<X509Ptr> addressBook;
+    FieldWriter row(dataset);
+    int verified = 0;
+
+    for (int i = 0; i < signerCount; ++i) {
+        CMS_SignerInfo* si = sk_CMS_SignerInfo_value(infos, i);
+        if (dataset)
+            dataset->Append();
+        row.put(fields.FN, file);
+        row.put(fields.FN_Signature, signatureFile);
+
+        row.put(fields.ENCRYPTED_DIGEST, Get_BinToHex(bytesOf(CMS_SignerInfo_get0_signature(si))));
+
+        X509_ALGOR* digestAlgorithm = nullptr;
+        X509_ALGOR* signatureAlgorithm = nullptr;
+        CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &digestAlgorithm, &signatureAlgorithm);
+        const QString hashOid = oidOf(digestAlgorithm);
+        const QString signatureOid = oidOf(signatureAlgorithm);
+        row.put(fields.SignerHashAlgOID, hashOid);
+        row.put(fields.SignerHashAlgName, GetOID(hashOid, false));
+        note(u"OID алгоритма хеширования ["_s + QString::number(i + 1) + u"]: ["_s + hashOid + u']');
+
+        row.put(fields.COMPUTED_HASH_PARAM, computedHash(chain.get(), digestAlgorithm));
+
+        QDateTime signingTime;
+        if (const ASN1_TYPE* t = signedAttribute(si, "1.2.840.113549.1.9.5")) {
+            if (t->type == V_ASN1_UTCTIME || t->type == V_ASN1_GENERALIZEDTIME)
+                signingTime = AsnTimeToUtc(t->value.asn1_string);
+        }
+        if (signingTime.isValid())
+            row.put(fields.DT_Signature, signingTime);
+        row.put(fields.MessageDigest, messageDigestText(signedAttribute(si, "1.2.840.113549.1.9.4")));
+        const QString usage = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.3"));
+        if (!usage.isEmpty())
+            row.put(fields.SignatureUsage, SignatureUsageWord(usage));
+        const QString comment = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.1"));
+        if (!comment.isEmpty())
+            row.put(fields.SignatureComment, comment);
+        row.put(fields.Signature_APP, QString());
+        row.put(fields.Signature_CSP, QString());
+        row.put(fields.Signature_Info_Ext, QString());
+
+        ASN1_OCTET_STRING* keyId = nullptr;
+        X509_NAME* issuer = nullptr;
+        ASN1_INTEGER* serialNumber = nullptr;
+        CMS_SignerInfo_get0_signer_id(si, &keyId, &issuer, &serialNumber);
+        const QString serial = Get_BinToHex(bytesOf(serialNumber));
+        row.put(fields.SerialNumber, serial);
+        row.put(fields.UsedAddressBook, 0);
+
+        X509* certificate = nullptr;
+        for (int c = 0; messageCerts.certs && c < sk_X509_num(messageCerts.certs); ++c) {
+            if (CMS_SignerInfo_cert_cmp(si, sk_X509_value(messageCerts.certs, c)) == 0) {
+                certificate = sk_X509_value(messageCerts.certs, c);
+                break;
+            }
+        }
+        if (!certificate) {
+            note(u"Сертификат не найден в файле подписи, поиск в хранилище AddressBook, серийный номер: "_s + serial);
+            if (!addressBookOpened) {
+                addressBook = loadAddressBook();
+                addressBookOpened = true;
+            }
+            row.put(fields.UsedAddressBook, 1);
+            for (const X509Ptr& c : addressBook) {
+                if (CMS_SignerInfo_cert_cmp(si, c.get()) == 0) {
+                    certificate = c.get();
+                    break;
+                }
+            }
+        }
+        if (!certificate) {
+            error = u"Сертификат подписи (серийный номер: "_s + serial
+                + u") не найден в файле и в хранилище AddressBook"_s;
+            note(error);
+            if (dataset)
+                dataset->Post();
+            continue;
+        }
+
+        row.put(fields.NotBefore, AsnTimeToUtc(X509_get0_notBefore(certificate)));
+        unsigned char sha1[EVP_MAX_MD_SIZE];
+        unsigned int sha1Size = 0;
+        if (X509_digest(certificate, EVP_sha1(), sha1, &sha1Size)) {
+            const QString thumbprint = Get_BinToHex(QByteArray(reinterpret_cast<const char*>(sha1), int(sha1Size)));
+            row.put(fields.Thumbprint, thumbprint);
+            note(u"Отпечаток: "_s + thumbprint);
+        } else {
+            const SslError e = takeError();
+            note(u"Ошибка при чтении свойств ключа для сертификата. "_s + serial + u". Код ошибки: "_s
+                + QString::number(e.code) + u" - "_s + e.text);
+        }
+        QDateTime keyStart;
+        QDateTime keyEnd;
+        QString keyText;
+        ext_PRIVATEKEY_USAGE_PERIOD(certificate, keyStart, keyText, keyEnd);
+        if (keyStart.isValid()) {
+            row.put(fields.PrivateKeyUsagePeriod_Start, keyStart);
+            if (keyEnd.isValid())
+                row.put(fields.PrivateKeyUsagePeriod_Finish, keyEnd);
+        }
+        const TNameEntries subject = NameEntries(X509_get_subject_name(certificate));
+        const TNameEntries issuerName = NameEntries(X509_get_issuer_name(certificate));
+        row.put(fields.Signer, NameSimpleDisplay(subject));
+        row.put(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
+        row.put(fields.SubjectSignTool, GetSubjectSignTool(certificate));
+        TCertificate tools;
+        GetIssuerSigTool(tools, certificate);
+        if (!tools.SignTool.isEmpty()) {
+            row.put(fields.SignTool, tools.SignTool);
+            row.put(fields.CATool, tools.CATool);
+            row.put(fields.SignTool_Certificate, tools.SignTool_Certificate);
+            row.put(fields.CATool_Certificate, tools.CATool_Certificate);
+        }
+        const QString issuerDisplay = NameSimpleDisplay(issuerName);
+        row.put(fields.IssuerName, issuerDisplay);
+        note(u"Удостоверяющий центр: "_s + issuerDisplay);
+        const QString aki = GetCert_AKI(certificate);
+        row.put(fields.AKI, aki);
+        note(u"AKI: "_s + aki);
+        const QString full = NameX500Text(subject);
+        row.put(fields.SignerFullInfo, full);
+        note(u"Полные сведения: "_s + full);
+
+        // Name parts come from the name's entries by OID, so a value that holds ", OID=" forges nothing.
+        const QString issuerFull = NameOidText(issuerName);
+        row.put(fields.IssuerFullInfo, issuerFull);
+        note(u"Удостоверяющий центр. Полные сведения: "_s + issuerFull);
+        row.put(fields.IssuerINN, GetINN(issuerName));
+        const auto putWhenSet = [&row](const QString& name, const QString& value) {
+            if (!value.isEmpty())
+                row.put(name, value);
+        };
+        const QString surname = NameValue(subject, u"2.5.4.4"_s);
+        if (!surname.isEmpty())
+            row.put(fields.SignerUserFullName, surname + u' ' + NameValue(subject, u"2.5.4.42"_s).trimmed());
+        putWhenSet(fields.SignerUserTitle, NameValue(subject, u"2.5.4.12"_s));
+        putWhenSet(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
+        putWhenSet(fields.INN, GetINN(subject));
+        putWhenSet(fields.SNILS, NameValue(subject, u"1.2.643.100.3"_s));
+        putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.1"_s));
+        putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.5"_s));
+        putWhenSet(fields.Locality, NameValue(subject, u"2.5.4.7"_s));
+
+        const QDateTime notAfter = AsnTimeToUtc(X509_get0_notAfter(certificate));
+        CMS_SignerInfo_set1_signer_cert(si, certificate);
+        ERR_clear_error();
+        const bool attributesOk = CMS_signed_get_attr_count(si) < 0 || CMS_SignerInfo_verify(si) == 1;
+        const bool contentOk = attributesOk && CMS_SignerInfo_verify_content(si, chain.get()) == 1;
+        row.put(fields.NotAfter, notAfter);
+        note(u"Срок действия до: "_s + stamp(notAfter));
+        if (contentOk) {
+            note(u"HashEncryptionAlgorithm.pszObjId="_s + signatureOid);
+            note(u"HashAlgorithm.pszObjId="_s + hashOid);
+            const TSignerVerdict verdict
+                = JudgeVerifiedSigner({notAfter, signingTime, keyEnd, signatureOid, hashOid}, now());
+            if (!verdict.error.isEmpty()) {
+                note(u"Ошибка - алгоритм подписи из другого ГОСТ"_s);
+                error = verdict.error;
+            }
+            row.put(fields.SignatureStatus, verdict.status);
+            row.put(fields.ResultCheck, verdict.text);
+            if (verdict.counted)
+                ++verified;
+        } else {
+            const SslError e = takeError();
+            error = u"Подпись не верна ("_s + QString::number(e.code) + u") - "_s + e.text;
+            note(error);
+            row.put(fields.SignatureStatus, 2);
+            row.put(fields.ResultCheck, error);
+        }
+        row.put(fields.DT_Check, now());
+        CMS_SignerInfo_set1_signer_cert(si, nullptr);
+        if (dataset)
+            dataset->Post();
+    }
+
+    if (wait) {
+        wait->Message.reset();
+        if (wait->KeepMessage)
+            wait->Message = cms;
+    }
+    const qint64 ms = clock.elapsed();
+    note(u"продолжительность: "_s + QTime(0, 0).addMSecs(int(ms)).toString(u"hh:mm:ss.zzz"_s));
+    return verified == signerCount ? 0 : -2;
+}
+
+int CheckSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
+    ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
+    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+{
+    error.clear();
+    signerCount = 0;
+    try {
+        return checkSignature(
+            file, signatureFile, blockSize, mode, dataset, fields, error, wait, log, signerCount, outputFile, nowUtc);
+    } catch (const DataSetError& e) {
+        error = e.message();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (dataset && dataset->DataSetState() != ClientDataSet::State::Browse && dataset->Active())
+        dataset->Cancel();
+    ERR_clear_error();
+    return -1;
+}
