@@ -2,12 +2,14 @@
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
+#include "oids.h"
 
 int main(int argc, char** argv)
 {
     // The document viewer's web engine needs this before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
+    Init_OIDS();
     ProgramRunOptions options;
     options.prepare = [](TDM& dm, TFrm_Exchange& window) {
         window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {

@@ -2,6 +2,7 @@
 
 #include "DocumentView.h"
 #include "SafeWebPage.h"
+#include "SignatureReport.h"
 #include "TDocInfo.h"
 #include "TLinkedDocs.h"
 #include "UNIT_XML.h"
@@ -985,6 +986,7 @@ TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services)
 TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
 {
     TFrm_DocViewer::Services services;
+    services.signatureReport = GetCMSInfo;
     services.documentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
     };

@@ -16,6 +16,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "RunLock.h"
+#include "StandinSigner.h"
 #include "TDocGridModel.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
@@ -121,6 +122,24 @@ Made MakeDocument(const QString& folder, const QString& sellerText, const QStrin
     return made;
 }
 
+// A detached GOST signature of the file by one test signer of the stand-in, as the workstation delivers it.
+QByteArray SignatureOf(const QString& file, QString& error)
+{
+    static const std::unique_ptr<StandinSigner> signer = [&error] {
+        StandinSigner::CertificateOptions options;
+        options.subject = {{u"2.5.4.3"_s, u"ООО \"Вектор-Снаб\""_s}, {u"2.5.4.4"_s, u"Соколова"_s},
+            {u"2.5.4.42"_s, u"Анна Петровна"_s}, {u"2.5.4.12"_s, u"Генеральный директор"_s},
+            {u"1.2.643.100.4"_s, u"7701234567"_s}};
+        return StandinSigner::Create(options, error);
+    }();
+    QFile in(file);
+    if (!signer || !in.open(QIODevice::ReadOnly))
+        return {};
+    StandinSigner::SignOptions options;
+    options.usage = u"1.2.643.6.3.1.4"_s;
+    return signer->Sign(in.readAll(), options, error);
+}
+
 // Stores a document with a detached signature as the incoming road does.
 bool Import(TDM& dm, const QString& file, const QString& guid, int type, const QDateTime& sent, const QString& sender,
     const QString& parentGuid = {}, int parentType = 0)
@@ -148,7 +167,11 @@ bool Import(TDM& dm, const QString& file, const QString& guid, int type, const Q
     sig.FILENAME = d.FILENAME + u".sig"_s;
     sig.FilePath = file + u".sig"_s;
     QString error;
-    Save_Bytes("MIIB signature stand-in", sig.FilePath, error);
+    const QByteArray signature = SignatureOf(file, error);
+    if (signature.isEmpty() || !Save_Bytes(signature, sig.FilePath, error)) {
+        Say(error);
+        return false;
+    }
     sig.FILESIZE = FSizeX64(sig.FilePath);
     if (!dm.Store.DB_ImportFile(d, sig, error)) {
         Say(error);

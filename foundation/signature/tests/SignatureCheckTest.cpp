@@ -333,6 +333,19 @@ TEST_F(SignatureCheckTest, InputsThatCannotBeChecked)
     EXPECT_EQ(check(garbage), -1);
     EXPECT_TRUE(error.startsWith(u"Ошибка ["_s)) << error.toStdString();
     EXPECT_EQ(log.filter(u"Ошибка при проверке подписи "_s).size(), 1);
+
+    // A CMS message that is not signed data has no signers to count.
+    BIO* data = BIO_new_mem_buf(content.constData(), 400);
+    CMS_ContentInfo* plain = CMS_data_create(data, CMS_BINARY);
+    ASSERT_TRUE(plain);
+    unsigned char* der = nullptr;
+    const int size = i2d_CMS_ContentInfo(plain, &der);
+    const QString notSigned = write(u"plain.p7"_s, QByteArray(reinterpret_cast<const char*>(der), size));
+    OPENSSL_free(der);
+    CMS_ContentInfo_free(plain);
+    BIO_free(data);
+    EXPECT_EQ(check(notSigned), -1);
+    EXPECT_TRUE(error.startsWith(u"Не удалось прочитать число подписей"_s)) << error.toStdString();
 }
 
 TEST_F(SignatureCheckTest, ValidityAgainstTheSigningTimeAndTheClock)

@@ -1,0 +1,244 @@
+#include "SignatureReport.h"
+
+#include "ClientDataSet.h"
+#include "DocumentView.h"
+#include "UNIT_XML.h"
+#include "Unit_Dates.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+#include "Unit_Signature_Check.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString localStamp(const QDateTime& utc)
+{
+    return utc.isValid() ? UTCtoLocal(utc).toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString();
+}
+
+QString html(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The reason of a remark: what the verdict says after ", но ".
+QString remarkOf(const QString& verdict)
+{
+    const qsizetype at = verdict.indexOf(u", но "_s);
+    return at < 0 ? verdict : verdict.mid(at + 5);
+}
+
+bool verified(const TSignatureReportRow& row)
+{
+    return row.status == 1 || row.status == 3;
+}
+
+QString remarkLine(const TSignatureReportRow& row)
+{
+    return row.status == 3 ? u"&nbsp;<font color=red>Замечание: "_s + html(remarkOf(row.resultCheck)) + u"</font><br>"_s
+                           : QString();
+}
+
+QString validRow(const TSignatureReportRow& row, const QString& now)
+{
+    const QString owner
+        = row.ownerName.trimmed().isEmpty() ? QString() : u"<br>&nbsp;ФИО владельца: "_s + html(row.ownerName);
+    return u"&nbsp;Информация о подписи: <b> подпись соответствует документу </b><br>"_s
+        + u"&nbsp;Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s
+        + remarkLine(row) + u"&nbsp;Дата и время подписи:   "_s + localStamp(row.signingTime) + u"</b><br>"_s
+        + u"&nbsp;Дата и время проверки:   "_s + now + u"</b><br>"_s + u"&nbsp;Владелец сертификата: "_s
+        + html(row.signer) + owner + u"<br>"_s + u"&nbsp;Серийный номер: "_s + html(row.serialNumber) + u"<br>"_s
+        + u"&nbsp;Действует с "_s + localStamp(row.notBefore) + u" до "_s + localStamp(row.notAfter) + u"<br>"_s
+        + u"&nbsp;Кем выдан: "_s + html(row.issuer);
+}
+
+QString failedRow(const TSignatureReportRow& row, const QString& now)
+{
+    QString verdict;
+    if (verified(row))
+        verdict = u"Информация о подписи: <b> подпись соответствует документу </b><br>"_s + remarkLine(row);
+    else if (row.status == 2)
+        verdict = u"<font color=red>"_s + html(row.resultCheck) + u"</font><br>"_s;
+    else
+        verdict = u"<font color=red>Сертификат подписи не найден</font><br>"_s;
+    return verdict + u"Дата и время подписи:   "_s + localStamp(row.signingTime) + u"</b></font><br>"_s
+        + u"Дата и время проверки:   "_s + now + u"</b></font><br>"_s + u"Владелец сертификата: "_s + html(row.signer)
+        + u"<br>"_s + u"Серийный номер: "_s + html(row.serialNumber) + u"<br>"_s + u"Действует до: "_s
+        + localStamp(row.notAfter) + u"<br>"_s + u"Выдан УЦ: "_s + html(row.issuer) + u"<br>"_s;
+}
+
+// The report dataset of one check: the fields the block shows, and the verdict and owner name of each row.
+void createReportDataSet(ClientDataSet& ds)
+{
+    ds.SetLogChanges(false);
+    ds.AddFieldDef(u"DT_Signature"_s, FieldType::DateTime);
+    ds.AddFieldDef(u"Signer"_s, FieldType::String, 200);
+    ds.AddFieldDef(u"SerialNumber"_s, FieldType::String, 50);
+    ds.AddFieldDef(u"Thumbprint"_s, FieldType::String, 40);
+    ds.AddFieldDef(u"EMail"_s, FieldType::String, 100);
+    ds.AddFieldDef(u"NotBefore"_s, FieldType::DateTime);
+    ds.AddFieldDef(u"NotAfter"_s, FieldType::DateTime);
+    ds.AddFieldDef(u"IssuerName"_s, FieldType::String, 100);
+    ds.AddFieldDef(u"IssuerFullInfo"_s, FieldType::String, 500);
+    ds.AddFieldDef(u"SignatureStatus"_s, FieldType::Integer);
+    ds.AddFieldDef(u"CertificateStatus"_s, FieldType::Integer);
+    ds.AddFieldDef(u"FN"_s, FieldType::String, 300);
+    ds.AddFieldDef(u"FN_SIGNATURE"_s, FieldType::String, 300);
+    ds.AddFieldDef(u"ENCRYPTED_DIGEST"_s, FieldType::String, 256);
+    ds.AddFieldDef(u"COMPUTED_HASH_PARAM"_s, FieldType::String, 256);
+    ds.AddFieldDef(u"MessageDigest"_s, FieldType::String, 256);
+    ds.AddFieldDef(u"SignatureUsage"_s, FieldType::String, 256);
+    ds.AddFieldDef(u"SignatureComment"_s, FieldType::String, 500);
+    ds.AddFieldDef(u"SignerFullInfo"_s, FieldType::String, 3000);
+    ds.AddFieldDef(u"ResultCheck"_s, FieldType::String, 500);
+    ds.AddFieldDef(u"SignerUserFullName"_s, FieldType::String, 300);
+    ds.CreateDataSet();
+}
+
+QList<TSignatureReportRow> rowsOf(ClientDataSet& ds, const TFieldsSignInfo& f)
+{
+    QList<TSignatureReportRow> rows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        TSignatureReportRow row;
+        row.signingTime = ds.FieldByName(f.DT_Signature).AsDateTime();
+        row.signer = ds.FieldByName(f.Signer).AsString();
+        row.ownerName = ds.FieldByName(f.SignerUserFullName).AsString();
+        row.serialNumber = ds.FieldByName(f.SerialNumber).AsString();
+        row.notBefore = ds.FieldByName(f.NotBefore).AsDateTime();
+        row.notAfter = ds.FieldByName(f.NotAfter).AsDateTime();
+        row.issuer = ds.FieldByName(f.IssuerName).AsString();
+        row.status = ds.FieldByName(f.SignatureStatus).AsInteger();
+        row.resultCheck = ds.FieldByName(f.ResultCheck).AsString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString checkedCell(const QString& file, const QString& signature, bool notice, QString& error)
+{
+    ClientDataSet report;
+    createReportDataSet(report);
+    TFieldsSignInfo fields;
+    Ini_CDS_Fields(fields);
+    TWait wait;
+    wait.Caption = file;
+    int count = 0;
+    const int result
+        = CheckSignature(file, signature, 65536, SignatureDetached, &report, fields, error, &wait, nullptr, count);
+    QList<TSignatureReportRow> rows;
+    try {
+        rows = rowsOf(report, fields);
+    } catch (const DataSetError& e) {
+        error = e.message();
+    }
+    return SignatureCell(result, error, rows, notice, UTCtoLocal(QDateTime::currentDateTimeUtc()));
+}
+
+} // namespace
+
+QString SignatureFileOf(const QString& file)
+{
+    const QString sig = file + u".sig"_s;
+    return QFileInfo::exists(sig) ? sig : file + u".p7s"_s;
+}
+
+QString SignatureCell(
+    int result, const QString& error, const QList<TSignatureReportRow>& rows, bool notice, const QDateTime& nowLocal)
+{
+    const QString now = nowLocal.toString(u"dd.MM.yyyy hh:mm:ss"_s);
+    if (result == 0 && rows.isEmpty())
+        return u"Ошибка: <font color=red>В файле подписи нет ни одной подписи</font><hr>"_s;
+    if (result != 0) {
+        QStringList parts;
+        for (const TSignatureReportRow& row : rows)
+            parts << failedRow(row, now);
+        return u"Ошибка: <font color=red>"_s + html(error) + u"</font><hr>"_s + parts.join(u"<hr>"_s);
+    }
+    QStringList parts;
+    for (const TSignatureReportRow& row : rows)
+        parts << validRow(row, now);
+    const QString heading = notice
+        ? u"<font color=\"#807fbb\">&nbsp;<b><font color=red>Уведомление об уточнении</font></b><br>"_s
+        : u"<font color=\"#807fbb\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s;
+    return heading + parts.join(u"<br><hr>"_s) + u"</font>"_s;
+}
+
+bool GetCMSInfo(const QString& file, const QString& signature, const QString& answerFile,
+    const QString& answerSignature, QString& page, QString& error)
+{
+    if (!QFileInfo::exists(signature)) {
+        error.clear();
+        return true;
+    }
+    static const QRegularExpression earlier(u"<table id=cmsInfo.*?</table>"_s,
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    page.remove(earlier);
+
+    const QString first = checkedCell(file, signature, false, error);
+    QString second;
+    if (!answerFile.isEmpty() && QFileInfo::exists(answerFile)) {
+        QString answerSig = answerSignature;
+        if (!QFileInfo::exists(answerSig))
+            answerSig = SignatureFileOf(answerFile);
+        QString ident;
+        Get_IdentFileName(answerFile, ident);
+        second = checkedCell(answerFile, answerSig, ident.contains(u"DP_UVUTOCH"_s), error);
+    }
+    const QString table
+        = u"<table id=cmsInfo style=\"BORDER-COLLAPSE: collapse\" borderColor=#807fbb cellpadding=\"2\" "
+          u"width=\"100%\" border=\"2\"><tr><td width=\"50%\">"_s
+        + first + u"</td><td width=\"50%\">"_s + second + u"</td></tr></table>"_s;
+    static const QRegularExpression body(u"</body>"_s, QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = body.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(page).mid(from, m.capturedStart() - from);
+        result += table;
+        from = m.capturedStart();
+    }
+    result += QStringView(page).mid(from);
+    page = result;
+    return true;
+}
+
+bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QString& file, TDocument& document,
+    QString& htmlFile, QString& pdfFile, QString& error,
+    const std::function<void(const QString& html, const QString& pdfFile)>& startPdf)
+{
+    Log(u"@GetHTML_DocumentView("_s + file + u')');
+    const QString unknown = u"Документ не распознан и не может быть отображен в программе"_s;
+    error = unknown;
+    if (document.FILETYPE == 80)
+        return false;
+    QString page;
+    QString buildError;
+    const bool built = views.BuildPage(file, document, page, buildError, false);
+    if (document.FILETYPE != 0)
+        XLog(u"@GetHTML_DocumentView FILETYPE ["_s + QString::number(document.FILETYPE) + u"]..."_s);
+    if (!built) {
+        // The dispatch's own "cannot show" becomes this routine's text; a reader's or the type's reason stays.
+        if (!buildError.isEmpty() && buildError != u"Документ не может быть отображен в программе"_s)
+            error = buildError;
+        return false;
+    }
+    if (htmlFile.isEmpty())
+        htmlFile = document.FilePath + u".html"_s;
+    if (pdfFile.isEmpty())
+        pdfFile = document.FilePath + u".pdf"_s;
+    if (withSignatures) {
+        QString cmsError;
+        (void)GetCMSInfo(document.FilePath, SignatureFileOf(document.FilePath), document.AnswerFilePath,
+            document.AnswerFilePath.isEmpty() ? QString() : SignatureFileOf(document.AnswerFilePath), page, cmsError);
+    }
+    if (!Save_Text(page, htmlFile, error))
+        return false;
+    error.clear();
+    if (startPdf)
+        startPdf(page, pdfFile);
+    return true;
+}

@@ -1,0 +1,189 @@
+#include "SignatureReport.h"
+#include "Cp1251.h"
+#include "GostEngine.h"
+#include "StandinSigner.h"
+#include "TempHome.h"
+#include "UpdFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+}
+
+TSignatureReportRow validRow()
+{
+    TSignatureReportRow row;
+    row.signingTime = utc(2025, 3, 14, 9, 26);
+    row.signer = u"ООО \"Ромашка\""_s;
+    row.ownerName = u"Иванов Иван Иванович"_s;
+    row.serialNumber = u"01AB"_s;
+    row.notBefore = utc(2024, 1, 1);
+    row.notAfter = utc(2026, 1, 1);
+    row.issuer = u"Тестовый УЦ"_s;
+    row.status = 1;
+    row.resultCheck = u"Подпись верна"_s;
+    return row;
+}
+
+} // namespace
+
+TEST(SignatureCell, FromRows)
+{
+    const QByteArray savedTz = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    const QDateTime now = utc(2025, 3, 15, 10);
+    TSignatureReportRow script = validRow();
+    script.signer = u"<script>alert(1)</script>"_s;
+    TSignatureReportRow remark = validRow();
+    remark.status = 3;
+    remark.resultCheck = u"Подпись верна, но сертификат уже истёк: 01.01.2026 00:00:00"_s;
+    TSignatureReportRow forged = validRow();
+    forged.status = 2;
+    forged.resultCheck = u"Подпись не верна (1) - <bad>"_s;
+    TSignatureReportRow missing;
+    missing.serialNumber = u"77"_s;
+    struct Case
+    {
+        const char* name;
+        int result;
+        QString error;
+        QList<TSignatureReportRow> rows;
+        bool notice;
+        QStringList present;
+        QStringList absent;
+    } cases[] = {
+        {"valid", 0, {}, {validRow()}, false,
+            {u"<font color=\"#807fbb\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s,
+                u"&nbsp;Информация о подписи: <b> подпись соответствует документу </b><br>"_s,
+                u"&nbsp;Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s,
+                u"&nbsp;Дата и время подписи:   14.03.2025 09:26:00</b><br>"_s,
+                u"&nbsp;Дата и время проверки:   15.03.2025 10:00:00</b><br>"_s,
+                u"&nbsp;Владелец сертификата: ООО &quot;Ромашка&quot;<br>&nbsp;ФИО владельца: Иванов Иван Иванович<br>"_s,
+                u"&nbsp;Серийный номер: 01AB<br>"_s,
+                u"&nbsp;Действует с 01.01.2024 00:00:00 до 01.01.2026 00:00:00<br>"_s,
+                u"&nbsp;Кем выдан: Тестовый УЦ</font>"_s},
+            {u"подпись верна"_s}},
+        {"a name holding a script is escaped", 0, {}, {script}, false, {u"&lt;script&gt;alert(1)&lt;/script&gt;"_s},
+            {u"<script>"_s}},
+        {"a clarification notice", 0, {}, {validRow()}, true,
+            {u"<b><font color=red>Уведомление об уточнении</font></b>"_s}, {u"Документ подписан"_s}},
+        {"a remark shows its reason", 0, {}, {remark}, false,
+            {u"Замечание: сертификат уже истёк: 01.01.2026 00:00:00"_s}, {}},
+        {"no signer is no success", 0, {}, {}, false, {u"Ошибка: <font color=red>"_s}, {u"подпись соответствует"_s}},
+        {"every signer with its verdict", -2, u"Подпись не верна (1) - <bad>"_s, {validRow(), forged, missing}, false,
+            {u"Ошибка: <font color=red>Подпись не верна (1) - &lt;bad&gt;</font><hr>"_s,
+                u"Информация о подписи: <b> подпись соответствует документу </b><br>Дата и время подписи:   14.03.2025 09:26:00</b></font><br>"_s,
+                u"<font color=red>Подпись не верна (1) - &lt;bad&gt;</font><br>"_s,
+                u"<font color=red>Сертификат подписи не найден</font><br>"_s, u"Серийный номер: 77<br>"_s,
+                u"Действует до: 01.01.2026 00:00:00<br>"_s, u"Выдан УЦ: Тестовый УЦ<br>"_s},
+            {u"<bad>"_s}},
+        {"a check that could not be made", -1, u"Не найден файл: /x/<y>"_s, {}, false,
+            {u"Ошибка: <font color=red>Не найден файл: /x/&lt;y&gt;</font><hr>"_s}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString cell = SignatureCell(c.result, c.error, c.rows, c.notice, now);
+        for (const QString& text : c.present)
+            EXPECT_TRUE(cell.contains(text)) << c.name << ": " << text.toStdString() << "\n in " << cell.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(cell.contains(text)) << c.name << ": " << text.toStdString();
+    }
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+}
+
+class SignatureTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(GostEngine::Load(error)) << error.toStdString();
+        StandinSigner::CertificateOptions options;
+        options.subject = {{u"2.5.4.3"_s, u"Иванов Иван Иванович"_s}, {u"2.5.4.4"_s, u"Иванов"_s},
+            {u"2.5.4.42"_s, u"Иван Иванович"_s}};
+        signer = StandinSigner::Create(options, error);
+        ASSERT_TRUE(signer) << error.toStdString();
+        document = write(u"doc.xml"_s,
+            Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                           u"<Файл ИдФайл=\"ON_NSCHFDOPPR_X\"/>\n"_s));
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = home.path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString signFile(const QString& file, const QString& signature)
+    {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QString error;
+        const QByteArray bytes = signer->Sign(in.readAll(), {}, error);
+        EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+        return write(signature, bytes);
+    }
+
+    TempHome home;
+    std::unique_ptr<StandinSigner> signer;
+    QString document;
+    QString page = u"<html><body><p>Документ</p></body></html>"_s;
+    QString error;
+};
+
+TEST_F(SignatureTableTest, OneTableAfterEveryCheckBeforeEveryClosingBody)
+{
+    const QString sig = signFile(document, u"doc.xml.sig"_s);
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    EXPECT_EQ(page.count(u"<table id=cmsInfo"_s), 1);
+    EXPECT_TRUE(page.contains(u"ФИО владельца: Иванов Иван Иванович"_s));
+    EXPECT_TRUE(page.contains(u"</td><td width=\"50%\"></td></tr></table></body>"_s));
+
+    QString upper = u"<HTML><BODY>a</BODY></HTML>"_s;
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, upper, error));
+    EXPECT_TRUE(upper.contains(u"</table></BODY>"_s)) << upper.toStdString();
+}
+
+TEST_F(SignatureTableTest, SignatureFilesAndTheAnswersCell)
+{
+    // Neither ".sig" nor ".p7s": the page stays as it is.
+    const QString unchanged = page;
+    error = u"старая"_s;
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error));
+    EXPECT_EQ(page, unchanged);
+    EXPECT_TRUE(error.isEmpty());
+
+    signFile(document, u"doc.xml.p7s"_s);
+    EXPECT_EQ(SignatureFileOf(document), document + u".p7s"_s);
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error));
+    EXPECT_TRUE(page.contains(u"подпись соответствует документу"_s));
+
+    // A clarification notice as the answer, signed; then the same answer without a signature.
+    const QString notice = write(u"notice.xml"_s,
+        Cp1251::encode(
+            u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+            u"<Файл ИдФайл=\"DP_UVUTOCH_2VQ1001_2VQ2002_20240320_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D\"/>\n"_s));
+    signFile(notice, u"notice.xml.sig"_s);
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, {}, page, error));
+    EXPECT_TRUE(page.contains(
+        u"<td width=\"50%\"><font color=\"#807fbb\">&nbsp;<b><font color=red>Уведомление об уточнении"_s));
+    QFile::remove(notice + u".sig"_s);
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, notice + u".sig"_s, page, error));
+    EXPECT_EQ(error, u"Не найден файл: "_s + notice + u".p7s"_s);
+    EXPECT_TRUE(page.contains(u"<td width=\"50%\">Ошибка: <font color=red>Не найден файл: "_s));
+}

@@ -1,0 +1,107 @@
+#include "DocumentView.h"
+#include "DocumentViewPdf.h"
+#include "GostEngine.h"
+#include "SignatureReport.h"
+#include "StandinSigner.h"
+#include "TFrm_DocViewer.h"
+#include "ViewerFixture.h"
+#include "WaitFor.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A viewer test whose documents carry GOST signatures made on the spot.
+class SignedViewerTest : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        QString error;
+        ASSERT_TRUE(GostEngine::Load(error)) << error.toStdString();
+        StandinSigner::CertificateOptions options;
+        options.subject = {{u"2.5.4.3"_s, u"ООО \"Поставщик & Ко\""_s}, {u"2.5.4.4"_s, u"Иванов"_s},
+            {u"2.5.4.42"_s, u"Алексей Викторович"_s}};
+        signer = StandinSigner::Create(options, error);
+        ASSERT_TRUE(signer) << error.toStdString();
+        for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
+            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+        dm->LoadCPL();
+    }
+
+    QByteArray signatureOf(const QString& file)
+    {
+        QString error;
+        const QByteArray signature = signer->Sign(read(file), {}, error);
+        EXPECT_FALSE(signature.isEmpty()) << error.toStdString();
+        return signature;
+    }
+
+    std::unique_ptr<StandinSigner> signer;
+};
+
+} // namespace
+
+TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
+{
+    const QString file = write(u"out/"_s + SellerName(), read(Data(SellerName())));
+    write(u"out/"_s + SellerName() + u".sig"_s, signatureOf(file));
+    TDocumentViews views(ViewEnvironmentOf(*dm, {}));
+    TDocument document;
+    DocumentClear(document);
+    QString html;
+    QString pdf;
+    QString error;
+    THtml2Pdf converter;
+    QList<QPair<bool, QString>> finished;
+    QObject::connect(&converter, &THtml2Pdf::finished, [&finished](bool ok, const QString& text) {
+        finished.append({ok, text});
+    });
+    ASSERT_TRUE(GetHTML_DocumentView(views, true, file, document, html, pdf, error, DocumentViewPdfStarter(converter)))
+        << error.toStdString();
+    EXPECT_EQ(html, file + u".html"_s);
+    EXPECT_EQ(pdf, file + u".pdf"_s);
+    EXPECT_EQ(document.FILETYPE, 21);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 60000));
+    EXPECT_TRUE(finished.at(0).first) << finished.at(0).second.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Документ подписан электронной подписью"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"подпись соответствует документу"_s));
+    EXPECT_TRUE(text.contains(u"ФИО владельца: Иванов Алексей Викторович"_s));
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Page 1/\\d"_s))) << text.toStdString();
+
+    // A type without a view writes nothing.
+    TDocument informal;
+    DocumentClear(informal);
+    informal.FILETYPE = 80;
+    QString none;
+    EXPECT_FALSE(GetHTML_DocumentView(views, true, file, informal, none, none, error, {}));
+    EXPECT_EQ(error, u"Документ не распознан и не может быть отображен в программе"_s);
+}
+
+TEST_F(SignedViewerTest, OpenedDocumentShowsItsSignatureTable)
+{
+    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
+    TDocument d = card(stored);
+    QString info;
+    ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
+    QPointer<TFrm_DocViewer> viewer;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
+            viewer = v;
+    }
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->HTMLText.count(u"<table id=cmsInfo"_s), 1);
+    EXPECT_TRUE(viewer->HTMLText.contains(u"Владелец сертификата: ООО &quot;Поставщик &amp; Ко&quot;"_s));
+    EXPECT_TRUE(viewer->HTMLText.contains(u"подпись соответствует документу"_s));
+    // The button runs the same check again and leaves one table.
+    viewer->btnCheckCMSClick();
+    EXPECT_EQ(viewer->HTMLText.count(u"<table id=cmsInfo"_s), 1);
+    viewer->close();
+    EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));
+}
