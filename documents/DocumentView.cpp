@@ -18,7 +18,21 @@ const QString kCannotShow = u"Документ не может быть отоб
 constexpr TViewKind Upd(int type, const char16_t* mainTemplate, const char16_t* rowTemplate, bool agree)
 {
     return {type, u"UniversalTransferDocument_View", &TDocumentViews::GetHTML_UniversalTransferDocument, mainTemplate,
-        rowTemplate, agree, true, true, true, true};
+        rowTemplate, agree, true, true, true, true, TViewButtons::BeforeFill};
+}
+
+// The legacy kinds; their builders live with the legacy forms.
+constexpr TViewKind Legacy(int type, const char16_t* view, TViewKind::Builder build, const char16_t* mainTemplate,
+    const char16_t* rowTemplate, TViewButtons buttons)
+{
+    return {type, view, build, mainTemplate, rowTemplate, false, buttons == TViewButtons::AfterShow,
+        buttons == TViewButtons::AfterShow, true, false, buttons};
+}
+
+constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16_t* rowTemplate)
+{
+    return Legacy(type, u"InvoiceView", &TDocumentViews::GetHTML_Invoice, mainTemplate, rowTemplate,
+        TViewButtons::AfterShow);
 }
 
 } // namespace
@@ -37,11 +51,18 @@ const std::vector<TViewKind>& TDocumentViews::Table()
 {
     // Each further document kind joins here when its print form exists.
     static const std::vector<TViewKind> table = {
+        Invoice(1, u"Invoice_HTML", u"Invoice_HTML_Table"),
+        Invoice(2, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
+        Invoice(3, u"Invoice_HTML", u"Invoice_HTML_Table"),
+        Invoice(4, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
         Upd(20, u"SCHFDOPPR", u"SCHFDOPPR_Table", false),
         Upd(21, u"UTD", u"UTD_Table", true),
         Upd(22, u"UTD", u"UTD_Table", false),
         Upd(23, u"UTD", u"UTD_Table", true),
         Upd(24, u"UTD", u"UTD_Table", false),
+        Legacy(30, u"ACTView", &TDocumentViews::GetHTML_ACT, u"ACT_HTML", u"", TViewButtons::None),
+        Legacy(50, u"TORG12View", &TDocumentViews::GetHTML_TORG12, u"TORG12_HTML", u"TORG12_Table_HTML",
+            TViewButtons::None),
     };
     return table;
 }
@@ -123,6 +144,8 @@ bool TDocumentViews::BuildPage(
 bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
 {
     info.clear();
+    if (kind.buttons == TViewButtons::AfterShow)
+        XLog(u"@x1"_s);
     QElapsedTimer clock;
     clock.start();
     TDocument copy = document;
@@ -142,16 +165,26 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
         return false;
     }
     using Button = IDocViewer::Button;
-    viewer->SetButtonVisible(Button::btn_cancel, true);
-    viewer->SetButtonVisible(Button::btn_agree, kind.agree);
-    if (kind.createCorrectionWhenOwn && AuthoredHere(target))
-        viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+    const bool answered = !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath);
+    if (kind.buttons == TViewButtons::BeforeFill) {
+        viewer->SetButtonVisible(Button::btn_cancel, true);
+        viewer->SetButtonVisible(Button::btn_agree, kind.agree);
+        if (kind.createCorrectionWhenOwn && AuthoredHere(target))
+            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+    }
     viewer->ShowHTML(target, page);
     const qint64 filledAt = clock.elapsed();
-    if (kind.hideCancelWhenAnswered && !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath))
+    if (kind.buttons == TViewButtons::BeforeFill && kind.hideCancelWhenAnswered && answered)
         viewer->SetButtonVisible(Button::btn_cancel, false);
     viewer->Show();
     viewer->btnCheckCMSClick();
+    if (kind.buttons == TViewButtons::AfterShow) {
+        // The legacy invoices take no answer here: only the correction, and the refusal while none exists.
+        if (kind.createCorrectionWhenOwn && AuthoredHere(target))
+            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+        viewer->SetButtonVisible(Button::btn_agree, false);
+        viewer->SetButtonVisible(Button::btn_cancel, !answered);
+    }
     if (kind.timing) {
         info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
             + QString::number(filledAt - builtAt) + u" мсек"_s;

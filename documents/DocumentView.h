@@ -33,6 +33,13 @@ TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer
 
 class TDocumentViews;
 
+// When a view sets the answer buttons.
+enum class TViewButtons {
+    BeforeFill, // before the viewer is filled ("Отклонить" shown, "Подписать" by `agree`)
+    AfterShow, // once the window shows: the legacy invoices
+    None, // the viewer's own rules alone
+};
+
 // One row of the type table.
 struct TViewKind
 {
@@ -48,6 +55,7 @@ struct TViewKind
     bool hideCancelWhenAnswered; // "Отклонить" hidden once the answer file is there
     bool timing; // the view reports the building and filling times
     bool onCallersRecord; // the builder's changes to the card reach the caller
+    TViewButtons buttons = TViewButtons::BeforeFill;
 };
 
 class TDocumentViews
@@ -71,6 +79,10 @@ public:
 
     // The builder of the УПД 5.01 family (types 20-24).
     bool GetHTML_UniversalTransferDocument(TDocument& document, QString& page, QString& error) const;
+    // The legacy forms: invoices and correction invoices (types 1-4), the act (30), the TORG-12 (50).
+    bool GetHTML_Invoice(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_ACT(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_TORG12(TDocument& document, QString& page, QString& error) const;
 
 private:
     // Steps 3 to 5 of the dispatch; false with the error text when the type stays unknown.

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Unit_FS.h"
+#include "eso.h"
 
 #include <array>
 
@@ -62,6 +63,10 @@ void TTemplates::LoadCPL(bool useSimpleCPL)
 {
     for (const Slot& slot : kSlots)
         this->*slot.field = ReadTemplateFile(FileOf(QString::fromUtf16(slot.name), useSimpleCPL));
+    // A TORG-12 page may carry its goods row inside itself; it is cut here once, so that every page
+    // of the run renders with the same row and no renderer writes into the loaded templates.
+    if (TORG12_Table_HTML.isEmpty())
+        TORG12_Table_HTML = CopyStrBetween(TORG12_HTML, u"<!--table"_s, u"table!-->"_s);
 }
 
 QString TTemplates::byName(const QString& baseName) const

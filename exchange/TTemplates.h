@@ -31,6 +31,7 @@ struct TTemplates
 
     // Every template from base name + ".simple.cpl" when `useSimpleCPL`, else + ".cpl". A file that is
     // missing or unreadable gives an empty text: the renderer then shows only what its code inserts.
+    // Without a TORG-12 row template file the row is cut from the TORG-12 page ("<!--table" ... "table!-->").
     void LoadCPL(bool useSimpleCPL);
 
     // The text of the template with that base name (case ignored); empty for an unknown name.

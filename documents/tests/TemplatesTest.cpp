@@ -1,3 +1,6 @@
+#include "LegacyAct.h"
+#include "LegacyInvoice.h"
+#include "LegacyTorg12.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "UpdFixture.h"
 
@@ -5,6 +8,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,71 @@ QString RenderUpd(const QString& main, const QString& row, bool emptyRecords)
     return page;
 }
 
+QString DataFile(const char* folder, const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u'/' + QString::fromUtf8(folder) + u"/tests/data/"_s + name;
+}
+
+// A legacy document without any values: the raw-text readers take any text, the invoice readers a bare
+// header.
+QString EmptyLegacyFile(const QString& identifier)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(identifier + u".xml"_s);
+    QString error;
+    const QString text = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\""_s + identifier
+        + u"\"><СвУчДокОбор/><Документ/></Файл>\r\n"_s;
+    EXPECT_TRUE(Save_Text(text.leftJustified(120, u' '), path, error));
+    return path;
+}
+
+QString RenderInvoice(const QString& main, const QString& row, bool emptyRecords)
+{
+    TInvoiceInfo rec;
+    QString error;
+    const QString file = emptyRecords ? EmptyLegacyFile(u"ON_SFAKT_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
+                                      : DataFile("formats", u"ON_SFAKT_invoice.xml"_s);
+    EXPECT_TRUE(InvoiceToHTML(file, main, row, QString(), rec, error)) << qPrintable(error);
+    return rec.Html;
+}
+
+QString RenderCorrection(const QString& main, const QString& row, bool emptyRecords)
+{
+    TKorInvoiceInfo rec;
+    QString error;
+    const QString file = emptyRecords
+        ? EmptyLegacyFile(u"ON_KORSFAKT_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
+        : DataFile("formats", u"ON_KORSFAKT_correction.xml"_s);
+    EXPECT_TRUE(ON_KORSFAKT_XmlToHTML(file, main, row, QString(), rec, error)) << qPrintable(error);
+    return rec.Info.Html;
+}
+
+QString RenderAct(const QString& main, const QString&, bool emptyRecords)
+{
+    TACT_Info info;
+    QString html, error;
+    const QString file = emptyRecords
+        ? EmptyLegacyFile(u"DP_IAKTPRM_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
+        : DataFile("documents", u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s);
+    EXPECT_TRUE(ACT_CreateHTMLFromXML(file, main, u"Кузнецов Олег"_s, u"Директор"_s, {}, info, html, error));
+    return html;
+}
+
+QString RenderTorg12(const QString& main, const QString& row, bool emptyRecords)
+{
+    const QString file = emptyRecords
+        ? EmptyLegacyFile(u"DP_OTORG12_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
+        : DataFile("documents", u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s);
+    const QString buyer = emptyRecords
+        ? QString()
+        : DataFile("documents", u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s);
+    TTORG12 rec;
+    QString html, error;
+    EXPECT_TRUE(TORG12_Load(file, buyer, rec, error));
+    EXPECT_TRUE(TORG12_ConvertToHTML(TDocument(), rec, main, row, html, error));
+    return html;
+}
+
 struct TemplateKind
 {
     const char* main; // base name of the page template
@@ -46,6 +115,10 @@ const std::vector<TemplateKind>& Kinds()
     static const std::vector<TemplateKind> kinds = {
         {"UTD", "UTD_Table", RenderUpd},
         {"SCHFDOPPR", "SCHFDOPPR_Table", RenderUpd},
+        {"Invoice_HTML", "Invoice_HTML_Table", RenderInvoice},
+        {"InvoiceKORSFAKT_HTML", "InvoiceKORSFAKT_HTML_Table", RenderCorrection},
+        {"ACT_HTML", "", RenderAct},
+        {"TORG12_HTML", "TORG12_Table_HTML", RenderTorg12},
     };
     return kinds;
 }
@@ -87,9 +160,12 @@ TEST(Templates, NoKeyIsLeftUnfilled)
     for (const TemplateKind& kind : Kinds()) {
         for (const QString& variant : {u".cpl"_s, u".simple.cpl"_s}) {
             const QString main = Get_Text(TemplatesDir() + QString::fromUtf8(kind.main) + variant);
-            const QString row = Get_Text(TemplatesDir() + QString::fromUtf8(kind.row) + variant);
+            const QString row
+                = *kind.row ? Get_Text(TemplatesDir() + QString::fromUtf8(kind.row) + variant) : QString();
             ASSERT_FALSE(main.isEmpty()) << kind.main << qPrintable(variant);
-            ASSERT_FALSE(row.isEmpty()) << kind.row << qPrintable(variant);
+            if (*kind.row) {
+                ASSERT_FALSE(row.isEmpty()) << kind.row << qPrintable(variant);
+            }
             for (const bool empty : {false, true}) {
                 const QString page = kind.render(main, row, empty);
                 EXPECT_EQ(Keys(page), QStringList())
@@ -132,6 +208,20 @@ TEST(Templates, DocumentValuesCannotAddMarkup)
     EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
     EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
     EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
+}
+
+// The legacy fixtures carry names holding "<b>": on every legacy page they show as written.
+TEST(Templates, LegacyDocumentValuesCannotAddMarkup)
+{
+    const QString torg = RenderTorg12(
+        Get_Text(TemplatesDir() + u"TORG12_HTML.cpl"_s), Get_Text(TemplatesDir() + u"TORG12_Table_HTML.cpl"_s), false);
+    EXPECT_TRUE(torg.contains(u"Ручка &lt;b&gt;синяя&lt;/b&gt;"_s));
+    EXPECT_FALSE(torg.contains(u"<b>синяя"_s));
+    EXPECT_FALSE(torg.contains(u"<b>Север"_s));
+    const QString act = RenderAct(Get_Text(TemplatesDir() + u"ACT_HTML.cpl"_s), {}, false);
+    EXPECT_TRUE(act.contains(u"&lt;b&gt;вентиляции&lt;/b&gt;"_s));
+    EXPECT_FALSE(act.contains(u"<b>вентиляции"_s));
+    EXPECT_FALSE(act.contains(u"<b>№ 5"_s));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
 #include "Unit_Shell.h"
+#include "UserProfile.h"
 #include "wcthread.h"
 
 #include <QAction>
@@ -989,6 +990,10 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
     services.signatureReport = GetCMSInfo;
     services.documentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
+    };
+    services.userProfile = [&dm](const QString& participantId, QString& error) {
+        TUserProfile profile;
+        return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);
     };
     return services;
 }

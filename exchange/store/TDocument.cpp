@@ -27,3 +27,15 @@ bool IsValidGuid(const QString& guid)
     }
     return true;
 }
+
+bool IsValidParticipantId(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        const bool latinOrDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        if (!latinOrDigit && c != u'-')
+            return false;
+    }
+    return true;
+}

@@ -52,3 +52,8 @@ inline constexpr int CancellationProposed = 10;
 // True for "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in hexadecimal digits of either case: the only form
 // that may name a file of the body cache.
 bool IsValidGuid(const QString& guid);
+
+// True for a participant ID that may become part of a file name: letters A-Z (either case), digits and "-",
+// at least one character. IDs come from cards and raw document texts, so a "../" or a blank must never
+// reach a path.
+bool IsValidParticipantId(const QString& id);

@@ -1,0 +1,521 @@
+#include "LegacyTorg12.h"
+
+#include "ClientDataSet.h"
+#include "LegacyLookups.h"
+#include "LegacyText.h"
+#include "TDocInfoX.h"
+#include "UNIT_FullSum.h"
+#include "UNIT_XML.h"
+#include "Unit_FS.h"
+#include "Unit_Functions.h"
+#include "eso.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using namespace LegacyText;
+
+namespace {
+
+const QString kBlank = u" "_s;
+
+QString Fragment(const QString& text, const QString& start, const QString& end)
+{
+    return CopyStrBetween(text, start, end) + kBlank;
+}
+
+// The part between "<X" and "</X>".
+QString Block(const QString& text, const QString& name)
+{
+    return Fragment(text, u'<' + name, u"</"_s + name + u'>');
+}
+
+void MemberLoad(const QString& text, const QString& name, TTORG12_Member& member)
+{
+    const QString f = Block(text, name);
+    member.ОКПО = Attr(f, u"ОКПО"_s);
+    member.Organisation.Name = Attr(f, u"НаимОрг"_s);
+    member.Organisation.Unit = Element(f, u"СтруктПодр"_s);
+    member.Organisation.INN = Attr(f, u"ИННЮЛ"_s) + Attr(f, u"ИННФЛ"_s);
+    member.Organisation.KPP = Attr(f, u"КПП"_s);
+    member.Phone = Attr(f, u"Тлф"_s);
+    member.Fax = Attr(f, u"Факс"_s);
+    member.Bank.Name = Attr(f, u"НаимБанк"_s);
+    member.Bank.Account = Attr(f, u"НомерСчета"_s);
+    member.Bank.BIC = Attr(f, u"БИК"_s);
+    TTorg12Address& a = member.Address;
+    a.TextElement = Element(f, u"АдрТекст"_s);
+    a.City = Attr(f, u"Город"_s);
+    a.Settlement = Attr(f, u"НаселПункт"_s);
+    a.Index = Attr(f, u"Индекс"_s);
+    a.Region = Attr(f, u"КодРегион"_s);
+    a.District = Attr(f, u"Район"_s);
+    a.Street = Attr(f, u"Улица"_s);
+    a.House = Attr(f, u"Дом"_s);
+    a.Building = Attr(f, u"Корпус"_s);
+    a.Flat = Attr(f, u"Кварт"_s);
+    a.Country = Attr(f, u"КодСтр"_s);
+    a.TextAttribute = Attr(f, u"АдрТекст"_s);
+}
+
+void PeopleLoad(const QString& text, const QString& name, TTORG12_People& people)
+{
+    const QString f = Block(text, name);
+    people.Фамилия = Attr(f, u"Фамилия"_s);
+    people.Имя = Attr(f, u"Имя"_s);
+    people.Отчество = Attr(f, u"Отчество"_s);
+    people.Должность = Attr(f, u"Должность"_s);
+}
+
+// A person named by the buyer title.
+void Read_info(const QString& fragment, TSigner& signer)
+{
+    signer.INN.clear();
+    signer.СвГосРегИП.clear();
+    signer.Фамилия = Attr(fragment, u"Фамилия"_s);
+    signer.Имя = Attr(fragment, u"Имя"_s);
+    signer.Отчество = Attr(fragment, u"Отчество"_s);
+    signer.Position
+        = (Attr(fragment, u"Должн"_s) + Attr(fragment, u"ДолжнКем"_s) + Attr(fragment, u"Должность"_s)).trimmed();
+}
+
+struct RowSums
+{
+    QStringList gross, net, only, vat, withVat;
+    qint64 places = 0;
+};
+
+// One goods row appended to the table.
+void Analise_record(const QString& row, ClientDataSet& goods, RowSums& sums)
+{
+    const QString r = row + kBlank;
+    const auto integer = [&](const QString& name) { return Get_Integer(r, name + u"=\""_s, u"\""_s, 0); };
+    const auto decimal = [&](const QString& name) { return Get_Float(r, name + u"=\""_s, u"\""_s, 0); };
+    const auto raw = [&](const QString& name) { return RawAttr(r, name).trimmed().replace(u',', u'.'); };
+    goods.Append();
+    goods.FieldByName(u"name"_s).SetAsString(Attr(r, u"НаимТов"_s));
+    const int okei = integer(u"ОКЕИ_Тов"_s);
+    goods.FieldByName(u"okei_id"_s).SetAsInteger(okei);
+    QString unit = Attr(r, u"НаимЕдИзм"_s);
+    if (unit.trimmed().isEmpty())
+        unit = LegacyLookups::Okei(okei);
+    goods.FieldByName(u"okei_name"_s).SetAsString(unit);
+    goods.FieldByName(u"Count_in_Place"_s).SetAsInteger(integer(u"Место"_s));
+    const int places = integer(u"КолМест"_s);
+    goods.FieldByName(u"Count_Place"_s).SetAsInteger(places);
+    goods.FieldByName(u"Packing"_s).SetAsString(Attr(r, u"ВидУпак"_s));
+    goods.FieldByName(u"Massa_all"_s).SetAsFloat(decimal(u"Брутто"_s));
+    goods.FieldByName(u"count"_s).SetAsFloat(decimal(u"Нетто"_s));
+    goods.FieldByName(u"price"_s).SetAsFloat(decimal(u"Цена"_s));
+    // The rate was seen written with a blank before its equals sign as well; both forms add up.
+    const int rate = integer(u"СтавкаНДС"_s) + integer(u"СтавкаНДС "_s);
+    goods.FieldByName(u"nds"_s).SetAsString(QString::number(rate));
+    goods.FieldByName(u"Characterization"_s).SetAsString(Attr(r, u"ХарактерТов"_s));
+    goods.FieldByName(u"Grade"_s).SetAsString(Attr(r, u"СортТов"_s));
+    goods.FieldByName(u"Article"_s).SetAsString(Attr(r, u"АртикулТов"_s));
+    goods.FieldByName(u"code_product"_s).SetAsString(Attr(r, u"КодТов"_s));
+    goods.FieldByName(u"summ_only"_s).SetAsFloat(decimal(u"СумБезНДС"_s));
+    goods.FieldByName(u"summ_with_nds"_s).SetAsFloat(decimal(u"СумУчНДС"_s));
+    goods.FieldByName(u"summ_nds"_s).SetAsFloat(decimal(u"СумНДС"_s));
+    goods.Post();
+    // The totals are summed as decimals, so a hundred rows of 0.1 give 10, not 9.99999.
+    sums.places += places;
+    sums.gross << raw(u"Брутто"_s);
+    sums.net << raw(u"Нетто"_s);
+    sums.only << raw(u"СумБезНДС"_s);
+    sums.vat << raw(u"СумНДС"_s);
+    sums.withVat << raw(u"СумУчНДС"_s);
+}
+
+QString Names(const QString& family, const QString& first, const QString& patronymic)
+{
+    return family + kBlank + first + kBlank + patronymic;
+}
+
+QString Names(const TTORG12_People& p)
+{
+    return Names(p.Фамилия, p.Имя, p.Отчество);
+}
+
+QString Names(const TSigner& s)
+{
+    return Names(s.Фамилия, s.Имя, s.Отчество);
+}
+
+QString NamesAndPosition(const TSigner& s)
+{
+    return Names(s) + kBlank + s.Position;
+}
+
+// The seller's information text as HTML lines; every piece is page text.
+QString InfoLines(const QString& escapedSource)
+{
+    const QStringList pieces = Get_Text_Info(escapedSource).split(u"<br>"_s);
+    QStringList lines;
+    for (const QString& piece : pieces)
+        lines << Html(Decode(piece));
+    return lines.join(u"<br>"_s);
+}
+
+} // namespace
+
+void TORG12_People_Clear(TTORG12_People& people)
+{
+    people = TTORG12_People();
+}
+
+void TORG12_Member_Clear(TTORG12_Member& member)
+{
+    member = TTORG12_Member();
+}
+
+void TORG12_Table_Create(TTORG12& rec)
+{
+    if (rec.Goods && rec.Goods->Active()) {
+        if (!rec.Goods->IsEmpty())
+            rec.Goods->EmptyDataSet();
+        return;
+    }
+    auto goods = std::make_shared<ClientDataSet>();
+    goods->AddFieldDef(u"f0"_s, FieldType::Integer);
+    goods->AddFieldDef(u"name"_s, FieldType::String, 1000);
+    goods->AddFieldDef(u"okei_id"_s, FieldType::Integer);
+    goods->AddFieldDef(u"okei_name"_s, FieldType::String, 100);
+    goods->AddFieldDef(u"Count_in_Place"_s, FieldType::Integer);
+    goods->AddFieldDef(u"Count_Place"_s, FieldType::Integer);
+    goods->AddFieldDef(u"Packing"_s, FieldType::String, 1000);
+    goods->AddFieldDef(u"Massa_all"_s, FieldType::Float);
+    goods->AddFieldDef(u"count"_s, FieldType::Float);
+    goods->AddFieldDef(u"price"_s, FieldType::Float);
+    goods->AddFieldDef(u"nds"_s, FieldType::String, 7);
+    goods->AddFieldDef(u"Characterization"_s, FieldType::String, 1000);
+    goods->AddFieldDef(u"Grade"_s, FieldType::String, 10);
+    goods->AddFieldDef(u"Article"_s, FieldType::String, 50);
+    goods->AddFieldDef(u"code_product"_s, FieldType::String, 100);
+    goods->AddFieldDef(u"summ_only"_s, FieldType::Float);
+    goods->AddFieldDef(u"summ_with_nds"_s, FieldType::Float);
+    goods->AddFieldDef(u"summ_nds"_s, FieldType::Float);
+    goods->CreateDataSet();
+    goods->SetLogChanges(false);
+    rec.Goods = std::move(goods);
+}
+
+void TORG12_Clear(TTORG12& rec)
+{
+    std::shared_ptr<ClientDataSet> goods = std::move(rec.Goods);
+    const QString sellerText = rec.SellerText;
+    rec = TTORG12();
+    rec.SellerText = sellerText;
+    rec.Goods = std::move(goods);
+    if (rec.Goods && rec.Goods->Active() && !rec.Goods->IsEmpty())
+        rec.Goods->EmptyDataSet();
+}
+
+bool TORG12_Title_Recipient_Read(const QString& buyerPath, TTORG12& rec, QString& error)
+{
+    if (buyerPath.trimmed().isEmpty()) {
+        error = u"Не указана информация \"Титул Заказачика\""_s;
+        return false;
+    }
+    if (!QFileInfo(buyerPath).isFile()) {
+        error = u"Не найден файл \"Титул Заказачика\""_s;
+        return false;
+    }
+    const QString text = Get_Text(buyerPath);
+    rec.BuyerText = text;
+
+    const QString warrant = Block(text, u"Доверенность"_s);
+    rec.Warrant.Number = Attr(warrant, u"НомДоверен"_s);
+    rec.Warrant.Date = Attr(warrant, u"ДатаДоверен"_s);
+    Read_info(Block(warrant, u"ВыданаКому"_s), rec.Warrant.Holder);
+    const QString issuer = Block(warrant, u"ВыданаКем"_s);
+    Read_info(issuer, rec.Warrant.Issuer);
+    rec.Warrant.Organisation = Attr(issuer, u"НаимОргКем"_s);
+    rec.Warrant.Info = Attr(issuer, u"ДопСведКем"_s);
+
+    const QString received = Block(text, u"ПолучилГруз"_s);
+    rec.ДатаПолуч = Attr(received, u"ДатаПолуч"_s);
+    Read_info(Block(received, u"ГрузПолучил"_s), rec.ГрузПолучил);
+    Read_info(Block(received, u"ГрузПринял"_s), rec.ГрузПринял);
+
+    const QString signer = Block(text, u"Подписант"_s);
+    rec.BuyerSigner.INN = Attr(signer, u"ИННЮЛ"_s);
+    rec.BuyerSigner.Position = Attr(signer, u"Должн"_s) + Attr(signer, u"Должность"_s);
+    rec.BuyerSigner.Фамилия = Attr(signer, u"Фамилия"_s);
+    rec.BuyerSigner.Имя = Attr(signer, u"Имя"_s);
+    rec.BuyerSigner.Отчество = Attr(signer, u"Отчество"_s);
+
+    rec.BuyerInfoText = Attr(Fragment(text, u"<ИнфПол"_s, u"/>"_s), u" ТекстИнф"_s);
+    return true;
+}
+
+bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& rec, QString& error)
+{
+    error.clear();
+    TORG12_Clear(rec);
+    TORG12_Table_Create(rec);
+    const QString text = Get_Text(sellerPath);
+    rec.BuyerPath = buyerPath;
+    {
+        QString ignored;
+        (void)TORG12_Title_Recipient_Read(buyerPath, rec, ignored);
+    }
+
+    rec.SellerInfoText = RawAttr(text, u"ТекстИнф"_s);
+
+    const QString header = Fragment(text, u"<Файл"_s, u">"_s);
+    rec.File.ИдФайл = Attr(header, u"ИдФайл"_s);
+    rec.File.ВерсПрог = Attr(header, u"ВерсПрог"_s);
+    rec.File.ВерсФорм = Attr(header, u"ВерсФорм"_s);
+    (void)Get_IDs_FromFileName(
+        rec.File.ИдФайл, rec.File.SenderID, rec.File.RecipientID, rec.File.Date, rec.File.GUID);
+
+    const QString operatorBlock
+        = Fragment(CopyStrBetween(text, u"<СвУчДокОбор"_s, u"</СвУчДокОбор>"_s), u"<СвОЭДОтпр"_s, u"/>"_s);
+    rec.Operator.ИдЭДО = Attr(operatorBlock, u"ИдЭДО"_s);
+    rec.Operator.ИННЮЛ = Attr(operatorBlock, u"ИННЮЛ"_s);
+    rec.Operator.НаимОрг = Attr(operatorBlock, u"НаимОрг"_s);
+
+    const QString tn = Fragment(text, u"<ТН"_s, u">"_s);
+    rec.НомТН = Attr(tn, u"НомТН"_s);
+    rec.ДатаТН = Attr(tn, u"ДатаТН"_s);
+    const QString basis = Fragment(text, u"<Основание"_s, u">"_s);
+    rec.НаимОсн = Attr(basis, u"НаимОсн"_s);
+    rec.НомОсн = Attr(basis, u"НомОсн"_s);
+    rec.ДопСвОсн = Attr(basis, u"ДопСвОсн"_s);
+    rec.ДатаОсн = Attr(basis, u"ДатаОсн"_s);
+    rec.AttachedPages = 0;
+    const QString transport = Fragment(text, u"<ТранНакл"_s, u"/>"_s);
+    rec.ДатаТранНакл = Attr(transport, u"ДатаТранНакл"_s);
+    rec.НомТранНакл = Attr(transport, u"НомТранНакл"_s);
+    rec.ВидОперации = Element(text, u"ВидОперации"_s);
+    const QString general = Fragment(text, u"<ТНОбщ"_s, u">"_s);
+    rec.Sum.NetInWords = Attr(general, u"НеттоПр"_s);
+    rec.Sum.GrossInWords = Attr(general, u"БруттоПр"_s);
+    rec.Sum.GrossInWordsFile = rec.Sum.GrossInWords;
+    const QString release = Fragment(text, u"<ОтпускГруз"_s, u">"_s);
+    rec.ДатаОтпуск = Attr(release, u"ДатаОтпуск"_s);
+    rec.СумОтпуск = Attr(release, u"СумОтпуск"_s).trimmed();
+    rec.СумОтпускПр = Attr(release, u"СумОтпускПр"_s).trimmed();
+
+    MemberLoad(text, u"Поставщик"_s, rec.Поставщик);
+    MemberLoad(text, u"ГрузОт"_s, rec.ГрузОт);
+    MemberLoad(text, u"ГрузПолуч"_s, rec.ГрузПолуч);
+    MemberLoad(text, u"Плательщик"_s, rec.Плательщик);
+    PeopleLoad(text, u"ОтпускРазреш"_s, rec.ОтпускРазреш);
+    PeopleLoad(text, u"Бухгалтер"_s, rec.Бухгалтер);
+    PeopleLoad(text, u"ОтпускПроизв"_s, rec.ОтпускПроизв);
+
+    const QString signer = Block(text, u"Подписант"_s);
+    rec.SellerSigner.LegalEntity = signer.contains(u"<ЮЛ "_s) ? 1 : 0;
+    rec.SellerSigner.INN = Attr(signer, u"ИННЮЛ"_s) + Attr(signer, u"ИННФЛ"_s);
+    rec.SellerSigner.СвГосРегИП = Attr(signer, u"СвГосРегИП"_s);
+    rec.SellerSigner.Position = Attr(signer, u"Должн"_s);
+    rec.SellerSigner.Фамилия = Attr(signer, u"Фамилия"_s);
+    rec.SellerSigner.Имя = Attr(signer, u"Имя"_s);
+    rec.SellerSigner.Отчество = Attr(signer, u"Отчество"_s);
+
+    RowSums sums;
+    const QString table = CopyStrBetween(text, u"<Таблица>"_s, u"</Таблица>"_s);
+    for (int n = 1; n <= kTorg12MaxRows; ++n) {
+        const QString row = CopyStrBetween(table, u" НомТов=\""_s + QString::number(n) + u'"', u"/>"_s);
+        if (row.trimmed().isEmpty())
+            break;
+        Analise_record(row, *rec.Goods, sums);
+    }
+    TSum_All& sum = rec.Sum;
+    sum.Places = static_cast<qint32>(sums.places);
+    sum.Gross = Number(DecimalSum(sums.gross));
+    sum.Net = Number(DecimalSum(sums.net));
+    sum.SumWithoutVat = Number(DecimalSum(sums.only));
+    sum.Vat = Number(DecimalSum(sums.vat));
+    sum.SumWithVat = Number(DecimalSum(sums.withVat));
+
+    const QString totals = Fragment(text, u"<ВсегоНакл"_s, u">"_s);
+    const auto total = [&](const QString& name, double& value) {
+        if (totals.contains(u' ' + name + u"=\""_s))
+            value = Number(Attr(totals, u' ' + name));
+    };
+    total(u"БруттоВс"_s, sum.Gross);
+    total(u"НеттоВс"_s, sum.Net);
+    total(u"СумБезНДСВс"_s, sum.SumWithoutVat);
+    total(u"СумНДСВс"_s, sum.Vat);
+    total(u"СумУчНДСВс"_s, sum.SumWithVat);
+
+    if (sum.GrossInWords.isEmpty())
+        sum.GrossInWords = MassaToStr(sum.Gross);
+    if (sum.NetInWords.isEmpty())
+        sum.NetInWords = NumToFull(QString(), QString(), false, sum.Net);
+    sum.PlacesInWords = NumToFull(u" шт."_s, QString(), false, sum.Places);
+    sum.SumWithVatInWords = NumToFull(u"руб."_s, u"коп."_s, false, sum.SumWithVat);
+    return true;
+}
+
+QString TORG12_RowTemplateOf(const QString& mainTemplate)
+{
+    return CopyStrBetween(mainTemplate, u"<!--table"_s, u"table!-->"_s);
+}
+
+QString TORG12_PartyLine(const TTORG12_Member& m)
+{
+    QString line = m.Organisation.Name;
+    const auto add = [&](const QString& prefix, const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QString bare = prefix.trimmed();
+        const QString piece = !bare.isEmpty() && value.trimmed().startsWith(bare) ? value : prefix + kBlank + value;
+        line += u", "_s + piece.trimmed();
+    };
+    const TTorg12Address& a = m.Address;
+    add({}, a.Region);
+    add({}, a.Index);
+    add({}, a.District);
+    add(u"г."_s, a.City);
+    add(u"нас. пункт"_s, a.Settlement);
+    add(u"ул."_s, a.Street);
+    add(u"д."_s, a.House);
+    add(u"корп."_s, a.Building);
+    add({}, a.Flat);
+    add(u"код страны"_s, a.Country);
+    add({}, a.TextAttribute);
+    add({}, a.TextElement);
+    add(u" ИНН "_s, m.Organisation.INN);
+    add(u" КПП "_s, m.Organisation.KPP);
+    add(u"тел."_s, m.Phone);
+    add(u"факс"_s, m.Fax);
+    if (!m.Bank.Account.isEmpty())
+        add(u"р\\счет "_s, m.Bank.Account + u" в "_s + m.Bank.Name);
+    add(u"БИК"_s, m.Bank.BIC);
+    return line;
+}
+
+bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const QString& mainTemplate,
+    const QString& rowTemplate, QString& html, QString& error)
+{
+    error.clear();
+    const QString row = rowTemplate.isEmpty() ? TORG12_RowTemplateOf(mainTemplate) : rowTemplate;
+    html = mainTemplate;
+
+    QString rows;
+    int count = 0;
+    if (rec.Goods && rec.Goods->Active()) {
+        ClientDataSet& goods = *rec.Goods;
+        static const QStringList floats
+            = {u"Massa_all"_s, u"count"_s, u"price"_s, u"summ_only"_s, u"summ_with_nds"_s, u"summ_nds"_s};
+        goods.First();
+        while (!goods.Eof()) {
+            ++count;
+            QString r = row;
+            Put(r, u"#i#"_s, QString::number(count));
+            Put(r, u"#count_in_place#"_s, QString::number(goods.FieldByName(u"Count_in_Place"_s).AsInteger()));
+            for (int f = 0; f < goods.FieldCount(); ++f) {
+                DataField field = goods.Field(f);
+                const QString text = floats.contains(field.FieldName(), Qt::CaseInsensitive)
+                    ? NumberText(field.AsFloat()).replace(u',', u'.')
+                    : field.AsString();
+                Put(r, u'#' + field.FieldName().toLower() + u'#', Html(text));
+            }
+            rows += u"\r\n"_s + r;
+            goods.Next();
+        }
+    }
+    Put(html, u"#s_table#"_s, rows);
+
+    const TSum_All& sum = rec.Sum;
+    const auto text = [&](const QString& key, const QString& value) { Put(html, key, Html(value)); };
+    text(u"#shipper_info#"_s, TORG12_PartyLine(rec.ГрузОт));
+    text(u"#shipper_unit#"_s, rec.ГрузОт.Organisation.Unit);
+    text(u"#shipper_okpo#"_s, rec.ГрузОт.ОКПО);
+    text(u"#supplier_info#"_s, TORG12_PartyLine(rec.Поставщик));
+    text(u"#supplier_okpo#"_s, rec.Поставщик.ОКПО);
+    text(u"#consignee_info#"_s, TORG12_PartyLine(rec.ГрузПолуч));
+    text(u"#consignee_okpo#"_s, rec.ГрузПолуч.ОКПО);
+    text(u"#payer_info#"_s, TORG12_PartyLine(rec.Плательщик));
+    text(u"#payer_okpo#"_s, rec.Плательщик.ОКПО);
+    text(u"#record_count#"_s, NumToFull(QString(), QString(), true, count));
+    text(u"#count_str#"_s, sum.NetInWords.isEmpty() ? MassaToStr(sum.Net) : sum.NetInWords);
+    text(u"#count#"_s, Get_R(sum.Net));
+    if (sum.Gross > 0) {
+        text(u"#count_all#"_s, Get_R(sum.Gross));
+        text(u"#count_all_str#"_s, sum.GrossInWords);
+    } else {
+        text(u"#count_all#"_s, QString());
+        text(u"#count_all_str#"_s, sum.GrossInWordsFile);
+    }
+    text(u"#count_place_str#"_s, NumToFull(QString(), QString(), true, sum.Places));
+    text(u"#count_place#"_s, sum.Places < 1 ? QString() : QString::number(sum.Places));
+    text(u"#count_pages_attached#"_s,
+        rec.AttachedPages < 1 ? u"ноль"_s : NumToFull(QString(), QString(), false, rec.AttachedPages));
+    text(u"#summ_all_str#"_s, rec.СумОтпускПр.isEmpty() ? SumNumToFull(sum.SumWithVat) : rec.СумОтпускПр);
+    text(u"#count_places#"_s, Get_R(sum.Places).remove(u".00"_s));
+    text(u"#massa#"_s, Get_R(sum.Gross));
+    text(u"#sum_only#"_s, Get_R(sum.SumWithoutVat));
+    text(u"#sum_nds#"_s, Get_R(sum.Vat));
+    text(u"#sum_with_nds#"_s, Get_R(sum.SumWithVat));
+    text(u"#allowed_goods#"_s, Names(rec.ОтпускРазреш));
+    text(u"#allowed_goods_status#"_s, rec.ОтпускРазреш.Должность);
+    text(u"#booker#"_s, Names(rec.Бухгалтер));
+    text(u"#goods_produced#"_s, Names(rec.ОтпускПроизв));
+    text(u"#goods_produced_status#"_s, rec.ОтпускПроизв.Должность);
+    text(u"#shipment_date#"_s, rec.ДатаОтпуск);
+    text(u"#shipment_dd#"_s, Mid(rec.ДатаОтпуск, 1, 2));
+    text(u"#shipment_mm#"_s, Mid(rec.ДатаОтпуск, 4, 2));
+    text(u"#shipment_yyyy#"_s, Mid(rec.ДатаОтпуск, 7, 4));
+    text(u"#waybill_date#"_s, rec.ДатаТН);
+    text(u"#waybill_number#"_s, rec.НомТН);
+    text(u"#waybill_date_transport#"_s, rec.ДатаТранНакл);
+    text(u"#waybill_number_transport#"_s, rec.НомТранНакл);
+    text(u"#reason#"_s, rec.НаимОсн);
+    text(u"#reason_number#"_s, rec.НомОсн);
+    text(u"#reason_text#"_s, rec.ДопСвОсн);
+    text(u"#reason_date#"_s, rec.ДатаОсн);
+    text(u"#operation_code#"_s, rec.ВидОперации);
+    text(u"#shipment_summ#"_s, rec.СумОтпуск);
+    text(u"#shipment_summ_str#"_s, rec.СумОтпускПр);
+    text(u"#recipient_consignee_date#"_s, rec.ДатаПолуч);
+    text(u"#recipient_consignee_date.lb#"_s, rec.ДатаПолуч.isEmpty() ? QString() : u"Дата получения"_s);
+    text(u"#recipient_signer#"_s, Names(rec.BuyerSigner));
+    text(u"#recipient_signer_status#"_s, rec.BuyerSigner.Position);
+    text(u"#recipient_inn#"_s, rec.BuyerSigner.INN.isEmpty() ? QString() : u"ИНН: "_s + rec.BuyerSigner.INN);
+    Put(html, u"#recipient_textinfo#"_s,
+        rec.BuyerInfoText.isEmpty() ? QString() : u"Дополнительная информация: <br>"_s + Html(rec.BuyerInfoText));
+    text(u"#recipient_consignee_status#"_s, rec.ГрузПолучил.Position);
+    text(u"#recipient_consignee_status.lb#"_s, rec.ГрузПолучил.Position.isEmpty() ? QString() : u"Груз получил"_s);
+    text(u"#recipient_consignee_info#"_s, Names(rec.ГрузПолучил));
+    text(u"#recipient_accepted_status.lb#"_s, Names(rec.ГрузПринял).trimmed().isEmpty() ? QString() : u"Груз принял"_s);
+    text(u"#recipient_accepted_info#"_s, Names(rec.ГрузПринял));
+    text(u"#recipient_accepted_status#"_s, rec.ГрузПринял.Position);
+
+    const TWarrant_info& w = rec.Warrant;
+    const QString issuerOrg = Html(w.Organisation) + u" <i>"_s + Html(w.Info) + u"</i>"_s;
+    if (!w.Number.isEmpty()) {
+        Put(html, u"#warrant_info#"_s,
+            u"По доверенности № "_s + Html(w.Number) + u" от "_s + Html(w.Date) + u"<br>"_s + u"кто выдал:"_s + issuerOrg
+                + Html(NamesAndPosition(w.Issuer)) + u"<br>"_s + u"для кого: "_s + Html(NamesAndPosition(w.Holder)));
+    } else {
+        Put(html, u"#warrant_info#"_s, QString());
+    }
+    text(u"#warrant_number#"_s, w.Number);
+    text(u"#warrant_date#"_s, w.Date);
+    Put(html, u"#w_user_org#"_s, issuerOrg);
+    text(u"#w_user_info#"_s, NamesAndPosition(w.Issuer));
+    text(u"#warrant_to_user_info#"_s, NamesAndPosition(w.Holder));
+    Put(html, u"#TextInfo#"_s,
+        rec.SellerInfoText.isEmpty() ? QString()
+                                     : u"<hr>Дополнительная информация:<br>"_s + InfoLines(rec.SellerInfoText));
+
+    if (document.ID_STATUS == DocStatus::Refused) {
+        // The answer is a clarification notice: its text and signer head the page.
+        const QString notice = rec.BuyerText;
+        QString reason = Html(Element(notice, u"ТекстУведУточ"_s));
+        reason.replace(u"\r\n"_s, u"<br>"_s);
+        const QString signer = Block(notice, u"Подписант"_s);
+        const QString position = (Attr(signer, u"Должн"_s) + kBlank + Attr(signer, u"Должность"_s)).trimmed();
+        const QString banner = u"<body>"_s
+            + Html(Names(Attr(signer, u"Фамилия"_s), Attr(signer, u"Имя"_s), Attr(signer, u"Отчество"_s))) + u" ("_s
+            + Html(position) + u")<br>"_s + u"<b>Уведомление об уточнении:</b><br>"_s + u"<font color=\"red\"><b>"_s
+            + reason + u"</b></font><hr>"_s;
+        Put(html, u"<body>"_s, banner);
+    }
+    return true;
+}

@@ -1,0 +1,283 @@
+#include "ClientDataSet.h"
+#include "FnsSchema.h"
+#include "LegacyAnswers.h"
+#include "TCF1HandOver.h"
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString DocData(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
+}
+
+const QString kTorg = u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s;
+const QString kAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s;
+const QString kGuid = u"11111111-2222-4333-8444-555555555555"_s;
+
+TEST(ParticipantIds, OnlyLettersDigitsAndDashes)
+{
+    const struct
+    {
+        QString id;
+        bool valid;
+    } cases[] = {{u"../x"_s, false}, {QString(), false}, {u" "_s, false}, {u"2VQ 1"_s, false}, {u"a/b"_s, false},
+        {u"2VQ1001"_s, true}, {u"2vq-7f3a"_s, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidParticipantId(c.id), c.valid) << qPrintable(c.id);
+}
+
+TEST(UserProfile, LooksTheOwnParticipantUp)
+{
+    ClientDataSet users;
+    TUserProfile p;
+    QString error;
+    EXPECT_FALSE(Get_UserFromProfile(users, u"2VQ1001"_s, p, error));
+    EXPECT_EQ(error, u"Нет доступа к профилю пользователя ЭДО [2VQ1001]"_s);
+    for (const QString& f : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
+             u"Organization"_s, u"INN"_s, u"KPP"_s})
+        users.AddFieldDef(f, FieldType::String, 60);
+    users.CreateDataSet();
+    for (const QString& id : {u"7"_s, u"1001"_s}) {
+        users.Append();
+        users.FieldByName(u"ID_User"_s).SetAsString(id);
+        users.FieldByName(u"UserFamily"_s).SetAsString(u"Фамилия "_s + id);
+        users.FieldByName(u"INN"_s).SetAsString(u"5001234569"_s);
+        users.Post();
+    }
+    users.First();
+    ASSERT_TRUE(Get_UserFromProfile(users, u"2vq1001"_s, p, error)) << qPrintable(error);
+    EXPECT_EQ(p.Family, u"Фамилия 1001"_s);
+    EXPECT_EQ(users.RecNo(), 1) << "the lookup leaves the current row alone";
+    EXPECT_FALSE(Get_UserFromProfile(users, u"2VQ5"_s, p, error));
+    EXPECT_EQ(error, u"Не найдена информация в профиле пользователя ЭДО [2VQ5]"_s);
+}
+
+// A program folder with the published schemas installed under the names the writers look for, a profile, a
+// fixed clock and GUID, and a hand-over into its own CF1 folder.
+class LegacyAnswers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(SharedTestData(u"fns/xsd/DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s)))
+            GTEST_SKIP() << "the shared test data (schemas) is not there";
+        for (const auto& [from, to] : {std::pair {u"DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s, QString()},
+                 std::pair {u"DP_PTORG12_1_989_00_05_01_02.xsd"_s, QString()},
+                 std::pair {u"DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"1115113_1.03.xsd"_s}})
+            home.copyShared(u"fns/xsd/"_s + from, u"xsd/"_s + (to.isEmpty() ? from : to));
+        QDir().mkpath(home.path(u"tmp"_s));
+        QDir().mkpath(home.path(u"CF1"_s));
+        handOver.SetHooks({[this] { return home.path(u"CF1/"_s); }, {}, {}, [] { return 7; }});
+        env.profile = [this](const QString& id, TUserProfile& p, QString& error) {
+            if (id.compare(u"2VQ1001"_s, Qt::CaseInsensitive) != 0) {
+                error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
+                return false;
+            }
+            p = profile;
+            return true;
+        };
+        env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
+            handed = d;
+            return handOver.CreateCF1(d, error, cf1);
+        };
+        env.tempDir = home.path(u"tmp/"_s);
+        env.nowUtc = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
+        env.newGuid = [] { return kGuid; };
+        env.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
+        env.log = [this](const QString& line) { log << line; };
+        env.programVersion = u"1.0.0.1"_s;
+        profile.Family = u"Łукин"_s; // Ł has no windows-1251 byte
+        profile.FirstName = u"Олег"_s;
+        profile.Position = u"Директор"_s;
+        profile.Organization = u"ООО \"Покупатель\""_s;
+        profile.INN = u"5001234569"_s;
+        profile.KPP = u"500101001"_s;
+    }
+
+    TDocument Card(const QString& fixture, int type)
+    {
+        TDocument d;
+        d.FilePath = home.path(fixture);
+        QFile::copy(DocData(fixture), d.FilePath);
+        d.FILENAME = fixture;
+        d.FILETYPE = type;
+        d.FILEGUID = fixture.right(40).left(36);
+        d.ID_AUTHOR = u"2VQ2002"_s;
+        d.ID_RECIPIENT = u"2VQ1001"_s;
+        return d;
+    }
+
+    static QString Bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString();
+    }
+
+    TempHome home;
+    TCF1HandOver handOver;
+    TAnswerEnvironment env;
+    TUserProfile profile;
+    TCF1Document handed;
+    QStringList notices;
+    QStringList log;
+};
+
+TEST_F(LegacyAnswers, TheActCustomerTitle)
+{
+    QString error, written;
+    EXPECT_FALSE(CreateXML_ACT_Accept(env, Card(kAct, 33), error));
+    EXPECT_EQ(error, u"Не поддерживается"_s);
+
+    const TDocument card = Card(kAct, 30);
+    ASSERT_TRUE(CreateXML_ACT_Accept(env, card, error, &written)) << qPrintable(error + log.join(u'\n'));
+    const QString id = u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240325_"_s + kGuid;
+    EXPECT_EQ(written, env.tempDir + id + u".xml"_s);
+    const QString expected = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                             "<Файл ИдФайл=\""_s
+        + id
+        + u"\" ВерсПрог=\"Quillvane.Exchange 1.0.0.1\" ВерсФорм=\"5.01\">\r\n"
+          "<СвУчДокОбор ИдОтпр=\"2VQ1001\" ИдПок=\"2VQ2002\">\r\n"
+          "<СвОЭДОтпрСФ НаимОрг=\"ООО Халворн\" ИННЮЛ=\"7799000012\" ИдЭДОСФ=\"2VQ\"/>\r\n"
+          "</СвУчДокОбор>\r\n"
+          "<Документ КНД=\"1175007\" ДатаДок=\"25.03.2024\" ВремДок=\"08.05.09\">\r\n"
+          "<СвАктИ НаимПервДок=\"Акт о выполнении работ (оказании услуг)\">\r\n"
+          "<ИдАктИ ИдФайлАктИ=\"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D\" "
+          "ДатаДокАктИ=\"22.03.2024\" ВремДокАктИ=\"11.30.00\"/>\r\n"
+          "<СвАктИ НомАкт=\"А-17\" ДатаАкт=\"22.03.2024\"/>\r\n"
+          "<Принял ДатаЗаказ=\"25.03.2024\">\r\n"
+          "<ПодписьЗаказ Должность=\"Директор\">\r\n"
+          "<ФИО Фамилия=\"&#321;укин\" Имя=\"Олег\"/>\r\n"
+          "</ПодписьЗаказ>\r\n"
+          "</Принял>\r\n"
+          "</СвАктИ>\r\n"
+          "<Подписант>\r\n"
+          "<ЮЛ ИННЮЛ=\"5001234569\" Должн=\"Директор\">\r\n"
+          "<ФИО Фамилия=\"&#321;укин\" Имя=\"Олег\"/>\r\n"
+          "</ЮЛ>\r\n"
+          "</Подписант>\r\n"
+          "</Документ>\r\n"
+          "</Файл>\r\n"_s;
+    QString golden;
+    ASSERT_TRUE(Save_Text(expected, home.path(u"golden.xml"_s), golden));
+    EXPECT_EQ(Bytes(written), Bytes(home.path(u"golden.xml"_s)));
+    EXPECT_EQ(handed.PrimeDocType, 31);
+    EXPECT_EQ(handed.ParentType, 30);
+    EXPECT_EQ(handed.FileName, id + u".xml"_s);
+    EXPECT_EQ(handed.IdAuthor, u"2VQ1001"_s);
+    EXPECT_EQ(handed.IdRecipient, u"2VQ2002"_s);
+    EXPECT_EQ(handed.ParentGUID, card.FILEGUID);
+    EXPECT_EQ(QDir(home.path(u"CF1"_s)).entryList({u"*.CF1"_s}).size(), 1);
+
+    // A schema failure is reported and logged with the whole text.
+    profile.INN = u"12"_s;
+    EXPECT_FALSE(CreateXML_ACT_Accept(env, card, error));
+    EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << qPrintable(error);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith(u"АКТ. Титул заказчика: Ошибка: "_s));
+    EXPECT_TRUE(log.last().startsWith(u"Содержимое файла: <?xml"_s));
+}
+
+TEST_F(LegacyAnswers, TheTorg12BuyerTitleWritesOnlyWhatItHas)
+{
+    const TDocument card = Card(kTorg, 50);
+    QString error, written;
+    TWarrant_info warrant;
+    TSigner consignee, accepting;
+    const QDateTime received(QDate(2024, 3, 21), QTime(0, 0));
+    ASSERT_TRUE(CreateXML_TORG12_Accept(env, card, warrant, consignee, received, accepting, error, &written))
+        << qPrintable(error + log.join(u'\n'));
+    QString text = Get_Text(written);
+    EXPECT_FALSE(text.contains(u"<Доверенность"_s));
+    EXPECT_FALSE(text.contains(u"<ГрузПринял"_s));
+    EXPECT_FALSE(text.contains(u"<ГрузПолучил"_s));
+    EXPECT_TRUE(text.contains(u"<СвУчДокОбор ИдОтпр=\"2VQ2002\" ИдПок=\"2VQ1001\">\r\n"_s));
+    EXPECT_TRUE(text.contains(u"<ИдТНО ИдФайлТН=\"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-"
+                              "C6D7E8F90A1B\" ДатаДокТН=\"20.03.2024\" ВремДокТН=\"10.15.00\"/>\r\n"_s));
+    EXPECT_TRUE(text.contains(u"<ПолучилГруз ДатаПолуч=\"21.03.2024\">\r\n</ПолучилГруз>"_s));
+    EXPECT_EQ(handed.PrimeDocType, 51);
+    EXPECT_EQ(handed.ParentType, 50);
+    EXPECT_EQ(handed.FileName, u"DP_PTORG12_2VQ1001_2VQ2002_20240325_"_s + kGuid + u".xml"_s);
+
+    warrant.Organisation = u"ООО \"Покупатель\""_s;
+    warrant.Number = u"15"_s;
+    warrant.Date = u"18.03.2024"_s;
+    warrant.Holder = {1, {}, u"Смирнов"_s, u"Сергей"_s, {}, u"Водитель"_s, {}};
+    accepting = {1, {}, u"Орлова"_s, u"Мария"_s, {}, u"Кладовщик <ст.>"_s, {}};
+    consignee = warrant.Holder;
+    ASSERT_TRUE(CreateXML_TORG12_Accept(env, card, warrant, consignee, received, accepting, error, &written))
+        << qPrintable(error + log.join(u'\n'));
+    text = Get_Text(written);
+    EXPECT_TRUE(text.contains(u"<Доверенность НомДоверен=\"15\" ДатаДоверен=\"18.03.2024\">\r\n"
+                              "<ВыданаКем НаимОргКем=\"ООО &quot;Покупатель&quot;\"/>\r\n"
+                              "<ВыданаКому Должн=\"Водитель\">\r\n"_s))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"<ГрузПринял Должность=\"Кладовщик &lt;ст.&gt;\">"_s));
+    EXPECT_TRUE(text.contains(u"<ГрузПолучил Должность=\"Водитель\">"_s));
+}
+
+TEST_F(LegacyAnswers, TheClarificationNotice)
+{
+    TDocument card = Card(kTorg, 50);
+    QFile sig(card.FilePath + u".sig"_s);
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write("signature");
+    sig.close();
+    QString error, written;
+    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"  "_s, error));
+    EXPECT_EQ(error, u"Введите описание причины отказа."_s);
+
+    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Цена < договорной & \"дата\""_s, error, &written))
+        << qPrintable(error + log.join(u'\n'));
+    QString text = Get_Text(written);
+    EXPECT_TRUE(text.contains(u"<ТекстУведУточ>Цена &lt; договорной &amp; &quot;дата&quot;</ТекстУведУточ>"_s));
+    EXPECT_TRUE(text.contains(u"<ЭППолФайл>c2lnbmF0dXJl</ЭППолФайл>"_s));
+    EXPECT_TRUE(text.contains(u"<СведПолФайл ИмяПолФайла=\"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-"
+                              "A4B5-C6D7E8F90A1B\">"_s));
+    EXPECT_TRUE(text.contains(u"<ЮЛ НаимОрг=\"ООО Поставщик\" ИННЮЛ=\"7701234560\" КПП=\"770101001\"/>"_s));
+    EXPECT_TRUE(written.startsWith(env.tempDir + u"DP_UVUTOCH_2VQ2002_2VQ1001_20240325_"_s));
+    EXPECT_EQ(handed.PrimeDocType, 70);
+    EXPECT_EQ(handed.ParentType, 50);
+
+    // A sender with a 12-digit INN is an entrepreneur, named without the patronymic it lacks.
+    QString source = Get_Text(card.FilePath);
+    source.replace(u"<СвЮЛ НаимОрг=\"ООО Поставщик\" ИННЮЛ=\"7701234560\" КПП=\"770101001\"/>"_s,
+        u"<СвФЛ ИННФЛ=\"500100732259\"/>"_s);
+    source.replace(u"<ФИО Фамилия=\"Иванов\" Имя=\"Иван\" Отчество=\"Иванович\"/>\r\n      </ЮЛ>"_s,
+        u"<ФИО Фамилия=\"Иванов\" Имя=\"Иван\"/>\r\n      </ЮЛ>"_s);
+    ASSERT_TRUE(Save_Text(source, card.FilePath, error));
+    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error, &written)) << qPrintable(error + log.join(u'\n'));
+    text = Get_Text(written);
+    EXPECT_TRUE(text.contains(u"<ИП ИННФЛ=\"500100732259\">\r\n<ФИО Фамилия=\"Иванов\" Имя=\"Иван\"/>\r\n</ИП>"_s))
+        << qPrintable(text);
+
+    // The file's sender must be the card's author, letter case aside.
+    card.ID_AUTHOR = u"2vq2002"_s;
+    EXPECT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error)) << qPrintable(error);
+    card.ID_AUTHOR = u"2VQ9999"_s;
+    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
+    EXPECT_EQ(error,
+        u"Выявлена ошибка при сравнении идентификаторов получателя уведомления ([2VQ9999],[2VQ2002])"_s);
+    card.ID_AUTHOR = u"../x"_s;
+    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
+}
+
+TEST(LegacyInstall, TheNoticeSchemaIsLaidOutUnderItsKndName)
+{
+    if (!QFileInfo::exists(SharedTestData(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s)))
+        GTEST_SKIP() << "the shared test data (schemas) is not there";
+    const QString installed = QStringLiteral(QV_PROGRAM_DIR) + u"/xsd/1115113_1.03.xsd"_s;
+    ASSERT_TRUE(QFileInfo::exists(installed));
+    EXPECT_EQ(File_SHA1_s(installed), File_SHA1_s(SharedTestData(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s)));
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+#include "ClientDataSet.h"
+#include "DocumentView.h"
+#include "LegacyAct.h"
+#include "LegacyInvoice.h"
+#include "LegacyTorg12.h"
+#include "TTemplates.h"
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString DocData(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
+}
+
+QString FormatsData(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
+}
+
+const QString kTorg = u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s;
+const QString kPtorg = u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s;
+const QString kAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s;
+const QString kZak = u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240323_9C0D1E2F-3A4B-4C5D-9E6F-7A8B9C0D1E2F.xml"_s;
+
+// Writes a variant of a fixture (text replaced) into `dir`.
+QString Variant(const QTemporaryDir& dir, const QString& source, const QString& name,
+    const QList<std::pair<QString, QString>>& replacements)
+{
+    QString text = Get_Text(source);
+    for (const auto& [from, to] : replacements)
+        text.replace(from, to);
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(Save_Text(text, path, error)) << qPrintable(error);
+    return path;
+}
+
+// A probe row template and page: every value lands between markers that the checks look for.
+const QString kTorgRow = u"<tr>[#i#|#name#|#okei_name#|#count_in_place#|#massa_all#|#nds#]</tr>"_s;
+
+QString RenderTorg(const QString& seller, const QString& buyer, const QString& main, const QString& row,
+    int status = 0, TTORG12* out = nullptr)
+{
+    TTORG12 rec;
+    rec.SellerText = Get_Text(seller);
+    QString error;
+    EXPECT_TRUE(TORG12_Load(seller, buyer, rec, error)) << qPrintable(error);
+    TDocument doc;
+    doc.ID_STATUS = status;
+    QString html;
+    EXPECT_TRUE(TORG12_ConvertToHTML(doc, rec, main, row, html, error));
+    if (out)
+        *out = rec;
+    return html;
+}
+
+TEST(LegacyTorg12, ReadsTheWaybillAndItsBuyerTitle)
+{
+    const QString page = u"<body>#s_table#|S=#shipper_info#|T=#sum_only#;#sum_nds#;#sum_with_nds#;#massa#|W=#warrant_info#|"
+                         "R=#recipient_signer#/#recipient_inn#|A=#recipient_accepted_status.lb#|I=#TextInfo#|"
+                         "N=#record_count#|C=#count_str#</body>"_s;
+    TTORG12 rec;
+    const QString html = RenderTorg(DocData(kTorg), DocData(kPtorg), page, kTorgRow, 0, &rec);
+    ASSERT_EQ(rec.Goods->RecordCount(), 3);
+    // The row's unit name is blank: the unit comes from the classifier.
+    EXPECT_TRUE(html.contains(u"[2|Ручка &lt;b&gt;синяя&lt;/b&gt;|шт|1|0.1|20]"_s)) << qPrintable(html);
+    EXPECT_FALSE(html.contains(u"<b>синяя"_s));
+    // The city written with its prefix keeps one.
+    const QString shipper = html.section(u"S="_s, 1).section(u'|', 0, 0);
+    EXPECT_EQ(shipper.count(u"г."_s), 1) << qPrintable(shipper);
+    EXPECT_TRUE(shipper.startsWith(u"ООО Склад &lt;b&gt;Север&lt;/b&gt;, 77, 123456, г. Москва, ул. Тверская, д. 1"_s))
+        << qPrintable(shipper);
+    // Totals in ВсегоНакл win; the gross mass it lacks is the rows' sum.
+    EXPECT_TRUE(html.contains(u"T=3235.00;641.00;3876.00;26.80|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"W=По доверенности № 15 от 18.03.2024<br>кто выдал:ООО Покупатель <i>бессрочно</i>"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"R=Кузнецов Олег /ИНН: 5001234569|A=Груз принял|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"I=<hr>Дополнительная информация:<br>Доставка до склада &lt;b&gt;покупателя&lt;/b&gt;"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"N=три"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"C=двадцать пять кг 300 г"_s));
+}
+
+TEST(LegacyTorg12, ShowsAtMostAThousandRows)
+{
+    QTemporaryDir dir;
+    for (const int count : {1000, 1001}) {
+        QString rows;
+        for (int n = 1; n <= count; ++n)
+            rows += u"<СвТов НомТов=\""_s + QString::number(n) + u"\" НаимТов=\"Т\" Нетто=\"1\" СумУчНДС=\"0.1\"/>\r\n"_s;
+        const QString path = dir.filePath(u"rows.xml"_s);
+        QString error;
+        ASSERT_TRUE(Save_Text(u"<Файл><Таблица>\r\n"_s + rows + u"</Таблица></Файл>"_s, path, error));
+        TTORG12 rec;
+        ASSERT_TRUE(TORG12_Load(path, QString(), rec, error));
+        EXPECT_EQ(rec.Goods->RecordCount(), 1000) << count;
+        EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, 100.0) << count; // a thousand times 0.1, summed as decimals
+    }
+}
+
+TEST(LegacyTorg12, TheRowCutFromThePageServesLaterDocuments)
+{
+    TempHome home;
+    QDir().mkpath(home.path(u"Templates"_s));
+    const QString main = u"<body><table>#s_table#</table><!--table<tr>#i#:#name#</tr>table!--></body>"_s;
+    QString error;
+    ASSERT_TRUE(Save_Text(main, home.path(u"Templates/TORG12_HTML.cpl"_s), error));
+    TTemplates templates;
+    templates.LoadCPL(false);
+    EXPECT_EQ(templates.TORG12_Table_HTML, u"<tr>#i#:#name#</tr>"_s);
+    const QString loaded = templates.TORG12_HTML;
+    for (int i = 0; i < 2; ++i) {
+        const QString html = RenderTorg(DocData(kTorg), QString(), templates.TORG12_HTML, templates.TORG12_Table_HTML);
+        EXPECT_TRUE(html.contains(u"<tr>3:Скрепки</tr>"_s)) << qPrintable(html);
+        EXPECT_EQ(templates.TORG12_HTML, loaded);
+    }
+    // An empty row template is cut for the page at hand too.
+    EXPECT_TRUE(RenderTorg(DocData(kTorg), QString(), main, QString()).contains(u"<tr>1:Бумага А4</tr>"_s));
+}
+
+TEST(LegacyTorg12, ARefusalNoticeHeadsThePage)
+{
+    QTemporaryDir dir;
+    const QString notice = dir.filePath(u"notice.xml"_s);
+    QString error;
+    ASSERT_TRUE(Save_Text(u"<Файл><ТекстУведУточ><![CDATA[Неверная <цена>\r\nи дата]]></ТекстУведУточ><Подписант "
+                          "Должн=\"Директор\"><ФИО Фамилия=\"Кузнецов\" Имя=\"Олег\"/></Подписант></Файл>"_s,
+        notice, error));
+    const QString html = RenderTorg(DocData(kTorg), notice, u"<body>#s_table#</body>"_s, kTorgRow, DocStatus::Refused);
+    EXPECT_TRUE(html.startsWith(u"<body>Кузнецов Олег  (Директор)<br><b>Уведомление об уточнении:</b><br>"
+                                "<font color=\"red\"><b>Неверная &lt;цена&gt;<br>и дата</b></font><hr>"_s))
+        << qPrintable(html);
+}
+
+const QString kActPage = u"<body>#TABLE#|S=#SUM_ONLY#;#SUM_ALL#;#SUM_ALL_STR#|A=#implementer_org_address#|"
+                         "D=#implementer_date_mm#|C=#client_userstatus#;#client_date_dd#;#client_date_year#;"
+                         "#client_signed#|W=#WARRANT_INFO#|T=#ACT_TITLE#|X=#TextInfo#</body>"_s;
+
+TEST(LegacyAct, ReadsWorksWithGapsAndTheCustomerTitle)
+{
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kAct), kActPage, u"Кузнецов Олег "_s, u"Директор"_s,
+        u"ИНН: 5001234569"_s, info, html, error));
+    EXPECT_EQ(html.count(u"<tr align=\"center\">"_s), 3);
+    EXPECT_TRUE(html.contains(u"<td>5</td><td align=\"left\">Обучение</td>"_s));
+    EXPECT_TRUE(html.contains(u"<td align=\"left\">Наладка системы &lt;b&gt;вентиляции&lt;/b&gt;</td>"_s));
+    EXPECT_TRUE(html.contains(u"S=3500;4200;четыре тысячи двести рублей"_s)) << qPrintable(html);
+    // Building comes before the house.
+    const QString address = html.section(u"A="_s, 1).section(u'|', 0, 0);
+    EXPECT_TRUE(address.startsWith(u"125009, "_s)) << qPrintable(address);
+    EXPECT_TRUE(address.contains(u"г.Москва"_s)) << qPrintable(address);
+    EXPECT_LT(address.indexOf(u" 3"_s), address.indexOf(u"д.10"_s)) << qPrintable(address);
+    EXPECT_TRUE(html.contains(u"D=марта|"_s)) << qPrintable(html);
+    // Without a customer title the customer cells are red dashes.
+    EXPECT_TRUE(html.contains(u"C=<font color=\"red\">Директор</font>;<font color=\"red\">--</font>;"
+                              "<font color=\"red\">----</font>;|"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"<b>Доверенность № 7 от 01.01.2024</b><br>Выдана для: Зайцев Илья <br>Должность: Инженер"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"T=Акт сдачи-приёмки работ по договору &lt;b&gt;№ 5&lt;/b&gt; |"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"X=<hr>Дополнительная информация:<br>Работы приняты &lt;i&gt;полностью&lt;/i&gt;"_s));
+    EXPECT_EQ(info.Html, html);
+    EXPECT_FALSE(info.Works);
+
+    TACT_Info signed_;
+    signed_.CustomerState = 2;
+    signed_.CustomerDate = u"23.03.2024"_s;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(
+        DocData(kAct), kActPage, u"Кузнецов Олег "_s, u"Директор"_s, u"ИНН: 5001234569"_s, signed_, html, error));
+    EXPECT_TRUE(html.contains(u"C=<font color=\"green\">Директор</font>;<font color=\"green\">23.03.2024</font> "
+                              "ИНН: 5001234569;<font color=\"green\"></font>;"
+                              "<font color=\"green\"><b>АКТ подписан Заказчиком</b></font>|"_s))
+        << qPrintable(html);
+}
+
+TEST(LegacyAct, SizeLimitAndMissingTotals)
+{
+    QTemporaryDir dir;
+    for (const int size : {99, 100}) {
+        const QString path = dir.filePath(u"act.xml"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<Файл>").leftJustified(size, ' '));
+        file.close();
+        file.resize(size);
+        TACT_Info info;
+        QString html, error;
+        const bool ok = ACT_CreateHTMLFromXML(path, kActPage, {}, {}, {}, info, html, error);
+        EXPECT_EQ(ok, size == 100) << size;
+        if (!ok) {
+            EXPECT_EQ(error, u"Размер файла слишком мал"_s);
+            continue;
+        }
+        EXPECT_TRUE(html.contains(u"S=0;0;"_s)) << qPrintable(html);
+        EXPECT_EQ(html.count(u"<tr"_s), 0);
+    }
+}
+
+TEST(LegacyInvoice, RowsTotalsAndCurrency)
+{
+    QTemporaryDir dir;
+    const QString delivery = u"<СведТов НомСтр=\"2\" НаимТов=\"Доставка\""_s;
+    const QString path = Variant(dir, FormatsData(u"ON_SFAKT_invoice.xml"_s), u"ON_SFAKT_3.xml"_s,
+        {{delivery, u"<СведТов НомСтр=\"3\" НаимТов=\"Упаковка\" НалСт=\"0\" ЦенаТов=\"2,5\" КолТов=\"3\"/>\r\n"_s + delivery},
+            {u"КодОКВ=\"643\""_s, u"КодОКВ=\"756\""_s}, {u"СтТовБезНДСВсего=\"100500.00\" "_s, QString()}});
+    const QString main = u"<body>R=#ROWS#|C=#currency#|S=#summa_products_without_nds_all#|N=#table_names#|T=#table#"
+                         "|I=#invoice_number_correct#|#MSG_cancel#|U=#Invoice_Number#</body>"_s;
+    const QString row = u"[#i#:#nds#:#excise#:#okei_name#]"_s;
+    TInvoiceInfo rec;
+    QString error;
+    const QString rowsFile = dir.filePath(u"rows.xml"_s);
+    ASSERT_TRUE(InvoiceToHTML(path, main, row, rowsFile, rec, error)) << qPrintable(error);
+    const QString& html = rec.Html;
+    EXPECT_TRUE(html.contains(u"R=6|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"C=КодОКВ: 756|"_s));
+    EXPECT_TRUE(html.contains(u"S=100007.5|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[1:18% :-:шт]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[2:0::]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u">Автомобиль</td>"_s));
+    EXPECT_TRUE(html.contains(u">Лада</td>"_s));
+    EXPECT_TRUE(html.contains(u">2107</td>"_s));
+    EXPECT_TRUE(html.contains(u"I=2|"_s));
+    EXPECT_FALSE(html.contains(u"#MSG_cancel#"_s)) << "a starred key is filled in any letter case";
+    EXPECT_TRUE(html.contains(u"U=#Invoice_Number#"_s)) << "the other invoice keys count letter case";
+    ClientDataSet saved;
+    saved.LoadFromFile(rowsFile);
+    EXPECT_EQ(saved.RecordCount(), 3);
+}
+
+TEST(LegacyInvoice, CorrectionRowsAndNames)
+{
+    TKorInvoiceInfo rec;
+    QString error;
+    ASSERT_TRUE(ON_KORSFAKT_XmlToHTML(FormatsData(u"ON_KORSFAKT_correction.xml"_s),
+        u"<BODY>r=#rows#|#Invoice_Info#|#table#</BODY>"_s, u"<#i#:#count1#>#count2#"_s, QString(), rec, error))
+        << qPrintable(error);
+    EXPECT_TRUE(rec.Info.Html.contains(u"r=1|№ "_s)) << qPrintable(rec.Info.Html);
+    EXPECT_TRUE(rec.Info.Html.contains(u"<1:"_s));
+
+    const QString line = parse_names(4, u"Автомобиль  Лада-2107"_s);
+    EXPECT_EQ(line.count(u"<td"_s), 8);
+    EXPECT_TRUE(line.startsWith(u"<tr><td"_s));
+    EXPECT_TRUE(line.contains(u">4</td>"_s));
+    EXPECT_EQ(line.count(u"border-right"_s), 1);
+    EXPECT_TRUE(line.endsWith(u"</td>\r\n</tr>"_s));
+    EXPECT_TRUE(parse_names(1, u"Труба 10-20 <b>"_s).contains(u">10-20</td>"_s));
+    EXPECT_TRUE(parse_names(1, u"Труба <b>"_s).contains(u">&lt;b&gt;</td>"_s));
+
+    TInvoiceInfo missing;
+    EXPECT_FALSE(InvoiceToHTML(u"/nonexistent/ON_SFAKT_x.xml"_s, {}, {}, {}, missing, error));
+    EXPECT_EQ(error, u"Не найден файл: /nonexistent/ON_SFAKT_x.xml"_s);
+}
+
+// A viewer that records what the dispatch did and in which order.
+class RecordingViewer : public IDocViewer
+{
+public:
+    QStringList calls;
+    bool visible[4] = {false, false, false, true};
+    void SetButtonVisible(Button b, bool v) override
+    {
+        visible[int(b)] = v;
+        calls << u"set%1=%2"_s.arg(int(b)).arg(v);
+    }
+    bool ButtonVisible(Button b) const override { return visible[int(b)]; }
+    void ShowHTML(const TDocument&, const QString& html) override
+    {
+        page = html;
+        calls << u"fill"_s;
+    }
+    void Show() override { calls << u"show"_s; }
+    void btnCheckCMSClick() override { calls << u"cms"_s; }
+    QString page;
+};
+
+TEST(LegacyViews, TheLegacyKindsOpenWithTheirButtons)
+{
+    TTemplates templates;
+    templates.Invoice_HTML = u"<body>#invoice_number#</body>"_s;
+    templates.ACT_HTML = u"<body>#ACT_NUMBER# #client_signed#</body>"_s;
+    templates.TORG12_HTML = u"<body>#waybill_number# #recipient_signer#</body>"_s;
+    auto viewer = std::make_shared<RecordingViewer>();
+    TViewEnvironment env {&templates, [] { return u"'2vq1'"_s; }, [viewer] { return viewer; }, {}};
+    TDocumentViews views(env);
+
+    struct Case
+    {
+        QString file;
+        QString answer;
+        QString shows;
+        QStringList calls;
+    };
+    const QList<Case> cases = {
+        {FormatsData(u"ON_SFAKT_invoice.xml"_s), {}, u"СФ-101"_s,
+            {u"fill"_s, u"show"_s, u"cms"_s, u"set2=1"_s, u"set0=0"_s, u"set1=1"_s}},
+        {DocData(kAct), DocData(kZak), u"А-17 <font color=\"green\"><b>АКТ подписан Заказчиком</b></font>"_s,
+            {u"fill"_s, u"show"_s, u"cms"_s}},
+        {DocData(kTorg), DocData(kPtorg), u"ТН-101 Кузнецов Олег "_s, {u"fill"_s, u"show"_s, u"cms"_s}},
+    };
+    for (const Case& c : cases) {
+        viewer->calls.clear();
+        TDocument doc;
+        doc.AnswerFilePath = c.answer;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(c.file, doc, info)) << qPrintable(info);
+        EXPECT_TRUE(info.startsWith(u"Создание документа: "_s));
+        EXPECT_TRUE(viewer->page.contains(c.shows)) << qPrintable(viewer->page);
+        EXPECT_EQ(viewer->calls, c.calls) << qPrintable(c.file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "TFrm_DocViewer.h"
+#include "ViewerFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Control = TFrm_DocViewer::Control;
+
+// The viewer's profile step with the program's own services: a recipient without a profile row in the
+// workstation's participants list gets no answer buttons.
+TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
+{
+    dm->IDUsers = u"'2vq2002','2vq3003'"_s;
+    ClientDataSet& users = dm->Awp.CDS_Users();
+    users.Close();
+    users.ClearFieldDefs();
+    for (const QString& field : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserStatus"_s})
+        users.AddFieldDef(field, FieldType::String, 60);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(u"ID_User"_s).SetAsString(u"2002"_s);
+    users.FieldByName(u"UserFamily"_s).SetAsString(u"Кузнецов"_s);
+    users.Post();
+
+    for (const auto& [recipient, answers] : {std::pair {u"2VQ2002"_s, true}, std::pair {u"2VQ3003"_s, false}}) {
+        TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+        TDocument d;
+        d.FILENAME = u"ON_TEST.xml"_s;
+        d.ID_RECIPIENT = recipient;
+        d.FILETYPE = 21;
+        d.ID_STATUS = DocStatus::AwaitingAnswer;
+        viewer.ShowHTML(d, u"<html><body></body></html>"_s);
+        EXPECT_EQ(viewer.IsSetVisible(Control::btn_agree), answers) << qPrintable(recipient);
+        EXPECT_EQ(viewer.IsSetVisible(Control::btn_cancel), answers) << qPrintable(recipient);
+    }
+}
+
+} // namespace
