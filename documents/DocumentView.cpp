@@ -31,8 +31,8 @@ constexpr TViewKind Legacy(int type, const char16_t* view, TViewKind::Builder bu
 
 constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16_t* rowTemplate)
 {
-    return Legacy(type, u"InvoiceView", &TDocumentViews::GetHTML_Invoice, mainTemplate, rowTemplate,
-        TViewButtons::AfterShow);
+    return Legacy(
+        type, u"InvoiceView", &TDocumentViews::GetHTML_Invoice, mainTemplate, rowTemplate, TViewButtons::AfterShow);
 }
 
 } // namespace

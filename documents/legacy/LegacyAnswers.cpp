@@ -94,8 +94,8 @@ void OwnSigner(TextXml& x, const TUserProfile& p, bool positionAsTag)
         x.leaf(u"ФИО"_s, Fio(p.Family, p.FirstName, p.Patronymic));
         x.close(u"ИП"_s);
     } else {
-        x.open(u"ЮЛ"_s,
-            A(u"ИННЮЛ"_s, p.INN) + (positionAsTag ? Tag(p.Position, u"Должн"_s) : A(u"Должн"_s, p.Position)));
+        x.open(
+            u"ЮЛ"_s, A(u"ИННЮЛ"_s, p.INN) + (positionAsTag ? Tag(p.Position, u"Должн"_s) : A(u"Должн"_s, p.Position)));
         x.leaf(u"ФИО"_s,
             positionAsTag ? Tag(p.Family, u"Фамилия"_s) + Tag(p.FirstName, u"Имя"_s) + Tag(p.Patronymic, u"Отчество"_s)
                           : Fio(p.Family, p.FirstName, p.Patronymic));
@@ -191,9 +191,7 @@ bool Get_AuthorInfo(const QString& fileName, QString& senderId, QString& inn, QS
     }
     const QString text = Get_Text(fileName);
     senderId = Attr(CopyStrBetween(text, u"<СвУчДокОбор"_s, u">"_s) + kBlank, u"ИдОтпр"_s);
-    const auto block = [&](const QString& name) {
-        return CopyStrBetween(text, u'<' + name, u"</"_s + name + u'>');
-    };
+    const auto block = [&](const QString& name) { return CopyStrBetween(text, u'<' + name, u"</"_s + name + u'>'); };
     const QString seller = block(u"СвПрод"_s) + kBlank + block(u"Продавец"_s) + kBlank;
     if (!seller.trimmed().isEmpty()) {
         organization = Attr(seller, u"НаимОрг"_s).trimmed();
@@ -216,7 +214,8 @@ bool Get_AuthorInfo(const QString& fileName, QString& senderId, QString& inn, QS
     return !senderId.isEmpty();
 }
 
-bool CreateXML_ACT_Accept(const TAnswerEnvironment& env, const TDocument& document, QString& errorText, QString* written)
+bool CreateXML_ACT_Accept(
+    const TAnswerEnvironment& env, const TDocument& document, QString& errorText, QString* written)
 {
     errorText = kBlank;
     if (document.FILETYPE != 30) {
@@ -240,7 +239,8 @@ bool CreateXML_ACT_Accept(const TAnswerEnvironment& env, const TDocument& docume
 
     const QDateTime t = env.nowUtc();
     const QString guid = env.newGuid();
-    const QString id = u"DP_ZAKTPRM_"_s + act.ИдПок + u'_' + act.ИдОтпр + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
+    const QString id
+        = u"DP_ZAKTPRM_"_s + act.ИдПок + u'_' + act.ИдОтпр + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
     const QString file = env.tempDir + id + u".xml"_s;
 
     TextXml x;
@@ -324,8 +324,8 @@ bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& doc
         A(u"ИдФайлТН"_s, sellerId) + A(u"ДатаДокТН"_s, Attr(head, u"ДатаДок"_s))
             + A(u"ВремДокТН"_s, Attr(head, u"ВремДок"_s)));
     x.open(u"СвТНП"_s,
-        A(u"НаимПервДок"_s, u"Товарная накладная"_s) + A(u"ОКУДПервДок"_s, u"0330212"_s)
-            + A(u"НомФорм"_s, u"ТОРГ-12"_s) + Tag(number, u"НомТН"_s) + A(u"ДатаТН"_s, date));
+        A(u"НаимПервДок"_s, u"Товарная накладная"_s) + A(u"ОКУДПервДок"_s, u"0330212"_s) + A(u"НомФорм"_s, u"ТОРГ-12"_s)
+            + Tag(number, u"НомТН"_s) + A(u"ДатаТН"_s, date));
     x.open(u"ПолучилГруз"_s, A(u"ДатаПолуч"_s, receiptDate.toString(u"dd.MM.yyyy"_s)));
     if (!warrant.Organisation.trimmed().isEmpty()) {
         x.open(u"Доверенность"_s, Tag(warrant.Number, u"НомДоверен"_s) + Tag(warrant.Date, u"ДатаДоверен"_s));

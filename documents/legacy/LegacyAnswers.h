@@ -55,5 +55,5 @@ void add_tag(const QString& value, const QString& attributeName, QString& text);
 [[nodiscard]] bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& document,
     const TWarrant_info& warrant, const TSigner& consignee, const QDateTime& receiptDate,
     const TSigner& acceptingPerson, QString& errorText, QString* written = nullptr);
-[[nodiscard]] bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& document,
-    const QString& reason, QString& errorText, QString* written = nullptr);
+[[nodiscard]] bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& document, const QString& reason,
+    QString& errorText, QString* written = nullptr);

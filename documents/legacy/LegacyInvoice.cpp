@@ -221,7 +221,8 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
     const QString paymentList = payments.isEmpty() ? u"-"_s : payments.join(u", "_s);
     put(u"#PaymentDocs_List#"_s, paymentList, kCase);
     put(u"#PaymentDocs_Info#"_s,
-        paymentList.contains(u',') ? u"К платежно-расчетным документам"_s : u"К платежно-расчетному документу"_s, kCase);
+        paymentList.contains(u',') ? u"К платежно-расчетным документам"_s : u"К платежно-расчетному документу"_s,
+        kCase);
     if (!rec.СтТовБезНДСВсего.isEmpty())
         put(u"#summa_products_without_nds_all#"_s, rec.СтТовБезНДСВсего, kCase);
     put(u"#summa_products_without_nds_all#"_s, NumberText(Unit_Functions::MyRound(accumulated)), kCase);

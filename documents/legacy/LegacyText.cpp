@@ -42,7 +42,7 @@ QString DecodeReferences(const QString& text)
         else if (name.startsWith(u'#')) {
             bool ok = false;
             const uint code = name.startsWith(u"#x"_s, Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                              : name.mid(1).toUInt(&ok, 10);
+                                                                            : name.mid(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
                 const char32_t c = code;
                 decoded = QString::fromUcs4(&c, 1);

@@ -267,8 +267,7 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     rec.File.ИдФайл = Attr(header, u"ИдФайл"_s);
     rec.File.ВерсПрог = Attr(header, u"ВерсПрог"_s);
     rec.File.ВерсФорм = Attr(header, u"ВерсФорм"_s);
-    (void)Get_IDs_FromFileName(
-        rec.File.ИдФайл, rec.File.SenderID, rec.File.RecipientID, rec.File.Date, rec.File.GUID);
+    (void)Get_IDs_FromFileName(rec.File.ИдФайл, rec.File.SenderID, rec.File.RecipientID, rec.File.Date, rec.File.GUID);
 
     const QString operatorBlock
         = Fragment(CopyStrBetween(text, u"<СвУчДокОбор"_s, u"</СвУчДокОбор>"_s), u"<СвОЭДОтпр"_s, u"/>"_s);
@@ -490,8 +489,9 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     const QString issuerOrg = Html(w.Organisation) + u" <i>"_s + Html(w.Info) + u"</i>"_s;
     if (!w.Number.isEmpty()) {
         Put(html, u"#warrant_info#"_s,
-            u"По доверенности № "_s + Html(w.Number) + u" от "_s + Html(w.Date) + u"<br>"_s + u"кто выдал:"_s + issuerOrg
-                + Html(NamesAndPosition(w.Issuer)) + u"<br>"_s + u"для кого: "_s + Html(NamesAndPosition(w.Holder)));
+            u"По доверенности № "_s + Html(w.Number) + u" от "_s + Html(w.Date) + u"<br>"_s + u"кто выдал:"_s
+                + issuerOrg + Html(NamesAndPosition(w.Issuer)) + u"<br>"_s + u"для кого: "_s
+                + Html(NamesAndPosition(w.Holder)));
     } else {
         Put(html, u"#warrant_info#"_s, QString());
     }

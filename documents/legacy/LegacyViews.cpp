@@ -71,8 +71,8 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
             inn = innValue.isEmpty() ? QString() : u"ИНН: "_s + innValue;
         }
     }
-    if (!ACT_CreateHTMLFromXML(document.FilePath, TemplateOf(m_env.templates, u"ACT_HTML"), name, position, inn, info,
-            page, error))
+    if (!ACT_CreateHTMLFromXML(
+            document.FilePath, TemplateOf(m_env.templates, u"ACT_HTML"), name, position, inn, info, page, error))
         return false;
     if (answerType == 32 || answerType == 70)
         AddNoticeBanner(document, page);

@@ -1,6 +1,6 @@
+#include "LegacyAnswers.h"
 #include "ClientDataSet.h"
 #include "FnsSchema.h"
-#include "LegacyAnswers.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -265,8 +265,7 @@ TEST_F(LegacyAnswers, TheClarificationNotice)
     EXPECT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error)) << qPrintable(error);
     card.ID_AUTHOR = u"2VQ9999"_s;
     EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
-    EXPECT_EQ(error,
-        u"Выявлена ошибка при сравнении идентификаторов получателя уведомления ([2VQ9999],[2VQ2002])"_s);
+    EXPECT_EQ(error, u"Выявлена ошибка при сравнении идентификаторов получателя уведомления ([2VQ9999],[2VQ2002])"_s);
     card.ID_AUTHOR = u"../x"_s;
     EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
 }

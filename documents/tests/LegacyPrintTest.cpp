@@ -48,8 +48,8 @@ QString Variant(const QTemporaryDir& dir, const QString& source, const QString& 
 // A probe row template and page: every value lands between markers that the checks look for.
 const QString kTorgRow = u"<tr>[#i#|#name#|#okei_name#|#count_in_place#|#massa_all#|#nds#]</tr>"_s;
 
-QString RenderTorg(const QString& seller, const QString& buyer, const QString& main, const QString& row,
-    int status = 0, TTORG12* out = nullptr)
+QString RenderTorg(const QString& seller, const QString& buyer, const QString& main, const QString& row, int status = 0,
+    TTORG12* out = nullptr)
 {
     TTORG12 rec;
     rec.SellerText = Get_Text(seller);
@@ -66,9 +66,10 @@ QString RenderTorg(const QString& seller, const QString& buyer, const QString& m
 
 TEST(LegacyTorg12, ReadsTheWaybillAndItsBuyerTitle)
 {
-    const QString page = u"<body>#s_table#|S=#shipper_info#|T=#sum_only#;#sum_nds#;#sum_with_nds#;#massa#|W=#warrant_info#|"
-                         "R=#recipient_signer#/#recipient_inn#|A=#recipient_accepted_status.lb#|I=#TextInfo#|"
-                         "N=#record_count#|C=#count_str#</body>"_s;
+    const QString page
+        = u"<body>#s_table#|S=#shipper_info#|T=#sum_only#;#sum_nds#;#sum_with_nds#;#massa#|W=#warrant_info#|"
+          "R=#recipient_signer#/#recipient_inn#|A=#recipient_accepted_status.lb#|I=#TextInfo#|"
+          "N=#record_count#|C=#count_str#</body>"_s;
     TTORG12 rec;
     const QString html = RenderTorg(DocData(kTorg), DocData(kPtorg), page, kTorgRow, 0, &rec);
     ASSERT_EQ(rec.Goods->RecordCount(), 3);
@@ -85,7 +86,8 @@ TEST(LegacyTorg12, ReadsTheWaybillAndItsBuyerTitle)
     EXPECT_TRUE(html.contains(u"W=По доверенности № 15 от 18.03.2024<br>кто выдал:ООО Покупатель <i>бессрочно</i>"_s))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"R=Кузнецов Олег /ИНН: 5001234569|A=Груз принял|"_s)) << qPrintable(html);
-    EXPECT_TRUE(html.contains(u"I=<hr>Дополнительная информация:<br>Доставка до склада &lt;b&gt;покупателя&lt;/b&gt;"_s))
+    EXPECT_TRUE(
+        html.contains(u"I=<hr>Дополнительная информация:<br>Доставка до склада &lt;b&gt;покупателя&lt;/b&gt;"_s))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"N=три"_s)) << qPrintable(html);
     EXPECT_TRUE(html.contains(u"C=двадцать пять кг 300 г"_s));
@@ -97,7 +99,8 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
     for (const int count : {1000, 1001}) {
         QString rows;
         for (int n = 1; n <= count; ++n)
-            rows += u"<СвТов НомТов=\""_s + QString::number(n) + u"\" НаимТов=\"Т\" Нетто=\"1\" СумУчНДС=\"0.1\"/>\r\n"_s;
+            rows += u"<СвТов НомТов=\""_s + QString::number(n)
+                + u"\" НаимТов=\"Т\" Нетто=\"1\" СумУчНДС=\"0.1\"/>\r\n"_s;
         const QString path = dir.filePath(u"rows.xml"_s);
         QString error;
         ASSERT_TRUE(Save_Text(u"<Файл><Таблица>\r\n"_s + rows + u"</Таблица></Файл>"_s, path, error));
@@ -150,8 +153,8 @@ TEST(LegacyAct, ReadsWorksWithGapsAndTheCustomerTitle)
 {
     TACT_Info info;
     QString html, error;
-    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kAct), kActPage, u"Кузнецов Олег "_s, u"Директор"_s,
-        u"ИНН: 5001234569"_s, info, html, error));
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(
+        DocData(kAct), kActPage, u"Кузнецов Олег "_s, u"Директор"_s, u"ИНН: 5001234569"_s, info, html, error));
     EXPECT_EQ(html.count(u"<tr align=\"center\">"_s), 3);
     EXPECT_TRUE(html.contains(u"<td>5</td><td align=\"left\">Обучение</td>"_s));
     EXPECT_TRUE(html.contains(u"<td align=\"left\">Наладка системы &lt;b&gt;вентиляции&lt;/b&gt;</td>"_s));
@@ -166,7 +169,8 @@ TEST(LegacyAct, ReadsWorksWithGapsAndTheCustomerTitle)
     EXPECT_TRUE(html.contains(u"C=<font color=\"red\">Директор</font>;<font color=\"red\">--</font>;"
                               "<font color=\"red\">----</font>;|"_s))
         << qPrintable(html);
-    EXPECT_TRUE(html.contains(u"<b>Доверенность № 7 от 01.01.2024</b><br>Выдана для: Зайцев Илья <br>Должность: Инженер"_s))
+    EXPECT_TRUE(
+        html.contains(u"<b>Доверенность № 7 от 01.01.2024</b><br>Выдана для: Зайцев Илья <br>Должность: Инженер"_s))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"T=Акт сдачи-приёмки работ по договору &lt;b&gt;№ 5&lt;/b&gt; |"_s)) << qPrintable(html);
     EXPECT_TRUE(html.contains(u"X=<hr>Дополнительная информация:<br>Работы приняты &lt;i&gt;полностью&lt;/i&gt;"_s));
@@ -212,7 +216,8 @@ TEST(LegacyInvoice, RowsTotalsAndCurrency)
     QTemporaryDir dir;
     const QString delivery = u"<СведТов НомСтр=\"2\" НаимТов=\"Доставка\""_s;
     const QString path = Variant(dir, FormatsData(u"ON_SFAKT_invoice.xml"_s), u"ON_SFAKT_3.xml"_s,
-        {{delivery, u"<СведТов НомСтр=\"3\" НаимТов=\"Упаковка\" НалСт=\"0\" ЦенаТов=\"2,5\" КолТов=\"3\"/>\r\n"_s + delivery},
+        {{delivery,
+             u"<СведТов НомСтр=\"3\" НаимТов=\"Упаковка\" НалСт=\"0\" ЦенаТов=\"2,5\" КолТов=\"3\"/>\r\n"_s + delivery},
             {u"КодОКВ=\"643\""_s, u"КодОКВ=\"756\""_s}, {u"СтТовБезНДСВсего=\"100500.00\" "_s, QString()}});
     const QString main = u"<body>R=#ROWS#|C=#currency#|S=#summa_products_without_nds_all#|N=#table_names#|T=#table#"
                          "|I=#invoice_number_correct#|#MSG_cancel#|U=#Invoice_Number#</body>"_s;
