@@ -499,6 +499,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
     d.FILETYPE = 0;
+    AddOwnProfile(*dm, u"2002"_s, u"Кузнецов"_s);
     QString info;
     ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
     EXPECT_TRUE(info.startsWith(u"Создание документа: "_s)) << info.toStdString();

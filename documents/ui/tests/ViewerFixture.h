@@ -22,6 +22,22 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// The workstation's participants list holding one own participant, so that the viewer's profile step finds
+// the signing person.
+inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
+{
+    ClientDataSet& users = dm.Awp.CDS_Users();
+    users.Close();
+    users.ClearFieldDefs();
+    for (const char* field : {"ID_User", "UserFamily", "UserFName", "UserStatus"})
+        users.AddFieldDef(QString::fromLatin1(field), FieldType::String, 60);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(QStringLiteral("ID_User")).SetAsString(number);
+    users.FieldByName(QStringLiteral("UserFamily")).SetAsString(family);
+    users.Post();
+}
+
 // A program folder of its own with an open database, a data module whose messages are recorded, dialogs
 // answered by the test and a desktop that records what it was asked to open.
 class ViewerTest : public ::testing::Test

@@ -12,16 +12,7 @@ using Control = TFrm_DocViewer::Control;
 TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
 {
     dm->IDUsers = u"'2vq2002','2vq3003'"_s;
-    ClientDataSet& users = dm->Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const QString& field : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserStatus"_s})
-        users.AddFieldDef(field, FieldType::String, 60);
-    users.CreateDataSet();
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"2002"_s);
-    users.FieldByName(u"UserFamily"_s).SetAsString(u"Кузнецов"_s);
-    users.Post();
+    AddOwnProfile(*dm, u"2002"_s, u"Кузнецов"_s);
 
     for (const auto& [recipient, answers] : {std::pair {u"2VQ2002"_s, true}, std::pair {u"2VQ3003"_s, false}}) {
         TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
