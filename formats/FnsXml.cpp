@@ -329,10 +329,8 @@ Document::LoadResult Document::loadBytes(const QByteArray& bytes, QString& error
 Document::LoadResult Document::loadFile(const QString& fileName, QString& error)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    if (!OpenForReading(file, &error))
         return LoadResult::Error;
-    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "Unit_Dates.h"
+#include "Unit_FS.h"
 #include "eso.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ bool isOneOf(int value, std::initializer_list<int> list)
 QString rawText(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return {};
     return Cp1251::decode(file.readAll());
 }

@@ -1,6 +1,7 @@
 #include "UNIT_XML.h"
 
 #include "Cp1251.h"
+#include "Unit_FS.h"
 #include "eso.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ QString decode(const QByteArray& bytes, bool utf8)
 QString wholeText(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return {};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -258,7 +259,7 @@ void Get_XMLTagValue(
     if (attributeName.isEmpty() || lineCount < 1)
         return;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return;
     const QString marker = u' ' + attributeName + u"=\""_s;
     LineReader reader(file);

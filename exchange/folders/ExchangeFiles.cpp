@@ -41,12 +41,16 @@ bool RenameNoReplace(const QString& source, const QString& target, QString& erro
         return true;
     int code = errno;
     if (code == EINVAL || code == ENOSYS) {
-        // A file system without the exclusive rename: a hard link cannot replace anything either.
+        // A file system without the exclusive rename: a hard link cannot replace anything either. Two
+        // clients may both link the source; only the one whose unlink of it succeeds has it.
         if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return true;
+            if (::unlink(from.constData()) == 0)
+                return true;
+            code = errno;
+            ::unlink(to.constData());
+        } else {
+            code = errno;
         }
-        code = errno;
     }
     if (codeOut)
         *codeOut = code;

@@ -14,7 +14,9 @@ inline constexpr int kStillWrittenSeconds = 10;
 bool MayStillBeWritten(const QString& file, const QDateTime& now);
 
 // Renames `source` to `target` unless `target` exists. False, with the reason in `error`, when it exists
-// or the rename fails; the source is then untouched. `code`, when given, gets the system's error code.
+// or the rename fails; the source is then untouched. `code`, when given, gets the system's error code
+// (ENOENT: the source is gone, as when another client renamed it first). Of two processes renaming one
+// source at once, exactly one succeeds.
 bool RenameNoReplace(const QString& source, const QString& target, QString& error, int* code = nullptr);
 
 // Moves `source` to `target`, creating its folder; when `target` is taken, the first free name with "_2",

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "ExchangeFiles.h"
+#include "RunLock.h"
 #include "TDocInfoX.h"
 #include "TPacketImport.h"
 #include "TServiceRequests.h"
@@ -10,9 +11,15 @@
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +63,28 @@ void collapseResultExtensions(QString& name)
     }
 }
 
+// A client's mark inside a name: ".qv-" and eight hex digits before the next extension.
+const QRegularExpression& markPattern()
+{
+    static const QRegularExpression pattern(u"\\.(qv-[0-9A-F]{8})(?=\\.)"_s, QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+QString withoutMarks(QString name)
+{
+    name.remove(markPattern());
+    return name;
+}
+
+// The packet name with "_n" before its extension: a second work name for a packet whose first one is taken.
+QString numbered(const QString& name, const QString& extension, int n)
+{
+    const qsizetype split = name.endsWith(extension, Qt::CaseInsensitive)
+        ? name.size() - extension.size()
+        : std::max<qsizetype>(0, name.lastIndexOf(u'.'));
+    return name.left(split) + u'_' + QString::number(n) + name.mid(split);
+}
+
 } // namespace
 
 TCheckNewDocs::TCheckNewDocs(Hooks hooks)
@@ -76,21 +105,21 @@ QString TCheckNewDocs::ChangeLastExtension(const QString& name, const QString& e
     return (dot > 0 ? name.left(dot) : name) + extension;
 }
 
-QString TCheckNewDocs::WorkName(const QString& name)
+QString TCheckNewDocs::WorkName(const QString& name, const QString& mark)
 {
-    QString work = name;
+    QString work = withoutMarks(name);
     removeAll(work, u".work.wait"_s);
     removeAll(work, u".finish"_s);
     removeAll(work, u".work"_s);
     removeAll(work, u".wait"_s);
     // A result whose move failed comes back as "N.CF1.ok.work.CF1.ok": one packet extension is enough.
     collapseResultExtensions(work);
-    return ChangeLastExtension(work, u".work.wait"_s);
+    return ChangeLastExtension(work, (mark.isEmpty() ? QString() : u'.' + mark) + u".work.wait"_s);
 }
 
 QString TCheckNewDocs::LeftoverName(const QString& name, const QString& extension)
 {
-    QString packet = ChangeLastExtension(name, extension);
+    QString packet = ChangeLastExtension(withoutMarks(name), extension);
     removeAll(packet, u".work.wait"_s);
     removeAll(packet, u".finish"_s);
     packet.replace(u".CF1.work"_s, u".CF1.ok"_s, Qt::CaseInsensitive);
@@ -99,8 +128,9 @@ QString TCheckNewDocs::LeftoverName(const QString& name, const QString& extensio
     return packet;
 }
 
-QString TCheckNewDocs::DoneName(const QString& workName, const QString& extension)
+QString TCheckNewDocs::DoneName(const QString& markedName, const QString& extension)
 {
+    const QString workName = withoutMarks(markedName);
     QString done;
     if (workName.endsWith(u".work.wait"_s, Qt::CaseInsensitive))
         done = workName.chopped(10) + extension;
@@ -111,6 +141,130 @@ QString TCheckNewDocs::DoneName(const QString& workName, const QString& extensio
     // "N.CF1.work.wait" loses ".work.wait" and gets ".CF1.ok": the result keeps its own name "N.CF1.ok".
     collapseResultExtensions(done);
     return done;
+}
+
+QString TCheckNewDocs::MarkOf(const QString& name)
+{
+    const QRegularExpressionMatch match = markPattern().match(name);
+    return match.hasMatch() ? u"qv-"_s + match.captured(1).mid(3).toUpper() : QString();
+}
+
+QString TCheckNewDocs::runMarker() const
+{
+    const QString marker = m_hooks.runMarker ? m_hooks.runMarker() : AppPaths::ExeSibling(u".run"_s);
+    return QFileInfo(marker).absoluteFilePath();
+}
+
+QString TCheckNewDocs::Mark() const
+{
+    // The run marker's path tells program folders apart; the machine's name, folders of one path on two
+    // machines that share exchange folders over the network.
+    const QByteArray key = (QSysInfo::machineHostName() + u'\n' + runMarker()).toUtf8();
+    return u"qv-"_s
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(8).toUpper());
+}
+
+QString TCheckNewDocs::OwnerFile(const QString& folder, const QString& mark)
+{
+    return withSlash(folder) + u'.' + mark + u".owner"_s;
+}
+
+// ---- sharing the folders with another client -----------------------------------------------------------
+
+namespace {
+
+// The owner file's text: the machine, a line break, the run marker's path.
+QByteArray ownerText(const QString& runMarker)
+{
+    return (QSysInfo::machineHostName() + u'\n' + runMarker).toUtf8();
+}
+
+} // namespace
+
+bool TCheckNewDocs::ownerRuns(const QString& folder, const QString& mark) const
+{
+    QFile file(OwnerFile(folder, mark));
+    // Nobody names the owner: nobody can be reading the packet, and a packet never waits forever.
+    if (!OpenForReading(file))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.read(8192)).split(u'\n');
+    if (lines.size() < 2 || lines[1].trimmed().isEmpty())
+        return false;
+    // Another machine's lock cannot be tested from here: its packets wait for their owner to come back.
+    if (lines[0] != QSysInfo::machineHostName())
+        return true;
+    return TRunLock::IsLocked(lines[1].trimmed());
+}
+
+void TCheckNewDocs::writeOwnerFile(const QString& folder) const
+{
+    const QString path = OwnerFile(folder, Mark());
+    const QByteArray marker = ownerText(runMarker());
+    QFile current(path);
+    if (OpenForReading(current) && current.read(marker.size() + 1) == marker)
+        return;
+    current.close();
+    QString error;
+    if (!Save_Bytes(marker, path, error))
+        XLog(error);
+}
+
+void TCheckNewDocs::putBackLeftovers(const QString& folder, const QString& extension) const
+{
+    const QString own = Mark();
+    QHash<QString, bool> running;
+    QStringList all;
+    File_Search(folder, u"*"_s, all);
+    for (const QString& file : std::as_const(all)) {
+        const QString name = QFileInfo(file).fileName();
+        if (!isLeftover(name))
+            continue;
+        // Another client's packet stays its own while that client runs: it may be reading it right now.
+        const QString mark = MarkOf(name);
+        if (!mark.isEmpty() && mark != own) {
+            auto it = running.constFind(mark);
+            if (it == running.constEnd())
+                it = running.insert(mark, ownerRuns(folder, mark));
+            if (*it)
+                continue;
+        }
+        QString ignored;
+        RenameNoReplace(file, folder + LeftoverName(name, extension), ignored);
+    }
+}
+
+TCheckNewDocs::Take TCheckNewDocs::take(
+    const QString& folder, const QString& packet, const QString& extension, QString& work) const
+{
+    const QString mark = Mark();
+    const QString name = QFileInfo(packet).fileName();
+    work = folder + WorkName(name, mark);
+    for (int n = 2; n < 100; ++n) {
+        QString error;
+        int code = 0;
+        if (RenameNoReplace(packet, work, error, &code))
+            return Take::Taken;
+        // The exclusive rename lost: another client has it.
+        if (code == ENOENT)
+            return Take::Gone;
+        if (code != EEXIST)
+            break;
+        // A leftover of ours that could not get its packet name back holds the work name.
+        work = folder + WorkName(numbered(name, extension, n), mark);
+    }
+    work = packet;
+    return Take::Failed;
+}
+
+bool TCheckNewDocs::setAside(const QString& work, const QString& own, QString& error) const
+{
+    const QString bad = QFileInfo(work).path() + u'/' + QFileInfo(own).fileName() + u'_'
+        + now().toString(u"yyyyMMdd hhmmsszzz"_s) + u".bad"_s;
+    QString renameError;
+    if (RenameNoReplace(work, bad, renameError))
+        return true;
+    error += u". "_s + renameError;
+    return false;
 }
 
 // ---- description of a refused document ------------------------------------------------------------------
@@ -140,7 +294,7 @@ QString TCheckNewDocs::KindWord(int type)
 
 QString TCheckNewDocs::DescribeDocument(const QString& file)
 {
-    if (file.isEmpty())
+    if (!IsRegularFile(file))
         return {};
     const int type = Get_PrimeDocType(file, 0);
     TDocInfoX info;
@@ -167,27 +321,23 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
 {
     ErrorText.clear();
     UserText.clear();
-    const QFileInfo info(fileName);
-    if (!info.isFile()) {
+    // A FIFO, socket or device under a packet's name is never opened: its open or read may never end.
+    if (!IsRegularFile(fileName)) {
         ErrorText = u"Файл не найден: "_s + fileName;
-        return Outcome::Failed;
+        return Outcome::Unreadable;
     }
+    const QFileInfo info(fileName);
     const qint64 size = info.size();
     if (size < 100) {
         // Caught while its writer is still at it: read it at the next turn, not never again.
         if (MayStillBeWritten(fileName, now()))
             return Outcome::Waiting;
         ErrorText = u"Файл с некорректным размером: "_s + QString::number(size) + u" FileName="_s + fileName;
-        const QString bad = info.path() + u'/' + QFileInfo(packetName).fileName() + u'_'
-            + now().toString(u"yyyyMMdd hhmmsszzz"_s) + u".bad"_s;
-        QString renameError;
-        if (!RenameNoReplace(fileName, bad, renameError))
-            ErrorText += u". "_s + renameError;
-        return Outcome::Failed;
+        return setAside(fileName, packetName, ErrorText) ? Outcome::SetAside : Outcome::Unreadable;
     }
     if (info.fileName().size() > 250) {
         ErrorText = u"неправильное имя файла: "_s + info.fileName();
-        return Outcome::Failed;
+        return Outcome::Unreadable;
     }
     if (!m_store) {
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): нет подключения к базе данных"_s;
@@ -205,7 +355,7 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         if (MayStillBeWritten(fileName, now()))
             return Outcome::Waiting;
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + e.message();
-        return Outcome::Failed;
+        return Outcome::Unreadable;
     } catch (const std::exception& e) {
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
         return Outcome::Failed;
@@ -252,18 +402,32 @@ bool TCheckNewDocs::Task_ReadDirCF(
         return true;
 
     // Marks left by an interrupted turn or a failed move: the packet gets its own name back.
-    QStringList all;
-    File_Search(folder, u"*"_s, all);
-    for (const QString& file : std::as_const(all)) {
-        const QString name = QFileInfo(file).fileName();
-        if (!isLeftover(name))
-            continue;
-        QString ignored;
-        RenameNoReplace(file, folder + LeftoverName(name, extension), ignored);
-    }
+    putBackLeftovers(folder, extension);
 
-    QStringList files;
-    File_Search(folder, u"*"_s + extension, files, kMaxFilesPerTurn);
+    // Packets not tried before go first: a heap of broken ones never keeps a good one waiting.
+    QStringList listed;
+    File_Search(folder, u"*"_s + extension, listed);
+    const QString folderKey = QFileInfo(folder).absoluteFilePath() + u'/';
+    auto keyOf = [&](const QString& name) { return folderKey + DoneName(WorkName(name), extension); };
+    QStringList files, retried;
+    QSet<QString> present;
+    for (const QString& packet : std::as_const(listed)) {
+        const QString key = keyOf(QFileInfo(packet).fileName());
+        present.insert(key);
+        (m_failures.contains(key) ? retried : files) << packet;
+    }
+    for (auto it = m_failures.begin(); it != m_failures.end();) {
+        if (it.key().startsWith(folderKey) && !present.contains(it.key()))
+            it = m_failures.erase(it);
+        else
+            ++it;
+    }
+    files += retried;
+    if (files.size() > kMaxFilesPerTurn)
+        files.resize(kMaxFilesPerTurn);
+    if (!files.isEmpty())
+        writeOwnerFile(folder);
+
     bool result = true;
     const QString done = AppPaths::FindNoCase(folder, u"Обработанные"_s) + u'/' + now().toString(u"yyyyMMdd"_s) + u'/';
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -272,29 +436,58 @@ bool TCheckNewDocs::Task_ReadDirCF(
         const QString packet = files[i];
         if (m_hooks.progress)
             m_hooks.progress(int(files.size()), int(i + 1));
-        const QString workName = WorkName(QFileInfo(packet).fileName());
+        QString work;
+        if (take(folder, packet, extension, work) == Take::Gone)
+            continue;
         // The packet under its own name, whatever marks an earlier turn left on it.
-        const QString own = folder + DoneName(workName, extension);
-        QString work = folder + workName;
-        QString renameError;
-        if (!RenameNoReplace(packet, work, renameError))
-            work = packet;
+        const QString own = folder + DoneName(QFileInfo(work).fileName(), extension);
+        const QString key = keyOf(QFileInfo(work).fileName());
 
-        QString error, userText;
+        QString error, userText, renameError;
         const Outcome outcome = readPacket(work, own, error, userText);
         if (!userText.isEmpty())
             UserText += userText + kCrLf;
-        if (outcome == Outcome::Waiting) {
+        switch (outcome) {
+        case Outcome::Waiting:
             if (work != packet)
                 RenameNoReplace(work, packet, renameError);
             continue;
-        }
-        if (outcome == Outcome::Failed) {
+        case Outcome::SetAside:
             result = false;
             ErrorText = error;
+            m_failures.remove(key);
             XLog(error, u"Errors"_s);
             continue;
+        case Outcome::Failed:
+        case Outcome::Unreadable: {
+            result = false;
+            ErrorText = error;
+            Failure& failure = m_failures[key];
+            if (!failure.first.isValid())
+                failure.first = now();
+            ++failure.attempts;
+            if (outcome == Outcome::Unreadable
+                && (failure.attempts >= kSetAsideAttempts || failure.first.secsTo(now()) >= kSetAsideSeconds)) {
+                QString text = u"Пакет не читается ("_s + QString::number(failure.attempts) + u" попыток с "_s
+                    + failure.first.toString(u"dd.MM.yyyy hh:mm:ss"_s) + u") и отложен с расширением .bad: "_s + error;
+                if (setAside(work, own, text)) {
+                    m_failures.remove(key);
+                    XLog(text, u"Errors"_s);
+                    continue;
+                }
+                error = text;
+            }
+            // A packet that fails the same way at every turn is written down once.
+            if (failure.logged != error) {
+                failure.logged = error;
+                XLog(error, u"Errors"_s);
+            }
+            continue;
         }
+        case Outcome::Imported:
+            break;
+        }
+        m_failures.remove(key);
         m_reported.remove(QFileInfo(own).absoluteFilePath());
         QString movedTo, moveError;
         const int code = MoveToFreeName(
@@ -347,10 +540,21 @@ bool TCheckNewDocs::Execute(
     m_exchangeFolders = {folders.CF1Dir, folders.CF2Dir};
     m_seenThisTurn.clear();
     QString userText;
-    if (!Task_ReadDirCF(folders.CF1Dir, u".CF1.ok"_s, error, userText))
-        XLog(u"Ошибка TaskReadDirCF(.CF1.ok): "_s + (userText.isEmpty() ? error : userText));
-    if (!terminated() && !Task_ReadDirCF(folders.CF2Dir, u".CF2"_s, error, userText))
-        XLog(u"Ошибка TaskReadDirCF(.CF2): "_s + (userText.isEmpty() ? error : userText));
+    // The same failure at every turn is written once, like its "Errors" line.
+    auto scan = [&](const QString& folder, const QString& extension) {
+        if (Task_ReadDirCF(folder, extension, error, userText)) {
+            m_scanLogged.remove(extension);
+            return;
+        }
+        const QString text = userText.isEmpty() ? error : userText;
+        if (m_scanLogged.value(extension) != text) {
+            m_scanLogged.insert(extension, text);
+            XLog(u"Ошибка TaskReadDirCF("_s + extension + u"): "_s + text);
+        }
+    };
+    scan(folders.CF1Dir, u".CF1.ok"_s);
+    if (!terminated())
+        scan(folders.CF2Dir, u".CF2"_s);
     m_store = nullptr;
     if (terminated())
         return false;

@@ -19,9 +19,19 @@ class TUsersDirectory;
 // same file at once; a packet whose import failed stays under that name and is renamed back and read
 // again at the next turn. No rename replaces a file that is there already.
 //
-// The object lives as long as the data module: it remembers which failures the user was already told
-// about, so a packet that fails the same way at every turn shows its message once. Only the worker uses
-// it while a turn runs.
+// Two clients may watch the same exchange folders: the work name carries this client's mark, and the
+// rename that gives it either wins or finds the packet gone (taken by the other client, which is no
+// error). A marked leftover is put back only by its owner, or by anyone once its owner has stopped: the
+// owner's run marker (the single-instance lock), named in a small file ".<mark>.owner" in the folder, is
+// no longer held.
+//
+// A packet that cannot be loaded is read again while it may still be being written; still unreadable
+// after kSetAsideAttempts turns or kSetAsideSeconds, it is set aside as ".bad". Packets not tried before
+// go ahead of ones that failed.
+//
+// The object lives as long as the data module: it remembers which failures the user and the "Errors" log
+// were already told about, so a packet that fails the same way at every turn shows its message and
+// writes its line once. Only the worker uses it while a turn runs.
 class TCheckNewDocs
 {
 public:
@@ -48,6 +58,8 @@ public:
         std::function<void(int ms)> sleep;
         // The program version's build number compared with the update file's; FileVersion_Build when not set.
         std::function<QString(const QString& file)> buildOf;
+        // This client's run marker (its single-instance lock file); the program folder's ".run" when not set.
+        std::function<QString()> runMarker;
     };
 
     static constexpr int kStartCode = 1234;
@@ -55,6 +67,10 @@ public:
     static constexpr int kMsgUser = 101;
     // At most this many packets of one folder in one turn.
     static constexpr int kMaxFilesPerTurn = 1000;
+    // A packet that still does not load after this many turns, or this long after its first failed turn,
+    // is set aside as ".bad".
+    static constexpr int kSetAsideAttempts = 20;
+    static constexpr int kSetAsideSeconds = 600;
 
     explicit TCheckNewDocs(Hooks hooks = {});
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -71,11 +87,18 @@ public:
     // True when the update file carries a higher build number than the running program.
     bool Check_UpdateApp(const QString& updateFile) const;
 
-    // Names of the rename protocol.
-    static QString WorkName(const QString& name);
+    // Names of the rename protocol. `mark` is the client's mark ("qv-" and eight hex digits) that the work
+    // name carries; the other names never carry one.
+    static QString WorkName(const QString& name, const QString& mark = {});
     static QString LeftoverName(const QString& name, const QString& extension);
     static QString DoneName(const QString& workName, const QString& extension);
     static QString ChangeLastExtension(const QString& name, const QString& extension);
+    // The mark a work or leftover name carries; empty when none.
+    static QString MarkOf(const QString& name);
+    // This client's mark: the same for every run from one program folder on one machine.
+    QString Mark() const;
+    // The file in `folder` that names the run marker of the client with `mark`.
+    static QString OwnerFile(const QString& folder, const QString& mark);
 
     // The refused document as the user knows it: kind word, number and date; empty when unknown.
     static QString DescribeDocument(const QString& file);
@@ -85,10 +108,31 @@ public:
     void SetExchangeFolders(const QStringList& folders) { m_exchangeFolders = folders; }
 
 private:
-    enum class Outcome { Imported, Failed, Waiting };
+    enum class Outcome {
+        Imported,
+        Failed, // kept and read again at the next turn (a row that could not be stored)
+        Unreadable, // does not load: read again for a while, then set aside
+        SetAside, // renamed ".bad" already
+        Waiting, // may still be being written: read at the next turn without a word
+    };
+    // A packet's failed turns, under its own name.
+    struct Failure
+    {
+        QDateTime first;
+        int attempts = 0;
+        QString logged; // the last text written to "Errors" for it
+    };
+    enum class Take { Taken, Gone, Failed };
+
     Outcome readPacket(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
     void reportToUser(
         const QString& fileName, const QString& packetName, const QString& describedFile, QString& UserText);
+    Take take(const QString& folder, const QString& packet, const QString& extension, QString& work) const;
+    void putBackLeftovers(const QString& folder, const QString& extension) const;
+    bool ownerRuns(const QString& folder, const QString& mark) const;
+    void writeOwnerFile(const QString& folder) const;
+    bool setAside(const QString& work, const QString& own, QString& error) const;
+    QString runMarker() const;
     QDateTime now() const;
     bool terminated() const { return m_hooks.terminated && m_hooks.terminated(); }
 
@@ -98,4 +142,8 @@ private:
     // Packet (under its own name) -> the user text already shown for it.
     QHash<QString, QString> m_reported;
     QSet<QString> m_seenThisTurn;
+    // Packet (under its own name) -> its failed turns; only packets still in their folder.
+    QHash<QString, Failure> m_failures;
+    // Extension of a scan -> the scan's failure text last written to the general log.
+    QHash<QString, QString> m_scanLogged;
 };

@@ -127,6 +127,16 @@ bool TPacketImport::IsInsideFolders(const QString& path, const QStringList& fold
     return false;
 }
 
+TPacketImport::FileCheck TPacketImport::checkFile(const QString& path, const QStringList& folders)
+{
+    if (!IsInsideFolders(path, folders))
+        return FileCheck::Outside;
+    quint64 links = 0;
+    if (!IsRegularFile(path, &links))
+        return FileCheck::NotFound;
+    return links > 1 ? FileCheck::Outside : FileCheck::Usable;
+}
+
 bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QString& UserText)
 {
     ErrorText.clear();
@@ -167,13 +177,16 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         doc.FILEGUID = ds.FieldByName(u"file_guid"_s).AsString().toUpper();
         doc.FILENAME = ds.FieldByName(u"file_name"_s).AsString();
         const int primeDocType = ds.FieldByName(u"primedoctype"_s).AsInteger();
-        // A file outside the exchange folders is never opened, not even to be measured.
-        const bool inside = IsInsideFolders(doc.FilePath, folders);
-        if (inside) {
+        // A file outside the exchange folders is never opened, not even to be measured; nor is anything
+        // but a regular file (a FIFO's open would never return). A second hard link makes a file of
+        // elsewhere look as if it lay in the folder: it counts as outside.
+        const FileCheck docCheck = checkFile(doc.FilePath, folders);
+        const bool usable = docCheck == FileCheck::Usable;
+        if (usable) {
             doc.FILESIZE = FSizeX64(doc.FilePath);
             doc.FILESHA1 = File_SHA1_s(doc.FilePath);
         }
-        doc.FILETYPE = primeDocType != 0 ? primeDocType : (inside ? Get_PrimeDocType(doc.FilePath, 0) : 0);
+        doc.FILETYPE = primeDocType != 0 ? primeDocType : (usable ? Get_PrimeDocType(doc.FilePath, 0) : 0);
         doc.PARENTFILEGUID = ds.FieldByName(u"parent_guid"_s).AsString().toUpper();
         doc.PARENTFILETYPE = ds.FieldByName(u"parent_type"_s).AsInteger();
         doc.ID_FOLDER = 0;
@@ -190,7 +203,7 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
             UserText += resultMsg + kCrLf + kCrLf + u"Техническая информация:"_s + kCrLf + u"Файл: "_s + kCrLf
                 + doc.FILENAME + kCrLf + u"Расположение: "_s + kCrLf + doc.FilePath + kCrLf + u"Отправитель: "_s
                 + doc.ID_AUTHOR + kCrLf + u"Получатель: "_s + doc.ID_RECIPIENT + kCrLf;
-            m_describedFile = inside ? doc.FilePath : QString();
+            m_describedFile = docCheck != FileCheck::Outside ? doc.FilePath : QString();
             if (IsAnswerType(doc.FILETYPE) && !doc.PARENTFILEGUID.isEmpty()) {
                 QString statusError;
                 if (!m_store.DB_DocumentSetStatus(
@@ -201,17 +214,19 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         }
 
         const QString sigPath = ds.FieldByName(u"file_address_sig"_s).AsString();
+        // A signature that is no regular file is as good as none: the document goes without it.
+        const FileCheck sigCheck = sigPath.isEmpty() ? FileCheck::NotFound : checkFile(sigPath, folders);
         QString error;
         bool stored = false;
-        bool pathRefused = true;
-        if (!inside) {
+        if (docCheck == FileCheck::Outside) {
             error = u"Файл документа находится вне папок обмена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s
                 + doc.FilePath + u"]"_s;
-        } else if (!sigPath.isEmpty() && !IsInsideFolders(sigPath, folders)) {
+        } else if (docCheck == FileCheck::NotFound) {
+            error = u"Не найден файл документа: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"]"_s;
+        } else if (sigCheck == FileCheck::Outside) {
             error = u"Файл подписи находится вне папок обмена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + sigPath
                 + u"]"_s;
-        } else if (QFileInfo(sigPath).isFile()) {
-            pathRefused = false;
+        } else if (sigCheck == FileCheck::Usable) {
             TDocument sig = doc;
             sig.SUMMA.clear();
             sig.FILETYPE = 81;
@@ -224,17 +239,15 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
             sig.PARENTFILETYPE = primeDocType;
             stored = m_store.DB_ImportFile(doc, sig, error);
         } else {
-            pathRefused = false;
             stored = m_store.DB_ImportFile(doc, error);
         }
         if (!stored) {
-            // The store logs its own failures.
-            if (pathRefused)
-                XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
+            // The refusals above go to "Errors" with the packet's read error, once however often the
+            // packet is read again.
             UserText += error + kCrLf;
             errors << error;
             result = false;
-            m_describedFile = inside ? doc.FilePath : QString();
+            m_describedFile = docCheck != FileCheck::Outside ? doc.FilePath : QString();
         }
     }
     ErrorText = errors.join(kCrLf);

@@ -38,7 +38,8 @@ public:
     bool AnaliseCFRecords(ClientDataSet& dataset, QString& ErrorText, QString& UserText);
 
     // The document file of the last row that went into the user text (the one the message describes);
-    // empty when there was none or its path is not inside the exchange folders.
+    // empty when there was none or its path is not inside the exchange folders. It may be missing or no
+    // regular file: whoever reads it checks.
     QString DescribedFile() const { return m_describedFile; }
 
     // True when `path` lies inside one of `folders` (symbolic links resolved).
@@ -59,6 +60,13 @@ public:
     static QDateTime ParseSendTime(const QString& text);
 
 private:
+    // What a path named by a packet row may be used for.
+    enum class FileCheck {
+        Usable, // a regular file inside the exchange folders, of one link
+        NotFound, // missing, or a FIFO, socket, device or folder: never opened
+        Outside, // outside the exchange folders, or a hard link that may name a file of elsewhere
+    };
+    static FileCheck checkFile(const QString& path, const QStringList& folders);
     QDateTime nowUtc() const;
 
     TDocumentStore& m_store;

@@ -178,7 +178,7 @@ int copyIntoCache(const QString& source, const QString& target)
         return FileCopy_NoTargetFolder;
     QFile in(source);
     QFile out(target + u".~"_s + Get_UUID());
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!OpenForReading(in) || !out.open(QIODevice::WriteOnly))
         return FileCopy_ReadWriteFailed;
     QByteArray piece(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -479,8 +479,10 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
             XLog(error, u"Errors"_s);
             return false;
         };
-        if (!body.open(QIODevice::ReadOnly))
-            return blobFail(body.errorString());
+        // Never waits on the open: a FIFO put in the document's place since it was checked is refused.
+        QString openError;
+        if (!OpenForReading(body, &openError))
+            return blobFail(openError);
         FbStatement* blob = statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
         if (!blob)
             return blobFail(error);

@@ -1,10 +1,27 @@
 #include "AppPaths.h"
+#include "LockHolder.h"
 #include "PacketFixture.h"
+#include "RunLock.h"
 #include "StoreFixture.h"
 #include "TCheckNewDocs.h"
 #include "TServiceRequests.h"
+#include "Unit_Log.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using PacketFixture::Row;
@@ -44,6 +61,43 @@ TEST(CheckNames, RenameProtocol)
         EXPECT_EQ(work, c.work) << c.name.toStdString();
         EXPECT_EQ(TCheckNewDocs::DoneName(work, c.extension), c.done) << c.name.toStdString();
     }
+}
+
+TEST(CheckNames, WorkNameCarriesTheClientsMark)
+{
+    const QString mark = u"qv-0123ABCD"_s;
+    // A packet as found; its work name under the mark; what a leftover of it becomes; where it lands.
+    const struct
+    {
+        QString name, extension, work, leftover, done;
+    } cases[] = {
+        {u"N.CF2"_s, u".CF2"_s, u"N.qv-0123ABCD.work.wait"_s, u"N.work.CF2"_s, u"N.CF2"_s},
+        {u"N.CF1.ok"_s, u".CF1.ok"_s, u"N.CF1.qv-0123ABCD.work.wait"_s, u"N.CF1.OK"_s, u"N.CF1.ok"_s},
+        // Another client's work name put back after it stopped: the new work name carries one mark.
+        {u"N.qv-99999999.work.wait"_s, u".CF2"_s, u"N.qv-0123ABCD.work.wait"_s, u"N.work.CF2"_s, u"N.CF2"_s},
+    };
+    for (const auto& c : cases) {
+        const QString work = TCheckNewDocs::WorkName(c.name, mark);
+        EXPECT_EQ(work, c.work) << c.name.toStdString();
+        EXPECT_EQ(TCheckNewDocs::MarkOf(work), mark) << c.name.toStdString();
+        EXPECT_EQ(TCheckNewDocs::LeftoverName(work, c.extension), c.leftover) << c.name.toStdString();
+        EXPECT_EQ(TCheckNewDocs::DoneName(work, c.extension), c.done) << c.name.toStdString();
+        const QString finish = TCheckNewDocs::ChangeLastExtension(work, u".work.finish"_s);
+        EXPECT_EQ(TCheckNewDocs::MarkOf(finish), mark) << "a failed move keeps its owner";
+    }
+    EXPECT_EQ(TCheckNewDocs::MarkOf(u"N.work.wait"_s), QString());
+    EXPECT_EQ(TCheckNewDocs::MarkOf(u"N.qv-0123abcd.work.wait"_s), mark);
+
+    // Two program folders have two marks; one program folder keeps its mark from run to run.
+    TempHome home;
+    auto markFor = [](const QString& marker) {
+        TCheckNewDocs::Hooks hooks;
+        hooks.runMarker = [marker] { return marker; };
+        return TCheckNewDocs(hooks).Mark();
+    };
+    EXPECT_EQ(markFor(home.path(u"a/quillvane-edo.run"_s)), markFor(home.path(u"a/quillvane-edo.run"_s)));
+    EXPECT_NE(markFor(home.path(u"a/quillvane-edo.run"_s)), markFor(home.path(u"b/quillvane-edo.run"_s)));
+    EXPECT_EQ(TCheckNewDocs::MarkOf(u"N."_s + markFor(home.path(u"a.run"_s)) + u".work.wait"_s).size(), 11);
 }
 
 TEST(CheckUpdate, NewerBuildOnlyWhenTheUpdateFileSaysSo)
@@ -100,7 +154,26 @@ protected:
         QDir().mkpath(cf2);
         check.SetStore(&store);
         check.SetExchangeFolders({cf1, cf2});
+        StartLog();
     }
+    void TearDown() override { LogWriter().Stop(); }
+
+    // Lines of today's "Errors" log that mention `part`.
+    QStringList errorLines(const QString& part = {}) const
+    {
+        QFile log(TLogWriter::ProgramLogFolder() + TLogWriter::FileName(u"Errors"_s, QDate::currentDate(), true));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts)) {
+            if (line.contains(part))
+                lines << line;
+        }
+        return lines;
+    }
+
+    // The packet's name while this test's check reads it.
+    QString workName(const QString& packet) const { return TCheckNewDocs::WorkName(packet, check.Mark()); }
 
     // A document with its signature and the packet naming them, in `folder`.
     QString deliver(const QString& folder, const QString& packetName, const QString& guid = Get_Guid(),
@@ -109,12 +182,18 @@ protected:
         const QString name = u"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_"_s + guid + u".xml"_s;
         write(folder + name, Cp1251::encode(kUpd21));
         write(folder + name + u".sig"_s, QByteArray(600, 's'));
-        Row r {{u"file_address"_s, folder + name}, {u"file_address_sig"_s, folder + name + u".sig"_s},
-            {u"file_name"_s, name}, {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s}, {u"parent_type"_s, u"0"_s},
-            {u"primedoctype"_s, u"21"_s}, {u"resultcode"_s, QString::number(resultCode)}, {u"resultmsg"_s, message},
-            {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}, {u"dt_send"_s, u"20210201T101500"_s}};
-        write(folder + packetName, PacketFixture::Packet({r}), 120);
+        write(folder + packetName,
+            PacketFixture::Packet({row(folder + name, folder + name + u".sig"_s, guid, resultCode, message)}), 120);
         return guid;
+    }
+
+    static Row row(const QString& file, const QString& sig, const QString& guid, int resultCode = 0,
+        const QString& message = u"OK"_s)
+    {
+        return {{u"file_address"_s, file}, {u"file_address_sig"_s, sig}, {u"file_name"_s, QFileInfo(file).fileName()},
+            {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s}, {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"21"_s},
+            {u"resultcode"_s, QString::number(resultCode)}, {u"resultmsg"_s, message}, {u"id_author"_s, u"2VQ200"_s},
+            {u"id_recipient"_s, u"2VQ100"_s}, {u"dt_send"_s, u"20210201T101500"_s}};
     }
 
     void write(const QString& path, const QByteArray& bytes, int ageSeconds = 0)
@@ -205,9 +284,10 @@ TEST_F(CheckNewDocsTest, PacketThatCannotBeLoadedStaysAndIsTriedAtEveryTurn)
         progress.clear();
         EXPECT_FALSE(turn(cf2, u".CF2"_s));
         EXPECT_EQ(progress.size(), 1) << "read again at turn " << i;
-        EXPECT_TRUE(QFileInfo::exists(cf2 + u"broken.work.wait"_s));
+        EXPECT_TRUE(QFileInfo::exists(cf2 + workName(u"broken.CF2"_s)));
     }
     EXPECT_TRUE(messages.isEmpty()) << "a read error is for the log, not the user";
+    EXPECT_EQ(errorLines(u"broken"_s).size(), 1) << "the same failure is written down once";
 
     // Truncated while its writer is still at it: it waits without an error.
     write(cf2 + u"growing.CF2"_s, "<DATAPACKET Version=\"2.0\"><METADATA>" + QByteArray(200, ' '));
@@ -278,7 +358,7 @@ TEST_F(CheckNewDocsTest, FailedMoveLeavesAFinishMarkThatIsReadAgain)
     write(cf2 + u"Обработанные"_s, "not a folder");
     EXPECT_FALSE(turn(cf2, u".CF2"_s));
     EXPECT_EQ(docs(guid), 1);
-    EXPECT_TRUE(QFileInfo::exists(cf2 + u"H.work.work.finish"_s));
+    EXPECT_TRUE(QFileInfo::exists(cf2 + TCheckNewDocs::ChangeLastExtension(workName(u"H.CF2"_s), u".work.finish"_s)));
 
     QFile::remove(cf2 + u"Обработанные"_s);
     EXPECT_TRUE(turn(cf2, u".CF2"_s));
@@ -342,6 +422,316 @@ TEST_F(CheckNewDocsTest, TurnAppliesDirectoryAnswersThenResultsThenIncoming)
     EXPECT_EQ(
         scalar(u"SELECT ORGANIZATION FROM USERS WHERE ID_USER = :GUID"_s, u"2VQ200"_s).toString(), u"ООО Поставщик"_s);
     EXPECT_EQ(progress.size(), 2);
+}
+
+// A special file named by a packet is never opened: the open of a FIFO would wait for a writer forever and a
+// device may never end. If one were opened, the turn would never get to the good packet after it.
+TEST_F(CheckNewDocsTest, SpecialFilesNeverHoldUpTheTurn)
+{
+    const QString outside = home.path(u"elsewhere/secret.xml"_s);
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    write(outside, Cp1251::encode(kUpd21));
+    enum class Kind { Fifo, Socket, Device, HardLink, FifoSignature, FifoPacket };
+    const struct
+    {
+        const char* what;
+        Kind kind;
+        const char16_t* refusal; // in the user text; empty: the document is stored
+    } cases[] = {
+        {"FIFO", Kind::Fifo, u"Не найден файл документа"},
+        {"socket", Kind::Socket, u"Не найден файл документа"},
+        {"device", Kind::Device, u"Не найден файл документа"},
+        {"hard link to a file elsewhere", Kind::HardLink, u"Файл документа находится вне папок обмена"},
+        {"FIFO as the signature", Kind::FifoSignature, u""},
+        {"FIFO as the packet", Kind::FifoPacket, u""},
+    };
+    // A turn that hangs cannot fail by itself: the watchdog ends the test program instead.
+    std::atomic<bool> finished {false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !finished; ++i)
+            QThread::msleep(100);
+        if (!finished) {
+            std::fprintf(stderr, "FAIL: the turn hangs on a special file\n");
+            std::_Exit(1);
+        }
+    });
+    for (const auto& c : cases) {
+        messages.clear();
+        const QString guid = Get_Guid();
+        const QString special = cf2 + u"special_"_s + guid + u".xml"_s;
+        QString sig = cf2 + u"special_"_s + guid + u".xml.sig"_s;
+        write(sig, QByteArray(600, 's'));
+        const QByteArray native = QFile::encodeName(special);
+        int made = 0;
+        int socketFd = -1;
+        switch (c.kind) {
+        case Kind::Fifo:
+        case Kind::FifoPacket:
+            made = ::mkfifo(native.constData(), 0600);
+            break;
+        case Kind::FifoSignature:
+            write(special, Cp1251::encode(kUpd21));
+            QFile::remove(sig);
+            made = ::mkfifo(QFile::encodeName(sig).constData(), 0600);
+            break;
+        case Kind::Socket: {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(native.size()), sizeof(address.sun_path)) << "the temporary folder's path is too long";
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            made = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            break;
+        }
+        case Kind::Device:
+            // The endless one: a reader of it never sees the end.
+            made = ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5));
+            if (made != 0 && errno == EPERM) {
+                std::fprintf(stderr, "device case left out: no right to make a device node here\n");
+                continue;
+            }
+            break;
+        case Kind::HardLink:
+            made = ::link(QFile::encodeName(outside).constData(), native.constData());
+            break;
+        }
+        ASSERT_EQ(made, 0) << c.what << ": " << std::strerror(errno);
+        if (c.kind == Kind::FifoPacket) {
+            QFile::remove(sig);
+            QFile::rename(special, cf2 + u"A_"_s + guid + u".CF2"_s);
+        } else {
+            write(cf2 + u"A_"_s + guid + u".CF2"_s, PacketFixture::Packet({row(special, sig, guid, 0)}), 120);
+        }
+        const QString good = deliver(cf2, u"B_"_s + guid + u".CF2"_s);
+
+        EXPECT_EQ(turn(cf2, u".CF2"_s), c.kind == Kind::FifoSignature || c.kind == Kind::FifoPacket) << c.what;
+        EXPECT_EQ(docs(good), 1) << c.what << ": the next packet is imported in the same turn";
+        if (c.kind == Kind::FifoSignature) {
+            EXPECT_EQ(docs(guid), 1) << c.what;
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID"_s, guid), 0) << c.what;
+        } else if (c.kind != Kind::FifoPacket) {
+            EXPECT_EQ(docs(guid), 0) << c.what;
+            ASSERT_EQ(messages.size(), 1) << c.what;
+            EXPECT_TRUE(messages[0].contains(QString::fromUtf16(c.refusal))) << c.what << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].startsWith(u"Документ  не отправлен"_s)) << c.what << ": nothing read to describe";
+        } else {
+            EXPECT_TRUE(QFileInfo(cf2 + u"A_"_s + guid + u".CF2"_s).exists()) << c.what << ": not even renamed";
+            EXPECT_TRUE(errorLines(guid).isEmpty()) << c.what << ": no packet to speak of";
+        }
+        if (socketFd >= 0)
+            ::close(socketFd);
+        // Nothing of this case is tried again in the next one.
+        for (const QString& name : QDir(cf2).entryList({u"A_*"_s, u"special_*"_s}, QDir::Files | QDir::System))
+            QFile::remove(cf2 + name);
+    }
+    finished = true;
+    watchdog.join();
+}
+
+// Two clients on one CF2 folder, each with a program folder (run marker) of its own.
+class SharedFoldersTest : public CheckNewDocsTest
+{
+protected:
+    TCheckNewDocs::Hooks client(const QString& marker)
+    {
+        TCheckNewDocs::Hooks h;
+        h.runMarker = [marker] { return marker; };
+        return h;
+    }
+};
+
+TEST_F(SharedFoldersTest, LeftoverOfAnotherClientIsPutBackOnlyOnceItsOwnerHasStopped)
+{
+    const QString otherMarker = home.path(u"other/quillvane-edo.run"_s);
+    QDir().mkpath(QFileInfo(otherMarker).absolutePath());
+    TCheckNewDocs other {client(otherMarker)};
+    enum class Owner { Runs, Crashed, NoOwnerFile, OtherMachine, Ours, Unmarked };
+    const struct
+    {
+        const char* what;
+        Owner owner;
+        bool putBack;
+    } cases[] = {
+        {"owner runs", Owner::Runs, false},
+        {"owner crashed", Owner::Crashed, true},
+        {"no file names the owner", Owner::NoOwnerFile, true},
+        {"owner on another machine, whose lock cannot be tested", Owner::OtherMachine, false},
+        {"our own", Owner::Ours, true},
+        {"no mark (an older run)", Owner::Unmarked, true},
+    };
+    for (const auto& c : cases) {
+        const QString guid = deliver(cf2, u"L.CF2"_s);
+        QString leftover;
+        switch (c.owner) {
+        case Owner::Ours:
+            leftover = workName(u"L.CF2"_s);
+            break;
+        case Owner::Unmarked:
+            leftover = TCheckNewDocs::WorkName(u"L.CF2"_s);
+            break;
+        default:
+            leftover = TCheckNewDocs::WorkName(u"L.CF2"_s, other.Mark());
+            write(TCheckNewDocs::OwnerFile(cf2, other.Mark()),
+                ((c.owner == Owner::OtherMachine ? u"elsewhere"_s : QSysInfo::machineHostName()) + u'\n' + otherMarker)
+                    .toUtf8());
+            if (c.owner == Owner::NoOwnerFile)
+                QFile::remove(TCheckNewDocs::OwnerFile(cf2, other.Mark()));
+        }
+        ASSERT_TRUE(QFile::rename(cf2 + u"L.CF2"_s, cf2 + leftover));
+        auto holder = std::make_unique<LockHolder>(otherMarker);
+        ASSERT_TRUE(holder->holding());
+        if (c.owner != Owner::Runs)
+            holder->crash();
+
+        EXPECT_TRUE(turn(cf2, u".CF2"_s)) << c.what;
+        EXPECT_EQ(docs(guid), c.putBack ? 1 : 0) << c.what;
+        EXPECT_EQ(QFileInfo::exists(cf2 + leftover), !c.putBack) << c.what << ": the owner may be reading it";
+        EXPECT_TRUE(errorLines().isEmpty()) << c.what << errorLines().join(u'\n').toStdString();
+        holder.reset();
+        QFile::remove(cf2 + leftover);
+    }
+}
+
+TEST_F(SharedFoldersTest, TwoClientsImportEveryPacketOnceBetweenThem)
+{
+    // The second client's own program folder and database.
+    const QString secondHome = home.path(u"second/"_s);
+    QDir().mkpath(secondHome);
+    TDatabase secondDb;
+    secondDb.SetFileName(secondHome + u"EDO.FDB"_s);
+    ASSERT_TRUE(secondDb.Connect(error)) << error.toStdString();
+    TDocumentStore secondStore(secondDb);
+    secondStore.SetHooks({[] { return QStringList {u"2VQ100"_s}; }, [&] { return secondHome + u"tmp"_s; }, {}});
+    secondDb.Disconnect();
+
+    TRunLock firstRun, secondRun;
+    ASSERT_EQ(firstRun.Acquire(home.path(u"first.run"_s)), TRunLock::Result::Acquired);
+    ASSERT_EQ(secondRun.Acquire(secondHome + u"quillvane-edo.run"_s), TRunLock::Result::Acquired);
+    TCheckNewDocs first {client(firstRun.Path())}, second {client(secondRun.Path())};
+    first.SetStore(&store);
+    second.SetStore(&secondStore);
+    for (TCheckNewDocs* c : {&first, &second})
+        c->SetExchangeFolders({cf1, cf2});
+    db.Disconnect();
+
+    // The packets arrive while both clients turn, as the workstation program writes them: under a
+    // temporary name, renamed into place.
+    constexpr int kDeliveries = 30;
+    QStringList guids;
+    std::atomic<bool> delivering {true};
+    std::atomic<int> failedTurns {0};
+    auto turns = [&](TCheckNewDocs& check, TDatabase& database) {
+        QString e;
+        if (!database.Connect(e)) {
+            ++failedTurns;
+            return;
+        }
+        for (;;) {
+            const bool last = !delivering;
+            QString errorText, userText;
+            if (!check.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText))
+                ++failedTurns;
+            if (last)
+                break;
+            QThread::msleep(5);
+        }
+        database.Disconnect();
+    };
+    std::thread a([&] { turns(first, db); });
+    std::thread b([&] { turns(second, secondDb); });
+    for (int i = 0; i < kDeliveries; ++i) {
+        guids << deliver(cf2, u"D"_s + QString::number(i) + u".tmp"_s);
+        QFile::rename(cf2 + u"D"_s + QString::number(i) + u".tmp"_s, cf2 + u"D"_s + QString::number(i) + u".CF2"_s);
+        QThread::msleep(2);
+    }
+    // Until every packet is through, then one more turn each.
+    for (int i = 0; i < 600 && !QDir(cf2).entryList({u"*.CF2"_s, u"*.wait"_s}, QDir::Files).isEmpty(); ++i)
+        QThread::msleep(50);
+    delivering = false;
+    a.join();
+    b.join();
+
+    ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+    ASSERT_TRUE(secondDb.Connect(error)) << error.toStdString();
+    auto countIn = [](TDatabase& database, const QString& guid) {
+        QString e;
+        FbTransaction tr(database.dbRead(), FbTransaction::Mode::ReadOnly);
+        FbStatement st(database.dbRead());
+        if (!tr.start(e) || !st.prepare(tr, u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, e))
+            return -1;
+        st.bind(u"GUID"_s, guid);
+        return st.open(tr, e) && st.next(e) ? st.value(0).toInt() : -1;
+    };
+    int inFirst = 0, inSecond = 0;
+    for (const QString& guid : std::as_const(guids)) {
+        const int x = countIn(db, guid), y = countIn(secondDb, guid);
+        EXPECT_EQ(x + y, 1) << guid.toStdString() << ": in exactly one database";
+        inFirst += x;
+        inSecond += y;
+    }
+    std::fprintf(stderr, "first client: %d, second client: %d\n", inFirst, inSecond);
+    EXPECT_EQ(failedTurns, 0);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(cf2 + u"Обработанные/"_s + QDate::currentDate().toString(u"yyyyMMdd"_s))
+                  .entryList({u"*.CF2"_s}, QDir::Files)
+                  .size(),
+        kDeliveries);
+}
+
+// A broken packet is read again while it may still be being written, then set aside; it never keeps a
+// good one waiting nor writes its line at every turn.
+TEST_F(CheckNewDocsTest, BrokenPacketIsSetAsideAfterTwentyTurnsOrTenMinutes)
+{
+    QDateTime clock = QDateTime::currentDateTime();
+    TCheckNewDocs::Hooks h = hooks();
+    h.now = [&] { return clock; };
+    check.SetHooks(h);
+    const QByteArray broken = "<DATAPACKET Version=\"2.0\"><METADATA>" + QByteArray(200, ' ');
+    const struct
+    {
+        const char* what;
+        int minutesPerTurn;
+        int turnsToSetAside;
+    } cases[] = {
+        {"twenty turns", 0, TCheckNewDocs::kSetAsideAttempts}, {"ten minutes", 4, 4}, // tried at 0, 4, 8 and 12 minutes
+    };
+    for (const auto& c : cases) {
+        const QString name = u"broken_"_s + QString::number(c.minutesPerTurn) + u".CF2"_s;
+        write(cf2 + name, broken, 120);
+        int turns = 0;
+        while (turns < 100 && QDir(cf2).entryList({name + u"_*.bad"_s}, QDir::Files).isEmpty()) {
+            turn(cf2, u".CF2"_s);
+            ++turns;
+            clock = clock.addSecs(60 * c.minutesPerTurn);
+        }
+        EXPECT_EQ(turns, c.turnsToSetAside) << c.what;
+        EXPECT_EQ(QDir(cf2).entryList({name.chopped(4) + u"*"_s}, QDir::Files).size(), 1)
+            << c.what << ": only the .bad is left";
+        const QStringList lines = errorLines(name.chopped(4));
+        ASSERT_EQ(lines.size(), 2) << c.what << ": the failure once, its setting aside once\n"
+                                   << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[1].contains(u"отложен"_s)) << lines[1].toStdString();
+        progress.clear();
+        turn(cf2, u".CF2"_s);
+        EXPECT_TRUE(progress.isEmpty()) << c.what << ": a set-aside packet is never read again";
+    }
+}
+
+TEST_F(CheckNewDocsTest, PacketsNotTriedBeforeGoAheadOfFailedOnes)
+{
+    for (const char16_t* name : {u"a1.CF2", u"a2.CF2", u"a3.CF2"})
+        write(cf2 + QString::fromUtf16(name), "<DATAPACKET Version=\"2.0\"><METADATA>" + QByteArray(200, ' '), 120);
+    turn(cf2, u".CF2"_s);
+    const QString good = deliver(cf2, u"z.CF2"_s); // sorts after the broken ones
+    // A turn that can take only one packet takes the new one.
+    bool stop = false;
+    TCheckNewDocs::Hooks h = hooks();
+    h.terminated = [&] { return stop; };
+    h.progress = [&](int, int) { stop = true; };
+    check.SetHooks(h);
+    turn(cf2, u".CF2"_s);
+    EXPECT_EQ(docs(good), 1);
+    EXPECT_EQ(QDir(cf2).entryList({u"a?.*CF2"_s}, QDir::Files).size(), 3) << "the broken ones wait, put back";
 }
 
 } // namespace

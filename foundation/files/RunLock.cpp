@@ -45,8 +45,16 @@ TRunLock::Result TRunLock::Acquire(const QString& path, QString* error)
                 *error = QString::fromLocal8Bit(std::strerror(errno));
             return Result::Failed;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int code = errno;
+        int code = 0;
+        // Another client sharing the exchange folders may test the lock for a moment (IsLocked): a lock
+        // that stays taken for a while is a running instance, one that goes at once was such a test.
+        for (int tries = 0; tries < 10; ++tries) {
+            code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (code != EWOULDBLOCK)
+                break;
+            ::usleep(20000);
+        }
+        if (code != 0) {
             ::close(fd);
             if (code == EWOULDBLOCK)
                 return Result::Busy;
@@ -73,6 +81,24 @@ TRunLock::Result TRunLock::Acquire(const QString& path, QString* error)
     if (error)
         *error = QStringLiteral("файл блокировки непрерывно пересоздается");
     return Result::Failed;
+}
+
+bool TRunLock::IsLocked(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    // A shared lock conflicts only with the holder's exclusive one and is let go at once.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 void TRunLock::Release()

@@ -21,6 +21,9 @@ public:
     TRunLock& operator=(const TRunLock&) = delete;
 
     Result Acquire(const QString& path, QString* error = nullptr);
+    // True while some running instance holds the lock on `path` (this one included). A file that cannot
+    // be opened for the test (another user's) counts as held: nothing of its owner is ever taken away.
+    static bool IsLocked(const QString& path);
     // Removes the file and drops the lock; nothing happens when none is held.
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

@@ -146,7 +146,7 @@ private:
 QString builtinSha1(const QString& file)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return {};
     Sha1 sha;
     QByteArray piece(65536, Qt::Uninitialized);
@@ -478,7 +478,7 @@ QString FileVersion(const QString& file)
         return versionAt(
             kEmbeddedVersionMarker, kEmbeddedVersionMarker + std::strlen(kEmbeddedVersionMarker), prefixSize);
     QFile in(file);
-    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return {};
     const QByteArray prefix(kEmbeddedVersionMarker, prefixSize);
     constexpr qsizetype kPiece = 1 << 20;
@@ -512,6 +512,54 @@ QString FileVersion_Build(const QString& file)
     const QString version = FileVersion(name);
     const qsizetype dot = version.lastIndexOf(u'.');
     return dot < 0 ? QString() : version.mid(dot + 1);
+}
+
+// ---- Reading files that come from outside ----------------------------------------------------------
+
+bool OpenForReading(QFile& file, QString* error)
+{
+    if (file.isOpen())
+        file.close();
+    const QString path = file.fileName();
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // O_NONBLOCK: the open of a FIFO returns at once instead of waiting for its writer; O_NOCTTY: a
+    // terminal named by a packet never becomes ours.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemText(errno));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(u"не является обычным файлом"_s);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
+}
+
+bool IsRegularFile(const QString& path, quint64* links)
+{
+    if (links)
+        *links = 0;
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (links)
+        *links = quint64(st.st_nlink);
+    return true;
 }
 
 // ---- Digests ---------------------------------------------------------------------------------------
@@ -557,8 +605,9 @@ int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 block
         return -1;
     }
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = u"Ошибка расчета хеша [-1]: "_s + in.errorString();
+    QString openError;
+    if (!OpenForReading(in, &openError)) {
+        error = u"Ошибка расчета хеша [-1]: "_s + openError;
         note(error);
         release();
         return -1;
@@ -710,9 +759,10 @@ int File_Copy(const QString& source, const QString& target, QString* error)
         return fail(FileCopy_TargetLocked, u"Не удалось заменить файл ["_s + target + u"]"_s);
 
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QString openError;
+    if (!OpenForReading(in, &openError))
         return fail(FileCopy_ReadWriteFailed,
-            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + in.errorString());
+            u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s + openError);
     const QString what = u"Ошибка копирования файла ["_s + source + u"] в ["_s + target + u"]: "_s;
     // The old target's read-only mark is cleared to replace it: the copy is a new file.
     AtomicWriter out(target, false);
@@ -793,7 +843,7 @@ bool Search_Str(const QString& file, const QString& substring, bool upperLines, 
 {
     line.clear();
     QFile in(file);
-    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return false;
     // Lines end at LF or CR LF; a lone CR splits a line too, as when the whole file is read.
     QByteArray pending;
@@ -830,7 +880,7 @@ bool Search_Str(const QString& file, const QString& substring, bool upperLines, 
 QString Get_Text(const QString& file)
 {
     QFile in(file);
-    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return {};
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
 struct TWait;
 
 // File and folder toolbox shared by every layer. Plain functions without state of their own, safe on any
@@ -52,6 +53,18 @@ void DeleteFiles(const QString& folder, const QString& mask, int mode, const QDa
 // does not exist or anything could not be removed; with `stopAtFirstFailure` the walk ends at the first
 // failure.
 bool FullRemoveDir(const QString& folder, bool resetAttributes, bool stopAtFirstFailure, bool removeSelf);
+
+// ---- Reading files that come from outside ----------------------------------------------------------
+
+// Opens `file` (its name set) for reading without ever waiting on the open: the path is opened
+// non-blocking and the descriptor must be a regular file. A FIFO would wait for a writer that never
+// comes and a device may never end; both are refused as if the file were not there. False with the
+// reason in `error` (when given); the file is then closed.
+bool OpenForReading(QFile& file, QString* error = nullptr);
+
+// True when `path` names a regular file (symbolic links followed), found out without opening it.
+// `links`, when given, receives its hard-link count.
+bool IsRegularFile(const QString& path, quint64* links = nullptr);
 
 // ---- Version ---------------------------------------------------------------------------------------
 

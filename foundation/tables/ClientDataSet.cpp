@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "DataPacketXml.h"
+#include "Unit_FS.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -402,8 +403,9 @@ QStringList ClientDataSet::GetFieldNames() const
 void ClientDataSet::LoadFromFile(const QString& file)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw DataSetError(u"Не удалось открыть файл "_s + file + u": "_s + in.errorString());
+    QString reason;
+    if (!OpenForReading(in, &reason))
+        throw DataSetError(u"Не удалось открыть файл "_s + file + u": "_s + reason);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw DataSetError(u"Не удалось прочитать файл "_s + file + u": "_s + in.errorString());

@@ -36,6 +36,23 @@ TEST(RunLock, SecondInstanceIsRefusedUntilTheFirstEndsInAnyWay)
     }
 }
 
+TEST(RunLock, IsLockedTellsARunningOwnerFromAGoneOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"other.run"_s);
+    EXPECT_FALSE(TRunLock::IsLocked(path)) << "no file: nobody runs";
+    auto holder = std::make_unique<LockHolder>(path);
+    ASSERT_TRUE(holder->holding());
+    EXPECT_TRUE(TRunLock::IsLocked(path));
+    EXPECT_TRUE(TRunLock::IsLocked(path)) << "the test itself takes nothing away";
+    holder->crash();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "a crash leaves the file";
+    EXPECT_FALSE(TRunLock::IsLocked(path));
+    TRunLock own;
+    ASSERT_EQ(own.Acquire(path), TRunLock::Result::Acquired) << "a test never blocks a start";
+    EXPECT_TRUE(TRunLock::IsLocked(path));
+}
+
 TEST(RunLock, ALockThatCannotBeMadeIsAFailureNotAPass)
 {
     QTemporaryDir dir;

@@ -18,6 +18,44 @@
 
 using namespace Qt::StringLiterals;
 
+// A FIFO without a writer: an ordinary open would wait forever. Every reader refuses it at once, as if the
+// file were not there.
+TEST(UnitFs, ReadersNeverWaitOnASpecialFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"fifo.xml"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString plain = dir.filePath(u"plain.txt"_s);
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("text\r\n");
+    }
+    const QString linked = dir.filePath(u"linked.txt"_s);
+    ASSERT_EQ(::link(QFile::encodeName(plain).constData(), QFile::encodeName(linked).constData()), 0);
+
+    QFile file(fifo);
+    QString error;
+    EXPECT_FALSE(OpenForReading(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(IsRegularFile(fifo));
+    EXPECT_TRUE(File_SHA1_s(fifo).isEmpty());
+    EXPECT_TRUE(Get_Text(fifo).isEmpty());
+    QString line;
+    EXPECT_FALSE(Search_Str(fifo, u"x"_s, false, line));
+    EXPECT_NE(File_Copy(fifo, dir.filePath(u"copy"_s)), FileCopy_Done);
+    EXPECT_TRUE(FileVersion(fifo).isEmpty());
+
+    QFile regular(plain);
+    ASSERT_TRUE(OpenForReading(regular));
+    EXPECT_EQ(regular.readAll(), "text\r\n");
+    quint64 links = 0;
+    EXPECT_TRUE(IsRegularFile(plain, &links));
+    EXPECT_EQ(links, 2u);
+    EXPECT_FALSE(IsRegularFile(dir.path())) << "a folder is no regular file";
+}
+
 TEST(UnitFs, GuidAndUuidForms)
 {
     const QRegularExpression guid(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);

@@ -2,7 +2,11 @@
 // then started again until everything is in; in the end every document must be stored exactly once with its
 // body and its signature, and no packet may be lost.
 //
-//   incoming-killtest [--client PATH] [--documents N] [--kills K] [--seed S] [--work DIR] [--keep]
+//   incoming-killtest [--client PATH] [--documents N] [--kills K] [--clients C] [--seed S] [--work DIR] [--keep]
+//
+// With C clients (program folders of their own) on the same exchange folders, the kills go to each in
+// turn while the others run on; every document must then be in exactly one of the databases and no
+// client may have written an "Errors" line.
 //
 // PATH defaults to quillvane-edo beside this program. Without --work a temporary folder is used and removed
 // afterwards (unless --keep or a failure). Exit code 0 when every check passed.
@@ -28,10 +32,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -111,8 +118,16 @@ private:
     QProcess m_process;
 };
 
-// Every delivered document once, with its body and one signature; nothing else in the store.
-bool verifyStore(const QString& programDir, const std::map<QString, QString>& expected)
+// What one client's database holds.
+struct StoreContents
+{
+    std::map<QString, int> rows; // document GUID -> DOCS rows
+    std::map<QString, int> signatures; // document GUID -> signature rows
+    std::map<QString, QString> bodies; // FILES GUID -> SHA-1 of the blob
+    std::set<QString> allRows;
+};
+
+bool readStore(const QString& programDir, StoreContents& c)
 {
     qputenv("QUILLVANE_HOME", QFile::encodeName(programDir));
     TDatabase db;
@@ -127,10 +142,6 @@ bool verifyStore(const QString& programDir, const std::map<QString, QString>& ex
         print(u"FAIL: "_s + error);
         return false;
     }
-    std::map<QString, int> rows;
-    std::map<QString, int> signatures;
-    std::map<QString, QString> bodies;
-    std::set<QString> allRows;
     {
         FbStatement st(db.dbRead());
         if (!st.prepare(tr, u"SELECT FILEGUID, FILETYPE, PARENTFILEGUID FROM DOCS"_s, error) || !st.open(tr, error)) {
@@ -138,43 +149,64 @@ bool verifyStore(const QString& programDir, const std::map<QString, QString>& ex
             return false;
         }
         while (st.next(error)) {
-            allRows.insert(st.value(0).toString().toUpper());
+            c.allRows.insert(st.value(0).toString().toUpper());
             if (st.value(1).toInt() == 81)
-                ++signatures[st.value(2).toString().toUpper()];
+                ++c.signatures[st.value(2).toString().toUpper()];
             else
-                ++rows[st.value(0).toString().toUpper()];
+                ++c.rows[st.value(0).toString().toUpper()];
         }
     }
-    {
-        FbStatement st(db.dbRead());
-        if (!st.prepare(tr, u"SELECT FILEGUID, DATA FROM FILES"_s, error) || !st.open(tr, error)) {
+    FbStatement st(db.dbRead());
+    if (!st.prepare(tr, u"SELECT FILEGUID, DATA FROM FILES"_s, error) || !st.open(tr, error)) {
+        print(u"FAIL: "_s + error);
+        return false;
+    }
+    while (st.next(error)) {
+        QBuffer blob;
+        blob.open(QIODevice::WriteOnly);
+        if (!st.readBlob(1, blob, error)) {
             print(u"FAIL: "_s + error);
             return false;
         }
-        while (st.next(error)) {
-            QBuffer blob;
-            blob.open(QIODevice::WriteOnly);
-            if (!st.readBlob(1, blob, error)) {
-                print(u"FAIL: "_s + error);
-                return false;
-            }
-            bodies[st.value(0).toString().toUpper()] = QString::fromLatin1(
-                QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
-        }
+        c.bodies[st.value(0).toString().toUpper()]
+            = QString::fromLatin1(QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
+    }
+    return true;
+}
+
+// Every delivered document once in one of the stores, with its body and one signature; nothing else.
+bool verifyStores(const QStringList& programDirs, const std::map<QString, QString>& expected)
+{
+    std::vector<StoreContents> stores(size_t(programDirs.size()));
+    for (qsizetype i = 0; i < programDirs.size(); ++i) {
+        if (!readStore(programDirs[i], stores[size_t(i)]))
+            return false;
     }
     bool ok = true;
     int missing = 0, duplicated = 0, withoutBody = 0, wrongBody = 0, unsigned_ = 0;
     for (const auto& [guid, sha] : expected) {
-        const int n = rows.count(guid) ? rows[guid] : 0;
-        if (n == 0)
+        int n = 0;
+        const StoreContents* home = nullptr;
+        for (const StoreContents& c : stores) {
+            const auto it = c.rows.find(guid);
+            if (it != c.rows.end()) {
+                n += it->second;
+                home = &c;
+            }
+        }
+        if (n == 0) {
             ++missing;
-        else if (n > 1)
+            continue;
+        }
+        if (n > 1)
             ++duplicated;
-        if (!bodies.count(guid))
+        const auto body = home->bodies.find(guid);
+        if (body == home->bodies.end())
             ++withoutBody;
-        else if (bodies[guid] != sha)
+        else if (body->second != sha)
             ++wrongBody;
-        if (signatures.count(guid) == 0 || signatures[guid] != 1)
+        const auto sig = home->signatures.find(guid);
+        if (sig == home->signatures.end() || sig->second != 1)
             ++unsigned_;
     }
     const auto report = [&](int count, const QString& what) {
@@ -188,17 +220,36 @@ bool verifyStore(const QString& programDir, const std::map<QString, QString>& ex
     report(withoutBody, u"документов без тела в FILES"_s);
     report(wrongBody, u"документов с телом, которое отличается от доставленного файла"_s);
     report(unsigned_, u"документов без подписи или с лишними подписями"_s);
-    int orphans = 0;
-    for (const auto& [guid, sha] : bodies)
-        orphans += allRows.count(guid) ? 0 : 1;
+    int orphans = 0, extra = 0;
+    for (const StoreContents& c : stores) {
+        for (const auto& [guid, sha] : c.bodies)
+            orphans += c.allRows.count(guid) ? 0 : 1;
+        for (const auto& [guid, n] : c.rows)
+            extra += expected.count(guid) ? 0 : n;
+    }
     report(orphans, u"тел в FILES без строки DOCS"_s);
-    int extra = 0;
-    for (const auto& [guid, n] : rows)
-        extra += expected.count(guid) ? 0 : n;
     report(extra, u"лишних строк DOCS"_s);
-    print(u"DOCS: "_s + QString::number(rows.size()) + u" документов, подписей: "_s + QString::number(signatures.size())
-        + u", тел в FILES: "_s + QString::number(bodies.size()));
+    for (qsizetype i = 0; i < programDirs.size(); ++i) {
+        const StoreContents& c = stores[size_t(i)];
+        print(u"DOCS"_s + (programDirs.size() > 1 ? u" клиента "_s + QString::number(i + 1) : QString()) + u": "_s
+            + QString::number(c.rows.size()) + u" документов, подписей: "_s + QString::number(c.signatures.size())
+            + u", тел в FILES: "_s + QString::number(c.bodies.size()));
+    }
     return ok;
+}
+
+// Lines of every "Errors" log of the program folder.
+int errorLines(const QString& programDir)
+{
+    int lines = 0;
+    QStringList logs;
+    File_Search(programDir + u"LOG/"_s, u"*Errors*"_s, logs);
+    for (const QString& log : std::as_const(logs)) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            lines += int(f.readAll().count("\r\n"));
+    }
+    return lines;
 }
 
 } // namespace
@@ -213,27 +264,32 @@ int main(int argc, char** argv)
         u"client"_s, u"The client program."_s, u"PATH"_s, QCoreApplication::applicationDirPath() + u"/quillvane-edo"_s);
     const QCommandLineOption documentsOpt(u"documents"_s, u"Documents to deliver."_s, u"N"_s, u"1000"_s);
     const QCommandLineOption killsOpt(u"kills"_s, u"Kills while importing."_s, u"K"_s, u"12"_s);
+    const QCommandLineOption clientsOpt(u"clients"_s, u"Clients sharing the exchange folders."_s, u"C"_s, u"1"_s);
     const QCommandLineOption seedOpt(u"seed"_s, u"Seed of the kill moments."_s, u"S"_s);
     const QCommandLineOption workOpt(u"work"_s, u"Work folder (kept)."_s, u"DIR"_s);
     const QCommandLineOption keepOpt(u"keep"_s, u"Keep the temporary work folder."_s);
-    parser.addOptions({clientOpt, documentsOpt, killsOpt, seedOpt, workOpt, keepOpt});
+    parser.addOptions({clientOpt, documentsOpt, killsOpt, clientsOpt, seedOpt, workOpt, keepOpt});
     parser.process(app);
 
     const int documents = parser.value(documentsOpt).toInt();
     const int kills = parser.value(killsOpt).toInt();
+    const int clientCount = std::max(1, parser.value(clientsOpt).toInt());
     const quint32 seed
         = parser.isSet(seedOpt) ? parser.value(seedOpt).toUInt() : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     QTemporaryDir temp;
     temp.setAutoRemove(false);
     const QString work = parser.isSet(workOpt) ? QDir(parser.value(workOpt)).absolutePath() + u'/' : temp.path() + u'/';
-    const QString programDir = work + u"program/"_s;
+    QStringList programDirs;
+    for (int i = 1; i <= clientCount; ++i)
+        programDirs << work + (i == 1 ? u"program/"_s : u"program"_s + QString::number(i) + u'/');
     const QString home = work + u"home/"_s;
     const QString root = work + u"exchange/"_s;
-    for (const QString& dir : {programDir, home, root})
+    for (const QString& dir : programDirs + QStringList {home, root})
         QDir().mkpath(dir);
     print(u"Папка: "_s + work + u", документов: "_s + QString::number(documents) + u", остановок: "_s
-        + QString::number(kills) + u", seed: "_s + QString::number(seed));
+        + QString::number(kills) + u", клиентов: "_s + QString::number(clientCount) + u", seed: "_s
+        + QString::number(seed));
 
     AwpStandin standin(root);
     QString error;
@@ -242,7 +298,8 @@ int main(int argc, char** argv)
         return 1;
     }
     standin.SetRunning(true);
-    INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), programDir + u"quillvane-edo.ini"_s);
+    for (const QString& programDir : std::as_const(programDirs))
+        INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), programDir + u"quillvane-edo.ini"_s);
 
     // The documents, each signed and announced by a packet of its own, all at once.
     std::map<QString, QString> expected;
@@ -260,9 +317,19 @@ int main(int argc, char** argv)
     const QString cf2 = standin.CF2Dir();
     print(u"Доставлено пакетов: "_s + QString::number(countPackets(cf2).waiting));
 
-    Client client(parser.value(clientOpt), programDir, home);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const QString& programDir : std::as_const(programDirs))
+        clients.push_back(std::make_unique<Client>(parser.value(clientOpt), programDir, home));
+    // The others run on while one is killed and started again.
+    for (size_t i = 1; i < clients.size(); ++i) {
+        if (!clients[i]->start()) {
+            print(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
+            return 1;
+        }
+    }
     for (int k = 1; k <= kills; ++k) {
-        if (!client.start()) {
+        Client& client = *clients[size_t(k - 1) % clients.size()];
+        if (!client.running() && !client.start()) {
             print(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
             return 1;
         }
@@ -283,16 +350,29 @@ int main(int argc, char** argv)
             ms = int(since.elapsed());
         }
         client.kill();
+        if (clients.size() > 1 && !client.start()) {
+            print(u"FAIL: программа не запускается"_s);
+            return 1;
+        }
         const Counts c = countPackets(cf2);
         print(u"Остановка "_s + QString::number(k) + u" через "_s + QString::number(ms) + u" мс: обработано "_s
             + QString::number(c.processed) + u", ожидает "_s + QString::number(c.waiting));
     }
 
     // Last run: until every packet is through (or ten minutes pass without progress).
-    if (!client.start()) {
-        print(u"FAIL: программа не запускается"_s);
-        return 1;
+    for (const auto& client : clients) {
+        if (!client->running() && !client->start()) {
+            print(u"FAIL: программа не запускается"_s);
+            return 1;
+        }
     }
+    auto allRunning = [&] {
+        for (const auto& client : clients) {
+            if (!client->running())
+                return false;
+        }
+        return true;
+    };
     int lastProcessed = -1;
     QDeadlineTimer stall(600000);
     Counts c;
@@ -304,18 +384,28 @@ int main(int argc, char** argv)
             lastProcessed = c.processed;
             stall.setRemainingTime(600000);
         }
-        if (stall.hasExpired() || !client.running())
+        if (stall.hasExpired() || !allRunning())
             break;
         QThread::msleep(200);
     }
-    client.stop();
+    for (const auto& client : clients)
+        client->stop();
     print(u"Пакетов обработано: "_s + QString::number(c.processed) + u", ожидает: "_s + QString::number(c.waiting)
         + u", отложено как .bad: "_s + QString::number(c.bad));
 
     bool ok = c.waiting == 0 && c.bad == 0 && c.processed == documents;
     if (!ok)
         print(u"FAIL: потеряны или не обработаны пакеты"_s);
-    ok = verifyStore(programDir, expected) && ok;
+    ok = verifyStores(programDirs, expected) && ok;
+    if (clientCount > 1) {
+        int errors = 0;
+        for (const QString& programDir : std::as_const(programDirs))
+            errors += errorLines(programDir);
+        if (errors > 0) {
+            print(u"FAIL: строк в журналах Errors: "_s + QString::number(errors));
+            ok = false;
+        }
+    }
     print(ok ? u"OK: каждый документ сохранен один раз с телом и подписью, ни один пакет не потерян"_s
              : u"FAIL: папка сохранена: "_s + work);
     if (ok && !parser.isSet(workOpt) && !parser.isSet(keepOpt))

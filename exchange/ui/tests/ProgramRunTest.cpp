@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 #include "AwpStandin.h"
+#include "ClientDataSet.h"
+#include "Cp1251.h"
 #include "LockHolder.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +215,51 @@ TEST(ProgramRun, ExecutableRefusesSecondStartAndClosesOnSigterm)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(runDir));
     EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// A FIFO named as a delivered document: were it opened, the open would wait for a writer that never comes,
+// no later packet would be imported and SIGTERM would wait for the check task. Neither happens.
+TEST(ProgramRun, FifoInTheIncomingFolderHoldsUpNeitherTheCheckNorTheEnd)
+{
+    TempHome home;
+    const QString exe = QStringLiteral(QV_PROGRAM_DIR) + u"/quillvane-edo"_s;
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    AwpStandin standin(home.path(u"exchange"_s));
+    QString error;
+    ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+    INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), home.path(u"quillvane-edo.ini"_s));
+    QStringList documents;
+    for (const QString& name : {u"first.xml"_s, u"second.xml"_s}) {
+        documents << home.path(u"source/"_s + name);
+        touch(documents.last());
+        QFile f(documents.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\"/></Файл>"_s));
+    }
+    QStringList packets;
+    ASSERT_TRUE(standin.Deliver(documents, u"2VQ200"_s, u"2VQ5"_s, &packets, error)) << error.toStdString();
+    ClientDataSet first;
+    first.LoadFromFile(packets[0]);
+    const QString fifo = first.FieldByName(u"file_address"_s).AsString();
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLVANE_HOME"_s, home.dir());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(exe, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString processed = standin.CF2Dir() + u"Обработанные/"_s + QDate::currentDate().toString(u"yyyyMMdd"_s)
+        + u'/' + QFileInfo(packets[1]).fileName();
+    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(processed); })) << "the packet after the FIFO's";
+
+    const pid_t pid = pid_t(program.processId());
+    ASSERT_GT(pid, 0) << "the program ended by itself";
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(5000)) << "SIGTERM ends the program within 5 s";
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(ProgramRun, DatabaseThatCannotBeOpenedShowsTheErrorAndEndsTheProgram)
