@@ -287,6 +287,13 @@ int main(int argc, char** argv)
     const QString root = work + u"exchange/"_s;
     for (const QString& dir : programDirs + QStringList {home, root})
         QDir().mkpath(dir);
+    // The engine's lock tables of its own: a client killed inside the engine leaves them as they were,
+    // and nothing else on the machine shares them.
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
+        const QString locks = work + u"firebird/"_s;
+        QDir().mkpath(locks);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
+    }
     print(u"Папка: "_s + work + u", документов: "_s + QString::number(documents) + u", остановок: "_s
         + QString::number(kills) + u", клиентов: "_s + QString::number(clientCount) + u", seed: "_s
         + QString::number(seed));
