@@ -1,4 +1,5 @@
 #include "LegacyAnswers.h"
+#include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
@@ -268,6 +269,36 @@ TEST_F(LegacyAnswers, TheClarificationNotice)
     EXPECT_EQ(error, u"Выявлена ошибка при сравнении идентификаторов получателя уведомления ([2VQ9999],[2VQ2002])"_s);
     card.ID_AUTHOR = u"../x"_s;
     EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
+}
+
+// Each answer goes to the workstation stand-in, which signs it and answers the hand-over packet.
+TEST_F(LegacyAnswers, TheStandInSignsEachAnswer)
+{
+    AwpStandin standin(home.path(u"awp"_s));
+    QString error;
+    ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
+    handOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
+    TDocument torg = Card(kTorg, 50);
+    QFile sig(torg.FilePath + u".sig"_s);
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write("signature");
+    sig.close();
+    ASSERT_TRUE(CreateXML_ACT_Accept(env, Card(kAct, 30), error)) << qPrintable(error);
+    ASSERT_TRUE(CreateXML_TORG12_Accept(env, torg, {}, {}, QDateTime(QDate(2024, 3, 21), QTime()), {}, error))
+        << qPrintable(error);
+    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, torg, u"Причина"_s, error)) << qPrintable(error);
+    ASSERT_EQ(standin.ProcessHandOvers(), 3);
+    QList<int> types;
+    for (const QString& ok : QDir(standin.CF1Dir()).entryList({u"*.CF1.ok"_s})) {
+        ClientDataSet answer;
+        answer.LoadFromFile(standin.CF1Dir() + ok);
+        ASSERT_EQ(answer.RecordCount(), 1);
+        EXPECT_EQ(answer.FieldByName(u"resultcode"_s).AsInteger(), 0)
+            << qPrintable(answer.FieldByName(u"resultmsg"_s).AsString());
+        types << answer.FieldByName(u"primedoctype"_s).AsInteger();
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (QList<int> {31, 51, 70}));
 }
 
 TEST(LegacyInstall, TheNoticeSchemaIsLaidOutUnderItsKndName)
