@@ -34,6 +34,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     , CheckNewDocs(&WCThread, u"CheckNewDocs"_s)
     , wcthrd2(u"wcthrd2"_s)
     , tskRelayPanelGetData(&wcthrd2, u"tskRelayPanelGetData"_s)
+    , tskRestoreDocsStatus(&WCThread, u"tskRestoreDocsStatus"_s)
     , wcthrd1(u"wcthrd1"_s)
     , tskRelayPanelExportToZip(&wcthrd1, u"tskRelayPanelExportToZip"_s)
 {
@@ -47,6 +48,9 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     tskRelayPanelGetData.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRelayPanelGetDataExecute(param); });
     tskRelayPanelGetData.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
+    tskRestoreDocsStatus.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRestoreDocsStatusExecute(param); });
+    tskRestoreDocsStatus.SetOnFinish(
+        [this](TTask*, quint16, const QVariant& param) { tskRestoreDocsStatusFinish(param); });
     SkinName = SkinNames().first();
     TLocalRecipients::CreateTable(CDS_LocalRecipients);
     // The list task's connection and what the lookups remember go with the database's connections.
@@ -286,13 +290,16 @@ void TDM::TM_OnStartTimer()
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
         return;
     }
+    // The status repair reads the whole table: it runs once the first rows are shown, in the background,
+    // and the list is loaded again when it changed a status. The incoming check waits for it.
+    m_repairPending = true;
     if (!DocumentListRunning()) {
-        emit waitPanelRequested(u"Обновление данных ..."_s);
-        DB_RestoreDocsStatus();
         emit waitPanelRequested(u"Запрос информации ..."_s);
         emit documentListRequested(OrderSQL);
         StartDocumentList(OrderSQL);
     }
+    if (!DocumentListRunning())
+        StartStatusRepair();
     ::Log(u"Запрос к базе - завершен"_s, u"DB"_s);
     TM_DocsCheckNew.setInterval(1000);
     TM_DocsCheckNew.start();
@@ -304,6 +311,8 @@ void TDM::CreateIndexs()
         u"IDX_USERS_FILETYPE"_s, u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s);
     CreateIndex(u"IDX_PARENTFILEGUID_FILETYPE"_s,
         u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s);
+    // "Удаленные" and the user's folders are chosen by folder alone: without it they read the whole table.
+    CreateIndex(u"IDX_ID_FOLDER"_s, u"CREATE INDEX IDX_ID_FOLDER ON DOCS (ID_FOLDER)"_s);
 }
 
 void TDM::CreateIndex(const QString& name, const QString& statement)
@@ -389,6 +398,43 @@ void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
             qEDO_Docs.LocateGuid(KeepFileGUID);
     }
     XLog(u"TaskGetDataFinish.End"_s);
+    if (m_repairPending)
+        StartStatusRepair();
+    else if (m_reloadAfterList)
+        StartDocumentList(OrderSQL);
+    m_reloadAfterList = false;
+}
+
+void TDM::StartStatusRepair()
+{
+    m_repairPending = false;
+    if (m_repairRunning)
+        return;
+    m_repairRunning = tskRestoreDocsStatus.START(0);
+}
+
+void TDM::tskRestoreDocsStatusExecute(QVariant& param)
+{
+    int changed = 0;
+    TDatabase db;
+    QString error;
+    if (!db.ConnectLike(Database, error)) {
+        XLog(u"DB_RestoreDocsStatus. Ошибка при подключении к базе: "_s + error);
+    } else {
+        TDocumentStore store(db);
+        store.DB_RestoreDocsStatus(&changed);
+    }
+    param = changed;
+}
+
+void TDM::tskRestoreDocsStatusFinish(const QVariant& param)
+{
+    m_repairRunning = false;
+    if (param.toInt() <= 0)
+        return;
+    // The list shown was read before the repair: once more with the statuses it set.
+    if (!StartDocumentList(OrderSQL) && DocumentListRunning())
+        m_reloadAfterList = true;
 }
 
 // ---- lookups ---------------------------------------------------------------------------------------------

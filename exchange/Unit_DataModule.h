@@ -94,6 +94,8 @@ public:
     TTask CheckNewDocs;
     TWCThread wcthrd2;
     TTask tskRelayPanelGetData;
+    // The start-up status repair, on the incoming check's worker: the check never runs before it ends.
+    TTask tskRestoreDocsStatus;
     TWCThread wcthrd1;
     TTask tskRelayPanelExportToZip;
     // The document list the main window shows, and the list task's side of its load.
@@ -154,6 +156,8 @@ public:
     void CreateIndexs();
     void CreateIndex(const QString& name, const QString& statement);
     bool DB_RestoreDocsStatus() { return Store.DB_RestoreDocsStatus(); }
+    // True from the start timer until the start-up status repair has ended.
+    bool StatusRepairRunning() const { return m_repairPending || m_repairRunning; }
     // Writes the status text and code of one document and reloads the list.
     void UpdateStatus(const TDocument& document);
     // True while a maintenance job runs: the check timer does nothing in its turn.
@@ -285,4 +289,12 @@ private:
     void tskRelayPanelGetDataFinish(const QVariant& param);
 
     bool m_docListRunning = false;
+
+    void StartStatusRepair();
+    void tskRestoreDocsStatusExecute(QVariant& param);
+    void tskRestoreDocsStatusFinish(const QVariant& param);
+    bool m_repairPending = false;
+    bool m_repairRunning = false;
+    // A reload was asked for while a load ran: it follows that load.
+    bool m_reloadAfterList = false;
 };

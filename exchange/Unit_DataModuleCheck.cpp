@@ -53,6 +53,12 @@ void TDM::TM_DocsCheckNewTimer()
     // otherwise arms the timer again when it ends.
     if (StopWork())
         return;
+    // The start-up status repair writes on its own connection: the check waits for its end.
+    if (StatusRepairRunning()) {
+        TM_DocsCheckNew.setInterval(1000);
+        TM_DocsCheckNew.start();
+        return;
+    }
     if (UsersSyncPending) {
         RunSynchronization();
         UsersSyncPending = false;

@@ -1,11 +1,18 @@
-// The document list: from asking for "Входящие / За неделю" until its rows are in the list model (the
-// list task's worker runs the query on its own connection, writes the hand-over file, the main thread
-// loads it and selects the kept row), against the same statement run directly on an open connection
-// with every value of every row fetched. Peak memory of both is measured the same way.
+// The document list on a large database, each line against the same statement's floor run directly on an
+// open connection with every value of every row fetched:
+//   - the start-up road: from the process start to the first rows in the list model (the data module
+//     created, its start timer fired, the first load delivered), against a process that opens a connection
+//     and fetches the same first rows;
+//   - every node of the filter tree and a folder, newest first, and every column the grid sorts by on the
+//     inbox: from asking for the load until its rows are in the list model (the list task's worker runs
+//     the query on its own connection, writes the hand-over file, the main thread loads it);
+//   - "Входящие / За неделю" at 200 and 5000 rows, with the peak memory of both paths.
 //
-//   bench-doclist [documents=100000] [runs=40]
+//   bench-doclist [documents=100000] [runs=9]
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
+// A case that takes long stops after fewer runs (at least three). A line whose rows differ from the floor's
+// (another set or another order) says so on stderr and makes the exit status 1.
 
 #include "FbEngine.h"
 #include "FbStatement.h"
@@ -17,7 +24,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -25,12 +34,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kOwnIds = u"'2vq102','2vq101','2vq100'"_s;
+constexpr int kFolder = 1;
 
 [[noreturn]] void die(const QString& what)
 {
@@ -86,8 +99,9 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// 100,000 documents over 60 days, most addressed to the own participants, of the kinds the list shows and
-// a few it never shows.
+// Documents over 60 days, most addressed to the own participants, of the kinds the list shows and a few it
+// never shows; some deleted, some in a folder, some drafts never sent, some seller titles waiting with
+// their buyer's title stored (what the start-up status repair looks for).
 void fill(TDatabase& db, int documents, const QDateTime& now)
 {
     QString error;
@@ -96,41 +110,55 @@ void fill(TDatabase& db, int documents, const QDateTime& now)
     if (!tr.start(error)
         || !st.prepare(tr,
             u"INSERT INTO DOCS (FILEGUID, DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
-            "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, ID_FOLDER, SUMMA, STATUS) VALUES (:G, :S, "
-            ":S, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :T, 0, :SU, :STATUS)"_s,
+            "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, PARENTFILEGUID, PARENTFILETYPE, ID_FOLDER, "
+            "SUMMA, STATUS, USERVIEWDOC) VALUES (:G, :S, :DS, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :T, :P, :PT, :FO, "
+            ":SU, :STATUS, :V)"_s,
             error))
         die(error);
-    const int types[] = {21, 21, 21, 22, 58, 1, 2, 80, 81, 81, 70, 23};
+    const int types[] = {21, 21, 21, 22, 58, 1, 2, 80, 81, 81, 70, 23, 161, 162, 50};
     const QString own[] = {u"2VQ100"_s, u"2VQ101"_s, u"2VQ102"_s};
+    const QString names[] = {u"Счет-фактура и документ об отгрузке товаров (выполнении работ) № "_s,
+        u"Акт сверки взаимных расчетов № "_s, u"Товарная накладная № "_s, u"Универсальный передаточный документ № "_s};
     const qint64 span = 60LL * 24 * 3600;
+    QString lastSeller;
     for (int i = 0; i < documents; ++i) {
         const QString guid = Get_Guid();
         const QDateTime sent = now.toUTC().addSecs(-(span * i) / documents);
         const bool inbound = i % 10 < 7;
+        const int type = types[i % 15];
+        const bool draft = !inbound && i % 97 == 5;
         st.bind(u"G"_s, guid);
-        st.bind(u"S"_s, sent);
-        st.bind(u"ST"_s, i % 5 == 0 ? 5 : 2);
+        st.bind(u"S"_s, draft ? QVariant() : QVariant(sent));
+        st.bind(u"DS"_s, sent.addSecs(i % 7 * 600));
+        st.bind(u"ST"_s, i % 5 == 0 || type == 161 ? 5 : 2 + i % 3);
         st.bind(u"A"_s, inbound ? u"2VQ"_s + QString::number(1000 + i % 300) : own[i % 3]);
         st.bind(u"R"_s, inbound ? own[i % 3] : u"2VQ"_s + QString::number(1000 + i % 300));
         st.bind(u"AO"_s, u"ООО \"Поставщик № "_s + QString::number(i % 300) + u"\""_s);
-        st.bind(u"RO"_s, u"ООО \"Покупатель\""_s);
-        st.bind(u"N"_s,
-            u"Счет-фактура и документ об отгрузке товаров (выполнении работ) № "_s + QString::number(i)
-                + u" от 01.02.2024"_s);
+        st.bind(u"RO"_s, u"ООО \"Покупатель "_s + QString::number(i % 7) + u"\""_s);
+        st.bind(u"N"_s, names[i % 4] + QString::number(i) + u" от 01.02.2024"_s);
         st.bind(u"NUM"_s, QString::number(i));
         st.bind(u"F"_s, u"ON_NSCHFDOPPR_2VQ100_2VQ1000_20240201_"_s + guid + u".xml"_s);
-        st.bind(u"T"_s, types[i % 12]);
+        st.bind(u"T"_s, type);
+        // Every buyer's title answers the seller title before it.
+        st.bind(u"P"_s, type == 162 ? lastSeller : QString());
+        st.bind(u"PT"_s, type == 162 ? 161 : 0);
+        st.bind(u"FO"_s, i % 50 == 7 ? -1 : (i % 40 == 3 ? kFolder : 0));
         st.bind(u"SU"_s, QString::number(100 + i % 9000) + u".50"_s);
         st.bind(u"STATUS"_s, u"Документ получен"_s);
+        st.bind(u"V"_s, i % 3 ? u"."_s : u" "_s);
         if (!st.execute(tr, error))
             die(error);
+        if (type == 161)
+            lastSeller = guid;
     }
     if (!tr.commit(error))
         die(error);
 }
 
+using Rows = std::vector<std::vector<QVariant>>;
+
 // The floor: the same statement with the same values on an open connection, every row fetched.
-int runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
+Rows runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
 {
     QString error;
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
@@ -141,7 +169,7 @@ int runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
         st.bind(it.key(), it.value());
     if (!st.open(tr, error))
         die(error);
-    std::vector<std::vector<QVariant>> rows;
+    Rows rows;
     const int columns = st.columnCount();
     while (st.next(error)) {
         std::vector<QVariant> row(columns);
@@ -151,14 +179,14 @@ int runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
     }
     if (!error.isEmpty())
         die(error);
-    return int(rows.size());
+    return rows;
 }
 
-int runOurs(TDM& dm)
+int runOurs(TDM& dm, const QString& order)
 {
     QEventLoop loop;
     QObject::connect(&dm, &TDM::documentListLoaded, &loop, &QEventLoop::quit);
-    if (!dm.StartDocumentList(dm.OrderSQL))
+    if (!dm.StartDocumentList(order))
         die(u"the list task did not start"_s);
     // The finish is delivered through the event loop; its loading follows the signal in the same call.
     loop.exec();
@@ -167,13 +195,178 @@ int runOurs(TDM& dm)
     return dm.qEDO_Docs.RecordCount();
 }
 
+// The listed rows are the floor's rows in the floor's order, told by the columns that tell documents
+// apart and the order's own values; rows whose order values tie may stand in either order.
+bool sameRows(const TDM& dm, const Rows& floor, const QString& order, QString& why)
+{
+    const TDocsTable& table = dm.qEDO_Docs.Table();
+    if (table.RowCount() != int(floor.size())) {
+        why = u"%1 rows listed, %2 direct"_s.arg(table.RowCount()).arg(floor.size());
+        return false;
+    }
+    const int guid = table.ColumnIndex(u"FILEGUID"_s);
+    const int floorGuid = int(DocList::Columns().indexOf(u"FILEGUID"_s));
+    QList<int> keys;
+    for (const QString& part : order.split(u',', Qt::SkipEmptyParts)) {
+        const QString field = part.trimmed().section(u' ', 0, 0);
+        keys << int(DocList::Columns().indexOf(field.toUpper()));
+    }
+    const auto keyOf = [&](const std::vector<QVariant>& row) {
+        QStringList k;
+        for (int c : keys)
+            k << row[c].toString();
+        return k.join(u'\x1f');
+    };
+    // Each run of equal order values holds the same documents in both.
+    int i = 0;
+    while (i < int(floor.size())) {
+        int j = i;
+        while (j < int(floor.size()) && keyOf(floor[j]) == keyOf(floor[i]))
+            ++j;
+        QStringList a, b;
+        for (int r = i; r < j; ++r) {
+            a << floor[r][floorGuid].toString();
+            b << table.Value(r, guid).toString();
+            if (keyOf(table.rows[r]) != keyOf(floor[i])) {
+                why = u"row %1 out of order"_s.arg(r);
+                return false;
+            }
+        }
+        // The last run may be cut by the row limit at another member.
+        if (j < int(floor.size())) {
+            a.sort();
+            b.sort();
+            if (a != b) {
+                why = u"rows %1-%2 are other documents"_s.arg(i).arg(j - 1);
+                return false;
+            }
+        }
+        i = j;
+    }
+    return true;
+}
+
+struct Case
+{
+    QString name;
+    TListCondition where;
+    QString order;
+};
+
+// One line: ours and the floor in turns until `runs` or about 20 s, at least three of each.
+bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
+{
+    dm.WhereSQL = c.where.sql;
+    dm.WhereParams = c.where.params;
+    QString sql = dm.SelectSQL + dm.WhereSQL;
+    if (!c.order.isEmpty())
+        sql += u" order by "_s + c.order;
+    // Warm both paths: the first runs read the pages from the disk.
+    Rows floorRows = runDirect(direct, sql, dm.WhereParams);
+    runOurs(dm, c.order);
+    std::vector<double> ours, floor;
+    QElapsedTimer spent;
+    spent.start();
+    for (int r = 0; r < runs && (r < 3 || spent.elapsed() < 20000); ++r) {
+        QElapsedTimer t;
+        t.start();
+        floorRows = runDirect(direct, sql, dm.WhereParams);
+        floor.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        runOurs(dm, c.order);
+        ours.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double o = median(ours), f = median(floor);
+    std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", c.name.toUtf8().constData(), o, f, o / f);
+    std::fflush(stdout);
+    QString why;
+    if (!sameRows(dm, floorRows, c.order, why)) {
+        std::fprintf(stderr, "bench-doclist: %s: %s\n", c.name.toUtf8().constData(), why.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+// ---- the start-up road -----------------------------------------------------------------------------------
+
+// A child process: the program's start as it runs it, up to the first rows in the list model. Prints
+// "ROWS n" at once, then ends as the program does.
+int childStartup()
+{
+    TDM dm;
+    dm.IDUsers = kOwnIds;
+    // Only the list is measured: the incoming check has no exchange folders here.
+    QObject::connect(&dm.TM_OnStart, &QTimer::timeout, &dm, [&dm] { dm.TM_DocsCheckNew.stop(); });
+    bool printed = false;
+    QObject::connect(&dm, &TDM::documentListLoaded, &dm, [&] {
+        if (printed)
+            return;
+        printed = true;
+        // The loading follows the signal in the same call.
+        QTimer::singleShot(0, &dm, [&dm] {
+            std::printf("ROWS %d\n", dm.qEDO_Docs.RecordCount());
+            std::fflush(stdout);
+            // Work the start left running (a status repair) finishes before the program ends.
+            QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(0); });
+        });
+    });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+    const int rc = QCoreApplication::exec();
+    return rc;
+}
+
+// A child process: a connection opened and the start's first rows fetched, nothing else.
+int childStartupFloor()
+{
+    TDatabase db;
+    QString error;
+    FbConnection direct;
+    if (!direct.open(db.Params(), error))
+        die(error);
+    const TListCondition inbox = DocList::InboxCondition(QStringList {u"2VQ102"_s, u"2VQ101"_s, u"2VQ100"_s});
+    const Rows rows
+        = runDirect(direct, DocList::SelectSQL(200) + inbox.sql + u" order by  DT_SEND desc"_s, inbox.params);
+    std::printf("ROWS %d\n", int(rows.size()));
+    std::fflush(stdout);
+    direct.close();
+    return 0;
+}
+
+// From the start of the child until it printed its rows.
+double startupOnce(const QString& mode, int& rows)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    QByteArray out;
+    double at = -1;
+    while (child.waitForReadyRead(60000)) {
+        out += child.readAllStandardOutput();
+        if (out.contains('\n')) {
+            at = t.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    child.waitForFinished(60000);
+    if (at < 0 || !out.startsWith("ROWS "))
+        die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
+    rows = out.mid(5).trimmed().toInt();
+    return at;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0)
+        return childStartup();
+    if (argc > 1 && std::strcmp(argv[1], "--startup-floor") == 0)
+        return childStartupFloor();
     const int documents = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 40;
+    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 9;
 
     QTemporaryDir home;
     qputenv("QUILLVANE_HOME", home.path().toUtf8());
@@ -191,52 +384,87 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
+        // The first start builds the list's indexes and repairs the statuses once; it is not measured.
         TDM dm(nullptr, now);
-        dm.IDUsers = u"'2vq102','2vq101','2vq100'"_s;
+        dm.IDUsers = kOwnIds;
+        QElapsedTimer first;
+        first.start();
         dm.TM_OnStartTimer();
         dm.TM_DocsCheckNew.stop();
         while (dm.DocumentListRunning())
             QCoreApplication::processEvents();
         if (!dm.Database.IsConnected())
             die(u"no database"_s);
+        std::printf("first start to first rows (indexes built): %lld ms\n", first.elapsed());
+        // What the first start left running ends before the next starts are timed.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 
-        // "Входящие / За неделю".
-        const TListCondition week = DocList::FilterCondition(3, dm.Get_IDUsers(), now);
-        dm.WhereSQL = week.sql;
-        dm.WhereParams = week.params;
+    {
+        std::vector<double> ours, floor;
+        int oursRows = 0, floorRows = 0;
+        for (int r = 0; r < std::max(3, runs / 2); ++r) {
+            floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
+            ours.push_back(startupOnce(u"--startup"_s, oursRows));
+        }
+        const double o = median(ours), f = median(floor);
+        std::printf("BENCH doclist-startup: %.2f vs %.2f ms = %.2fx\n", o, f, o / f);
+        std::fflush(stdout);
+        if (oursRows != floorRows) {
+            std::fprintf(stderr, "bench-doclist: start-up: %d rows listed, %d direct\n", oursRows, floorRows);
+            status = 1;
+        }
+    }
 
+    {
+        TDM dm(nullptr, now);
+        dm.IDUsers = kOwnIds;
+        dm.TM_OnStartTimer();
+        dm.TM_DocsCheckNew.stop();
+        while (dm.DocumentListRunning())
+            QCoreApplication::processEvents();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         FbConnection direct;
         QString error;
         if (!direct.open(dm.Database.Params(), error))
             die(error);
+        const QStringList ids = dm.Get_IDUsers();
 
+        const QString newest = u" DT_SEND desc"_s;
+        const QStringList nodes = {u"inbox"_s, u"inbox-today"_s, u"inbox-yesterday"_s, u"inbox-week"_s, u"to-sign"_s,
+            u"outbox"_s, u"outbox-today"_s, u"outbox-yesterday"_s, u"outbox-week"_s, u"drafts"_s, u"deleted"_s};
+        QList<Case> cases;
+        for (int node = 0; node < nodes.size(); ++node)
+            cases.append({u"filter-"_s + nodes[node], DocList::FilterCondition(node, ids, now), newest});
+        cases.append({u"filter-folder"_s, DocList::FolderCondition(kFolder), newest});
+        const TListCondition inbox = DocList::FilterCondition(0, ids, now);
+        for (const QString& field : {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s,
+                 u"FILENAME"_s, u"ID_STATUS"_s, u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s,
+                 u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s}) {
+            cases.append({u"sort-"_s + field.toLower(), inbox, field});
+            cases.append({u"sort-"_s + field.toLower() + u"-desc"_s, inbox, field + u" DESC"_s});
+        }
+        for (const Case& c : cases) {
+            if (!measure(dm, direct, c, runs))
+                status = 1;
+        }
+
+        // "Входящие / За неделю" at both ends of the row limit, with memory.
+        const TListCondition week = DocList::FilterCondition(3, ids, now);
+        dm.WhereSQL = week.sql;
+        dm.WhereParams = week.params;
         for (const int limit : {200, 5000}) {
             dm.RecordsLimit = limit;
             dm.Set_SelectSQL();
-            const QString sql = dm.SelectSQL + dm.WhereSQL + u" order by "_s + dm.OrderSQL;
-            // Warm both paths: the first runs read the pages from the disk.
-            runOurs(dm);
-            runDirect(direct, sql, dm.WhereParams);
-
-            std::vector<double> ours, floor;
-            int oursRows = 0, floorRows = 0;
-            for (int r = 0; r < runs; ++r) {
-                QElapsedTimer t;
-                t.start();
-                floorRows = runDirect(direct, sql, dm.WhereParams);
-                floor.push_back(t.nsecsElapsed() / 1e6);
-                t.restart();
-                oursRows = runOurs(dm);
-                ours.push_back(t.nsecsElapsed() / 1e6);
-            }
-            if (oursRows != floorRows || oursRows != limit) {
-                std::fprintf(
-                    stderr, "bench-doclist: %d rows in the list, %d direct, limit %d\n", oursRows, floorRows, limit);
+            if (!measure(dm, direct, {u"week-"_s + QString::number(limit), week, newest}, runs))
                 status = 1;
-            }
-            const double o = median(ours), f = median(floor);
-            std::printf("BENCH doclist-week-%d: %.2f vs %.2f ms = %.2fx\n", limit, o, f, o / f);
-
+            const QString sql = dm.SelectSQL + dm.WhereSQL + u" order by "_s + newest;
             // Memory: one load of each from an empty list.
             PeakHeap heap;
             dm.qEDO_Docs.SetTable({});
@@ -244,7 +472,7 @@ int main(int argc, char** argv)
             runDirect(direct, sql, dm.WhereParams);
             const double floorPeak = heap.Stop();
             heap.Start();
-            runOurs(dm);
+            runOurs(dm, newest);
             const double oursPeak = heap.Stop();
             std::printf("BENCH doclist-week-%d-peak-memory: %.2f vs %.2f MB = %.2fx\n", limit, oursPeak, floorPeak,
                 floorPeak > 0 ? oursPeak / floorPeak : 0.0);

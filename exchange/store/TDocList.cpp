@@ -9,9 +9,11 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -457,39 +459,113 @@ bool TDocListLoader::ensureConnection(const FbConnection::Params& params, QStrin
     return true;
 }
 
-bool TDocListLoader::runAndSave(const QString& sql, const QVariantMap& params, const QString& file, QString& error)
+namespace {
+
+bool fetchRows(FbStatement& st, std::vector<std::vector<QVariant>>& rows, QString& error)
+{
+    const int count = st.columnCount();
+    while (st.next(error)) {
+        std::vector<QVariant> row(count);
+        for (int c = 0; c < count; ++c)
+            row[c] = st.value(c);
+        rows.push_back(std::move(row));
+    }
+    return error.isEmpty();
+}
+
+} // namespace
+
+bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& request,
+    std::vector<std::vector<QVariant>>& rows, QStringList& names, QString& error)
+{
+    // The sort works on the order's values and the key alone: sorting whole rows moves every row's long
+    // texts (the status, the names) through the sort, which takes seconds on a large table. The rows
+    // shown are then read by their keys, in the order the sort gave.
+    QStringList guids;
+    {
+        FbStatement keys(*m_read);
+        const int from = request.select.indexOf(u" a.DT_SEND,"_s);
+        const QString head = from < 0 ? u"SELECT "_s : request.select.left(from);
+        const QString sql = head + u" a.FILEGUID FROM DOCS a "_s + request.where + u" order by "_s + request.order;
+        if (!keys.prepare(tr, sql, error))
+            return false;
+        for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
+            keys.bind(it.key(), it.value());
+        if (!keys.open(tr, error))
+            return false;
+        while (keys.next(error))
+            guids << keys.value(0).toString();
+        if (!error.isEmpty())
+            return false;
+    }
+    // One prepared statement, run once for each key in the sort's order.
+    const QString columns = request.select.mid(request.select.indexOf(u" a.DT_SEND,"_s));
+    FbStatement wide(*m_read);
+    if (!wide.prepare(tr, u"SELECT"_s + columns + u"where a.FILEGUID = :G"_s, error))
+        return false;
+    for (int c = 0; c < wide.columnCount(); ++c)
+        names << wide.columnName(c);
+    for (const QString& guid : std::as_const(guids)) {
+        wide.bind(u"G"_s, guid);
+        if (!wide.open(tr, error))
+            return false;
+        // A row deleted between the two reads is left out.
+        if (!fetchRows(wide, rows, error))
+            return false;
+        wide.closeCursor();
+    }
+    return true;
+}
+
+bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& sql, QString& error)
 {
     FbTransaction tr(*m_read, FbTransaction::Mode::ReadOnly);
-    FbStatement st(*m_read);
-    if (!tr.start(error) || !st.prepare(tr, sql, error))
+    if (!tr.start(error))
         return false;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        st.bind(it.key(), it.value());
     XLog(u"Запрос к базе ... "_s + sql);
-    if (!st.open(tr, error))
-        return false;
+    std::vector<std::vector<QVariant>> ordered;
+    QStringList names;
+    const bool narrow = !request.order.trimmed().isEmpty() && request.select.contains(u" a.DT_SEND,"_s);
+    FbStatement st(*m_read);
+    if (narrow) {
+        if (!runOrdered(tr, request, ordered, names, error))
+            return false;
+    } else {
+        if (!st.prepare(tr, sql, error))
+            return false;
+        for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
+            st.bind(it.key(), it.value());
+        if (!st.open(tr, error))
+            return false;
+        for (int c = 0; c < st.columnCount(); ++c)
+            names << st.columnName(c);
+    }
     XLog(u"Запрос к базе выполнен.."_s);
 
-    // Rows go to the file as they come, under a temporary name renamed into place at the end, so the main
-    // thread never reads half a list and a failure keeps the previous file. The file is rewritten at every
-    // load: it need not survive a power cut, and is not forced to the disk.
+    // Rows go to the file under a temporary name renamed into place at the end, so the main thread never
+    // reads half a list and a failure keeps the previous file; an unordered list goes as it comes, so it is
+    // never held twice. The file is rewritten at every load: it need not survive a power cut, and is not
+    // forced to the disk.
+    const QString file = request.handOverFile;
     const QString part = file + u".part"_s;
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = u"Нет доступа на запись в файл: "_s + part;
         return false;
     }
-    const int count = st.columnCount();
-    QStringList names;
-    for (int c = 0; c < count; ++c)
-        names << st.columnName(c);
     TDocsFileWriter writer(out);
     writer.Begin(names);
-    std::vector<QVariant> row(count);
-    while (st.next(error)) {
-        for (int c = 0; c < count; ++c)
-            row[c] = st.value(c);
-        writer.Row(row);
+    if (narrow) {
+        for (const auto& row : ordered)
+            writer.Row(row);
+    } else {
+        const int count = st.columnCount();
+        std::vector<QVariant> row(count);
+        while (st.next(error)) {
+            for (int c = 0; c < count; ++c)
+                row[c] = st.value(c);
+            writer.Row(row);
+        }
     }
     const bool written = error.isEmpty() && writer.End() && out.flush();
     out.close();
@@ -509,7 +585,8 @@ bool TDocListLoader::RequestData(const TDocListRequest& request, bool restore, Q
     error.clear();
     m_written = false;
     const QString previousSql = m_lastSql;
-    const QVariantMap previousParams = m_lastParams;
+    TDocListRequest previous = m_lastRequest;
+    previous.handOverFile = request.handOverFile;
 
     QString sql = request.select + request.where;
     if (!request.order.isEmpty())
@@ -520,19 +597,19 @@ bool TDocListLoader::RequestData(const TDocListRequest& request, bool restore, Q
     if (!DocList::IsValidOrderText(request.order))
         error = u"Недопустимый порядок сортировки списка документов: "_s + request.order;
     else if (ensureConnection(request.database, error))
-        ok = runAndSave(sql, request.params, request.handOverFile, error);
+        ok = runAndSave(request, sql, error);
 
     if (ok) {
         m_written = true;
         m_lastSql = sql;
-        m_lastParams = request.params;
+        m_lastRequest = request;
         XLog(u"Запрос к базе - успешно"_s);
     } else {
         XLog(u"Ошибка в запросе: \r\n"_s + error, u"SQL"_s);
         if (restore && !previousSql.isEmpty()) {
             QString second;
             if (!ensureConnection(request.database, second)
-                || !runAndSave(previousSql, previousParams, request.handOverFile, second))
+                || !runAndSave(previous, previousSql, second))
                 error += u" Возобновление работы с базой после ошибки: "_s + second;
             else
                 m_written = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FbConnection.h"
+#include "FbTransaction.h"
 #include "TDocument.h"
 
 #include <QDataStream>
@@ -167,12 +168,16 @@ public:
 private:
     void closeConnection();
     bool ensureConnection(const FbConnection::Params& params, QString& error);
-    bool runAndSave(const QString& sql, const QVariantMap& params, const QString& file, QString& error);
+    // Runs the request (its statement text is `sql`) and writes the result to its hand-over file.
+    bool runAndSave(const TDocListRequest& request, const QString& sql, QString& error);
+    // An ordered list: the keys sorted first, then the rows of the keys read in that order.
+    bool runOrdered(FbTransaction& tr, const TDocListRequest& request, std::vector<std::vector<QVariant>>& rows,
+        QStringList& names, QString& error);
 
     std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;
     QString m_lastSql;
-    QVariantMap m_lastParams;
+    TDocListRequest m_lastRequest;
     bool m_written = false;
 };
 

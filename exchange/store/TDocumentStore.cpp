@@ -616,9 +616,12 @@ bool TDocumentStore::UpdateStatus(const TDocument& doc, QString& error)
     return true;
 }
 
-bool TDocumentStore::DB_RestoreDocsStatus()
+bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
 {
     XLog(u"DB_RestoreDocsStatus.Start ..."_s);
+    int written = 0;
+    if (changed)
+        *changed = 0;
     QStringList guids;
     auto collect = [&](const QString& sql, QString& error) {
         FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
@@ -637,7 +640,11 @@ bool TDocumentStore::DB_RestoreDocsStatus()
             QString error;
             if (!runOnMain(m_db, sql, {{u"FILEGUID"_s, guid}}, error))
                 XLog(u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s + sql + kCrLf + error);
+            else
+                ++written;
         }
+        if (changed)
+            *changed = written;
     };
 
     // Both lists are found from the answer rows, joined to their parents through the primary key: one pass

@@ -80,7 +80,8 @@ public:
     bool UpdateStatus(const TDocument& doc, QString& error);
     // Start-up repair: a document still waiting for an answer whose answer title or clarification
     // notice is stored becomes answered or refused.
-    bool DB_RestoreDocsStatus();
+    // `changed`, when given, receives the number of documents whose status it set.
+    bool DB_RestoreDocsStatus(int* changed = nullptr);
 
     // ---- Statements for other parts -----------------------------------------------------------
     // Runs a statement on the main connection; a valid dt1/dt2 is bound as the parameter ":DT1"/":DT2".

@@ -1,4 +1,6 @@
 #include "DocsFixture.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "Unit_DataModule.h"
@@ -7,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -256,6 +259,102 @@ TEST_F(DocListLoad, FilterTreeNodes)
     EXPECT_EQ(guidsOf(model), QStringList {deletedIn.guid}) << "a folder shows every type";
 }
 
+TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
+{
+    // Names that sort apart only past their first letters, by case, by a trailing blank, empty ones; sums
+    // with and without a value; unsent drafts; ties in the status and the folder.
+    const QStringList names = {u"Счет-фактура № 10"_s, u"Счет-фактура № 9"_s, u"счет-фактура № 9"_s,
+        u"Счет-фактура № 9 "_s, u"Акт сверки"_s, u"Акт"_s, u""_s, u"Накладная & «Ко»"_s, u"Zeta"_s, u"zeta"_s};
+    QList<Row> rows;
+    for (int i = 0; i < 60; ++i) {
+        Row r;
+        r.sent = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC).addSecs(3600 * ((i * 37) % 60));
+        r.unsent = i % 17 == 4;
+        r.author = i % 4 == 0 ? u"2VQ100"_s : u"2VQ2"_s + QString::number(i % 7);
+        r.recipient = i % 4 == 0 ? u"2VQ300"_s : u"2VQ100"_s;
+        r.status = 2 + i % 4;
+        r.name = names[i % names.size()] + (i % 3 ? QString() : QString::number(i));
+        r.summa = i % 5 == 1 ? QString() : QString::number(100 + (i * 13) % 40) + u".50"_s;
+        r.folder = i % 11 == 3 ? 7 : 0;
+        r.type = i % 6 == 5 ? 22 : 21;
+        rows << r;
+    }
+    insert(rows);
+    const auto shown = [](const QVariant& v) {
+        if (!v.isValid())
+            return u"<null>"_s;
+        return v.typeId() == QMetaType::QDateTime ? QString::number(v.toDateTime().toMSecsSinceEpoch()) : v.toString();
+    };
+    // The rows as one statement sorting whole rows gives them: the list before the sort became narrow.
+    const auto single = [&](int limit, const TListCondition& where, const QString& order) {
+        FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+        FbStatement st(db.dbRead());
+        EXPECT_TRUE(tr.start(error) && st.prepare(tr, DocList::SelectSQL(limit) + where.sql + u" order by "_s + order,
+                        error))
+            << error.toStdString();
+        for (auto it = where.params.cbegin(); it != where.params.cend(); ++it)
+            st.bind(it.key(), it.value());
+        EXPECT_TRUE(st.open(tr, error)) << error.toStdString();
+        QList<QStringList> out;
+        while (st.next(error)) {
+            QStringList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row << shown(st.isNull(c) ? QVariant() : st.value(c));
+            out << row;
+        }
+        return out;
+    };
+    const TListCondition inbox = DocList::FilterCondition(0, {u"2VQ100"_s}, kStart);
+    const TListCondition outbox = DocList::FilterCondition(5, {u"2VQ100"_s}, kStart);
+    const TListCondition folder = DocList::FolderCondition(7);
+    const QString guid = u"FILEGUID"_s;
+    for (const QString& field : DocList::Columns()) {
+        for (const QString& order : {field, field + u" DESC"_s, field + u", DT_SEND DESC"_s}) {
+            for (const auto& [limit, where] : {std::pair {0, inbox}, {20, inbox}, {7, outbox}, {0, folder}}) {
+                SCOPED_TRACE((order + u" limit "_s + QString::number(limit) + u' ' + where.sql).toStdString());
+                ASSERT_TRUE(load(limit, where, order)) << error.toStdString();
+                const QList<QStringList> expected = single(limit, where, order);
+                ASSERT_EQ(model.RecordCount(), expected.size());
+                const int g = model.ColumnIndex(guid);
+                const int gExpected = int(DocList::Columns().indexOf(guid));
+                // Rows whose order values tie may stand in either order; every other column is the same.
+                QList<int> keys;
+                for (const QString& part : order.split(u','))
+                    keys << int(DocList::Columns().indexOf(part.trimmed().section(u' ', 0, 0)));
+                // Texts that differ only by trailing blanks are equal to the database.
+                const auto key = [&](const QStringList& row) {
+                    QStringList k;
+                    for (int c : keys) {
+                        QString v = row[c];
+                        while (v.endsWith(u' '))
+                            v.chop(1);
+                        k << v;
+                    }
+                    return k;
+                };
+                QMap<QString, QStringList> listed;
+                QList<QStringList> listedKeys;
+                for (int r = 0; r < model.RecordCount(); ++r) {
+                    QStringList row;
+                    for (int c = 0; c < int(model.Table().columns.size()); ++c) {
+                        row << shown(model.Table().Value(r, c));
+                    }
+                    listed.insert(row[g], row);
+                    listedKeys << key(row);
+                }
+                for (int r = 0; r < expected.size(); ++r) {
+                    EXPECT_EQ(listedKeys[r], key(expected[r])) << "row " << r;
+                    // A tie cut by the limit may keep another of its documents.
+                    const bool cutTie = limit > 0 && key(expected[r]) == key(expected.last());
+                    if (!cutTie) {
+                        EXPECT_EQ(listed.value(expected[r][gExpected]), expected[r]) << "row " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DocListLoad, CurrentRowCopiesIntoTheDocument)
 {
     Row r;
@@ -330,7 +429,8 @@ protected:
         dm = std::make_unique<TDM>(nullptr, kStart);
         dm->IDUsers = u"'2vq100'"_s;
         dm->TM_OnStartTimer();
-        ASSERT_TRUE(waitLoaded());
+        // The start's status repair follows its first load in the background.
+        ASSERT_TRUE(WaitFor([this] { return !dm->DocumentListRunning() && !dm->StatusRepairRunning(); }));
     }
 
     bool waitLoaded()
@@ -414,4 +514,42 @@ TEST_F(DocListTask, DisconnectReleasesTheListConnection)
     ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 2);
+}
+
+class DocListStart : public DocsTest
+{
+};
+
+TEST_F(DocListStart, StatusRepairFollowsTheFirstRowsAndReloadsOnlyWhenItChangedOne)
+{
+    Row seller;
+    seller.type = 161;
+    seller.status = 5;
+    Row buyer;
+    buyer.type = 162;
+    buyer.author = seller.recipient;
+    buyer.recipient = seller.author;
+    buyer.parent = seller.guid;
+    Row waiting = seller;
+    waiting.guid = Get_Guid();
+    insert({seller, buyer, waiting});
+    for (const auto& [pass, loads, status] : {std::tuple {1, 2, 3}, {2, 1, 3}}) {
+        SCOPED_TRACE(pass);
+        TDM dm(nullptr, kStart);
+        dm.IDUsers = u"'2vq100'"_s;
+        QSignalSpy loaded(&dm, &TDM::documentListLoaded);
+        dm.TM_OnStartTimer();
+        EXPECT_TRUE(dm.StatusRepairRunning()) << "the repair waits for the first rows";
+        ASSERT_TRUE(WaitFor([&] { return !dm.DocumentListRunning() && !dm.StatusRepairRunning(); }));
+        // A reload the repair asked for is under way or done.
+        ASSERT_TRUE(WaitFor([&] { return !dm.DocumentListRunning(); }));
+        EXPECT_EQ(loaded.count(), loads) << "one reload after a repair that changed a status, none otherwise";
+        ASSERT_TRUE(dm.qEDO_Docs.LocateGuid(seller.guid));
+        TDocument d;
+        ASSERT_TRUE(dm.Get_DocumentInfoFromCurrentRecord(d, error));
+        EXPECT_EQ(d.ID_STATUS, status) << "the list shows the repaired status";
+        ASSERT_TRUE(dm.qEDO_Docs.LocateGuid(waiting.guid));
+        ASSERT_TRUE(dm.Get_DocumentInfoFromCurrentRecord(d, error));
+        EXPECT_EQ(d.ID_STATUS, 5);
+    }
 }

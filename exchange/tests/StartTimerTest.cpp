@@ -49,7 +49,7 @@ void start(TDM& dm)
 
 } // namespace
 
-TEST(StartTimer, FreshInstallationCreatesDatabaseAndBothIndexesOnce)
+TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
 {
     TempHome home;
     StartLog();
@@ -72,12 +72,13 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndBothIndexesOnce)
     }
     EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"1"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 2);
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_ID_FOLDER"_s), u"1"_s);
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3);
 
     TDM again(nullptr, kStart);
     start(again);
     EXPECT_TRUE(again.Database.IsConnected());
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 2) << "the second start creates no index";
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3) << "the second start creates no index";
     LogWriter().Stop();
 }
 

@@ -29,8 +29,10 @@ TEST_P(StatusRepair, WaitingDocumentWithStoredAnswerIsRepaired)
     other.ID_STATUS = 5;
     import(other);
 
-    ASSERT_TRUE(store.DB_RestoreDocsStatus());
+    int changed = -1;
+    ASSERT_TRUE(store.DB_RestoreDocsStatus(&changed));
     EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), c.expected);
+    EXPECT_EQ(changed, c.expected == 5 ? 0 : 1) << "the repair counts what it changed";
     EXPECT_EQ(column(u"ID_STATUS"_s, other.FILEGUID).toInt(), 5) << "a document without answer keeps waiting";
 }
 
