@@ -608,8 +608,7 @@ bool TDocListLoader::RequestData(const TDocListRequest& request, bool restore, Q
         XLog(u"Ошибка в запросе: \r\n"_s + error, u"SQL"_s);
         if (restore && !previousSql.isEmpty()) {
             QString second;
-            if (!ensureConnection(request.database, second)
-                || !runAndSave(previous, previousSql, second))
+            if (!ensureConnection(request.database, second) || !runAndSave(previous, previousSql, second))
                 error += u" Возобновление работы с базой после ошибки: "_s + second;
             else
                 m_written = true;

@@ -289,8 +289,8 @@ TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
     const auto single = [&](int limit, const TListCondition& where, const QString& order) {
         FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
         FbStatement st(db.dbRead());
-        EXPECT_TRUE(tr.start(error) && st.prepare(tr, DocList::SelectSQL(limit) + where.sql + u" order by "_s + order,
-                        error))
+        EXPECT_TRUE(
+            tr.start(error) && st.prepare(tr, DocList::SelectSQL(limit) + where.sql + u" order by "_s + order, error))
             << error.toStdString();
         for (auto it = where.params.cbegin(); it != where.params.cend(); ++it)
             st.bind(it.key(), it.value());
