@@ -205,10 +205,27 @@ bool TDM::CheckAWP_Run()
 bool TDM::Load_Config(QString& dir)
 {
     QString error;
+    // Taken before reading, so a file written meanwhile is read again at the next turn.
+    m_awpStamp = AwpConfig::FilesStamp(dir.isEmpty() ? AwpConfig::DefaultCF1Dir() : dir);
     const bool result = Awp.Load_Config(dir, error);
     IDUsers = Awp.IDUsers();
     ReadRecordsLimit();
     return result;
+}
+
+bool TDM::ReReadAwpConfig()
+{
+    const QString dir = AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir() : AwpConfigDir;
+    if (AwpConfig::FilesStamp(dir) == m_awpStamp)
+        return false;
+    XLog(u"Конфигурация Quillvane.АРМ изменилась, чтение из "_s + dir);
+    const QString before = IDUsers;
+    Load_Config(AwpConfigDir);
+    if (IDUsers != before) {
+        XLog(u"Собственные участники: "_s + IDUsers);
+        emit ownParticipantsChanged();
+    }
+    return true;
 }
 
 void TDM::Set_SelectSQL()

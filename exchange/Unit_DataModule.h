@@ -142,6 +142,10 @@ public:
     // empty, and `dir` is set to it); reads the list limit. False when `dir` held no complete
     // configuration; an unreadable file is logged.
     bool Load_Config(QString& dir);
+    // Reads the workstation configuration again when its files in AwpConfigDir have appeared or changed
+    // since the last reading (asked at each turn of the incoming check); true when it read them. A change
+    // of the own participants is announced by ownParticipantsChanged.
+    bool ReReadAwpConfig();
     // Builds the document-list query from RecordsLimit.
     void Set_SelectSQL();
     QString Get_SelectTOPx() const { return DocList::Get_SelectTOPx(RecordsLimit); }
@@ -264,6 +268,9 @@ signals:
     void checkStatusChanged(const QStringList& panels);
     // An update of the program was found: the text for the update panel.
     void newVersionFound(const QString& versionText);
+    // The own participant IDs (IDUsers) changed after the workstation configuration was read again: the
+    // list's filter is built anew.
+    void ownParticipantsChanged();
     // The list task finished: the main window hides its wait panel (qEDO_Docs holds the new rows).
     void documentListLoaded();
 
@@ -289,6 +296,8 @@ private:
     void tskRelayPanelGetDataFinish(const QVariant& param);
 
     bool m_docListRunning = false;
+    // The workstation configuration files as the last reading found them.
+    QString m_awpStamp;
 
     void StartStatusRepair();
     void tskRestoreDocsStatusExecute(QVariant& param);

@@ -59,6 +59,8 @@ void TDM::TM_DocsCheckNewTimer()
         TM_DocsCheckNew.start();
         return;
     }
+    // The workstation program may have written its configuration after this program started.
+    ReReadAwpConfig();
     if (UsersSyncPending) {
         RunSynchronization();
         UsersSyncPending = false;

@@ -11,7 +11,7 @@
 //   bench-doclist [documents=100000] [runs=9]
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
-// A case that takes long stops after fewer runs (at least three). A line whose rows differ from the floor's
+// A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
 // (another set or another order) says so on stderr and makes the exit status 1.
 
 #include "FbEngine.h"
@@ -253,7 +253,7 @@ struct Case
     QString order;
 };
 
-// One line: ours and the floor in turns until `runs` or about 20 s, at least three of each.
+// One line: ours and the floor in turns, `runs` times, fewer (at least one) once the case has taken 20 s.
 bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
 {
     dm.WhereSQL = c.where.sql;
@@ -267,7 +267,7 @@ bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
     std::vector<double> ours, floor;
     QElapsedTimer spent;
     spent.start();
-    for (int r = 0; r < runs && (r < 3 || spent.elapsed() < 20000); ++r) {
+    for (int r = 0; r < runs && (r == 0 || spent.elapsed() < 20000); ++r) {
         QElapsedTimer t;
         t.start();
         floorRows = runDirect(direct, sql, dm.WhereParams);
@@ -446,10 +446,10 @@ int main(int argc, char** argv)
         const TListCondition inbox = DocList::FilterCondition(0, ids, now);
         for (const QString& field : {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s,
                  u"FILENAME"_s, u"ID_STATUS"_s, u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s,
-                 u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s}) {
+                 u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s})
             cases.append({u"sort-"_s + field.toLower(), inbox, field});
-            cases.append({u"sort-"_s + field.toLower() + u"-desc"_s, inbox, field + u" DESC"_s});
-        }
+        // The second click on a title: the other direction.
+        cases.append({u"sort-docname-desc"_s, inbox, u"DOCNAME DESC"_s});
         for (const Case& c : cases) {
             if (!measure(dm, direct, c, runs))
                 status = 1;

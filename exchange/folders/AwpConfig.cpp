@@ -203,6 +203,18 @@ QString AwpConfig::Get_AWP_Dir_Requests() const
     return folderValue(u"Dir_Requests"_s, DefaultRequestsDir());
 }
 
+QString AwpConfig::FilesStamp(const QString& dir)
+{
+    QString stamp;
+    for (const char16_t* name : {UsersFileName, ConfigFileName}) {
+        const QFileInfo info(AppPaths::FindNoCase(withSlash(dir), QString::fromUtf16(name)));
+        stamp += info.isFile() ? QString::number(info.size()) + u'@'
+                + QString::number(info.lastModified().toMSecsSinceEpoch()) + u';'
+                               : u"-;"_s;
+    }
+    return stamp;
+}
+
 bool AwpConfig::AwpRunning() const
 {
     return QFileInfo(AppPaths::FindNoCase(Get_CF1Dir(), QString::fromUtf16(RunMarkerName))).isFile();

@@ -41,6 +41,10 @@ public:
     QString Get_CF2Dir() const;
     QString Get_AWP_Dir_Requests() const;
 
+    // What the two configuration files in `dir` look like now (presence, size, time written), so that a
+    // file that appears or is rewritten is noticed without reading it.
+    static QString FilesStamp(const QString& dir);
+
     // True while the workstation program's marker "AWP_run" (any letter case) is in the CF1 folder.
     bool AwpRunning() const;
 

@@ -67,6 +67,8 @@ public:
 
     // The status bar's panels 0 to 3 (check result, its time, database size, progress or waiting packets).
     QString StatusPanelText(int panel) const;
+    // The status bar's word that no own participant is known (empty while some are).
+    QString NoParticipantsText() const;
     bool UpdatePanelShown() const;
     QString UpdatePanelText() const;
 
@@ -177,6 +179,8 @@ private:
     QLabel* appVersion = nullptr;
     QProgressBar* PB_Progress = nullptr;
     QLabel* StatusPanels[4] = {};
+    QLabel* m_noParticipants = nullptr;
+    void ShowParticipantsState();
     QWidget* Panel_UpdateApp = nullptr;
     QLabel* InfoNewVersion = nullptr;
     QPushButton* btnIgnoredNewVersion = nullptr;

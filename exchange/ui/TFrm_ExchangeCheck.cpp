@@ -4,6 +4,7 @@
 
 #include "Unit_DataModule.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +20,16 @@ void TFrm_Exchange::CreateCheckControls()
         panel = new QLabel(this);
         statusBar()->addWidget(panel);
     }
+    m_noParticipants = new QLabel(this);
+    m_noParticipants->setObjectName(u"NoParticipants"_s);
+    statusBar()->addPermanentWidget(m_noParticipants);
+    ShowParticipantsState();
+    // The workstation program wrote its configuration after the start: the tree's filters name the own
+    // participants, so the one chosen is built again.
+    connect(&m_dm, &TDM::ownParticipantsChanged, this, [this] {
+        ShowParticipantsState();
+        TViewClick();
+    });
 
     // Shown above the list once a newer build waits in the requests folder.
     auto* bar = new QToolBar(this);
@@ -55,6 +66,21 @@ void TFrm_Exchange::CreateCheckControls()
         InfoNewVersion->setText(text);
         bar->setVisible(true);
     });
+}
+
+void TFrm_Exchange::ShowParticipantsState()
+{
+    const bool none = m_dm.IDUsers.trimmed().isEmpty();
+    m_noParticipants->setText(none ? u"Собственные участники не известны: нет конфигурации Quillvane.АРМ в "_s
+                                  + QDir::toNativeSeparators(m_dm.AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir()
+                                                                                          : m_dm.AwpConfigDir)
+                                   : QString());
+    m_noParticipants->setVisible(none);
+}
+
+QString TFrm_Exchange::NoParticipantsText() const
+{
+    return m_noParticipants->isVisibleTo(this) ? m_noParticipants->text() : QString();
 }
 
 QString TFrm_Exchange::StatusPanelText(int panel) const

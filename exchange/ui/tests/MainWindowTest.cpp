@@ -519,3 +519,52 @@ TEST_F(MainWindowTest, SearchPanelFindsTheNextRowHoldingTheText)
     EXPECT_FALSE(window->FindInGrid(true));
     EXPECT_EQ(dm->qEDO_Docs.CurrentGuid(), a.guid);
 }
+
+TEST_F(MainWindowTest, ConfigurationWrittenAfterTheStartFillsTheInbox)
+{
+    Row mine;
+    insert({mine});
+    // Started before the workstation program wrote its configuration: no own participant is known.
+    const QString station = home.path(u"station/CF1/"_s);
+    QDir().mkpath(station);
+    window.reset();
+    dm->IDUsers.clear();
+    dm->AwpConfigDir = station;
+    QString none = station;
+    dm->Load_Config(none);
+    window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+    ASSERT_TRUE(show(0));
+    EXPECT_TRUE(listedGuids().isEmpty());
+    EXPECT_TRUE(window->NoParticipantsText().startsWith(u"Собственные участники не известны"_s))
+        << window->NoParticipantsText().toStdString();
+    EXPECT_FALSE(dm->ReReadAwpConfig()) << "nothing written, nothing read";
+
+    ClientDataSet users;
+    users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+    users.AddFieldDef(u"OGRN"_s, FieldType::String, 15);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
+    users.Post();
+    users.SaveToFile(station + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
+    ClientDataSet config;
+    for (const QString& field : {u"Dir_CF"_s, u"Dir_CF2"_s, u"Dir_Requests"_s})
+        config.AddFieldDef(field, FieldType::String, 260);
+    config.CreateDataSet();
+    config.Append();
+    config.FieldByName(u"Dir_CF"_s).SetAsString(station);
+    config.FieldByName(u"Dir_CF2"_s).SetAsString(home.path(u"station/CF2/"_s));
+    config.FieldByName(u"Dir_Requests"_s).SetAsString(home.path(u"station/Requests/"_s));
+    config.Post();
+    config.SaveToFile(station + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
+
+    // The next turn of the incoming check reads it, and the inbox is loaded for the participant.
+    dm->UsersSyncPending = false;
+    dm->TM_DocsCheckNewTimer();
+    EXPECT_EQ(dm->IDUsers, u"'2vq100'"_s);
+    EXPECT_EQ(dm->Get_CF2Dir(), home.path(u"station/CF2/"_s));
+    ASSERT_TRUE(WaitFor([this] { return !dm->DocumentListRunning() && !dm->CheckRunning(); }, 30000));
+    EXPECT_EQ(listedGuids(), QStringList {mine.guid});
+    EXPECT_TRUE(window->NoParticipantsText().isEmpty());
+    EXPECT_FALSE(dm->ReReadAwpConfig()) << "read once per change";
+}
