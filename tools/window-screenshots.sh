@@ -8,6 +8,7 @@
 # Needs a build (scripts/build.sh).
 #   usage: tools/window-screenshots.sh [OUT]            (default: build/screenshots)
 #          tools/window-screenshots.sh --measure COUNT  (e.g. 100000; prints "FIRST ROWS ... ms")
+#          tools/window-screenshots.sh --open [N]       (opens N documents in turn; prints "OPEN n: page ... ms")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QV_BUILD_DIR:-build}
@@ -21,12 +22,18 @@ if [ "${1:-}" = "--measure" ]; then
   rm -rf "$work"
   exit 0
 fi
-out=${1:-$build/screenshots}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
 data=documents/tests/data
 seller=$data/ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml
 answer=$data/ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D.xml
+if [ "${1:-}" = "--open" ]; then
+  work=$(mktemp -d)
+  "$build/bin/window-shots" open "$work" "$seller" "$answer" "${2:-5}" 2>/dev/null | grep '^OPEN'
+  rm -rf "$work"
+  exit 0
+fi
+out=${1:-$build/screenshots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 rm -f "$out"/main.png "$out"/viewer.png "$out"/viewer-linked.png
 "$build/bin/window-shots" shots "$out" "$seller" "$answer" 2>/dev/null | grep '\.png$'
 rm -rf "$out/home"

@@ -444,9 +444,9 @@ int main(int argc, char** argv)
             cases.append({u"filter-"_s + nodes[node], DocList::FilterCondition(node, ids, now), newest});
         cases.append({u"filter-folder"_s, DocList::FolderCondition(kFolder), newest});
         const TListCondition inbox = DocList::FilterCondition(0, ids, now);
-        for (const QString& field : {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s,
-                 u"FILENAME"_s, u"ID_STATUS"_s, u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s,
-                 u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s})
+        for (const QString& field :
+            {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s, u"FILENAME"_s, u"ID_STATUS"_s,
+                u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s})
             cases.append({u"sort-"_s + field.toLower(), inbox, field});
         // The second click on a title: the other direction.
         cases.append({u"sort-docname-desc"_s, inbox, u"DOCNAME DESC"_s});

@@ -72,8 +72,7 @@ void TFrm_Exchange::ShowParticipantsState()
 {
     const bool none = m_dm.IDUsers.trimmed().isEmpty();
     m_noParticipants->setText(none ? u"Собственные участники не известны: нет конфигурации Quillvane.АРМ в "_s
-                                  + QDir::toNativeSeparators(m_dm.AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir()
-                                                                                          : m_dm.AwpConfigDir)
+                + QDir::toNativeSeparators(m_dm.AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir() : m_dm.AwpConfigDir)
                                    : QString());
     m_noParticipants->setVisible(none);
 }

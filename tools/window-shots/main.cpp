@@ -5,6 +5,11 @@
 //       few dozen УПД 5.01 made from the seller title (some answered with the buyer title), the main window
 //       with the inbox and the viewer with one УПД and its linked documents: OUTDIR/main.png,
 //       OUTDIR/viewer.png, OUTDIR/viewer-linked.png.
+//   window-shots open OUTDIR SELLER.xml BUYER.xml [N=5]
+//       The same program folder and database, then N documents of the inbox opened one after another as the
+//       double click opens them, each timed from the click: "OPEN n: page <ms> ms (viewer asked for at
+//       <ms> ms)", the first number until the viewer's page has loaded, the second until the export had
+//       ended and the viewer was asked for.
 //   window-shots measure COUNT [OUTDIR]
 //       COUNT list rows in a fresh database, then the program's start as the program runs it: the time from
 //       the data module's creation to the first rows painted in the list, printed as
@@ -49,7 +54,7 @@ void Say(const QString& text)
 
 int Usage()
 {
-    Say(u"usage: window-shots shots OUTDIR SELLER.xml BUYER.xml | window-shots measure COUNT [OUTDIR]"_s);
+    Say(u"usage: window-shots shots|open OUTDIR SELLER.xml BUYER.xml [N] | window-shots measure COUNT [OUTDIR]"_s);
     return 2;
 }
 
@@ -205,7 +210,11 @@ struct Shots
     std::unique_ptr<TFrm_Exchange> window;
 };
 
-int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile)
+void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
+
+// `opens` > 0: no pictures; that many documents of the list are opened one after another, each timed from
+// the double click to the viewer's finished page, and the times printed.
+int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile, int opens = 0)
 {
     const QString home = out + u"/home/"_s;
     QDir(home).removeRecursively();
@@ -297,6 +306,15 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     window.resize(1400, 820);
     window.show();
     window.UpdateDocs(0);
+    if (opens > 0) {
+        When([&dm] { return !dm.DocumentListRunning() && !dm.StatusRepairRunning() && dm.qEDO_Docs.RecordCount() > 0; },
+            [shots, opens] { OpenInTurn(shots, 0, opens, new QElapsedTimer()); }, u"список документов"_s);
+        const int rc = app.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shots->window.reset();
+        shots->dm.reset();
+        return rc;
+    }
     When([&dm] { return !dm.DocumentListRunning() && dm.qEDO_Docs.RecordCount() > 0; },
         [shots, shownGuid] {
             TFrm_Exchange& window = *shots->window;
@@ -333,6 +351,39 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     shots->window.reset();
     shots->dm.reset();
     return rc;
+}
+
+// Opens the list's row `row` (of `count`), as the user's double click does, and prints how long the export
+// took (until the viewer was asked for) and the page (until it had loaded); then the next one.
+void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock)
+{
+    if (row >= count || row >= shots->dm->qEDO_Docs.RecordCount()) {
+        delete clock;
+        shots->window->close();
+        QCoreApplication::exit(0);
+        return;
+    }
+    shots->dm->qEDO_Docs.SetCurrentRow(row);
+    auto exported = std::make_shared<qint64>(-1);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection
+        = QObject::connect(shots->window.get(), &TFrm_Exchange::documentOpened, qApp, [clock, exported, connection] {
+              *exported = clock->elapsed();
+              QObject::disconnect(*connection);
+          });
+    clock->start();
+    shots->window->EDOGridDblClick();
+    When([] { return ShownViewer() && ShownViewer()->PageLoaded(); },
+        [shots, row, count, clock, exported] {
+            const qint64 page = clock->elapsed();
+            Say(u"OPEN "_s + QString::number(row + 1) + u": page "_s + QString::number(page)
+                + u" ms (viewer asked for at "_s + QString::number(*exported) + u" ms)"_s);
+            ShownViewer()->close();
+            // The list reload that follows an open is let finish first.
+            When([shots] { return !shots->dm->DocumentListRunning(); },
+                [shots, row, count, clock] { OpenInTurn(shots, row + 1, count, clock); }, u"список документов"_s);
+        },
+        u"окно просмотра"_s);
 }
 
 // ---- measure ----------------------------------------------------------------------------------------
@@ -512,6 +563,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == u"shots"_s)
         return RunShots(app, QFileInfo(args[1]).absoluteFilePath(), args[2], args[3]);
+    if ((args.size() == 4 || args.size() == 5) && args[0] == u"open"_s)
+        return RunShots(app, QFileInfo(args[1]).absoluteFilePath(), args[2], args[3],
+            args.size() == 5 ? qMax(1, args[4].toInt()) : 5);
     if ((args.size() == 2 || args.size() == 3) && args[0] == u"measure"_s) {
         bool ok = false;
         const int count = args[1].toInt(&ok);
