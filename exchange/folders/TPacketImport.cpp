@@ -241,7 +241,12 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         } else {
             stored = m_store.DB_ImportFile(doc, error);
         }
-        if (!stored) {
+        if (!stored && m_store.LastImportRefused()) {
+            // The stored document stays; reading the packet again would be refused the same way, so the
+            // row is told to the user and the packet is done with.
+            UserText += error + kCrLf;
+            m_describedFile = doc.FilePath;
+        } else if (!stored) {
             // The refusals above go to "Errors" with the packet's read error, once however often the
             // packet is read again.
             UserText += error + kCrLf;

@@ -17,7 +17,8 @@ class TDocumentStore;
 //
 // Every row counts: the import fails when any accepted row could not be stored, so the packet is kept
 // and read again rather than moved away with a document missing. Re-reading is harmless, as storing a
-// GUID again replaces it.
+// GUID again with the same body replaces it; a row whose GUID is stored with another body is refused
+// (told to the user, nothing stored) and does not keep the packet back.
 class TPacketImport
 {
 public:

@@ -9,6 +9,7 @@
 #include "Unit_Functions.h"
 #include "Unit_Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,6 +162,64 @@ bool blobToFile(const FbStatement& st, int column, const QString& file, QString&
     return true;
 }
 
+// Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
+class HashingReader : public QIODevice
+{
+public:
+    explicit HashingReader(QIODevice& source)
+        : m_source(source)
+        , m_hash(QCryptographicHash::Sha1)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    QString hex() const { return QString::fromLatin1(m_hash.result().toHex().toUpper()); }
+
+protected:
+    qint64 readData(char* data, qint64 len) override
+    {
+        const qint64 got = m_source.read(data, len);
+        if (got > 0)
+            m_hash.addData(QByteArrayView(data, got));
+        if (got < 0)
+            setErrorString(m_source.errorString());
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    QIODevice& m_source;
+    QCryptographicHash m_hash;
+};
+
+// Hashes what is written to it: the SHA-1 of a stored blob without holding the blob.
+class HashingSink : public QIODevice
+{
+public:
+    HashingSink()
+        : m_hash(QCryptographicHash::Sha1)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QString hex() const { return QString::fromLatin1(m_hash.result().toHex().toUpper()); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        m_hash.addData(QByteArrayView(data, len));
+        return len;
+    }
+
+private:
+    QCryptographicHash m_hash;
+};
+
+bool sameSha1(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool copyFile(const QString& source, const QString& target)
 {
     return File_Copy(source, target) == FileCopy_Done;
@@ -169,7 +228,10 @@ bool copyFile(const QString& source, const QString& target)
 // A copy into the body cache: written under a temporary name beside the target and renamed over it, so a
 // reader never sees half a file. The cache is a copy of the blob, so unlike a document the copy is not
 // forced to the disk: after a crash a lost copy is written again from the blob by the next export.
-int copyIntoCache(const QString& source, const QString& target)
+//
+// `expectedSha1`, when given, is the SHA-1 of the stored blob: a file that no longer matches it (changed
+// after it was stored) is not put into the cache, so the cache never holds what the blob does not.
+int copyIntoCache(const QString& source, const QString& target, const QString& expectedSha1 = {})
 {
     if (!QFileInfo(source).isFile())
         return FileCopy_NoSource;
@@ -180,6 +242,7 @@ int copyIntoCache(const QString& source, const QString& target)
     QFile out(target + u".~"_s + Get_UUID());
     if (!OpenForReading(in) || !out.open(QIODevice::WriteOnly))
         return FileCopy_ReadWriteFailed;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
     QByteArray piece(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
@@ -189,6 +252,11 @@ int copyIntoCache(const QString& source, const QString& target)
         }
         if (got == 0)
             break;
+        hash.addData(QByteArrayView(piece.constData(), got));
+    }
+    if (!expectedSha1.isEmpty() && !sameSha1(QString::fromLatin1(hash.result().toHex()), expectedSha1)) {
+        out.remove();
+        return FileCopy_ReadWriteFailed;
     }
     if (!out.flush()
         || ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -306,6 +374,7 @@ bool TDocumentStore::DB_ImportFile(TDocument& doc, TDocument& signature, QString
 bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& error)
 {
     error.clear();
+    m_lastRefused = false;
     for (TDocument* doc : docs) {
         doc->FILEGUID = doc->FILEGUID.toUpper();
         doc->PARENTFILEGUID = doc->PARENTFILEGUID.toUpper();
@@ -358,8 +427,9 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
             u"Errors"_s);
         return false;
     }
+    QList<bool> replaced(docs.size(), false);
     for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (!importRow(tr, *docs[i], statusTimes[i], error))
+        if (!importRow(tr, *docs[i], statusTimes[i], error, replaced[i]))
             return false; // rolled back as the transaction goes
     }
     if (!tr.commit(error)) {
@@ -368,14 +438,60 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
             u"Errors"_s);
         return false;
     }
+    // The signatures of a replaced body went with its rows; their cache copies go too, before the new
+    // signature takes the first place.
+    const QString dir = GetStorageDir();
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        if (replaced[i] && docs[i]->FILETYPE != 81) {
+            QFile::remove(dir + docs[i]->FILEGUID + u".file.sig"_s);
+            QFile::remove(dir + docs[i]->FILEGUID + u".file.p7s"_s);
+        }
+    }
     for (TDocument* doc : docs)
         copyToCache(*doc);
     return true;
 }
 
-bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error)
+bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error)
+{
+    found = false;
+    sha1.clear();
+    FbStatement* row = statement(tr, u"SELECT FILESHA1 FROM DOCS WHERE FILEGUID = :FILEGUID"_s, error);
+    if (!row)
+        return false;
+    row->bind(u"FILEGUID"_s, guid);
+    if (!row->open(tr, error))
+        return false;
+    found = row->next(error);
+    if (found)
+        sha1 = row->value(0).toString().trimmed();
+    row->closeCursor();
+    if (!error.isEmpty())
+        return false;
+    if (!found || !sha1.isEmpty())
+        return true;
+    // A row stored without its SHA-1: the blob tells what its body is.
+    FbStatement* blob = statement(tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
+    if (!blob)
+        return false;
+    blob->bind(u"FILEGUID"_s, guid);
+    if (!blob->open(tr, error))
+        return false;
+    bool ok = true;
+    if (blob->next(error)) {
+        HashingSink sink;
+        ok = blob->readBlob(0, sink, error);
+        sha1 = sink.hex();
+    }
+    blob->closeCursor();
+    return ok && error.isEmpty();
+}
+
+bool TDocumentStore::importRow(
+    FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced)
 {
     FbConnection& db = m_db.dbMain();
+    replaced = false;
     auto fail = [&](const QString& message) {
         error = message;
         XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
@@ -383,6 +499,26 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
             u"Errors"_s);
         return false;
     };
+
+    // A GUID names one body. Storing it again is the re-read of a packet after a crash and replaces
+    // the row with the same body; a different body under a stored GUID is refused before anything
+    // changes, whoever sent it. The SHA-1 the caller measured settles it early; the one measured on the
+    // way into the blob settles it for good.
+    bool stored = false;
+    QString storedHash;
+    if (!storedSha1(tr, doc.FILEGUID, stored, storedHash, error))
+        return fail(error);
+    auto refuse = [&](const QString& newHash) {
+        m_lastRefused = true;
+        error = u"Документ с этим идентификатором уже получен с другим содержимым: FILEGUID="_s + doc.FILEGUID
+            + u", SHA-1 полученного ранее: "_s + storedHash.toUpper() + u", SHA-1 нового: "_s + newHash.toUpper()
+            + u", отправитель: "_s + doc.ID_AUTHOR + u" Файл ["_s + doc.FilePath + u"]"_s;
+        XLog(error, u"Errors"_s);
+        return false;
+    };
+    if (stored && !doc.FILESHA1.isEmpty() && !sameSha1(storedHash, doc.FILESHA1))
+        return refuse(doc.FILESHA1);
+    replaced = stored;
 
     // An answer takes its parent's total and names, and moves the parent's status.
     if (isParentType(doc.PARENTFILETYPE)
@@ -420,6 +556,46 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
     doc.USERVIEWDOC = isOwnParticipant(doc.ID_AUTHOR) ? u"."_s : QString();
     if (doc.DOCNUMBER.isEmpty())
         doc.DOCNUMBER = u"-"_s;
+
+    // The blob is the master copy of the body; the import fails without it.
+    FbStatement* exists = statement(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
+    if (!exists)
+        return fail(error);
+    exists->bind(u"FILEGUID"_s, doc.FILEGUID);
+    if (!exists->open(tr, error))
+        return fail(error);
+    const bool hasBlob = exists->next(error);
+    exists->closeCursor();
+    if (!error.isEmpty())
+        return fail(error);
+    if (!hasBlob) {
+        QFile body(doc.FilePath);
+        auto blobFail = [&](const QString& message) {
+            error = u"Ошибка. Исключение при импорте файла ["_s + doc.FilePath + u"] FILEGUID["_s + doc.FILEGUID
+                + u"]: "_s + message;
+            XLog(error, u"Errors"_s);
+            return false;
+        };
+        // Never waits on the open: a FIFO put in the document's place since it was checked is refused.
+        QString openError;
+        if (!OpenForReading(body, &openError))
+            return blobFail(openError);
+        FbStatement* blob = statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
+        if (!blob)
+            return blobFail(error);
+        // Streamed in pieces and hashed on the way: memory stays the same whatever the body's size.
+        HashingReader reader(body);
+        blob->bind(u"FILEGUID"_s, doc.FILEGUID);
+        blob->bindBlob(u"DATA"_s, &reader);
+        const bool written = blob->execute(tr, error);
+        blob->clearBindings(); // the device goes out of scope
+        if (!written)
+            return blobFail(error);
+        // The row describes the body that went into the blob, whatever was measured before.
+        if (stored && !sameSha1(reader.hex(), storedHash))
+            return refuse(reader.hex());
+        doc.FILESHA1 = reader.hex();
+    }
 
     QStringList columns = {u"DT_STATUS"_s, u"ID_STATUS"_s, u"ID_AUTHOR"_s, u"ID_RECIPIENT"_s, u"AUTHORORGANIZATION"_s,
         u"RECIPIENTORGANIZATION"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"FILENAME"_s, u"FILESIZE"_s, u"FILETYPE"_s,
@@ -460,39 +636,6 @@ bool TDocumentStore::importRow(FbTransaction& tr, TDocument& doc, const QDateTim
     if (!insert.execute(tr, error))
         return fail(error);
 
-    // The blob is the master copy of the body; the import fails without it.
-    FbStatement* exists = statement(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
-    if (!exists)
-        return fail(error);
-    exists->bind(u"FILEGUID"_s, doc.FILEGUID);
-    if (!exists->open(tr, error))
-        return fail(error);
-    const bool hasBlob = exists->next(error);
-    exists->closeCursor();
-    if (!error.isEmpty())
-        return fail(error);
-    if (!hasBlob) {
-        QFile body(doc.FilePath);
-        auto blobFail = [&](const QString& message) {
-            error = u"Ошибка. Исключение при импорте файла ["_s + doc.FilePath + u"] FILEGUID["_s + doc.FILEGUID
-                + u"]: "_s + message;
-            XLog(error, u"Errors"_s);
-            return false;
-        };
-        // Never waits on the open: a FIFO put in the document's place since it was checked is refused.
-        QString openError;
-        if (!OpenForReading(body, &openError))
-            return blobFail(openError);
-        FbStatement* blob = statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
-        if (!blob)
-            return blobFail(error);
-        blob->bind(u"FILEGUID"_s, doc.FILEGUID);
-        blob->bindBlob(u"DATA"_s, &body);
-        const bool written = blob->execute(tr, error);
-        blob->clearBindings(); // the device goes out of scope
-        if (!written)
-            return blobFail(error);
-    }
     return true;
 }
 
@@ -508,7 +651,7 @@ void TDocumentStore::copyToCache(const TDocument& doc)
     } else {
         target = dir + doc.FILEGUID + u".file"_s;
     }
-    const int code = copyIntoCache(doc.FilePath, target);
+    const int code = copyIntoCache(doc.FilePath, target, doc.FILESHA1);
     if (code != FileCopy_Done)
         XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + doc.FilePath + u"] в ["_s + target
                 + u"]"_s,
@@ -527,7 +670,22 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
     qint64 rows = 0, signatureRows = 0;
     QString stepError;
     XLog(u"Удаление из базы документа: "_s + guid + kCrLf + docsSql + kCrLf);
-    const bool docsOk = runCached(tr, docSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)
+    // The blobs of the signature rows go with them: a blob without its row is never exported nor
+    // deleted again. Their GUIDs are read first, so each blob goes through the key.
+    QStringList signatureGuids;
+    bool docsOk = signatureBlobGuids(tr, guid, signatureGuids, stepError);
+    qint64 signatureBlobs = 0;
+    for (const QString& sigGuid : std::as_const(signatureGuids)) {
+        qint64 n = 0;
+        if (!docsOk
+            || !runCached(
+                tr, u"DELETE FROM FILES WHERE FILEGUID = :FILEGUID"_s, {{u"FILEGUID"_s, sigGuid}}, stepError, &n)) {
+            docsOk = false;
+            break;
+        }
+        signatureBlobs += n;
+    }
+    docsOk = docsOk && runCached(tr, docSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)
         && runCached(tr, signaturesSql, {{u"FILEGUID"_s, guid}}, stepError, &signatureRows);
     if (docsOk) {
         XLog(u"Удаление из базы документа: "_s + guid + u", удалено записей с документами: "_s
@@ -541,13 +699,29 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
         *docsDeleted = docsOk;
     XLog(u"Удаление из базы файла: "_s + guid + kCrLf + filesSql + kCrLf);
     if (runCached(tr, filesSql, {{u"FILEGUID"_s, guid}}, stepError, &rows)) {
-        XLog(u"Удаление из базы файла: "_s + guid + u", удалено записей с файлами: "_s + QString::number(rows));
+        XLog(u"Удаление из базы файла: "_s + guid + u", удалено записей с файлами: "_s
+            + QString::number(rows + signatureBlobs));
     } else {
         XLog(u"Ошибка при удалении файла из базы: FILEGUID="_s + guid + kCrLf + filesSql, u"Errors"_s);
         error = stepError;
         ok = false;
     }
     return ok;
+}
+
+bool TDocumentStore::signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error)
+{
+    FbStatement* st
+        = statement(tr, u"SELECT FILEGUID FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = 81"_s, error);
+    if (!st)
+        return false;
+    st->bind(u"FILEGUID"_s, guid);
+    if (!st->open(tr, error))
+        return false;
+    while (st->next(error))
+        guids << st->value(0).toString();
+    st->closeCursor();
+    return error.isEmpty();
 }
 
 bool TDocumentStore::DB_DeleteFile(const TDocument& doc, QString& error)

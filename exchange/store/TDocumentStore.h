@@ -73,6 +73,9 @@ public:
     bool DB_ImportFile(TDocument& doc, QString& error);
     // The same for a document with its detached signature (type 81) as one change: both or neither.
     bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error);
+    // The last import stored nothing because its GUID is stored with a different body: a refusal,
+    // which reading the packet again cannot mend, rather than a failure.
+    bool LastImportRefused() const { return m_lastRefused; }
     bool DB_DeleteFile(const TDocument& doc, QString& error);
     bool DB_DocumentSetStatus(const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
     bool DB_DocumentSetRead(const QString& fileGuid, QString& error);
@@ -120,7 +123,9 @@ private:
     bool runCached(FbTransaction& tr, const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params,
         QString& error, qint64* rows = nullptr);
     bool importDocuments(const QList<TDocument*>& docs, QString& error);
-    bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error);
+    bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced);
+    bool storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error);
+    bool signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error);
     void copyToCache(const TDocument& doc);
     bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
     bool setStatus(FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
@@ -132,4 +137,5 @@ private:
     TDatabase& m_db;
     Hooks m_hooks;
     std::map<QString, std::unique_ptr<FbStatement>> m_statements;
+    bool m_lastRefused = false;
 };

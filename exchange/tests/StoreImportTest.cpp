@@ -129,24 +129,72 @@ TEST_F(StoreTest, AnswerWithoutStoredParentChangesNothingElse)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 1);
 }
 
-TEST_F(StoreTest, ReimportLeavesOneRowOneBlobAndTheNewSignatures)
+TEST_F(StoreTest, StoredGuidTakesOnlyItsOwnBodyAgain)
 {
-    TDocument d = doc(21, kUpd21);
-    TDocument s1 = signature(d, QByteArray(600, 'a'));
-    ASSERT_TRUE(store.DB_ImportFile(d, s1, error)) << error.toStdString();
+    // The re-read after a crash brings the same body (with whichever signature came along); anything
+    // else under a stored GUID is refused and the stored document stays as it was.
+    struct Case
+    {
+        const char* what;
+        bool sameBody;
+        bool sameBodyMeasuredWrong; // the caller's SHA-1 says "same", the file on disk is another
+        bool stored;
+    };
+    const Case cases[] = {
+        {"same body, new signature: replaced", true, false, true},
+        {"different body: refused", false, false, false},
+        {"different body under the stored SHA-1: refused", false, true, false},
+    };
+    for (const Case& c : cases) {
+        TDocument d = doc(21, kUpd21);
+        TDocument s1 = signature(d, QByteArray(600, 'a'));
+        ASSERT_TRUE(store.DB_ImportFile(d, s1, error)) << error.toStdString();
+        const QString storedSha1 = column(u"FILESHA1"_s, d.FILEGUID).toString();
 
-    TDocument again = d;
-    again.FilePath = writeFile(u"second.xml"_s, kUpd21 + u"<!-- v2 -->"_s);
-    TDocument s2 = signature(again, QByteArray(700, 'b'));
-    ASSERT_TRUE(store.DB_ImportFile(again, s2, error)) << error.toStdString();
+        TDocument again = d;
+        again.FilePath = writeFile(u"again-"_s + d.FILEGUID + u".xml"_s, c.sameBody ? kUpd21 : u"<Чужой/>"_s);
+        again.FILESHA1 = c.sameBody || c.sameBodyMeasuredWrong ? d.FILESHA1 : File_SHA1_s(again.FilePath);
+        again.ID_AUTHOR = u"2VQ666"_s;
+        TDocument s2 = signature(again, QByteArray(700, 'b'));
+        const bool ok = store.DB_ImportFile(again, s2, error);
+        EXPECT_EQ(ok, c.stored) << c.what;
+        EXPECT_EQ(store.LastImportRefused(), !c.stored) << c.what;
+        if (!c.stored) {
+            EXPECT_TRUE(error.startsWith(u"Документ с этим идентификатором уже получен с другим содержимым: "_s))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(storedSha1)) << c.what;
+            EXPECT_TRUE(error.contains(File_SHA1_s(again.FilePath))) << c.what;
+            EXPECT_TRUE(error.contains(u"2VQ666"_s)) << c.what;
+        }
 
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, s2.FILEGUID), 1);
-    QFile body(cache(d.FILEGUID + u".file"_s));
-    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(body.readAll().endsWith("<!-- v2 -->"));
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1) << c.what;
+        EXPECT_EQ(column(u"FILESHA1"_s, d.FILEGUID).toString(), storedSha1) << c.what;
+        EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.stored ? u"2VQ666"_s : u"2VQ200"_s) << c.what;
+        const TDocument& keptSig = c.stored ? s2 : s1;
+        const TDocument& goneSig = c.stored ? s1 : s2;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID), 1)
+            << c.what;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, keptSig.FILEGUID), 1) << c.what;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, goneSig.FILEGUID), 0) << c.what;
+        EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), keptSig.FILESIZE) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s))) << c.what;
+    }
+
+    // No blob without its row, and every cached file is the blob it copies.
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM FILES f WHERE NOT EXISTS (SELECT 1 FROM DOCS d WHERE d.FILEGUID = f.FILEGUID)"_s),
+        0);
+    for (const QFileInfo& file : QDir(TDocumentStore::GetStorageDir()).entryInfoList(QDir::Files)) {
+        const QString name = file.fileName();
+        const QString guid = name.left(36);
+        QString sql = u"SELECT f.DATA FROM FILES f WHERE f.FILEGUID = :GUID"_s;
+        if (name.endsWith(u".sig"_s))
+            sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
+                  "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = 81"_s;
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(scalar(sql, guid).toByteArray(), f.readAll()) << name.toStdString();
+    }
 }
 
 TEST_F(StoreTest, SignaturesLandBesideTheBodyInTheCache)
@@ -212,7 +260,7 @@ TEST_F(StoreTest, FailedBlobInsertKeepsThePreviousVersion)
     exec(u"CREATE EXCEPTION E_TEST 'disk full'"_s);
     exec(u"CREATE TRIGGER T_FILES FOR FILES BEFORE INSERT AS BEGIN EXCEPTION E_TEST; END"_s);
     TDocument next = old;
-    next.FilePath = writeFile(u"new.xml"_s, u"<Файл>новый</Файл>"_s);
+    next.FilePath = writeFile(u"new.xml"_s, u"<Файл>старый</Файл>"_s);
     next.DOCNUMBER = u"NEW"_s;
     EXPECT_FALSE(store.DB_ImportFile(next, error));
     EXPECT_TRUE(error.contains(u"disk full"_s)) << error.toStdString();
@@ -220,6 +268,8 @@ TEST_F(StoreTest, FailedBlobInsertKeepsThePreviousVersion)
     EXPECT_EQ(column(u"DOCNUMBER"_s, old.FILEGUID).toString(), u"-"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, old.FILEGUID), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, old.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, oldSig.FILEGUID), 1);
+    EXPECT_TRUE(QFileInfo::exists(cache(old.FILEGUID + u".file.sig"_s)));
     EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 5) << "the parent's change went with the rest";
     QFile body(cache(old.FILEGUID + u".file"_s));
     ASSERT_TRUE(body.open(QIODevice::ReadOnly));
@@ -247,15 +297,14 @@ TEST_F(StoreTest, SignatureOfInformalFileSeesItsParentInTheSameChange)
     EXPECT_EQ(column(u"SUMMA"_s, s.FILEGUID).toString(), u"42.00"_s);
 }
 
-TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsButNotTheirBlobs)
+TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
 {
     TDocument d = doc(21, kUpd21);
     TDocument s = signature(d, QByteArray(600, 's'));
     ASSERT_TRUE(store.DB_ImportFile(d, s, error));
     ASSERT_TRUE(store.DB_DeleteFile(d, error)) << error.toStdString();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, s.FILEGUID), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0) << "no blob is left without its row";
     EXPECT_TRUE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s))) << "the cache is not touched";
 }
 
