@@ -212,6 +212,13 @@ public:
                 return true;
             }
             m_scan = m_buffer.size();
+            // A file without line breaks is not held whole: a line longer than this is cut, and the rest
+            // is read as the next line.
+            if (m_scan - m_pos >= kMaxLine) {
+                line = m_buffer.mid(m_pos, kMaxLine);
+                m_pos = m_scan = m_pos + kMaxLine;
+                return true;
+            }
             if (!fill()) {
                 if (m_pos >= m_buffer.size())
                     return false;
@@ -223,6 +230,8 @@ public:
     }
 
     bool failed() const { return m_failed; }
+
+    static constexpr qsizetype kMaxLine = 1 << 20;
 
 private:
     bool fill()

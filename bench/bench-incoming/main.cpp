@@ -4,6 +4,11 @@
 //
 //   bench-incoming [COUNT...]      (default: 1000 10000)
 //
+// Then the client program itself (beside this benchmark, without a display) is started twice with one
+// document delivered: one of 300 MB against one ordinary document, the idle client. Its peak resident memory
+// once the document is stored (the body goes to the blob and the cache in pieces, so the large one may cost
+// only a few megabytes more).
+//
 // The check's fixed waits between turns (the delay before a turn, the five seconds before a follow-up) are
 // not part of its time: only the turns are timed, from the first packet to the last document stored.
 
@@ -20,9 +25,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -119,12 +129,9 @@ qint64 floorMs(const QString& root, int count)
     return timer.elapsed();
 }
 
-// Ours: the packets in the CF2 folder as the workstation program leaves them, read turn after turn.
-qint64 checkMs(const QString& root, int count, int& stored)
+// The packet the workstation program leaves for each document, written well before the check comes.
+void writePackets(const QString& cf2, const QList<Delivered>& docs)
 {
-    Program program(root + u"check/"_s);
-    const QString cf2 = root + u"check/CF2/"_s;
-    const QList<Delivered> docs = makeDocuments(cf2 + u"in/"_s, count);
     int n = 0;
     for (const Delivered& d : docs) {
         ClientDataSet packet;
@@ -151,6 +158,15 @@ qint64 checkMs(const QString& root, int count, int& stored)
         if (f.open(QIODevice::ReadWrite))
             f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     }
+}
+
+// Ours: the packets in the CF2 folder as the workstation program leaves them, read turn after turn.
+qint64 checkMs(const QString& root, int count, int& stored)
+{
+    Program program(root + u"check/"_s);
+    const QString cf2 = root + u"check/CF2/"_s;
+    const QList<Delivered> docs = makeDocuments(cf2 + u"in/"_s, count);
+    writePackets(cf2, docs);
     TDocumentStore store(program.db, {[] { return QStringList {u"2VQ1001"_s}; }, {}, {}});
     TCheckNewDocs check;
     check.SetStore(&store);
@@ -170,6 +186,78 @@ qint64 checkMs(const QString& root, int count, int& stored)
     ScanDir(cf2 + u"Обработанные/"_s, u"*.CF2"_s, done);
     stored = int(done.size());
     return total;
+}
+
+// The peak resident size of a process, in MB.
+double peakMbOf(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// The client itself (the program next to this benchmark, without a display) with one document of `bytes`
+// bytes delivered by the stand-in: its peak resident memory once the document is stored.
+double clientPeakMb(const QString& root, int bytes, bool& stored)
+{
+    stored = false;
+    AwpStandin standin(root + u"home/Monitoring"_s);
+    QString error;
+    if (!standin.Setup(error)) {
+        print(u"stand-in: "_s + error);
+        return 0;
+    }
+    standin.SetRunning(true);
+    // Written here, so the client's peak holds only what its own reading needs.
+    const QString file = WriteSampleDocument(root + u"source/"_s, 1, u"2VQ2002"_s, u"2VQ1001"_s, bytes, nullptr);
+    QStringList packets;
+    if (!standin.Deliver({file}, u"2VQ2002"_s, u"2VQ1001"_s, &packets, error)) {
+        print(u"deliver: "_s + error);
+        return 0;
+    }
+    QFile::remove(file);
+    for (const QString& packet : std::as_const(packets)) {
+        QFile f(packet);
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    const QString program = root + u"program/"_s;
+    QDir().mkpath(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLVANE_HOME"_s, program);
+    env.insert(u"HOME"_s, root + u"home"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardErrorFile(QProcess::nullDevice());
+    client.start(QCoreApplication::applicationDirPath() + u"/quillvane-edo"_s, {});
+    if (!client.waitForStarted()) {
+        print(u"client: "_s + client.errorString());
+        return 0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 600000 && client.state() == QProcess::Running) {
+        const bool taken
+            = std::none_of(packets.begin(), packets.end(), [](const QString& p) { return QFileInfo::exists(p); });
+        if (taken && !QDir(program + u"files"_s).entryList({u"*.file"_s}, QDir::Files).isEmpty()) {
+            stored = true;
+            break;
+        }
+        QThread::msleep(100);
+    }
+    // A moment more: what the turn does after the copy (the move, the list reload) counts too.
+    QThread::msleep(stored ? 3000 : 0);
+    const double peak = peakMbOf(client.processId());
+    client.terminate();
+    if (!client.waitForFinished(30000))
+        client.kill();
+    return peak;
 }
 
 } // namespace
@@ -194,6 +282,17 @@ int main(int argc, char** argv)
         print(u"BENCH incoming-"_s + QString::number(count) + u": "_s + QString::number(ours) + u" vs "_s
             + QString::number(floor) + u" ms = "_s
             + QString::number(double(ours) / double(std::max<qint64>(floor, 1)), 'f', 2) + u'x');
+    }
+    {
+        QTemporaryDir temp;
+        bool idleStored = false, largeStored = false;
+        const double idle = clientPeakMb(temp.path() + u"/idle/"_s, 6000, idleStored);
+        const double large = clientPeakMb(temp.path() + u"/large/"_s, 300 << 20, largeStored);
+        if (!idleStored || !largeStored)
+            print(u"peak: a document was not stored"_s);
+        print(u"BENCH incoming-peak-300mb: "_s + QString::number(large, 'f', 1) + u" vs "_s
+            + QString::number(idle, 'f', 1) + u" MB = "_s + QString::number(large / std::max(idle, 1.0), 'f', 2)
+            + u'x');
     }
     return 0;
 }

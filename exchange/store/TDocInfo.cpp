@@ -1,10 +1,12 @@
 #include "TDocInfo.h"
+#include "Cp1251.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
 
 #include <QDate>
+#include <QFile>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,30 @@ QString attribute(const QString& piece, const QString& name)
     return CopyStrBetween(piece, name + u"=\""_s, u"\""_s);
 }
 
+// A document of up to this size is read whole for its card; a larger one only by its head and its tail.
+constexpr qint64 kWholeCardText = 8 << 20;
+constexpr qint64 kCardPart = 256 << 10;
+
+// The text the card's markers are looked for in. The values sit in the head (number, date, parties) and
+// after the goods table (totals); a large document is its table, so its middle is never read: memory
+// stays the same whatever the document's size. `whole` says whether the text is the whole file.
+QString cardText(const QString& file, bool& whole)
+{
+    whole = true;
+    const qint64 size = FSizeX64(file);
+    if (size <= kWholeCardText)
+        return Get_Text(file);
+    whole = false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = in.read(kCardPart);
+    if (!in.seek(size - kCardPart))
+        return Cp1251::decode(head);
+    const QByteArray tail = in.read(kCardPart);
+    return Cp1251::decode(head) + u"\r\n"_s + Cp1251::decode(tail);
+}
+
 // "dd.MM.yyyy" as a date; invalid when the text is no such date.
 QDateTime dateOf(const QString& text)
 {
@@ -40,8 +66,8 @@ QDateTime dateOf(const QString& text)
     return date;
 }
 
-bool summaryFromText(
-    int type, const QString& text, const QString& fileName, TDocInfo& info, const TDocInfoSources& sources)
+bool summaryFromText(int type, const QString& text, bool wholeText, const QString& fileName, TDocInfo& info,
+    const TDocInfoSources& sources)
 {
     DocInfo_Clear(info);
     QString number, date, total;
@@ -73,7 +99,8 @@ bool summaryFromText(
         number = attribute(e, u"НомДокПРУ"_s);
         date = attribute(e, u"ДатаДокПРУ"_s);
         QString readNumber, readTotal;
-        if (sources.actExecutorTitle && sources.actExecutorTitle(fileName, readNumber, readTotal)) {
+        // The format reader loads the whole document: a large one keeps the values of its markers.
+        if (wholeText && sources.actExecutorTitle && sources.actExecutorTitle(fileName, readNumber, readTotal)) {
             number = readNumber;
             total = readTotal;
         }
@@ -153,7 +180,9 @@ bool GetDocNumSumInfo(
     int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
 {
     error.clear();
-    return summaryFromText(typeCode, Get_Text(fileName), fileName, info, sources);
+    bool whole = true;
+    const QString text = cardText(fileName, whole);
+    return summaryFromText(typeCode, text, whole, fileName, info, sources);
 }
 
 QString DocDisplayName(const TDocument& doc)
@@ -174,13 +203,14 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
 {
     error.clear();
     const int type = doc.FILETYPE;
-    const QString text = (type == 80 || type == 90) ? QString() : Get_Text(doc.FilePath);
+    bool whole = true;
+    const QString text = (type == 80 || type == 90) ? QString() : cardText(doc.FilePath, whole);
 
     const QString seller = XML2Value(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
     const QString buyer = XML2Value(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
     auto summary = [&] {
         TDocInfo info;
-        if (summaryFromText(type, text, doc.FilePath, info, sources)) {
+        if (summaryFromText(type, text, whole, doc.FilePath, info, sources)) {
             doc.DOCNUMBER = info.Number;
             doc.DocDateText = info.Date.toString(u"dd.MM.yyyy"_s);
             doc.SUMMA = info.Total;

@@ -94,6 +94,30 @@ TEST(DocInfo, CardIsCutFromTheRawText)
     }
 }
 
+TEST(DocInfo, LargeDocumentGivesItsCardFromHeadAndTail)
+{
+    // Ten megabytes of goods lines between the head and the totals: the card is the same as for a short one.
+    TempHome home;
+    QString rows;
+    const QString row = u"<СведТов НомСтр=\"1\" НаимТов=\"Болт\" СтТовУчНал=\"1.00\"/>\r\n"_s;
+    rows.reserve(10 << 20);
+    while (rows.size() < (10 << 20))
+        rows += row;
+    TDocument doc;
+    DocumentClear(doc);
+    doc.FILETYPE = 21;
+    doc.FilePath = writeCp1251(home,
+        u"<Файл><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"_s + kParties + u"</СвСчФакт><ТаблСчФакт>"_s + rows
+            + u"<ВсегоОпл СтТовБезНДСВсего=\"100\" СтТовУчНалВсего=\"120.00\"></ВсегоОпл></ТаблСчФакт></Файл>"_s);
+    QDateTime statusTime;
+    QString error;
+    EXPECT_TRUE(Get_DocInfo(doc, statusTime, error));
+    EXPECT_EQ(doc.DOCNAME, u"УПД (Продавец) № 15 от 01.02.2021"_s);
+    EXPECT_EQ(doc.SUMMA, u"120.00"_s);
+    EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО \"Продавец\""_s);
+    EXPECT_EQ(doc.RECIPIENTORGANIZATION, u"АО Покупатель"_s);
+}
+
 TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
 {
     TempHome home;
