@@ -1,6 +1,7 @@
 #include "TDatabase.h"
 #include "AppPaths.h"
 #include "DatabaseSchema.h"
+#include "FileModes.h"
 #include "Unit_Log.h"
 
 #include <QDir>
@@ -75,6 +76,9 @@ bool TDatabase::Connect(QString& error)
         ok = m_read.open(m_params, error);
     if (!ok)
         Disconnect();
+    else
+        // The engine checks no password: the file's mode is the database's only protection.
+        FileModes::SetPrivateMode(m_params.database);
     return ok;
 }
 

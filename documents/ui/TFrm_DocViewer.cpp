@@ -1,6 +1,7 @@
 #include "TFrm_DocViewer.h"
 
 #include "DocumentView.h"
+#include "FileModes.h"
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
@@ -513,8 +514,10 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
     sheet.pageNumberText = PageFooter(name);
     auto* pdf = new THtml2Pdf(this);
     BeginWork();
-    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file](bool ok, const QString& error) {
+    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file, html](bool ok, const QString& error) {
         pdf->deleteLater();
+        FileModes::SetUsualMode(file);
+        FileModes::SetUsualMode(html);
         if (!ok) {
             Dialogs::Warning(this,
                 u"Не удалось выполнить сохранение в файл\r\n"_s + QFileInfo(file).fileName() + u"\r\n\r\n"_s + error);
@@ -567,11 +570,19 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         const QString answerSignature = Document.AnswerFilePath + u".sig"_s;
         File_Copy(answerSignature, QString(answer).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s);
         File_Copy(answerSignature, answer + u".sig"_s);
+        for (const QString& written :
+            {answer, QString(answer).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s, answer + u".sig"_s})
+            FileModes::SetUsualMode(written);
     }
+    // What the user saves elsewhere is theirs to share: the usual modes, not the program folder's.
+    for (const QString& written :
+        {chosen, QString(chosen).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s, chosen + u".sig"_s})
+        FileModes::SetUsualMode(written);
     m_dm.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
     OpenExplorerAndSelectFile(chosen);
     BeginWork();
-    PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this](bool ok, const QString& pdfError) {
+    PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this, chosen](bool ok, const QString& pdfError) {
+        FileModes::SetUsualMode(chosen + u".pdf"_s);
         if (!ok)
             m_dm.Log(pdfError);
         ShowWait(false);
@@ -956,6 +967,7 @@ void TFrm_DocViewer::ArchiveZip()
     QString message;
     if (ZipFilesAndFolders(
             m_archive->files, m_archive->names, m_archive->target, message, u"ctMaximum"_s, true, true)) {
+        FileModes::SetUsualMode(m_archive->target);
         FullRemoveDir(m_archive->folder, true, false, true);
         m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->target, 0, 5);
         OpenExplorerAndSelectFile(m_archive->target);

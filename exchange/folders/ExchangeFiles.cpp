@@ -1,4 +1,5 @@
 #include "ExchangeFiles.h"
+#include "FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,8 @@ int MoveToFreeName(
     movedTo.clear();
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder)) {
+    // The processed and error folders sit in the exchange folders, which keep the workstation program's modes.
+    if (!FileModes::MakePathForOthers(folder)) {
         error = u"Ошибка: не удалось создать папку ["_s + folder + u"]"_s;
         return 1;
     }

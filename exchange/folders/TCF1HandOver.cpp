@@ -1,4 +1,5 @@
 #include "TCF1HandOver.h"
+#include "FileModes.h"
 
 #include "DataPacketWriter.h"
 #include "Unit_FS.h"
@@ -109,7 +110,7 @@ bool TCF1HandOver::CreateCF1(const TCF1Document& doc, QString& ErrorText, QStrin
     CF1FileName.clear();
     const QString cf1 = withSlash(m_hooks.cf1Dir ? m_hooks.cf1Dir() : QString());
     const QString out = cf1 + u"out/"_s;
-    if (cf1.isEmpty() || !QDir().mkpath(out)) {
+    if (cf1.isEmpty() || !FileModes::MakePathForOthers(out)) {
         ErrorText = u"Не удалось создать папку для сохранения исходящего документа:\r\n"_s + out;
         return false;
     }
@@ -117,8 +118,11 @@ bool TCF1HandOver::CreateCF1(const TCF1Document& doc, QString& ErrorText, QStrin
     const QDateTime moment = now();
     const QString target
         = freeCopyPath(out + moment.toString(u"yyyy/MM/dd/hhmmss"_s), QFileInfo(doc.FileAddress).fileName());
+    // The exchange folders are the workstation program's: what goes there keeps the usual modes.
+    FileModes::MakePathForOthers(QFileInfo(target).absolutePath());
     QString why;
     const int code = File_Copy(doc.FileAddress, target, &why);
+    FileModes::SetUsualMode(target);
     if (code != FileCopy_Done) {
         ErrorText = u"Ошибка при копировании файла ["_s + doc.FileAddress + u"] в "_s + target + u". Код ошибки: "_s
             + QString::number(code) + u' ' + why;
@@ -135,6 +139,7 @@ bool TCF1HandOver::CreateCF1(const TCF1Document& doc, QString& ErrorText, QStrin
             break;
     }
     const bool saved = Save_Bytes(PacketBytes(doc, target), CF1FileName, ErrorText);
+    FileModes::SetUsualMode(CF1FileName);
     if (m_hooks.requestCheck)
         m_hooks.requestCheck(kCheckDelayMs);
     return saved;

@@ -1,4 +1,5 @@
 #include "TServiceRequests.h"
+#include "FileModes.h"
 
 #include "ClientDataSet.h"
 #include "DataPacketXml.h"
@@ -110,6 +111,7 @@ bool TServiceRequests::CreateRequest(int Code, const QString& Value, QString& Re
     }
     AnswerFile = RequestFile + AnswerExtension;
     const bool ok = Save_Bytes(RequestBytes(Code, Value, AnswerFile), RequestFile, ErrorText);
+    FileModes::SetUsualMode(RequestFile); // read by the workstation program
     QThread::msleep(1);
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include "AppPaths.h"
+#include "FileModes.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TWidgetNotifier.h"
@@ -32,6 +33,8 @@ void showWarning(const ProgramRunOptions& options, const QString& text)
 
 int RunProgram(QApplication& app, const ProgramRunOptions& options)
 {
+    // Before anything is written: the program folder's files are its user's alone.
+    FileModes::UsePrivateModes();
     app.setApplicationName(u"Quillvane.ЭДО"_s);
     app.setApplicationDisplayName(u"Quillvane.ЭДО"_s);
 

@@ -11,14 +11,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -276,4 +279,93 @@ TEST(ProgramRun, DatabaseThatCannotBeOpenedShowsTheErrorAndEndsTheProgram)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(u"Ошибка при подключении к базе данных:\r\n"_s)) << shown[0].toStdString();
     EXPECT_TRUE(lockReleasedBeforeReturn);
+}
+
+TEST(ProgramRun, WhatARunCreatesInTheProgramFolderIsItsUsersAlone)
+{
+    // A run that stores a delivered document: the database, the body cache, the logs, the settings, the
+    // configuration copies; none of it may be readable by others. The exchange folders it writes in keep
+    // the usual modes, for the workstation program.
+    TempHome home;
+    const mode_t usualMask = ::umask(022);
+    ::umask(usualMask);
+    AwpStandin standin(QDir::homePath() + u"/Monitoring"_s);
+    QString error;
+    ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+    standin.SetRunning(true);
+    const QString guid = u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
+    const QString file = home.path(u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240201_"_s + guid + u".xml"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240201_"
+            + guid.toLatin1() + "\"/>\r\n");
+    }
+    QStringList packets;
+    ASSERT_TRUE(standin.Deliver({file}, u"2VQ2002"_s, u"2VQ1001"_s, &packets, error)) << error.toStdString();
+    for (const QString& packet : std::as_const(packets)) {
+        QFile f(packet);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    QSet<QString> before;
+    for (QDirIterator it(
+             home.dir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        before.insert(it.next());
+
+    const QString exe = QStringLiteral(QV_PROGRAM_DIR) + u"/quillvane-edo"_s;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLVANE_HOME"_s, home.dir());
+    env.insert(u"HOME"_s, QDir::homePath());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(exe, {});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString processed = standin.CF2Dir() + u"Обработанные"_s;
+    EXPECT_TRUE(eventually([&] {
+        return !QDir(home.path(u"files"_s)).entryList({u"*.file"_s}, QDir::Files).isEmpty()
+            && QFileInfo(processed).isDir()
+            && std::all_of(packets.begin(), packets.end(), [](const QString& p) { return !QFileInfo::exists(p); });
+    })) << "the delivered document was not stored: "
+        <<
+        [&] {
+            QStringList all;
+            for (QDirIterator it(home.dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                all << it.next();
+            return all.join(u'\n').toStdString();
+        }();
+    ::kill(pid_t(run.processId()), SIGTERM);
+    ASSERT_TRUE(run.waitForFinished(30000));
+
+    const QString exchange = QDir::homePath() + u'/';
+    int privateCount = 0;
+    for (QDirIterator it(
+             home.dir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        if (before.contains(path))
+            continue;
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        if (S_ISLNK(info.st_mode))
+            continue;
+        const mode_t others = info.st_mode & 077;
+        if (path.startsWith(exchange)) {
+            const mode_t usual = (S_ISDIR(info.st_mode) ? 0777 : 0666) & ~usualMask;
+            // Only what the client itself made there: the packets moved keep the workstation program's mode.
+            if (path.startsWith(processed) && S_ISDIR(info.st_mode)) {
+                EXPECT_EQ(info.st_mode & 0777, usual) << path.toStdString();
+            }
+            continue;
+        }
+        EXPECT_EQ(others, 0u) << path.toStdString() << " is open to others: " << std::oct << (info.st_mode & 0777);
+        ++privateCount;
+    }
+    EXPECT_GT(privateCount, 5) << "the run created its files";
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"EDO.FDB"_s)));
 }
