@@ -1,10 +1,12 @@
 #include "FbEngine.h"
 #include "FbInternal.h"
 #include "TerminationSignals.h"
+#include "Unit_ExceptLog.h"
 
 #include <QDir>
 #include <QMutex>
 #include <csignal>
+#include <cstring>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -24,6 +26,17 @@ int confirmShutdown(const int reason, const int, void*)
 }
 } // namespace
 
+// The engine's own libraries (the client library and the plugins it loads: engine, character sets) raise
+// and catch exceptions of their own on ordinary paths (every attach tries the providers in turn); failures
+// reach the program through status vectors only.
+static bool isEngineModule(const char* modulePath)
+{
+    const char* slash = std::strrchr(modulePath, '/');
+    const char* name = slash ? slash + 1 : modulePath;
+    return std::strncmp(name, "libfbclient", 11) == 0 || std::strncmp(name, "libEngine", 9) == 0
+        || std::strstr(modulePath, "/firebird/") != nullptr;
+}
+
 void prepareEnvironment()
 {
     static QMutex mutex;
@@ -32,6 +45,7 @@ void prepareEnvironment()
     if (done)
         return;
     done = true;
+    SetSelfHandlingModules(isEngineModule);
     if (::geteuid() != 0 && !qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
         // The engine creates only the last part of the path; the temporary folder always exists.
         const QString dir = QDir::tempPath() + u"/firebird-"_s + QString::number(::geteuid());

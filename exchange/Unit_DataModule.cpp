@@ -302,8 +302,10 @@ void TDM::TM_OnStartTimer()
     }
     if (!ok) {
         ::Log(u"Ошибка при подключении к базе"_s, std::runtime_error(error.toStdString()), u"DB"_s);
+        // Without an address the sentence would end in nothing: it is left out.
+        const QString email = SupportEmail().trimmed();
         emit databaseConnectFailed(u"Ошибка при подключении к базе данных:\r\n"_s + error + u"\r\n"_s
-            + u"Передайте информацию на email: "_s + SupportEmail() + u" "_s + u"\r\n"_s
+            + (email.isEmpty() ? QString() : u"Передайте информацию на email: "_s + email + u" "_s + u"\r\n"_s)
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
         return;
     }

@@ -3,11 +3,16 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TempHome.h"
+#include "Unit_ExceptLog.h"
+#include "Unit_Log.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -287,4 +292,35 @@ TEST_F(FbLayer, StatementOutlivingItsAttachmentIsNoLongerPrepared)
     ASSERT_TRUE(st->open(tr, error));
     EXPECT_TRUE(st->next(error));
     st.reset();
+}
+
+TEST_F(FbLayer, EngineExceptionsHandledInsideAreNotReported)
+{
+    // The engine raises and catches exceptions of its own on every attach; only the program's own throws
+    // belong in the exception log.
+    StartLog();
+    StartExceptionTracking();
+    {
+        FbConnection other;
+        ASSERT_TRUE(other.open(params, error)) << error.toStdString();
+        FbConnection::Params missing = params;
+        missing.database = home.path(u"none/EDO.FDB"_s);
+        FbConnection failing;
+        EXPECT_FALSE(failing.open(missing, error));
+        FbTransaction tr(other);
+        ASSERT_TRUE(tr.start(error));
+        FbStatement st(other);
+        EXPECT_FALSE(st.prepare(tr, u"SELECT NOPE FROM T"_s, error));
+    }
+    try {
+        throw std::runtime_error("своё исключение");
+    } catch (const std::exception&) {
+    }
+    StopExceptionTracking();
+    LogWriter().Stop();
+    QFile log(home.path(u"LOG/"_s + TLogWriter::FileName(u"Exception"_s, QDate::currentDate(), true)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the program's own throw is still reported";
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(u"StackInfo: start"_s), 1) << text.left(3000).toStdString();
+    EXPECT_TRUE(text.contains(u"своё исключение"_s));
 }

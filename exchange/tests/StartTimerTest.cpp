@@ -103,6 +103,22 @@ TEST(StartTimer, IndexThatFailsIsRecordedAndNeverTriedAgain)
     EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
 }
 
+TEST(StartTimer, DatabaseThatCannotBeOpenedWithoutSupportAddressLeavesOutTheEmailSentence)
+{
+    TempHome home;
+    QFile junk(home.path(u"EDO.FDB"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+    TDM dm(nullptr, kStart);
+    QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
+    start(dm);
+    ASSERT_EQ(failures.count(), 1);
+    const QString text = failures.at(0).at(0).toString();
+    EXPECT_FALSE(text.contains(u"email"_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\r\nСейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s));
+}
+
 TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
 {
     TempHome home;

@@ -26,6 +26,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic<bool> g_tracking {false};
+std::atomic<ForeignModuleFilter> g_selfHandling {nullptr};
+
+// True when the code at `from` lies in a library that catches its own exceptions.
+bool raisedInSelfHandlingModule(const void* from)
+{
+    const ForeignModuleFilter filter = g_selfHandling.load(std::memory_order_relaxed);
+    if (!filter)
+        return false;
+    Dl_info info {};
+    return dladdr(from, &info) && info.dli_fname && filter(info.dli_fname);
+}
 thread_local bool t_inHook = false;
 thread_local boost::stacktrace::stacktrace t_lastStack {0, 0};
 
@@ -196,7 +207,8 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void(_GLIBCXX_CD
 {
     using Throw = void (*)(void*, std::type_info*, void(_GLIBCXX_CDTOR_CALLABI*)(void*));
     static const Throw real = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
-    if (g_tracking.load(std::memory_order_relaxed) && !t_inHook) {
+    if (g_tracking.load(std::memory_order_relaxed) && !t_inHook
+        && !raisedInSelfHandlingModule(__builtin_return_address(0))) {
         t_inHook = true;
         try {
             reportThrow(object, type);
@@ -221,6 +233,11 @@ void StartExceptionTracking()
     (void)registered;
     installFatalSignals();
     g_tracking = true;
+}
+
+void SetSelfHandlingModules(ForeignModuleFilter filter)
+{
+    g_selfHandling = filter;
 }
 
 void StopExceptionTracking()

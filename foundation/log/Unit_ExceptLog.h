@@ -12,6 +12,11 @@
 // was raised. Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write a report of their own before the
 // process ends as it would have. Nothing is written while the log is off (StartLog).
 void StartExceptionTracking();
+// Libraries that raise and catch exceptions inside themselves and report failures by other means (the
+// database engine's status vectors): a throw raised by code in a module whose path the filter accepts is
+// not reported. One filter for the process; null removes it.
+using ForeignModuleFilter = bool (*)(const char* modulePath);
+void SetSelfHandlingModules(ForeignModuleFilter filter);
 void StopExceptionTracking();
 bool ExceptionTrackingActive();
 

@@ -5,6 +5,8 @@
 #include "FnsUpd501.h"
 #include "UNIT_XML.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -103,24 +105,59 @@ QString formCandidate(const QString& ident)
     return {};
 }
 
-QString schemaResult(const QString& file)
+// Why a file cannot be looked at as a document at all: unreadable, empty, or not text that starts as XML.
+// Empty when it can.
+QString unreadableReason(const QString& file)
 {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return u"Нет доступа к файлу: "_s + file + u" ("_s + in.errorString() + u')';
+    const QByteArray head = in.read(4096);
+    if (in.error() != QFileDevice::NoError)
+        return u"Ошибка чтения файла: "_s + file + u" ("_s + in.errorString() + u')';
+    if (head.isEmpty())
+        return u"Пустой файл: "_s + file;
+    QByteArrayView text(head);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    if (head.contains('\0') || i == text.size() || text[i] != '<')
+        return u"Файл не является XML-документом: "_s + file;
+    return {};
+}
+
+// True when the schema folder holds no schema at all: nothing could be checked.
+bool schemasInstalled()
+{
+    return !QDir(XsdFolder()).entryList({u"*.xsd"_s, u"*.XSD"_s}, QDir::Files).isEmpty();
+}
+
+QString schemaResult(const QString& file, bool& failed)
+{
+    failed = false;
+    if (!schemasInstalled())
+        return u"missing: Схемы ФНС не установлены: "_s + XsdFolder();
     QString ident;
     Get_IdentFileName(file, ident);
     QString xsd = formCandidate(ident);
     if (!FindXSD(file, xsd))
         return u"missing"_s;
     QString error;
-    return Check_XML(file, xsd, error) ? u"ok"_s : u"error: "_s + error;
+    if (Check_XML(file, xsd, error))
+        return u"ok"_s;
+    failed = true;
+    return u"error: "_s + error;
 }
 
 } // namespace
 
-QString Line(const QString& file, bool* readable)
+QString Line(const QString& file, bool* passed)
 {
     const bool exists = QFileInfo(file).isFile();
-    if (readable)
-        *readable = exists;
+    if (passed)
+        *passed = false;
     const int type = Get_PrimeDocType(file, 80);
     QString sender, recipient, date, guid;
     if (!Get_USERS_FromFileName(file, sender, recipient, date, guid)) {
@@ -136,7 +173,15 @@ QString Line(const QString& file, bool* readable)
         fields.append(u"schema=error: Не найден файл: "_s + flat(file));
         return fields.join(u'\t');
     }
-    fields.append(u"schema="_s + flat(schemaResult(file)));
+    const QString unreadable = unreadableReason(file);
+    if (!unreadable.isEmpty()) {
+        fields.append(u"schema=error: "_s + flat(unreadable));
+        return fields.join(u'\t');
+    }
+    bool failed = false;
+    fields.append(u"schema="_s + flat(schemaResult(file, failed)));
+    if (passed)
+        *passed = !failed;
     for (const Reader& r : readers()) {
         if (std::find(r.types.begin(), r.types.end(), type) != r.types.end()) {
             fields.append(u"read="_s + flat(r.summary(file)));

@@ -1,6 +1,6 @@
 // edo-inspect FILE...: for each FNS document file, one tab-separated line with its type code, participant
 // IDs, date, GUID and the result of its schema check (see EdoIdentify.h). Exit code 0 when every file
-// could be read, 1 when one could not, 2 without arguments.
+// could be read and passed its schema check, 1 when one did not, 2 without arguments.
 
 #include "EdoIdentify.h"
 
@@ -19,10 +19,10 @@ int main(int argc, char** argv)
     }
     int rc = 0;
     for (const QString& file : files) {
-        bool readable = true;
-        const QByteArray line = EdoInspect::Line(file, &readable).toUtf8() + '\n';
+        bool passed = false;
+        const QByteArray line = EdoInspect::Line(file, &passed).toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        if (!readable)
+        if (!passed)
             rc = 1;
     }
     return rc;

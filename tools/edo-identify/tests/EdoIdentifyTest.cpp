@@ -42,7 +42,16 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         const char* name;
         QString file;
         QStringList expected; // every field after the file name
+        bool passed;
     };
+    const QString empty = home.path(u"empty.xml"_s);
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString binary = home.path(u"picture.xml"_s);
+    {
+        QFile f(binary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    }
     const QString seller = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
     const QString invoice = fixture(u"ON_SFAKT_invoice.xml"_s);
     const QString sample = SharedTestData(u"fns/samples/upd-schf.xml"_s);
@@ -50,25 +59,37 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         {"seller_title", seller,
             {u"type=21"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20240201"_s,
                 u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
-                u"read=УПД № УПД-17 от 01.02.2024, строк 2, всего 3100.00"_s}},
+                u"read=УПД № УПД-17 от 01.02.2024, строк 2, всего 3100.00"_s},
+            true},
         {"legacy_invoice_without_installed_schema", invoice,
             {u"type=3"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20150310"_s,
                 u"guid=9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s, u"schema=missing"_s,
-                u"read=счёт-фактура № СФ-101 от 10.03.2015, строк 2, всего 118500.00"_s}},
+                u"read=счёт-фактура № СФ-101 от 10.03.2015, строк 2, всего 118500.00"_s},
+            true},
         {"newer_revision_sample", sample,
             {u"type=160"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
                 u"schema=error: Ошибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение '5.03': поиск среди "
                 u"ограничений завершился с ошибкой, допустимы {'5.01'} Строка [2] Текст: <Файл "
-                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s}},
+                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s},
+            false},
         {"missing_file", home.path(u"none.xml"_s),
             {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
-                u"schema=error: Не найден файл: "_s + home.path(u"none.xml"_s)}},
+                u"schema=error: Не найден файл: "_s + home.path(u"none.xml"_s)},
+            false},
+        {"empty_file", empty,
+            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: Пустой файл: "_s + empty},
+            false},
+        {"binary_file", binary,
+            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: Файл не является XML-документом: "_s + binary},
+            false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bool readable = false;
-        const QStringList got = fields(EdoInspect::Line(c.file, &readable));
-        EXPECT_EQ(readable, QFile::exists(c.file));
+        bool passed = !c.passed;
+        const QStringList got = fields(EdoInspect::Line(c.file, &passed));
+        EXPECT_EQ(passed, c.passed);
         ASSERT_FALSE(got.isEmpty());
         EXPECT_EQ(got.first(), c.file);
         EXPECT_EQ(got.mid(1), c.expected);
@@ -110,4 +131,14 @@ TEST(EdoInspect, AnswerTitleWrittenHere)
     EXPECT_EQ(got[2], u"sender=2VQ2"_s);
     EXPECT_EQ(got[6], u"schema=ok"_s);
     EXPECT_EQ(got[7], u"read=ответ покупателя на ON_SCHFDOPPR_X, подписантов 1"_s);
+}
+
+TEST(EdoInspect, SaysWhenNoSchemaIsInstalled)
+{
+    TempHome home;
+    bool passed = false;
+    const QStringList got = fields(EdoInspect::Line(fixture(u"ON_SCHFDOPPR_seller.xml"_s), &passed));
+    ASSERT_EQ(got.size(), 8);
+    EXPECT_TRUE(got[6].startsWith(u"schema=missing: Схемы ФНС не установлены: "_s)) << got[6].toStdString();
+    EXPECT_TRUE(passed) << "nothing was checked, nothing failed";
 }
