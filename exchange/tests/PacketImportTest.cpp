@@ -263,6 +263,23 @@ TEST_F(PacketImportTest, EveryRowOfAMultiRowPacketCounts)
         << "reading a packet again leaves no signature blob behind";
 }
 
+TEST_F(PacketImportTest, SecondRowOfAGuidWithAnotherBodyIsRefusedNotStored)
+{
+    const QString guid = Get_Guid();
+    const Row first = row(21, guid);
+    Row second = row(21, Get_Guid());
+    second[u"file_guid"_s] = guid;
+    second[u"file_address"_s] = delivered(u"other.xml"_s, "<Файл>чужое</Файл>");
+    // A refusal, not a failure: reading the packet again could never store the row, so it is not kept back.
+    EXPECT_TRUE(importRows({first, second})) << errorText.toStdString();
+    EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
+    EXPECT_TRUE(userText.contains(u"Документ с этим идентификатором уже получен с другим содержимым"_s))
+        << userText.toStdString();
+    EXPECT_EQ(docs(guid), 1);
+    EXPECT_EQ(column(u"FILESHA1"_s, guid).toString(), File_SHA1_s(first[u"file_address"_s]));
+    EXPECT_EQ(signatures(guid), 1);
+}
+
 TEST_F(PacketImportTest, FilesOutsideTheExchangeFoldersAreNeverTaken)
 {
     const QString secret = writeFile(u"secret.xml"_s, kUpd21); // in the program folder, not an exchange folder
