@@ -218,6 +218,7 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         const FileCheck sigCheck = sigPath.isEmpty() ? FileCheck::NotFound : checkFile(sigPath, folders);
         QString error;
         bool stored = false;
+        bool refusedByStore = false;
         if (docCheck == FileCheck::Outside) {
             error = u"Файл документа находится вне папок обмена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s
                 + doc.FilePath + u"]"_s;
@@ -238,10 +239,12 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
             sig.PARENTFILEGUID = doc.FILEGUID;
             sig.PARENTFILETYPE = primeDocType;
             stored = m_store.DB_ImportFile(doc, sig, error);
+            refusedByStore = !stored && m_store.LastImportRefused();
         } else {
             stored = m_store.DB_ImportFile(doc, error);
+            refusedByStore = !stored && m_store.LastImportRefused();
         }
-        if (!stored && m_store.LastImportRefused()) {
+        if (refusedByStore) {
             // The stored document stays; reading the packet again would be refused the same way, so the
             // row is told to the user and the packet is done with.
             UserText += error + kCrLf;
