@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using FnsXml::CharCount;
 using FnsXml::Node;
@@ -103,26 +105,7 @@ void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
         }
     }
 
-    if (const Node adr = party.find(u"Адрес"_s)) {
-        TAddress_Info& a = user.Адрес;
-        if (const Node n = adr.find(u"АдрРФ"_s)) {
-            a.Индекс = n.attr(u"Индекс"_s);
-            a.КодРегион = n.attr(u"КодРегион"_s);
-            a.Район = n.attr(u"Район"_s);
-            a.Город = n.attr(u"Город"_s);
-            a.НаселПункт = n.attr(u"НаселПункт"_s);
-            a.Улица = n.attr(u"Улица"_s);
-            a.Дом = n.attr(u"Дом"_s);
-            a.Корпус = n.attr(u"Корпус"_s);
-            a.Кварт = n.attr(u"Кварт"_s);
-        }
-        if (const Node n = adr.find(u"АдрИнф"_s)) {
-            a.КодСтр = n.attr(u"КодСтр"_s);
-            a.АдрТекст = n.attr(u"АдрТекст"_s);
-        }
-        if (const Node n = adr.find(u"КодГАР"_s))
-            a.КодГАР = n.text();
-    }
+    GetAddress(party.find(u"Адрес"_s), user.Адрес);
 
     if (const Node n = party.find(u"Контакт"_s)) {
         user.Контакт.Тлф = n.attr(u"Тлф"_s);
@@ -135,6 +118,115 @@ void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
             user.БанкРекв.БИК = n.attr(u"БИК"_s);
             user.БанкРекв.КорСчет = n.attr(u"КорСчет"_s);
         }
+    }
+}
+
+void GetAddress(const Node& adr, TAddress_Info& a)
+{
+    if (!adr)
+        return;
+    if (const Node n = adr.find(u"АдрРФ"_s)) {
+        a.Индекс = n.attr(u"Индекс"_s);
+        a.КодРегион = n.attr(u"КодРегион"_s);
+        a.Район = n.attr(u"Район"_s);
+        a.Город = n.attr(u"Город"_s);
+        a.НаселПункт = n.attr(u"НаселПункт"_s);
+        a.Улица = n.attr(u"Улица"_s);
+        a.Дом = n.attr(u"Дом"_s);
+        a.Корпус = n.attr(u"Корпус"_s);
+        a.Кварт = n.attr(u"Кварт"_s);
+    }
+    if (const Node n = adr.find(u"АдрИнф"_s)) {
+        a.КодСтр = n.attr(u"КодСтр"_s);
+        a.АдрТекст = n.attr(u"АдрТекст"_s);
+    }
+    if (const Node n = adr.find(u"КодГАР"_s))
+        a.КодГАР = n.text();
+}
+
+void GetUserInfo_TOVTORG(const Node& party, TTOVTORGPR_User& user)
+{
+    if (!party)
+        return;
+    user.ОКПО = party.attr(u"ОКПО"_s);
+    user.СтруктПодр = party.attr(u"СтруктПодр"_s);
+    user.ИнфДляУчаст = party.attr(u"ИнфДляУчаст"_s);
+    if (const Node idSv = party.child(u"ИдСв"_s)) {
+        TTOVTORG_IdentInfo& id = user.ИдСв;
+        if (const Node n = idSv.child(u"СвФЛ"_s)) {
+            id.СвФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
+            id.СвФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            GetPerson(n.child(u"ФИО"_s), id.СвФЛ.ФИО);
+        }
+        if (const Node n = idSv.child(u"СвИП"_s)) {
+            id.СвИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
+            id.СвИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
+            id.СвИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            GetPerson(n.child(u"ФИО"_s), id.СвИП.ФИО);
+        }
+        // A party written with two kinds has two СвОрг elements.
+        for (const Node& org : idSv.children(u"СвОрг"_s)) {
+            if (const Node n = org.child(u"СвЮЛ"_s)) {
+                id.СвОрг.СвЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
+                id.СвОрг.СвЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+                id.СвОрг.СвЮЛ.КПП = n.attr(u"КПП"_s);
+            }
+            if (const Node n = org.child(u"ИнОрг"_s)) {
+                id.СвОрг.ИнОрг.НаимОрг = n.attr(u"НаимОрг"_s);
+                id.СвОрг.ИнОрг.Страна = n.attr(u"Страна"_s);
+                id.СвОрг.ИнОрг.ИныеСвед = n.attr(u"ИныеСвед"_s);
+            }
+        }
+    }
+    user.Адрес = {};
+    GetAddress(party.child(u"Адрес"_s), user.Адрес);
+    if (const Node n = party.child(u"Контакт"_s)) {
+        user.Контакт.Тлф = n.attr(u"Тлф"_s);
+        user.Контакт.ЭлПочта = n.attr(u"ЭлПочта"_s);
+    }
+    if (const Node bank = party.child(u"БанкРекв"_s)) {
+        user.БанкРекв.НомерСчета = bank.attr(u"НомерСчета"_s);
+        if (const Node n = bank.child(u"СвБанк"_s)) {
+            user.БанкРекв.НаимБанк = n.attr(u"НаимБанк"_s);
+            user.БанкРекв.БИК = n.attr(u"БИК"_s);
+            user.БанкРекв.КорСчет = n.attr(u"КорСчет"_s);
+        }
+    }
+}
+
+void GetSigner_TOVTORG(const Node& podpisant, TTOVTORG_Signers& signer)
+{
+    if (!podpisant)
+        return;
+    signer.ОблПолн = smallInt(podpisant.attr(u"ОблПолн"_s), 0);
+    signer.Статус = smallInt(podpisant.attr(u"Статус"_s), 1);
+    signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
+    signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
+    if (const Node n = podpisant.child(u"ФЛ"_s)) {
+        signer.ФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
+        signer.ФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.child(u"ФИО"_s), signer.ФЛ.ФИО);
+    } else if (const Node n = podpisant.child(u"ИП"_s)) {
+        signer.ИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
+        signer.ИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
+        signer.ИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.child(u"ФИО"_s), signer.ИП.ФИО);
+    } else if (const Node n = podpisant.child(u"ЮЛ"_s)) {
+        signer.ЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+        signer.ЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
+        signer.ЮЛ.Должн = n.attr(u"Должн"_s);
+        signer.ЮЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
+        GetPerson(n.child(u"ФИО"_s), signer.ЮЛ.ФИО);
+    }
+}
+
+void GetSignersArray_TOVTORG(const Node& title, std::vector<TTOVTORG_Signers>& signers)
+{
+    signers.clear();
+    for (const Node& p : title.children(u"Подписант"_s)) {
+        TTOVTORG_Signers s;
+        GetSigner_TOVTORG(p, s);
+        signers.push_back(std::move(s));
     }
 }
 
@@ -292,6 +384,107 @@ void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_Use
             sv.exact(u"БИК"_s, b.БИК, 9);
             sv.opt(u"КорСчет"_s, b.КорСчет, 1, 20);
         }
+    }
+}
+
+void AddUser_TOVTORG(const Out& parent, const QString& elementName, const TTOVTORGPR_User& user)
+{
+    const TTOVTORG_IdentInfo& id = user.ИдСв;
+    if ((id.СвФЛ.ФИО.Фамилия + id.СвИП.ФИО.Фамилия + id.СвОрг.СвЮЛ.ИННЮЛ + id.СвОрг.ИнОрг.НаимОрг).trimmed().isEmpty())
+        return;
+    const Out p = parent.add(elementName);
+    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
+    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
+    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+
+    const Out idSv = p.add(u"ИдСв"_s);
+    if (!id.СвФЛ.ФИО.Фамилия.isEmpty()) {
+        const Out n = idSv.add(u"СвФЛ"_s);
+        n.exact(u"ИННФЛ"_s, id.СвФЛ.ИННФЛ, 12);
+        n.opt(u"ИныеСвед"_s, id.СвФЛ.ИныеСвед, 1, 255);
+        AddPerson(n, id.СвФЛ.ФИО);
+    }
+    if (!id.СвИП.ФИО.Фамилия.isEmpty()) {
+        const Out n = idSv.add(u"СвИП"_s);
+        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
+        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
+        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
+        AddPerson(n, id.СвИП.ФИО);
+    }
+    if (!id.СвОрг.СвЮЛ.ИННЮЛ.isEmpty()) {
+        const Out n = idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s);
+        n.set(u"НаимОрг"_s, id.СвОрг.СвЮЛ.НаимОрг);
+        n.set(u"ИННЮЛ"_s, id.СвОрг.СвЮЛ.ИННЮЛ);
+        n.exact(u"КПП"_s, id.СвОрг.СвЮЛ.КПП, 9);
+    }
+    if (!id.СвОрг.ИнОрг.НаимОрг.isEmpty()) {
+        const Out n = idSv.add(u"СвОрг"_s).add(u"ИнОрг"_s);
+        n.set(u"НаимОрг"_s, id.СвОрг.ИнОрг.НаимОрг);
+        n.set(u"Страна"_s, id.СвОрг.ИнОрг.Страна);
+        n.opt(u"ИныеСвед"_s, id.СвОрг.ИнОрг.ИныеСвед, 1, 255);
+    }
+
+    AddAddress(p, user.Адрес);
+
+    if (!user.Контакт.Тлф.isEmpty() || !user.Контакт.ЭлПочта.isEmpty()) {
+        const Out c = p.add(u"Контакт"_s);
+        c.nonEmpty(u"Тлф"_s, user.Контакт.Тлф);
+        c.nonEmpty(u"ЭлПочта"_s, user.Контакт.ЭлПочта);
+    }
+    const TBankInformation& b = user.БанкРекв;
+    if (!(b.НомерСчета + b.НаимБанк + b.БИК + b.КорСчет).isEmpty()) {
+        const Out bank = p.add(u"БанкРекв"_s);
+        bank.opt(u"НомерСчета"_s, b.НомерСчета, 1, 20);
+        if (!(b.НаимБанк + b.БИК + b.КорСчет).isEmpty()) {
+            const Out sv = bank.add(u"СвБанк"_s);
+            sv.nonEmpty(u"НаимБанк"_s, b.НаимБанк);
+            sv.nonEmpty(u"БИК"_s, b.БИК);
+            sv.nonEmpty(u"КорСчет"_s, b.КорСчет);
+        }
+    }
+}
+
+void AddSigners_TOVTORG(const Out& title, const std::vector<TTOVTORG_Signers>& signers)
+{
+    for (const TTOVTORG_Signers& s : signers) {
+        const Out p = title.add(u"Подписант"_s);
+        p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
+        p.set(u"Статус"_s, QString::number(s.Статус));
+        p.set(u"ОснПолн"_s, s.ОснПолн);
+        p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+            const Out n = p.add(u"ФЛ"_s);
+            n.exact(u"ИННФЛ"_s, s.ФЛ.ИННФЛ, 12);
+            n.opt(u"ИныеСвед"_s, s.ФЛ.ИныеСвед, 1, 255);
+            AddPerson(n, s.ФЛ.ФИО);
+        }
+        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+            const Out n = p.add(u"ИП"_s);
+            n.set(u"ИННФЛ"_s, s.ИП.ИННФЛ);
+            n.opt(u"СвГосРегИП"_s, s.ИП.СвГосРегИП, 1, 100);
+            n.opt(u"ИныеСвед"_s, s.ИП.ИныеСвед, 1, 255);
+            AddPerson(n, s.ИП.ФИО);
+        }
+        if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
+            const Out n = p.add(u"ЮЛ"_s);
+            n.set(u"ИННЮЛ"_s, s.ЮЛ.ИННЮЛ);
+            n.set(u"НаимОрг"_s, s.ЮЛ.НаимОрг);
+            n.set(u"Должн"_s, s.ЮЛ.Должн);
+            n.opt(u"ИныеСвед"_s, s.ЮЛ.ИныеСвед, 1, 255);
+            AddPerson(n, s.ЮЛ.ФИО);
+        }
+    }
+}
+
+void AddTextPairs(const Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values)
+{
+    if (!ids || !values)
+        return;
+    const qsizetype count = std::min(ids->size(), values->size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const Out t = parent.add(elementName);
+        t.set(u"Идентиф"_s, ids->at(i));
+        t.set(u"Значен"_s, values->at(i));
     }
 }
 

@@ -158,6 +158,68 @@ struct TSCHF_Signers
     bool operator==(const TSCHF_Signers&) const = default;
 };
 
+// ---- the TORG-12 and act blocks ------------------------------------------------------------------------
+
+struct TPhysicalPerson
+{
+    QString ИННФЛ;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+    bool operator==(const TPhysicalPerson&) const = default;
+};
+
+// A foreign organisation of the TORG-12 and act parties, which also names its country.
+struct TOrganizationINO_TOVTORG
+{
+    QString НаимОрг;
+    QString ИныеСвед;
+    QString Страна;
+    bool operator==(const TOrganizationINO_TOVTORG&) const = default;
+};
+
+struct TOrganizationDetails
+{
+    TOrganizationSimpleInfo СвЮЛ;
+    TOrganizationINO_TOVTORG ИнОрг;
+    bool operator==(const TOrganizationDetails&) const = default;
+};
+
+// A party's identification ИдСв: every kind the file carries is kept, not only the first.
+struct TTOVTORG_IdentInfo
+{
+    TPhysicalPerson СвФЛ;
+    TIndividualEntrepreneur СвИП;
+    TOrganizationDetails СвОрг;
+    bool operator==(const TTOVTORG_IdentInfo&) const = default;
+};
+
+// One party of a TORG-12 or act title.
+struct TTOVTORGPR_User
+{
+    QString ОКПО;
+    QString СтруктПодр;
+    QString ИнфДляУчаст;
+    TTOVTORG_IdentInfo ИдСв;
+    TAddress_Info Адрес;
+    TContacts Контакт;
+    TBankInformation БанкРекв;
+    bool operator==(const TTOVTORGPR_User&) const = default;
+};
+
+// One Подписант of a TORG-12 or act title. The organisation block's ГосРегИПВыдДов is neither read nor
+// written by these titles.
+struct TTOVTORG_Signers
+{
+    quint8 ОблПолн = 0;
+    quint8 Статус = 0;
+    QString ОснПолн;
+    QString ОснПолнОрг;
+    TPhysicalPerson ФЛ;
+    TIndividualEntrepreneur ИП;
+    TSignerOrg ЮЛ;
+    bool operator==(const TTOVTORG_Signers&) const = default;
+};
+
 // The seller's file that a buyer title answers; the attribute names differ by title.
 struct TIdentificationFile
 {
@@ -216,6 +278,12 @@ void GetIField(const FnsXml::Node& element, TInformationField& field);
 void GetSigner_SCHF(const FnsXml::Node& podpisant, TSCHF_Signers& signer);
 // Empties the array, then one signer per child Подписант of the title element.
 void GetSignersArray(const FnsXml::Node& title, std::vector<TSCHF_Signers>& signers);
+void GetAddress(const FnsXml::Node& adr, TAddress_Info& address);
+// Reads every identification kind present; the address is cleared before it is read.
+void GetUserInfo_TOVTORG(const FnsXml::Node& party, TTOVTORGPR_User& user);
+// Of the person blocks only the first present of ФЛ, ИП, ЮЛ is read.
+void GetSigner_TOVTORG(const FnsXml::Node& podpisant, TTOVTORG_Signers& signer);
+void GetSignersArray_TOVTORG(const FnsXml::Node& title, std::vector<TTOVTORG_Signers>& signers);
 void GetCMSArrayFromXML(const FnsXml::Node& element, QStringList& signatures);
 void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& file, const QString& idName,
     const QString& dateName, const QString& timeName);
@@ -226,6 +294,14 @@ void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFD
 void AddAddress(const FnsXml::Out& party, const TAddress_Info& address);
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
 void AddSigners(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer);
+// Nothing unless the party names someone; then every kind that is set, so a party with two kinds gives
+// both (the published schemas allow one: the callers' schema check refuses such a file).
+void AddUser_TOVTORG(const FnsXml::Out& parent, const QString& elementName, const TTOVTORGPR_User& user);
+// Every person kind that qualifies is written under its Подписант.
+void AddSigners_TOVTORG(const FnsXml::Out& title, const std::vector<TTOVTORG_Signers>& signers);
+// One element per complete pair (identifier, value) with the two as its attributes; pairs beyond the
+// shorter list are left out.
+void AddTextPairs(const FnsXml::Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values);
 // ФИО with Фамилия and Имя always and Отчество at 1-60 characters.
 void AddPerson(const FnsXml::Out& parent, const TPersonFullName& person);
 

@@ -1,0 +1,539 @@
+// The TORG-12 5.01 titles: both writers checked against the published schemas, identified and read back;
+// the shape of the written blocks; readers of incomplete files.
+
+#include "FnsTorg12.h"
+#include "FnsSchema.h"
+#include "FnsTestUtil.h"
+#include "UNIT_XML.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGuid = u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
+
+TTOVTORGPR_User organisation(const QString& name, const QString& inn, const QString& kpp)
+{
+    TTOVTORGPR_User u;
+    u.ОКПО = u"12345678"_s;
+    u.ИдСв.СвОрг.СвЮЛ = {name, inn, kpp};
+    u.Адрес.Индекс = u"123456"_s;
+    u.Адрес.КодРегион = u"77"_s;
+    u.Адрес.Город = u"Москва"_s;
+    u.Адрес.Улица = u"Тверская"_s;
+    u.Адрес.Дом = u"1"_s;
+    u.Контакт = {u"+7 495 000-00-00"_s, u"info@example.ru"_s};
+    u.БанкРекв = {u"40702810900000000001"_s, u"ПАО Банк"_s, u"044525225"_s, u"30101810400000000225"_s};
+    return u;
+}
+
+TTOVTORG_Signers organisationSigner()
+{
+    TTOVTORG_Signers s;
+    s.ОблПолн = 1;
+    s.Статус = 1;
+    s.ОснПолн = u"Должностные обязанности"_s;
+    s.ЮЛ.ИННЮЛ = u"7701234567"_s;
+    s.ЮЛ.НаимОрг = u"ООО \"Ромашка\""_s;
+    s.ЮЛ.Должн = u"Директор"_s;
+    s.ЮЛ.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
+    return s;
+}
+
+TTOVTORG_InfoItem goodsRow(const QString& number, const QString& name)
+{
+    TTOVTORG_InfoItem i;
+    i.НомТов = number;
+    i.НаимТов = name;
+    i.ХарактерТов = u"белый"_s;
+    i.СортТов = u"1"_s;
+    i.АртикулТов = u"A-"_s + number;
+    i.КодТов = u"100"_s + number;
+    i.НаимЕдИзм = u"шт"_s;
+    i.ОКЕИ_Тов = u"796"_s;
+    i.ВидУпак = u"коробка"_s;
+    i.Место = u"1"_s;
+    i.КолМест = u"2"_s;
+    i.Брутто = u"10.5"_s;
+    i.НеттоПередано = u"10"_s;
+    i.Цена = u"100.00"_s;
+    i.СтБезНДС = u"1000.00"_s;
+    i.НалСт = u"20%"_s;
+    i.СумНДС = u"200.00"_s;
+    i.СтУчНДС = u"1200.00"_s;
+    i.КорСчДебет = u"410100000"_s;
+    i.КорСчКредит = u"600100000"_s;
+    return i;
+}
+
+} // namespace
+
+// A seller title as the creation form fills it: one kind per party, person and signer.
+TTOVTORGPR SellerTitle()
+{
+    TTOVTORGPR r;
+    r.ИдФайл = u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid;
+    r.ВерсФорм = u"5.01"_s;
+    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
+    r.ИдОтпр = u"2VQ2"_s;
+    r.ИдПол = u"2VQ1"_s;
+    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    r.КНД = u"1175010"_s;
+    r.ДатаИнфПр = u"01.02.2024"_s;
+    r.ВремИнфПр = u"09.30.00"_s;
+    r.НаимЭконСубСост = u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s;
+    r.ОснДоверОргСост = u"Доверенность № 5"_s;
+
+    TInformationSellerExceptInformationAssortment& s = r.СвДокПТПрКроме.СвДокПТПр;
+    s.НаимДок = {u"Документ о передаче товара при торговых операциях"_s, u"Товарная накладная"_s};
+    s.ИдентДок = {u"ТН-17"_s, u"01.02.2024"_s};
+    s.ИспрДокПТ = {u"1"_s, u"02.02.2024"_s};
+    s.ДенИзм = {u"643"_s, u"Российский рубль"_s, u"1.0000"_s};
+    TTOVTORGPRContentFactEconomicLife& c = s.СодФХЖ1;
+    c.ГрузОтпр = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
+    c.ГрузПолуч.ИдСв.СвИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, u"склад"_s,
+        {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}};
+    c.ГрузПолуч.Адрес.КодСтр = u"276"_s;
+    c.ГрузПолуч.Адрес.АдрТекст = u"Berlin, Hauptstraße 1"_s;
+    c.Продавец = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
+    c.Покупатель.ИдСв.СвОрг.ИнОрг = {u"Filiale GmbH"_s, u"без регистрации"_s, u"276"_s};
+    c.Основание = {{u"Договор"_s, u"Д-1"_s, u"10.01.2024"_s, u"поставка"_s}, {u"Заказ"_s, {}, {}, {}}};
+    c.Перевозчик.ИдСв.СвФЛ = {u"500100732260"_s, u"водитель"_s, {u"Сидоров"_s, u"Семён"_s, {}}};
+    c.ИдГосКон = u"1234567890"_s;
+    c.ВидОперации = u"Продажа"_s;
+    c.ИнфПолФХЖ1.ИдФайлИнфПол = u"1A2B3C4D-0000-4000-8000-00000000000A"_s;
+    c.ИнфПолФХЖ1.Идентиф = QStringList {u"Склад"_s};
+    c.ИнфПолФХЖ1.Значен = QStringList {u"№ 3"_s};
+
+    TContentFactEconomicLife2& g = r.СвДокПТПрКроме.СодФХЖ2;
+    g.СвТов = {goodsRow(u"1"_s, u"Бумага А4"_s), goodsRow(u"2"_s, u"Ручка <синяя> & Ко"_s)};
+    g.СвТов[0].НадлОтп = u"0.5"_s;
+    g.СвТов[0].ИнфПолФХЖ2.Идентиф = QStringList {u"Партия"_s, u"Срок"_s};
+    g.СвТов[0].ИнфПолФХЖ2.Значен = QStringList {u"П-5"_s, u"2026"_s};
+    g.Всего = {u"4"_s, u"21"_s, u"20"_s, u"2000.00"_s, u"400.00"_s, u"2400.00"_s};
+
+    TContentFactEconomicLife3& f = r.СодФХЖ3;
+    f.СодОпер = u"Товары переданы"_s;
+    f.ДатаОтпуск = u"01.02.2024"_s;
+    f.КолПрил = u"2"_s;
+    f.СвЛицОтпГруз.РабОргПрод = {u"Кладовщик"_s, u"смена 2"_s, u"Приказ 7"_s, {u"Орлова"_s, u"Ольга"_s, u"Олеговна"_s}};
+    f.НомТранНакл = QStringList {u"ТрН-1"_s, u"ТрН-2"_s};
+    f.ДатаТранНакл = QStringList {u"01.02.2024"_s, u"02.02.2024"_s};
+    f.ИнфПолФХЖ3.Идентиф = QStringList {u"Пломба"_s};
+    f.ИнфПолФХЖ3.Значен = QStringList {u"П-77"_s};
+    r.Подписант = {organisationSigner()};
+    return r;
+}
+
+// The buyer's answer to SellerTitle().
+TTOVTORGPOK BuyerTitle()
+{
+    TTOVTORGPOK r;
+    r.ИдФайл = u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid;
+    r.ВерсФорм = u"5.01"_s;
+    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
+    r.ИдОтпр = u"2VQ1"_s;
+    r.ИдПол = u"2VQ2"_s;
+    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    r.КНД = u"1175011"_s;
+    r.ДатаИнфПок = u"03.02.2024"_s;
+    r.ВремИнфПок = u"11.22.33"_s;
+    r.НаимЭконСубСост = u"АО \"Василёк\""_s;
+    r.ОснДоверОргСост = u"Доверенность № 9"_s;
+    r.ИдДокПТПр = {u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"01.02.2024"_s, u"09.30.00"_s,
+        {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};
+    TContentFactEconomicLife4& c = r.СодФХЖ4;
+    c.НаимДокОпрПр = u"Товарная накладная"_s;
+    c.НомДокПТПр = u"ТН-17"_s;
+    c.ДатаДокПТПр = u"01.02.2024"_s;
+    c.ГрузПолучил.СодОпер = u"Товары приняты без расхождений"_s;
+    c.ГрузПолучил.ДатаПолуч = u"02.02.2024"_s;
+    c.ГрузПолучил.СвЛицПолГруз.РабОргПок
+        = {u"Кладовщик"_s, u"смена 1"_s, u"Приказ 3"_s, {u"Зайцев"_s, u"Захар"_s, u"Ильич"_s}};
+    c.ВидОперации = u"Покупка"_s;
+    c.ИнфПолФХЖ4.ИдФайлИнфПол = u"1A2B3C4D-0000-4000-8000-00000000000B"_s;
+    c.ИнфПолФХЖ4.Идентиф = QStringList {u"Склад"_s};
+    c.ИнфПолФХЖ4.Значен = QStringList {u"№ 1"_s};
+    TTOVTORG_Signers s = organisationSigner();
+    s.ЮЛ = {{}, u"5009876546"_s, u"АО \"Василёк\""_s, u"Генеральный директор"_s, {}, {u"Сергеев"_s, u"Сергей"_s, {}}};
+    r.Подписант = {s};
+    return r;
+}
+
+namespace {
+
+template <typename Rec> struct RoundTrip
+{
+    const char* name;
+    std::function<void(Rec&)> fill;
+    std::function<void(Rec&)> expect = [](Rec&) {}; // what the writer leaves out, as it reads back
+};
+
+// The published schemas live outside the repository; without them the schema checks cannot run.
+#define SKIP_WITHOUT_SCHEMA(path)                                                                                   \
+    if (!QFileInfo::exists(path))                                                                                   \
+    GTEST_SKIP() << "published schema absent: " << s(path)
+
+FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
+{
+    QString error;
+    EXPECT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok) << s(error);
+    return doc.root();
+}
+
+} // namespace
+
+TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
+{
+    using C = RoundTrip<TTOVTORGPR>;
+    const auto c1 = [](TTOVTORGPR& r) -> TTOVTORGPRContentFactEconomicLife& {
+        return r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
+    };
+    const C cases[] = {
+        {"one_kind_per_party", [](TTOVTORGPR&) {}},
+        {"entrepreneur_and_private_person_signers",
+            [](TTOVTORGPR& r) {
+                TTOVTORG_Signers ip;
+                ip.ОблПолн = 3;
+                ip.Статус = 2;
+                ip.ОснПолн = u"Собственник"_s;
+                ip.ИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, {}, {u"Петров"_s, u"Пётр"_s, {}}};
+                TTOVTORG_Signers fl;
+                fl.ОблПолн = 2;
+                fl.Статус = 3;
+                fl.ОснПолн = u"Доверенность 9"_s;
+                fl.ОснПолнОрг = u"основания организации"_s;
+                fl.ФЛ = {u"500100732260"_s, u"иные"_s, {u"Белов"_s, u"Борис"_s, u"Борисович"_s}};
+                r.Подписант = {ip, fl};
+            }},
+        {"representative_hands_over",
+            [](TTOVTORGPR& r) {
+                r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод = {};
+                r.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ПредОргПер = {u"Экспедитор"_s, u"иные"_s, u"ООО Логистика"_s,
+                    u"Доверенность 7"_s, u"Приказ 3"_s, {u"Лебедев"_s, u"Лев"_s, {}}};
+            }},
+        {"private_person_hands_over_alone",
+            [](TTOVTORGPR& r) {
+                r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод = {};
+                r.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ФЛ = {u"паспорт"_s, u"Доверенность 8"_s, {u"Зайцев"_s, u"Захар"_s, {}}};
+            }},
+        {"minimal_title",
+            [&](TTOVTORGPR& r) {
+                r.ВерсПрог.clear();
+                r.ОснДоверОргСост.clear();
+                r.СвДокПТПрКроме.СвДокПТПр.ИдентДок.НомДокПТ.clear();
+                r.СвДокПТПрКроме.СвДокПТПр.ИспрДокПТ = {};
+                r.СвДокПТПрКроме.СвДокПТПр.ДенИзм = {u"643"_s, {}, {}};
+                const TTOVTORGPR_User seller = c1(r).Продавец;
+                const TTOVTORGPR_User payer = c1(r).Покупатель;
+                c1(r) = {};
+                c1(r).Продавец = seller;
+                c1(r).Покупатель = payer;
+                c1(r).Основание = {{u"Без договора"_s, {}, {}, {}}};
+                r.СвДокПТПрКроме.СодФХЖ2.Всего = {};
+                r.СодФХЖ3 = {};
+                r.СодФХЖ3.СодОпер = u"Товары переданы"_s;
+            }},
+        {"values_beyond_their_bounds_are_left_out",
+            [&](TTOVTORGPR& r) {
+                r.ВерсПрог = QString(41, u'v');
+                r.ОснДоверОргСост = QString(121, u'Д');
+                c1(r).ГрузОтпр.ОКПО = QString(11, u'1');
+                c1(r).ИнфПолФХЖ1.ИдФайлИнфПол = u"short"_s;
+                r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод.ФИО.Отчество = QString(61, u'ю');
+            },
+            [&](TTOVTORGPR& r) {
+                r.ВерсПрог.clear();
+                r.ОснДоверОргСост.clear();
+                c1(r).ГрузОтпр.ОКПО.clear();
+                c1(r).ИнфПолФХЖ1.ИдФайлИнфПол.clear();
+                r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод.ФИО.Отчество.clear();
+            }},
+    };
+    TempHome home;
+    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR));
+    SKIP_WITHOUT_SCHEMA(xsd);
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTOVTORGPR rec = SellerTitle();
+        c.fill(rec);
+        const QString path = home.path(rec.ИдФайл + u".xml"_s);
+        QString error = u"stale"_s;
+        ASSERT_TRUE(TOVTORGPR_Save(path, rec, error)) << s(error);
+        EXPECT_EQ(error, QString());
+        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
+        EXPECT_EQ(Get_PrimeDocType(path, 0), 58);
+
+        TTOVTORGPR back;
+        ASSERT_TRUE(TOVTORG_Read(path, back, error)) << s(error);
+        TTOVTORGPR expected = rec;
+        c.expect(expected);
+        EXPECT_EQ(back, expected);
+    }
+}
+
+TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
+{
+    using C = RoundTrip<TTOVTORGPOK>;
+    const auto lic = [](TTOVTORGPOK& r) -> TInformationPersonReceiveGoods_TOVTORG& {
+        return r.СодФХЖ4.ГрузПолучил.СвЛицПолГруз;
+    };
+    const C cases[] = {
+        {"employee_receives", [](TTOVTORGPOK&) {}},
+        {"representative_receives",
+            [&](TTOVTORGPOK& r) {
+                lic(r).РабОргПок = {};
+                lic(r).ПредОргПол = {u"Экспедитор"_s, u"иные"_s, u"ООО Логистика"_s, u"Доверенность 7"_s,
+                    u"Приказ 3"_s, {u"Лебедев"_s, u"Лев"_s, {}}};
+            }},
+        {"private_person_receives",
+            [&](TTOVTORGPOK& r) {
+                lic(r).РабОргПок = {};
+                lic(r).ФЛ = {u"Доверенность 8"_s, u"паспорт"_s, {u"Зайцев"_s, u"Захар"_s, {}}};
+            }},
+        {"minimal_title",
+            [&](TTOVTORGPOK& r) {
+                r.ВерсПрог.clear();
+                r.ОснДоверОргСост.clear();
+                r.ИдДокПТПр = {r.ИдДокПТПр.ИдФайлИнфПр, {}, {}, {u"MIIB"_s}};
+                r.СодФХЖ4.НомДокПТПр.clear();
+                r.СодФХЖ4.ГрузПолучил.ДатаПолуч.clear();
+                lic(r) = {};
+                r.СодФХЖ4.ВидОперации.clear();
+                r.СодФХЖ4.ИнфПолФХЖ4 = {};
+            }},
+        {"operation_kind_beyond_its_bound_is_left_out",
+            [](TTOVTORGPOK& r) { r.СодФХЖ4.ВидОперации = QString(256, u'в'); },
+            [](TTOVTORGPOK& r) { r.СодФХЖ4.ВидОперации.clear(); }},
+    };
+    TempHome home;
+    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPOK));
+    SKIP_WITHOUT_SCHEMA(xsd);
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTOVTORGPOK rec = BuyerTitle();
+        c.fill(rec);
+        const QString path = home.path(rec.ИдФайл + u".xml"_s);
+        QString error = u"stale"_s;
+        ASSERT_TRUE(TOVTORGPOK_Save(path, rec, error)) << s(error);
+        EXPECT_EQ(error, QString());
+        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
+        EXPECT_EQ(Get_PrimeDocType(path, 0), 59);
+
+        TTOVTORGPOK back;
+        ASSERT_TRUE(TOVTORGPOK_Read(path, back, error)) << s(error);
+        TTOVTORGPOK expected = rec;
+        c.expect(expected);
+        EXPECT_EQ(back, expected);
+    }
+}
+
+TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)
+{
+    TempHome home;
+    TTOVTORGPR rec = SellerTitle();
+    TTOVTORGPRContentFactEconomicLife& c = rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
+    c.ГрузОтпр = {};
+    c.ГрузОтпр.ИдСв.СвОрг.СвЮЛ = {u"ООО Только"_s, u"7701234567"_s, {}};
+    c.ГрузПолуч = organisation({}, {}, {}); // an address and bank details but nobody named
+    rec.СвДокПТПрКроме.СвДокПТПр.ИспрДокПТ = {{}, u"02.02.2024"_s};
+    rec.СвДокПТПрКроме.СодФХЖ2.Всего = {};
+    rec.СодФХЖ3.СвЛицОтпГруз.РабОргПрод = {u"Кладовщик"_s, {}, {}, {{}, u"Ольга"_s, {}}};
+    rec.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ФЛ = {{}, {}, {u"Зайцев"_s, u"Захар"_s, {}}};
+    // Lists of unequal length: only complete pairs are written.
+    rec.СодФХЖ3.ДатаТранНакл = QStringList {u"01.02.2024"_s};
+    rec.СодФХЖ3.ИнфПолФХЖ3.Значен = QStringList {};
+    const QString path = home.path(u"shape.xml"_s);
+    QString error;
+    ASSERT_TRUE(TOVTORGPR_Save(path, rec, error)) << s(error);
+
+    FnsXml::Document doc;
+    const FnsXml::Node root = loadRoot(doc, path);
+    const FnsXml::Node c1 = root.find(u"СодФХЖ1"_s);
+    const FnsXml::Node shipper = c1.child(u"ГрузОтпр"_s);
+    EXPECT_EQ(shipper.child(u"ИдСв"_s).child(u"СвОрг"_s).child(u"СвЮЛ"_s).attr(u"НаимОрг"_s), u"ООО Только"_s);
+    EXPECT_FALSE(shipper.child(u"ИдСв"_s).child(u"СвОрг"_s).child(u"СвЮЛ"_s).hasAttr(u"КПП"_s));
+    EXPECT_TRUE(c1.child(u"ГрузПолуч"_s).isNull());
+    EXPECT_TRUE(root.find(u"ИспрДокПТ"_s).isNull());
+    EXPECT_TRUE(root.find(u"Всего"_s).isNull());
+    const FnsXml::Node lic = root.find(u"СвЛицОтпГруз"_s);
+    EXPECT_TRUE(lic.child(u"РабОргПрод"_s).isNull());
+    ASSERT_EQ(lic.children(u"ИнЛицо"_s).size(), 1u);
+    EXPECT_FALSE(lic.child(u"ИнЛицо"_s).child(u"ФЛ"_s).isNull());
+    EXPECT_EQ(root.find(u"СодФХЖ3"_s).children(u"ТранНакл"_s).size(), 1u);
+    EXPECT_EQ(root.find(u"СодФХЖ3"_s).children(u"ИнфПолФХЖ3"_s).size(), 0u);
+    const std::vector<FnsXml::Node> pairs = root.find(u"СвТов"_s).children(u"ИнфПолФХЖ2"_s);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[1].attr(u"Идентиф"_s), u"Срок"_s);
+    EXPECT_EQ(pairs[1].attr(u"Значен"_s), u"2026"_s);
+    // Numbers as they stand, no padding.
+    EXPECT_EQ(root.find(u"СвТов"_s).attr(u"Брутто"_s), u"10.5"_s);
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    EXPECT_FALSE(readBytes(path).contains("noNamespaceSchemaLocation"));
+}
+
+// The writers put every filled kind into the file, as the record asks; the published schemas allow one of
+// each, so the schema check the callers run refuses such a file, and the reader keeps the first signer kind.
+TEST(Torg12Titles, EveryFilledKindIsWrittenAndTheSchemaRefusesIt)
+{
+    SKIP_WITHOUT_SCHEMA(sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR)));
+    TempHome home;
+    QString error;
+    TTOVTORGPR seller = SellerTitle();
+    seller.Подписант[0].ФЛ = {u"500100732260"_s, {}, {u"Белов"_s, u"Борис"_s, {}}};
+    seller.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.ГрузОтпр.ИдСв.СвИП
+        = {u"500100732259"_s, {}, {}, {u"Петров"_s, u"Пётр"_s, {}}};
+    seller.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ПредОргПер = {u"Экспедитор"_s, {}, u"ООО Логистика"_s, {}, {}, {u"Лебедев"_s, u"Лев"_s, {}}};
+    seller.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ФЛ = {{}, {}, {u"Зайцев"_s, u"Захар"_s, {}}};
+    const QString sellerPath = home.path(seller.ИдФайл + u".xml"_s);
+    ASSERT_TRUE(TOVTORGPR_Save(sellerPath, seller, error)) << s(error);
+    {
+        FnsXml::Document doc;
+        const FnsXml::Node root = loadRoot(doc, sellerPath);
+        const FnsXml::Node signer = root.find(u"Подписант"_s);
+        EXPECT_FALSE(signer.child(u"ФЛ"_s).isNull());
+        EXPECT_FALSE(signer.child(u"ЮЛ"_s).isNull());
+        const FnsXml::Node id = root.find(u"ГрузОтпр"_s).child(u"ИдСв"_s);
+        EXPECT_FALSE(id.child(u"СвИП"_s).isNull());
+        EXPECT_FALSE(id.child(u"СвОрг"_s).isNull());
+        EXPECT_EQ(root.find(u"СвЛицОтпГруз"_s).children(u"ИнЛицо"_s).size(), 2u);
+    }
+    EXPECT_FALSE(Check_XML(sellerPath, sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR)), error));
+    TTOVTORGPR back;
+    ASSERT_TRUE(TOVTORG_Read(sellerPath, back, error)) << s(error);
+    EXPECT_EQ(back.Подписант[0].ФЛ, seller.Подписант[0].ФЛ);
+    EXPECT_EQ(back.Подписант[0].ЮЛ, TSignerOrg {});
+    // Every party kind and both other persons come back.
+    EXPECT_EQ(back.СвДокПТПрКроме, seller.СвДокПТПрКроме);
+    EXPECT_EQ(back.СодФХЖ3, seller.СодФХЖ3);
+
+    TTOVTORGPOK buyer = BuyerTitle();
+    buyer.СодФХЖ4.ГрузПолучил.СвЛицПолГруз.ПредОргПол
+        = {u"Экспедитор"_s, {}, u"ООО Логистика"_s, {}, {}, {u"Лебедев"_s, u"Лев"_s, {}}};
+    const QString buyerPath = home.path(buyer.ИдФайл + u".xml"_s);
+    ASSERT_TRUE(TOVTORGPOK_Save(buyerPath, buyer, error)) << s(error);
+    {
+        FnsXml::Document doc;
+        const FnsXml::Node got = loadRoot(doc, buyerPath).find(u"ГрузПолучил"_s);
+        const std::vector<FnsXml::Node> persons = got.children(u"СвЛицПолГруз"_s);
+        ASSERT_EQ(persons.size(), 2u);
+        EXPECT_FALSE(persons[0].child(u"РабОргПок"_s).isNull()); // the employee first
+        EXPECT_FALSE(persons[1].child(u"ИнЛицо"_s).child(u"ПредОргПол"_s).isNull());
+    }
+    EXPECT_FALSE(Check_XML(buyerPath, sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPOK)), error));
+    TTOVTORGPOK buyerBack;
+    ASSERT_TRUE(TOVTORGPOK_Read(buyerPath, buyerBack, error)) << s(error);
+    EXPECT_EQ(buyerBack, buyer);
+}
+
+TEST(Torg12BuyerTitle, WriterAndReaderEdges)
+{
+    TempHome home;
+    QString error;
+    TTOVTORGPOK rec = BuyerTitle();
+    rec.ВерсФорм.clear();
+    const QString first = home.path(u"first.xml"_s);
+    ASSERT_TRUE(TOVTORGPOK_Save(first, rec, error)) << s(error);
+    EXPECT_EQ(rec.ВерсФорм, u"5.01"_s);
+    FnsXml::Document doc;
+    const FnsXml::Node root = loadRoot(doc, first);
+    EXPECT_EQ(root.attr(u"ВерсФорм"_s), u"5.01"_s);
+    const std::vector<FnsXml::Node> signatures = root.find(u"ИдДокПТПр"_s).children(u"ЭП"_s);
+    ASSERT_EQ(signatures.size(), 2u);
+    EXPECT_EQ(signatures[0].text(), u"MIIBsignatureOne=="_s);
+    EXPECT_EQ(signatures[1].text(), u"MIIBsignatureTwo=="_s);
+
+    // A second file read into the same record leaves that file's signers and pairs only.
+    TTOVTORGPOK other = BuyerTitle();
+    other.Подписант.resize(2);
+    other.Подписант[1] = other.Подписант[0];
+    other.Подписант[1].ЮЛ.ФИО.Фамилия = u"Второй"_s;
+    other.СодФХЖ4.ИнфПолФХЖ4 = {QStringList {u"a"_s, u"b"_s}, QStringList {u"1"_s}, {}};
+    other.СодФХЖ4.ГрузПолучил.СвЛицПолГруз = {};
+    const QString second = home.path(u"second.xml"_s);
+    ASSERT_TRUE(TOVTORGPOK_Save(second, other, error)) << s(error);
+    TTOVTORGPOK read;
+    ASSERT_TRUE(TOVTORGPOK_Read(first, read, error)) << s(error);
+    ASSERT_TRUE(TOVTORGPOK_Read(second, read, error)) << s(error);
+    ASSERT_EQ(read.Подписант.size(), 2u);
+    EXPECT_EQ(read.Подписант[1].ЮЛ.ФИО.Фамилия, u"Второй"_s);
+    EXPECT_EQ(read.СодФХЖ4.ИнфПолФХЖ4.Идентиф, QStringList {u"a"_s}); // only the complete pair was written
+    EXPECT_EQ(read.СодФХЖ4.ГрузПолучил.СвЛицПолГруз, TInformationPersonReceiveGoods_TOVTORG {});
+
+    TOVTORGPOK_Free(read);
+    EXPECT_EQ(read, TTOVTORGPOK {});
+}
+
+TEST(Torg12Titles, WriterRefusalsAndIncompleteFiles)
+{
+    TempHome home;
+    QString error;
+    QStringList log;
+    TTOVTORGPR seller = SellerTitle();
+    seller.ИдФайл = u"DP_TOVTORGPOK_x"_s;
+    EXPECT_FALSE(TOVTORGPR_Save(home.path(u"refused.xml"_s), seller, error, &log));
+    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().endsWith(u" @TOVTORGPR_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
+    TTOVTORGPOK buyer = BuyerTitle();
+    buyer.ИдФайл = u"DP_TOVTORGPR_x"_s;
+    buyer.ВерсФорм.clear();
+    log.clear();
+    EXPECT_FALSE(TOVTORGPOK_Save(home.path(u"refused.xml"_s), buyer, error, &log));
+    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().endsWith(u" @TOVTORGPOK_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"refused.xml"_s)));
+
+    EXPECT_FALSE(TOVTORG_Read(home.path(u"missing.xml"_s), seller, error));
+    EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"missing.xml"_s));
+
+    // No Документ: false without a text. The seller reader keeps what the record held.
+    const QString noTitle = writeCp1251Xml(home, u"no-title.xml"_s, u"<Файл ИдФайл=\"DP_TOVTORGPR_1\"/>"_s);
+    TTOVTORGPR kept;
+    kept.КНД = u"kept"_s;
+    error = u"stale"_s;
+    EXPECT_FALSE(TOVTORG_Read(noTitle, kept, error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(kept.ИдФайл, u"DP_TOVTORGPR_1"_s);
+    EXPECT_EQ(kept.КНД, u"kept"_s);
+
+    // A title with its document only: true, every block empty; signer numbers take their defaults.
+    const QString bare = writeCp1251Xml(home, u"bare.xml"_s,
+        u"<Файл ИдФайл=\"DP_TOVTORGPR_1\"><Документ КНД=\"1175010\"><Подписант ОснПолн=\"x\"/></Документ></Файл>"_s);
+    TTOVTORGPR r;
+    ASSERT_TRUE(TOVTORG_Read(bare, r, error)) << s(error);
+    EXPECT_EQ(r.КНД, u"1175010"_s);
+    ASSERT_EQ(r.Подписант.size(), 1u);
+    EXPECT_EQ(r.Подписант[0].ОблПолн, 0);
+    EXPECT_EQ(r.Подписант[0].Статус, 1);
+    EXPECT_TRUE(r.СвДокПТПрКроме.СодФХЖ2.СвТов.empty());
+
+    TTOVTORGPR full = SellerTitle();
+    TOVTORGPR_Free(full);
+    EXPECT_TRUE(full.СвДокПТПрКроме.СодФХЖ2.СвТов.empty());
+    EXPECT_TRUE(full.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.Основание.empty());
+    EXPECT_FALSE(full.СодФХЖ3.НомТранНакл.has_value());
+    EXPECT_FALSE(full.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.ИнфПолФХЖ1.Идентиф.has_value());
+}
+
+// The print-form tests and the render tool read the titles from these files; they stay what the writers
+// write for SellerTitle() and BuyerTitle().
+TEST(Torg12Titles, FixturesAreWhatTheWritersWrite)
+{
+    TempHome home;
+    QString error;
+    const QString seller = home.path(u"seller.xml"_s);
+    ASSERT_TRUE(TOVTORGPR_Save(seller, SellerTitle(), error)) << s(error);
+    EXPECT_EQ(readBytes(seller), readBytes(fixture(u"DP_TOVTORGPR_seller.xml"_s)));
+    TTOVTORGPOK buyer = BuyerTitle();
+    const QString answer = home.path(u"buyer.xml"_s);
+    ASSERT_TRUE(TOVTORGPOK_Save(answer, buyer, error)) << s(error);
+    EXPECT_EQ(readBytes(answer), readBytes(fixture(u"DP_TOVTORGPOK_buyer.xml"_s)));
+    if (qEnvironmentVariableIsSet("QV_WRITE_FIXTURES")) {
+        QFile::remove(fixture(u"DP_TOVTORGPR_seller.xml"_s));
+        QFile::remove(fixture(u"DP_TOVTORGPOK_buyer.xml"_s));
+        QFile::copy(seller, fixture(u"DP_TOVTORGPR_seller.xml"_s));
+        QFile::copy(answer, fixture(u"DP_TOVTORGPOK_buyer.xml"_s));
+    }
+}
