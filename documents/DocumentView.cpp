@@ -63,6 +63,8 @@ const std::vector<TViewKind>& TDocumentViews::Table()
         Legacy(30, u"ACTView", &TDocumentViews::GetHTML_ACT, u"ACT_HTML", u"", TViewButtons::None),
         Legacy(50, u"TORG12View", &TDocumentViews::GetHTML_TORG12, u"TORG12_HTML", u"TORG12_Table_HTML",
             TViewButtons::None),
+        {58, u"TOVTORG_View", &TDocumentViews::GetHTML_TOVTORG, u"TOVTORG", u"", true, false, true, true, true,
+            TViewButtons::BeforeFill},
     };
     return table;
 }
@@ -232,6 +234,24 @@ bool TDocumentViews::GetHTML_UniversalTransferDocument(TDocument& document, QStr
         AddNoticeBanner(document, page);
     }
     Free_SCHFDOPPR(seller);
+    return ok;
+}
+
+bool TDocumentViews::GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const
+{
+    const QString mainTemplate = m_env.templates ? m_env.templates->TOVTORG : QString();
+    TTOVTORGPR seller;
+    QStringList messages;
+    const bool ok
+        = TOVTORGToHTML(document.FilePath, mainTemplate, page, seller, document.AnswerFilePath, error, &messages);
+    // On success an error text is the answer's: the page shows without the buyer's part, and the log says why.
+    if (!ok || !error.isEmpty()) {
+        for (const QString& message : messages)
+            XLog(message);
+        XLog(error);
+    }
+    AddNoticeBanner(document, page);
+    TOVTORGPR_Free(seller);
     return ok;
 }
 

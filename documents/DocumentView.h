@@ -83,6 +83,8 @@ public:
     bool GetHTML_Invoice(TDocument& document, QString& page, QString& error) const;
     bool GetHTML_ACT(TDocument& document, QString& page, QString& error) const;
     bool GetHTML_TORG12(TDocument& document, QString& page, QString& error) const;
+    // The builder of the TORG-12 5.01 seller title (type 58).
+    bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
 
 private:
     // Steps 3 to 5 of the dispatch; false with the error text when the type stays unknown.

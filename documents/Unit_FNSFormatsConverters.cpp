@@ -2,6 +2,11 @@
 
 #include "PrintBlocks.h"
 #include "PrintTexts.h"
+#include "UNIT_XML.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace PrintBlocks;
@@ -405,6 +410,397 @@ bool UniversalTransferDocumentToHTML(const QString& fileName, const QString& mai
         return false;
     QString result = mainTemplate;
     UpdPrint::Fills(seller, buyer, rowTemplate).applyTo(result);
+    page = result;
+    return true;
+}
+
+// ---- TORG-12 5.01 -----------------------------------------------------------------------------------------
+
+namespace Torg12Print {
+
+namespace {
+
+const QString kBasisOpen = u"<BasisHTMLTemplate>"_s;
+const QString kBasisClose = u"</BasisHTMLTemplate>"_s;
+const QString kWaybillOpen = u"<WaybillHTMLTemplate>"_s;
+const QString kWaybillClose = u"</WaybillHTMLTemplate>"_s;
+const QString kRowOpen = u"<TemplateHTMLTable>"_s;
+const QString kRowClose = u"</TemplateHTMLTable>"_s;
+const QString kSignersOpen = u"<Signers>"_s;
+const QString kSignersClose = u"</Signers>"_s;
+
+// Only complete pairs: a list longer than its partner never shows its extra entries.
+qsizetype PairCount(const TOptList& a, const TOptList& b)
+{
+    return a && b ? std::min(a->size(), b->size()) : 0;
+}
+
+QString BasisRows(const std::vector<TBasisContentFactEconomicLife>& bases, const QString& content)
+{
+    QList<FillList> rows;
+    for (const TBasisContentFactEconomicLife& b : bases) {
+        FillList fills;
+        fills.text(u"НаимОсн"_s, b.НаимОсн)
+            .text(u"НомОсн"_s, b.НомОсн)
+            .text(u"ДатаОсн"_s, b.ДатаОсн)
+            .text(u"ДопСвОсн"_s, b.ДопСвОсн);
+        rows.append(fills);
+    }
+    return PrintTemplate::RepeatRows(content, rows);
+}
+
+QString BasisLine(const std::vector<TBasisContentFactEconomicLife>& bases)
+{
+    QString text;
+    for (const TBasisContentFactEconomicLife& b : bases) {
+        text += u", "_s + Opt(u"№ "_s, b.НомОсн) + Opt(u" от "_s, b.ДатаОсн) + Opt(u" "_s, b.НаимОсн)
+            + Opt(u" "_s, b.ДопСвОсн);
+    }
+    return LeadingCommaToBlank(text);
+}
+
+QString WaybillRows(const TContentFactEconomicLife3& c, const QString& content)
+{
+    QList<FillList> rows;
+    for (qsizetype i = 0; i < PairCount(c.НомТранНакл, c.ДатаТранНакл); ++i) {
+        FillList fills;
+        fills.text(u"НомТранНакл"_s, c.НомТранНакл->at(i)).text(u"ДатаТранНакл"_s, c.ДатаТранНакл->at(i));
+        rows.append(fills);
+    }
+    return PrintTemplate::RepeatRows(content, rows);
+}
+
+QString GoodsRows(const std::vector<TTOVTORG_InfoItem>& items, const QString& content)
+{
+    QList<FillList> rows;
+    for (const TTOVTORG_InfoItem& i : items) {
+        QString info;
+        GetInfoField(i.ИнфПолФХЖ2, info);
+        FillList fills;
+        fills.text(u"НомТов"_s, i.НомТов)
+            .text(u"НаимТов"_s, i.НаимТов)
+            .text(u"ХарактерТов"_s, i.ХарактерТов)
+            .text(u"СортТов"_s, i.СортТов)
+            .text(u"АртикулТов"_s, i.АртикулТов)
+            .text(u"КодТов"_s, i.КодТов)
+            .text(u"НаимЕдИзм"_s, i.НаимЕдИзм)
+            .text(u"ОКЕИ_Тов"_s, i.ОКЕИ_Тов)
+            .text(u"ВидУпак"_s, i.ВидУпак)
+            .text(u"Место"_s, i.Место)
+            .text(u"КолМест"_s, i.КолМест)
+            .text(u"Брутто"_s, i.Брутто)
+            .text(u"НадлОтп"_s, i.НадлОтп)
+            .text(u"НеттоПередано"_s, i.НеттоПередано)
+            .text(u"Цена"_s, i.Цена)
+            .text(u"СтБезНДС"_s, i.СтБезНДС)
+            .text(u"НалСт"_s, i.НалСт)
+            .text(u"СумНДС"_s, i.СумНДС)
+            .text(u"СтУчНДС"_s, i.СтУчНДС)
+            .text(u"КорСчДеб"_s, i.КорСчДебет)
+            .text(u"КорСчКред"_s, i.КорСчКредит)
+            .text(u"ИнфПолФХЖ2"_s, info);
+        rows.append(fills);
+    }
+    return PrintTemplate::RepeatRows(content, rows);
+}
+
+// The person who released the goods: the first block that names someone gives the keys.
+void ReleasedBy(FillList& fills, const TInformationAboutPersonHandingOverGoods_TOVTORG& p)
+{
+    const QString k = u"СодФХЖ3.СвЛицОтпГруз"_s;
+    const TEmployeeOrganization& e = p.РабОргПрод;
+    if (!e.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(e.ФИО))
+            .text(k + u".Должность"_s, e.Должность)
+            .text(k + u".ИныеСвед"_s, e.ИныеСвед)
+            .text(k + u".ОснПолн"_s, e.ОснПолн);
+    }
+    const TRepresentativeOrganizationShipmentGoods& r = p.ИнЛицо.ПредОргПер;
+    if (!r.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(r.ФИО))
+            .text(k + u".Должность"_s, r.Должность)
+            .text(k + u".ИныеСвед"_s, r.ИныеСвед)
+            .text(k + u".ОснПолн"_s, r.ОснПолнПредПер)
+            .text(k + u".ОснДоверОргПер"_s, r.ОснДоверОргПер)
+            .text(k + u".НаимОргПер"_s, r.НаимОргПер);
+    }
+    const TPhysicalPersonShipmentGoods& f = p.ИнЛицо.ФЛ;
+    if (!f.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(f.ФИО))
+            .text(k + u".ИныеСвед"_s, f.ИныеСвед)
+            .text(k + u".ОснПолн"_s, f.ОснДоверФЛПер);
+    }
+}
+
+void BuyerTitle(FillList& fills, const TTOVTORGPOK& b)
+{
+    fills.text(u"Покупатель.ИдФайл"_s, b.ИдФайл)
+        .text(u"Покупатель.ВерсПрог"_s, b.ВерсПрог)
+        .text(u"Покупатель.ОснДоверОргСост"_s, b.ОснДоверОргСост)
+        .text(u"Покупатель.НаимЭконСубСост"_s, b.НаимЭконСубСост);
+    const TInformationAcceptanceGoods_TOVTORGPOK& got = b.СодФХЖ4.ГрузПолучил;
+    // The day the goods were received is the date that matters on the form.
+    fills.text(u"Покупатель.ДатаИнфПок"_s, got.ДатаПолуч.isEmpty() ? b.ДатаИнфПок : got.ДатаПолуч)
+        .text(u"Покупатель.ВремИнфПок"_s, b.ВремИнфПок);
+    const QString k = u"Покупатель.СодФХЖ4.ГрузПолучил"_s;
+    fills.text(k + u".СодОпер"_s, got.СодОпер).text(k + u".ДатаПолуч"_s, got.ДатаПолуч);
+    const TInformationPersonReceiveGoods_TOVTORG& p = got.СвЛицПолГруз;
+    if (!p.РабОргПок.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(p.РабОргПок.ФИО))
+            .text(k + u".Должность"_s, p.РабОргПок.Должность)
+            .text(k + u".ИныеСвед"_s, p.РабОргПок.ИныеСвед)
+            .text(k + u".ОснПолн"_s, p.РабОргПок.ОснПолн);
+    }
+    if (!p.ПредОргПол.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(p.ПредОргПол.ФИО))
+            .text(k + u".Должность"_s, p.ПредОргПол.Должность)
+            .text(k + u".ИныеСвед"_s, p.ПредОргПол.ИныеСвед)
+            .text(k + u".ОснПолн"_s, p.ПредОргПол.ОснПолнПредПол)
+            .text(k + u".ОснДоверОргПрин"_s, p.ПредОргПол.ОснДоверОргПол)
+            .text(k + u".НаимОргПрин"_s, p.ПредОргПол.НаимОргПол);
+    }
+    if (!p.ФЛ.ФИО.Фамилия.isEmpty()) {
+        fills.text(k + u".ФИО"_s, FullName(p.ФЛ.ФИО))
+            .text(k + u".ИныеСвед"_s, p.ФЛ.ИныеСвед)
+            .text(k + u".ОснПолн"_s, p.ФЛ.ОснДоверФЛ);
+    }
+    fills.text(u"Покупатель.ИдДокПТПр.ИдФайлИнфПр"_s, b.ИдДокПТПр.ИдФайлИнфПр)
+        .text(u"Покупатель.ИдДокПТПр.ДатаФайлИнфПр"_s, b.ИдДокПТПр.ДатаФайлИнфПр)
+        .text(u"Покупатель.ИдДокПТПр.ВремФайлИнфПр"_s, b.ИдДокПТПр.ВремФайлИнфПр);
+    const TContentFactEconomicLife4& c = b.СодФХЖ4;
+    QString info;
+    GetInfoFields(c.ИнфПолФХЖ4.Идентиф, c.ИнфПолФХЖ4.Значен, info);
+    fills.text(u"Покупатель.СодФХЖ4.НаимДокОпрПр"_s, c.НаимДокОпрПр)
+        .text(u"Покупатель.СодФХЖ4.НомДокПТПр"_s, c.НомДокПТПр)
+        .text(u"Покупатель.СодФХЖ4.ДатаДокПТПр"_s, c.ДатаДокПТПр)
+        .text(u"Покупатель.СодФХЖ4.ВидОперации"_s, c.ВидОперации)
+        .text(u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ИдФайлИнфПол"_s, c.ИнфПолФХЖ4.ИдФайлИнфПол)
+        .text(u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ТекстИнф"_s, info);
+
+    // Every signer in turn; the first that has a block fills each key.
+    const QString s = u"Покупатель.Подписант"_s;
+    for (const TTOVTORG_Signers& signer : b.Подписант) {
+        if (!signer.ФЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(s + u".ИНН"_s, signer.ФЛ.ИННФЛ)
+                .text(s + u".ИныеСвед"_s, signer.ФЛ.ИныеСвед)
+                .text(s + u".ФИО"_s, FullName(signer.ФЛ.ФИО));
+        }
+        if (!signer.ИП.ФИО.Фамилия.isEmpty()) {
+            fills.text(s + u".ИНН"_s, signer.ИП.ИННФЛ)
+                .text(s + u".ИныеСвед"_s, signer.ИП.ИныеСвед)
+                .text(s + u".СвГосРегИП"_s, signer.ИП.СвГосРегИП)
+                .text(s + u".ФИО"_s, FullName(signer.ИП.ФИО));
+        }
+        if (!signer.ЮЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(s + u".НаимОрг"_s, signer.ЮЛ.НаимОрг)
+                .text(s + u".Должность"_s, signer.ЮЛ.Должн)
+                .text(s + u".ИНН"_s, signer.ЮЛ.ИННЮЛ)
+                .text(s + u".ИныеСвед"_s, signer.ЮЛ.ИныеСвед)
+                .text(s + u".СвГосРегИП"_s, signer.ЮЛ.ГосРегИПВыдДов)
+                .text(s + u".ФИО"_s, FullName(signer.ЮЛ.ФИО));
+        }
+    }
+}
+
+} // namespace
+
+PrintBlocks::PartyParts PartsOf(const TTOVTORGPR_User& user)
+{
+    PartyParts p;
+    p.okpo = user.ОКПО;
+    p.structUnit = user.СтруктПодр;
+    p.infoForParticipant = user.ИнфДляУчаст;
+    p.org = user.ИдСв.СвОрг.СвЮЛ;
+    p.entrepreneur = user.ИдСв.СвИП;
+    p.unregistered = {user.ИдСв.СвОрг.ИнОрг.НаимОрг, user.ИдСв.СвОрг.ИнОрг.ИныеСвед};
+    p.hasPerson = true;
+    p.personInn = user.ИдСв.СвФЛ.ИННФЛ;
+    p.personOther = user.ИдСв.СвФЛ.ИныеСвед;
+    p.personName = user.ИдСв.СвФЛ.ФИО;
+    p.address = Get_Address(user.Адрес);
+    p.contacts = user.Контакт;
+    p.bank = user.БанкРекв;
+    return p;
+}
+
+Sections TakeSections(QString& page)
+{
+    Sections s;
+    s.basis = PrintTemplate::SectionContent(page, kBasisOpen, kBasisClose);
+    s.waybill = PrintTemplate::SectionContent(page, kWaybillOpen, kWaybillClose);
+    s.signer = PrintTemplate::SectionContent(page, kSignersOpen, kSignersClose);
+    s.goodsRow = PrintTemplate::ReplaceSection(page, kRowOpen, kRowClose, QString());
+    return s;
+}
+
+QString SignerRows(const std::vector<TTOVTORG_Signers>& signers, const QString& content)
+{
+    QList<FillList> rows;
+    for (const TTOVTORG_Signers& s : signers) {
+        FillList fills;
+        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
+            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
+            .text(u"ОснПолн"_s, s.ОснПолн)
+            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        // The name from the first block present, the details text from the last one.
+        QString extInfo;
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"Продавец.Подписант.ФИО"_s, FullName(s.ФЛ.ФИО));
+            extInfo = (s.ФЛ.ИННФЛ.size() == 12 ? u" ИННФЛ:"_s + s.ФЛ.ИННФЛ : QString())
+                + (LengthIn(s.ФЛ.ИныеСвед, 1, 255) ? u" иные сведения: "_s + s.ФЛ.ИныеСвед : QString());
+        }
+        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+            fills.text(u"Продавец.Подписант.ФИО"_s, FullName(s.ИП.ФИО));
+            extInfo = u"ИННФЛ: "_s + s.ИП.ИННФЛ
+                + (LengthIn(s.ИП.СвГосРегИП, 1, 100) ? u" СвГосРегИП: "_s + s.ИП.СвГосРегИП : QString())
+                + (LengthIn(s.ИП.ИныеСвед, 1, 255) ? u" иные сведения: "_s + s.ИП.ИныеСвед : QString());
+        }
+        if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
+            fills.text(u"Продавец.Подписант.ФИО"_s, FullName(s.ЮЛ.ФИО));
+            extInfo = u"ИННЮЛ: "_s + s.ЮЛ.ИННЮЛ
+                + (LengthIn(s.ЮЛ.ГосРегИПВыдДов, 1, 100) ? u" ГосРегИПВыдДов: "_s + s.ЮЛ.ГосРегИПВыдДов : QString())
+                + Opt(u" организация: "_s, s.ЮЛ.НаимОрг) + u" должность: "_s + s.ЮЛ.Должн
+                + (LengthIn(s.ЮЛ.ИныеСвед, 1, 255) ? u" иные сведения: "_s + s.ЮЛ.ИныеСвед : QString());
+            fills.text(u"Продавец.Подписант.Должность"_s, s.ЮЛ.Должн);
+        }
+        fills.text(u"ExtInfo"_s, extInfo).blank(u"Продавец.Подписант.Должность"_s).blank(u"Продавец.Подписант.ФИО"_s);
+        rows.append(fills);
+    }
+    return PrintTemplate::RepeatRows(content, rows);
+}
+
+FillList Fills(const TTOVTORGPR& seller, const TTOVTORGPOK* buyer, const Sections& sections)
+{
+    FillList fills;
+    const TInformationSellerExceptInformationAssortment& sv = seller.СвДокПТПрКроме.СвДокПТПр;
+    fills.text(u"ИдФайл"_s, seller.ИдФайл)
+        .text(u"ВерсФорм"_s, seller.ВерсФорм)
+        .text(u"ВерсПрог"_s, seller.ВерсПрог)
+        .text(u"ИдОтпр"_s, seller.ИдОтпр)
+        .text(u"ИдПол"_s, seller.ИдПол)
+        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
+        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
+        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
+        .text(u"КНД"_s, seller.КНД)
+        .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
+        .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
+        .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)
+        .text(u"ОснДоверОргСост"_s, seller.ОснДоверОргСост)
+        .text(u"СвДокПТПр.ПоФактХЖ"_s, sv.НаимДок.ПоФактХЖ)
+        .text(u"СвДокПТПр.НаимДокОпр"_s, sv.НаимДок.НаимДокОпр)
+        .text(u"ИдентДок.НомДокПТ"_s, sv.ИдентДок.НомДокПТ)
+        .text(u"ИдентДок.ДатаДокПТ"_s, sv.ИдентДок.ДатаДокПТ)
+        .text(u"ИспрДокПТ.НомИспрДокПТ"_s, sv.ИспрДокПТ.НомИспрДокПТ)
+        .text(u"ИспрДокПТ.ДатаИспрДокПТ"_s, sv.ИспрДокПТ.ДатаИспрДокПТ);
+
+    const TUnitMonetaryMeasurement& money = sv.ДенИзм;
+    fills
+        .text(u"ДенИзм.КодОКВ"_s,
+            money.КодОКВ.isEmpty()
+                ? QString()
+                : u" Код валюты: "_s + money.КодОКВ + u" ("_s + PrintTexts::Get_OKB(money.КодОКВ) + u")"_s)
+        .text(u"ДенИзм.НаимОКВ"_s, Opt(u" Валюта: "_s, money.НаимОКВ))
+        .text(u"ДенИзм.КурсВал"_s, Opt(u" Курс валюты: "_s, money.КурсВал));
+
+    const TTOVTORGPRContentFactEconomicLife& c1 = sv.СодФХЖ1;
+    fills.append(PartyKeys(u"ГрузОтпр"_s, PartsOf(c1.ГрузОтпр), PartyVariant::B))
+        .append(PartyKeys(u"ГрузПолуч"_s, PartsOf(c1.ГрузПолуч), PartyVariant::B))
+        .append(PartyKeys(u"Продавец"_s, PartsOf(c1.Продавец), PartyVariant::B))
+        .append(PartyKeys(u"Покупатель"_s, PartsOf(c1.Покупатель), PartyVariant::B))
+        .append(PartyKeys(u"Перевозчик"_s, PartsOf(c1.Перевозчик), PartyVariant::B));
+    fills.text(u"ИдГосКон"_s, c1.ИдГосКон)
+        .text(u"ВидОперации"_s, c1.ВидОперации)
+        .text(u"Basis"_s, BasisLine(c1.Основание));
+
+    QString sellerInfo;
+    for (qsizetype i = 0; i < PairCount(c1.ИнфПолФХЖ1.Идентиф, c1.ИнфПолФХЖ1.Значен); ++i)
+        sellerInfo += c1.ИнфПолФХЖ1.Идентиф->at(i) + u'=' + c1.ИнфПолФХЖ1.Значен->at(i) + u' ';
+    fills.text(u"Продавец.ИнфПолФХЖ1.ИдФайлИнфПол"_s, c1.ИнфПолФХЖ1.ИдФайлИнфПол)
+        .text(u"Продавец.ИнфПолФХЖ1.ТекстИнф"_s, sellerInfo);
+
+    const TContentFactEconomicLife2& goods = seller.СвДокПТПрКроме.СодФХЖ2;
+    fills.html(u"Table"_s, GoodsRows(goods.СвТов, sections.goodsRow));
+    fills.text(u"КолМестВс"_s, goods.Всего.КолМестВс)
+        .text(u"БруттоВс"_s, goods.Всего.БруттоВс)
+        .text(u"НеттоВс"_s, goods.Всего.НеттоВс)
+        .text(u"СтБезНДСВс"_s, goods.Всего.СтБезНДСВс)
+        .text(u"СумНДСВс"_s, goods.Всего.СумНДСВс)
+        .text(u"СтУчНДСВс"_s, goods.Всего.СтУчНДСВс);
+
+    const TContentFactEconomicLife3& c3 = seller.СодФХЖ3;
+    fills.text(u"СодФХЖ3.СодОпер"_s, Opt(u"Содержание операции: "_s, c3.СодОпер))
+        .text(u"СодФХЖ3.ДатаОтпуск"_s, c3.ДатаОтпуск)
+        .text(u"СодФХЖ3.КолПрил"_s, c3.КолПрил.isEmpty() ? u"0"_s : c3.КолПрил);
+    QString c3Info;
+    GetInfoField(c3.ИнфПолФХЖ3, c3Info);
+    if (!c3Info.isEmpty()) {
+        fills.html(u"СодФХЖ3.ИнфПолФХЖ3"_s,
+            u"<b>Информационное поле факта хозяйственной жизни:</b> "_s + HtmlEscape(c3Info) + u"<br>"_s);
+    }
+    ReleasedBy(fills, c3.СвЛицОтпГруз);
+    fills.html(u"Подписанты"_s, SignerRows(seller.Подписант, sections.signer));
+
+    if (buyer)
+        BuyerTitle(fills, *buyer);
+
+    // Keys of blocks the document does not have: without them the page would show "#…#".
+    fills.blank({u"СодФХЖ3.ИнфПолФХЖ3", u"СодФХЖ3.СвЛицОтпГруз.ФИО", u"СодФХЖ3.СвЛицОтпГруз.Должность",
+        u"СодФХЖ3.СвЛицОтпГруз.ИныеСвед", u"СодФХЖ3.СвЛицОтпГруз.ОснПолн", u"СодФХЖ3.СвЛицОтпГруз.ОснДоверОргПер",
+        u"СодФХЖ3.СвЛицОтпГруз.НаимОргПер", u"Продавец.ДатаПер", u"Продавец.ИнфПолФХЖ1",
+        u"Покупатель.ИдДокПТПр.ИдФайлИнфПр", u"Покупатель.ИдДокПТПр.ДатаФайлИнфПр",
+        u"Покупатель.ИдДокПТПр.ВремФайлИнфПр", u"Покупатель.СодФХЖ4.ГрузПолучил.СодОпер",
+        u"Покупатель.СодФХЖ4.ГрузПолучил.ДатаПолуч", u"Покупатель.СодФХЖ4.ГрузПолучил.ФИО",
+        u"Покупатель.СодФХЖ4.ГрузПолучил.Должность", u"Покупатель.СодФХЖ4.ГрузПолучил.ИныеСвед",
+        u"Покупатель.СодФХЖ4.ГрузПолучил.ОснПолн", u"Покупатель.СодФХЖ4.ГрузПолучил.ОснДоверОргПрин",
+        u"Покупатель.СодФХЖ4.ГрузПолучил.НаимОргПрин", u"Покупатель.СодФХЖ4.НаимДокОпрПр",
+        u"Покупатель.СодФХЖ4.НомДокПТПр", u"Покупатель.СодФХЖ4.ДатаДокПТПр", u"Покупатель.СодФХЖ4.ВидОперации",
+        u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ИдФайлИнфПол", u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ТекстИнф",
+        u"Покупатель.ДатаИнфПок", u"Покупатель.НаимЭконСубСост", u"Покупатель.Подписант.ИНН",
+        u"Покупатель.Подписант.ИныеСвед", u"Покупатель.Подписант.ФИО", u"Покупатель.Подписант.СвГосРегИП",
+        u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.Должность", u"СвЛицПер.Должность", u"СвЛицПер.ИныеСвед",
+        u"СвЛицПер.ФИО", u"Покупатель.ДатаПер", u"Покупатель.ИнфПолФХЖ1", u"TextInfo",
+        // Also the buyer-title keys that only an answer fills.
+        u"Покупатель.ИдФайл", u"Покупатель.ВерсПрог", u"Покупатель.ВремИнфПок", u"Покупатель.ОснДоверОргСост",
+        u"СодФХЖ3.СодОпер"});
+    return fills;
+}
+
+void ApplyTo(QString& page, const TTOVTORGPR& seller, const TTOVTORGPOK* buyer, const Sections& sections)
+{
+    const TTOVTORGPRContentFactEconomicLife& c1 = seller.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
+    PrintTemplate::ReplaceSection(page, kBasisOpen, kBasisClose, BasisRows(c1.Основание, sections.basis));
+    PrintTemplate::ReplaceSection(page, kWaybillOpen, kWaybillClose, WaybillRows(seller.СодФХЖ3, sections.waybill));
+    const FillList fills = Fills(seller, buyer, sections);
+    PrintTemplate::ReplaceSection(page, kSignersOpen, kSignersClose, fills.valueOf(u"Подписанты"_s));
+    fills.applyTo(page);
+}
+
+} // namespace Torg12Print
+
+bool TOVTORGToHTML(const QString& fileName, const QString& templateText, QString& page, TTOVTORGPR& seller,
+    const QString& answerFile, QString& error, QStringList* messages)
+{
+    error.clear();
+    if (!TOVTORG_Read(fileName, seller, error, messages))
+        return false;
+    QString result = templateText;
+    const Torg12Print::Sections sections = Torg12Print::TakeSections(result);
+
+    // Only a buyer title is read as the buyer's part: the store also hands over a clarification notice
+    // as the answer, and its own Документ would otherwise show as goods received.
+    TTOVTORGPOK buyer;
+    bool haveBuyer = false;
+    if (!answerFile.isEmpty() && QFileInfo(answerFile).isFile()) {
+        QString identifier;
+        Get_IdentFileName(answerFile, identifier);
+        if (identifier.startsWith(u"DP_TOVTORGPOK_"_s)) {
+            QString readError;
+            haveBuyer = TOVTORGPOK_Read(answerFile, buyer, readError, messages);
+            if (!haveBuyer)
+                error = readError;
+        }
+    }
+    Torg12Print::ApplyTo(result, seller, haveBuyer ? &buyer : nullptr, sections);
     page = result;
     return true;
 }

@@ -24,8 +24,7 @@ void ReadContent1(const Node& content, TTOVTORGPRContentFactEconomicLife& c)
     GetUserInfo_TOVTORG(content.child(u"Продавец"_s), c.Продавец);
     GetUserInfo_TOVTORG(content.child(u"Покупатель"_s), c.Покупатель);
     for (const Node& n : content.children(u"Основание"_s)) {
-        c.Основание.push_back(
-            {n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
+        c.Основание.push_back({n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
     }
     GetUserInfo_TOVTORG(content.child(u"Перевозчик"_s), c.Перевозчик);
     if (const Node n = content.child(u"ИдГосКон"_s))
@@ -134,8 +133,8 @@ void ReadDocument_TOVTORGPR(const Node& doc, TTOVTORGPR& rec)
                 g.СвТов.push_back(std::move(item));
             }
             if (const Node t = goods.child(u"Всего"_s)) {
-                g.Всего = {t.attr(u"КолМестВс"_s), t.attr(u"БруттоВс"_s), t.attr(u"НеттоВс"_s),
-                    t.attr(u"СтБезНДСВс"_s), t.attr(u"СумНДСВс"_s), t.attr(u"СтУчНДСВс"_s)};
+                g.Всего = {t.attr(u"КолМестВс"_s), t.attr(u"БруттоВс"_s), t.attr(u"НеттоВс"_s), t.attr(u"СтБезНДСВс"_s),
+                    t.attr(u"СумНДСВс"_s), t.attr(u"СтУчНДСВс"_s)};
             }
         }
     }

@@ -184,7 +184,8 @@ struct TTOVTORGPR : TFileHeader
 // Reads into the record as it stands (callers pass a fresh one); the file-name prefix is not checked.
 [[nodiscard]] bool TOVTORG_Read(
     const QString& fileName, TTOVTORGPR& rec, QString& error, QStringList* messages = nullptr);
-[[nodiscard]] bool TOVTORGPR_Save(const QString& fileName, const TTOVTORGPR& rec, QString& error, QStringList* log = nullptr);
+[[nodiscard]] bool TOVTORGPR_Save(
+    const QString& fileName, const TTOVTORGPR& rec, QString& error, QStringList* log = nullptr);
 void TOVTORGPR_Free(TTOVTORGPR& rec);
 
 // ---- the buyer's title -----------------------------------------------------------------------------------
@@ -253,5 +254,6 @@ struct TTOVTORGPOK : TFileHeader
 [[nodiscard]] bool TOVTORGPOK_Read(
     const QString& fileName, TTOVTORGPOK& rec, QString& error, QStringList* messages = nullptr);
 // An empty ВерсФорм becomes "5.01", in the record too.
-[[nodiscard]] bool TOVTORGPOK_Save(const QString& fileName, TTOVTORGPOK& rec, QString& error, QStringList* log = nullptr);
+[[nodiscard]] bool TOVTORGPOK_Save(
+    const QString& fileName, TTOVTORGPOK& rec, QString& error, QStringList* log = nullptr);
 void TOVTORGPOK_Free(TTOVTORGPOK& rec);

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(DocumentView, DispatchRefuses,
             u"Документ не может быть отображен в программе"_s},
         NoViewCase {"a buyer's title 24 opened alone", 24, [](Fixture& f) { return f.buyer(); },
             u"Документ не может быть отображен в программе"_s},
-        NoViewCase {"a kind whose print form is not built", 58, [](Fixture& f) { return f.seller(); },
+        NoViewCase {"a kind whose print form is not built", 33, [](Fixture& f) { return f.seller(); },
             u"Документ не может быть отображен в программе"_s},
         NoViewCase {"a file of no known kind", 0,
             [](Fixture& f) {
@@ -279,6 +279,59 @@ TEST(DocumentView, TypeTable)
     }
     for (const int type : {0, 10, 19, 25, 80, 81, 160})
         EXPECT_EQ(TDocumentViews::Find(type), nullptr) << type;
+}
+
+// The TORG-12 5.01 view: signing offered before the page is filled, refusing hidden once an answer is
+// there, the buyer's part from the answer, the banner asked for and the times reported.
+TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
+    Fixture f;
+    f.templates.TOVTORG = u"<body>ТОРГ-12 #ИдентДок.НомДокПТ# #Table# #Покупатель.ДатаИнфПок#"
+                          u"<TemplateHTMLTable>[#НомТов#]</TemplateHTMLTable></body>"_s;
+    int banners = 0;
+    TDocumentViews views {TViewEnvironment {&f.templates, [] { return QString(); },
+        [&f] {
+            f.viewers.push_back(std::make_shared<RecordingViewer>());
+            return f.viewers.back();
+        },
+        [&banners](const TDocument&, QString&) { ++banners; }}};
+    const QString seller = f.copy(data + u"DP_TOVTORGPR_seller.xml"_s);
+    struct Case
+    {
+        const char* what;
+        QString answer;
+        bool refuseAtEnd;
+        QString page;
+    };
+    const Case cases[] = {
+        {"without an answer", {}, true, u"<body>ТОРГ-12 ТН-17 [1][2] </body>"_s},
+        {"with the buyer's title", f.copy(data + u"DP_TOVTORGPOK_buyer.xml"_s), false,
+            u"<body>ТОРГ-12 ТН-17 [1][2] 02.02.2024</body>"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocument doc;
+        doc.AnswerFilePath = c.answer;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(seller, doc, info)) << qPrintable(info);
+        EXPECT_EQ(doc.FILETYPE, 58);
+        const RecordingViewer& v = f.viewer();
+        EXPECT_TRUE(atFill(v, Button::btn_agree));
+        EXPECT_TRUE(atFill(v, Button::btn_cancel));
+        EXPECT_FALSE(atFill(v, Button::btnCreateKORSFAKT));
+        EXPECT_EQ(atEnd(v, Button::btn_cancel), c.refuseAtEnd);
+        EXPECT_EQ(v.page, c.page);
+        EXPECT_EQ(v.calls, u"Show CheckCMS"_s);
+        static const QRegularExpression timing(
+            u"^Создание документа: \\d+ мсек\r\nОтображение документа: \\d+ мсек$"_s);
+        EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
+    }
+    EXPECT_EQ(banners, 2);
+    const TViewKind* kind = TDocumentViews::Find(58);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(QString::fromUtf16(kind->view), u"TOVTORG_View"_s);
+    EXPECT_TRUE(kind->timing);
 }
 
 TEST(DocumentView, PageFileViewerWritesThePage)

@@ -101,10 +101,26 @@ QString RenderTorg12(const QString& main, const QString& row, bool emptyRecords)
     return html;
 }
 
+QString RenderTovtorg(const QString& main, const QString&, bool emptyRecords)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
+    TTOVTORGPR seller;
+    TTOVTORGPOK buyer;
+    QString error;
+    if (!emptyRecords) {
+        EXPECT_TRUE(TOVTORG_Read(data + u"DP_TOVTORGPR_seller.xml"_s, seller, error));
+        EXPECT_TRUE(TOVTORGPOK_Read(data + u"DP_TOVTORGPOK_buyer.xml"_s, buyer, error));
+    }
+    QString page = main;
+    const Torg12Print::Sections sections = Torg12Print::TakeSections(page);
+    Torg12Print::ApplyTo(page, seller, emptyRecords ? nullptr : &buyer, sections);
+    return page;
+}
+
 struct TemplateKind
 {
     const char* main; // base name of the page template
-    const char* row; // base name of its row template, or empty
+    const char* row; // base name of its row template; empty when the rows are sections of the page
     Renderer render;
 };
 
@@ -119,6 +135,7 @@ const std::vector<TemplateKind>& Kinds()
         {"InvoiceKORSFAKT_HTML", "InvoiceKORSFAKT_HTML_Table", RenderCorrection},
         {"ACT_HTML", "", RenderAct},
         {"TORG12_HTML", "TORG12_Table_HTML", RenderTorg12},
+        {"TOVTORG", "", RenderTovtorg},
     };
     return kinds;
 }

@@ -91,8 +91,8 @@ TTOVTORGPR SellerTitle()
     s.ДенИзм = {u"643"_s, u"Российский рубль"_s, u"1.0000"_s};
     TTOVTORGPRContentFactEconomicLife& c = s.СодФХЖ1;
     c.ГрузОтпр = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
-    c.ГрузПолуч.ИдСв.СвИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, u"склад"_s,
-        {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}};
+    c.ГрузПолуч.ИдСв.СвИП
+        = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, u"склад"_s, {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}};
     c.ГрузПолуч.Адрес.КодСтр = u"276"_s;
     c.ГрузПолуч.Адрес.АдрТекст = u"Berlin, Hauptstraße 1"_s;
     c.Продавец = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
@@ -170,8 +170,8 @@ template <typename Rec> struct RoundTrip
 };
 
 // The published schemas live outside the repository; without them the schema checks cannot run.
-#define SKIP_WITHOUT_SCHEMA(path)                                                                                   \
-    if (!QFileInfo::exists(path))                                                                                   \
+#define SKIP_WITHOUT_SCHEMA(path)                                                                                      \
+    if (!QFileInfo::exists(path))                                                                                      \
     GTEST_SKIP() << "published schema absent: " << s(path)
 
 FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
@@ -186,9 +186,8 @@ FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
 TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
 {
     using C = RoundTrip<TTOVTORGPR>;
-    const auto c1 = [](TTOVTORGPR& r) -> TTOVTORGPRContentFactEconomicLife& {
-        return r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
-    };
+    const auto c1
+        = [](TTOVTORGPR& r) -> TTOVTORGPRContentFactEconomicLife& { return r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1; };
     const C cases[] = {
         {"one_kind_per_party", [](TTOVTORGPR&) {}},
         {"entrepreneur_and_private_person_signers",
@@ -275,16 +274,15 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
 TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
 {
     using C = RoundTrip<TTOVTORGPOK>;
-    const auto lic = [](TTOVTORGPOK& r) -> TInformationPersonReceiveGoods_TOVTORG& {
-        return r.СодФХЖ4.ГрузПолучил.СвЛицПолГруз;
-    };
+    const auto lic
+        = [](TTOVTORGPOK& r) -> TInformationPersonReceiveGoods_TOVTORG& { return r.СодФХЖ4.ГрузПолучил.СвЛицПолГруз; };
     const C cases[] = {
         {"employee_receives", [](TTOVTORGPOK&) {}},
         {"representative_receives",
             [&](TTOVTORGPOK& r) {
                 lic(r).РабОргПок = {};
-                lic(r).ПредОргПол = {u"Экспедитор"_s, u"иные"_s, u"ООО Логистика"_s, u"Доверенность 7"_s,
-                    u"Приказ 3"_s, {u"Лебедев"_s, u"Лев"_s, {}}};
+                lic(r).ПредОргПол = {u"Экспедитор"_s, u"иные"_s, u"ООО Логистика"_s, u"Доверенность 7"_s, u"Приказ 3"_s,
+                    {u"Лебедев"_s, u"Лев"_s, {}}};
             }},
         {"private_person_receives",
             [&](TTOVTORGPOK& r) {
@@ -383,7 +381,8 @@ TEST(Torg12Titles, EveryFilledKindIsWrittenAndTheSchemaRefusesIt)
     seller.Подписант[0].ФЛ = {u"500100732260"_s, {}, {u"Белов"_s, u"Борис"_s, {}}};
     seller.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.ГрузОтпр.ИдСв.СвИП
         = {u"500100732259"_s, {}, {}, {u"Петров"_s, u"Пётр"_s, {}}};
-    seller.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ПредОргПер = {u"Экспедитор"_s, {}, u"ООО Логистика"_s, {}, {}, {u"Лебедев"_s, u"Лев"_s, {}}};
+    seller.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ПредОргПер
+        = {u"Экспедитор"_s, {}, u"ООО Логистика"_s, {}, {}, {u"Лебедев"_s, u"Лев"_s, {}}};
     seller.СодФХЖ3.СвЛицОтпГруз.ИнЛицо.ФЛ = {{}, {}, {u"Зайцев"_s, u"Захар"_s, {}}};
     const QString sellerPath = home.path(seller.ИдФайл + u".xml"_s);
     ASSERT_TRUE(TOVTORGPR_Save(sellerPath, seller, error)) << s(error);

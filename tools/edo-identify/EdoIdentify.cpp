@@ -2,6 +2,7 @@
 
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
+#include "FnsTorg12.h"
 #include "FnsUpd501.h"
 #include "UNIT_XML.h"
 
@@ -60,6 +61,26 @@ const std::vector<Reader>& readers()
                     return readFailure(error);
                 return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
                     + QString::number(r.ИнфПок.Подписант.size());
+            }},
+        {{58},
+            [](const QString& file) {
+                TTOVTORGPR r;
+                QString error;
+                if (!TOVTORG_Read(file, r, error))
+                    return readFailure(error);
+                const TDateAndNumberDocument& id = r.СвДокПТПрКроме.СвДокПТПр.ИдентДок;
+                return u"ТОРГ-12 № "_s + id.НомДокПТ + u" от "_s + id.ДатаДокПТ + u", строк "_s
+                    + QString::number(r.СвДокПТПрКроме.СодФХЖ2.СвТов.size()) + u", всего "_s
+                    + r.СвДокПТПрКроме.СодФХЖ2.Всего.СтУчНДСВс;
+            }},
+        {{59},
+            [](const QString& file) {
+                TTOVTORGPOK r;
+                QString error;
+                if (!TOVTORGPOK_Read(file, r, error))
+                    return readFailure(error);
+                return u"ответ грузополучателя на "_s + r.ИдДокПТПр.ИдФайлИнфПр + u", подписантов "_s
+                    + QString::number(r.Подписант.size());
             }},
         {{1, 3},
             [](const QString& file) {

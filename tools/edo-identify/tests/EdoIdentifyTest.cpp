@@ -34,7 +34,8 @@ TEST(EdoInspect, OneLinePerKindOfFile)
 {
     TempHome home;
     for (const QString& xsd : {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
-             u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s})
+             u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s,
+             u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd"_s})
         home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
 
     struct Case
@@ -60,6 +61,17 @@ TEST(EdoInspect, OneLinePerKindOfFile)
             {u"type=21"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20240201"_s,
                 u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
                 u"read=УПД № УПД-17 от 01.02.2024, строк 2, всего 3100.00"_s},
+            true},
+        {"torg12_seller_title", fixture(u"DP_TOVTORGPR_seller.xml"_s),
+            {u"type=58"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20240201"_s,
+                u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
+                u"read=ТОРГ-12 № ТН-17 от 01.02.2024, строк 2, всего 2400.00"_s},
+            true},
+        {"torg12_buyer_title", fixture(u"DP_TOVTORGPOK_buyer.xml"_s),
+            {u"type=59"_s, u"sender=2VQ2"_s, u"recipient=2VQ1"_s, u"date=20240202"_s,
+                u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
+                u"read=ответ грузополучателя на DP_TOVTORGPR_2VQ2_2VQ1_20240201_5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D, "
+                u"подписантов 1"_s},
             true},
         {"legacy_invoice_without_installed_schema", invoice,
             {u"type=3"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20150310"_s,
