@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "DatabaseSchema.h"
 #include "DbEventLog.h"
+#include "DocKinds.h"
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -156,25 +157,6 @@ void addDocumentFields(ClientDataSet& docs)
     docs.CreateDataSet();
 }
 
-bool isInvoiceSide(int type)
-{
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 20:
-    case 21:
-    case 25:
-    case 26:
-    case 160:
-    case 161:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Matches each document of the period with its partner: an invoice joins the pair of the waybill it
 // names as its parent, a waybill the pair of its parent invoice; a document without one starts a pair.
 void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
@@ -183,8 +165,9 @@ void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
     while (!docs.Eof()) {
         const int type = docs.FieldByName(u"FILETYPE"_s).AsInteger();
         const QString parent = docs.FieldByName(u"PARENTFILEGUID"_s).AsString();
-        const bool invoice = isInvoiceSide(type);
-        if (invoice || type == 50 || type == 58) {
+        const DocKinds::PairSide pairSide = DocKinds::PairSideOf(type);
+        const bool invoice = pairSide == DocKinds::PairSide::Invoice;
+        if (pairSide != DocKinds::PairSide::None) {
             const QString side = invoice ? u"INV_"_s : u"TORG12_"_s;
             const QString partnerKey = invoice ? u"TORG12_GUID"_s : u"INV_GUID"_s;
             if (parent.size() == 36 && pairs.Locate(partnerKey, parent))
@@ -308,34 +291,7 @@ bool TThreadWork::WaitForAll(int ms)
 
 bool TThreadWork::IsAnswerType(int type)
 {
-    switch (type) {
-    case 22:
-    case 24:
-    case 27:
-    case 29:
-    case 31:
-    case 32:
-    case 34:
-    case 51:
-    case 52:
-    case 59:
-    case 70:
-    case 162:
-    case 164:
-    case 167:
-    case 169:
-    case 172:
-    case 174:
-    case 177:
-    case 179:
-    case 182:
-    case 184:
-    case 187:
-    case 189:
-        return true;
-    default:
-        return false;
-    }
+    return DocKinds::IsAnswer(type);
 }
 
 void TThreadWork::Start()
@@ -544,8 +500,9 @@ bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const
     const QString sql = u"select DT_SEND, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, FILEGUID, PARENTFILEGUID, "
                         "PARENTFILETYPE, SUMMA from DOCS where DT_SEND >= '"_s
         + from.toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and DT_SEND < '"_s
-        + to.addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s)
-        + u"' and FILETYPE in (1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161) order by DT_SEND"_s;
+        + to.addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and FILETYPE in ("_s
+        + DocKinds::CodeList([](int code) { return DocKinds::PairSideOf(code) != DocKinds::PairSide::None; })
+        + u") order by DT_SEND"_s;
     XLog(u"Запрос: "_s + kCrLf + sql, u"SQL"_s);
     ClientDataSet docs;
     addDocumentFields(docs);

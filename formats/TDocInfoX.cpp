@@ -1,26 +1,16 @@
 #include "TDocInfoX.h"
 
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
 
 #include <QFile>
 
-#include <initializer_list>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isOneOf(int value, std::initializer_list<int> list)
-{
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
 
 // Only windows-1251 files give results: the markers are searched in the text as that code page reads it.
 QString rawText(const QString& fileName)
@@ -277,20 +267,24 @@ bool GetDocNumSumInfo(
     int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
 {
     error.clear();
-    if (isOneOf(typeCode, {1, 3}))
+    switch (DocKinds::SummaryOf(typeCode)) {
+    case DocKinds::Summary::Invoice:
         return GetInvoiceInfo(typeCode, fileName, info, error);
-    if (isOneOf(typeCode, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183}))
+    case DocKinds::Summary::UpdSeller:
         return GetONSCHFDOPPRInfo(typeCode, fileName, info, error);
-    if (isOneOf(typeCode, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}))
+    case DocKinds::Summary::UkdSeller:
         return GetKORSCHFDOPPRInfo(typeCode, fileName, info, error);
-    if (typeCode == 30)
+    case DocKinds::Summary::LegacyAct:
         return GetACTInfo(typeCode, fileName, info, error);
-    if (typeCode == 33)
+    case DocKinds::Summary::Act501:
         return GetREZRUISP(typeCode, fileName, info, error, actReader);
-    if (typeCode == 50)
+    case DocKinds::Summary::LegacyTorg12:
         return GetTORG12Info(typeCode, fileName, info, error);
-    if (typeCode == 58)
+    case DocKinds::Summary::Torg501:
         return GetTOVTORGPRInfo(typeCode, fileName, info, error);
+    case DocKinds::Summary::None:
+        break;
+    }
     DocInfo_Clear(info);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "TFrm_DocViewer.h"
 
+#include "DocKinds.h"
 #include "DocumentView.h"
 #include "FileModes.h"
 #include "SafeWebPage.h"
@@ -46,19 +47,7 @@ using Control = TFrm_DocViewer::Control;
 // The invoice-only kinds take no answer title; their recipient may only refuse.
 bool InvoiceOnly(int type)
 {
-    switch (type) {
-    case 20:
-    case 25:
-    case 160:
-    case 165:
-    case 170:
-    case 175:
-    case 180:
-    case 185:
-        return true;
-    default:
-        return false;
-    }
+    return DocKinds::InvoiceOnly(type);
 }
 
 Control ControlOf(IDocViewer::Button button)
@@ -78,37 +67,8 @@ Control ControlOf(IDocViewer::Button button)
 
 QString SimpleName(const TDocument& document)
 {
-    switch (document.FILETYPE) {
-    case 1:
-        return u"Счёт-фактура"_s;
-    case 2:
-        return u"Корректировочный счёт-фактура"_s;
-    case 3:
-        return u"Исправленный счёт-фактура"_s;
-    case 4:
-        return u"Исправленный Кор.Счёт-фактура"_s;
-    case 20:
-        return u"УПД.Счёт-фактура"_s;
-    case 21:
-        return u"УПД.Счёт-фактура и первичный документ"_s;
-    case 23:
-        return u"УПД.Первичный документ"_s;
-    case 25:
-        return u"УКД.Кор.Счёт-фактура"_s;
-    case 26:
-        return u"УКД.Кор.Счёт-фактура и первичный документ"_s;
-    case 28:
-        return u"УКД.Кор.Первичный документ"_s;
-    case 30:
-    case 33:
-        return u"АКТ"_s;
-    case 50:
-        return u"ТОРГ-12"_s;
-    case 58:
-        return u"Товарная накладная"_s;
-    default:
-        return u"Документ "_s + document.FILENAME;
-    }
+    const QString title = DocKinds::Title(document.FILETYPE);
+    return title.isEmpty() ? u"Документ "_s + document.FILENAME : title;
 }
 
 // The platform's text for a print without a printer, and how the user reads it.
@@ -657,28 +617,22 @@ QIcon TypeIcon(int type)
 {
     struct Family
     {
-        bool (*is)(int);
+        DocKinds::Icon icon;
         const char16_t* letter;
         QColor colour;
     };
     static const Family families[] = {
-        {[](int t) { return t >= 1 && t <= 4; }, u"С", QColor(0x5a, 0x6e, 0x8c)},
-        {[](int t) {
-             return (t >= 20 && t <= 24) || (t >= 160 && t <= 164) || (t >= 170 && t <= 174) || (t >= 180 && t <= 184);
-         },
-            u"У", QColor(0x2f, 0x6f, 0xb5)},
-        {[](int t) {
-             return (t >= 25 && t <= 29) || (t >= 165 && t <= 169) || (t >= 175 && t <= 179) || (t >= 185 && t <= 189);
-         },
-            u"К", QColor(0x7a, 0x4a, 0xb0)},
-        {[](int t) { return t >= 30 && t <= 34; }, u"А", QColor(0x2e, 0x8b, 0x57)},
-        {[](int t) { return (t >= 50 && t <= 52) || t == 58 || t == 59; }, u"Т", QColor(0xb5, 0x6a, 0x1f)},
-        {[](int t) { return t == 70 || t == 71 || t == 82 || t == 10 || t == 11; }, u"И", QColor(0xc0, 0x39, 0x2b)},
-        {[](int t) { return t == 81 || t == 90; }, u"П", QColor(0x60, 0x60, 0x60)},
-        {[](int t) { return t == 80; }, u"Ф", QColor(0x8a, 0x8a, 0x2a)},
+        {DocKinds::Icon::Invoice, u"С", QColor(0x5a, 0x6e, 0x8c)},
+        {DocKinds::Icon::Upd, u"У", QColor(0x2f, 0x6f, 0xb5)},
+        {DocKinds::Icon::Ukd, u"К", QColor(0x7a, 0x4a, 0xb0)},
+        {DocKinds::Icon::Act, u"А", QColor(0x2e, 0x8b, 0x57)},
+        {DocKinds::Icon::Torg, u"Т", QColor(0xb5, 0x6a, 0x1f)},
+        {DocKinds::Icon::Notice, u"И", QColor(0xc0, 0x39, 0x2b)},
+        {DocKinds::Icon::Signature, u"П", QColor(0x60, 0x60, 0x60)},
+        {DocKinds::Icon::Informal, u"Ф", QColor(0x8a, 0x8a, 0x2a)},
     };
     for (const Family& f : families) {
-        if (!f.is(type))
+        if (f.icon != DocKinds::IconOf(type))
             continue;
         QPixmap pixmap(16, 16);
         pixmap.fill(Qt::transparent);

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "ExchangeFiles.h"
 #include "RunLock.h"
 #include "TDocInfoX.h"
@@ -27,15 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-
-bool isOneOf(int value, std::initializer_list<int> list)
-{
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
 
 QString withSlash(QString folder)
 {
@@ -271,25 +263,7 @@ bool TCheckNewDocs::setAside(const QString& work, const QString& own, QString& e
 
 QString TCheckNewDocs::KindWord(int type)
 {
-    if (isOneOf(type, {20, 160, 170, 180}))
-        return u"Счёт-фактура"_s;
-    if ((type >= 21 && type <= 24) || isOneOf(type, {161, 163, 171, 173, 181, 183}))
-        return u"УПД"_s;
-    if (type == 25)
-        return u"Кор.счёт-фактура"_s;
-    if (type >= 26 && type <= 29)
-        return u"УКД"_s;
-    if (type >= 30 && type <= 34)
-        return u"АКТ"_s;
-    if (type >= 50 && type <= 59)
-        return u"Товарная накладная"_s;
-    if (type == 165)
-        return u"КСчФ"_s;
-    if (type == 175)
-        return u"КСчФ.Прослеживаемость"_s;
-    if (type == 185)
-        return u"КСчФ.Маркировка"_s;
-    return {};
+    return DocKinds::KindWord(type);
 }
 
 QString TCheckNewDocs::DescribeDocument(const QString& file)

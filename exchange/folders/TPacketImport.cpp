@@ -1,6 +1,7 @@
 #include "TPacketImport.h"
 
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
@@ -11,22 +12,11 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <initializer_list>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-
-bool isOneOf(int value, std::initializer_list<int> list)
-{
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
 
 // A wall-clock value as the store keeps it: the same date and time, no zone to move it.
 QDateTime wallClock(const QDateTime& dt)
@@ -77,12 +67,12 @@ QDateTime TPacketImport::nowUtc() const
 
 bool TPacketImport::IsAwaitingAnswerType(int type)
 {
-    return isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58});
+    return DocKinds::AwaitsAnswer(type);
 }
 
 bool TPacketImport::IsAnswerType(int type)
 {
-    return isOneOf(type, {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184});
+    return DocKinds::RefusalReopensParent(type);
 }
 
 QDateTime TPacketImport::ParseSendTime(const QString& text)

@@ -1,5 +1,6 @@
 #include "TDocInfo.h"
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
@@ -7,20 +8,10 @@
 
 #include <QDate>
 #include <QFile>
-#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isOneOf(int value, std::initializer_list<int> list)
-{
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
 
 // An element: the text from its start marker to the next end marker, with one blank after it.
 QString element(const QString& text, const QString& start, const QString& end)
@@ -71,30 +62,39 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
 {
     DocInfo_Clear(info);
     QString number, date, total;
-    if (isOneOf(type, {1, 3})) {
+    switch (DocKinds::SummaryOf(type)) {
+    case DocKinds::Summary::Invoice: {
         const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
         number = attribute(e, u"НомерСчФ"_s);
         date = attribute(e, u"ДатаСчФ"_s);
         total = attribute(text, u"СтТовУчНалВсего"_s);
-    } else if (isOneOf(type, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183})) {
+        break;
+    }
+    case DocKinds::Summary::UpdSeller: {
         const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
         number = attribute(e, u"НомерСчФ"_s);
         date = attribute(e, u"ДатаСчФ"_s);
         const QString all = element(text, u"<ВсегоОпл "_s, u"</ВсегоОпл>"_s);
         if (!all.trimmed().isEmpty())
             total = attribute(all, u"СтТовУчНалВсего"_s);
-    } else if (isOneOf(type, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188})) {
+        break;
+    }
+    case DocKinds::Summary::UkdSeller: {
         const QString e = element(text, u"<СвКСчФ "_s, u">"_s);
         number = attribute(e, u"НомерКСчФ"_s);
         date = attribute(e, u"ДатаКСчФ"_s);
-    } else if (type == 30) {
+        break;
+    }
+    case DocKinds::Summary::LegacyAct: {
         const QString e = element(text, u"<СвАктИ "_s, u">"_s);
         number = attribute(e, u"НомАкт"_s);
         date = attribute(e, u"ДатаАкт"_s);
         const QString works = element(text, u"<ОписРабот "_s, u">"_s);
         if (!works.trimmed().isEmpty())
             total = attribute(works, u"СумУчНДСИт"_s);
-    } else if (type == 33) {
+        break;
+    }
+    case DocKinds::Summary::Act501: {
         const QString e = element(text, u"<ИдентДок "_s, u">"_s);
         number = attribute(e, u"НомДокПРУ"_s);
         date = attribute(e, u"ДатаДокПРУ"_s);
@@ -104,7 +104,9 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
             number = readNumber;
             total = readTotal;
         }
-    } else if (type == 50) {
+        break;
+    }
+    case DocKinds::Summary::LegacyTorg12: {
         const QString e = element(text, u"<ТН "_s, u">"_s);
         number = attribute(e, u"НомТН"_s);
         date = attribute(e, u"ДатаТН"_s);
@@ -113,60 +115,24 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
             total = attribute(all, u"СумУчНДСВс"_s);
         if (total.isEmpty())
             total = attribute(element(text, u"<ОтпускГруз "_s, u">"_s), u"СумОтпуск"_s);
-    } else if (type == 58) {
+        break;
+    }
+    case DocKinds::Summary::Torg501: {
         const QString e = element(text, u"<ИдентДок "_s, u">"_s);
         number = attribute(e, u"НомДокПТ"_s);
         date = attribute(e, u"ДатаДокПТ"_s);
         const QString all = element(text, u"<Всего"_s, u">"_s);
         if (!all.trimmed().isEmpty())
             total = attribute(all, u"СтУчНДСВс"_s);
-    } else {
+        break;
+    }
+    case DocKinds::Summary::None:
         return false;
     }
     info.Number = number;
     info.Date = dateOf(date);
     info.Total = total;
     return !info.Number.isEmpty() && info.Date.isValid();
-}
-
-QString kindName(int type)
-{
-    struct Kind
-    {
-        std::initializer_list<int> types;
-        const char16_t* name;
-    };
-    static const Kind kinds[] = {
-        {{1}, u"Счет-фактура"},
-        {{2}, u"Кор.счет-фактура"},
-        {{3}, u"Испр.Счет-фактура"},
-        {{4}, u"ИКор.Счет-фактура"},
-        {{20, 160, 170, 180}, u"УПД (Счет-фактура)"},
-        {{21, 161, 171, 181}, u"УПД (Продавец)"},
-        {{22, 162, 172, 182}, u"УПД (Покупатель)"},
-        {{23, 163, 173, 183}, u"УПД (ДОП.Продавец)"},
-        {{24, 164, 174, 184}, u"УПД (ДОП.Покупатель)"},
-        {{25, 165, 175, 185}, u"УКД(КСЧФ)"},
-        {{26, 166, 176, 186}, u"УКД(КСЧФДИС.Продавец)"},
-        {{27, 167, 177, 187}, u"УКД(КСЧФДИС.Покупатель)"},
-        {{28, 168, 178, 188}, u"УКД(ДИС.Продавец)"},
-        {{29, 169, 179, 189}, u"УКД(ДИС.Покупатель)"},
-        {{30, 33}, u"АКТ"},
-        {{31, 34}, u"АКТ (Заказчик)"},
-        {{32}, u"АКТ. Уведомление об уточнении"},
-        {{50}, u"ТОРГ-12"},
-        {{51}, u"ТОРГ-12 (Покупатель)"},
-        {{52}, u"ТОРГ-12. Уведомление об уточнении"},
-        {{58}, u"Тов.накладная (Продавец)"},
-        {{59}, u"Тов.накладная (Покупатель)"},
-        {{70}, u"Уведомление об уточнении"},
-        {{71}, u"Предложение об аннулировании"},
-    };
-    for (const Kind& kind : kinds) {
-        if (isOneOf(type, kind.types))
-            return QString::fromUtf16(kind.name);
-    }
-    return {};
 }
 
 } // namespace
@@ -187,7 +153,7 @@ bool GetDocNumSumInfo(
 
 QString DocDisplayName(const TDocument& doc)
 {
-    QString name = kindName(doc.FILETYPE);
+    QString name = DocKinds::CardName(doc.FILETYPE);
     if (name.isEmpty())
         name = doc.FILENAME;
     if (!doc.DOCNUMBER.isEmpty())
@@ -204,7 +170,11 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     error.clear();
     const int type = doc.FILETYPE;
     bool whole = true;
-    const QString text = (type == 80 || type == 90) ? QString() : cardText(doc.FilePath, whole);
+    const DocKinds::Card card = DocKinds::CardOf(type);
+    // Informal files and signature containers are no FNS text.
+    const QString text = (type == DocKinds::InformalFile || type == DocKinds::SignatureContainer)
+        ? QString()
+        : cardText(doc.FilePath, whole);
 
     const QString seller = XML2Value(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
     const QString buyer = XML2Value(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
@@ -224,7 +194,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     auto invoiceTotal
         = [&] { doc.SUMMA = attribute(element(text, u"<ВсегоОпл"_s, u"</ВсегоОпл>"_s), u"СтТовУчНалВсего"_s); };
 
-    if (type == 1 || type == 3) {
+    if (card == DocKinds::Card::Invoice) {
         if (type == 1)
             direct(u"<СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
         else
@@ -232,18 +202,18 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         invoiceTotal();
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
-    } else if (type == 2 || type == 4) {
+    } else if (card == DocKinds::Card::CorrectionInvoice) {
         if (type == 2)
             direct(u"<СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
         else
             direct(u"<ИспрКСчФ"_s, u"НомИспрКСчФ"_s, u"ДатаИспрКСчФ"_s);
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
-    } else if (isOneOf(type, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188})) {
+    } else if (card == DocKinds::Card::SummaryAndParties) {
         summary();
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
-    } else if (type == 30 || type == 33) {
+    } else if (card == DocKinds::Card::Act) {
         if (type == 30) {
             direct(u"<СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
             doc.SUMMA = attribute(element(text, u"<ОписРабот"_s, u">"_s), u"СумУчНДСИт"_s);
@@ -254,13 +224,13 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         }
         doc.AUTHORORGANIZATION
             = XML2Value(attribute(element(text, u"<Исполнитель"_s, u"</Исполнитель>"_s), u"НаимОрг"_s));
-    } else if (type == 50) {
+    } else if (card == DocKinds::Card::LegacyTorg12) {
         direct(u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
         doc.SUMMA = attribute(element(text, u"<ВсегоНакл"_s, u"/>"_s), u"СумУчНДСВс"_s);
         doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"<Поставщик"_s, u"</Поставщик>"_s), u"НаимОрг"_s));
         doc.RECIPIENTORGANIZATION
             = XML2Value(attribute(element(text, u"<Плательщик"_s, u"</Плательщик>"_s), u"НаимОрг"_s));
-    } else if (type == 51) {
+    } else if (card == DocKinds::Card::LegacyTorg12Buyer) {
         direct(u"<СвТНП "_s, u"НомТН"_s, u"ДатаТН"_s);
         statusTime = QDateTime::currentDateTimeUtc();
         const QString e = element(text, u"<Документ"_s, u">"_s);
@@ -271,7 +241,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             statusTime = signedAt;
         else
             error = u"Ошибка при конвертировании даты и времени статуса"_s;
-    } else if (isOneOf(type, {160, 161, 163, 170, 171, 173, 180, 181, 183})) {
+    } else if (card == DocKinds::Card::Summary) {
         summary();
     }
 

@@ -1,6 +1,7 @@
 #include "TDocList.h"
 
 #include "AppPaths.h"
+#include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "Unit_Const.h"
@@ -121,8 +122,8 @@ TListCondition FilterCondition(int index, const QStringList& ids, const QDateTim
         break;
     case 4:
         // Seller titles waiting for the user's answer and the informal files that ask for a signature.
-        c.sql = u"where "_s + notDeleted + u" and "_s + recipient
-            + u" and (a.ID_STATUS = 5) and (a.FILETYPE in (21, 23, 26, 28, 30, 33, 50, 58, 80))"_s;
+        c.sql = u"where "_s + notDeleted + u" and "_s + recipient + u" and (a.ID_STATUS = 5) and (a.FILETYPE in ("_s
+            + DocKinds::CodeList(DocKinds::AwaitsUser) + u"))"_s;
         break;
     case 9:
         c.sql = u"where (a.DT_SEND is null) and "_s + author + types;

@@ -1,6 +1,7 @@
 #include "TDocumentStore.h"
 #include "AppPaths.h"
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -28,52 +29,21 @@ const QString kUpdateError = u"При обновлении информации 
 
 using Params = std::initializer_list<std::pair<QString, QVariant>>;
 
-bool isOneOf(int value, std::initializer_list<int> list)
-{
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-// Parent types whose answers (type + 1, 70, 71) act on the parent row.
-bool isParentType(int type)
-{
-    return type <= 191
-        && isOneOf(type,
-            {1, 2, 3, 4, 20, 21, 23, 25, 26, 28, 30, 33, 50, 58, 80, 160, 161, 163, 165, 166, 168, 170, 171, 173, 175,
-                176, 178, 180, 181, 183, 185, 186, 188});
-}
-
-// The status an answer gives its parent; 0 when it gives none.
-int parentStatusFor(int answerType)
-{
-    if (isOneOf(
-            answerType, {22, 24, 27, 29, 31, 34, 51, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189}))
-        return DocStatus::Answered;
-    if (isOneOf(answerType, {32, 52, 70}))
-        return DocStatus::Refused;
-    if (answerType == 71)
-        return DocStatus::CancellationProposed;
-    return 0;
-}
+static_assert(int(DocKinds::ParentStatus::Answered) == DocStatus::Answered
+    && int(DocKinds::ParentStatus::Refused) == DocStatus::Refused
+    && int(DocKinds::ParentStatus::CancellationProposed) == DocStatus::CancellationProposed);
 
 // The answer rows of a document: the condition on FILETYPE, or empty when no answer is looked for.
-QString answerCondition(int type, bool ext)
+QString answerCondition(int type, bool listExport)
 {
-    const QString own = u"(FILETYPE = %1 OR FILETYPE = 70)"_s.arg(type + 1);
-    if (ext) {
-        if (isOneOf(type, {1, 2, 3, 4, 20, 25}))
-            return u"FILETYPE = 70"_s;
-        if (isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 171, 173, 181, 183}))
-            return own;
-        return {};
+    switch (DocKinds::AnswerLookupFor(type, listExport)) {
+    case DocKinds::AnswerLookup::Clarification:
+        return u"FILETYPE = %1"_s.arg(DocKinds::ClarificationNotice);
+    case DocKinds::AnswerLookup::OwnOrClarification:
+        return u"(FILETYPE = %1 OR FILETYPE = %2)"_s.arg(type + 1).arg(DocKinds::ClarificationNotice);
+    case DocKinds::AnswerLookup::None:
+        break;
     }
-    if (isOneOf(type, {1, 2, 3, 4, 20, 25, 160, 165, 170, 175, 180, 185}))
-        return u"FILETYPE = 70"_s;
-    if (isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}))
-        return own;
     return {};
 }
 
@@ -521,8 +491,7 @@ bool TDocumentStore::importRow(
     replaced = stored;
 
     // An answer takes its parent's total and names, and moves the parent's status.
-    if (isParentType(doc.PARENTFILETYPE)
-        && (doc.FILETYPE == doc.PARENTFILETYPE + 1 || doc.FILETYPE == 70 || doc.FILETYPE == 71)) {
+    if (DocKinds::IsParent(doc.PARENTFILETYPE) && DocKinds::IsAnswerTo(doc.FILETYPE, doc.PARENTFILETYPE)) {
         TDocument parent;
         QString readError;
         if (!readDocument(db, tr, doc.PARENTFILEGUID, parent, readError))
@@ -538,7 +507,7 @@ bool TDocumentStore::importRow(
                     doc.RECIPIENTORGANIZATION = parent.RECIPIENTORGANIZATION;
                 }
             }
-            const int status = parentStatusFor(doc.FILETYPE);
+            const int status = int(DocKinds::ParentStatusFor(doc.FILETYPE));
             if (status != 0) {
                 if (!doc.DOCNAME.contains(u" № "_s))
                     doc.DOCNAME = doc.DOCNAME + u' ' + parent.DOCNAME;
@@ -826,8 +795,8 @@ bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
     // seconds at start-up with a hundred thousand documents).
     XLog(u"DB_RestoreDocsStatus.Get.Status_Agree.Start..."_s);
     const QString agreeSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
-                             "WHERE b.FILETYPE IN (34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189) "
-                             "AND a.ID_STATUS = 5 AND a.FILETYPE = b.FILETYPE - 1"_s;
+                             "WHERE b.FILETYPE IN ("_s
+        + DocKinds::CodeList(DocKinds::RestoredAtStart) + u") AND a.ID_STATUS = 5 AND a.FILETYPE = b.FILETYPE - 1"_s;
     {
         QString error;
         if (!collect(agreeSql, error)) {

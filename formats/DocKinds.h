@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QString>
+
+// What the program knows about each document type code (FILETYPE): one row per code, and the questions
+// the store, the exchange, the card and the viewer ask about a code. A new kind of document is a row
+// here plus its reader, its writer and its view; no other file keeps a list of codes.
+namespace DocKinds {
+
+// The format a code belongs to; a title and its answer share it.
+enum class Family {
+    None,
+    Invoice, // invoices and correction invoices before the УПД
+    Operator, // the operator's confirmations of sending and receipt
+    Upd501,
+    Ukd501,
+    LegacyAct,
+    Act501,
+    LegacyTorg12,
+    Torg501,
+    Notice, // clarification notice, cancellation proposal, notice of receipt
+    Informal,
+    Signature,
+    Upd,
+    UpdTraced,
+    UpdMarked,
+    Ukd,
+    UkdTraced,
+    UkdMarked,
+};
+
+enum class Role {
+    None,
+    SellerTitle,
+    BuyerTitle,
+    Answer, // answers a title without being its buyer title: clarification notices, cancellation proposal
+    Notice, // the operator's confirmations and the notice of receipt
+    Signature,
+    Informal,
+};
+
+// The status an answer gives the document it answers; the numbers are the store's status codes.
+enum class ParentStatus {
+    None = 0,
+    Answered = 3,
+    Refused = 4,
+    CancellationProposed = 10,
+};
+
+// The letter of a kind at a glance (the linked-documents list).
+enum class Icon {
+    None,
+    Invoice,
+    Upd,
+    Ukd,
+    Act,
+    Torg,
+    Notice,
+    Signature,
+    Informal,
+};
+
+// Which reader cuts the number, date and total out of a file of the code.
+enum class Summary {
+    None,
+    Invoice,
+    UpdSeller,
+    UkdSeller,
+    LegacyAct,
+    Act501,
+    LegacyTorg12,
+    Torg501,
+};
+
+// How the card of a stored document is completed from its file.
+enum class Card {
+    None,
+    Invoice, // number, date and total of the invoice (or its correction), the parties
+    CorrectionInvoice, // number and date of the correction invoice (or its correction), the parties
+    SummaryAndParties, // the summary reader, then the seller and the buyer
+    Summary, // the summary reader only
+    Act, // the act's own number, date and total, the executor
+    LegacyTorg12, // the waybill's number, date and total, supplier and payer
+    LegacyTorg12Buyer, // the buyer title's number and date; its signing time is the status time
+};
+
+// Which side of the invoice / waybill pairs report a code stands on.
+enum class PairSide {
+    None,
+    Invoice,
+    Waybill,
+};
+
+// How the answer of a document is found among the rows under it.
+enum class AnswerLookup {
+    None, // no answer is looked for
+    Clarification, // a clarification notice (70) only
+    OwnOrClarification, // its buyer title (the code plus one) or a clarification notice
+};
+
+// Codes a few rules name directly.
+inline constexpr int ClarificationNotice = 70;
+inline constexpr int CancellationProposal = 71;
+inline constexpr int InformalFile = 80;
+inline constexpr int DetachedSignature = 81;
+inline constexpr int SignatureContainer = 90;
+
+// True for a seller title or an informal file: the answers under it act on its row.
+bool IsParent(int code);
+// The status an answer of this code gives its parent.
+ParentStatus ParentStatusFor(int answerCode);
+// True when `answerCode` answers a document of `parentCode`: its buyer title (the parent's code plus one)
+// or a notice that answers any title (70, 71).
+bool IsAnswerTo(int answerCode, int parentCode);
+// Buyer titles and refusals (clarification notices): a document shown on its parent's page.
+bool IsAnswer(int code);
+// Seller titles of the 5.01 and older formats that wait for the user's answer when they arrive.
+bool AwaitsAnswer(int code);
+// Seller titles waiting for an answer and informal files waiting for a signature: the list of documents
+// the user has to act on.
+bool AwaitsUser(int code);
+// Answer titles whose refusal puts their parent back to waiting.
+bool RefusalReopensParent(int code);
+// Buyer titles whose answer the store sets again on its seller title at start when the status was lost.
+bool RestoredAtStart(int code);
+// Invoice-only kinds: no answer title; the recipient may only refuse.
+bool InvoiceOnly(int code);
+// Codes the main document list shows.
+bool IsListed(int code);
+// The answer lookup of the export; `listExport`: the export of many documents from the main list,
+// which looks for fewer kinds.
+AnswerLookup AnswerLookupFor(int code, bool listExport);
+
+Summary SummaryOf(int code);
+Card CardOf(int code);
+PairSide PairSideOf(int code);
+Icon IconOf(int code);
+
+// The kind in the DOCNAME of the card ("УПД (Продавец)"); empty when the code has none.
+QString CardName(int code);
+// The title of the viewer window ("УПД.Счёт-фактура и первичный документ"); empty when the code has none.
+QString Title(int code);
+// The word that describes a refused document ("УПД"); empty when the code has none.
+QString KindWord(int code);
+
+// The codes for which `is` holds, ascending, as the text of an SQL list: "21, 23, 26".
+QString CodeList(bool (*is)(int code));
+
+} // namespace DocKinds

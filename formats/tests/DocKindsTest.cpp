@@ -1,0 +1,201 @@
+#include "DocKinds.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace DocKinds;
+
+// The answers the program gave for every code 0..255 while its lists of codes were spread over the store,
+// the exchange, the card and the viewer, recorded one question at a time. The table of kinds has to give
+// the same answers for every code, including the codes no kind has.
+namespace {
+
+using Codes = QSet<int>;
+
+Codes span(int first, int last)
+{
+    Codes codes;
+    for (int code = first; code <= last; ++code)
+        codes.insert(code);
+    return codes;
+}
+
+const Codes kSellerWithBuyer
+    = Codes {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188};
+const Codes kSellerInvoiceOnly = Codes {1, 2, 3, 4, 20, 25, 160, 165, 170, 175, 180, 185};
+const Codes kBuyerTitles
+    = Codes {22, 24, 27, 29, 31, 34, 51, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189};
+
+struct Flag
+{
+    const char* question;
+    bool (*ask)(int code);
+    Codes yes;
+};
+
+const Flag kFlags[] = {
+    {"IsParent", IsParent, kSellerWithBuyer + kSellerInvoiceOnly + Codes {80}},
+    {"IsAnswer", IsAnswer, kBuyerTitles + Codes {32, 52, 70}},
+    {"AwaitsAnswer", AwaitsAnswer, Codes {21, 23, 26, 28, 30, 33, 50, 58}},
+    {"AwaitsUser", AwaitsUser, Codes {21, 23, 26, 28, 30, 33, 50, 58, 80}},
+    {"RefusalReopensParent", RefusalReopensParent, Codes {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184}},
+    {"RestoredAtStart", RestoredAtStart, Codes {34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189}},
+    {"InvoiceOnly", InvoiceOnly, Codes {20, 25, 160, 165, 170, 175, 180, 185}},
+    {"IsListed", IsListed, span(1, 4) + span(20, 34) + Codes {50, 51, 52, 58, 59, 70, 71, 80, 90} + span(160, 189)},
+};
+
+template <typename Value> struct Choice
+{
+    const char* question;
+    Value (*ask)(int code);
+    QMap<Value, Codes> codes; // every other code gives Value {}
+};
+
+const Choice<ParentStatus> kParentStatus = {"ParentStatusFor", ParentStatusFor,
+    {{ParentStatus::Answered, kBuyerTitles}, {ParentStatus::Refused, {32, 52, 70}},
+        {ParentStatus::CancellationProposed, {71}}}};
+
+const Choice<Summary> kSummary = {"SummaryOf", SummaryOf,
+    {{Summary::Invoice, {1, 3}}, {Summary::UpdSeller, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183}},
+        {Summary::UkdSeller, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}}, {Summary::LegacyAct, {30}},
+        {Summary::Act501, {33}}, {Summary::LegacyTorg12, {50}}, {Summary::Torg501, {58}}}};
+
+const Choice<Card> kCard = {"CardOf", CardOf,
+    {{Card::Invoice, {1, 3}}, {Card::CorrectionInvoice, {2, 4}},
+        {Card::SummaryAndParties, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}},
+        {Card::Act, {30, 33}}, {Card::LegacyTorg12, {50}}, {Card::LegacyTorg12Buyer, {51}},
+        {Card::Summary, {160, 161, 163, 170, 171, 173, 180, 181, 183}}}};
+
+const Choice<PairSide> kPairSide = {"PairSideOf", PairSideOf,
+    {{PairSide::Invoice, {1, 2, 3, 4, 20, 21, 25, 26, 160, 161}}, {PairSide::Waybill, {50, 58}}}};
+
+const Choice<Icon> kIcon = {"IconOf", IconOf,
+    {{Icon::Invoice, span(1, 4)}, {Icon::Upd, span(20, 24) + span(160, 164) + span(170, 174) + span(180, 184)},
+        {Icon::Ukd, span(25, 29) + span(165, 169) + span(175, 179) + span(185, 189)}, {Icon::Act, span(30, 34)},
+        {Icon::Torg, {50, 51, 52, 58, 59}}, {Icon::Notice, {10, 11, 70, 71, 82}}, {Icon::Signature, {81, 90}},
+        {Icon::Informal, {80}}}};
+
+AnswerLookup fullExport(int code)
+{
+    return AnswerLookupFor(code, false);
+}
+
+AnswerLookup listExport(int code)
+{
+    return AnswerLookupFor(code, true);
+}
+
+const Choice<AnswerLookup> kFullExport = {"AnswerLookupFor(full export)", fullExport,
+    {{AnswerLookup::Clarification, kSellerInvoiceOnly}, {AnswerLookup::OwnOrClarification, kSellerWithBuyer}}};
+
+const Choice<AnswerLookup> kListExport = {"AnswerLookupFor(list export)", listExport,
+    {{AnswerLookup::Clarification, {1, 2, 3, 4, 20, 25}},
+        {AnswerLookup::OwnOrClarification, {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 171, 173, 181, 183}}}};
+
+template <typename Value> void expectChoice(const Choice<Value>& choice)
+{
+    for (int code = 0; code <= 255; ++code) {
+        Value expected {};
+        for (auto it = choice.codes.cbegin(); it != choice.codes.cend(); ++it) {
+            if (it.value().contains(code))
+                expected = it.key();
+        }
+        EXPECT_EQ(choice.ask(code), expected) << choice.question << " of " << code;
+    }
+}
+
+struct Name
+{
+    const char* question;
+    QString (*ask)(int code);
+    QMap<int, QString> names; // every other code gives no name
+};
+
+QMap<int, QString> sameName(std::initializer_list<std::pair<Codes, QString>> groups)
+{
+    QMap<int, QString> names;
+    for (const auto& [codes, name] : groups) {
+        for (int code : codes)
+            names.insert(code, name);
+    }
+    return names;
+}
+
+const Name kNames[] = {
+    {"CardName", CardName,
+        sameName({{{1}, u"Счет-фактура"_s}, {{2}, u"Кор.счет-фактура"_s}, {{3}, u"Испр.Счет-фактура"_s},
+            {{4}, u"ИКор.Счет-фактура"_s}, {{20, 160, 170, 180}, u"УПД (Счет-фактура)"_s},
+            {{21, 161, 171, 181}, u"УПД (Продавец)"_s}, {{22, 162, 172, 182}, u"УПД (Покупатель)"_s},
+            {{23, 163, 173, 183}, u"УПД (ДОП.Продавец)"_s}, {{24, 164, 174, 184}, u"УПД (ДОП.Покупатель)"_s},
+            {{25, 165, 175, 185}, u"УКД(КСЧФ)"_s}, {{26, 166, 176, 186}, u"УКД(КСЧФДИС.Продавец)"_s},
+            {{27, 167, 177, 187}, u"УКД(КСЧФДИС.Покупатель)"_s}, {{28, 168, 178, 188}, u"УКД(ДИС.Продавец)"_s},
+            {{29, 169, 179, 189}, u"УКД(ДИС.Покупатель)"_s}, {{30, 33}, u"АКТ"_s}, {{31, 34}, u"АКТ (Заказчик)"_s},
+            {{32}, u"АКТ. Уведомление об уточнении"_s}, {{50}, u"ТОРГ-12"_s}, {{51}, u"ТОРГ-12 (Покупатель)"_s},
+            {{52}, u"ТОРГ-12. Уведомление об уточнении"_s}, {{58}, u"Тов.накладная (Продавец)"_s},
+            {{59}, u"Тов.накладная (Покупатель)"_s}, {{70}, u"Уведомление об уточнении"_s},
+            {{71}, u"Предложение об аннулировании"_s}})},
+    {"Title", Title,
+        sameName({{{1}, u"Счёт-фактура"_s}, {{2}, u"Корректировочный счёт-фактура"_s},
+            {{3}, u"Исправленный счёт-фактура"_s}, {{4}, u"Исправленный Кор.Счёт-фактура"_s},
+            {{20}, u"УПД.Счёт-фактура"_s}, {{21}, u"УПД.Счёт-фактура и первичный документ"_s},
+            {{23}, u"УПД.Первичный документ"_s}, {{25}, u"УКД.Кор.Счёт-фактура"_s},
+            {{26}, u"УКД.Кор.Счёт-фактура и первичный документ"_s}, {{28}, u"УКД.Кор.Первичный документ"_s},
+            {{30, 33}, u"АКТ"_s}, {{50}, u"ТОРГ-12"_s}, {{58}, u"Товарная накладная"_s}})},
+    {"KindWord", KindWord,
+        sameName({{{20, 160, 170, 180}, u"Счёт-фактура"_s},
+            {span(21, 24) + Codes {161, 163, 171, 173, 181, 183}, u"УПД"_s}, {{25}, u"Кор.счёт-фактура"_s},
+            {span(26, 29), u"УКД"_s}, {span(30, 34), u"АКТ"_s}, {span(50, 59), u"Товарная накладная"_s},
+            {{165}, u"КСчФ"_s}, {{175}, u"КСчФ.Прослеживаемость"_s}, {{185}, u"КСчФ.Маркировка"_s}})},
+};
+
+} // namespace
+
+TEST(DocKinds, FlagsOfEveryCode)
+{
+    for (const Flag& flag : kFlags) {
+        for (int code = 0; code <= 255; ++code)
+            EXPECT_EQ(flag.ask(code), flag.yes.contains(code)) << flag.question << " of " << code;
+    }
+}
+
+TEST(DocKinds, ChoicesOfEveryCode)
+{
+    expectChoice(kParentStatus);
+    expectChoice(kSummary);
+    expectChoice(kCard);
+    expectChoice(kPairSide);
+    expectChoice(kIcon);
+    expectChoice(kFullExport);
+    expectChoice(kListExport);
+}
+
+TEST(DocKinds, NamesOfEveryCode)
+{
+    for (const Name& name : kNames) {
+        for (int code = 0; code <= 255; ++code)
+            EXPECT_EQ(name.ask(code), name.names.value(code)) << name.question << " of " << code;
+    }
+}
+
+TEST(DocKinds, AnswerToItsParent)
+{
+    // A buyer title answers the title one below it; the clarification notice and the cancellation proposal
+    // answer any title.
+    for (int parent = 0; parent <= 255; ++parent) {
+        for (int answer = 0; answer <= 255; ++answer) {
+            const bool expected = answer == parent + 1 || answer == 70 || answer == 71;
+            ASSERT_EQ(IsAnswerTo(answer, parent), expected) << answer << " to " << parent;
+        }
+    }
+}
+
+TEST(DocKinds, CodeListIsAscendingSqlText)
+{
+    EXPECT_EQ(CodeList(AwaitsUser), u"21, 23, 26, 28, 30, 33, 50, 58, 80"_s);
+    EXPECT_EQ(CodeList([](int code) { return PairSideOf(code) != PairSide::None; }),
+        u"1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161"_s);
+    EXPECT_EQ(CodeList(RestoredAtStart), u"34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189"_s);
+}
