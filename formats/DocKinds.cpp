@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include <initializer_list>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -10,313 +10,229 @@ namespace DocKinds {
 
 namespace {
 
-bool isOneOf(int value, std::initializer_list<int> list)
+using F = Family;
+using R = Role;
+using P = ParentStatus;
+using I = Icon;
+using S = Summary;
+using C = Card;
+using Side = PairSide;
+
+constexpr unsigned Awaits = Kind::AwaitsAnswerFlag;
+constexpr unsigned Reopens = Kind::RefusalReopensFlag;
+constexpr unsigned Restored = Kind::RestoredAtStartFlag;
+constexpr unsigned ListExport = Kind::ListExportAnswerFlag;
+constexpr unsigned AnyTitle = Kind::AnswersAnyTitleFlag;
+
+// The order of the rows is the order of the main list's clause.
+// clang-format off
+const Kind kKinds[] = {
+//   code family           role            answer sets    inv.only listed card name                             title                                          kind word                 icon         summary          card                    pairs         flags
+    {1,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Счет-фактура",                      u"Счёт-фактура",                               nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, ListExport},
+    {2,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Кор.счет-фактура",                  u"Корректировочный счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, ListExport},
+    {3,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Испр.Счет-фактура",                 u"Исправленный счёт-фактура",                  nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, ListExport},
+    {4,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"ИКор.Счет-фактура",                 u"Исправленный Кор.Счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, ListExport},
+    {10,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
+    {11,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
+    {20,  F::Upd501,       R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                u"УПД.Счёт-фактура",                           u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, ListExport},
+    {21,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    u"УПД.Счёт-фактура и первичный документ",      u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, Awaits | ListExport},
+    {22,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    Reopens},
+    {23,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                u"УПД.Первичный документ",                     u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::None,    Awaits | ListExport},
+    {24,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    Reopens},
+    {25,  F::Ukd501,       R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         u"УКД.Кор.Счёт-фактура",                       u"Кор.счёт-фактура",      I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, ListExport},
+    {26,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             u"УКД.Кор.Счёт-фактура и первичный документ",  u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, Awaits | ListExport},
+    {27,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    0},
+    {28,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 u"УКД.Кор.Первичный документ",                 u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits | ListExport},
+    {29,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    0},
+    {30,  F::LegacyAct,    R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::LegacyAct,    C::Act,                 Side::None,    Awaits | ListExport},
+    {31,  F::LegacyAct,    R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    Reopens},
+    {32,  F::LegacyAct,    R::Answer,      P::Refused,    false, true,  u"АКТ. Уведомление об уточнении",     nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    0},
+    {33,  F::Act501,       R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::Act501,       C::Act,                 Side::None,    Awaits | ListExport},
+    {34,  F::Act501,       R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {50,  F::LegacyTorg12, R::SellerTitle, P::None,       false, true,  u"ТОРГ-12",                           u"ТОРГ-12",                                    u"Товарная накладная",    I::Torg,     S::LegacyTorg12, C::LegacyTorg12,        Side::Waybill, Awaits | ListExport},
+    {51,  F::LegacyTorg12, R::BuyerTitle,  P::Answered,   false, true,  u"ТОРГ-12 (Покупатель)",              nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::LegacyTorg12Buyer,   Side::None,    Reopens},
+    {52,  F::LegacyTorg12, R::Answer,      P::Refused,    false, true,  u"ТОРГ-12. Уведомление об уточнении", nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    0},
+    {58,  F::Torg501,      R::SellerTitle, P::None,       false, true,  u"Тов.накладная (Продавец)",          u"Товарная накладная",                         u"Товарная накладная",    I::Torg,     S::Torg501,      C::SummaryAndParties,   Side::Waybill, Awaits | ListExport},
+    {59,  F::Torg501,      R::BuyerTitle,  P::Answered,   false, true,  u"Тов.накладная (Покупатель)",        nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    Reopens | Restored},
+    {70,  F::Notice,       R::Answer,      P::Refused,    false, true,  u"Уведомление об уточнении",          nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    AnyTitle},
+    {71,  F::Notice,       R::Answer,      P::CancellationProposed, false, true, u"Предложение об аннулировании", nullptr,                                nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    AnyTitle},
+    {80,  F::Informal,     R::Informal,    P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Informal, S::None,         C::None,                Side::None,    0},
+    {81,  F::Signature,    R::Signature,   P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    0},
+    {82,  F::Notice,       R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
+    {90,  F::Signature,    R::Signature,   P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    0},
+    {160, F::Upd,          R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, 0},
+    {161, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, ListExport},
+    {162, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {163, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {164, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {170, F::UpdTraced,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
+    {171, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {172, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {173, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {174, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {180, F::UpdMarked,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
+    {181, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {182, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {183, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {184, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
+    {165, F::Ukd,          R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ",                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {166, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {167, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+    {168, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {169, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+    {175, F::UkdTraced,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Прослеживаемость", I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {176, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {177, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+    {178, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {179, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+    {185, F::UkdMarked,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Маркировка",       I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {186, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {187, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+    {188, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {189, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+};
+// clang-format on
+
+QString text(const char16_t* value)
 {
-    for (int v : list) {
-        if (v == value)
-            return true;
-    }
-    return false;
+    return value ? QString::fromUtf16(value) : QString();
+}
+
+bool has(int code, unsigned flag)
+{
+    const Kind* kind = Find(code);
+    return kind && (kind->flags & flag);
 }
 
 } // namespace
 
-bool IsParent(int type)
+std::span<const Kind> All()
 {
-    return type <= 191
-        && isOneOf(type,
-            {1, 2, 3, 4, 20, 21, 23, 25, 26, 28, 30, 33, 50, 58, 80, 160, 161, 163, 165, 166, 168, 170, 171, 173, 175,
-                176, 178, 180, 181, 183, 185, 186, 188});
+    return kKinds;
 }
 
-ParentStatus ParentStatusFor(int answerType)
+const Kind* Find(int code)
 {
-    if (isOneOf(
-            answerType, {22, 24, 27, 29, 31, 34, 51, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189}))
-        return ParentStatus::Answered;
-    if (isOneOf(answerType, {32, 52, 70}))
-        return ParentStatus::Refused;
-    if (answerType == 71)
-        return ParentStatus::CancellationProposed;
-    return ParentStatus::None;
+    static const std::array<const Kind*, 256> byCode = [] {
+        std::array<const Kind*, 256> index {};
+        for (const Kind& kind : kKinds)
+            index[kind.code] = &kind;
+        return index;
+    }();
+    return code >= 0 && code < int(byCode.size()) ? byCode[code] : nullptr;
+}
+
+bool IsParent(int code)
+{
+    const Kind* kind = Find(code);
+    return kind && (kind->role == Role::SellerTitle || kind->role == Role::Informal);
+}
+
+ParentStatus ParentStatusFor(int answerCode)
+{
+    const Kind* kind = Find(answerCode);
+    return kind ? kind->parentStatus : ParentStatus::None;
 }
 
 bool IsAnswerTo(int answerCode, int parentCode)
 {
-    return answerCode == parentCode + 1 || answerCode == 70 || answerCode == 71;
+    return answerCode == parentCode + 1 || has(answerCode, Kind::AnswersAnyTitleFlag);
 }
 
-bool IsAnswer(int type)
+bool IsAnswer(int code)
 {
-    switch (type) {
-    case 22:
-    case 24:
-    case 27:
-    case 29:
-    case 31:
-    case 32:
-    case 34:
-    case 51:
-    case 52:
-    case 59:
-    case 70:
-    case 162:
-    case 164:
-    case 167:
-    case 169:
-    case 172:
-    case 174:
-    case 177:
-    case 179:
-    case 182:
-    case 184:
-    case 187:
-    case 189:
-        return true;
-    default:
-        return false;
-    }
+    const ParentStatus status = ParentStatusFor(code);
+    return status == ParentStatus::Answered || status == ParentStatus::Refused;
 }
 
-bool AwaitsAnswer(int type)
+bool HasBuyerTitle(int code)
 {
-    return isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58});
+    const Kind* seller = Find(code);
+    const Kind* buyer = Find(code + 1);
+    return seller && buyer && seller->role == Role::SellerTitle && buyer->role == Role::BuyerTitle;
 }
 
-bool AwaitsUser(int type)
+bool AwaitsAnswer(int code)
 {
-    return isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58, 80});
+    return has(code, Kind::AwaitsAnswerFlag);
 }
 
-bool RefusalReopensParent(int type)
+bool AwaitsUser(int code)
 {
-    return isOneOf(type, {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184});
+    const Kind* kind = Find(code);
+    return kind && ((kind->flags & Kind::AwaitsAnswerFlag) || kind->role == Role::Informal);
 }
 
-bool RestoredAtStart(int type)
+bool RefusalReopensParent(int code)
 {
-    return isOneOf(type, {34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189});
+    return has(code, Kind::RefusalReopensFlag);
 }
 
-bool InvoiceOnly(int type)
+bool RestoredAtStart(int code)
 {
-    switch (type) {
-    case 20:
-    case 25:
-    case 160:
-    case 165:
-    case 170:
-    case 175:
-    case 180:
-    case 185:
-        return true;
-    default:
-        return false;
-    }
+    return has(code, Kind::RestoredAtStartFlag);
 }
 
-bool IsListed(int type)
+bool InvoiceOnly(int code)
 {
-    return isOneOf(type,
-               {1, 2, 3, 4, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 50, 51, 52, 58, 59, 70, 71, 80,
-                   90})
-        || (type >= 160 && type <= 164) || (type >= 170 && type <= 174) || (type >= 180 && type <= 184)
-        || (type >= 165 && type <= 169) || (type >= 175 && type <= 179) || (type >= 185 && type <= 189);
+    const Kind* kind = Find(code);
+    return kind && kind->invoiceOnly;
 }
 
-AnswerLookup AnswerLookupFor(int type, bool ext)
+bool IsListed(int code)
 {
-    if (ext) {
-        if (isOneOf(type, {1, 2, 3, 4, 20, 25}))
-            return AnswerLookup::Clarification;
-        if (isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 171, 173, 181, 183}))
-            return AnswerLookup::OwnOrClarification;
+    const Kind* kind = Find(code);
+    return kind && kind->listed;
+}
+
+AnswerLookup AnswerLookupFor(int code, bool listExport)
+{
+    const Kind* kind = Find(code);
+    if (!kind || kind->role != Role::SellerTitle || (listExport && !(kind->flags & Kind::ListExportAnswerFlag)))
         return AnswerLookup::None;
-    }
-    if (isOneOf(type, {1, 2, 3, 4, 20, 25, 160, 165, 170, 175, 180, 185}))
-        return AnswerLookup::Clarification;
-    if (isOneOf(type, {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}))
-        return AnswerLookup::OwnOrClarification;
-    return AnswerLookup::None;
+    return HasBuyerTitle(code) ? AnswerLookup::OwnOrClarification : AnswerLookup::Clarification;
 }
 
-Summary SummaryOf(int typeCode)
+Summary SummaryOf(int code)
 {
-    if (isOneOf(typeCode, {1, 3}))
-        return Summary::Invoice;
-    if (isOneOf(typeCode, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183}))
-        return Summary::UpdSeller;
-    if (isOneOf(typeCode, {25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}))
-        return Summary::UkdSeller;
-    if (typeCode == 30)
-        return Summary::LegacyAct;
-    if (typeCode == 33)
-        return Summary::Act501;
-    if (typeCode == 50)
-        return Summary::LegacyTorg12;
-    if (typeCode == 58)
-        return Summary::Torg501;
-    return Summary::None;
+    const Kind* kind = Find(code);
+    return kind ? kind->summary : Summary::None;
 }
 
-Card CardOf(int type)
+Card CardOf(int code)
 {
-    if (type == 1 || type == 3)
-        return Card::Invoice;
-    if (type == 2 || type == 4)
-        return Card::CorrectionInvoice;
-    if (isOneOf(type, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}))
-        return Card::SummaryAndParties;
-    if (type == 30 || type == 33)
-        return Card::Act;
-    if (type == 50)
-        return Card::LegacyTorg12;
-    if (type == 51)
-        return Card::LegacyTorg12Buyer;
-    if (isOneOf(type, {160, 161, 163, 170, 171, 173, 180, 181, 183}))
-        return Card::Summary;
-    return Card::None;
+    const Kind* kind = Find(code);
+    return kind ? kind->card : Card::None;
 }
 
-PairSide PairSideOf(int type)
+PairSide PairSideOf(int code)
 {
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 20:
-    case 21:
-    case 25:
-    case 26:
-    case 160:
-    case 161:
-        return PairSide::Invoice;
-    case 50:
-    case 58:
-        return PairSide::Waybill;
-    default:
-        return PairSide::None;
-    }
+    const Kind* kind = Find(code);
+    return kind ? kind->pairSide : PairSide::None;
 }
 
-Icon IconOf(int t)
+Icon IconOf(int code)
 {
-    if (t >= 1 && t <= 4)
-        return Icon::Invoice;
-    if ((t >= 20 && t <= 24) || (t >= 160 && t <= 164) || (t >= 170 && t <= 174) || (t >= 180 && t <= 184))
-        return Icon::Upd;
-    if ((t >= 25 && t <= 29) || (t >= 165 && t <= 169) || (t >= 175 && t <= 179) || (t >= 185 && t <= 189))
-        return Icon::Ukd;
-    if (t >= 30 && t <= 34)
-        return Icon::Act;
-    if ((t >= 50 && t <= 52) || t == 58 || t == 59)
-        return Icon::Torg;
-    if (t == 70 || t == 71 || t == 82 || t == 10 || t == 11)
-        return Icon::Notice;
-    if (t == 81 || t == 90)
-        return Icon::Signature;
-    if (t == 80)
-        return Icon::Informal;
-    return Icon::None;
+    const Kind* kind = Find(code);
+    return kind ? kind->icon : Icon::None;
 }
 
-QString CardName(int type)
+QString CardName(int code)
 {
-    struct Kind
-    {
-        std::initializer_list<int> types;
-        const char16_t* name;
-    };
-    static const Kind kinds[] = {
-        {{1}, u"Счет-фактура"},
-        {{2}, u"Кор.счет-фактура"},
-        {{3}, u"Испр.Счет-фактура"},
-        {{4}, u"ИКор.Счет-фактура"},
-        {{20, 160, 170, 180}, u"УПД (Счет-фактура)"},
-        {{21, 161, 171, 181}, u"УПД (Продавец)"},
-        {{22, 162, 172, 182}, u"УПД (Покупатель)"},
-        {{23, 163, 173, 183}, u"УПД (ДОП.Продавец)"},
-        {{24, 164, 174, 184}, u"УПД (ДОП.Покупатель)"},
-        {{25, 165, 175, 185}, u"УКД(КСЧФ)"},
-        {{26, 166, 176, 186}, u"УКД(КСЧФДИС.Продавец)"},
-        {{27, 167, 177, 187}, u"УКД(КСЧФДИС.Покупатель)"},
-        {{28, 168, 178, 188}, u"УКД(ДИС.Продавец)"},
-        {{29, 169, 179, 189}, u"УКД(ДИС.Покупатель)"},
-        {{30, 33}, u"АКТ"},
-        {{31, 34}, u"АКТ (Заказчик)"},
-        {{32}, u"АКТ. Уведомление об уточнении"},
-        {{50}, u"ТОРГ-12"},
-        {{51}, u"ТОРГ-12 (Покупатель)"},
-        {{52}, u"ТОРГ-12. Уведомление об уточнении"},
-        {{58}, u"Тов.накладная (Продавец)"},
-        {{59}, u"Тов.накладная (Покупатель)"},
-        {{70}, u"Уведомление об уточнении"},
-        {{71}, u"Предложение об аннулировании"},
-    };
-    for (const Kind& kind : kinds) {
-        if (isOneOf(type, kind.types))
-            return QString::fromUtf16(kind.name);
-    }
-    return {};
+    const Kind* kind = Find(code);
+    return kind ? text(kind->cardName) : QString();
 }
 
-QString Title(int type)
+QString Title(int code)
 {
-    switch (type) {
-    case 1:
-        return u"Счёт-фактура"_s;
-    case 2:
-        return u"Корректировочный счёт-фактура"_s;
-    case 3:
-        return u"Исправленный счёт-фактура"_s;
-    case 4:
-        return u"Исправленный Кор.Счёт-фактура"_s;
-    case 20:
-        return u"УПД.Счёт-фактура"_s;
-    case 21:
-        return u"УПД.Счёт-фактура и первичный документ"_s;
-    case 23:
-        return u"УПД.Первичный документ"_s;
-    case 25:
-        return u"УКД.Кор.Счёт-фактура"_s;
-    case 26:
-        return u"УКД.Кор.Счёт-фактура и первичный документ"_s;
-    case 28:
-        return u"УКД.Кор.Первичный документ"_s;
-    case 30:
-    case 33:
-        return u"АКТ"_s;
-    case 50:
-        return u"ТОРГ-12"_s;
-    case 58:
-        return u"Товарная накладная"_s;
-    default:
-        return {};
-    }
+    const Kind* kind = Find(code);
+    return kind ? text(kind->title) : QString();
 }
 
-QString KindWord(int type)
+QString KindWord(int code)
 {
-    if (isOneOf(type, {20, 160, 170, 180}))
-        return u"Счёт-фактура"_s;
-    if ((type >= 21 && type <= 24) || isOneOf(type, {161, 163, 171, 173, 181, 183}))
-        return u"УПД"_s;
-    if (type == 25)
-        return u"Кор.счёт-фактура"_s;
-    if (type >= 26 && type <= 29)
-        return u"УКД"_s;
-    if (type >= 30 && type <= 34)
-        return u"АКТ"_s;
-    if (type >= 50 && type <= 59)
-        return u"Товарная накладная"_s;
-    if (type == 165)
-        return u"КСчФ"_s;
-    if (type == 175)
-        return u"КСчФ.Прослеживаемость"_s;
-    if (type == 185)
-        return u"КСчФ.Маркировка"_s;
-    return {};
+    const Kind* kind = Find(code);
+    return kind ? text(kind->kindWord) : QString();
 }
 
 QString CodeList(bool (*is)(int code))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 // What the program knows about each document type code (FILETYPE): one row per code, and the questions
 // the store, the exchange, the card and the viewer ask about a code. A new kind of document is a row
 // here plus its reader, its writer and its view; no other file keeps a list of codes.
@@ -98,6 +100,39 @@ enum class AnswerLookup {
     OwnOrClarification, // its buyer title (the code plus one) or a clarification notice
 };
 
+// One document type code and what it stands for.
+struct Kind
+{
+    // Facts of single kinds that no column says: what a rule of the store or the import names by code.
+    enum : unsigned {
+        AwaitsAnswerFlag = 1, // a seller title the import marks as waiting for the user's answer
+        RefusalReopensFlag = 2, // an answer title whose refusal puts its parent back to waiting
+        RestoredAtStartFlag = 4, // a buyer title whose answer is set again on its parent at start
+        ListExportAnswerFlag = 8, // the export of the main list also writes this seller title's answer
+        AnswersAnyTitleFlag = 16, // answers a title of any kind (the clarification notice and the cancellation)
+    };
+
+    int code;
+    Family family;
+    Role role;
+    ParentStatus parentStatus; // the status the answer gives its parent
+    bool invoiceOnly; // takes no answer title; its recipient may only refuse
+    bool listed; // shown in the main document list
+    const char16_t* cardName; // null: none
+    const char16_t* title;
+    const char16_t* kindWord;
+    Icon icon;
+    Summary summary;
+    Card card;
+    PairSide pairSide;
+    unsigned flags;
+};
+
+// Every kind, in the order of the main list's clause.
+std::span<const Kind> All();
+// The kind of a code; null for a code no kind has.
+const Kind* Find(int code);
+
 // Codes a few rules name directly.
 inline constexpr int ClarificationNotice = 70;
 inline constexpr int CancellationProposal = 71;
@@ -112,6 +147,8 @@ ParentStatus ParentStatusFor(int answerCode);
 // True when `answerCode` answers a document of `parentCode`: its buyer title (the parent's code plus one)
 // or a notice that answers any title (70, 71).
 bool IsAnswerTo(int answerCode, int parentCode);
+// True for a seller title whose buyer title is the next code.
+bool HasBuyerTitle(int code);
 // Buyer titles and refusals (clarification notices): a document shown on its parent's page.
 bool IsAnswer(int code);
 // Seller titles of the 5.01 and older formats that wait for the user's answer when they arrive.

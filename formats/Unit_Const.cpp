@@ -1,5 +1,7 @@
 #include "Unit_Const.h"
 
+#include "DocKinds.h"
+
 using namespace Qt::StringLiterals;
 
 void Unit_Const::AddFileType(QString& list, int code)
@@ -9,12 +11,20 @@ void Unit_Const::AddFileType(QString& list, int code)
 
 QString Unit_Const::INIT()
 {
-    QString list
-        = u"and FILETYPE in (1,2,3,4, 20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,50,51,52,58,59,70,71,80,90"_s;
-    // The 2020 УПД and the newer УКД families, seller and buyer titles of each.
-    for (const int first : {160, 170, 180, 165, 175, 185}) {
-        for (int code = first; code < first + 5; ++code)
-            AddFileType(list, code);
+    QString list = u"and FILETYPE in ("_s;
+    bool first = true;
+    DocKinds::Family previous = DocKinds::Family::None;
+    for (const DocKinds::Kind& kind : DocKinds::All()) {
+        if (!kind.listed)
+            continue;
+        if (first)
+            list += QString::number(kind.code);
+        else if (previous == DocKinds::Family::Invoice && kind.family != DocKinds::Family::Invoice)
+            list += u", "_s + QString::number(kind.code); // the clause has always set the old invoices apart
+        else
+            AddFileType(list, kind.code);
+        first = false;
+        previous = kind.family;
     }
     list += u')';
     return list;

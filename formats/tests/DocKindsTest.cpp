@@ -10,7 +10,9 @@ using namespace DocKinds;
 
 // The answers the program gave for every code 0..255 while its lists of codes were spread over the store,
 // the exchange, the card and the viewer, recorded one question at a time. The table of kinds has to give
-// the same answers for every code, including the codes no kind has.
+// the same answers for every code, including the codes no kind has. One answer changed with the table:
+// the kind word of the waybills was given to the whole range 50..59, and 53..57 are codes of no kind
+// (the type code reader never gives them); they now have no word, like every other code without a kind.
 namespace {
 
 using Codes = QSet<int>;
@@ -147,7 +149,7 @@ const Name kNames[] = {
     {"KindWord", KindWord,
         sameName({{{20, 160, 170, 180}, u"Счёт-фактура"_s},
             {span(21, 24) + Codes {161, 163, 171, 173, 181, 183}, u"УПД"_s}, {{25}, u"Кор.счёт-фактура"_s},
-            {span(26, 29), u"УКД"_s}, {span(30, 34), u"АКТ"_s}, {span(50, 59), u"Товарная накладная"_s},
+            {span(26, 29), u"УКД"_s}, {span(30, 34), u"АКТ"_s}, {{50, 51, 52, 58, 59}, u"Товарная накладная"_s},
             {{165}, u"КСчФ"_s}, {{175}, u"КСчФ.Прослеживаемость"_s}, {{185}, u"КСчФ.Маркировка"_s}})},
 };
 
@@ -198,4 +200,33 @@ TEST(DocKinds, CodeListIsAscendingSqlText)
     EXPECT_EQ(CodeList([](int code) { return PairSideOf(code) != PairSide::None; }),
         u"1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161"_s);
     EXPECT_EQ(CodeList(RestoredAtStart), u"34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189"_s);
+}
+
+TEST(DocKinds, RowsAgreeWithEachOther)
+{
+    QSet<int> seen;
+    for (const Kind& kind : All()) {
+        EXPECT_FALSE(seen.contains(kind.code)) << "two rows of " << kind.code;
+        seen.insert(kind.code);
+        EXPECT_EQ(Find(kind.code), &kind) << kind.code;
+        // A buyer title carries its seller title's code plus one, in the same family.
+        if (kind.role == Role::BuyerTitle) {
+            const Kind* seller = Find(kind.code - 1);
+            ASSERT_NE(seller, nullptr) << kind.code;
+            EXPECT_EQ(seller->role, Role::SellerTitle) << kind.code;
+            EXPECT_EQ(seller->family, kind.family) << kind.code;
+            EXPECT_EQ(kind.parentStatus, ParentStatus::Answered) << kind.code;
+        }
+        // An invoice-only kind is a seller title that no buyer title answers.
+        if (kind.invoiceOnly) {
+            EXPECT_EQ(kind.role, Role::SellerTitle) << kind.code;
+            EXPECT_FALSE(HasBuyerTitle(kind.code)) << kind.code;
+        }
+        // Only answers set a status on their parent.
+        if (kind.parentStatus != ParentStatus::None) {
+            EXPECT_TRUE(kind.role == Role::BuyerTitle || kind.role == Role::Answer) << kind.code;
+        }
+    }
+    EXPECT_EQ(Find(-1), nullptr);
+    EXPECT_EQ(Find(256), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataPacketWriter.h"
+#include "DocKinds.h"
 #include "TempHome.h"
 #include "UNIT_XML.h"
 
@@ -382,4 +383,20 @@ TEST(StandinProgram, DeliverAndServeFromTheCommandLine)
     ASSERT_TRUE(serve.waitForFinished(60000));
     EXPECT_EQ(serve.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+// The stand-in sorts the period list by a list of codes of its own, written apart from the program's table of
+// kinds so that each checks the other: they have to agree on every kind.
+TEST(StandinJournal, KindsAgreeWithTheProgramsTable)
+{
+    for (const DocKinds::Kind& kind : DocKinds::All()) {
+        int expected = 3; // a primary document
+        if (kind.family == DocKinds::Family::Invoice || kind.invoiceOnly)
+            expected = 1;
+        else if (kind.family == DocKinds::Family::Operator || kind.family == DocKinds::Family::Notice)
+            expected = 2;
+        EXPECT_EQ(JournalKind(kind.code), expected) << kind.code;
+    }
+    // A code of no kind is a primary document to the stand-in.
+    EXPECT_EQ(JournalKind(0), 3);
 }
