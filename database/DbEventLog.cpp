@@ -2,43 +2,43 @@
 
 #include "Unit_Log.h"
 
+#include <iterator>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The log line of each event, in the order of TDbEvent.
+constexpr const char16_t* kEventTexts[] = {
+    u"Подключение базы",
+    u"База подключена",
+    u"Отключение базы",
+    u"Отключение базы завершено",
+    u"BeforeStartTransaction",
+    u"AfterStartTransaction",
+    u"BeforeCommit",
+    u"AfterCommit",
+    u"BeforeRollback",
+    u"AfterRollback",
+    u"Мониторинг базы: Произошла ошибка: ", // followed by the message
+    u"Мониторинг базы. Произошла ошибка: dbMainLosted",
+    u"Мониторинг базы. dbMainRecover",
+    u"Мониторинг базы. dbMainLogin",
+    u"Мониторинг базы. dbMainRestored",
+};
+static_assert(std::size(kEventTexts) == std::size_t(TDbEvent::Restored) + 1, "one text per event");
+
+} // namespace
 
 QString DbEventText(TDbEvent event, const QString& message)
 {
-    switch (event) {
-    case TDbEvent::BeforeConnect:
-        return u"Подключение базы"_s;
-    case TDbEvent::AfterConnect:
-        return u"База подключена"_s;
-    case TDbEvent::BeforeDisconnect:
-        return u"Отключение базы"_s;
-    case TDbEvent::AfterDisconnect:
-        return u"Отключение базы завершено"_s;
-    case TDbEvent::BeforeStartTransaction:
-        return u"BeforeStartTransaction"_s;
-    case TDbEvent::AfterStartTransaction:
-        return u"AfterStartTransaction"_s;
-    case TDbEvent::BeforeCommit:
-        return u"BeforeCommit"_s;
-    case TDbEvent::AfterCommit:
-        return u"AfterCommit"_s;
-    case TDbEvent::BeforeRollback:
-        return u"BeforeRollback"_s;
-    case TDbEvent::AfterRollback:
-        return u"AfterRollback"_s;
-    case TDbEvent::Error:
-        return u"Мониторинг базы: Произошла ошибка: "_s + message;
-    case TDbEvent::ConnectionLost:
-        return u"Мониторинг базы. Произошла ошибка: dbMainLosted"_s;
-    case TDbEvent::Recover:
-        return u"Мониторинг базы. dbMainRecover"_s;
-    case TDbEvent::Login:
-        return u"Мониторинг базы. dbMainLogin"_s;
-    case TDbEvent::Restored:
-        return u"Мониторинг базы. dbMainRestored"_s;
-    }
-    return {};
+    const auto index = std::size_t(event);
+    if (index >= std::size(kEventTexts))
+        return {};
+    QString text = QString::fromUtf16(kEventTexts[index]);
+    if (event == TDbEvent::Error)
+        text += message;
+    return text;
 }
 
 void LogDbEvent(TDbEvent event, const QString& message)

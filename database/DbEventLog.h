@@ -3,7 +3,8 @@
 #include <QString>
 
 // The trace of the database connections and of the maintenance services, in the log channels "DB" and
-// "dbmanager". Both connections report through the same events.
+// "dbmanager". The connections report the events up to Error (FbConnection's observer); the data module's
+// connection monitor reports the rest. Keep the order: the log texts are a table in this order.
 enum class TDbEvent {
     BeforeConnect,
     AfterConnect,
@@ -19,7 +20,7 @@ enum class TDbEvent {
     ConnectionLost,
     Recover,
     Login,
-    Restored,
+    Restored, // the last event
 };
 
 // The line of an event; `message` is used by Error only.

@@ -29,7 +29,7 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
 {
     error.clear();
     close();
-    notify(Event::BeforeConnect);
+    notify(TDbEvent::BeforeConnect);
     FbInternal::Status status;
     IXpbBuilder* dpb = FbInternal::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     if (status.failed()) {
@@ -61,7 +61,7 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
         error = status.text();
         if (attachment)
             attachment->release();
-        notify(Event::Error, error);
+        notify(TDbEvent::Error, error);
         return false;
     }
     m_params = params;
@@ -69,7 +69,7 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
     m_attachId = ++attachments;
     m_handle = std::make_unique<FbInternal::ConnectionHandle>();
     m_handle->attachment = attachment;
-    notify(Event::AfterConnect);
+    notify(TDbEvent::AfterConnect);
     return true;
 }
 
@@ -77,7 +77,7 @@ void FbConnection::close()
 {
     if (!m_handle)
         return;
-    notify(Event::BeforeDisconnect);
+    notify(TDbEvent::BeforeDisconnect);
     while (!m_handle->active.empty()) {
         QString ignored;
         m_handle->active.back()->rollback(ignored);
@@ -90,7 +90,7 @@ void FbConnection::close()
         m_handle->attachment->release();
     }
     m_handle.reset();
-    notify(Event::AfterDisconnect);
+    notify(TDbEvent::AfterDisconnect);
 }
 
 bool FbConnection::isOpen() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbEventLog.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,21 +24,9 @@ public:
         QString password;
     };
 
-    // What an observer (the connection log) hears about; `Error` carries the engine's message.
-    enum class Event {
-        BeforeConnect,
-        AfterConnect,
-        BeforeDisconnect,
-        AfterDisconnect,
-        BeforeStartTransaction,
-        AfterStartTransaction,
-        BeforeCommit,
-        AfterCommit,
-        BeforeRollback,
-        AfterRollback,
-        Error,
-    };
-    using Observer = std::function<void(Event event, const QString& message)>;
+    // An observer (the database log) hears the connection's share of the database events; `Error` carries
+    // the engine's message.
+    using Observer = std::function<void(TDbEvent event, const QString& message)>;
 
     FbConnection();
     ~FbConnection();
@@ -53,7 +43,7 @@ public:
 
     const Params& params() const { return m_params; }
     void setObserver(Observer observer) { m_observer = std::move(observer); }
-    void notify(Event event, const QString& message = {}) const
+    void notify(TDbEvent event, const QString& message = {}) const
     {
         if (m_observer)
             m_observer(event, message);

@@ -261,7 +261,7 @@ bool FbStatement::prepare(FbTransaction& transaction, const QString& sql, QStrin
         parsed.text.size(), parsed.text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     if (status.failed() || !statement) {
         error = status.text();
-        m_connection.notify(FbConnection::Event::Error, error);
+        m_connection.notify(TDbEvent::Error, error);
         return false;
     }
     Impl& d = *m_impl;
@@ -636,7 +636,7 @@ bool FbStatement::execute(FbTransaction& transaction, QString& error)
         hasOutput ? d.outBuffer.data() : nullptr);
     if (status.failed()) {
         error = status.text();
-        m_connection.notify(FbConnection::Event::Error, error);
+        m_connection.notify(TDbEvent::Error, error);
         return false;
     }
     d.rowValid = hasOutput;
@@ -666,7 +666,7 @@ bool FbStatement::open(FbTransaction& transaction, QString& error)
     if (status.failed() || !d.cursor) {
         error = status.text();
         d.cursor = nullptr;
-        m_connection.notify(FbConnection::Event::Error, error);
+        m_connection.notify(TDbEvent::Error, error);
         return false;
     }
     d.cursorTransaction = &transaction;

@@ -31,7 +31,7 @@ bool FbTransaction::start(QString& error)
         error = u"Нет подключения к базе данных"_s;
         return false;
     }
-    m_connection.notify(FbConnection::Event::BeforeStartTransaction);
+    m_connection.notify(TDbEvent::BeforeStartTransaction);
     FbInternal::Status status;
     IXpbBuilder* tpb = FbInternal::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
     if (status.failed()) {
@@ -81,19 +81,19 @@ bool FbTransaction::commit(QString& error)
         error = u"Транзакция не начата"_s;
         return false;
     }
-    m_connection.notify(FbConnection::Event::BeforeCommit);
+    m_connection.notify(TDbEvent::BeforeCommit);
     FbInternal::Status status;
     m_handle->transaction->commit(&status);
     if (status.failed()) {
         // A failed commit leaves the transaction active: the caller rolls it back (or the destructor does).
         error = status.text();
-        m_connection.notify(FbConnection::Event::Error, error);
+        m_connection.notify(TDbEvent::Error, error);
         return false;
     }
     delete m_handle;
     m_handle = nullptr;
     forget(m_connection, this);
-    m_connection.notify(FbConnection::Event::AfterCommit);
+    m_connection.notify(TDbEvent::AfterCommit);
     return true;
 }
 
@@ -102,7 +102,7 @@ bool FbTransaction::rollback(QString& error)
     error.clear();
     if (!m_handle)
         return true;
-    m_connection.notify(FbConnection::Event::BeforeRollback);
+    m_connection.notify(TDbEvent::BeforeRollback);
     FbInternal::Status status;
     m_handle->transaction->rollback(&status);
     bool ok = true;
@@ -115,7 +115,7 @@ bool FbTransaction::rollback(QString& error)
     delete m_handle;
     m_handle = nullptr;
     forget(m_connection, this);
-    m_connection.notify(FbConnection::Event::AfterRollback);
+    m_connection.notify(TDbEvent::AfterRollback);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "TDatabase.h"
 #include "AppPaths.h"
 #include "DatabaseSchema.h"
+#include "DbEventLog.h"
 #include "FileModes.h"
 #include "Unit_Log.h"
 
@@ -8,30 +9,6 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void logEvent(FbConnection::Event event, const QString& message)
-{
-    static const QString texts[] = {
-        u"Подключение базы"_s,
-        u"База подключена"_s,
-        u"Отключение базы"_s,
-        u"Отключение базы завершено"_s,
-        u"BeforeStartTransaction"_s,
-        u"AfterStartTransaction"_s,
-        u"BeforeCommit"_s,
-        u"AfterCommit"_s,
-        u"BeforeRollback"_s,
-        u"AfterRollback"_s,
-    };
-    if (event == FbConnection::Event::Error)
-        XLog(u"Мониторинг базы: Произошла ошибка: "_s + message, u"DB"_s);
-    else
-        XLog(texts[int(event)], u"DB"_s);
-}
-
-} // namespace
 
 QString TDatabase::Get_DB_FileName()
 {
@@ -43,8 +20,9 @@ TDatabase::TDatabase()
     m_params.database = Get_DB_FileName();
     m_params.user = u"sysdba"_s;
     m_params.password = DefaultAdminPassword;
-    m_main.setObserver(logEvent);
-    m_read.setObserver(logEvent);
+    // Both connections write their events to the one database log.
+    m_main.setObserver(LogDbEvent);
+    m_read.setObserver(LogDbEvent);
 }
 
 TDatabase::~TDatabase()
