@@ -221,8 +221,11 @@ bool TDocumentViews::GetHTML_UniversalTransferDocument(TDocument& document, QStr
     const TViewKind* kind = Find(document.FILETYPE);
     const QString mainName = QString::fromUtf16(kind ? kind->mainTemplate : u"UTD");
     const QString rowName = QString::fromUtf16(kind ? kind->rowTemplate : u"UTD_Table");
-    const QString mainTemplate = m_env.templates ? m_env.templates->byName(mainName) : QString();
-    const QString rowTemplate = m_env.templates ? m_env.templates->byName(rowName) : QString();
+    QString mainTemplate, rowTemplate;
+    const TTemplates none;
+    const TTemplates& templates = m_env.templates ? *m_env.templates : none;
+    if (!templates.FindTemplate(mainName, mainTemplate, error) || !templates.FindTemplate(rowName, rowTemplate, error))
+        return false;
 
     TSCHFDOPPR seller;
     const bool ok = UniversalTransferDocumentToHTML(

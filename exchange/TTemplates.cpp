@@ -51,7 +51,7 @@ QStringList TTemplates::Names()
 QString TTemplates::FileOf(const QString& baseName, bool useSimpleCPL)
 {
     const QString fileName = baseName + (useSimpleCPL ? u".simple.cpl"_s : u".cpl"_s);
-    return AppPaths::FindNoCase(GetTemplatesDir(), fileName);
+    return AppPaths::ResourceFile(u"Templates"_s, fileName);
 }
 
 QString TTemplates::ReadTemplateFile(const QString& path)
@@ -61,6 +61,7 @@ QString TTemplates::ReadTemplateFile(const QString& path)
 
 void TTemplates::LoadCPL(bool useSimpleCPL)
 {
+    Simple = useSimpleCPL;
     for (const Slot& slot : kSlots)
         this->*slot.field = ReadTemplateFile(FileOf(QString::fromUtf16(slot.name), useSimpleCPL));
     // A TORG-12 page may carry its goods row inside itself; it is cut here once, so that every page
@@ -76,4 +77,17 @@ QString TTemplates::byName(const QString& baseName) const
             return this->*slot.field;
     }
     return {};
+}
+
+bool TTemplates::FindTemplate(const QString& baseName, QString& text, QString& error) const
+{
+    text = byName(baseName);
+    if (!text.isEmpty())
+        return true;
+    const QString fileName = baseName + (Simple ? u".simple.cpl"_s : u".cpl"_s);
+    QStringList places;
+    for (const QString& dir : AppPaths::ResourceDirs(u"Templates"_s))
+        places.append(dir + fileName);
+    error = u"Не найден шаблон печатной формы: "_s + places.join(u", "_s);
+    return false;
 }

@@ -23,6 +23,9 @@ struct TTemplates
     QString TOVTORG;
     QString REZRUISP;
 
+    // Whether the simplified variants were loaded (the last LoadCPL).
+    bool Simple = false;
+
     // The templates folder: the program folder's "Templates/" (found without regard to letter case).
     static QString GetTemplatesDir();
 
@@ -30,14 +33,19 @@ struct TTemplates
     static QStringList Names();
 
     // Every template from base name + ".simple.cpl" when `useSimpleCPL`, else + ".cpl". A file that is
-    // missing or unreadable gives an empty text: the renderer then shows only what its code inserts.
+    // missing or unreadable gives an empty text, which FindTemplate reports.
     // Without a TORG-12 row template file the row is cut from the TORG-12 page ("<!--table" ... "table!-->").
     void LoadCPL(bool useSimpleCPL);
 
     // The text of the template with that base name (case ignored); empty for an unknown name.
     QString byName(const QString& baseName) const;
 
-    // The file a template is read from.
+    // The text of a template a print form needs; false with "Не найден шаблон печатной формы: ..." naming
+    // where it was looked for when it has none, so that a form never comes out as a blank page.
+    [[nodiscard]] bool FindTemplate(const QString& baseName, QString& text, QString& error) const;
+
+    // The file a template is read from: in the program folder's "Templates/", else in the one beside the
+    // executable; the program folder's path when neither holds it.
     static QString FileOf(const QString& baseName, bool useSimpleCPL);
 
     // A whole template file as text (windows-1251); empty when it cannot be read.

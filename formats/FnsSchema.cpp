@@ -331,7 +331,24 @@ QString libraryLabel()
 
 QString XsdFolder()
 {
-    return AppPaths::ProgramSubdir(u"xsd"_s);
+    // A schema's includes are found beside it: the whole set comes from one folder, the first that has any.
+    const QStringList dirs = AppPaths::ResourceDirs(u"xsd"_s);
+    for (const QString& dir : dirs) {
+        if (SchemasInstalled(dir))
+            return dir;
+    }
+    return dirs.first();
+}
+
+bool SchemasInstalled(const QString& folder)
+{
+    return !QDir(folder).entryList({u"*.xsd"_s}, QDir::Files).isEmpty();
+}
+
+QString SchemasNotInstalledText(const QString& folder)
+{
+    return u"Схемы ФНС не установлены: "_s + folder
+        + u" пуста. Установите опубликованные схемы командой scripts/install-schemas.sh ПАПКА|ZIP"_s;
 }
 
 bool FindXSD(const QString& fileName, QString& xsdPath)
@@ -413,7 +430,9 @@ bool Check_XML(
     }
     const QString schemaPath = resolveNoCase(xsdName);
     if (!QFileInfo(schemaPath).isFile()) {
-        error = u"Не найден XSD-файл: "_s + xsdName;
+        // Without any schema the one file is not the news: the user has to install them all.
+        const QString folder = QFileInfo(schemaPath).absolutePath() + u'/';
+        error = SchemasInstalled(folder) ? u"Не найден XSD-файл: "_s + xsdName : SchemasNotInstalledText(folder);
         note(error);
         return finish(false);
     }

@@ -18,8 +18,14 @@ inline constexpr char16_t XSD_DP_TOVTORGPOK[] = u"DP_TOVTORGPOK_1_992_02_05_01_0
 inline constexpr char16_t XSD_DP_ZAKTPRM[] = u"DP_ZAKTPRM_1_990_00_05_01_02.xsd";
 inline constexpr char16_t XSD_DP_PTORG12[] = u"DP_PTORG12_1_989_00_05_01_02.xsd";
 
-// The schema folder beside the program ("xsd/", found without regard to letter case), with a trailing '/'.
+// The schema folder ("xsd/", found without regard to letter case), with a trailing '/': the program folder's,
+// else the one beside the executable, whichever first holds schemas.
 QString XsdFolder();
+
+// The published FNS schemas are the tax service's own files and are not shipped: the user installs them.
+// Whether the folder holds any, and the text that says how to install them.
+bool SchemasInstalled(const QString& folder);
+QString SchemasNotInstalledText(const QString& folder);
 
 // Finds the schema for a document. `xsdPath` may hold the caller's first candidate (or be empty); on return
 // it names the schema found. True when that file exists.

@@ -1,31 +1,27 @@
 #include "TDocInfoX.h"
 
-#include "Cp1251.h"
 #include "DocKinds.h"
+#include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
-
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Only windows-1251 files give results: the markers are searched in the text as that code page reads it.
+// Read as identification reads the file (the declaration or byte order mark names its encoding), so that a
+// UTF-8 document that is identified is also described.
 QString rawText(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!OpenForReading(file))
-        return {};
-    return Cp1251::decode(file.readAll());
+    return XmlFileText(fileName);
 }
 
 // The value of an attribute: from its name, "=" and a quote up to the next quote, in the fragment with a
-// blank appended.
+// blank appended. Cut from the raw text it still carries its XML escapes ("&amp;", "&quot;"): they go.
 QString attribute(const QString& fragment, const QString& name)
 {
-    return CopyStrBetween(fragment + u' ', name + u"=\""_s, u"\""_s);
+    return XML2Value(CopyStrBetween(fragment + u' ', name + u"=\""_s, u"\""_s));
 }
 
 // A start tag: from the marker to the next ">".
@@ -173,7 +169,7 @@ bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& 
     if (!isBlank(total)) {
         info.DocSum = attribute(total, u"СтТовУчНалВсего"_s);
         // Without tax the block holds БезНДС instead, and the tax stays empty.
-        info.DocNDS = CopyStrBetween(total, u"<СумНал>"_s, u"</СумНал"_s);
+        info.DocNDS = XML2Value(CopyStrBetween(total, u"<СумНал>"_s, u"</СумНал"_s));
     }
     const QString basis = startTag(text, u"<ОснПер "_s);
     if (text.contains(u"<ОснПер "_s)) {
@@ -187,7 +183,7 @@ bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& 
         if (!extra.isEmpty()) {
             // The pair is found only as its two attributes written side by side.
             auto pairValue = [&extra](const QString& id) {
-                return CopyStrBetween(extra, u"Идентиф=\""_s + id + u"\" Значен=\""_s, u"\""_s);
+                return XML2Value(CopyStrBetween(extra, u"Идентиф=\""_s + id + u"\" Значен=\""_s, u"\""_s));
             };
             info.BasisNumber = pairValue(u"НомерДог"_s);
             const QString date = pairValue(u"ДатаДог"_s);

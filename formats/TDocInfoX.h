@@ -6,8 +6,10 @@
 
 #include <functional>
 
-// Kind, number, date and totals of a document cut straight out of its raw windows-1251 text by fixed
-// markers: cheap enough to describe a refused document to the user without reading the whole tree.
+// Kind, number, date and totals of a document cut straight out of its raw text by fixed markers: cheap
+// enough to describe a refused document to the user without reading the whole tree. The text is decoded as
+// identification decodes it (declaration or byte order mark, windows-1251 when none), and the values lose
+// their XML escapes.
 
 struct TDocInfoX
 {

@@ -32,8 +32,9 @@ QString decode(const QByteArray& bytes, bool utf8)
     return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
-// The whole file as text; empty when it cannot be read.
-QString wholeText(const QString& fileName)
+} // namespace
+
+QString XmlFileText(const QString& fileName)
 {
     QFile file(fileName);
     if (!OpenForReading(file))
@@ -43,6 +44,13 @@ QString wholeText(const QString& fileName)
         return {};
     return decode(bytes, declaresUtf8(bytes.left(200)));
 }
+
+QString XmlBytesText(const QByteArray& bytes, const QByteArray& head)
+{
+    return decode(bytes, declaresUtf8(head.left(200)));
+}
+
+namespace {
 
 // The value of the first `name`="..." in the text, the name preceded by a blank. Line breaks and tabs count
 // as blanks here, as attributes of a pretty-printed file may stand at the start of a line.
@@ -311,7 +319,7 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
         || ident.contains(u"KORSCHFDOPPR"_s) || ident.contains(u"KORSCHFDOPPOK"_s);
     const bool needsText = functionFamily || ident.startsWith(u"ON_SFAKT_"_s) || ident.startsWith(u"ON_KORSFAKT_"_s)
         || ident.startsWith(u"DP_UVUTOCH_"_s);
-    const QString text = needsText ? wholeText(fileName) : QString();
+    const QString text = needsText ? XmlFileText(fileName) : QString();
 
     int code = defaultCode;
     if (ident.startsWith(u"ON_SFAKT_"_s))

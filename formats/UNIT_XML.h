@@ -35,6 +35,14 @@ bool Get_USERS_FromFileName(
 bool Get_IDs_FromFileName(
     const QString& name, QString& senderId, QString& recipientId, QString& dateText, QString& guid);
 
+// The whole file as text in the encoding it declares, as identification reads it: UTF-8 when its byte
+// order mark or its XML declaration says so, windows-1251 otherwise. Empty when it cannot be read.
+QString XmlFileText(const QString& fileName);
+
+// Bytes of such a file decoded by the same rule; `head` is the file's first bytes, where the mark or the
+// declaration stands (a piece cut from the middle of a file has none of its own).
+QString XmlBytesText(const QByteArray& bytes, const QByteArray& head);
+
 // Decodes the entity references a value may carry ("&#092;", "&amp;", "&quot;", "&apos;", "&lt;", "&gt;").
 void XML2Value(const QString& text, QString& result);
 // Codes a value for an attribute of XML built as text: decodes it first, so a coded value is not coded

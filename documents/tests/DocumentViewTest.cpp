@@ -334,11 +334,38 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
     EXPECT_TRUE(kind->timing);
 }
 
+// A template that is nowhere is an error the user sees, never a blank page or an empty export.
+TEST(DocumentView, TemplateFoundNowhereIsAnErrorNotABlankPage)
+{
+    Fixture f;
+    const QString file = f.seller();
+    for (const bool rowMissing : {false, true}) {
+        SCOPED_TRACE(rowMissing ? "row template" : "page template");
+        Fixture g;
+        if (rowMissing)
+            g.templates.UTD_Table.clear();
+        else
+            g.templates.UTD.clear();
+        const QString missing = rowMissing ? u"UTD_Table.cpl"_s : u"UTD.cpl"_s;
+        TDocument doc;
+        QString info;
+        EXPECT_FALSE(g.views.DocumentView(file, doc, info));
+        EXPECT_TRUE(g.viewers.empty()) << "no viewer opens on a blank page";
+        EXPECT_TRUE(info.startsWith(u"Не найден шаблон печатной формы: "_s + g.home.path(u"Templates/"_s) + missing))
+            << qPrintable(info);
+        TDocument again;
+        QString page, error;
+        EXPECT_FALSE(g.views.BuildPage(file, again, page, error));
+        EXPECT_EQ(error, info);
+    }
+}
+
 TEST(DocumentView, PageFileViewerWritesThePage)
 {
     TempHome home;
     TTemplates templates;
     templates.UTD = u"<body>#НомерСчФ#</body>"_s;
+    templates.UTD_Table = u"-"_s;
     std::shared_ptr<TPageFileViewer> last;
     TDocumentViews views(TViewEnvironment {&templates, [] { return QString(); },
         [&] {
@@ -370,6 +397,7 @@ TEST(DocumentView, DataModuleEnvironmentFollowsItsFields)
     TDocumentViews views(ViewEnvironmentOf(dm, [&] { return viewer = std::make_shared<RecordingViewer>(); }));
     // Changed after the views were made: the next view sees the data module as it is then.
     dm.Templates.UTD = u"из модуля #НомерСчФ#"_s;
+    dm.Templates.UTD_Table = u"-"_s;
     dm.IDUsers = u"'2vq1001'"_s;
     TDocument doc;
     QString info;

@@ -192,6 +192,36 @@ TEST(Templates, NoKeyIsLeftUnfilled)
     }
 }
 
+// The simple forms differ from the full ones in layout, not in the facts they print: the same keys, but for
+// the signer block, which has a variant of its own.
+TEST(Templates, FullAndSimpleFormsPrintTheSameFacts)
+{
+    auto keySet = [](const QString& file) {
+        QStringList keys = Keys(Get_Text(TemplatesDir() + file));
+        keys.replaceInStrings(u"#Подписанты.v2#"_s, u"#Подписанты#"_s);
+        keys.sort();
+        keys.removeDuplicates();
+        return keys;
+    };
+    for (const TemplateKind& kind : Kinds()) {
+        for (const char* base : {kind.main, kind.row}) {
+            const QString name = QString::fromUtf8(base);
+            EXPECT_EQ(keySet(name + u".cpl"_s), keySet(name + u".simple.cpl"_s)) << base;
+        }
+    }
+}
+
+// The recommended forms number their goods rows.
+TEST(Templates, EveryGoodsRowIsNumbered)
+{
+    for (const TemplateKind& kind : Kinds()) {
+        for (const QString& variant : {u".cpl"_s, u".simple.cpl"_s}) {
+            const QString row = Get_Text(TemplatesDir() + QString::fromUtf8(kind.row) + variant);
+            EXPECT_TRUE(row.contains(u"#НомСтр#"_s)) << kind.row << qPrintable(variant);
+        }
+    }
+}
+
 TEST(Templates, PagesLoadNothingAndRunNothing)
 {
     const QStringList files = QDir(TemplatesDir()).entryList({u"*.cpl"_s}, QDir::Files);

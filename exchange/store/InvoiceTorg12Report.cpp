@@ -44,9 +44,55 @@ QString GetDT(const QDateTime& value)
     return value.toString(u"dd.MM.yyyy"_s);
 }
 
+namespace {
+// A decimal text in one spelling per amount: sign, integer part without leading zeros, fraction without
+// trailing zeros ("-0012.50" -> "-12.5", "0.00" -> "0"). Empty when the text is no decimal. No arithmetic:
+// sums of any length compare exactly.
+QString canonicalAmount(const QString& text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = t.startsWith(u'-');
+        t.remove(0, 1);
+    }
+    t.replace(u',', u'.');
+    const qsizetype point = t.indexOf(u'.');
+    QString whole = point < 0 ? t : t.left(point);
+    QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return {};
+    for (const QString* part : {&whole, &fraction}) {
+        for (const QChar c : *part) {
+            if (c < u'0' || c > u'9')
+                return {};
+        }
+    }
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.isEmpty())
+        whole = u"0"_s;
+    QString result = fraction.isEmpty() ? whole : whole + u'.' + fraction;
+    if (negative && result != u"0"_s)
+        result.prepend(u'-');
+    return result;
+}
+} // namespace
+
+bool SameAmount(const QString& first, const QString& second)
+{
+    if (first == second)
+        return true;
+    const QString a = canonicalAmount(first);
+    return !a.isEmpty() && a == canonicalAmount(second);
+}
+
 QString CheckSum(const QString& first, const QString& second)
 {
-    if (!first.isEmpty() && first != second)
+    // A false red mark sends the user after a difference that is not there: the sums are amounts.
+    if (!first.isEmpty() && !SameAmount(first, second))
         return u"<b><font color=red>"_s + second + u"</font></b>"_s;
     return second;
 }

@@ -21,6 +21,10 @@ QString InvoiceTorg12ItemsPage(ClientDataSet& pairs);
 // "dd.MM.yyyy"; empty for the system's 0 (no date) and anything before it.
 QString GetDT(const QDateTime& value);
 
-// The second sum, in bold red when the first is given and the two texts differ (compared exactly, so
-// "1200.00" and "1200.0" differ).
+// The second sum, in bold red when the first is given and the two differ as amounts ("1200.00" and
+// "1200.0" are one amount; texts that are not decimals are compared as they stand).
 QString CheckSum(const QString& first, const QString& second);
+
+// Whether two sum texts name the same amount: decimals with "." or "," are compared exactly, whatever
+// their leading and trailing zeros; anything else only when the texts are equal.
+bool SameAmount(const QString& first, const QString& second);

@@ -35,17 +35,18 @@ QString cardText(const QString& file, bool& whole)
 {
     whole = true;
     const qint64 size = FSizeX64(file);
+    // Decoded as identification decodes it, so a UTF-8 document gets its number and names too.
     if (size <= kWholeCardText)
-        return Get_Text(file);
+        return XmlFileText(file);
     whole = false;
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return {};
     const QByteArray head = in.read(kCardPart);
     if (!in.seek(size - kCardPart))
-        return Cp1251::decode(head);
+        return XmlBytesText(head, head);
     const QByteArray tail = in.read(kCardPart);
-    return Cp1251::decode(head) + u"\r\n"_s + Cp1251::decode(tail);
+    return XmlBytesText(head, head) + u"\r\n"_s + XmlBytesText(tail, head);
 }
 
 // "dd.MM.yyyy" as a date; invalid when the text is no such date.
@@ -129,9 +130,10 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
     case DocKinds::Summary::None:
         return false;
     }
-    info.Number = number;
-    info.Date = dateOf(date);
-    info.Total = total;
+    // Cut from the raw text, the values still carry their XML escapes; the list shows them decoded.
+    info.Number = XML2Value(number);
+    info.Date = dateOf(XML2Value(date));
+    info.Total = XML2Value(total);
     return !info.Number.isEmpty() && info.Date.isValid();
 }
 
@@ -188,8 +190,8 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     };
     auto direct = [&](const QString& start, const QString& numberName, const QString& dateName) {
         const QString e = element(text, start, u">"_s);
-        doc.DOCNUMBER = attribute(e, numberName);
-        doc.DocDateText = attribute(e, dateName);
+        doc.DOCNUMBER = XML2Value(attribute(e, numberName));
+        doc.DocDateText = XML2Value(attribute(e, dateName));
     };
     auto invoiceTotal
         = [&] { doc.SUMMA = attribute(element(text, u"<ВсегоОпл"_s, u"</ВсегоОпл>"_s), u"СтТовУчНалВсего"_s); };

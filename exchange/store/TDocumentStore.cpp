@@ -751,8 +751,16 @@ bool TDocumentStore::UpdateStatus(const TDocument& doc, QString& error)
     QString text = doc.STATUS;
     if (doc.DT_STATUS.isValid())
         text += u" статус установлен: "_s + doc.DT_STATUS.toString(u"yyyy.MM.dd hh:mm:ss"_s);
+    qint64 rows = 0;
     if (!runOnMain(m_db, u"UPDATE DOCS SET STATUS = :STATUS, ID_STATUS = :ID_STATUS WHERE FILEGUID = :FILEGUID"_s,
-            {{u"STATUS"_s, text}, {u"ID_STATUS"_s, doc.ID_STATUS}, {u"FILEGUID"_s, doc.FILEGUID.toUpper()}}, error)) {
+            {{u"STATUS"_s, text}, {u"ID_STATUS"_s, doc.ID_STATUS}, {u"FILEGUID"_s, doc.FILEGUID.toUpper()}}, error,
+            &rows)) {
+        XLog(u"Ошибка "_s + error, u"Errors"_s);
+        return false;
+    }
+    // A status that reached no row was not written: the caller must not count it.
+    if (rows == 0) {
+        error = u"Документ не найден в базе данных: FILEGUID="_s + doc.FILEGUID.toUpper();
         XLog(u"Ошибка "_s + error, u"Errors"_s);
         return false;
     }

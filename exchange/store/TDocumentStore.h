@@ -79,7 +79,8 @@ public:
     bool DB_DeleteFile(const TDocument& doc, QString& error);
     bool DB_DocumentSetStatus(const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
     bool DB_DocumentSetRead(const QString& fileGuid, QString& error);
-    // The status text and code of one row, as the answer commands set them after a hand-over.
+    // The status text and code of one row, as the answer commands set them after a hand-over. False with
+    // the error when no row has that GUID.
     bool UpdateStatus(const TDocument& doc, QString& error);
     // Start-up repair: a document still waiting for an answer whose answer title or clarification
     // notice is stored becomes answered or refused.

@@ -118,6 +118,20 @@ TEST_F(AwpConfigTest, LoadsFoldersAndOwnIdsAndKeepsALocalCopy)
     EXPECT_TRUE(QFileInfo::exists(local() + u"Quillvane.AWP.Config.xml"_s));
 }
 
+// An empty folder value (or blanks) means the default folder, not the current directory.
+TEST_F(AwpConfigTest, EmptyFolderValuesFallBackToTheDefaults)
+{
+    writeUsers(station(), {u"5"_s});
+    writeConfig(station(), QString(), home() + u"x/CF2/"_s, u"   "_s);
+    AwpConfig config;
+    QString dir = station();
+    QString error;
+    ASSERT_TRUE(config.Load_Config(dir, error)) << error.toStdString();
+    EXPECT_EQ(config.Get_CF1Dir(), home() + u"Monitoring/CF1/"_s);
+    EXPECT_EQ(config.Get_CF2Dir(), home() + u"x/CF2/"_s);
+    EXPECT_EQ(config.Get_AWP_Dir_Requests(), home() + u"Monitoring/Requests/"_s);
+}
+
 TEST_F(AwpConfigTest, UnreachableWorkstationFolderFallsBackToTheLocalCopy)
 {
     writeUsers(station(), {u"5"_s, u"7"_s});

@@ -9,13 +9,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString writeCp1251(const TempHome& home, const QString& text)
+QString writeDoc(const TempHome& home, const QString& text, bool utf8 = false)
 {
     static int n = 0;
     const QString path = home.path(u"doc%1.xml"_s.arg(++n));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Cp1251::encode(text));
+    f.write(utf8 ? (u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"_s + text).toUtf8() : Cp1251::encode(text));
     return path;
 }
 
@@ -37,6 +37,16 @@ const CardCase kCards[] = {
         u"<Файл><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"_s + kParties
             + u"</СвСчФакт><ВсегоОпл СтТовБезНДСВсего=\"100\" СтТовУчНалВсего=\"120.00\"></ВсегоОпл></Файл>"_s,
         u"УПД (Продавец) № 15 от 01.02.2021"_s, u"15"_s, u"01.02.2021"_s, u"120.00"_s, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
+    // The list shows the number as the document means it, not with its XML escapes.
+    {"escaped number of a УПД", 21,
+        u"<Файл><СвСчФакт НомерСчФ=\"15&amp;Б &quot;2&quot;\" ДатаСчФ=\"01.02.2021\">"_s + kParties
+            + u"</СвСчФакт></Файл>"_s,
+        u"УПД (Продавец) № 15&Б \"2\" от 01.02.2021"_s, u"15&Б \"2\""_s, u"01.02.2021"_s, {}, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
+    {"escaped number of an invoice", 1,
+        u"<Файл><СвСчФакт НомерСчФ=\"&lt;А&gt;&amp;9\" ДатаСчФ=\"1.2.2013\">"_s + kParties + u"</СвСчФакт></Файл>"_s,
+        u"Счет-фактура № <А>&9 от 1.2.2013"_s, u"<А>&9"_s, u"1.2.2013"_s, {}, u"ООО \"Продавец\""_s,
         u"АО Покупатель"_s},
     {"no number and no date: the kind alone", 23, u"<Файл>"_s + kParties + u"</Файл>"_s, u"УПД (ДОП.Продавец)"_s, {},
         {}, {}, u"ООО \"Продавец\""_s, u"АО Покупатель"_s},
@@ -74,13 +84,16 @@ const CardCase kCards[] = {
 TEST(DocInfo, CardIsCutFromTheRawText)
 {
     TempHome home;
+    // Read in the encoding the file declares: the same card from a windows-1251 and a UTF-8 file.
+    for (const bool utf8 : {false, true})
     for (const CardCase& c : kCards) {
+        SCOPED_TRACE(utf8 ? "utf-8" : "windows-1251");
         TDocument doc;
         DocumentClear(doc);
         doc.FILETYPE = c.type;
         doc.ID_AUTHOR = u"2VQ200"_s;
         doc.ID_RECIPIENT = u"2VQ100"_s;
-        doc.FilePath = writeCp1251(home, c.text);
+        doc.FilePath = writeDoc(home, c.text, utf8);
         QDateTime statusTime;
         QString error;
         EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, kDirectory)) << c.what;
@@ -120,6 +133,7 @@ TEST(DocInfo, LargeDocumentGivesItsCardFromHeadAndTail)
 
 TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     TDocument doc;
     doc.FILETYPE = 21;
@@ -161,7 +175,7 @@ TEST(DocInfo, TorgBuyerTitleGivesTheSigningTime)
     for (const Case& c : cases) {
         TDocument doc;
         doc.FILETYPE = 51;
-        doc.FilePath = writeCp1251(home, u"<Файл><СвТНП НомТН=\"3\" ДатаТН=\"01.03.2021\"/>"_s + c.document);
+        doc.FilePath = writeDoc(home, u"<Файл><СвТНП НомТН=\"3\" ДатаТН=\"01.03.2021\"/>"_s + c.document);
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         QDateTime statusTime;
         QString error;
@@ -201,7 +215,7 @@ TEST(DocInfo, SummaryByType)
     for (const Case& c : cases) {
         TDocInfo info;
         QString error;
-        EXPECT_EQ(GetDocNumSumInfo(c.type, writeCp1251(home, c.text), info, error), c.ok) << c.what;
+        EXPECT_EQ(GetDocNumSumInfo(c.type, writeDoc(home, c.text), info, error), c.ok) << c.what;
         EXPECT_EQ(info.Number, c.number) << c.what;
         EXPECT_EQ(info.Total, c.total) << c.what;
     }
@@ -218,7 +232,7 @@ TEST(DocInfo, ActExecutorTitleTakesNumberAndTotalFromItsReader)
     };
     TDocument doc;
     doc.FILETYPE = 33;
-    doc.FilePath = writeCp1251(home,
+    doc.FilePath = writeDoc(home,
         u"<ИдентДок НомДокПРУ=\"5\" ДатаДокПРУ=\"04.04.2020\"/><Исполнитель НаимОрг=\"ООО Работы\"></Исполнитель>"_s);
     QDateTime statusTime;
     QString error;

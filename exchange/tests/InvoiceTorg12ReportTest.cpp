@@ -94,8 +94,20 @@ TEST(InvoiceTorg12Report, InvoiceSumIsRedOnlyWhenItDiffersFromAGivenWaybillSum)
     };
     const Case cases[] = {
         {u"1200.00"_s, u"1200.00"_s, u"<td> 1200.00"_s},
-        // Texts, not numbers, are compared.
-        {u"1200.00"_s, u"1200.0"_s, u"<td> <b><font color=red>1200.0</font></b>"_s},
+        // Amounts, not texts, are compared; the invoice's own spelling is shown.
+        {u"1200.00"_s, u"1200.0"_s, u"<td> 1200.0"_s},
+        {u"1200"_s, u"01200,000"_s, u"<td> 01200,000"_s},
+        {u"0.00"_s, u"-0"_s, u"<td> -0"_s},
+        {u"1200.00"_s, u"1200.01"_s, u"<td> <b><font color=red>1200.01</font></b>"_s},
+        {u"1200.00"_s, u"-1200.00"_s, u"<td> <b><font color=red>-1200.00</font></b>"_s},
+        {u"12000"_s, u"1200.0"_s, u"<td> <b><font color=red>1200.0</font></b>"_s},
+        // Beyond a double's digits (both round to one double): still exact.
+        {u"1234567890123456.10"_s, u"1234567890123456.1"_s, u"<td> 1234567890123456.1"_s},
+        {u"1234567890123456.11"_s, u"1234567890123456.12"_s,
+            u"<td> <b><font color=red>1234567890123456.12</font></b>"_s},
+        // A text that is no amount matches only itself.
+        {u"н/д"_s, u"н/д"_s, u"<td> н/д"_s},
+        {u"1.2.3"_s, u"1.2.30"_s, u"<td> <b><font color=red>1.2.30</font></b>"_s},
         {QString(), u"1200.0"_s, u"<td> 1200.0"_s},
         {u"5"_s, QString(), u"<td> <b><font color=red></font></b>"_s},
     };

@@ -157,9 +157,34 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     start(dm);
     QSignalSpy reloads(&dm, &TDM::updateDocsRequested);
     TDocument d;
+    DocumentClear(d);
     d.FILEGUID = Get_Guid();
+    d.FILETYPE = 21;
+    d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
+    d.FilePath = home.path(d.FILENAME);
+    QFile file(d.FilePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Файл/>");
+    file.close();
+    d.FILESIZE = FSizeX64(d.FilePath);
+    d.ID_AUTHOR = u"2VQ200"_s;
+    d.ID_RECIPIENT = u"2VQ100"_s;
+    d.ID_STATUS = 2;
+    d.DT_SEND = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    QString error;
+    ASSERT_TRUE(dm.Store.DB_ImportFile(d, error)) << error.toStdString();
+
     d.ID_STATUS = 7;
+    d.STATUS = u"Подписан"_s;
     dm.UpdateStatus(d);
+    EXPECT_EQ(reloads.count(), 1);
+    TDocument stored;
+    ASSERT_TRUE(dm.Store.DB_GetDocumentInfo(d.FILEGUID, stored, error)) << error.toStdString();
+    EXPECT_EQ(stored.ID_STATUS, 7);
+    // A row that is not there is no update: nothing to reload.
+    TDocument absent = d;
+    absent.FILEGUID = Get_Guid();
+    dm.UpdateStatus(absent);
     EXPECT_EQ(reloads.count(), 1);
     dm.Database.Disconnect();
     dm.UpdateStatus(d);

@@ -336,6 +336,11 @@ TEST_F(StoreTest, StatusReadMarkAndStatusText)
         ASSERT_TRUE(store.UpdateStatus(u, error)) << error.toStdString();
         EXPECT_EQ(column(u"STATUS"_s, d.FILEGUID).toString(), c.stored);
     }
+    // An update that finds no row is reported, not counted as written.
+    TDocument absent = d;
+    absent.FILEGUID = Get_Guid();
+    EXPECT_FALSE(store.UpdateStatus(absent, error));
+    EXPECT_EQ(error, u"Документ не найден в базе данных: FILEGUID="_s + absent.FILEGUID.toUpper());
 }
 
 TEST_F(StoreTest, GetDocumentInfoReadsTheRowOrLeavesTheRecordCleared)

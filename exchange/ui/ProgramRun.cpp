@@ -7,6 +7,8 @@
 #include "TWidgetNotifier.h"
 #include "TerminationSignals.h"
 #include "Unit_DataModule.h"
+#include "Unit_ExceptLog.h"
+#include "Unit_Log.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -56,6 +58,10 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         return 1;
     }
 
+    // The data module already logs while it is created (the workstation configuration, refused participant
+    // IDs, the start timer): the log and the exception tracking come before it, or those lines are lost.
+    StartExceptionTracking();
+    StartLog();
     TerminationSignals signalsHandler;
     auto dm = std::make_unique<TDM>();
     auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));

@@ -43,9 +43,8 @@ QString TFrm_Exchange::VersionText() const
 
 void TFrm_Exchange::FormCreate()
 {
-    // Exceptions are reported with their stacks from now on, and the log is switched on.
-    StartExceptionTracking();
-    StartLog();
+    // The log and the exception tracking are already on: the program's start-up switches them on before
+    // the data module exists.
     setWindowTitle(u"Quillvane.ЭДО"_s);
     QFont windowFont(u"Segoe UI"_s, 10);
     windowFont.setFamilies({u"Segoe UI"_s, u"DejaVu Sans"_s, u"Liberation Sans"_s});

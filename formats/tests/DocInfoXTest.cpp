@@ -11,15 +11,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString writeDoc(const TempHome& home, const QString& body, bool utf8 = false)
+// The ways a document names its encoding: the summary reads it as identification does.
+enum class Encoding { Cp1251, Utf8, Utf8Bom, Cp1251Undeclared };
+
+const Encoding kEncodings[] = {Encoding::Cp1251, Encoding::Utf8, Encoding::Utf8Bom, Encoding::Cp1251Undeclared};
+
+QString writeDoc(const TempHome& home, const QString& body, Encoding encoding = Encoding::Cp1251)
 {
     static int n = 0;
     const QString path = home.path(u"doc"_s + QString::number(++n) + u".xml"_s);
-    const QString text = u"<?xml version=\"1.0\" encoding=\""_s + (utf8 ? u"utf-8"_s : u"windows-1251"_s)
-        + u"\"?>\r\n<Файл ИдФайл=\"X\">\r\n"_s + body + u"\r\n</Файл>\r\n"_s;
+    const QString root = u"<Файл ИдФайл=\"X\">\r\n"_s + body + u"\r\n</Файл>\r\n"_s;
+    QByteArray bytes;
+    switch (encoding) {
+    case Encoding::Cp1251:
+        bytes = Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + root);
+        break;
+    case Encoding::Utf8:
+        bytes = (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"_s + root).toUtf8();
+        break;
+    case Encoding::Utf8Bom:
+        bytes = "\xEF\xBB\xBF" + (u"<?xml version=\"1.0\"?>\r\n"_s + root).toUtf8();
+        break;
+    case Encoding::Cp1251Undeclared:
+        bytes = Cp1251::encode(root);
+        break;
+    }
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(utf8 ? text.toUtf8() : Cp1251::encode(text));
+    f.write(bytes);
     return path;
 }
 
@@ -70,6 +89,11 @@ const SummaryCase kSummaryCases[] = {
         u"СтУчНДСВс=\"12\">",
         true, u"T-5", u"02.03.2020", u"12", u"2"},
     {"notice_has_no_recipe", 70, u"<СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"01.02.2021\">", false, u"", u"", u"", u""},
+    // Values cut from the raw text lose their XML escapes.
+    {"escaped_number", 21,
+        u"<СвСчФакт НомерСчФ=\"А&amp;Б &quot;7&quot;\" ДатаСчФ=\"01.02.2021\"><ВсегоОпл СтТовУчНалВсего=\"5\">"
+        u"<СумНалВсего><СумНал>1</СумНал></СумНалВсего></ВсегоОпл>",
+        true, u"А&Б \"7\"", u"01.02.2021", u"5", u"1"},
     {"informal_has_no_recipe", 80, u"<СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"01.02.2021\">", false, u"", u"", u"", u""},
 };
 
@@ -81,15 +105,20 @@ TEST_P(SummaryTest, CutsNumberDateAndTotals)
 {
     const SummaryCase& c = GetParam();
     TempHome home;
-    TDocInfoX info;
-    QString error = u"stale"_s;
-    const bool ok = GetDocNumSumInfo(c.type, writeDoc(home, QString::fromUtf16(c.body)), info, error);
-    EXPECT_EQ(ok, c.ok);
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(info.DocNumber, QString::fromUtf16(c.number));
-    EXPECT_EQ(info.DocDate.isValid() ? info.DocDate.toString(u"dd.MM.yyyy"_s) : QString(), QString::fromUtf16(c.date));
-    EXPECT_EQ(info.DocSum, QString::fromUtf16(c.sum));
-    EXPECT_EQ(info.DocNDS, QString::fromUtf16(c.nds));
+    // The same document in each encoding gives the same summary.
+    for (const Encoding encoding : kEncodings) {
+        SCOPED_TRACE(int(encoding));
+        TDocInfoX info;
+        QString error = u"stale"_s;
+        const bool ok = GetDocNumSumInfo(c.type, writeDoc(home, QString::fromUtf16(c.body), encoding), info, error);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(info.DocNumber, QString::fromUtf16(c.number));
+        EXPECT_EQ(
+            info.DocDate.isValid() ? info.DocDate.toString(u"dd.MM.yyyy"_s) : QString(), QString::fromUtf16(c.date));
+        EXPECT_EQ(info.DocSum, QString::fromUtf16(c.sum));
+        EXPECT_EQ(info.DocNDS, QString::fromUtf16(c.nds));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SummaryTest, ::testing::ValuesIn(kSummaryCases),
@@ -129,13 +158,11 @@ TEST(DocInfoX, BasisOfUpdFromShipmentBasisOrContractPairs)
     EXPECT_FALSE(info.BasisDate.isValid());
 }
 
-TEST(DocInfoX, Utf8FileAndMissingFileGiveNothing)
+TEST(DocInfoX, MissingFileGivesNothing)
 {
     TempHome home;
     TDocInfoX info;
     QString error;
-    EXPECT_FALSE(GetDocNumSumInfo(21, writeDoc(home, QString::fromUtf16(kUpd), true), info, error));
-    EXPECT_TRUE(info.DocNumber.isEmpty());
     EXPECT_FALSE(GetDocNumSumInfo(21, home.path(u"missing.xml"_s), info, error));
     EXPECT_TRUE(error.isEmpty());
 }

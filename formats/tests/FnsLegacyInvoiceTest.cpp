@@ -27,6 +27,7 @@ const QString kSignerBlock = u"    <Подписант>\n      <ЮЛ ИННЮЛ=
 
 TEST(LegacyInvoice, PublishedLayoutReadInFull)
 {
+    QV_NEEDS_SHARED_DATA();
     const QString path = fixture(u"ON_SFAKT_invoice.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_SFAKT_1_897_01_05_02_02.xsd"_s), error)) << s(error);
@@ -142,6 +143,7 @@ TEST(LegacyInvoice, OlderAttributeForms)
 
 TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
 {
+    QV_NEEDS_SHARED_DATA();
     const QString path = fixture(u"ON_KORSFAKT_correction.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s), error)) << s(error);

@@ -120,6 +120,7 @@ TEST(FindXSD, OrderOfTheCandidates)
 
 TEST(CheckXML, ValidDocumentAndTheStepsLogged)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
     const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
@@ -137,6 +138,7 @@ TEST(CheckXML, ValidDocumentAndTheStepsLogged)
 
 TEST(CheckXML, FailureNamesTheLineAndShowsItsText)
 {
+    QV_NEEDS_SHARED_DATA();
     struct Case
     {
         const char* name;
@@ -163,8 +165,23 @@ TEST(CheckXML, FailureNamesTheLineAndShowsItsText)
     }
 }
 
+// A clone without the published schemas: the check says what to do, not only which file is missing.
+TEST(CheckXML, WithoutInstalledSchemasSaysHowToInstallThem)
+{
+    TempHome home;
+    QDir().mkpath(home.path(u"xsd"_s));
+    const QString doc = writeCp1251Xml(home, u"ok.xml"_s, u"<Файл/>"_s);
+    QString error;
+    EXPECT_FALSE(Check_XML(doc, home.path(u"xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s), error));
+    EXPECT_EQ(error,
+        u"Схемы ФНС не установлены: "_s + home.path(u"xsd/"_s)
+            + u" пуста. Установите опубликованные схемы командой scripts/install-schemas.sh ПАПКА|ZIP"_s);
+    EXPECT_FALSE(SchemasInstalled(XsdFolder()));
+}
+
 TEST(CheckXML, MissingFilesAndBrokenSchemas)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
     const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
@@ -188,6 +205,7 @@ TEST(CheckXML, MissingFilesAndBrokenSchemas)
 
 TEST(CheckXML, ReplacedSchemaIsCompiledAgain)
 {
+    QV_NEEDS_SHARED_DATA();
     // Schemas are compiled once per run; a schema file changed on disk must not be answered from memory.
     TempHome home;
     const QString doc = writeCp1251Xml(home, u"ok.xml"_s, buyerTitle());
@@ -268,6 +286,7 @@ TEST(CheckXML, NamespaceFromTheFirstLines)
 
 TEST(RealSamples, IdentifiedAndRejectedByTheOlderSchema)
 {
+    QV_NEEDS_SHARED_DATA();
     // The published samples use a newer revision of the 2020 УПД than the schema installed: they are
     // identified, their schema is found, and validation rejects them with the line of the first difference.
     struct Case

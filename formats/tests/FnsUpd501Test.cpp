@@ -72,6 +72,7 @@ struct RoundTrip
 
 TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
 {
+    QV_NEEDS_SHARED_DATA();
     const auto lic
         = [](TSCHFDOPPOK& r) -> TInformationPersonReceiveGoods& { return r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин; };
     const RoundTrip cases[] = {
@@ -196,6 +197,7 @@ TEST(UpdBuyerTitle, ShapeOfTheWrittenBlocks)
 
 TEST(UpdBuyerTitle, SchemaLocationOnlyWhenAskedFor)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     const TSCHFDOPPOK rec = buyerTitle();
     const QString path = home.path(u"loc.xml"_s);
@@ -258,6 +260,7 @@ TEST(UpdBuyerTitle, ReaderOfIncompleteTitles)
 
 TEST(UpdSellerTitle, PublishedLayoutReadInFull)
 {
+    QV_NEEDS_SHARED_DATA();
     const QString path = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(QString::fromUtf16(XSD_ON_SCHFDOPPR)), error)) << s(error);

@@ -59,6 +59,7 @@ std::vector<Malformed> malformedCases()
 
 TEST(FnsXmlMalformed, EveryReaderAndTheSchemaCheckReportTheFault)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     const QString xsd = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
     for (const Malformed& c : malformedCases()) {

@@ -157,6 +157,7 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
 
 TEST(Get_PrimeDocType, PublishedSamplesInBothEncodings)
 {
+    QV_NEEDS_SHARED_DATA();
     EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example.xml"_s), 0), 161);
     EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), 0), 161);
     EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd-schf.xml"_s), 0), 160);

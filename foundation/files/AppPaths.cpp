@@ -15,6 +15,13 @@ QString withSlash(QString path)
         path += u'/';
     return path;
 }
+
+QString ExecutableDir()
+{
+    if (QCoreApplication::instance())
+        return withSlash(QCoreApplication::applicationDirPath());
+    return withSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
+}
 } // namespace
 
 QString ProgramDir()
@@ -22,9 +29,7 @@ QString ProgramDir()
     const QString home = qEnvironmentVariable("QUILLVANE_HOME");
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
-    if (QCoreApplication::instance())
-        return withSlash(QCoreApplication::applicationDirPath());
-    return withSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
+    return ExecutableDir();
 }
 
 QString ExePath()
@@ -53,6 +58,26 @@ QString FindNoCase(const QString& dir, const QString& name)
 QString ProgramSubdir(const QString& name)
 {
     return withSlash(FindNoCase(ProgramDir(), name));
+}
+
+QStringList ResourceDirs(const QString& name)
+{
+    const QString own = ProgramSubdir(name);
+    const QString beside = withSlash(FindNoCase(ExecutableDir(), name));
+    const bool same = own == beside
+        || (QFileInfo::exists(own) && QFileInfo(own).canonicalFilePath() == QFileInfo(beside).canonicalFilePath());
+    return same ? QStringList {own} : QStringList {own, beside};
+}
+
+QString ResourceFile(const QString& subdir, const QString& fileName)
+{
+    const QStringList dirs = ResourceDirs(subdir);
+    for (const QString& dir : dirs) {
+        const QString path = FindNoCase(dir, fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return FindNoCase(dirs.first(), fileName);
 }
 
 QString FromWindowsDefault(const QString& windowsPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program lives. Every folder and file of the system derives from ProgramDir(), so that a
 // test or a demo can run the whole program in a folder of its own by setting QUILLVANE_HOME.
@@ -22,6 +23,15 @@ QString ExeSibling(const QString& suffix);
 // An existing folder whose name differs only in letter case is used as it is (the program first ran on
 // a case-blind file system, so "templates" and "Templates" are one folder).
 QString ProgramSubdir(const QString& name);
+
+// The folders where a read-only resource shipped with the program ("Templates", "xsd") is looked for, in
+// order: the program folder's, then the one beside the executable (QUILLVANE_HOME may name a folder that
+// holds only the user's data). Each with a trailing '/'; one entry when the two are the same folder.
+QStringList ResourceDirs(const QString& name);
+
+// A resource file: the first of ResourceDirs(subdir) that holds `fileName` (case ignored); the program
+// folder's path when none does.
+QString ResourceFile(const QString& subdir, const QString& fileName);
 
 // The entry of folder `dir` whose name equals `name` without regard to case; `dir` + `name` when none.
 QString FindNoCase(const QString& dir, const QString& name);

@@ -55,3 +55,19 @@ QString SharedTestData(const QString& relative)
 {
     return QStringLiteral(QV_SHARED_DIR) + u"/testdata/"_s + relative;
 }
+
+bool SharedTestDataPresent()
+{
+    return QFileInfo(QStringLiteral(QV_SHARED_DIR) + u"/testdata/fns"_s).isDir();
+}
+
+bool SharedTestDataRequired()
+{
+    return qEnvironmentVariableIntValue("QV_REQUIRE_SHARED_DATA") != 0;
+}
+
+std::string SharedTestDataMissingText()
+{
+    return "needs the published FNS schemas and samples: " + std::string(QV_SHARED_DIR)
+        + "/testdata/fns is absent (put the shared folder beside the checkout or set QV_SHARED_DIR)";
+}

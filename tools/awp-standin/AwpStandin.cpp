@@ -7,6 +7,7 @@
 #include "Unit_FS.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,6 +136,22 @@ void set(ClientDataSet& cds, const QString& field, const QString& value)
     cds.FieldByName(field).SetAsString(value);
 }
 
+
+// The file identifier (ИдФайл) of the document an answer answers, as the answer itself names it: a buyer
+// title by the seller's file (ИдИнфПрод ИдФайлИнфПр), a notice by the file it received (СведПолФайл
+// ИмяПостФайла, which may carry the extension). Empty for a document that answers nothing.
+QString answeredFileId(const QString& file, bool& buyerTitle)
+{
+    QString id;
+    Get_XMLTagValue(file, u"ИдФайлИнфПр"_s, 200, id);
+    buyerTitle = !id.isEmpty();
+    if (id.isEmpty())
+        Get_XMLTagValue(file, u"ИмяПостФайла"_s, 200, id);
+    id = id.trimmed();
+    if (id.endsWith(u".xml"_s, Qt::CaseInsensitive))
+        id.chop(4);
+    return id;
+}
 } // namespace
 
 QString AwpStandin::Participant::id() const
@@ -549,6 +566,9 @@ bool AwpStandin::Deliver(
         if (recipient.isEmpty() && !m_own.empty())
             recipient = m_own.front().id();
         const int type = Get_PrimeDocType(source, 80);
+        QString parentGuid;
+        int parentType = 0;
+        findParent(source, type, parentGuid, parentType);
 
         const QDateTime now = Now();
         const QString stamp = now.toString(u"yyyyMMddhhmmsszzz"_s) + u'_' + QString::number(++m_sequence);
@@ -574,7 +594,8 @@ bool AwpStandin::Deliver(
         set(packet, u"file_guid"_s, guid.toUpper());
         set(packet, u"file_name"_s, QFileInfo(source).fileName());
         packet.FieldByName(u"primedoctype"_s).SetAsInteger(type);
-        packet.FieldByName(u"parent_type"_s).SetAsInteger(0);
+        set(packet, u"parent_guid"_s, parentGuid);
+        packet.FieldByName(u"parent_type"_s).SetAsInteger(parentType);
         packet.Post();
         const QString packetFile = CF2Dir() + stamp + u".CF2"_s;
         if (!SavePacket(packet, packetFile, error))
@@ -592,6 +613,36 @@ bool AwpStandin::Deliver(
         AddToJournal(entry);
     }
     return true;
+}
+
+void AwpStandin::findParent(const QString& source, int type, QString& guid, int& parentType) const
+{
+    guid.clear();
+    parentType = 0;
+    bool buyerTitle = false;
+    const QString id = answeredFileId(source, buyerTitle);
+    if (id.isEmpty())
+        return;
+    QString sender, recipient, date;
+    if (!Get_USERS_FromFileName(id, sender, recipient, date, guid)) {
+        guid.clear();
+        return;
+    }
+    guid = guid.toUpper();
+    // As the workstation program does: the parent's type is that of the file it handled under that name,
+    // delivered or handed over. A buyer title whose seller title it never saw still answers the title one
+    // below its own, as every answer title does.
+    QDirIterator it(m_root, {id + u".xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString candidate = it.next();
+        if (QFileInfo(candidate).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+            continue;
+        parentType = Get_PrimeDocType(candidate, 0);
+        if (parentType != 0)
+            return;
+    }
+    if (buyerTitle && type > 1)
+        parentType = type - 1;
 }
 
 void AwpStandin::AddToJournal(const JournalEntry& entry)

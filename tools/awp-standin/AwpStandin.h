@@ -96,6 +96,8 @@ public:
     // Hands these document files to the client as incoming: each is copied into the CF2 folder with a detached
     // signature made on the spot and gets a ".CF2" packet of its own. `from`/`to` name the participants when
     // the file name does not. The packet paths are appended to `packets`.
+    // An answer (a buyer title, a notice) carries its parent's GUID and type, taken from its own reference to
+    // the file it answers, so that the client files it under that document.
     bool Deliver(
         const QStringList& files, const QString& from, const QString& to, QStringList* packets, QString& error);
 
@@ -133,6 +135,9 @@ private:
     bool insideFolder(const QString& path, const QString& folder) const;
     bool signInto(const QString& file, const QString& signatureFile, QString& error);
     void loadJournal();
+    // The GUID and type of the document that the answer `source` of type `type` answers; empty and 0 when
+    // it answers nothing.
+    void findParent(const QString& source, int type, QString& guid, int& parentType) const;
     void saveJournal();
     void registerStandardRequests();
 

@@ -164,7 +164,7 @@ QString schemaResult(const QString& file, bool& failed)
     Get_IdentFileName(file, ident);
     QString xsd = formCandidate(ident);
     if (!FindXSD(file, xsd))
-        return u"missing"_s;
+        return SchemasInstalled(XsdFolder()) ? u"missing"_s : u"error: "_s + SchemasNotInstalledText(XsdFolder());
     QString error;
     if (Check_XML(file, xsd, error))
         return u"ok"_s;

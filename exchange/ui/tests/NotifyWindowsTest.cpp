@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -153,3 +154,17 @@ TEST(ApplicationExceptions, AnEscapingExceptionIsLoggedAndTheEventCountsAsUnhand
     EXPECT_TRUE(text.contains(u"; unknown : unknown exception\r\n"_s));
     LogWriter().Stop();
 }
+
+namespace {
+
+// The platform's dialogs and the standard buttons are Qt's own: they speak Russian once its translations are
+// loaded at start.
+TEST(Application, QtsOwnTextsAreRussian)
+{
+    ASSERT_TRUE(TApplication::LoadQtTranslations(*qApp)) << "qtbase_ru.qm of qt6-translations-l10n";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), u"Печать"_s);
+}
+
+} // namespace

@@ -141,6 +141,36 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
         EXPECT_EQ(QFileInfo::exists(c.path), !c.gone) << c.path.toStdString();
 }
 
+// The data module reads the workstation configuration while it is created, before the main window exists:
+// what goes wrong there still reaches the log.
+TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
+{
+    TempHome home;
+    const QString station = home.path(u"station/"_s);
+    QDir().mkpath(station);
+    for (const auto& [name, text] : {std::pair {u"Quillvane.AWP.Users.xml"_s, QByteArray("<broken OGRN")},
+             std::pair {u"Quillvane.AWP.Config.xml"_s, QByteArray("<Config Dir_CF=\"x\"/>")}}) {
+        QFile f(station + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, station, TDM::IniFile()));
+
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [](TDM&, TFrm_Exchange& window) { window.close(); };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+
+    QString logged;
+    for (const QFileInfo& file : QDir(home.path(u"LOG"_s)).entryInfoList({u"*.log"_s}, QDir::Files)) {
+        QFile f(file.absoluteFilePath());
+        if (f.open(QIODevice::ReadOnly))
+            logged += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(logged.contains(u"Ошибка чтения конфигурации Quillvane.АРМ: "_s)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(u"Запуск программы: Quillvane.ЭДО"_s)) << logged.toStdString();
+}
+
 TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
 {
     TempHome home;

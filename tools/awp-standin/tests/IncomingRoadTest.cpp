@@ -1,6 +1,7 @@
 // The incoming road against the stand-in: what the workstation program leaves is what the client reads.
 
 #include "AwpStandin.h"
+#include "Cp1251.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "SampleDocuments.h"
@@ -13,6 +14,7 @@
 #include "Unit_FS.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,46 @@ TEST_F(IncomingRoad, DeliveredDocumentsAreStoredWithTheirSignatures)
         EXPECT_EQ(value(u"SELECT ID_AUTHOR FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toString(), u"2VQ5"_s);
     }
     EXPECT_TRUE(QDir(standin.CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).isEmpty());
+}
+
+// As the workstation program does, the stand-in files an answer under the document it answers, so that a
+// delivered pair opens as one page: the buyer title names the seller's file, a notice the file it received.
+TEST_F(IncomingRoad, DeliveredAnswersReachTheirParents)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s;
+    const QString seller = data + u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+    const QString buyer = data + u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D.xml"_s;
+    const QString sellerGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
+    const QString noticeId = u"DP_UVUTOCH_2VQ1001_2VQ2002_20240319_0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"_s;
+    const QString notice = home.path(u"source/"_s + noticeId + u".xml"_s);
+    QDir().mkpath(home.path(u"source"_s));
+    QFile out(notice);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Файл ИдФайл=\""_s + noticeId
+        + u"\" ВерсПрог=\"1\" ВерсФорм=\"1.02\"><Документ КНД=\"1115113\"><СвУведУточ><СведПолФайл "
+          u"ИмяПостФайла=\"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml\"/>"
+          u"</СвУведУточ></Документ></Файл>"_s));
+    out.close();
+
+    QStringList packets;
+    ASSERT_TRUE(standin.Deliver({seller, buyer, notice}, {}, {}, &packets, error)) << error.toStdString();
+    ASSERT_EQ(packets.size(), 3);
+    EXPECT_TRUE(turn(standin.CF2Dir(), u".CF2"_s));
+    struct Case
+    {
+        QString guid;
+        QString parent;
+        int parentType;
+    } const cases[] = {
+        {sellerGuid, {}, 0},
+        {u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s, sellerGuid, 21},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"_s, sellerGuid, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guid.toStdString());
+        EXPECT_EQ(value(u"SELECT PARENTFILEGUID FROM DOCS WHERE FILEGUID = :KEY"_s, c.guid).toString(), c.parent);
+        EXPECT_EQ(value(u"SELECT PARENTFILETYPE FROM DOCS WHERE FILEGUID = :KEY"_s, c.guid).toInt(), c.parentType);
+    }
 }
 
 TEST_F(IncomingRoad, ResultOfAHandOverIsStoredAsSent)

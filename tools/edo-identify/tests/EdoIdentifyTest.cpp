@@ -32,6 +32,7 @@ QStringList fields(const QString& line)
 
 TEST(EdoInspect, OneLinePerKindOfFile)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     for (const QString& xsd : {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
              u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s,
@@ -108,8 +109,20 @@ TEST(EdoInspect, OneLinePerKindOfFile)
     }
 }
 
+TEST(EdoInspect, WithoutInstalledSchemasTheLineSaysHowToInstallThem)
+{
+    TempHome home;
+    const QStringList got = fields(EdoInspect::Line(fixture(u"ON_SCHFDOPPR_seller.xml"_s)));
+    ASSERT_EQ(got.size(), 8);
+    EXPECT_EQ(got[1], u"type=21"_s);
+    EXPECT_TRUE(got[6].startsWith(u"schema=error: Схемы ФНС не установлены: "_s + home.path(u"xsd/"_s)))
+        << got[6].toStdString();
+    EXPECT_TRUE(got[6].endsWith(u"scripts/install-schemas.sh ПАПКА|ZIP"_s)) << got[6].toStdString();
+}
+
 TEST(EdoInspect, AnswerTitleWrittenHere)
 {
+    QV_NEEDS_SHARED_DATA();
     TempHome home;
     home.copyShared(u"fns/xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
     TSCHFDOPPOK r;
