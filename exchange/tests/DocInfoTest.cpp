@@ -85,25 +85,26 @@ TEST(DocInfo, CardIsCutFromTheRawText)
 {
     TempHome home;
     // Read in the encoding the file declares: the same card from a windows-1251 and a UTF-8 file.
-    for (const bool utf8 : {false, true})
-    for (const CardCase& c : kCards) {
-        SCOPED_TRACE(utf8 ? "utf-8" : "windows-1251");
-        TDocument doc;
-        DocumentClear(doc);
-        doc.FILETYPE = c.type;
-        doc.ID_AUTHOR = u"2VQ200"_s;
-        doc.ID_RECIPIENT = u"2VQ100"_s;
-        doc.FilePath = writeDoc(home, c.text, utf8);
-        QDateTime statusTime;
-        QString error;
-        EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, kDirectory)) << c.what;
-        EXPECT_EQ(doc.DOCNAME, c.name) << c.what;
-        EXPECT_EQ(doc.DOCNUMBER, c.number) << c.what;
-        EXPECT_EQ(doc.DocDateText, c.date) << c.what;
-        EXPECT_EQ(doc.SUMMA, c.sum) << c.what;
-        EXPECT_EQ(doc.AUTHORORGANIZATION, c.author) << c.what;
-        EXPECT_EQ(doc.RECIPIENTORGANIZATION, c.recipient) << c.what;
-        EXPECT_FALSE(statusTime.isValid()) << c.what;
+    for (const bool utf8 : {false, true}) {
+        for (const CardCase& c : kCards) {
+            SCOPED_TRACE(utf8 ? "utf-8" : "windows-1251");
+            TDocument doc;
+            DocumentClear(doc);
+            doc.FILETYPE = c.type;
+            doc.ID_AUTHOR = u"2VQ200"_s;
+            doc.ID_RECIPIENT = u"2VQ100"_s;
+            doc.FilePath = writeDoc(home, c.text, utf8);
+            QDateTime statusTime;
+            QString error;
+            EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, kDirectory)) << c.what;
+            EXPECT_EQ(doc.DOCNAME, c.name) << c.what;
+            EXPECT_EQ(doc.DOCNUMBER, c.number) << c.what;
+            EXPECT_EQ(doc.DocDateText, c.date) << c.what;
+            EXPECT_EQ(doc.SUMMA, c.sum) << c.what;
+            EXPECT_EQ(doc.AUTHORORGANIZATION, c.author) << c.what;
+            EXPECT_EQ(doc.RECIPIENTORGANIZATION, c.recipient) << c.what;
+            EXPECT_FALSE(statusTime.isValid()) << c.what;
+        }
     }
 }
 

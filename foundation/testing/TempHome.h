@@ -44,11 +44,11 @@ std::string SharedTestDataMissingText();
 
 // At the top of a test that reads the shared test data: skips it with the reason when the data is absent,
 // or fails it when the data is required.
-#define QV_NEEDS_SHARED_DATA()                                                                                 \
-    do {                                                                                                       \
-        if (!SharedTestDataPresent()) {                                                                        \
-            if (SharedTestDataRequired())                                                                      \
-                GTEST_FAIL() << SharedTestDataMissingText() << " (QV_REQUIRE_SHARED_DATA is set)";             \
-            GTEST_SKIP() << SharedTestDataMissingText();                                                       \
-        }                                                                                                      \
+#define QV_NEEDS_SHARED_DATA()                                                                                         \
+    do {                                                                                                               \
+        if (!SharedTestDataPresent()) {                                                                                \
+            if (SharedTestDataRequired())                                                                              \
+                GTEST_FAIL() << SharedTestDataMissingText() << " (QV_REQUIRE_SHARED_DATA is set)";                     \
+            GTEST_SKIP() << SharedTestDataMissingText();                                                               \
+        }                                                                                                              \
     } while (false)

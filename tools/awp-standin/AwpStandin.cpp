@@ -136,7 +136,6 @@ void set(ClientDataSet& cds, const QString& field, const QString& value)
     cds.FieldByName(field).SetAsString(value);
 }
 
-
 // The file identifier (ИдФайл) of the document an answer answers, as the answer itself names it: a buyer
 // title by the seller's file (ИдИнфПрод ИдФайлИнфПр), a notice by the file it received (СведПолФайл
 // ИмяПостФайла, which may carry the extension). Empty for a document that answers nothing.
