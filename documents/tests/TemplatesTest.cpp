@@ -192,6 +192,16 @@ TEST(Templates, NoKeyIsLeftUnfilled)
     }
 }
 
+std::vector<TemplateKind> UpdKinds()
+{
+    std::vector<TemplateKind> upd;
+    for (const TemplateKind& kind : Kinds()) {
+        if (std::string(kind.main) == "UTD" || std::string(kind.main) == "SCHFDOPPR")
+            upd.push_back(kind);
+    }
+    return upd;
+}
+
 // The simple forms differ from the full ones in layout, not in the facts they print: the same keys, but for
 // the signer block, which has a variant of its own.
 TEST(Templates, FullAndSimpleFormsPrintTheSameFacts)
@@ -203,7 +213,8 @@ TEST(Templates, FullAndSimpleFormsPrintTheSameFacts)
         keys.removeDuplicates();
         return keys;
     };
-    for (const TemplateKind& kind : Kinds()) {
+    // The УПД 5.01 forms; the legacy forms keep the layouts of their own time.
+    for (const TemplateKind& kind : UpdKinds()) {
         for (const char* base : {kind.main, kind.row}) {
             const QString name = QString::fromUtf8(base);
             EXPECT_EQ(keySet(name + u".cpl"_s), keySet(name + u".simple.cpl"_s)) << base;
@@ -211,10 +222,10 @@ TEST(Templates, FullAndSimpleFormsPrintTheSameFacts)
     }
 }
 
-// The recommended forms number their goods rows.
+// The recommended УПД forms number their goods rows.
 TEST(Templates, EveryGoodsRowIsNumbered)
 {
-    for (const TemplateKind& kind : Kinds()) {
+    for (const TemplateKind& kind : UpdKinds()) {
         for (const QString& variant : {u".cpl"_s, u".simple.cpl"_s}) {
             const QString row = Get_Text(TemplatesDir() + QString::fromUtf8(kind.row) + variant);
             EXPECT_TRUE(row.contains(u"#НомСтр#"_s)) << kind.row << qPrintable(variant);
