@@ -37,3 +37,12 @@ target_compile_definitions(qv_options INTERFACE
   OPENSSL_SUPPRESS_DEPRECATED
   QV_BUILD_NUMBER=${QV_BUILD_NUMBER}
   QV_VERSION_TEXT="${PROJECT_VERSION}.${QV_BUILD_NUMBER}")
+
+# The checked build: memory and undefined-behaviour faults stop the program at once, the standard
+# library and Qt check their preconditions (bounds of containers, iterators, Q_ASSERT).
+if(QV_SANITIZE)
+  set(_qv_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(qv_options INTERFACE ${_qv_sanitizers})
+  target_link_options(qv_options INTERFACE ${_qv_sanitizers})
+  target_compile_definitions(qv_options INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
+endif()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The checked build: builds into build-asan/ (or $QV_BUILD_DIR) with the address and undefined-behaviour
+# sanitizers, the standard library's and Qt's assertions, and runs every test there. A clean build takes
+# several times as long as the normal one, so CI leaves it to this script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QV_BUILD_DIR=${QV_BUILD_DIR:-build-asan}
+QV_BUILD_TYPE=${QV_BUILD_TYPE:-Debug} bash scripts/build.sh -DQV_SANITIZE=ON -DQV_BENCH=OFF -DQV_WERROR=ON
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+# Leaks inside the libraries below us are listed in the suppressions; a report of ours fails the test.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/leak-suppressions.txt:print_suppressions=0}
+ctest --test-dir "$QV_BUILD_DIR" --output-on-failure -j "${QV_JOBS:-$(nproc)}" --timeout 900 "$@"
