@@ -1,6 +1,7 @@
 #include "TFrm_DocViewer.h"
 
 #include "DocKinds.h"
+#include "DocumentActions.h"
 #include "DocumentView.h"
 #include "FileModes.h"
 #include "SafeWebPage.h"
@@ -8,7 +9,6 @@
 #include "TDocInfo.h"
 #include "TLinkedDocs.h"
 #include "UNIT_XML.h"
-#include "UNIT_Zip.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
@@ -99,6 +99,8 @@ TFrm_DocViewer::TFrm_DocViewer(TDM& dm, Services services, QWidget* parent)
     FormCreate();
 }
 
+using DocumentActions::TLinkedDocsArchive;
+
 TFrm_DocViewer::~TFrm_DocViewer()
 {
     // A load still running delivers nothing to a window that is gone.
@@ -162,7 +164,7 @@ void TFrm_DocViewer::FormCreate()
         m_wanted[int(row.control)] = row.shown;
     }
     connect(m_buttons[int(Control::btn_Print)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_PrintClick);
-    connect(m_buttons[int(Control::sBitBtn2)], &QToolButton::clicked, this, &TFrm_DocViewer::sBitBtn2Click);
+    connect(m_buttons[int(Control::sBitBtn2)], &QToolButton::clicked, this, &TFrm_DocViewer::PrinterSetupClick);
     connect(
         m_buttons[int(Control::btn_ExportToPDF)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_ExportToPDFClick);
     connect(m_buttons[int(Control::btn_SaveToFile)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_SaveToFileClick);
@@ -450,7 +452,7 @@ void TFrm_DocViewer::PrintFinished(bool ok)
     EndWork();
 }
 
-void TFrm_DocViewer::sBitBtn2Click()
+void TFrm_DocViewer::PrinterSetupClick()
 {
     if (Dialogs::PrintSetup(this, Dialogs::SharedPrinter()))
         Dialogs::SetPrinterSetupConfirmed(true);
@@ -497,47 +499,15 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         ShowWait(false);
         return;
     }
-    QString error;
-    if (!m_dm.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
+    QString warning;
+    QString select;
+    if (!DocumentActions::SaveDocumentFiles(m_dm.Store, Document, chosen, warning, select)) {
         ShowWait(false);
-        Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+        Dialogs::Warning(this, warning);
+        if (!select.isEmpty())
+            OpenExplorerAndSelectFile(select);
         return;
     }
-    const auto failed = [this](const QString& what, int code, const QString& text, const QString& select) {
-        ShowWait(false);
-        Dialogs::Warning(this, what + u",\r\nпроизошла ошибка ["_s + QString::number(code) + u"] "_s + text);
-        OpenExplorerAndSelectFile(select);
-    };
-    QString copyError;
-    int code = File_Copy(Document.FilePath, chosen, &copyError);
-    if (code != FileCopy_Done) {
-        failed(u"Не удалось скопировать файл"_s, code, copyError, Document.FilePath);
-        return;
-    }
-    const QString signature = Document.FilePath + u".sig"_s;
-    File_Copy(signature, QString(chosen).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s);
-    code = File_Copy(signature, chosen + u".sig"_s, &copyError);
-    if (code != FileCopy_Done) {
-        failed(u"Не удалось скопировать файл электронной подписи"_s, code, copyError, signature);
-        return;
-    }
-    if (!Document.AnswerFilePath.isEmpty() && QFileInfo::exists(Document.AnswerFilePath)) {
-        QString ident;
-        Get_IdentFileName(Document.AnswerFilePath, ident);
-        // The identifier comes from the answer file: it names a file in the chosen folder and nothing else.
-        const QString answer = TDocumentStore::ExportTargetPath(QFileInfo(chosen).path(), ident + u".xml"_s);
-        File_Copy(Document.AnswerFilePath, answer);
-        const QString answerSignature = Document.AnswerFilePath + u".sig"_s;
-        File_Copy(answerSignature, QString(answer).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s);
-        File_Copy(answerSignature, answer + u".sig"_s);
-        for (const QString& written :
-            {answer, QString(answer).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s, answer + u".sig"_s})
-            FileModes::SetUsualMode(written);
-    }
-    // What the user saves elsewhere is theirs to share: the usual modes, not the program folder's.
-    for (const QString& written :
-        {chosen, QString(chosen).replace(u".xml"_s, u"SGN"_s) + u".sgn"_s, chosen + u".sig"_s})
-        FileModes::SetUsualMode(written);
     m_dm.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
     OpenExplorerAndSelectFile(chosen);
     BeginWork();
@@ -568,38 +538,10 @@ void TFrm_DocViewer::btnSendDocClick()
 {
     if (!m_dm.CheckAWP_Run())
         return;
-    QString ident;
-    Get_IdentFileName(Document.FilePath, ident);
-    QString author;
-    QString recipient;
-    QString date;
-    QString guid;
-    Get_USERS_FromFileName(Document.FilePath, author, recipient, date, guid);
-    TDocument sent;
-    QString error;
-    // A send time is any date after the system's zero day.
-    const QDateTime zeroDay(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    if (IsValidGuid(guid) && m_dm.Store.DB_GetDocumentInfo(guid.toUpper(), sent, error) && sent.DT_SEND.isValid()
-        && sent.DT_SEND > zeroDay) {
-        m_dm.ShowMessageFrm(u"Документ: "_s + sent.DOCNAME + u" невозможно отправить, "_s + u"\r\n"_s
-            + u"т.к. этот документ уже был отправлен ранее: "_s + sent.DT_SEND.toString(u"dd.MM.yyyy hh:mm:ss"_s)
-            + u"\r\n"_s
-            + u"проверьте в исходящих документах, если по каким-то причинам Вы не можете его найти, обратитесь в "
-              u"тех.поддержку."_s);
-        return;
-    }
-    TCF1Document handOver;
-    handOver.FileAddress = Document.FilePath;
-    handOver.FileGUID = guid;
-    handOver.FileName = ident + u".xml"_s;
-    handOver.PrimeDocType = Document.FILETYPE;
-    handOver.RequestSig = 1;
-    handOver.IdAuthor = author;
-    handOver.IdRecipient = recipient;
-    QString packet;
-    error.clear();
-    if (!m_dm.HandOver.CreateCF1(handOver, error, packet)) {
-        m_dm.ShowMessageFrm(u"Задание для АРМ не создано:\r\n"_s + error);
+    QString message;
+    if (DocumentActions::SendDocument(m_dm.Store, m_dm.HandOver, Document, message)
+        != DocumentActions::SendResult::Handed) {
+        m_dm.ShowMessageFrm(message);
         return;
     }
     m_dm.Show_Inf_Form(QString(),
@@ -658,11 +600,6 @@ QString WorkFolder(const QString& tempDir, const QString& format)
     return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
 }
 
-QString SgnName(const QString& name, const QString& extension)
-{
-    return QString(name).replace(u".xml"_s, u"SGN"_s) + extension;
-}
-
 } // namespace
 
 void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
@@ -704,8 +641,8 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     m_linkedPB->setVisible(false);
     row->addWidget(m_linkedPB);
     layout->addLayout(row);
-    connect(saveAll, &QPushButton::clicked, this, &TFrm_DocViewer::sBitBtn1Click);
-    connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, [this] { DBGridEh1DblClick(); });
+    connect(saveAll, &QPushButton::clicked, this, &TFrm_DocViewer::SaveLinkedDocsClick);
+    connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, [this] { OpenLinkedDocClick(); });
     connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int current) {
         const QTableWidgetItem* item = DBGridEh1->item(current, 1);
         m_linkedFileName->setText(item ? item->data(Qt::UserRole + 1).toString() : QString());
@@ -716,18 +653,10 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     TaskGetLinkedDocs->SetOnExecute([this](TTask*, quint16, QVariant& param) {
         // Worker thread: a connection of its own and a table of its own; the window's copy is filled on
         // the main thread when the task ends.
-        const QString guid = param.toString();
-        QVariantList result {false, QString(), QByteArray()};
-        if (guid.size() == 36) {
-            QString error;
-            FbConnection own;
-            ClientDataSet found;
-            if (own.open(m_linkParams, error) && LinkedDocs::Get_LinkedDocs(own, guid, found, error))
-                result = {true, QString(), found.SaveToBytes()};
-            else
-                result = {false, error, QByteArray()};
-        }
-        param = result;
+        ClientDataSet found;
+        QString error;
+        const bool ok = m_loadLinked(param.toString(), found, error);
+        param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
     });
     TaskGetLinkedDocs->SetOnFinish(
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
@@ -747,7 +676,7 @@ void TFrm_DocViewer::btn_LinkedFilesClick()
     ShowWait(true);
     if (LinkedDocsLoading())
         return;
-    m_linkParams = m_dm.Database.Params();
+    m_loadLinked = LinkedDocs::OwnConnectionLoader(m_dm.Database);
     TaskGetLinkedDocs->START(QVariant(Document.FILEGUID));
 }
 
@@ -801,7 +730,7 @@ void TFrm_DocViewer::FillLinkedGrid()
         DBGridEh1->setCurrentCell(0, 1);
 }
 
-void TFrm_DocViewer::DBGridEh1DblClick()
+void TFrm_DocViewer::OpenLinkedDocClick()
 {
     const QTableWidgetItem* item = DBGridEh1->item(DBGridEh1->currentRow(), 1);
     if (!item)
@@ -825,80 +754,52 @@ void TFrm_DocViewer::DBGridEh1DblClick()
         Dialogs::Message(this, info);
 }
 
-void TFrm_DocViewer::sBitBtn1Click()
+void TFrm_DocViewer::SaveLinkedDocsClick()
 {
     if (m_archive || !m_linked.Active())
         return;
     QString target = u"Документы "_s + GetDocSimplename() + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target))
         return;
-    m_archive = std::make_unique<Archive>();
-    m_archive->target = target;
-    m_archive->folder = WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s);
-    m_linkedPB->setRange(0, m_linked.RecordCount());
+    m_archive = std::make_unique<TLinkedDocsArchive>(
+        m_dm.Store, TLinkedDocsArchive::RowsOf(m_linked), target, WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s));
+    m_linkedPB->setRange(0, m_archive->Count());
     m_linkedPB->setValue(0);
     m_linkedPB->setVisible(true);
-    m_linked.First();
     // One document per turn of the message loop: the window keeps answering meanwhile.
     m_archiveTimer->start();
 }
 
 void TFrm_DocViewer::ArchiveNext()
 {
-    if (!m_archive) {
+    if (!m_archive || m_archive->AtEnd()) {
         m_archiveTimer->stop();
+        if (m_archive)
+            ArchivePage();
         return;
     }
-    if (m_archive->next >= m_linked.RecordCount()) {
-        m_archiveTimer->stop();
-        ArchiveFinish();
-        return;
-    }
-    m_linked.SetRecNo(m_archive->next + 1);
-    TDocument linked;
-    linked.FILEGUID = m_linked.FieldByName(u"FILEGUID"_s).AsString().toUpper();
-    linked.FILETYPE = m_linked.FieldByName(u"FILETYPE"_s).AsInteger();
-    const QString name = m_linked.FieldByName(u"FILENAME"_s).AsString();
-    linked.FILENAME = name;
-    linked.FilePath = TDocumentStore::ExportTargetPath(m_archive->folder, name);
     QString error;
-    if (!m_dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
+    if (!m_archive->ExportNext(error)) {
         m_archiveTimer->stop();
         m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
         Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
-        m_archive->failed = true;
-        m_linkedPB->setVisible(false);
-        m_archive.reset();
-        emit archiveFinished();
+        ArchiveEnd();
         return;
     }
-    m_archive->files << linked.FilePath;
-    m_archive->names << name;
-    if (QFileInfo::exists(linked.FilePath + u".sig"_s)) {
-        m_archive->files << linked.FilePath + u".sig"_s;
-        m_archive->names << SgnName(name, u".sgn"_s);
-    }
-    if (QFileInfo::exists(linked.FilePath + u".p7s"_s)) {
-        m_archive->files << linked.FilePath + u".p7s"_s;
-        m_archive->names << SgnName(name, u".p7s"_s);
-    }
-    ++m_archive->next;
-    m_linkedPB->setValue(m_archive->next);
+    m_linkedPB->setValue(m_archive->Done());
 }
 
-void TFrm_DocViewer::ArchiveFinish()
+void TFrm_DocViewer::ArchivePage()
 {
     // Every linked document is there: the page shown goes in as PDF, then the document itself.
     const QString pdf = m_dm.TempDir + Document.FILENAME + u".pdf"_s;
     PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf](bool ok, const QString& error) {
         if (!m_archive)
             return;
-        if (ok) {
-            m_archive->files << pdf;
-            m_archive->names << Document.FILENAME + u".pdf"_s;
-        } else {
+        if (ok)
+            m_archive->Add(pdf, Document.FILENAME + u".pdf"_s);
+        else
             m_dm.Log(error);
-        }
         ArchiveZip();
     });
 }
@@ -906,30 +807,22 @@ void TFrm_DocViewer::ArchiveFinish()
 void TFrm_DocViewer::ArchiveZip()
 {
     QString error;
-    if (m_dm.Store.DB_ExportFile(Document, error, ExportFlag::Signatures)) {
-        m_archive->files << Document.FilePath;
-        m_archive->names << Document.FILENAME;
-        for (const QString& extension : {u".sig"_s, u".p7s"_s}) {
-            if (QFileInfo::exists(Document.FilePath + extension)) {
-                m_archive->files << Document.FilePath + extension;
-                m_archive->names << SgnName(Document.FILENAME, extension == u".sig"_s ? u".sgn"_s : extension);
-            }
-        }
-    } else {
+    if (!m_archive->AddDocument(Document, error))
         Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
-    }
     QString message;
-    if (ZipFilesAndFolders(
-            m_archive->files, m_archive->names, m_archive->target, message, u"ctMaximum"_s, true, true)) {
-        FileModes::SetUsualMode(m_archive->target);
-        FullRemoveDir(m_archive->folder, true, false, true);
-        m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->target, 0, 5);
-        OpenExplorerAndSelectFile(m_archive->target);
+    if (m_archive->Write(message)) {
+        m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->Target(), 0, 5);
+        OpenExplorerAndSelectFile(m_archive->Target());
     } else {
         m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
         Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
-        OpenFile(m_archive->folder);
+        OpenFile(m_archive->WorkFolder());
     }
+    ArchiveEnd();
+}
+
+void TFrm_DocViewer::ArchiveEnd()
+{
     m_linkedPB->setVisible(false);
     m_archive.reset();
     emit archiveFinished();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ClientDataSet.h"
-#include "FbConnection.h"
 #include "IDocViewer.h"
 #include "TDocument.h"
+#include "TLinkedDocs.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,9 +24,14 @@ class QWebEngineView;
 class SafeWebPage;
 class TDM;
 
+namespace DocumentActions {
+class TLinkedDocsArchive;
+}
+
 // The window one rendered document is shown in, with what can be done with it: print, PDF, saving the
 // file with its signatures and answer, its identifiers, sending a document made here. The viewing
-// dispatch creates one per document; it frees itself when closed.
+// dispatch creates one per document; it frees itself when closed. The window asks, waits and tells; the
+// work on the document's files is DocumentActions'.
 //
 // Commands whose parts of the program are not there yet (answers, refusal, attachments, the correction
 // document, the signature report when no check is wired) never show: the rules still decide whether
@@ -95,16 +100,17 @@ public:
 
     // ---- commands -----------------------------------------------------------------------------------
     void btn_PrintClick();
-    void sBitBtn2Click();
+    // sBitBtn2 "Настройки печати".
+    void PrinterSetupClick();
     void btn_ExportToPDFClick();
     void btn_SaveToFileClick();
     void btnDocInfoClick();
     void btnSendDocClick();
     void btn_LinkedFilesClick();
-    // Opens the linked document of the current row in a viewer of its own.
-    void DBGridEh1DblClick();
-    // "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.
-    void sBitBtn1Click();
+    // Double click on the grid DBGridEh1: the linked document of the current row in a viewer of its own.
+    void OpenLinkedDocClick();
+    // sBitBtn1 "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.
+    void SaveLinkedDocsClick();
 
     // The linked documents as the last load found them (this window's own copy).
     ClientDataSet& LinkedDocs() { return m_linked; }
@@ -147,8 +153,9 @@ private:
     void TaskGetLinkedDocsFinish(const QVariant& result);
     void FillLinkedGrid();
     void ArchiveNext();
-    void ArchiveFinish();
+    void ArchivePage();
     void ArchiveZip();
+    void ArchiveEnd();
 
     TDM& m_dm;
     Services m_services;
@@ -163,20 +170,10 @@ private:
     QProgressBar* m_linkedPB = nullptr;
     std::unique_ptr<TWCThread> WCThread;
     TTask* TaskGetLinkedDocs = nullptr;
-    // Copied when the load starts: the worker reads nothing of the data module.
-    FbConnection::Params m_linkParams;
+    // Made when the load starts: the worker reads nothing of the data module.
+    LinkedDocs::Loader m_loadLinked;
     ClientDataSet m_linked;
-    // The archive of the linked documents: files and names so far, the row at hand.
-    struct Archive
-    {
-        QString target;
-        QString folder;
-        QStringList files;
-        QStringList names;
-        int next = 0;
-        bool failed = false;
-    };
-    std::unique_ptr<Archive> m_archive;
+    std::unique_ptr<DocumentActions::TLinkedDocsArchive> m_archive;
     QTimer* m_archiveTimer = nullptr;
     bool m_wanted[kControlCount] = {};
     bool m_loaded = false;

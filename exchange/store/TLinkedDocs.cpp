@@ -2,8 +2,10 @@
 
 #include "AppPaths.h"
 #include "ClientDataSet.h"
+#include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDatabase.h"
 #include "TQueryDataSet.h"
 #include "TTemplates.h"
 #include "Unit_FS.h"
@@ -86,6 +88,17 @@ bool Get_LinkedDocs(FbConnection& connection, const QString& guid, ClientDataSet
     }
     XLog(u"Запрос связанных документов для GUID: "_s + guid + u" выполнен: "_s + u"\r\n"_s + sql + u"\r\n"_s);
     return true;
+}
+
+Loader OwnConnectionLoader(const TDatabase& database)
+{
+    return [params = database.Params()](const QString& guid, ClientDataSet& target, QString& error) {
+        error.clear();
+        if (guid.size() != 36)
+            return false;
+        FbConnection own;
+        return own.open(params, error) && Get_LinkedDocs(own, guid, target, error);
+    };
 }
 
 } // namespace LinkedDocs

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class ClientDataSet;
 class FbConnection;
+class TDatabase;
 
 namespace LinkedDocs {
 
@@ -16,5 +19,11 @@ inline constexpr char16_t RowsTemplate[] = u"LinkedDocsExt.cpl";
 // again the GUID) the rows the linked-documents window shows. Every value is bound; the templates are
 // the only statement text.
 bool Get_LinkedDocs(FbConnection& connection, const QString& guid, ClientDataSet& target, QString& error);
+
+// The same on a connection of its own, so that a worker thread may call it: made on the thread that owns
+// the database (it copies what a connection needs), called on any. A text of other than 36 characters is
+// no GUID: nothing is loaded and nothing is told (false, empty error).
+using Loader = std::function<bool(const QString& guid, ClientDataSet& target, QString& error)>;
+Loader OwnConnectionLoader(const TDatabase& database);
 
 } // namespace LinkedDocs

@@ -118,7 +118,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
         if (viewer.LinkedGrid()->item(r, 1)->data(Qt::UserRole).toString() == BuyerGuid())
             viewer.LinkedGrid()->setCurrentCell(r, 1);
     }
-    viewer.DBGridEh1DblClick();
+    viewer.OpenLinkedDocClick();
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_TRUE(viewed[0].startsWith(dm->TempDir)) << viewed[0].toStdString();
     EXPECT_TRUE(viewed[0].endsWith(u"/"_s + BuyerName())) << viewed[0].toStdString();
@@ -137,7 +137,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
     const QString archive = home.path(u"out/all.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(archive);
-    viewer.sBitBtn1Click();
+    viewer.SaveLinkedDocsClick();
     ASSERT_TRUE(WaitFor([&] { return !viewer.ArchiveRunning(); }, 60000));
     EXPECT_TRUE(dialogs.Shown[0].value.startsWith(u"Документы УПД.Счёт-фактура и первичный документ № УТ-0157"_s));
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
@@ -172,7 +172,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
     const QString archive = home.path(u"out/none.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(archive);
-    viewer.sBitBtn1Click();
+    viewer.SaveLinkedDocsClick();
     ASSERT_TRUE(WaitFor([&] { return !viewer.ArchiveRunning(); }, 60000));
     EXPECT_FALSE(QFileInfo::exists(archive));
     const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);

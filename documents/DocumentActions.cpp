@@ -1,0 +1,191 @@
+#include "DocumentActions.h"
+
+#include "ClientDataSet.h"
+#include "FileModes.h"
+#include "TDocumentStore.h"
+#include "UNIT_XML.h"
+#include "UNIT_Zip.h"
+#include "Unit_FS.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace DocumentActions {
+
+// ---- sending a document made here ---------------------------------------------------------------------
+
+bool SentBefore(TDocumentStore& store, const QString& guid, TDocument& sent)
+{
+    if (!IsValidGuid(guid))
+        return false;
+    // A send time is any date after the system's zero day.
+    const QDateTime zeroDay(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    QString error;
+    return store.DB_GetDocumentInfo(guid.toUpper(), sent, error) && sent.DT_SEND.isValid() && sent.DT_SEND > zeroDay;
+}
+
+QString SentBeforeText(const TDocument& sent)
+{
+    return u"Документ: "_s + sent.DOCNAME + u" невозможно отправить, "_s + u"\r\n"_s
+        + u"т.к. этот документ уже был отправлен ранее: "_s + sent.DT_SEND.toString(u"dd.MM.yyyy hh:mm:ss"_s)
+        + u"\r\n"_s
+        + u"проверьте в исходящих документах, если по каким-то причинам Вы не можете его найти, обратитесь в "
+          u"тех.поддержку."_s;
+}
+
+TCF1Document SendRecord(const TDocument& document)
+{
+    QString ident;
+    Get_IdentFileName(document.FilePath, ident);
+    QString date;
+    TCF1Document record;
+    Get_USERS_FromFileName(document.FilePath, record.IdAuthor, record.IdRecipient, date, record.FileGUID);
+    record.FileAddress = document.FilePath;
+    record.FileName = ident + u".xml"_s;
+    record.PrimeDocType = document.FILETYPE;
+    record.RequestSig = 1;
+    return record;
+}
+
+SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message)
+{
+    message.clear();
+    const TCF1Document record = SendRecord(document);
+    TDocument sent;
+    if (SentBefore(store, record.FileGUID, sent)) {
+        message = SentBeforeText(sent);
+        return SendResult::SentBefore;
+    }
+    QString error;
+    QString packet;
+    if (!handOver.CreateCF1(record, error, packet)) {
+        message = u"Задание для АРМ не создано:\r\n"_s + error;
+        return SendResult::Failed;
+    }
+    return SendResult::Handed;
+}
+
+// ---- saving the document with its signatures and answer -----------------------------------------------
+
+QString SgnName(const QString& name, const QString& extension)
+{
+    return QString(name).replace(u".xml"_s, u"SGN"_s) + extension;
+}
+
+bool SaveDocumentFiles(
+    TDocumentStore& store, TDocument& document, const QString& chosen, QString& warning, QString& select)
+{
+    warning.clear();
+    select.clear();
+    QString error;
+    if (!store.DB_ExportFile(document, error, ExportFlag::All)) {
+        warning = u"Выявлена ошибка при сохранении данных:\r\n"_s + error;
+        return false;
+    }
+    const auto failed = [&](const QString& what, int code, const QString& text, const QString& file) {
+        warning = what + u",\r\nпроизошла ошибка ["_s + QString::number(code) + u"] "_s + text;
+        select = file;
+        return false;
+    };
+    QString copyError;
+    int code = File_Copy(document.FilePath, chosen, &copyError);
+    if (code != FileCopy_Done)
+        return failed(u"Не удалось скопировать файл"_s, code, copyError, document.FilePath);
+    const QString signature = document.FilePath + u".sig"_s;
+    // Only the copy under the name the user gave is checked; the ".sgn" one is a courtesy.
+    File_Copy(signature, SgnName(chosen, u".sgn"_s));
+    code = File_Copy(signature, chosen + u".sig"_s, &copyError);
+    if (code != FileCopy_Done)
+        return failed(u"Не удалось скопировать файл электронной подписи"_s, code, copyError, signature);
+    if (!document.AnswerFilePath.isEmpty() && QFileInfo::exists(document.AnswerFilePath)) {
+        QString ident;
+        Get_IdentFileName(document.AnswerFilePath, ident);
+        // The identifier comes from the answer file: it names a file in the chosen folder and nothing else.
+        const QString answer = TDocumentStore::ExportTargetPath(QFileInfo(chosen).path(), ident + u".xml"_s);
+        File_Copy(document.AnswerFilePath, answer);
+        const QString answerSignature = document.AnswerFilePath + u".sig"_s;
+        File_Copy(answerSignature, SgnName(answer, u".sgn"_s));
+        File_Copy(answerSignature, answer + u".sig"_s);
+        for (const QString& written : {answer, SgnName(answer, u".sgn"_s), answer + u".sig"_s})
+            FileModes::SetUsualMode(written);
+    }
+    // What the user saves elsewhere is theirs to share: the usual modes, not the program folder's.
+    for (const QString& written : {chosen, SgnName(chosen, u".sgn"_s), chosen + u".sig"_s})
+        FileModes::SetUsualMode(written);
+    return true;
+}
+
+// ---- the archive of the linked documents --------------------------------------------------------------
+
+QList<TLinkedDocsArchive::Row> TLinkedDocsArchive::RowsOf(ClientDataSet& linked)
+{
+    QList<Row> rows;
+    if (!linked.Active())
+        return rows;
+    for (linked.First(); !linked.Eof(); linked.Next()) {
+        rows.append({linked.FieldByName(u"FILEGUID"_s).AsString().toUpper(),
+            linked.FieldByName(u"FILETYPE"_s).AsInteger(), linked.FieldByName(u"FILENAME"_s).AsString()});
+    }
+    return rows;
+}
+
+TLinkedDocsArchive::TLinkedDocsArchive(TDocumentStore& store, QList<Row> rows, QString target, QString workFolder)
+    : m_store(store)
+    , m_rows(std::move(rows))
+    , m_target(std::move(target))
+    , m_folder(std::move(workFolder))
+{
+}
+
+bool TLinkedDocsArchive::ExportNext(QString& error)
+{
+    error.clear();
+    if (AtEnd())
+        return false;
+    const Row& row = m_rows[m_next];
+    TDocument linked;
+    linked.FILEGUID = row.guid;
+    linked.FILETYPE = row.type;
+    linked.FILENAME = row.fileName;
+    linked.FilePath = TDocumentStore::ExportTargetPath(m_folder, row.fileName);
+    if (!m_store.DB_ExportFile(linked, error, ExportFlag::Signatures))
+        return false;
+    AddWithSignatures(linked.FilePath, row.fileName);
+    ++m_next;
+    return true;
+}
+
+void TLinkedDocsArchive::Add(const QString& file, const QString& name)
+{
+    m_files << file;
+    m_names << name;
+}
+
+bool TLinkedDocsArchive::AddDocument(TDocument& document, QString& error)
+{
+    if (!m_store.DB_ExportFile(document, error, ExportFlag::Signatures))
+        return false;
+    AddWithSignatures(document.FilePath, document.FILENAME);
+    return true;
+}
+
+void TLinkedDocsArchive::AddWithSignatures(const QString& file, const QString& name)
+{
+    Add(file, name);
+    if (QFileInfo::exists(file + u".sig"_s))
+        Add(file + u".sig"_s, SgnName(name, u".sgn"_s));
+    if (QFileInfo::exists(file + u".p7s"_s))
+        Add(file + u".p7s"_s, SgnName(name, u".p7s"_s));
+}
+
+bool TLinkedDocsArchive::Write(QString& message)
+{
+    if (!ZipFilesAndFolders(m_files, m_names, m_target, message, u"ctMaximum"_s, true, true))
+        return false;
+    FileModes::SetUsualMode(m_target);
+    FullRemoveDir(m_folder, true, false, true);
+    return true;
+}
+
+} // namespace DocumentActions

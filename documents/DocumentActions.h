@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TCF1HandOver.h"
+#include "TDocument.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ClientDataSet;
+class TDocumentStore;
+
+// What the document viewer does with its document, apart from the window: the rules and the file work of
+// sending a document made here, saving a document with its signatures and answer, and the archive of its
+// linked documents. The window asks the user, shows the wait panel and gives the messages.
+namespace DocumentActions {
+
+// ---- sending a document made here ---------------------------------------------------------------------
+
+// True when the store holds the document with this GUID with a send time (any moment after the system's
+// zero day); `sent` is then its card. A text that is no GUID was never sent.
+bool SentBefore(TDocumentStore& store, const QString& guid, TDocument& sent);
+// What the user is told about a document sent before.
+QString SentBeforeText(const TDocument& sent);
+// The hand-over record of a file made here: its ИдФайл + ".xml" as the exchange name, the GUID, author and
+// recipient its file name gives, and the recipient's signature asked for.
+TCF1Document SendRecord(const TDocument& document);
+
+enum class SendResult { Handed, SentBefore, Failed };
+// Hands the file made here to the workstation program, unless the store shows it sent before. Unless
+// handed, `message` is what the user is told.
+SendResult SendDocument(
+    TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message);
+
+// ---- saving the document with its signatures and answer -----------------------------------------------
+
+// `name` with every ".xml" replaced by "SGN", followed by `extension`: the name a signature is saved under
+// beside its document ("doc.xml" -> "docSGN.sgn").
+QString SgnName(const QString& name, const QString& extension);
+
+// Makes sure the document, its signature and its answer with signature are on disk, then copies them to
+// `chosen`: the document, its signature as SgnName(chosen, ".sgn") and chosen + ".sig", the answer (when
+// the card names one) as its ИдФайл + ".xml" in the chosen folder with its signature likewise. The first
+// failure ends it: false with the warning the user gets and, when there is one, the file to show in its
+// folder.
+bool SaveDocumentFiles(
+    TDocumentStore& store, TDocument& document, const QString& chosen, QString& warning, QString& select);
+
+// ---- the archive of the linked documents --------------------------------------------------------------
+
+// Built one linked document at a time, so that the window keeps answering between them: every linked
+// document with its signatures into a work folder, then whatever the caller adds (the page as PDF, the
+// document shown), then one zip. A linked document that cannot be exported ends it without an archive.
+class TLinkedDocsArchive
+{
+public:
+    struct Row
+    {
+        QString guid;
+        int type = 0;
+        QString fileName;
+    };
+    // The rows of the linked-documents list as loaded (FILEGUID, FILETYPE, FILENAME), first to last.
+    static QList<Row> RowsOf(ClientDataSet& linked);
+
+    TLinkedDocsArchive(TDocumentStore& store, QList<Row> rows, QString target, QString workFolder);
+
+    int Count() const { return int(m_rows.size()); }
+    int Done() const { return m_next; }
+    bool AtEnd() const { return m_next >= Count(); }
+    const QString& Target() const { return m_target; }
+    const QString& WorkFolder() const { return m_folder; }
+    const QStringList& Files() const { return m_files; }
+    const QStringList& Names() const { return m_names; }
+
+    // Exports the next linked document with its signatures into the work folder; false with the error
+    // text when it cannot be exported.
+    bool ExportNext(QString& error);
+    // A file under its name in the archive.
+    void Add(const QString& file, const QString& name);
+    // The document shown, exported with its signatures to its own path and added under its name; false
+    // with the error text (the archive goes on without it).
+    bool AddDocument(TDocument& document, QString& error);
+    // Writes the zip; on success the work folder is removed. `message` is the zip's own text.
+    bool Write(QString& message);
+
+private:
+    void AddWithSignatures(const QString& file, const QString& name);
+
+    TDocumentStore& m_store;
+    QList<Row> m_rows;
+    QString m_target;
+    QString m_folder;
+    QStringList m_files;
+    QStringList m_names;
+    int m_next = 0;
+};
+
+} // namespace DocumentActions
