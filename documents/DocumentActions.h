@@ -29,8 +29,7 @@ TCF1Document SendRecord(const TDocument& document);
 enum class SendResult { Handed, SentBefore, Failed };
 // Hands the file made here to the workstation program, unless the store shows it sent before. Unless
 // handed, `message` is what the user is told.
-SendResult SendDocument(
-    TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message);
+SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message);
 
 // ---- saving the document with its signatures and answer -----------------------------------------------
 

@@ -1,17 +1,10 @@
 #pragma once
 
 #include "FnsUpd501.h"
+#include "TestPrinters.h"
 
 #include <QMap>
 #include <QString>
-
-#include <ostream>
-
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Records of a УПД 5.01 seller title and its buyer's title, as the readers would fill them, with a value in
 // every block the print form shows. Tests change single fields to reach the other cases.

@@ -4,6 +4,7 @@
 
 #include "Cp1251.h"
 #include "TempHome.h"
+#include "TestPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +50,6 @@ inline QString fixture(const QString& name)
 }
 
 // Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline std::string s(const QString& text)
 {

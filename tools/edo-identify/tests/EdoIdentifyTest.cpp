@@ -3,18 +3,13 @@
 #include "EdoIdentify.h"
 #include "FnsUpd501.h"
 #include "TempHome.h"
+#include "TestPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-// Readable values in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

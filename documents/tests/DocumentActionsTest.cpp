@@ -1,0 +1,294 @@
+#include "DocumentActions.h"
+
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
+#include "DataModuleFixture.h"
+#include "TDocumentStore.h"
+#include "TLinkedDocs.h"
+#include "Unit_Files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+using namespace DocumentActions;
+
+namespace {
+
+QString Data(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
+}
+const QString kSeller = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+const QString kBuyer = u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D.xml"_s;
+const QString kSellerGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
+const QString kBuyerGuid = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
+
+// The entries of an archive with their contents.
+std::map<QString, QByteArray> readArchive(const QString& path)
+{
+    std::map<QString, QByteArray> out;
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out[QString::fromUtf8(st.name)] = data;
+    }
+    zip_discard(z);
+    return out;
+}
+
+} // namespace
+
+// ---- sending a document made here -----------------------------------------------------------------
+
+class SendingADraft : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
+        DataModuleTest::SetUp();
+        dm->HandOver.SetCheckRequest([](int) {});
+    }
+
+    TDocument draft()
+    {
+        TDocument d;
+        d.FILENAME = kSeller;
+        d.FilePath = write(u"draft/"_s + kSeller, read(Data(kSeller)));
+        d.FILETYPE = 21;
+        d.LocalDraft = u"1"_s;
+        return d;
+    }
+
+    QStringList packets() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
+
+    AwpStandin standin {home.path(u"awp"_s)};
+};
+
+TEST_F(SendingADraft, TheRecordComesFromTheFile)
+{
+    const TCF1Document record = SendRecord(draft());
+    EXPECT_EQ(record.FileAddress, home.path(u"draft/"_s + kSeller));
+    EXPECT_EQ(record.FileName, kSeller);
+    EXPECT_EQ(record.FileGUID, kSellerGuid);
+    // The recipient comes first in the name.
+    EXPECT_EQ(record.IdAuthor, u"2VQ1001"_s);
+    EXPECT_EQ(record.IdRecipient, u"2VQ2002"_s);
+    EXPECT_EQ(record.PrimeDocType, 21);
+    EXPECT_EQ(record.RequestSig, 1);
+}
+
+TEST_F(SendingADraft, OnceOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool sentBefore;
+        SendResult result;
+        QString message;
+        int packets;
+    };
+    const Case cases[] = {
+        {"not sent yet", false, SendResult::Handed, {}, 1},
+        {"sent before", true, SendResult::SentBefore,
+            u"Документ: УПД (Продавец) № УТ-0157 от 15.03.2024 невозможно отправить, \r\nт.к. этот документ уже был "
+            u"отправлен ранее: "
+            u"15.03.2024 10:43:00\r\nпроверьте в исходящих документах, если по каким-то причинам Вы не можете его "
+            u"найти, обратитесь в тех.поддержку."_s,
+            1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sentBefore)
+            store(Data(kSeller), kSellerGuid, 21, "SIG");
+        TDocument sent;
+        EXPECT_EQ(SentBefore(dm->Store, kSellerGuid, sent), c.sentBefore);
+        QString message;
+        EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, draft(), message), c.result);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(packets().size(), c.packets);
+    }
+    TDocument none;
+    EXPECT_FALSE(SentBefore(dm->Store, u"not a guid"_s, none));
+}
+
+TEST_F(SendingADraft, WithoutTheExchangeFolderNothingIsHanded)
+{
+    QDir(standin.CF1Dir()).removeRecursively();
+    QFile blocker(standin.CF1Dir().chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString message;
+    EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, draft(), message), SendResult::Failed);
+    EXPECT_TRUE(message.startsWith(u"Задание для АРМ не создано:\r\n"_s)) << message.toStdString();
+}
+
+// ---- saving the document with its signatures and answer -------------------------------------------
+
+class SavingTheFiles : public DataModuleTest
+{
+};
+
+TEST_F(SavingTheFiles, DocumentSignaturesAndAnswer)
+{
+    const TDocument seller = store(Data(kSeller), kSellerGuid, 21, "SELLER-SIG");
+    store(Data(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
+    TDocument d = card(seller);
+    // ".xml" twice in the chosen name: both go in the name of the ".sgn" copy.
+    const QString chosen = home.path(u"out/doc.xml.copy.xml"_s);
+    QString warning;
+    QString select;
+    ASSERT_TRUE(DocumentActions::SaveDocumentFiles(dm->Store, d, chosen, warning, select)) << warning.toStdString();
+    EXPECT_EQ(read(chosen), read(Data(kSeller)));
+    EXPECT_EQ(read(home.path(u"out/docSGN.copySGN.sgn"_s)), "SELLER-SIG");
+    EXPECT_EQ(read(chosen + u".sig"_s), "SELLER-SIG");
+    const QString answer = home.path(u"out/"_s + kBuyer.chopped(4));
+    EXPECT_EQ(read(answer + u".xml"_s), read(Data(kBuyer)));
+    EXPECT_EQ(read(answer + u"SGN.sgn"_s), "BUYER-SIG");
+    EXPECT_EQ(read(answer + u".xml.sig"_s), "BUYER-SIG");
+    EXPECT_EQ(SgnName(u"a.xml.b.xml"_s, u".p7s"_s), u"aSGN.bSGN.p7s"_s);
+}
+
+TEST_F(SavingTheFiles, StopAtTheFirstFailure)
+{
+    struct Case
+    {
+        const char* what;
+        bool inStore;
+        QString warning;
+        bool selects;
+    };
+    const Case cases[] = {
+        {"document not in the store", false, u"Выявлена ошибка при сохранении данных:\r\n"_s, false},
+        {"document without a signature", true,
+            u"Не удалось скопировать файл электронной подписи,\r\nпроизошла ошибка [-2] "_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocument d;
+        if (c.inStore) {
+            d = store(Data(kSeller), kSellerGuid, 21, "SIG");
+            QFile::remove(TDocumentStore::GetStorageDir() + kSellerGuid + u".file.sig"_s);
+            d = card(d);
+            QFile::remove(d.FilePath + u".sig"_s);
+        } else {
+            d.FILEGUID = Get_Guid();
+            d.FILETYPE = 21;
+            d.FILENAME = u"absent.xml"_s;
+            d.FilePath = dm->TempDir + d.FILENAME;
+        }
+        const QString chosen = home.path(u"fail/doc.xml"_s);
+        QString warning;
+        QString select;
+        EXPECT_FALSE(DocumentActions::SaveDocumentFiles(dm->Store, d, chosen, warning, select));
+        EXPECT_TRUE(warning.startsWith(c.warning)) << warning.toStdString();
+        // The signature that could not be copied is the file to show in its folder.
+        EXPECT_EQ(select, c.selects ? d.FilePath + u".sig"_s : QString());
+        EXPECT_FALSE(QFileInfo::exists(chosen + u".sig"_s));
+    }
+}
+
+// ---- the linked documents -------------------------------------------------------------------------
+
+class LinkedArchive : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
+            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+        seller = store(Data(kSeller), kSellerGuid, 21, "SELLER-SIG");
+        buyer = store(Data(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
+    }
+
+    // The rows as the viewer's worker loads them.
+    QList<TLinkedDocsArchive::Row> rows()
+    {
+        ClientDataSet linked;
+        QString error;
+        EXPECT_TRUE(LinkedDocs::OwnConnectionLoader(dm->Database)(kSellerGuid, linked, error)) << error.toStdString();
+        return TLinkedDocsArchive::RowsOf(linked);
+    }
+
+    TDocument seller;
+    TDocument buyer;
+};
+
+TEST_F(LinkedArchive, LoaderTakesOnlyAGuid)
+{
+    ClientDataSet linked;
+    QString error = u"stale"_s;
+    EXPECT_FALSE(LinkedDocs::OwnConnectionLoader(dm->Database)(kSellerGuid.chopped(1), linked, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(linked.Active());
+    // The seller's title, the buyer's title and their detached signatures.
+    EXPECT_EQ(rows().size(), 4);
+}
+
+TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
+{
+    const QString target = home.path(u"out/all.zip"_s);
+    const QString work = dm->TempDir + u"work/"_s;
+    TLinkedDocsArchive archive(dm->Store, rows(), target, work);
+    ASSERT_EQ(archive.Count(), 4);
+    QString error;
+    while (!archive.AtEnd())
+        ASSERT_TRUE(archive.ExportNext(error)) << error.toStdString();
+    EXPECT_EQ(archive.Done(), 4);
+    EXPECT_FALSE(archive.ExportNext(error));
+    const QString page = write(u"page.pdf"_s, "%PDF-1.4");
+    archive.Add(page, kSeller + u".pdf"_s);
+    TDocument shown = card(seller);
+    ASSERT_TRUE(archive.AddDocument(shown, error)) << error.toStdString();
+    QString message;
+    ASSERT_TRUE(archive.Write(message)) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder goes once the archive is written";
+
+    const auto entries = readArchive(target);
+    QStringList names;
+    for (const auto& [name, data] : entries)
+        names << name;
+    const QString sellerBase = kSeller.chopped(4);
+    const QString buyerBase = kBuyer.chopped(4);
+    // Each signature is there twice: as a linked row of its own and beside its document.
+    EXPECT_EQ(names,
+        (QStringList {buyerBase + u".xml"_s, buyerBase + u".xml.sig"_s, buyerBase + u"SGN.sgn"_s,
+            sellerBase + u".xml"_s, sellerBase + u".xml.pdf"_s, sellerBase + u".xml.sig"_s,
+            sellerBase + u"SGN.sgn"_s}));
+    EXPECT_EQ(entries.at(buyerBase + u"SGN.sgn"_s), "BUYER-SIG");
+    EXPECT_EQ(entries.at(sellerBase + u"SGN.sgn"_s), "SELLER-SIG");
+    EXPECT_EQ(entries.at(sellerBase + u".xml"_s), read(Data(kSeller)));
+}
+
+TEST_F(LinkedArchive, ADocumentThatCannotBeExportedStopsIt)
+{
+    const QList<TLinkedDocsArchive::Row> linked = rows();
+    // The buyer's title is gone from the store and from the cache after the list was loaded.
+    TDocument gone = buyer;
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    QFile::remove(TDocumentStore::GetStorageDir() + kBuyerGuid + u".file"_s);
+    TLinkedDocsArchive archive(dm->Store, linked, home.path(u"out/none.zip"_s), dm->TempDir + u"work/"_s);
+    bool stopped = false;
+    while (!archive.AtEnd() && !stopped)
+        stopped = !archive.ExportNext(error);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_LT(archive.Done(), archive.Count());
+}

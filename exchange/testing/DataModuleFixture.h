@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TDocument.h"
+#include "TNotifier.h"
+#include "TempHome.h"
+#include "TestPrinters.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TDatabase;
+
+// One DOCS row as the lists read it, put straight into the table: what a test does not set is an inbox
+// row of a seller title to the participant 2VQ100.
+struct DocsRow
+{
+    QString guid = Get_Guid();
+    QString author = QStringLiteral("2VQ200");
+    QString recipient = QStringLiteral("2VQ100");
+    QDateTime sent = QDateTime(QDate(2024, 3, 15), QTime(8, 0), Qt::UTC);
+    int type = 21;
+    int status = 2;
+    int folder = 0;
+    QString name = QStringLiteral("Документ");
+    // Empty: no amount.
+    QString summa = QStringLiteral("100.50");
+    QString parent;
+    QString viewed = QStringLiteral(" ");
+    QString statusText;
+    // No send time (a draft).
+    bool unsent = false;
+};
+
+// Inserts the rows in one transaction on the main connection; a failure fails the test.
+void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows);
+
+// A program folder of its own with an open database and a data module whose messages are recorded; the
+// start timer is stopped, so nothing runs that the test did not start.
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    using Row = DocsRow;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void insert(const QList<Row>& rows) { InsertDocsRows(dm->Database, rows); }
+
+    // A file of the test's own below the program folder.
+    QString write(const QString& relative, const QByteArray& bytes);
+    static QByteArray read(const QString& path);
+
+    // Stores a copy of the document file with a detached signature, as the incoming road would: a seller
+    // title from 2VQ1001 to 2VQ2002 (status 5, sent 15.03.2024 10:43 UTC) unless the parent makes it an
+    // answer.
+    TDocument store(const QString& sourceFile, const QString& guid, int type, const QByteArray& signature,
+        const QString& parentGuid = {}, int parentType = 0);
+    // The card as the open command hands it to the viewer: the file exported into the per-run folder with
+    // its signature and answer.
+    TDocument card(const TDocument& stored);
+
+    // The texts the data module gave of one kind, "caption | text" where there is a caption.
+    QStringList noteTexts(TRecordingNotifier::Kind kind) const;
+
+    TempHome home;
+    std::unique_ptr<TDM> dm;
+    TRecordingNotifier* notes = nullptr;
+};
