@@ -87,7 +87,8 @@ public:
     bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
 
 private:
-    // Steps 3 to 5 of the dispatch; false with the error text when the type stays unknown.
+    // Fills the card from the file: path, name, size, the SHA-1 when asked and empty, the type code when 0,
+    // the participants and date, the GUID when empty. False with the error text when the type stays unknown.
     bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
     bool RunView(const TViewKind& kind, TDocument& document, QString& info);
     void AddNoticeBanner(const TDocument& document, QString& page) const;

@@ -130,7 +130,7 @@ private:
 // one between ";" and the blank counts.
 QString GetItemX(const QString& text, int index);
 
-// Steps 1 to 4 of the pairs report: the invoices and waybills sent from `from`'s day to `to`'s day, matched
+// The rows of the pairs report: the invoices and waybills sent from `from`'s day to `to`'s day, matched
 // into `pairs` (made anew) and completed from their documents. False with the query's error.
 bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const QDateTime& to, const QString& tempDir,
     ClientDataSet& pairs, QString& error);

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Unit_CDS_Extensions.h"
+#include "Unit_FS.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
 
 bool sameFolder(const QString& a, const QString& b)
 {
@@ -96,7 +90,7 @@ bool AwpConfig::Load_Config(QString& dir, QString& errorText)
 
 bool AwpConfig::Load_AWP_Files(const QString& folder)
 {
-    const QString dir = withSlash(folder);
+    const QString dir = WithTrailingSlash(folder);
     const QString usersFile = AppPaths::FindNoCase(dir, QString::fromUtf16(UsersFileName));
     if (!QFileInfo(usersFile).isFile())
         return false;
@@ -183,7 +177,7 @@ QString AwpConfig::folderValue(const QString& field, const QString& fallback) co
         // A configuration written on the workstation's old platform names drive folders; they become
         // the same folders under the user's home.
         const QString value = AppPaths::FromWindowsDefault(m_config.TextAt(0, i).trimmed());
-        return value.isEmpty() ? fallback : withSlash(value);
+        return value.isEmpty() ? fallback : WithTrailingSlash(value);
     }
     return fallback;
 }

@@ -12,13 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 // The first dated folder in which a file of this name does not exist yet.
 QString freeCopyPath(const QString& datedFolder, const QString& name)
 {
@@ -108,7 +101,7 @@ bool TCF1HandOver::CreateCF1(const TCF1Document& doc, QString& ErrorText, QStrin
 {
     ErrorText.clear();
     CF1FileName.clear();
-    const QString cf1 = withSlash(m_hooks.cf1Dir ? m_hooks.cf1Dir() : QString());
+    const QString cf1 = WithTrailingSlash(m_hooks.cf1Dir ? m_hooks.cf1Dir() : QString());
     const QString out = cf1 + u"out/"_s;
     if (cf1.isEmpty() || !FileModes::MakePathForOthers(out)) {
         ErrorText = u"Не удалось создать папку для сохранения исходящего документа:\r\n"_s + out;

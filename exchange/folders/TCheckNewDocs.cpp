@@ -29,13 +29,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 void removeAll(QString& text, const QString& part)
 {
     text.remove(part, Qt::CaseInsensitive);
@@ -158,7 +151,7 @@ QString TCheckNewDocs::Mark() const
 
 QString TCheckNewDocs::OwnerFile(const QString& folder, const QString& mark)
 {
-    return withSlash(folder) + u'.' + mark + u".owner"_s;
+    return WithTrailingSlash(folder) + u'.' + mark + u".owner"_s;
 }
 
 // ---- sharing the folders with another client -----------------------------------------------------------
@@ -371,7 +364,7 @@ bool TCheckNewDocs::Task_ReadDirCF(
 {
     ErrorText.clear();
     UserText.clear();
-    const QString folder = withSlash(folderArg);
+    const QString folder = WithTrailingSlash(folderArg);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return true;
 

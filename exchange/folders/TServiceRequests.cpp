@@ -41,13 +41,6 @@ const QString kRequestTemplate = u"<?xml version=\"1.0\" encoding=\"Windows-1251
                                  "</ROWDATA>\r\n"
                                  "</DATAPACKET>"_s;
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 } // namespace
 
 TServiceRequests::TServiceRequests(Hooks hooks)
@@ -98,7 +91,7 @@ bool TServiceRequests::CreateRequest(int Code, const QString& Value, QString& Re
     QString& ErrorText, const QString& AnswerExtension)
 {
     ErrorText.clear();
-    const QString folder = withSlash(m_hooks.requestsDir ? m_hooks.requestsDir() : QString());
+    const QString folder = WithTrailingSlash(m_hooks.requestsDir ? m_hooks.requestsDir() : QString());
     const QString stamp = now().toString(u"yyyyMMdd hhmmsszzz"_s);
     // Two requests of the same moment differ by their number; a taken name gets another one, so no
     // request's file replaces another's.
@@ -216,7 +209,7 @@ bool TUsersDirectory::Users_RunUpdate(ClientDataSet* ds, QString& ErrorText)
 bool TUsersDirectory::Users_ReadChanges(QString& ErrorText)
 {
     ErrorText.clear();
-    const QString folder = withSlash(m_hooks.requestsDir ? m_hooks.requestsDir() : QString());
+    const QString folder = WithTrailingSlash(m_hooks.requestsDir ? m_hooks.requestsDir() : QString());
     QStringList answers;
     if (folder.isEmpty() || !File_Search(folder, u"*.SU100"_s, answers))
         return true;

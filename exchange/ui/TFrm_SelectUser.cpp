@@ -2,8 +2,8 @@
 
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
-#include "TWarningBox.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 
 #include <QAbstractProxyModel>
 #include <QFormLayout>
@@ -30,7 +30,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     , m_logic(dm)
 {
     setWindowTitle(u"Выбор пользователя"_s);
-    m_logic.Warn = [this](const QString& text) { ShowWarningBox(this, text); };
+    m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
     connect(&m_logic, &TSelectUser::finished, this, [this] {
         PanelWait->hide();
         btn_Select->setEnabled(true);

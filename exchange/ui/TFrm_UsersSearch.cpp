@@ -2,9 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
-#include "TWarningBox.h"
 #include "Unit_DBGrids.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -110,7 +110,7 @@ TFrm_UsersSearch::TFrm_UsersSearch(TDM& dm, QWidget* parent)
     , m_directory(dm.CDS_LocalRecipients)
 {
     setWindowTitle(u"Поиск пользователей"_s);
-    m_search.Warn = [this](const QString& text) { ShowWarningBox(this, text); };
+    m_search.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
 
     Pages = new QTabWidget(this);
     Pages->addTab(buildOperatorPage(), u" Поиск у Оператора ЭДО "_s);
@@ -214,7 +214,7 @@ QWidget* TFrm_UsersSearch::buildLocalPage()
     connect(btn_LocalAdd, &QPushButton::clicked, this, &TFrm_UsersSearch::localAdd);
     connect(btn_LocalCancel, &QPushButton::clicked, this, &TFrm_UsersSearch::localCancel);
     connect(btn_GarHelp, &QPushButton::clicked, this, [this] {
-        ShowWarningBox(this, u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
+        Dialogs::OpenWarning(this, u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
     });
     connect(btn_GarFind, &QPushButton::clicked, this, &TFrm_UsersSearch::garFind);
 
@@ -302,7 +302,7 @@ void TFrm_UsersSearch::btn_selectClick()
 void TFrm_UsersSearch::reportDirectory(bool ok, const QString& error)
 {
     if (!ok && !error.isEmpty())
-        ShowWarningBox(this, error);
+        Dialogs::OpenWarning(this, error);
 }
 
 void TFrm_UsersSearch::SaveLocalRecipients()
@@ -363,7 +363,7 @@ void TFrm_UsersSearch::garFind()
     // Only a web page is opened: the setting never starts a program or opens a local file.
     const QUrl url(GarSearchUrl());
     if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s)) {
-        ShowWarningBox(this, u"Не указан адрес страницы поиска в адресном реестре: "_s + GarSearchUrl());
+        Dialogs::OpenWarning(this, u"Не указан адрес страницы поиска в адресном реестре: "_s + GarSearchUrl());
         return;
     }
     OpenProgram(u"xdg-open"_s, {url.toString()});

@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 
+#include "Unit_FS.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,18 +11,11 @@ using namespace Qt::StringLiterals;
 namespace AppPaths {
 
 namespace {
-QString withSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
 QString ExecutableDir()
 {
     if (QCoreApplication::instance())
-        return withSlash(QCoreApplication::applicationDirPath());
-    return withSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
+        return WithTrailingSlash(QCoreApplication::applicationDirPath());
+    return WithTrailingSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
 }
 } // namespace
 
@@ -28,7 +23,7 @@ QString ProgramDir()
 {
     const QString home = qEnvironmentVariable("QUILLVANE_HOME");
     if (!home.isEmpty())
-        return withSlash(QDir(home).absolutePath());
+        return WithTrailingSlash(QDir(home).absolutePath());
     return ExecutableDir();
 }
 
@@ -44,7 +39,7 @@ QString ExeSibling(const QString& suffix)
 
 QString FindNoCase(const QString& dir, const QString& name)
 {
-    const QString base = withSlash(dir);
+    const QString base = WithTrailingSlash(dir);
     if (QFileInfo::exists(base + name))
         return base + name;
     const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -57,13 +52,13 @@ QString FindNoCase(const QString& dir, const QString& name)
 
 QString ProgramSubdir(const QString& name)
 {
-    return withSlash(FindNoCase(ProgramDir(), name));
+    return WithTrailingSlash(FindNoCase(ProgramDir(), name));
 }
 
 QStringList ResourceDirs(const QString& name)
 {
     const QString own = ProgramSubdir(name);
-    const QString beside = withSlash(FindNoCase(ExecutableDir(), name));
+    const QString beside = WithTrailingSlash(FindNoCase(ExecutableDir(), name));
     const bool same = own == beside
         || (QFileInfo::exists(own) && QFileInfo(own).canonicalFilePath() == QFileInfo(beside).canonicalFilePath());
     return same ? QStringList {own} : QStringList {own, beside};

@@ -28,11 +28,6 @@ __attribute__((used)) const char kEmbeddedVersionMarker[] = "QVFILEVERSION{" QV_
 
 namespace {
 
-QString withSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 QString systemText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -304,9 +299,14 @@ QString Get_UUID()
     return QUuid::createUuid().toString(QUuid::Id128).toLower();
 }
 
+QString WithTrailingSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 QString GetTempDirectoryString()
 {
-    return withSlash(QDir::tempPath());
+    return WithTrailingSlash(QDir::tempPath());
 }
 
 QString GetTmpFileName_inProfile()
@@ -363,7 +363,7 @@ bool MatchesMask(const QString& name, const QString& mask)
 
 bool File_Search(const QString& folder, const QString& mask, QStringList& list, qint64 limit)
 {
-    const QString dir = withSlash(folder);
+    const QString dir = WithTrailingSlash(folder);
     const QStringList names
         = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     qint64 added = 0;
@@ -382,7 +382,7 @@ bool File_Search(const QString& folder, const QString& mask, QStringList& list, 
 
 void ScanDir(const QString& folder, const QString& mask, QStringList& list)
 {
-    const QString dir = withSlash(folder);
+    const QString dir = WithTrailingSlash(folder);
     File_Search(dir, mask, list, kNoSearchLimit);
     const QStringList subs
         = QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);

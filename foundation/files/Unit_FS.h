@@ -18,6 +18,10 @@ QString Get_Guid();
 // A new GUID as 32 lower-case hexadecimal digits.
 QString Get_UUID();
 
+// The folder with a '/' at its end. An empty text stays empty: it names no folder, and "/" would be the
+// root.
+QString WithTrailingSlash(const QString& folder);
+
 // The system temporary folder with a trailing '/'.
 QString GetTempDirectoryString();
 // A new name "<temp>/tfs/<uuid>.~tmp". The "tfs" folder is made (0700, private to the user) when missing;

@@ -1,6 +1,7 @@
 #include "Unit_Log.h"
 
 #include "AppPaths.h"
+#include "Unit_FS.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,13 +23,6 @@ std::mutex g_fileLock;
 // Set while this thread writes a line: an exception report raised from inside a write (an allocation that
 // fails) must not wait for the lock its own thread holds.
 thread_local bool t_writing = false;
-
-QString withSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 } // namespace
 
@@ -107,7 +101,7 @@ QString TLogWriter::ProgramLogFolder()
 
 QString TLogWriter::FallbackLogFolder()
 {
-    return withSlash(QDir::tempPath()) + u"LOG/"_s;
+    return WithTrailingSlash(QDir::tempPath()) + u"LOG/"_s;
 }
 
 QString TLogWriter::Folder() const

@@ -17,7 +17,7 @@ struct WordsCase
     QString expected;
 };
 
-// The examples the print forms were checked against, the odd rules kept from the original program (no
+// The examples the print forms were checked against, the odd rules the printed amounts keep (no
 // words for a zero integer part, " 00 " and " 0 " before the fraction word, the blanks of a mass) and the
 // limits: zero, the largest amount the tables name, and what lies beyond them.
 const WordsCase kCases[] = {

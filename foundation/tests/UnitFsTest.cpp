@@ -86,6 +86,20 @@ TEST(UnitFs, TempNamesArePrivateAndNotCreated)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST(UnitFs, TrailingSlashOnceAndNeverOnNothing)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"/tmp/a"_s, u"/tmp/a/"_s},
+        {u"/tmp/a/"_s, u"/tmp/a/"_s},
+        {u"relative"_s, u"relative/"_s},
+        {u"/"_s, u"/"_s},
+        // An empty folder setting must not turn into the root.
+        {QString(), QString()},
+    };
+    for (const auto& [folder, expected] : cases)
+        EXPECT_EQ(WithTrailingSlash(folder), expected) << folder.toStdString();
+}
+
 TEST(UnitFs, MaskMatching)
 {
     struct Case

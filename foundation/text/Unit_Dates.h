@@ -35,7 +35,7 @@ QDateTime LocalToUTC(const QDateTime& dt = {});
 // UTC to local wall-clock time by the zone rules in force at that moment.
 QDateTime UTCtoLocal(const QDateTime& dt);
 
-// A zone change rule as the old system described it: an absolute moment when wYear is set, else the
+// A zone change rule in the form of the zone tables it comes from: an absolute moment when wYear is set, else the
 // wDay-th (1-5, 5 = last) weekday wDayOfWeek (0 Sunday - 6 Saturday) of month wMonth at the given clock time.
 struct TSystemTime
 {

@@ -54,6 +54,16 @@ void Warning(QWidget* parent, const QString& text)
     box(parent, QMessageBox::Warning, Kind::Warning, AppCaption(), text);
 }
 
+void OpenWarning(QWidget* parent, const QString& text)
+{
+    Answer answer;
+    if (ask({Kind::Warning, AppCaption(), text, {}, {}, {}, nullptr}, answer))
+        return;
+    auto* message = new QMessageBox(QMessageBox::Warning, AppCaption(), text, QMessageBox::Ok, parent);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
+}
+
 void Error(QWidget* parent, const QString& text)
 {
     box(parent, QMessageBox::Critical, Kind::Error, AppCaption(), text);
@@ -127,6 +137,31 @@ bool SaveFile(QWidget* parent, const QString& filter, const QString& defaultExt,
     return true;
 }
 
+bool SelectFile(QWidget* parent, const QString& filter, QString& fileName)
+{
+    const QString offered = filter.isEmpty() ? u"*.*|*.*"_s : filter;
+    Answer answer;
+    QString chosen = fileName;
+    bool confirmed = false;
+    if (ask({Kind::SelectFile, {}, {}, fileName, offered, {}, nullptr}, answer)) {
+        confirmed = answer.accepted;
+        chosen = answer.value;
+    } else {
+        QFileDialog dialog(parent, QString(), QFileInfo(fileName).absolutePath(), FileDialogFilter(offered));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (confirmed)
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    confirmed = confirmed && QFileInfo(chosen).isFile();
+    if (confirmed)
+        fileName = chosen;
+    return confirmed;
+}
+
 bool PrintSetup(QWidget* parent, QPrinter& printer)
 {
     Answer answer;
@@ -176,10 +211,12 @@ QString FileDialogFilter(const QString& filter)
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString masks = parts[i + 1];
-        masks.replace(u';', u' ');
-        filters << parts[i] + u" ("_s + masks + u')';
+        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+        filters << parts[i].trimmed() + u" ("_s + masks.trimmed() + u')';
     }
+    // A filter of one part is a mask alone.
+    if (filters.isEmpty() && !filter.trimmed().isEmpty())
+        filters << filter.split(u';', Qt::SkipEmptyParts).join(u' ');
     return filters.join(u";;"_s);
 }
 

@@ -13,7 +13,7 @@ class QWidget;
 // and the hook's answer is taken instead.
 namespace Dialogs {
 
-enum class Kind { Warning, Error, Information, Message, Confirm, Input, SaveFile, PrintSetup, Print };
+enum class Kind { Warning, Error, Information, Message, Confirm, Input, SaveFile, SelectFile, PrintSetup, Print };
 
 struct Prompt
 {
@@ -21,9 +21,9 @@ struct Prompt
     QString caption;
     // The message, or the prompt of an input box.
     QString text;
-    // Input: the prefilled text. Save: the proposed file name.
+    // Input: the prefilled text. Save and select: the proposed file name.
     QString value;
-    // Save: the filter in the program's own form ("PDF|*.pdf", several pairs joined by "|").
+    // Save and select: the filter in the program's own form ("PDF|*.pdf", several pairs joined by "|").
     QString filter;
     QString defaultExt;
     // Print and printer set-up: the printer the dialog sets up.
@@ -33,7 +33,7 @@ struct Prompt
 struct Answer
 {
     bool accepted = false;
-    // Input: the text typed. Save: the chosen file name.
+    // Input: the text typed. Save and select: the chosen file name.
     QString value;
 };
 
@@ -45,6 +45,9 @@ void SetHook(Hook hook);
 QString AppCaption();
 
 void Warning(QWidget* parent, const QString& text);
+// The same warning box without waiting for it: the caller goes on (the window stays live and its timers
+// run) and the box frees itself when closed.
+void OpenWarning(QWidget* parent, const QString& text);
 void Error(QWidget* parent, const QString& text);
 void Information(QWidget* parent, const QString& text, const QString& caption = AppCaption());
 // A plain box with the text and "OK".
@@ -56,6 +59,10 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
 // The save dialog: `fileName` proposes the name (and folder) and gets the chosen one; the default
 // extension is added to a name typed without one.
 bool SaveFile(QWidget* parent, const QString& filter, const QString& defaultExt, QString& fileName);
+// The open dialog: the user picks an existing file. `fileName` proposes the name and gets the chosen one,
+// unchanged when the user cancels; only a file that exists counts as chosen. An empty filter offers every
+// file.
+bool SelectFile(QWidget* parent, const QString& filter, QString& fileName);
 // Printer set-up and print dialogs on the given printer; true when the user confirmed.
 bool PrintSetup(QWidget* parent, QPrinter& printer);
 bool Print(QWidget* parent, QPrinter& printer);
@@ -66,7 +73,8 @@ QPrinter& SharedPrinter();
 bool PrinterSetupConfirmed();
 void SetPrinterSetupConfirmed(bool confirmed);
 
-// "PDF|*.pdf|Все|*.*" in the form of the platform's file dialogs: "PDF (*.pdf);;Все (*.*)".
+// "PDF|*.pdf|Все|*.*" in the form of the platform's file dialogs: "PDF (*.pdf);;Все (*.*)"; masks joined
+// by ';' are joined by blanks, and a filter of one part is a mask alone ("*.xml" stays "*.xml").
 QString FileDialogFilter(const QString& filter);
 
 } // namespace Dialogs

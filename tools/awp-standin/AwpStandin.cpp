@@ -17,14 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString withSlash(const QString& folder)
-{
-    QString path = QDir(folder).absolutePath();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
 // The real folder of a path that may not exist yet: the nearest existing ancestor made canonical.
 QString realPath(const QString& path)
 {
@@ -191,7 +183,7 @@ int JournalKind(int typeCode)
 }
 
 AwpStandin::AwpStandin(const QString& root)
-    : m_root(withSlash(root))
+    : m_root(WithTrailingSlash(QDir(root).absolutePath()))
     , m_own(defaultOwn())
     , m_directory(defaultDirectory())
     , m_clock([] { return QDateTime::currentDateTime(); })

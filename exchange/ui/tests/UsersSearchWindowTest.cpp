@@ -2,10 +2,9 @@
 #include "ClientDataSet.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
-#include "TOpenDialog.h"
-#include "TWarningBox.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Shell.h"
 #include "WaitFor.h"
@@ -48,18 +47,13 @@ protected:
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
         dm = std::make_unique<TDM>(nullptr, kStart);
-        SetWarningBoxHook([this](QWidget*, const QString& text) { warnings << text; });
         SetShellRunner([this](const ShellRequest& r) {
             started << r.program + u' ' + r.arguments.join(u' ');
             return true;
         });
     }
 
-    void TearDown() override
-    {
-        SetWarningBoxHook({});
-        ResetShellRunner();
-    }
+    void TearDown() override { ResetShellRunner(); }
 
     // The stand-in answers as soon as a request is there.
     void answerRequests()
@@ -72,7 +66,8 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
-    QStringList warnings;
+    TDialogScript dialogs;
+    QStringList warnings() const { return dialogs.Texts(Dialogs::Kind::Warning); }
     QStringList started;
 };
 
@@ -100,7 +95,7 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
     EXPECT_TRUE(window.PanelDetails->isVisible());
     EXPECT_TRUE(window.PanelDetails->text().contains(u"7605016030"_s));
     ASSERT_EQ(window.GridResult->model()->rowCount(), 1);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
     // QV_SCREENSHOT_DIR=folder keeps a picture of the window with its answer.
     if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
         window.grab().save(dir + u"/users-search.png"_s);
@@ -118,11 +113,11 @@ TEST_F(ParticipantWindows, WrongValuesAreWarnedAboutAndNothingIsAsked)
     window.ID_User->setText(u"2VQ10"_s);
     window.OrganizationINN->setText(u"12345"_s);
     window.btn_Search->click();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], u"Некорректный ИНН указан для поиска: 12345"_s);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_EQ(warnings()[0], u"Некорректный ИНН указан для поиска: 12345"_s);
     window.ID_User->setText(u" abc "_s);
     QTest::keyClick(window.ID_User, Qt::Key_Return);
-    ASSERT_EQ(warnings.size(), 2);
+    ASSERT_EQ(warnings().size(), 2);
     EXPECT_TRUE(window.ID_User->text().isEmpty());
     EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
 }
@@ -152,7 +147,7 @@ TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
     EXPECT_TRUE(QFile::exists(window.Get_LocalRecipientsFileName()));
 
     window.btn_GarHelp->click();
-    EXPECT_EQ(warnings.value(0), u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
+    EXPECT_EQ(warnings().value(0), u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
     window.btn_GarFind->click();
     EXPECT_EQ(started, QStringList {u"xdg-open https://fias.nalog.ru/Search"_s});
     // A setting that is no web page opens nothing.
@@ -197,7 +192,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_TRUE(window.btn_Select->isEnabled());
     EXPECT_FALSE(window.PanelWait->isVisible());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
     for (const QString& f : QDir(standin.RequestsDir()).entryList(QDir::Files))
         QFile::remove(standin.RequestsDir() + f);
 
@@ -209,51 +204,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     ASSERT_TRUE(WaitFor([&] { return window.result() == QDialog::Accepted; }, 5000));
     ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
     EXPECT_EQ(dm->CDS_EDO_UsersSearch.FieldByName(u"ID_User"_s).AsString(), number);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
 }
 
 } // namespace
-
-TEST(OpenDialog, FilterAndChoice)
-{
-    const struct
-    {
-        QString filter, platform;
-    } cases[] = {
-        {u"Файлы XML|*.xml"_s, u"Файлы XML (*.xml)"_s},
-        {u"Документы|*.xml;*.txt|Все файлы|*.*"_s, u"Документы (*.xml *.txt);;Все файлы (*.*)"_s},
-        {u"*.*|*.*"_s, u"*.* (*.*)"_s},
-        {u"*.pdf"_s, u"*.pdf"_s},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DialogFilter(c.filter).toStdString(), c.platform.toStdString());
-
-    TempHome home;
-    QFile existing(home.path(u"doc.xml"_s));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
-    QString seen;
-    const struct
-    {
-        bool confirm;
-        QString answer;
-        bool result;
-        QString name;
-    } answers[] = {
-        {true, home.path(u"doc.xml"_s), true, home.path(u"doc.xml"_s)},
-        {false, home.path(u"doc.xml"_s), false, u"proposed.xml"_s},
-        {true, home.path(u"missing.xml"_s), false, u"proposed.xml"_s},
-    };
-    for (const auto& a : answers) {
-        SetOpenDialogHook([&](const QString& filter, QString& name) {
-            seen = filter;
-            name = a.answer;
-            return a.confirm;
-        });
-        QString name = u"proposed.xml"_s;
-        EXPECT_EQ(SelectFile(nullptr, u"Файлы XML|*.xml"_s, name), a.result);
-        EXPECT_EQ(name, a.name);
-        EXPECT_EQ(seen, u"Файлы XML (*.xml)"_s);
-    }
-    SetOpenDialogHook({});
-}

@@ -1,4 +1,7 @@
+#include "TempHome.h"
 #include "Unit_Dialogs.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,12 @@ TEST(Dialogs, FiltersInThePlatformsForm)
         {u"PDF|*.pdf"_s, u"PDF (*.pdf)"_s},
         {u"Zip-архив|*.zip|Все файлы|*.*"_s, u"Zip-архив (*.zip);;Все файлы (*.*)"_s},
         {u"XML|*.xml;*.XML"_s, u"XML (*.xml *.XML)"_s},
+        {u"Документы|*.xml;*.txt|Все файлы|*.*"_s, u"Документы (*.xml *.txt);;Все файлы (*.*)"_s},
+        {u"*.*|*.*"_s, u"*.* (*.*)"_s},
+        // A mask alone is offered as it stands.
+        {u"*.pdf"_s, u"*.pdf"_s},
+        {u"*.xml;*.txt"_s, u"*.xml *.txt"_s},
+        {u" Файлы XML | *.xml; "_s, u"Файлы XML (*.xml)"_s},
         {QString(), QString()},
     };
     for (const auto& [filter, expected] : cases)
@@ -36,4 +45,51 @@ TEST(Dialogs, ScriptAnswersOnlyWhatAsks)
     EXPECT_EQ(script.Unanswered, 2);
     EXPECT_EQ(script.Texts(Dialogs::Kind::Warning), QStringList {u"Предупреждение"_s});
     EXPECT_EQ(script.Shown.size(), 5);
+}
+
+TEST(Dialogs, SelectFileTakesOnlyAnExistingFile)
+{
+    TempHome home;
+    QFile existing(home.path(u"doc.xml"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const struct
+    {
+        bool confirm;
+        QString answer;
+        bool result;
+        QString name;
+    } answers[] = {
+        {true, home.path(u"doc.xml"_s), true, home.path(u"doc.xml"_s)},
+        {false, home.path(u"doc.xml"_s), false, u"proposed.xml"_s},
+        {true, home.path(u"missing.xml"_s), false, u"proposed.xml"_s},
+    };
+    for (const auto& a : answers) {
+        TDialogScript script;
+        if (a.confirm)
+            script.Accept(a.answer);
+        else
+            script.Cancel();
+        QString name = u"proposed.xml"_s;
+        EXPECT_EQ(Dialogs::SelectFile(nullptr, u"Файлы XML|*.xml"_s, name), a.result);
+        EXPECT_EQ(name, a.name);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].kind, Dialogs::Kind::SelectFile);
+        EXPECT_EQ(script.Shown[0].value, u"proposed.xml"_s);
+        EXPECT_EQ(Dialogs::FileDialogFilter(script.Shown[0].filter), u"Файлы XML (*.xml)"_s);
+    }
+    // No filter offers every file.
+    TDialogScript script;
+    QString name;
+    EXPECT_FALSE(Dialogs::SelectFile(nullptr, QString(), name));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].filter, u"*.*|*.*"_s);
+}
+
+TEST(Dialogs, WarningWithoutWaitingIsAnsweredByTheScriptToo)
+{
+    TDialogScript script;
+    Dialogs::OpenWarning(nullptr, u"Некорректный ИНН"_s);
+    EXPECT_EQ(script.Texts(Dialogs::Kind::Warning), QStringList {u"Некорректный ИНН"_s});
+    EXPECT_EQ(script.Unanswered, 0);
 }
