@@ -201,7 +201,7 @@ QString AwpConfig::FilesStamp(const QString& dir)
 {
     QString stamp;
     for (const char16_t* name : {UsersFileName, ConfigFileName}) {
-        const QFileInfo info(AppPaths::FindNoCase(withSlash(dir), QString::fromUtf16(name)));
+        const QFileInfo info(AppPaths::FindNoCase(WithTrailingSlash(dir), QString::fromUtf16(name)));
         stamp += info.isFile()
             ? QString::number(info.size()) + u'@' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u';'
             : u"-;"_s;

@@ -120,7 +120,7 @@ TEST(DocInfo, LargeDocumentGivesItsCardFromHeadAndTail)
     TDocument doc;
     DocumentClear(doc);
     doc.FILETYPE = 21;
-    doc.FilePath = writeCp1251(home,
+    doc.FilePath = writeDoc(home,
         u"<Файл><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"_s + kParties + u"</СвСчФакт><ТаблСчФакт>"_s + rows
             + u"<ВсегоОпл СтТовБезНДСВсего=\"100\" СтТовУчНалВсего=\"120.00\"></ВсегоОпл></ТаблСчФакт></Файл>"_s);
     QDateTime statusTime;
