@@ -149,22 +149,17 @@ QString unreadableReason(const QString& file)
     return {};
 }
 
-// True when the schema folder holds no schema at all: nothing could be checked.
-bool schemasInstalled()
-{
-    return !QDir(XsdFolder()).entryList({u"*.xsd"_s, u"*.XSD"_s}, QDir::Files).isEmpty();
-}
-
 QString schemaResult(const QString& file, bool& failed)
 {
     failed = false;
-    if (!schemasInstalled())
-        return u"missing: Схемы ФНС не установлены: "_s + XsdFolder();
+    // Nothing could be checked, so nothing failed: the line says how to install the schemas.
+    if (!SchemasInstalled(XsdFolder()))
+        return u"missing: "_s + SchemasNotInstalledText(XsdFolder());
     QString ident;
     Get_IdentFileName(file, ident);
     QString xsd = formCandidate(ident);
     if (!FindXSD(file, xsd))
-        return SchemasInstalled(XsdFolder()) ? u"missing"_s : u"error: "_s + SchemasNotInstalledText(XsdFolder());
+        return u"missing"_s;
     QString error;
     if (Check_XML(file, xsd, error))
         return u"ok"_s;

@@ -110,7 +110,7 @@ TEST(EdoInspect, WithoutInstalledSchemasTheLineSaysHowToInstallThem)
     const QStringList got = fields(EdoInspect::Line(fixture(u"ON_SCHFDOPPR_seller.xml"_s)));
     ASSERT_EQ(got.size(), 8);
     EXPECT_EQ(got[1], u"type=21"_s);
-    EXPECT_TRUE(got[6].startsWith(u"schema=error: Схемы ФНС не установлены: "_s + home.path(u"xsd/"_s)))
+    EXPECT_TRUE(got[6].startsWith(u"schema=missing: Схемы ФНС не установлены: "_s + home.path(u"xsd/"_s)))
         << got[6].toStdString();
     EXPECT_TRUE(got[6].endsWith(u"scripts/install-schemas.sh ПАПКА|ZIP"_s)) << got[6].toStdString();
 }
