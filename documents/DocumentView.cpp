@@ -1,5 +1,6 @@
 #include "DocumentView.h"
 
+#include "ServiceDocViews.h"
 #include "UNIT_XML.h"
 #include "Unit_DataModule.h"
 #include "Unit_FNSFormatsConverters.h"
@@ -29,6 +30,11 @@ constexpr TViewKind Legacy(int type, const char16_t* view, TViewKind::Builder bu
         buttons == TViewButtons::AfterShow, true, false, buttons};
 }
 
+constexpr TViewKind Service(int type, const char16_t* view, TViewKind::Builder build)
+{
+    return {type, view, build, u"", u"", false, false, false, false, false, TViewButtons::Service};
+}
+
 constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16_t* rowTemplate)
 {
     return Legacy(
@@ -39,7 +45,7 @@ constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16
 
 TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer)
 {
-    return {&dm.Templates, [&dm] { return dm.IDUsers; }, std::move(createViewer), {}};
+    return {&dm.Templates, [&dm] { return dm.IDUsers; }, std::move(createViewer), PathDoc};
 }
 
 TDocumentViews::TDocumentViews(TViewEnvironment environment)
@@ -55,6 +61,8 @@ const std::vector<TViewKind>& TDocumentViews::Table()
         Invoice(2, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
         Invoice(3, u"Invoice_HTML", u"Invoice_HTML_Table"),
         Invoice(4, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
+        Service(10, u"PDOTPR_View", &TDocumentViews::GetHTML_PDOTPR),
+        Service(11, u"PDPOL_View", &TDocumentViews::GetHTML_PDPOL),
         Upd(20, u"SCHFDOPPR", u"SCHFDOPPR_Table", false),
         Upd(21, u"UTD", u"UTD_Table", true),
         Upd(22, u"UTD", u"UTD_Table", false),
@@ -65,6 +73,8 @@ const std::vector<TViewKind>& TDocumentViews::Table()
             TViewButtons::None),
         {58, u"TOVTORG_View", &TDocumentViews::GetHTML_TOVTORG, u"TOVTORG", u"", true, false, true, true, true,
             TViewButtons::BeforeFill},
+        Service(70, u"UVUTOCHView", &TDocumentViews::GetHTML_UVUTOCH),
+        Service(82, u"IZVPOLView", &TDocumentViews::GetHTML_IZVPOL),
     };
     return table;
 }
@@ -145,6 +155,8 @@ bool TDocumentViews::BuildPage(
 
 bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
 {
+    if (kind.buttons == TViewButtons::Service)
+        return RunServiceView(kind, document, info);
     info.clear();
     if (kind.buttons == TViewButtons::AfterShow)
         XLog(u"@x1"_s);
@@ -192,6 +204,26 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
             + QString::number(filledAt - builtAt) + u" мсек"_s;
     }
     return true;
+}
+
+bool TDocumentViews::RunServiceView(const TViewKind& kind, TDocument& document, QString& info)
+{
+    info.clear();
+    TDocument copy = document;
+    QString page;
+    const bool read = (this->*kind.build)(copy, page, info);
+    const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
+    if (!viewer) {
+        info = kCannotShow;
+        return false;
+    }
+    viewer->ShowHTML(copy, page);
+    viewer->Show();
+    using Button = IDocViewer::Button;
+    for (Button b : {Button::btn_LinkedFiles, Button::btn_agree, Button::btn_cancel, Button::btnCreateKORSFAKT})
+        viewer->SetButtonVisible(b, false);
+    viewer->btnCheckCMSClick();
+    return read;
 }
 
 void TDocumentViews::AddNoticeBanner(const TDocument& document, QString& page) const

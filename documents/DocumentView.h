@@ -20,8 +20,7 @@ struct TViewEnvironment
     // The own participant IDs as the data module keeps them (TDM::IDUsers).
     std::function<QString()> ownIds;
     TDocViewerFactory createViewer;
-    // The clarification-notice banner put at the top of a page whose answer is such a notice; none until
-    // the service-document forms bring it.
+    // The clarification-notice banner put at the top of a page whose answer is such a notice (PathDoc).
     std::function<void(const TDocument& document, QString& page)> noticeBanner;
 };
 
@@ -38,6 +37,9 @@ enum class TViewButtons {
     BeforeFill, // before the viewer is filled ("Отклонить" shown, "Подписать" by `agree`)
     AfterShow, // once the window shows: the legacy invoices
     None, // the viewer's own rules alone
+    // The service documents: the viewer opens even when the reader failed, with the four answer buttons
+    // hidden, and the view reports no times.
+    Service,
 };
 
 // One row of the type table.
@@ -85,12 +87,20 @@ public:
     bool GetHTML_TORG12(TDocument& document, QString& page, QString& error) const;
     // The builder of the TORG-12 5.01 seller title (type 58).
     bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
+    // The service documents: confirmations of sending (10) and receipt (11), the clarification notice (70)
+    // and the receipt notice (82). The page is the template of the document's КНД, filled even when the
+    // reader failed; the result is the reader's.
+    bool GetHTML_PDOTPR(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_PDPOL(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_IZVPOL(TDocument& document, QString& page, QString& error) const;
 
 private:
     // Fills the card from the file: path, name, size, the SHA-1 when asked and empty, the type code when 0,
     // the participants and date, the GUID when empty. False with the error text when the type stays unknown.
     bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
     bool RunView(const TViewKind& kind, TDocument& document, QString& info);
+    bool RunServiceView(const TViewKind& kind, TDocument& document, QString& info);
     void AddNoticeBanner(const TDocument& document, QString& page) const;
 
     TViewEnvironment m_env;

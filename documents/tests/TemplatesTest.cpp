@@ -4,6 +4,9 @@
 #include "Unit_FNSFormatsConverters.h"
 #include "UpdFixture.h"
 
+#include "DocumentView.h"
+#include "TempHome.h"
+
 #include "Unit_FS.h"
 
 #include <QDir>
@@ -117,11 +120,39 @@ QString RenderTovtorg(const QString& main, const QString&, bool emptyRecords)
     return page;
 }
 
+// The service documents' pages are filled by their views, which read the template named by the document's
+// КНД from the program folder; the empty records are a bare document of that КНД.
+Renderer RenderService(int type, const char* knd, const char* fixture, const char* prefix)
+{
+    return [=](const QString& main, const QString&, bool emptyRecords) {
+        TempHome home;
+        QString error;
+        const QString name = QString::fromUtf8(knd);
+        QDir().mkpath(home.path(u"Templates"_s));
+        EXPECT_TRUE(Save_Text(main, home.path(u"Templates/"_s + name + u".cpl"_s), error)) << qPrintable(error);
+        QString file = DataFile("formats", QString::fromUtf8(fixture));
+        if (emptyRecords) {
+            file = home.path(QString::fromUtf8(prefix) + u"A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D.xml"_s);
+            const QString text = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\""_s
+                + QFileInfo(file).completeBaseName() + u"\"><Документ КНД=\""_s + name + u"\"/></Файл>\r\n"_s;
+            EXPECT_TRUE(Save_Text(text, file, error));
+        }
+        TTemplates none;
+        TDocumentViews views(TViewEnvironment {&none, {}, {}, {}});
+        TDocument document;
+        document.FILETYPE = type;
+        QString page;
+        EXPECT_TRUE(views.BuildPage(file, document, page, error)) << qPrintable(error);
+        return page;
+    };
+}
+
 struct TemplateKind
 {
     const char* main; // base name of the page template
     const char* row; // base name of its row template; empty when the rows are sections of the page
     Renderer render;
+    bool simple = true; // there is a simplified variant beside it
 };
 
 // Every template the repository ships, by the renderer that fills it. A template missing here is one
@@ -136,6 +167,10 @@ const std::vector<TemplateKind>& Kinds()
         {"ACT_HTML", "", RenderAct},
         {"TORG12_HTML", "TORG12_Table_HTML", RenderTorg12},
         {"TOVTORG", "", RenderTovtorg},
+        {"1115110", "", RenderService(82, "1115110", "DP_IZVPOL_1.03.xml", "DP_IZVPOL_"), false},
+        {"1115111", "", RenderService(10, "1115111", "DP_PDOTPR_1.03.xml", "DP_PDOTPR_"), false},
+        {"1115112", "", RenderService(11, "1115112", "DP_PDPOL_1.03.xml", "DP_PDPOL_"), false},
+        {"1115113", "", RenderService(70, "1115113", "DP_UVUTOCH_1.03.xml", "DP_UVUTOCH_"), false},
     };
     return kinds;
 }
@@ -176,6 +211,8 @@ TEST(Templates, NoKeyIsLeftUnfilled)
 {
     for (const TemplateKind& kind : Kinds()) {
         for (const QString& variant : {u".cpl"_s, u".simple.cpl"_s}) {
+            if (!kind.simple && variant != u".cpl"_s)
+                continue;
             const QString main = Get_Text(TemplatesDir() + QString::fromUtf8(kind.main) + variant);
             const QString row
                 = *kind.row ? Get_Text(TemplatesDir() + QString::fromUtf8(kind.row) + variant) : QString();

@@ -6,6 +6,7 @@
 // printed, by the same page engine as the viewer, onto A4 landscape sheets as the viewer's PDF export does.
 
 #include "DocumentView.h"
+#include "ServiceDocViews.h"
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
 
     TTemplates templates;
     templates.LoadCPL(simple);
-    TDocumentViews views(TViewEnvironment {&templates, {}, {}, {}});
+    TDocumentViews views(TViewEnvironment {&templates, {}, {}, PathDoc});
     TDocument document;
     if (!answer.isEmpty())
         document.AnswerFilePath = QFileInfo(answer).absoluteFilePath();

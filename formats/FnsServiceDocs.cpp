@@ -1,0 +1,237 @@
+#include "FnsServiceDocs.h"
+
+#include "FnsXml.h"
+#include "Unit_FNSFormats.h"
+
+using namespace Qt::StringLiterals;
+using FnsXml::Node;
+
+namespace {
+
+struct THeader
+{
+    QString ИдФайл;
+    QString ВерсПрог;
+    QString ВерсФорм;
+};
+
+// Load, identifier, the Документ element; `read` gets it.
+bool ServiceFrame(const QString& fileName, const QString& prefix, THeader& header, QString& error,
+    const std::function<void(const Node& doc)>& read)
+{
+    error.clear();
+    FnsXml::Document doc;
+    if (!LoadReaderFile(fileName, doc, error))
+        return false;
+    const Node root = doc.root();
+    header.ИдФайл = root.attr(u"ИдФайл"_s);
+    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
+    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
+    if (!header.ИдФайл.startsWith(prefix)) {
+        error = u"Некорректный идентификатор файла: "_s + header.ИдФайл;
+        return false;
+    }
+    const Node document = root.find(u"Документ"_s);
+    if (!document) {
+        error = u"Не найден узел \"Документ\""_s;
+        return false;
+    }
+    read(document);
+    return true;
+}
+
+void Organization(const Node& ul, TInvoice_User& user)
+{
+    if (!ul)
+        return;
+    user.НаимОрг = ul.attr(u"НаимОрг"_s);
+    user.ИНН = ul.attr(u"ИННЮЛ"_s);
+    user.КПП = ul.attr(u"КПП"_s);
+}
+
+void Entrepreneur(const Node& ip, TInvoice_User& user)
+{
+    if (!ip)
+        return;
+    user.ИНН = ip.attr(u"ИННФЛ"_s);
+    user.СвГосРегИП = ip.attr(u"СвГосРегИП"_s);
+}
+
+Node FirstOf(const Node& parent, const QString& name, const QString& fallback)
+{
+    const Node found = parent.find(name);
+    return found ? found : parent.find(fallback);
+}
+
+// A participant of the older names (ОтпрЮЛ, ОтпрИП) or the newer ones (ЮЛ, ИП).
+void Participant(const Node& party, TInvoice_User& user)
+{
+    if (!party)
+        return;
+    user.ID = party.attr(u"ИдУчастЭДО"_s);
+    Organization(FirstOf(party, u"ОтпрЮЛ"_s, u"ЮЛ"_s), user);
+    Entrepreneur(FirstOf(party, u"ОтпрИП"_s, u"ИП"_s), user);
+}
+
+// The file block: the older ИмяПостФайла, else the block's own name attribute; the older signature element,
+// overridden by the newer one where both are there.
+void FileBlock(const Node& block, const QString& nameAttribute, const QString& signatureElement, TServiceFileInfo& file)
+{
+    if (!block)
+        return;
+    file.ИмяФайла = block.attr(u"ИмяПостФайла"_s);
+    if (file.ИмяФайла.isEmpty())
+        file.ИмяФайла = block.attr(nameAttribute);
+    file.ЭП = block.find(u"ЭЦППолФайл"_s).text();
+    if (const Node newer = block.find(signatureElement))
+        file.ЭП = newer.text();
+}
+
+QString Time(QString text)
+{
+    return text.replace(u'.', u':');
+}
+
+void Signer(const Node& doc, TInvoice_User& signer, bool positionFallback)
+{
+    const Node p = doc.find(u"Подписант"_s);
+    if (!p)
+        return;
+    signer.Должн = p.attr(u"Должность"_s);
+    if (positionFallback && signer.Должн.isEmpty())
+        signer.Должн = p.attr(u"Должн"_s);
+    const Node fio = p.find(u"ФИО"_s);
+    if (!fio)
+        return;
+    signer.Фамилия = fio.attr(u"Фамилия"_s);
+    signer.Имя = fio.attr(u"Имя"_s);
+    signer.Отчество = fio.attr(u"Отчество"_s);
+    signer.FullName
+        = (signer.Фамилия.trimmed() + u' ' + signer.Имя.trimmed() + u' ' + signer.Отчество.trimmed()).trimmed();
+}
+
+void ReceivingParticipant(const Node& doc, TInvoice_User& user)
+{
+    const Node uch = doc.find(u"УчастЭДО"_s);
+    if (!uch)
+        return;
+    user.ID = uch.attr(u"ИдУчастЭДО"_s);
+    Organization(uch.find(u"ЮЛ"_s), user);
+    Entrepreneur(uch.find(u"ИП"_s), user);
+}
+
+void ReceivedFile(const Node& block, TServiceFileInfo& file)
+{
+    if (!block)
+        return;
+    file.Дата = block.attr(u"ДатаПол"_s);
+    file.Время = Time(block.attr(u"ВремяПол"_s));
+    FileBlock(block.find(u"СведПолФайл"_s), u"ИмяПолФайла"_s, u"ЭППолФайл"_s, file);
+}
+
+void Operator(const Node& doc, TInvoice_User& user)
+{
+    const Node op = doc.find(u"ОперЭДО"_s);
+    if (!op)
+        return;
+    user.ID = op.attr(u"ИдОперЭДО"_s);
+    Organization(op, user);
+}
+
+} // namespace
+
+bool DP_IZVPOL_Read(const QString& fileName, TIZVPOLInfo& rec, QString& error)
+{
+    rec = TIZVPOLInfo();
+    THeader h;
+    const bool ok = ServiceFrame(fileName, u"DP_IZVPOL_"_s, h, error, [&rec](const Node& doc) {
+        rec.КНД = doc.attr(u"КНД"_s);
+        ReceivingParticipant(doc, rec.УчастЭДО);
+        ReceivedFile(doc.find(u"СвИзвПолуч"_s), rec.Файл);
+        if (const Node sender = doc.find(u"ОтпрДок"_s)) {
+            rec.ОтпрДок.ID = sender.attr(u"ИдУчастЭДО"_s);
+            Organization(FirstOf(sender, u"ОперЭДО"_s, u"ЮЛ"_s), rec.ОтпрДок);
+            Entrepreneur(sender.find(u"ИП"_s), rec.ОтпрДок);
+        }
+        Signer(doc, rec.Подписант, true);
+    });
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    return ok;
+}
+
+namespace {
+
+// The two operator confirmations; `sent` for the confirmation of the sending date.
+bool ReadConfirmation(const QString& fileName, const QString& prefix, bool sent, TPDPOLInfo& rec, QString& error)
+{
+    rec = TPDPOLInfo();
+    THeader h;
+    const bool ok = ServiceFrame(fileName, prefix, h, error, [&rec, sent](const Node& doc) {
+        rec.КНД = doc.attr(u"КНД"_s);
+        Operator(doc, rec.ОперЭДО);
+        if (const Node c = doc.find(u"СведПодтв"_s)) {
+            if (sent) {
+                rec.Файл.Дата = c.attr(u"ДатаОтпр"_s);
+                rec.Файл.Время = Time(c.attr(u"ВремяОтпр"_s));
+                FileBlock(c.find(u"СведОтпрФайл"_s), u"ИмяОтпрФайла"_s, u"ЭПОтпрФайл"_s, rec.Файл);
+            } else {
+                // One of the two is there: the older format confirms by the sending date.
+                rec.Файл.Дата = c.attr(u"ДатаОтпр"_s) + c.attr(u"ДатаПол"_s);
+                rec.Файл.Время = Time(c.attr(u"ВремяОтпр"_s) + c.attr(u"ВремяПол"_s));
+                if (const Node block = c.find(u"СведОтпрФайл"_s))
+                    FileBlock(block, u"ИмяОтпрФайла"_s, u"ЭПОтпрФайл"_s, rec.Файл);
+                else
+                    FileBlock(c.find(u"СведПолФайл"_s), u"ИмяПолФайла"_s, u"ЭППолФайл"_s, rec.Файл);
+            }
+        }
+        if (sent) {
+            Participant(doc.find(u"СвОтпрДок"_s), rec.ОтпрДок);
+            Participant(doc.find(u"СвПолДок"_s), rec.ПолДок);
+        } else {
+            Participant(FirstOf(doc, u"ОтпрДок"_s, u"СвОтпрДок"_s), rec.ОтпрДок);
+            Participant(FirstOf(doc, u"ПолДок"_s, u"СвПолДок"_s), rec.ПолДок);
+        }
+        Signer(doc, rec.Подписант, !sent);
+    });
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    return ok;
+}
+
+} // namespace
+
+bool DP_PDPOL_Read(const QString& fileName, TPDPOLInfo& rec, QString& error)
+{
+    return ReadConfirmation(fileName, u"DP_PDPOL_"_s, false, rec, error);
+}
+
+bool DP_PDOTPR_Read(const QString& fileName, TPDOTPRInfo& rec, QString& error)
+{
+    return ReadConfirmation(fileName, u"DP_PDOTPR_"_s, true, rec, error);
+}
+
+bool DP_UVUTOCH_Read(const QString& fileName, TUVUTOCHInfo& rec, QString& error)
+{
+    rec = TUVUTOCHInfo();
+    THeader h;
+    const bool ok = ServiceFrame(fileName, u"DP_UVUTOCH_"_s, h, error, [&rec](const Node& doc) {
+        rec.КНД = doc.attr(u"КНД"_s);
+        ReceivingParticipant(doc, rec.УчастЭДО);
+        const Node block = doc.find(u"СвУведУточ"_s);
+        ReceivedFile(block, rec.Файл);
+        rec.ТекстУведУточ = block.find(u"ТекстУведУточ"_s).text();
+        if (const Node sender = doc.find(u"ОтпрДок"_s)) {
+            rec.ОтпрДок.ID = sender.attr(u"ИдУчастЭДО"_s);
+            Organization(sender.find(u"ЮЛ"_s), rec.ОтпрДок);
+            Entrepreneur(sender.find(u"ИП"_s), rec.ОтпрДок);
+        }
+        Signer(doc, rec.Подписант, true);
+    });
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    return ok;
+}
