@@ -18,9 +18,11 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlversion.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -142,6 +144,49 @@ constexpr XsdEntry kXsdList[] = {
     {u"TK_SP_", u"TK_SP_1_896_00_05_01_01.xsd"},
     {u"TK_UO_", u"TK_UO_1_894_02_05_01_01.xsd"},
 };
+
+// A published schema name: the form (prefix, КНД part and title number) and the three numbers of its
+// revision, "ON_KORSCHFDOPPR_1_996_01_" and 5, 1, 3.
+struct SchemaRevision
+{
+    QString form;
+    std::array<int, 3> revision {};
+};
+
+std::optional<SchemaRevision> revisionOf(const QString& fileName)
+{
+    static const QRegularExpression re(
+        u"^(.+_)([0-9]+)_([0-9]+)_([0-9]+)\\.xsd$"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return SchemaRevision {m.captured(1), {m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()}};
+}
+
+bool sameForm(const QString& a, const QString& b)
+{
+    const std::optional<SchemaRevision> x = revisionOf(a);
+    const std::optional<SchemaRevision> y = revisionOf(b);
+    return x && y && x->form.compare(y->form, Qt::CaseInsensitive) == 0;
+}
+
+// The newest revision in the folder of the form that `listedName` is a revision of; empty when none.
+QString newestRevision(const QString& folder, const QString& listedName)
+{
+    const std::optional<SchemaRevision> listed = revisionOf(listedName);
+    if (!listed)
+        return {};
+    QString best;
+    std::array<int, 3> bestRevision {-1, -1, -1};
+    for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
+        const std::optional<SchemaRevision> r = revisionOf(name);
+        if (r && r->form.compare(listed->form, Qt::CaseInsensitive) == 0 && r->revision > bestRevision) {
+            best = name;
+            bestRevision = r->revision;
+        }
+    }
+    return best.isEmpty() ? QString() : folder + best;
+}
 
 // ---- compiled schemas --------------------------------------------------------------------------------------
 
@@ -381,6 +426,27 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
                 xsdPath = candidate;
                 return true;
             }
+        }
+    }
+
+    // The list names one revision per form. When none of the listed files of this ИдФайл is there, the
+    // newest revision present of the same form stands for it, also in place of an older revision that
+    // the caller passes: an older one refuses what the newer ones allow (the 20 % rate of a УКД).
+    QString listed;
+    bool listedPresent = false;
+    for (const XsdEntry& entry : kXsdList) {
+        if (!ident.contains(QString::fromUtf16(entry.key)))
+            continue;
+        if (listed.isEmpty())
+            listed = QString::fromUtf16(entry.file);
+        listedPresent = listedPresent || fileExists(folder + QString::fromUtf16(entry.file));
+    }
+    if (!listed.isEmpty() && !listedPresent) {
+        const QString newest = newestRevision(folder, listed);
+        const bool callerOwn = fileExists(xsdPath) && !sameForm(QFileInfo(xsdPath).fileName(), listed);
+        if (!newest.isEmpty() && !callerOwn) {
+            xsdPath = newest;
+            return true;
         }
     }
 

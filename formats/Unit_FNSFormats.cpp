@@ -27,6 +27,14 @@ quint8 smallInt(const QString& text, quint8 fallback)
     return ok && value >= 0 && value <= 255 ? quint8(value) : fallback;
 }
 
+// The issuer of the signer's registration or power of attorney; the УКД titles name the attribute
+// ГосРегИППодп.
+QString IssuerOf(const Node& person)
+{
+    const QString value = person.attr(u"ГосРегИПВыдДов"_s);
+    return value.isEmpty() ? person.attr(u"ГосРегИППодп"_s) : value;
+}
+
 } // namespace
 
 void AddToList(TOptList& list, const QString& value)
@@ -252,7 +260,7 @@ void GetSigner_SCHF(const Node& podpisant, TSCHF_Signers& signer)
     signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
     signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
     if (const Node n = podpisant.find(u"ФЛ"_s)) {
-        signer.ФЛ.ГосРегИПВыдДов = n.attr(u"ГосРегИПВыдДов"_s);
+        signer.ФЛ.ГосРегИПВыдДов = IssuerOf(n);
         signer.ФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
         signer.ФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
         GetPerson(n.find(u"ФИО"_s), signer.ФЛ.ФИО);
@@ -264,7 +272,7 @@ void GetSigner_SCHF(const Node& podpisant, TSCHF_Signers& signer)
         GetPerson(n.find(u"ФИО"_s), signer.ИП.ФИО);
     }
     if (const Node n = podpisant.find(u"ЮЛ"_s)) {
-        signer.ЮЛ.ГосРегИПВыдДов = n.attr(u"ГосРегИПВыдДов"_s);
+        signer.ЮЛ.ГосРегИПВыдДов = IssuerOf(n);
         signer.ЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
         signer.ЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
         signer.ЮЛ.Должн = n.attr(u"Должн"_s);
@@ -504,7 +512,12 @@ void AddIField(const Out& parent, const TInformationField& field)
     }
 }
 
-void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer)
+namespace {
+
+// `personIssuer` and `orgIssuer` name the attribute of the issuer of the signer's registration or power
+// of attorney under ФЛ and ЮЛ; an empty name writes none.
+void WriteSigners(
+    const Out& title, const std::vector<TSCHF_Signers>& signers, const QString& personIssuer, const QString& orgIssuer)
 {
     for (const TSCHF_Signers& s : signers) {
         const Out p = title.add(u"Подписант"_s);
@@ -514,8 +527,8 @@ void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, boo
         p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
             const Out n = p.add(u"ФЛ"_s);
-            if (withIssuer)
-                n.opt(u"ГосРегИПВыдДов"_s, s.ФЛ.ГосРегИПВыдДов, 1, 100);
+            if (!personIssuer.isEmpty())
+                n.opt(personIssuer, s.ФЛ.ГосРегИПВыдДов, 1, 100);
             n.exact(u"ИННФЛ"_s, s.ФЛ.ИННФЛ, 12);
             n.opt(u"ИныеСвед"_s, s.ФЛ.ИныеСвед, 1, 255);
             AddPerson(n, s.ФЛ.ФИО);
@@ -529,7 +542,8 @@ void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, boo
         }
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
             const Out n = p.add(u"ЮЛ"_s);
-            n.opt(u"ГосРегИПВыдДов"_s, s.ЮЛ.ГосРегИПВыдДов, 1, 100);
+            if (!orgIssuer.isEmpty())
+                n.opt(orgIssuer, s.ЮЛ.ГосРегИПВыдДов, 1, 100);
             n.set(u"ИННЮЛ"_s, s.ЮЛ.ИННЮЛ);
             n.nonEmpty(u"НаимОрг"_s, s.ЮЛ.НаимОрг);
             n.set(u"Должн"_s, s.ЮЛ.Должн);
@@ -537,6 +551,19 @@ void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, boo
             AddPerson(n, s.ЮЛ.ФИО);
         }
     }
+}
+
+} // namespace
+
+void AddSigners(const Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer)
+{
+    const QString issuer = u"ГосРегИПВыдДов"_s;
+    WriteSigners(title, signers, withIssuer ? issuer : QString(), issuer);
+}
+
+void AddSignersAs(const Out& title, const std::vector<TSCHF_Signers>& signers, const QString& issuerAttribute)
+{
+    WriteSigners(title, signers, issuerAttribute, issuerAttribute);
 }
 
 // ---- other routines --------------------------------------------------------------------------------------

@@ -294,6 +294,8 @@ void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFD
 void AddAddress(const FnsXml::Out& party, const TAddress_Info& address);
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
 void AddSigners(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer);
+// The same with the issuer attribute under its title's own name (none when empty), for ФЛ and ЮЛ alike.
+void AddSignersAs(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, const QString& issuerAttribute);
 // Nothing unless the party names someone; then every kind that is set, so a party with two kinds gives
 // both (the published schemas allow one: the callers' schema check refuses such a file).
 void AddUser_TOVTORG(const FnsXml::Out& parent, const QString& elementName, const TTOVTORGPR_User& user);

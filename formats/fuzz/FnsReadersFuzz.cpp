@@ -6,6 +6,7 @@
 
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
+#include "FnsUkd501.h"
 #include "FnsUpd501.h"
 #include "UNIT_XML.h"
 
@@ -51,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ON_SFAKT_Read(input, invoice, error);
     TKorInvoiceInfo correction;
     ON_KORSFAKT_Read(input, correction, error);
+    TKORSCHFDOPPR ukd;
+    if (KORSCHFDOPPR_Read(input, ukd, error)) {
+        ukd.ИдФайл = u"ON_KORSCHFDOPPR_"_s + ukd.ИдФайл;
+        const QString output = workDir().path() + u"/ukd.xml"_s;
+        if (KORSCHFDOPPR_Save(output, ukd, error)) {
+            TKORSCHFDOPPR again;
+            if (!KORSCHFDOPPR_Read(output, again, error))
+                __builtin_trap();
+        }
+    }
+    TKORSCHFDOPPOK ukdBuyer;
+    KORSCHFDOPPOK_Read(input, ukdBuyer, error);
 
     TSCHFDOPPOK buyer;
     if (ON_SCHFDOPPOK_Read(input, buyer, error)) {

@@ -118,6 +118,40 @@ TEST(FindXSD, OrderOfTheCandidates)
     }
 }
 
+TEST(FindXSD, NewestRevisionWhenTheListedOneIsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList schemas;
+        QString caller;
+        bool found;
+        QString expected;
+    };
+    const QString r1 = u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s;
+    const QString r3 = u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s;
+    const QString r10 = u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_10.xsd"_s;
+    const QString buyer = u"xsd/ON_KORSCHFDOPPOK_1_996_02_05_01_09.xsd"_s;
+    const Case cases[] = {
+        {"older_revision_from_the_caller_gives_way", {r1, r3}, r1, true, r3},
+        {"no_caller", {r1, r3, buyer}, {}, true, r3},
+        {"revisions_compared_as_numbers", {r3, r10}, u"xsd/missing.xsd"_s, true, r10},
+        {"a_schema_of_the_callers_own_still_wins", {r3, u"xsd/caller.xsd"_s}, u"xsd/caller.xsd"_s, true,
+            u"xsd/caller.xsd"_s},
+        {"another_form_does_not_stand_in", {buyer}, {}, false, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        for (const QString& f : c.schemas)
+            touch(home.path(f));
+        const QString doc = writeCp1251Xml(home, u"doc.xml"_s, header(kKor, {}, u"5.01"_s));
+        QString path = c.caller.isEmpty() ? QString() : home.path(c.caller);
+        EXPECT_EQ(FindXSD(doc, path), c.found);
+        EXPECT_EQ(path, home.path(c.expected));
+    }
+}
+
 TEST(CheckXML, ValidDocumentAndTheStepsLogged)
 {
     QV_NEEDS_SHARED_DATA();

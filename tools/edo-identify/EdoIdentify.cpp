@@ -3,6 +3,7 @@
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
 #include "FnsTorg12.h"
+#include "FnsUkd501.h"
 #include "FnsUpd501.h"
 #include "UNIT_XML.h"
 
@@ -80,6 +81,25 @@ const std::vector<Reader>& readers()
                 if (!TOVTORGPOK_Read(file, r, error))
                     return readFailure(error);
                 return u"ответ грузополучателя на "_s + r.ИдДокПТПр.ИдФайлИнфПр + u", подписантов "_s
+                    + QString::number(r.Подписант.size());
+            }},
+        {{25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188},
+            [](const QString& file) {
+                TKORSCHFDOPPR r;
+                QString error;
+                if (!KORSCHFDOPPR_Read(file, r, error))
+                    return readFailure(error);
+                return u"УКД № "_s + r.СвКСчФ.НомерКСчФ + u" от "_s + r.СвКСчФ.ДатаКСчФ + u", строк "_s
+                    + QString::number(r.ТаблКСчФ.СведТов.size()) + u", увеличение "_s
+                    + r.ТаблКСчФ.ВсегоУвел.СтТовУчНалВсего + u", уменьшение "_s + r.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего;
+            }},
+        {{27, 29, 167, 169, 177, 179, 187, 189},
+            [](const QString& file) {
+                TKORSCHFDOPPOK r;
+                QString error;
+                if (!KORSCHFDOPPOK_Read(file, r, error))
+                    return readFailure(error);
+                return u"ответ покупателя на "_s + r.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
                     + QString::number(r.Подписант.size());
             }},
         {{1, 3},

@@ -1,0 +1,589 @@
+#include "FnsUkd501.h"
+
+#include "Unit_Functions.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+using FnsXml::Node;
+using FnsXml::Out;
+
+namespace {
+
+// ---- numbers ---------------------------------------------------------------------------------------------
+
+// A decimal as an integer of units of 10^-scale, so that differences are exact: the rounding to kopecks
+// then sees the digits as they were written, not a binary neighbour of them.
+struct Decimal
+{
+    __int128 units = 0;
+    int scale = 0;
+};
+
+constexpr int kMaxScale = 18;
+
+std::optional<Decimal> ParseDecimal(const QString& text)
+{
+    static const QRegularExpression re(u"^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"_s);
+    const QRegularExpressionMatch m = re.match(QString(text).replace(u',', u'.'));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString whole = m.captured(2);
+    const QString fraction = m.captured(3);
+    if ((whole + fraction).isEmpty() || whole.size() > 20 || fraction.size() > kMaxScale)
+        return std::nullopt;
+    Decimal d;
+    d.scale = int(fraction.size());
+    for (const QChar c : whole + fraction)
+        d.units = d.units * 10 + (c.unicode() - u'0');
+    if (m.captured(1) == u"-"_s)
+        d.units = -d.units;
+    return d;
+}
+
+__int128 Scaled(const Decimal& d, int scale)
+{
+    __int128 units = d.units;
+    for (int i = d.scale; i < scale; ++i)
+        units *= 10;
+    return units;
+}
+
+QString DecimalText(__int128 units, int scale)
+{
+    const bool negative = units < 0;
+    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-units) : units;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (digits.size() <= scale)
+        digits.prepend(u'0');
+    if (scale > 0)
+        digits.insert(digits.size() - scale, u'.');
+    return negative ? u'-' + digits : digits;
+}
+
+// A value that counts: a number other than -1.
+std::optional<Decimal> Present(const QString& text)
+{
+    const std::optional<Decimal> d = ParseDecimal(text);
+    if (!d)
+        return std::nullopt;
+    if (Scaled(*d, kMaxScale) == -Scaled(Decimal {1, 0}, kMaxScale))
+        return std::nullopt;
+    return d;
+}
+
+// Rounded to kopecks, halves upward, in the shortest form: "12.5", "2", "-2.35".
+QString RoundedShortest(__int128 units, int scale)
+{
+    QString text = RoundHalfUp(DecimalText(units, scale), 2);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == u"-0"_s ? u"0"_s : text;
+}
+
+// ---- seller title: reading -------------------------------------------------------------------------------
+
+void ReadPairs(const Node& parent, const QString& elementName, TOptList& ids, TOptList& values)
+{
+    for (const Node& t : parent.children(elementName)) {
+        AddToList(ids, t.attr(u"Идентиф"_s));
+        AddToList(values, t.attr(u"Значен"_s));
+    }
+}
+
+// The text of the amount child, else that of the "без …" child; empty when neither is there.
+QString AmountOrWithout(const Node& parent, const QString& amount, const QString& without)
+{
+    if (const Node n = parent.child(amount))
+        return n.text();
+    return parent.child(without).text();
+}
+
+void GetExtension1(const Node& n, TSCHFDOPPR_Extension1& ext)
+{
+    if (!n)
+        return;
+    ext.ИдГосКон = n.attr(u"ИдГосКон"_s);
+    ext.НаимОКВ = n.attr(u"НаимОКВ"_s);
+    ext.КурсВал = n.attr(u"КурсВал"_s);
+}
+
+void ReadInvoices(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
+{
+    info.НомерКСчФ = sv.attr(u"НомерКСчФ"_s);
+    info.ДатаКСчФ = sv.attr(u"ДатаКСчФ"_s);
+    info.КодОКВ = sv.attr(u"КодОКВ"_s);
+    info.СчФ.clear();
+    for (const Node& n : sv.children(u"СчФ"_s)) {
+        TKorInvoicesInfo invoice;
+        invoice.НомерСчФ = n.attr(u"НомерСчФ"_s);
+        invoice.ДатаСчФ = n.attr(u"ДатаСчФ"_s);
+        for (const Node& fix : n.children(u"ИспрСчФ"_s)) {
+            AddToList(invoice.НомИспрСчФ, fix.attr(u"НомИспрСчФ"_s));
+            AddToList(invoice.ДатаИспрСчФ, fix.attr(u"ДатаИспрСчФ"_s));
+        }
+        info.СчФ.push_back(std::move(invoice));
+    }
+}
+
+void ReadChanges(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
+{
+    if (const Node n = sv.child(u"ИспрКСчФ"_s)) {
+        info.НомИспрКСчФ = n.attr(u"НомИспрКСчФ"_s);
+        info.ДатаИспрКСчФ = n.attr(u"ДатаИспрКСчФ"_s);
+    }
+}
+
+// The four cost attributes of СтТовБезНДС and СтТовУчНал.
+void ReadCost(const Node& n, XString3& value)
+{
+    if (!n)
+        return;
+    value.До = n.attr(u"СтоимДоИзм"_s);
+    value.После = n.attr(u"СтоимПослеИзм"_s);
+    value.Увел = n.attr(u"СтоимУвел"_s);
+    value.Ум = n.attr(u"СтоимУм"_s);
+}
+
+void ReadDifference(const Node& n, XString3& value)
+{
+    if (!n)
+        return;
+    if (const Node up = n.child(u"СумУвел"_s))
+        value.Увел = up.text();
+    if (const Node down = n.child(u"СумУм"_s))
+        value.Ум = down.text();
+}
+
+void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
+{
+    item.НомСтр = n.attr(u"НомСтр"_s);
+    item.НаимТов = n.attr(u"НаимТов"_s);
+    item.ОКЕИ_Тов = {n.attr(u"ОКЕИ_ТовДо"_s), n.attr(u"ОКЕИ_ТовПосле"_s)};
+    item.КолТов = {n.attr(u"КолТовДо"_s), n.attr(u"КолТовПосле"_s)};
+    item.ЦенаТов = {n.attr(u"ЦенаТовДо"_s), n.attr(u"ЦенаТовПосле"_s)};
+    item.НалСт = {n.attr(u"НалСтДо"_s), n.attr(u"НалСтПосле"_s)};
+    ReadCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
+    item.Акциз.До = AmountOrWithout(n.child(u"АкцизДо"_s), u"СумАкциз"_s, u"БезАкциз"_s);
+    item.Акциз.После = AmountOrWithout(n.child(u"АкцизПосле"_s), u"СумАкциз"_s, u"БезАкциз"_s);
+    item.Акциз.Ум.clear();
+    item.Акциз.Увел.clear();
+    item.СумНал = {};
+    ReadDifference(n.child(u"АкцизРазн"_s), item.Акциз);
+    item.СумНал.До = AmountOrWithout(n.child(u"СумНалДо"_s), u"СумНДС"_s, u"БезНДС"_s);
+    item.СумНал.После = AmountOrWithout(n.child(u"СумНалПосле"_s), u"СумНДС"_s, u"БезНДС"_s);
+    ReadDifference(n.child(u"СумНалРазн"_s), item.СумНал);
+    ReadCost(n.child(u"СтТовУчНал"_s), item.СтТовУчНал);
+    item.Идентиф.reset();
+    item.Значен.reset();
+    ReadPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
+    item.КорСчДебет.clear();
+    item.КорСчКредит.clear();
+    if (const Node ext = n.child(u"ДопСведТов"_s)) {
+        item.КорСчДебет = ext.attr(u"КорСчДебет"_s);
+        item.КорСчКредит = ext.attr(u"КорСчКредит"_s);
+    }
+}
+
+void GetSumDelta(const Node& n, TSumDelta& sum)
+{
+    if (!n)
+        return;
+    sum.СтТовБезНДСВсего = n.attr(u"СтТовБезНДСВсего"_s);
+    sum.СтТовУчНалВсего = n.attr(u"СтТовУчНалВсего"_s);
+    sum.СумНал = AmountOrWithout(n.child(u"СумНал"_s), u"СумНДС"_s, u"БезНДС"_s);
+}
+
+void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
+{
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.Функция = doc.attr(u"Функция"_s);
+    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
+    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
+    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
+    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+
+    if (const Node sv = doc.child(u"СвКСчФ"_s)) {
+        TKORSCHFDOPPR_InvoiceInfo& info = rec.СвКСчФ;
+        ReadInvoices(sv, info);
+        ReadChanges(sv, info);
+        GetUserInfo_SCHFDOPPR(sv.child(u"СвПрод"_s), info.СвПрод);
+        GetUserInfo_SCHFDOPPR(sv.child(u"СвПокуп"_s), info.СвПокуп);
+        GetExtension1(sv.child(u"ДопСвФХЖ1"_s), info.ДопСвФХЖ1);
+        GetIField(sv.child(u"ИнфПолФХЖ1"_s), info.ИнфПолФХЖ1);
+    }
+    if (const Node table = doc.child(u"ТаблКСчФ"_s)) {
+        TKORSCHFDOPPR_InvoiceTable& t = rec.ТаблКСчФ;
+        GetSumDelta(table.child(u"ВсегоУвел"_s), t.ВсегоУвел);
+        GetSumDelta(table.child(u"ВсегоУм"_s), t.ВсегоУм);
+        t.СведТов.clear();
+        for (const Node& row : table.children(u"СведТов"_s)) {
+            TKORSCHFDOPPR_Item item;
+            GetInvoiceTableItem(row, item);
+            t.СведТов.push_back(std::move(item));
+        }
+    }
+    if (const Node n = doc.child(u"СодФХЖ3"_s)) {
+        TKORSCHFDOPPR_onFact3& f = rec.СодФХЖ3;
+        f.ИныеСвИзмСтоим = n.attr(u"ИныеСвИзмСтоим"_s);
+        f.ПередатДокум = n.attr(u"ПередатДокум"_s);
+        f.СодОпер = n.attr(u"СодОпер"_s);
+        f.ДатаНапр = n.attr(u"ДатаНапр"_s);
+        f.ОснКор.clear();
+        for (const Node& b : n.children(u"ОснКор"_s))
+            f.ОснКор.push_back(
+                {b.attr(u"НаимОсн"_s), b.attr(u"НомОсн"_s), b.attr(u"ДатаОсн"_s), b.attr(u"ДопСвОсн"_s)});
+    }
+    GetSignersArray(doc, rec.Подписант);
+}
+
+bool ReadSeller(const QString& fileName, TKORSCHFDOPPR& rec, QString& error)
+{
+    return ReadTitleFrame(fileName, u"Документ"_s, rec, error, [&rec](const Node& doc) { ReadDocument(doc, rec); });
+}
+
+// ---- seller title: writing -------------------------------------------------------------------------------
+
+void AddExtension1(const Out& parent, const TSCHFDOPPR_Extension1& ext)
+{
+    if ((ext.ИдГосКон + ext.НаимОКВ + ext.КурсВал).trimmed().isEmpty())
+        return;
+    const Out n = parent.add(u"ДопСвФХЖ1"_s);
+    n.nonEmpty(u"ИдГосКон"_s, ext.ИдГосКон);
+    n.nonEmpty(u"НаимОКВ"_s, ext.НаимОКВ);
+    n.nonEmpty(u"КурсВал"_s, ext.КурсВал);
+}
+
+void AddInvoiceInfo(const Out& doc, const TKORSCHFDOPPR_InvoiceInfo& info)
+{
+    const Out sv = doc.add(u"СвКСчФ"_s);
+    sv.set(u"НомерКСчФ"_s, info.НомерКСчФ);
+    sv.set(u"ДатаКСчФ"_s, info.ДатаКСчФ);
+    sv.set(u"КодОКВ"_s, info.КодОКВ);
+    for (const TKorInvoicesInfo& invoice : info.СчФ) {
+        const Out n = sv.add(u"СчФ"_s);
+        n.set(u"НомерСчФ"_s, invoice.НомерСчФ);
+        n.set(u"ДатаСчФ"_s, invoice.ДатаСчФ);
+        if (HaveCount(invoice.НомИспрСчФ)) {
+            for (qsizetype i = 0; i < invoice.НомИспрСчФ->size(); ++i) {
+                const Out fix = n.add(u"ИспрСчФ"_s);
+                fix.set(u"НомИспрСчФ"_s, invoice.НомИспрСчФ->at(i));
+                fix.set(u"ДатаИспрСчФ"_s,
+                    invoice.ДатаИспрСчФ && i < invoice.ДатаИспрСчФ->size() ? invoice.ДатаИспрСчФ->at(i) : QString());
+            }
+        }
+    }
+    if (!info.НомИспрКСчФ.isEmpty()) {
+        const Out fix = sv.add(u"ИспрКСчФ"_s);
+        fix.set(u"НомИспрКСчФ"_s, info.НомИспрКСчФ);
+        fix.set(u"ДатаИспрКСчФ"_s, info.ДатаИспрКСчФ);
+    }
+    AddUser(sv, u"СвПрод"_s, info.СвПрод);
+    AddUser(sv, u"СвПокуп"_s, info.СвПокуп);
+    AddExtension1(sv, info.ДопСвФХЖ1);
+    AddIField(sv, info.ИнфПолФХЖ1);
+}
+
+// An amount child, or the "без …" child with its text when the value is empty or that text.
+void AddAmountOrWithout(
+    const Out& parent, const QString& amount, const QString& without, const QString& withoutText, const QString& value)
+{
+    if (!value.isEmpty() && value != withoutText)
+        parent.add(amount).setText(ToXmlMoney(value));
+    else
+        parent.add(without).setText(withoutText);
+}
+
+// The decrease when there is one, else the increase (".00" when that is empty too).
+void AddDifference(const Out& parent, const QString& elementName, const XString3& value)
+{
+    const Out n = parent.add(elementName);
+    if (!value.Ум.isEmpty())
+        n.add(u"СумУм"_s).setText(ToXmlMoney(value.Ум));
+    else
+        n.add(u"СумУвел"_s).setText(ToXmlMoney(value.Увел));
+}
+
+void AddMoneyIfSet(const Out& n, const QString& name, const QString& value)
+{
+    if (!value.isEmpty())
+        n.set(name, ToXmlMoney(value));
+}
+
+void AddItem(const Out& table, const TKORSCHFDOPPR_Item& item)
+{
+    const Out n = table.add(u"СведТов"_s);
+    n.set(u"НомСтр"_s, item.НомСтр);
+    n.set(u"НаимТов"_s, item.НаимТов);
+    n.nonEmpty(u"ОКЕИ_ТовДо"_s, item.ОКЕИ_Тов.До);
+    n.nonEmpty(u"ОКЕИ_ТовПосле"_s, item.ОКЕИ_Тов.После);
+    AddMoneyIfSet(n, u"КолТовДо"_s, item.КолТов.До);
+    AddMoneyIfSet(n, u"КолТовПосле"_s, item.КолТов.После);
+    AddMoneyIfSet(n, u"ЦенаТовДо"_s, item.ЦенаТов.До);
+    AddMoneyIfSet(n, u"ЦенаТовПосле"_s, item.ЦенаТов.После);
+    n.set(u"НалСтДо"_s, item.НалСт.До);
+    n.set(u"НалСтПосле"_s, item.НалСт.После);
+
+    const XString3& net = item.СтТовБезНДС;
+    if (!(net.До + net.После).isEmpty()) {
+        const Out c = n.add(u"СтТовБезНДС"_s);
+        c.set(u"СтоимДоИзм"_s, ToXmlMoney(net.До));
+        c.set(u"СтоимПослеИзм"_s, ToXmlMoney(net.После));
+        AddMoneyIfSet(c, u"СтоимУвел"_s, net.Увел);
+        AddMoneyIfSet(c, u"СтоимУм"_s, net.Ум);
+    }
+    const QString noExcise = u"без акциза"_s;
+    AddAmountOrWithout(n.add(u"АкцизДо"_s), u"СумАкциз"_s, u"БезАкциз"_s, noExcise, item.Акциз.До);
+    AddAmountOrWithout(n.add(u"АкцизПосле"_s), u"СумАкциз"_s, u"БезАкциз"_s, noExcise, item.Акциз.После);
+    AddDifference(n, u"АкцизРазн"_s, item.Акциз);
+    const QString noTax = u"без НДС"_s;
+    AddAmountOrWithout(n.add(u"СумНалДо"_s), u"СумНДС"_s, u"БезНДС"_s, noTax, item.СумНал.До);
+    AddAmountOrWithout(n.add(u"СумНалПосле"_s), u"СумНДС"_s, u"БезНДС"_s, noTax, item.СумНал.После);
+    AddDifference(n, u"СумНалРазн"_s, item.СумНал);
+
+    const XString3& gross = item.СтТовУчНал;
+    const Out c = n.add(u"СтТовУчНал"_s);
+    c.set(u"СтоимДоИзм"_s, ToXmlMoney(gross.До));
+    c.set(u"СтоимПослеИзм"_s, ToXmlMoney(gross.После));
+    AddMoneyIfSet(c, u"СтоимУм"_s, gross.Ум);
+    AddMoneyIfSet(c, u"СтоимУвел"_s, gross.Увел);
+
+    AddTextPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
+    if (!(item.КорСчДебет + item.КорСчКредит).isEmpty()) {
+        const Out ext = n.add(u"ДопСведТов"_s);
+        ext.nonEmpty(u"КорСчДебет"_s, item.КорСчДебет);
+        ext.nonEmpty(u"КорСчКредит"_s, item.КорСчКредит);
+    }
+}
+
+void AddSumDelta(const Out& table, const QString& elementName, const TSumDelta& sum)
+{
+    if (sum.СтТовУчНалВсего.isEmpty())
+        return;
+    const Out n = table.add(elementName);
+    n.set(u"СтТовБезНДСВсего"_s, ToXmlMoney(sum.СтТовБезНДСВсего));
+    n.set(u"СтТовУчНалВсего"_s, ToXmlMoney(sum.СтТовУчНалВсего));
+    const Out tax = n.add(u"СумНал"_s);
+    if (sum.СумНал.contains(u"без НДС"_s))
+        tax.add(u"БезНДС"_s).setText(u"без НДС"_s);
+    else
+        tax.add(u"СумНДС"_s).setText(ToXmlMoney(sum.СумНал));
+}
+
+void AddOnFact3(const Out& doc, const TKORSCHFDOPPR_onFact3& f)
+{
+    const Out n = doc.add(u"СодФХЖ3"_s);
+    n.nonEmpty(u"ИныеСвИзмСтоим"_s, f.ИныеСвИзмСтоим);
+    n.set(u"ПередатДокум"_s, f.ПередатДокум);
+    n.set(u"СодОпер"_s, f.СодОпер);
+    n.nonEmpty(u"ДатаНапр"_s, f.ДатаНапр);
+    for (const TBasisAdjustment& b : f.ОснКор) {
+        const Out basis = n.add(u"ОснКор"_s);
+        basis.set(u"НаимОсн"_s, b.НаимОсн.isEmpty() ? u"отсутствует"_s : b.НаимОсн);
+        basis.nonEmpty(u"НомОсн"_s, b.НомОсн);
+        basis.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
+        basis.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
+    }
+}
+
+void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
+{
+    const Out doc = root.add(u"Документ"_s);
+    doc.set(u"КНД"_s, rec.КНД);
+    doc.set(u"Функция"_s, rec.Функция);
+    if (rec.Функция != u"КСЧФ"_s) {
+        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
+        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
+    }
+    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
+    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
+    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
+    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+
+    AddInvoiceInfo(doc, rec.СвКСчФ);
+    const Out table = doc.add(u"ТаблКСчФ"_s);
+    for (const TKORSCHFDOPPR_Item& item : rec.ТаблКСчФ.СведТов)
+        AddItem(table, item);
+    AddSumDelta(table, u"ВсегоУвел"_s, rec.ТаблКСчФ.ВсегоУвел);
+    AddSumDelta(table, u"ВсегоУм"_s, rec.ТаблКСчФ.ВсегоУм);
+    AddOnFact3(doc, rec.СодФХЖ3);
+    // The УКД's own name of the issuer attribute; the УПД's ГосРегИПВыдДов is refused by its schema.
+    AddSignersAs(doc, rec.Подписант, u"ГосРегИППодп"_s);
+}
+
+// ---- buyer title -----------------------------------------------------------------------------------------
+
+void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
+{
+    rec.КНД = inf.attr(u"КНД"_s);
+    rec.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
+    rec.ВремИнфПок = inf.attr(u"ВремИнфПок"_s);
+    rec.НаимЭконСубСост = inf.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = inf.attr(u"ОснДоверОргСост"_s);
+    GetIdentificationFile(
+        inf.child(u"ИдИнфПрод"_s), rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+    const Node content = inf.child(u"СодФХЖ4"_s);
+    if (!content)
+        return;
+    TKORSCHFDOPPOKContentFactEconomicLife4& c = rec.СодФХЖ4;
+    c.НаимДокОпрПр = content.attr(u"НаимДокОпрПр"_s);
+    c.ФункцияПр = content.attr(u"ФункцияПр"_s);
+    c.НомДокИнфПр = content.attr(u"НомДокИнфПр"_s);
+    c.ДатаДокИнфПр = content.attr(u"ДатаДокИнфПр"_s);
+    if (const Node n = content.child(u"СвСоглас"_s))
+        c.СвСоглас = {n.attr(u"СодОпер"_s), n.attr(u"ДатаСоглас"_s)};
+    if (const Node n = content.child(u"ИнфПолФХЖ4"_s)) {
+        c.ИдФайлИнфПол = n.attr(u"ИдФайлИнфПол"_s);
+        ReadPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
+    }
+    GetSignersArray(inf, rec.Подписант);
+}
+
+bool ReadBuyerFile(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error)
+{
+    Free_KORSCHFDOPPOK(rec);
+    return ReadTitleFrame(fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyer(inf, rec); });
+}
+
+void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
+{
+    const Out inf = root.add(u"ИнфПок"_s);
+    inf.set(u"КНД"_s, rec.КНД);
+    inf.set(u"ДатаИнфПок"_s, rec.ДатаИнфПок);
+    inf.set(u"ВремИнфПок"_s, rec.ВремИнфПок);
+    inf.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
+    inf.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+
+    const Out id = inf.add(u"ИдИнфПрод"_s);
+    id.set(u"ИдФайлИнфПр"_s, rec.ИдИнфПрод.ИдФайлИнфПр);
+    id.set(u"ДатаФайлИнфПр"_s, rec.ИдИнфПрод.ДатаФайлИнфПр);
+    id.set(u"ВремФайлИнфПр"_s, rec.ИдИнфПрод.ВремФайлИнфПр);
+    for (const QString& sig : rec.ИдИнфПрод.ЭП)
+        id.add(u"ЭП"_s).setText(sig);
+
+    const TKORSCHFDOPPOKContentFactEconomicLife4& c = rec.СодФХЖ4;
+    const Out content = inf.add(u"СодФХЖ4"_s);
+    content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);
+    content.set(u"ФункцияПр"_s, c.ФункцияПр);
+    content.nonEmpty(u"НомДокИнфПр"_s, c.НомДокИнфПр);
+    content.set(u"ДатаДокИнфПр"_s, c.ДатаДокИнфПр);
+    const Out agreed = content.add(u"СвСоглас"_s);
+    agreed.set(u"СодОпер"_s, c.СвСоглас.СодОпер);
+    agreed.nonEmpty(u"ДатаСоглас"_s, c.СвСоглас.ДатаСоглас);
+    if (FnsXml::CharCount(c.ИдФайлИнфПол) == 36 || HaveCount(c.Идентиф)) {
+        const Out n = content.add(u"ИнфПолФХЖ4"_s);
+        n.exact(u"ИдФайлИнфПол"_s, c.ИдФайлИнфПол, 36);
+        AddTextPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
+    }
+    AddSignersAs(inf, rec.Подписант, QString());
+}
+
+} // namespace
+
+void ToXmlMoney(const QString& text, QString& result)
+{
+    result = text;
+    result.replace(u',', u'.');
+    if (result.size() > 2 && result.at(result.size() - 2) == u'.')
+        result += u'0';
+    if (!result.contains(u'.'))
+        result += u".00"_s;
+}
+
+QString ToXmlMoney(const QString& text)
+{
+    QString result;
+    ToXmlMoney(text, result);
+    return result;
+}
+
+void CallValuesXString3(XString3& value)
+{
+    value.Увел = u"0"_s;
+    value.Ум.clear();
+    const std::optional<Decimal> before = Present(value.До);
+    const std::optional<Decimal> after = Present(value.После);
+    if (before && after) {
+        const int scale = std::max(before->scale, after->scale);
+        const __int128 growth = Scaled(*after, scale) - Scaled(*before, scale);
+        if (growth > 0) {
+            value.Увел = RoundedShortest(growth, scale);
+        } else {
+            value.Ум = RoundedShortest(-growth, scale);
+            value.Увел.clear();
+        }
+    } else if (before) {
+        value.Ум = RoundedShortest(before->units, before->scale);
+        value.Увел.clear();
+    } else if (after) {
+        value.Увел = RoundedShortest(after->units, after->scale);
+    }
+}
+
+bool KORSCHFDOPPR_Read(const QString& fileName, TKORSCHFDOPPR& rec, QString& error, QStringList*)
+{
+    return ReadSeller(fileName, rec, error);
+}
+
+bool NKORSCHFDOPPR_Read(const QString& fileName, TNKORSCHFDOPPR& rec, QString& error, QStringList*)
+{
+    return ReadSeller(fileName, rec, error);
+}
+
+bool KORSCHFDOPPR_Save(const QString& fileName, const TKORSCHFDOPPR& rec, QString& error, QStringList* log)
+{
+    return WriteTitleFrame(fileName, rec, u"ON_KORSCHFDOPPR_"_s, u" @KORSCHFDOPPR_Save "_s,
+        u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, error, log, [&rec](const Out& root) { WriteDocument(root, rec); });
+}
+
+void Free_KORSCHFDOPPR(TKORSCHFDOPPR& rec)
+{
+    rec = TKORSCHFDOPPR {};
+}
+
+void Free_NKORSCHFDOPPR(TNKORSCHFDOPPR& rec)
+{
+    rec = TNKORSCHFDOPPR {};
+}
+
+bool KORSCHFDOPPOK_Read(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error, QStringList*)
+{
+    const bool ok = ReadBuyerFile(fileName, rec, error);
+    // The lists exist after every call, so a caller may read them without asking.
+    if (!rec.СодФХЖ4.Идентиф)
+        rec.СодФХЖ4.Идентиф.emplace();
+    if (!rec.СодФХЖ4.Значен)
+        rec.СодФХЖ4.Значен.emplace();
+    return ok;
+}
+
+bool NKORSCHFDOPPOK_Read(const QString& fileName, TNKORSCHFDOPPOK& rec, QString& error, QStringList* messages)
+{
+    return KORSCHFDOPPOK_Read(fileName, rec, error, messages);
+}
+
+bool KORSCHFDOPPOK_Save(const QString& fileName, const TKORSCHFDOPPOK& rec, QString& error, QStringList* log)
+{
+    return WriteTitleFrame(fileName, rec, u"ON_KORSCHFDOPPOK_"_s, u" @KORSCHFDOPPOK_Save "_s,
+        u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s, error, log, [&rec](const Out& root) { WriteBuyer(root, rec); });
+}
+
+void Free_KORSCHFDOPPOK(TKORSCHFDOPPOK& rec)
+{
+    rec = TKORSCHFDOPPOK {};
+}
+
+void Free_NKORSCHFDOPPOK(TNKORSCHFDOPPOK& rec)
+{
+    rec = TNKORSCHFDOPPOK {};
+}
