@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     TKORSCHFDOPPOK ukdBuyer;
-    KORSCHFDOPPOK_Read(input, ukdBuyer, error);
+    (void)KORSCHFDOPPOK_Read(input, ukdBuyer, error);
 
     TSCHFDOPPOK buyer;
     if (ON_SCHFDOPPOK_Read(input, buyer, error)) {
