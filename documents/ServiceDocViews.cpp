@@ -164,15 +164,15 @@ void PathDoc(const TDocument& document, QString& page)
     const QString signer = CopyStrBetween(text, u"<Подписант"_s, u"</Подписант>"_s) + u"  "_s;
     // Cut from the raw text, the notice is still XML: decoded once (CDATA opened too), then escaped, so
     // that nothing in it becomes markup of the page.
-    const QString notice
-        = LineBreaks(LegacyText::Html(LegacyText::Decode(CopyStrBetween(text, u"<ТекстУведУточ>"_s, u"</ТекстУведУточ>"_s))));
+    const QString notice = LineBreaks(
+        LegacyText::Html(LegacyText::Decode(CopyStrBetween(text, u"<ТекстУведУточ>"_s, u"</ТекстУведУточ>"_s))));
     if (notice.isEmpty())
         return;
     const auto attr = [&signer](const char16_t* name) {
         return LegacyText::Html(LegacyText::Attr(signer, QString::fromUtf16(name)));
     };
     const QString banner = u"<body><b>"_s + attr(u"Фамилия") + u' ' + attr(u"Имя") + u' ' + attr(u"Отчество") + u" ("_s
-        + attr(u"Должность") + attr(u"Должн") + u")<br>"_s + u"Уведомление об уточнении:</b><br><font color=\"red\"><b>"_s
-        + notice + u"</b></font><hr>"_s;
+        + attr(u"Должность") + attr(u"Должн") + u")<br>"_s
+        + u"Уведомление об уточнении:</b><br><font color=\"red\"><b>"_s + notice + u"</b></font><hr>"_s;
     LegacyText::Put(page, u"<body>"_s, banner);
 }

@@ -1,5 +1,5 @@
-#include "DocumentView.h"
 #include "ServiceDocViews.h"
+#include "DocumentView.h"
 
 #include "Cp1251.h"
 #include "TempHome.h"
@@ -134,8 +134,9 @@ TEST(ServiceDocViews, FillTheTemplateOfTheirKndAndHideTheAnswerButtons)
                 {u"Text"_s, u"#text#"_s}}},
         {"DP_PDPOL_1.03.xml", 11, "1115112",
             {{u"Sender.ID"_s, u"2VQ"_s}, {u"Sender.Organization"_s, u"ООО Халворн"_s},
-                {u"SourceDocRecipient.ID"_s, u"2VQ2002"_s}, {u"SourceDocRecipient.Organization.INN"_s, u"770123456789"_s},
-                {u"Signer.Family"_s, u"Козлов"_s}, {u"AppVersion"_s, u"Оператор 3.1"_s}}},
+                {u"SourceDocRecipient.ID"_s, u"2VQ2002"_s},
+                {u"SourceDocRecipient.Organization.INN"_s, u"770123456789"_s}, {u"Signer.Family"_s, u"Козлов"_s},
+                {u"AppVersion"_s, u"Оператор 3.1"_s}}},
         {"DP_PDOTPR_1.01.xml", 10, "1115111",
             {{u"FormVersion"_s, u"1.01"_s}, {u"LoadDate"_s, u"10.03.2015"_s},
                 {u"SourceDocName"_s, u"ON_SFAKT_2VQ2002_2VQ1001_20150310_5B6C7D8E"_s},
@@ -221,15 +222,16 @@ TEST(ServiceDocViews, PathDocPutsTheNoticeAtTheTopOfThePage)
         QString page;
         QString expected;
     };
-    const QString buyer = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"ON_NSCHFDOPPOK_2VQ1_2VQ2_"
-                          u"20240405_3a4b5c6d-7e8f-4a9b-8c1d-2e3f4a5b6c7d\"><Документ><ТекстУведУточ>Текст"
-                          u"</ТекстУведУточ></Документ></Файл>"_s;
+    const QString buyer
+        = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"ON_NSCHFDOPPOK_2VQ1_2VQ2_"
+          u"20240405_3a4b5c6d-7e8f-4a9b-8c1d-2e3f4a5b6c7d\"><Документ><ТекстУведУточ>Текст"
+          u"</ТекстУведУточ></Документ></Файл>"_s;
     const C cases[] = {
         {"a notice in CDATA, lines as <br>",
             Notice(u"Должность=\"Бухгалтер\""_s, u"<![CDATA[Строка 1\r\nСтрока 2]]>"_s), u"<BODY>страница</body>"_s,
             head + u"Бухгалтер"_s + middle + u"Строка 1<br>Строка 2"_s + tail + u"страница</body>"_s},
-        {"Должн alone inside the brackets", Notice(u"Должн=\"Главный бухгалтер\""_s, u"Нет подписи"_s),
-            u"<body>x"_s, head + u"Главный бухгалтер"_s + middle + u"Нет подписи"_s + tail + u"x"_s},
+        {"Должн alone inside the brackets", Notice(u"Должн=\"Главный бухгалтер\""_s, u"Нет подписи"_s), u"<body>x"_s,
+            head + u"Главный бухгалтер"_s + middle + u"Нет подписи"_s + tail + u"x"_s},
         {"what the notice and its signer say stays text",
             Notice(u"Должн=\"&lt;i&gt;Директор\""_s, u"Цена &lt;script&gt; <![CDATA[<b>жирно</b>]]>"_s), u"<body>"_s,
             head + u"&lt;i&gt;Директор"_s + middle + u"Цена &lt;script&gt; &lt;b&gt;жирно&lt;/b&gt;"_s + tail},

@@ -258,8 +258,7 @@ TEST(ServiceDocs, FrameErrorsAndMissingBlocks)
             u"Некорректный идентификатор файла: DP_PDOTPR_2VQ_2VQ1001_20240404_2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c6d"_s},
         {"a receipt read as a confirmation of sending", pdotpr, fixture(u"DP_IZVPOL_1.01.xml"_s),
             u"Некорректный идентификатор файла: DP_IZVPOL_2VQ1001_2VQ2002_20150310_0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"_s},
-        {"no Документ", uvutoch,
-            Variant(home, "DP_UVUTOCH_1.01.xml", u"Документ"_s, u"Документы"_s),
+        {"no Документ", uvutoch, Variant(home, "DP_UVUTOCH_1.01.xml", u"Документ"_s, u"Документы"_s),
             u"Не найден узел \"Документ\""_s},
         {"empty file", izvpol, writeCp1251Xml(home, u"DP_IZVPOL_empty.xml"_s, QString()), u"Нет информации в XML"_s},
     };
@@ -298,8 +297,8 @@ TEST(ServiceDocs, EdgeCasesOfTheContent)
     }
     // Where both signature elements are there, the newer one wins.
     {
-        const QString path = Variant(home, "DP_PDPOL_1.03.xml", u"<ЭППолФайл>"_s,
-            u"<ЭЦППолФайл>older</ЭЦППолФайл><ЭППолФайл>"_s);
+        const QString path
+            = Variant(home, "DP_PDPOL_1.03.xml", u"<ЭППолФайл>"_s, u"<ЭЦППолФайл>older</ЭЦППолФайл><ЭППолФайл>"_s);
         TPDPOLInfo rec;
         QString error;
         ASSERT_TRUE(DP_PDPOL_Read(path, rec, error)) << s(error);
