@@ -17,13 +17,10 @@ namespace UpdPrint {
 
 namespace {
 
-// Each list joined as ", " + entry, the first comma turned into a blank.
-QString JoinedList(const QStringList& list)
+// Escaped prefix + value when the value is set: for markup texts built piece by piece.
+QString OptHtml(const QString& prefix, const QString& value)
 {
-    QString text;
-    for (const QString& entry : list)
-        text += u", "_s + entry;
-    return LeadingCommaToBlank(text);
+    return value.isEmpty() ? QString() : HtmlEscape(prefix + value);
 }
 
 QString PaymentDocuments(const TSCHFDOPPR_InvoiceInfo& invoice)
@@ -36,6 +33,24 @@ QString PaymentDocuments(const TSCHFDOPPR_InvoiceInfo& invoice)
         const QString date = invoice.ДатаПРД && i < invoice.ДатаПРД->size() ? invoice.ДатаПРД->at(i) : QString();
         text += u", № "_s + numbers.at(i) + u" от "_s + date;
     }
+    return LeadingCommaToBlank(text);
+}
+
+QString BasisLine(const std::vector<TBasisForShipmentGoods>& bases)
+{
+    QString text;
+    for (const TBasisForShipmentGoods& b : bases)
+        text += u", "_s + BasisText(b);
+    return LeadingCommaToBlank(text);
+}
+
+} // namespace
+
+QString JoinedList(const QStringList& list)
+{
+    QString text;
+    for (const QString& entry : list)
+        text += u", "_s + entry;
     return LeadingCommaToBlank(text);
 }
 
@@ -62,14 +77,10 @@ QString ShipmentInfoField(const TInformationField& field)
     return LeadingCommaToBlank(text);
 }
 
-QString BasisLine(const std::vector<TBasisForShipmentGoods>& bases)
+QString BasisText(const TBasisForShipmentGoods& b)
 {
-    QString text;
-    for (const TBasisForShipmentGoods& b : bases) {
-        text += u", "_s + b.НаимОсн + u' ' + Opt(u"№ "_s, b.НомОсн) + u' ' + Opt(u" от "_s, b.ДатаОсн)
-            + Opt(u" доп.сведения: "_s, b.ДопСвОсн);
-    }
-    return LeadingCommaToBlank(text);
+    return b.НаимОсн + u' ' + Opt(u"№ "_s, b.НомОсн) + u' ' + Opt(u" от "_s, b.ДатаОсн)
+        + Opt(u" доп.сведения: "_s, b.ДопСвОсн);
 }
 
 // The person handing the goods over: the first block that names someone gives the three keys.
@@ -100,23 +111,16 @@ void HandingOverPerson(FillList& fills, const TInformationAboutPersonHandingOver
     fills.blank(position).blank(other).blank(name);
 }
 
-QString ThingMadeUnderContract(const TInformationShippingGoods& shipping)
+QString ThingMadeUnderContract(const QString& date, const QString& info)
 {
-    if (shipping.ДатаПерВещ.isEmpty() && shipping.СвПерВещ.isEmpty())
+    if (date.isEmpty() && info.isEmpty())
         return {};
-    return u"Сведения о передаче вещи, изготовленной по договору подряда: "_s + Opt(u" Дата: "_s, shipping.ДатаПерВещ)
-        + Opt(u" Сведения: "_s, shipping.СвПерВещ);
+    return u"Сведения о передаче вещи, изготовленной по договору подряда: "_s + Opt(u" Дата: "_s, date)
+        + Opt(u" Сведения: "_s, info);
 }
 
-// Escaped prefix + value when the value is set: for markup texts built piece by piece.
-QString OptHtml(const QString& prefix, const QString& value)
+void BuyerTitle(FillList& fills, const TBuyerInformation& info)
 {
-    return value.isEmpty() ? QString() : HtmlEscape(prefix + value);
-}
-
-void BuyerTitle(FillList& fills, const TSCHFDOPPOK& buyer)
-{
-    const TBuyerInformation& info = buyer.ИнфПок;
     const TInformationAcceptanceGoods& accept = info.СодФХЖ4.СвПрин;
     fills.text(u"Покупатель.НаимЭконСубСост"_s, info.НаимЭконСубСост)
         .text(u"Покупатель.ДатаИнфПок"_s, info.ДатаИнфПок)
@@ -184,38 +188,29 @@ void BuyerTitle(FillList& fills, const TSCHFDOPPOK& buyer)
         u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.ИныеСвед"});
 }
 
-} // namespace
+void TransferFills(FillList& fills, const TransferParts& t)
+{
+    fills.text(u"СодОпер"_s, t.СодОпер)
+        .text(u"ВидОпер"_s, t.ВидОпер)
+        .text(u"ДатаПер"_s, t.ДатаПер)
+        .text(u"ОснПер"_s, t.basisLine);
+    HandingOverPerson(fills, *t.person);
+    fills.html(u"Перевозчик"_s, CarrierText(*t.transport))
+        .text(u"СвПерВещи"_s, ThingMadeUnderContract(t.ДатаПерВещ, t.СвПерВещ))
+        .text(u"ИнфПолФХЖ3"_s, ShipmentInfoField(*t.info3));
+}
 
 FillList RowFills(const TInvoice_Item& item)
 {
     FillList fills;
-    fills.text(u"НомСтр"_s, item.НомСтр)
-        .text(u"НаимТов"_s, item.НаимТов)
-        .text(u"ОКЕИ_Тов"_s, item.ОКЕИ_Тов)
-        .text(u"КолТов"_s, item.КолТов)
-        .text(u"ЦенаТов"_s, item.ЦенаТов)
-        .text(u"СтТовБезНДС"_s, item.СтТовБезНДС)
-        .text(u"НалСт"_s, item.НалСт)
-        .text(u"СтТовУчНал"_s, item.СтТовУчНал)
-        .text(u"Акциз"_s, item.Акциз)
-        .text(u"СумНал"_s, item.СумНал);
     if (HaveCountAndComplete(item.КодПроисх, item.НомерТД)) {
         fills.text(u"КодПроисх"_s, JoinedList(*item.КодПроисх));
         fills.text(u"НомерТД"_s, JoinedList(*item.НомерТД));
     } else {
         fills.blank(u"КодПроисх"_s).blank(u"НомерТД"_s);
     }
-    const QString pairs = PairList(item.Идентиф, item.Значен);
-    fills.html(u"ИнфПолФХЖ2"_s, pairs.isEmpty() ? QString() : u"<br>ИнфПолФХЖ2: "_s + HtmlEscape(pairs));
-    const TExtensionUPD& ext = item.ДопСведТов;
-    fills.text(u"ПрТовРаб"_s, PrintTexts::GetExtensionTypeX(ext.ПрТовРаб))
-        .text(u"ДопПризн"_s, ext.ДопПризн)
-        .text(u"КодТов"_s, ext.КодТов)
-        .text(u"НаимЕдИзм"_s, ext.НаимЕдИзм)
-        .text(u"КрНаимСтрПр"_s, ext.КрНаимСтрПр)
-        .text(u"НадлОтп"_s, ext.НадлОтп)
-        .text(u"КорСчДебет"_s, ext.КорСчДебет)
-        .text(u"КорСчКредит"_s, ext.КорСчКредит);
+    CommonRowFills(fills, item);
+    fills.text(u"КорСчДебет"_s, item.ДопСведТов.КорСчДебет).text(u"КорСчКредит"_s, item.ДопСведТов.КорСчКредит);
     return fills;
 }
 
@@ -330,35 +325,24 @@ QString CarrierText(const TTransportAndCargo& transport)
     return text;
 }
 
+void InvoiceFills(FillList& fills, const QString& number, const QString& date, const QString& currency,
+    const QString& fixNumber, const QString& fixDate)
+{
+    fills.text(u"НомерСчФ"_s, number)
+        .text(u"ДатаСчФ"_s, date)
+        .text(u"ОКВ"_s, PrintTexts::Get_OKB(currency))
+        .text(u"КодОКВ"_s, currency);
+    if (fixNumber.isEmpty())
+        fills.text(u"НомИспрСчФ"_s, u"---"_s).text(u"ДатаИспрСчФ"_s, u"---"_s);
+    fills.text(u"НомИспрСчФ"_s, fixNumber).text(u"ДатаИспрСчФ"_s, fixDate);
+}
+
 FillList Fills(const TSCHFDOPPR& seller, const TSCHFDOPPOK& buyer, const QString& rowTemplate)
 {
     FillList fills;
-    fills.text(u"ИдФайл"_s, seller.ИдФайл)
-        .text(u"ВерсФорм"_s, seller.ВерсФорм)
-        .text(u"ВерсПрог"_s, seller.ВерсПрог)
-        .text(u"ИдОтпр"_s, seller.ИдОтпр)
-        .text(u"ИдПол"_s, seller.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, seller.КНД)
-        .text(u"Функция"_s, seller.Функция)
-        .text(u"Статус"_s, seller.Функция == u"ДОП"_s ? u"2"_s : u"1"_s)
-        .text(u"ПоФактХЖ"_s, seller.ПоФактХЖ)
-        .text(u"НаимДокОпр"_s, seller.НаимДокОпр)
-        .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
-        .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
-        .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)
-        .text(u"ОснДоверОргСост"_s, seller.ОснДоверОргСост);
-
+    HeaderFills(fills, seller, seller.Функция == u"ДОП"_s ? u"2"_s : u"1"_s);
     const TSCHFDOPPR_InvoiceInfo& invoice = seller.СвСчФакт;
-    fills.text(u"НомерСчФ"_s, invoice.НомерСчФ)
-        .text(u"ДатаСчФ"_s, invoice.ДатаСчФ)
-        .text(u"ОКВ"_s, PrintTexts::Get_OKB(invoice.КодОКВ))
-        .text(u"КодОКВ"_s, invoice.КодОКВ);
-    if (invoice.НомИспрСчФ.isEmpty())
-        fills.text(u"НомИспрСчФ"_s, u"---"_s).text(u"ДатаИспрСчФ"_s, u"---"_s);
-    fills.text(u"НомИспрСчФ"_s, invoice.НомИспрСчФ).text(u"ДатаИспрСчФ"_s, invoice.ДатаИспрСчФ);
+    InvoiceFills(fills, invoice.НомерСчФ, invoice.ДатаСчФ, invoice.КодОКВ, invoice.НомИспрСчФ, invoice.ДатаИспрСчФ);
 
     fills.append(PartyBlockA(u"СвСчФакт.СвПрод"_s, invoice.СвПрод))
         .append(PartyBlockA(u"СвСчФакт.ГрузОтпр"_s, invoice.ГрузОтпр))
@@ -383,19 +367,14 @@ FillList Fills(const TSCHFDOPPR& seller, const TSCHFDOPPOK& buyer, const QString
         .text(u"НеттоВс"_s, seller.ТаблСчФакт.НеттоВс);
 
     const TInformationShippingGoods& shipping = seller.СвПродПер.СвПер;
-    fills.text(u"СодОпер"_s, shipping.СодОпер)
-        .text(u"ВидОпер"_s, shipping.ВидОпер)
-        .text(u"ДатаПер"_s, shipping.ДатаПер)
-        .text(u"ОснПер"_s, BasisLine(shipping.ОснПер));
-    HandingOverPerson(fills, shipping.СвЛицПер);
-    fills.html(u"Перевозчик"_s, CarrierText(shipping.ТранГруз))
-        .text(u"СвПерВещи"_s, ThingMadeUnderContract(shipping))
-        .text(u"ИнфПолФХЖ3"_s, ShipmentInfoField(seller.СвПродПер.ИнфПолФХЖ3));
+    TransferFills(fills,
+        {shipping.СодОпер, shipping.ВидОпер, shipping.ДатаПер, BasisLine(shipping.ОснПер), &shipping.СвЛицПер,
+            &shipping.ТранГруз, shipping.ДатаПерВещ, shipping.СвПерВещ, &seller.СвПродПер.ИнфПолФХЖ3});
 
     const SignerRows signers = SellerSignerRows(seller.Подписант);
     fills.html(u"Подписанты"_s, signers.sixCells).html(u"Подписанты.v2"_s, signers.threeCells);
 
-    BuyerTitle(fills, buyer);
+    BuyerTitle(fills, buyer.ИнфПок);
     return fills;
 }
 

@@ -4,6 +4,7 @@
 #include "FnsUpd501.h"
 #include "PrintBlocks.h"
 #include "PrintTemplate.h"
+#include "PrintTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,85 @@ SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers);
 
 // The transport text of `Перевозчик` (markup: the carrier's name and the bank caption are bold).
 QString CarrierText(const TTransportAndCargo& transport);
+
+// ---- the pieces the 2020 form shares with this one ----
+
+// The header keys from ИдФайл to ОснДоверОргСост; `status` is the form's own rule for `Статус`.
+template <typename Seller> void HeaderFills(PrintTemplate::FillList& fills, const Seller& seller, const QString& status)
+{
+    using namespace Qt::StringLiterals;
+    fills.text(u"ИдФайл"_s, seller.ИдФайл)
+        .text(u"ВерсФорм"_s, seller.ВерсФорм)
+        .text(u"ВерсПрог"_s, seller.ВерсПрог)
+        .text(u"ИдОтпр"_s, seller.ИдОтпр)
+        .text(u"ИдПол"_s, seller.ИдПол)
+        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
+        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
+        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
+        .text(u"КНД"_s, seller.КНД)
+        .text(u"Функция"_s, seller.Функция)
+        .text(u"Статус"_s, status)
+        .text(u"ПоФактХЖ"_s, seller.ПоФактХЖ)
+        .text(u"НаимДокОпр"_s, seller.НаимДокОпр)
+        .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
+        .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
+        .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)
+        .text(u"ОснДоверОргСост"_s, seller.ОснДоверОргСост);
+}
+
+// НомерСчФ, ДатаСчФ, the currency and the correction ("---" for both when there is none).
+void InvoiceFills(PrintTemplate::FillList& fills, const QString& number, const QString& date, const QString& currency,
+    const QString& fixNumber, const QString& fixDate);
+
+// The goods-row keys both forms fill alike; the customs and their own extra keys are the forms' own.
+template <typename Item> void CommonRowFills(PrintTemplate::FillList& fills, const Item& item)
+{
+    using namespace Qt::StringLiterals;
+    fills.text(u"НомСтр"_s, item.НомСтр)
+        .text(u"НаимТов"_s, item.НаимТов)
+        .text(u"ОКЕИ_Тов"_s, item.ОКЕИ_Тов)
+        .text(u"КолТов"_s, item.КолТов)
+        .text(u"ЦенаТов"_s, item.ЦенаТов)
+        .text(u"СтТовБезНДС"_s, item.СтТовБезНДС)
+        .text(u"НалСт"_s, item.НалСт)
+        .text(u"СтТовУчНал"_s, item.СтТовУчНал)
+        .text(u"Акциз"_s, item.Акциз)
+        .text(u"СумНал"_s, item.СумНал);
+    const QString pairs = PrintBlocks::PairList(item.Идентиф, item.Значен);
+    fills.html(u"ИнфПолФХЖ2"_s, pairs.isEmpty() ? QString() : u"<br>ИнфПолФХЖ2: "_s + PrintTemplate::HtmlEscape(pairs));
+    const auto& ext = item.ДопСведТов;
+    fills.text(u"ПрТовРаб"_s, PrintTexts::GetExtensionTypeX(ext.ПрТовРаб))
+        .text(u"ДопПризн"_s, ext.ДопПризн)
+        .text(u"КодТов"_s, ext.КодТов)
+        .text(u"НаимЕдИзм"_s, ext.НаимЕдИзм)
+        .text(u"КрНаимСтрПр"_s, ext.КрНаимСтрПр)
+        .text(u"НадлОтп"_s, ext.НадлОтп);
+}
+
+// Each entry as ", " + entry, the first comma turned into a blank.
+QString JoinedList(const QStringList& list);
+QString Extension1(const TSCHFDOPPR_Extension1& ext);
+QString InvoiceInfoField(const TInformationField& field);
+// One transfer basis: name, number, date and the additional information.
+QString BasisText(const TBasisForShipmentGoods& basis);
+
+// What the transfer block's keys are made of.
+struct TransferParts
+{
+    QString СодОпер;
+    QString ВидОпер;
+    QString ДатаПер;
+    QString basisLine; // the `ОснПер` text
+    const TInformationAboutPersonHandingOverGoods* person;
+    const TTransportAndCargo* transport;
+    QString ДатаПерВещ;
+    QString СвПерВещ;
+    const TInformationField* info3; // ИнфПолФХЖ3
+};
+void TransferFills(PrintTemplate::FillList& fills, const TransferParts& transfer);
+
+// The buyer's keys (those beginning with "Покупатель"), including their final blanking.
+void BuyerTitle(PrintTemplate::FillList& fills, const TBuyerInformation& buyer);
 
 } // namespace UpdPrint
 

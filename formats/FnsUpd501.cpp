@@ -88,6 +88,8 @@ void GetBasisForShipmentGoodsArray(const Node& svPer, std::vector<TBasisForShipm
     }
 }
 
+} // namespace
+
 void GetInformationAboutPersonHandingOverGoods(const Node& svLicPer, TInformationAboutPersonHandingOverGoods& p)
 {
     if (!svLicPer)
@@ -116,6 +118,8 @@ void GetInformationAboutPersonHandingOverGoods(const Node& svLicPer, TInformatio
     }
 }
 
+namespace {
+
 void GetWaybills(const Node& tranGruz, TTransportAndCargo& t)
 {
     t.НомТранНакл.reset();
@@ -126,6 +130,8 @@ void GetWaybills(const Node& tranGruz, TTransportAndCargo& t)
     }
 }
 
+} // namespace
+
 void GetTransportAndCargo(const Node& tranGruz, TTransportAndCargo& t)
 {
     if (!tranGruz)
@@ -134,6 +140,8 @@ void GetTransportAndCargo(const Node& tranGruz, TTransportAndCargo& t)
     GetWaybills(tranGruz, t);
     GetUserInfo_SCHFDOPPR(tranGruz.find(u"Перевозчик"_s), t.Перевозчик);
 }
+
+namespace {
 
 void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
 {
@@ -192,9 +200,11 @@ void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
     GetSignersArray(doc, rec.Подписант);
 }
 
+} // namespace
+
 // ---- buyer title -----------------------------------------------------------------------------------------
 
-void ReadInfPok(const Node& inf, TBuyerInformation& b)
+void ReadBuyerInformation(const Node& inf, TBuyerInformation& b)
 {
     b.КНД = inf.attr(u"КНД"_s);
     b.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
@@ -224,7 +234,7 @@ void ReadInfPok(const Node& inf, TBuyerInformation& b)
     GetSignersArray(inf, b.Подписант);
 }
 
-void WriteInfPok(const Out& root, const TBuyerInformation& b)
+void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool withOperationCode)
 {
     const Out inf = root.add(u"ИнфПок"_s);
     inf.set(u"КНД"_s, b.КНД);
@@ -252,6 +262,16 @@ void WriteInfPok(const Out& root, const TBuyerInformation& b)
     const Out prin = content.add(u"СвПрин"_s);
     prin.set(u"СодОпер"_s, a.СодОпер);
     prin.exact(u"ДатаПрин"_s, a.ДатаПрин, 10);
+    const TOperationCodeInfo& code = a.КодСодОпер;
+    if (withOperationCode && !code.КодИтога.trimmed().isEmpty()) {
+        const Out n = prin.add(u"КодСодОпер"_s);
+        n.set(u"КодИтога"_s, code.КодИтога.trimmed());
+        n.opt(u"НаимДокРасх"_s, code.НаимДокРасх, 1, 255);
+        n.exact(u"ВидДокРасх"_s, code.ВидДокРасх, 1);
+        n.opt(u"НомДокРасх"_s, code.НомДокРасх, 1, 255);
+        n.exact(u"ДатаДокРасх"_s, code.ДатаДокРасх, 10);
+        n.opt(u"ИдФайлДокРасх"_s, code.ИдФайлДокРасх, 1, 255);
+    }
 
     const TEmployeeOrganization& emp = a.СвЛицПрин.РабОргПок;
     const TRepresentativeOrganizationReceiveGoods& rep = a.СвЛицПрин.ИнЛицо.ПредОргПрин;
@@ -300,8 +320,6 @@ void WriteInfPok(const Out& root, const TBuyerInformation& b)
 
     AddSigners(inf, b.Подписант, false);
 }
-
-} // namespace
 
 void GetInvoiceItemAttributes(const Node& row, TInvoice_Item& item)
 {
@@ -384,6 +402,15 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformation
         return;
     info.СодОпер = svPrin.attr(u"СодОпер"_s);
     info.ДатаПрин = svPrin.attr(u"ДатаПрин"_s);
+    if (const Node n = svPrin.child(u"КодСодОпер"_s)) {
+        TOperationCodeInfo& code = info.КодСодОпер;
+        code.КодИтога = n.attr(u"КодИтога"_s);
+        code.НаимДокРасх = n.attr(u"НаимДокРасх"_s);
+        code.ВидДокРасх = n.attr(u"ВидДокРасх"_s);
+        code.НомДокРасх = n.attr(u"НомДокРасх"_s);
+        code.ДатаДокРасх = n.attr(u"ДатаДокРасх"_s);
+        code.ИдФайлДокРасх = n.attr(u"ИдФайлДокРасх"_s);
+    }
     const Node lic = svPrin.find(u"СвЛицПрин"_s);
     if (!lic)
         return;
@@ -415,14 +442,15 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformation
 
 bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList*)
 {
-    return ReadTitleFrame(fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadInfPok(inf, rec.ИнфПок); });
+    return ReadTitleFrame(
+        fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
 }
 
 bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log)
 {
     return WriteTitleFrame(fileName, rec, u"ON_SCHFDOPPOK_"_s, u" @ON_SCHFDOPPOK_Save "_s,
         u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteInfPok(root, rec.ИнфПок); });
+        [&rec](const Out& root) { WriteBuyerInformation(root, rec.ИнфПок, false); });
 }
 
 void Free_SCHFDOPPOK(TSCHFDOPPOK& rec)

@@ -56,12 +56,52 @@ struct TInvoice_Item
     bool operator==(const TInvoice_Item&) const = default;
 };
 
+struct TBasisForShipmentGoods
+{
+    QString НаимОсн;
+    QString НомОсн;
+    QString ДатаОсн;
+    QString ДопСвОсн;
+    bool operator==(const TBasisForShipmentGoods&) const = default;
+};
+
+// A basis as the 2020 titles give it: with the identifier of the basis document.
+struct TBasisShippingType : TBasisForShipmentGoods
+{
+    QString ИдентОсн;
+    bool operator==(const TBasisShippingType&) const = default;
+};
+
+// The seller's state-contract data ИнфПродГосЗакКазн of the 2020 УПД.
+struct TSellerInformationCircumstances
+{
+    QString ДатаГосКонт;
+    QString НомерГосКонт;
+    QString ЛицСчетПрод;
+    QString КодПродБюджКласс;
+    QString КодЦелиПрод;
+    QString КодКазначПрод;
+    QString НаимКазначПрод;
+    bool operator==(const TSellerInformationCircumstances&) const = default;
+};
+
 struct TSCHFDOPPR_Extension1
 {
     QString ИдГосКон;
     QString НаимОКВ;
     QString КурсВал;
     bool operator==(const TSCHFDOPPR_Extension1&) const = default;
+};
+
+// ДопСвФХЖ1 of the 2020 УПД: the 5.01 block with the circumstances of the invoice, the state contract, the
+// factor and the basis of the monetary claim.
+struct TNSCHFDOPPR_Extension1 : TSCHFDOPPR_Extension1
+{
+    QString ОбстФормСЧФ;
+    TSellerInformationCircumstances ИнфПродГосЗакКазн;
+    TSCHFDOPPR_User СвФактор;
+    TBasisShippingType ОснУстДенТреб;
+    bool operator==(const TNSCHFDOPPR_Extension1&) const = default;
 };
 
 struct TSCHFDOPPR_InvoiceInfo
@@ -91,15 +131,6 @@ struct TSCHFDOPPR_InvoiceTable
     QString СумНалВсего; // the tax amount or "без НДС"
     QString НеттоВс;
     bool operator==(const TSCHFDOPPR_InvoiceTable&) const = default;
-};
-
-struct TBasisForShipmentGoods
-{
-    QString НаимОсн;
-    QString НомОсн;
-    QString ДатаОсн;
-    QString ДопСвОсн;
-    bool operator==(const TBasisForShipmentGoods&) const = default;
 };
 
 struct TEmployeeOrganization
@@ -238,11 +269,25 @@ struct TInformationPersonReceiveGoods
     bool operator==(const TInformationPersonReceiveGoods&) const = default;
 };
 
+// The buyer's acceptance result КодСодОпер: the result code and the discrepancy document. Only the 2020
+// buyer title carries it.
+struct TOperationCodeInfo
+{
+    QString КодИтога;
+    QString НаимДокРасх;
+    QString ВидДокРасх;
+    QString НомДокРасх;
+    QString ДатаДокРасх;
+    QString ИдФайлДокРасх;
+    bool operator==(const TOperationCodeInfo&) const = default;
+};
+
 struct TInformationAcceptanceGoods
 {
     QString СодОпер;
     QString ДатаПрин;
     TInformationPersonReceiveGoods СвЛицПрин;
+    TOperationCodeInfo КодСодОпер;
     bool operator==(const TInformationAcceptanceGoods&) const = default;
 };
 
@@ -281,5 +326,16 @@ bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& erro
 bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
 void Free_SCHFDOPPOK(TSCHFDOPPOK& rec);
 
-// The acceptance block СвПрин; the 2020 buyer title reads the same block.
+// The acceptance block СвПрин (with КодСодОпер when the file has one); the 2020 buyer title reads the same
+// block.
 void GetInformationPersonReceiveGoods_SCHFDOPOK(const FnsXml::Node& svPrin, TInformationAcceptanceGoods& info);
+
+// The body of ИнфПок, which the 2020 buyer title shares. The writer adds КодСодОпер only when asked to and
+// a result code is set: the 5.01 schema has no such element.
+void ReadBuyerInformation(const FnsXml::Node& infPok, TBuyerInformation& info);
+void WriteBuyerInformation(const FnsXml::Out& root, const TBuyerInformation& info, bool withOperationCode);
+
+// The transfer blocks the 2020 seller title shares with this one.
+void GetInformationAboutPersonHandingOverGoods(
+    const FnsXml::Node& svLicPer, TInformationAboutPersonHandingOverGoods& person);
+void GetTransportAndCargo(const FnsXml::Node& tranGruz, TTransportAndCargo& transport);

@@ -498,10 +498,15 @@ void AddTextPairs(const Out& parent, const QString& elementName, const TOptList&
 
 void AddIField(const Out& parent, const TInformationField& field)
 {
+    AddIField(parent, field, u"ИнфПолФХЖ1"_s);
+}
+
+void AddIField(const Out& parent, const TInformationField& field, const QString& elementName)
+{
     const bool hasId = CharCount(field.ИдФайлИнфПол) == 36;
     if (!hasId && !field.Идентиф)
         return;
-    const Out n = parent.add(u"ИнфПолФХЖ1"_s);
+    const Out n = parent.add(elementName);
     n.exact(u"ИдФайлИнфПол"_s, field.ИдФайлИнфПол, 36);
     if (field.Идентиф && field.Значен && field.Идентиф->size() == field.Значен->size()) {
         for (qsizetype i = 0; i < field.Идентиф->size(); ++i) {

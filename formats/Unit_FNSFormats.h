@@ -292,7 +292,9 @@ void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& fil
 
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
 void AddAddress(const FnsXml::Out& party, const TAddress_Info& address);
+// ИнфПолФХЖ1, or the text-information block of another name laid out alike.
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
+void AddIField(const FnsXml::Out& parent, const TInformationField& field, const QString& elementName);
 void AddSigners(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, bool withIssuer);
 // The same with the issuer attribute under its title's own name (none when empty), for ФЛ and ЮЛ alike.
 void AddSignersAs(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& signers, const QString& issuerAttribute);

@@ -4,6 +4,7 @@
 #include "FnsSchema.h"
 #include "FnsTorg12.h"
 #include "FnsUkd501.h"
+#include "FnsUpd2020.h"
 #include "FnsUpd501.h"
 #include "UNIT_XML.h"
 
@@ -59,6 +60,24 @@ const std::vector<Reader>& readers()
                 TSCHFDOPPOK r;
                 QString error;
                 if (!ON_SCHFDOPPOK_Read(file, r, error))
+                    return readFailure(error);
+                return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
+                    + QString::number(r.ИнфПок.Подписант.size());
+            }},
+        {{160, 161, 163, 170, 171, 173, 180, 181, 183},
+            [](const QString& file) {
+                TNSCHFDOPPR r;
+                QString error;
+                if (!ON_NSCHFDOPPR_Read(file, r, error))
+                    return readFailure(error);
+                return u"УПД № "_s + r.СвСчФакт.НомерСчФ + u" от "_s + r.СвСчФакт.ДатаСчФ + u", строк "_s
+                    + QString::number(r.ТаблСчФакт.СведТов.size()) + u", всего "_s + r.ТаблСчФакт.СтТовУчНалВсего;
+            }},
+        {{162, 164, 172, 174, 182, 184},
+            [](const QString& file) {
+                TNSCHFDOPPOK r;
+                QString error;
+                if (!ON_NSCHFDOPPOK_Read(file, r, error))
                     return readFailure(error);
                 return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
                     + QString::number(r.ИнфПок.Подписант.size());

@@ -78,7 +78,9 @@ TEST(EdoInspect, OneLinePerKindOfFile)
             {u"type=160"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
                 u"schema=error: Ошибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение '5.03': поиск среди "
                 u"ограничений завершился с ошибкой, допустимы {'5.01'} Строка [2] Текст: <Файл "
-                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s},
+                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s,
+                // The renamed number and date of the newer layout read as empty.
+                u"read=УПД №  от , строк 2, всего 12804.09"_s},
             false},
         {"missing_file", home.path(u"none.xml"_s),
             {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
