@@ -4,8 +4,12 @@
 #include "UNIT_XML.h"
 #include "Unit_DataModule.h"
 #include "Unit_FNSFormatsConverters.h"
+#include "Unit_FNSFormatsConverters2020.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
+
+#include "AppPaths.h"
+#include "TTemplates.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +19,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCannotShow = u"Документ не может быть отображен в программе"_s;
+
+// The 2020 УПД: the invoice alone (types 160, 170, 180) has a form of its own; the templates are file names,
+// read at each rendering.
+constexpr TViewKind Upd2020(int type, bool agree)
+{
+    const bool invoiceOnly = type % 10 == 0;
+    return {type, u"UTD_View", &TDocumentViews::GetHTML_UTD2020, invoiceOnly ? u"NSCHF.cpl" : u"NSCHFDOPPR.cpl",
+        invoiceOnly ? u"NSCHF.table.cpl" : u"NSCHFDOPPR.table.cpl", agree, true, true, true, true,
+        TViewButtons::BeforeFill};
+}
 
 constexpr TViewKind Upd(int type, const char16_t* mainTemplate, const char16_t* rowTemplate, bool agree)
 {
@@ -75,6 +89,21 @@ const std::vector<TViewKind>& TDocumentViews::Table()
             TViewButtons::BeforeFill},
         Service(70, u"UVUTOCHView", &TDocumentViews::GetHTML_UVUTOCH),
         Service(82, u"IZVPOLView", &TDocumentViews::GetHTML_IZVPOL),
+        Upd2020(160, false),
+        Upd2020(161, true),
+        Upd2020(162, false),
+        Upd2020(163, true),
+        Upd2020(164, false),
+        Upd2020(170, false),
+        Upd2020(171, true),
+        Upd2020(172, false),
+        Upd2020(173, true),
+        Upd2020(174, false),
+        Upd2020(180, false),
+        Upd2020(181, true),
+        Upd2020(182, false),
+        Upd2020(183, true),
+        Upd2020(184, false),
     };
     return table;
 }
@@ -269,6 +298,43 @@ bool TDocumentViews::GetHTML_UniversalTransferDocument(TDocument& document, QStr
         AddNoticeBanner(document, page);
     }
     Free_SCHFDOPPR(seller);
+    return ok;
+}
+
+bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString& error) const
+{
+    // Only a 2020 buyer title is the buyer's part; a broken one stops the view with the reader's text.
+    TNSCHFDOPPOK buyer;
+    const QString answer = document.AnswerFilePath;
+    if (!answer.isEmpty() && QFileInfo::exists(answer)) {
+        QString identifier;
+        Get_IdentFileName(answer, identifier);
+        if (identifier.contains(u"NSCHFDOPPOK"_s) && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
+            return false;
+    }
+
+    const TViewKind* kind = Find(document.FILETYPE);
+    QString templates[2];
+    const char16_t* names[2]
+        = {kind ? kind->mainTemplate : u"NSCHFDOPPR.cpl", kind ? kind->rowTemplate : u"NSCHFDOPPR.table.cpl"};
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QString::fromUtf16(names[i]);
+        // The program folder's templates first, then those shipped beside the executable.
+        QString path = AppPaths::FindNoCase(TTemplates::GetTemplatesDir(), name);
+        if (!QFileInfo::exists(path))
+            path = AppPaths::ResourceFile(u"Templates"_s, name);
+        templates[i] = TTemplates::ReadTemplateFile(path);
+        if (templates[i].isEmpty()) {
+            error = u"Не найден шаблон печатной формы: "_s + path;
+            return false;
+        }
+    }
+
+    TNSCHFDOPPR seller;
+    const bool ok = UTD2020DocumentToHTML(document.FilePath, templates[0], templates[1], page, seller, buyer, error, 0);
+    if (ok)
+        AddNoticeBanner(document, page);
+    Free_NSCHFDOPPR(seller);
     return ok;
 }
 

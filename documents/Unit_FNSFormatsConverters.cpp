@@ -253,6 +253,8 @@ SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers)
             fills.text(u"Должность"_s, s.ЮЛ.Должн);
         }
         fills.html(u"ExtInfo"_s, extInfo);
+        // A signer of a layout this form does not know names no one: the cells stay empty, not "#ФИО#".
+        fills.blank(u"ФИО"_s).blank(u"Должность"_s);
         rows.append(fills);
     }
     return {PrintTemplate::RepeatRows(six, rows), PrintTemplate::RepeatRows(three, rows)};

@@ -277,7 +277,7 @@ TEST(DocumentView, TypeTable)
         EXPECT_EQ(kind->agree, type == 21 || type == 23) << type;
         EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), type == 20 ? u"SCHFDOPPR"_s : u"UTD"_s);
     }
-    for (const int type : {0, 12, 19, 25, 80, 81, 160})
+    for (const int type : {0, 12, 19, 25, 80, 81})
         EXPECT_EQ(TDocumentViews::Find(type), nullptr) << type;
 }
 

@@ -2,6 +2,7 @@
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
 #include "Unit_FNSFormatsConverters.h"
+#include "Unit_FNSFormatsConverters2020.h"
 #include "UpdFixture.h"
 
 #include "DocumentView.h"
@@ -42,6 +43,23 @@ QString RenderUpd(const QString& main, const QString& row, bool emptyRecords)
 QString DataFile(const char* folder, const QString& name)
 {
     return QStringLiteral(QV_SOURCE_DIR) + u'/' + QString::fromUtf8(folder) + u"/tests/data/"_s + name;
+}
+
+const QString kUpd2020Seller = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+const QString kUpd2020Buyer = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+
+QString RenderUpd2020(const QString& main, const QString& row, bool emptyRecords)
+{
+    TNSCHFDOPPR seller;
+    TNSCHFDOPPOK buyer;
+    QString error;
+    if (!emptyRecords) {
+        EXPECT_TRUE(ON_NSCHFDOPPR_Read(DataFile("documents", kUpd2020Seller), seller, error)) << qPrintable(error);
+        EXPECT_TRUE(ON_NSCHFDOPPOK_Read(DataFile("documents", kUpd2020Buyer), buyer, error)) << qPrintable(error);
+    }
+    QString page = main;
+    Upd2020Print::Fills(seller, buyer, row).applyTo(page);
+    return page;
 }
 
 // A legacy document without any values: the raw-text readers take any text, the invoice readers a bare
@@ -171,6 +189,9 @@ const std::vector<TemplateKind>& Kinds()
         {"1115111", "", RenderService(10, "1115111", "DP_PDOTPR_1.03.xml", "DP_PDOTPR_"), false},
         {"1115112", "", RenderService(11, "1115112", "DP_PDPOL_1.03.xml", "DP_PDPOL_"), false},
         {"1115113", "", RenderService(70, "1115113", "DP_UVUTOCH_1.03.xml", "DP_UVUTOCH_"), false},
+        // The 2020 pairs name their row ".table" and have no simplified variant.
+        {"NSCHFDOPPR", "NSCHFDOPPR.table", RenderUpd2020, false},
+        {"NSCHF", "NSCHF.table", RenderUpd2020, false},
     };
     return kinds;
 }
@@ -280,7 +301,7 @@ TEST(Templates, PagesLoadNothingAndRunNothing)
             continue;
         const QString text = Get_Text(TemplatesDir() + file);
         EXPECT_FALSE(outside.match(text).hasMatch()) << qPrintable(file);
-        if (file.contains(u"_Table"_s))
+        if (file.contains(u"_Table"_s) || file.contains(u".table."_s))
             continue;
         // The notice banner goes after "<body>", the signature table before "</body>".
         EXPECT_EQ(text.count(u"<body>"_s, Qt::CaseInsensitive), 1) << qPrintable(file);
@@ -303,6 +324,26 @@ TEST(Templates, DocumentValuesCannotAddMarkup)
     EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
     EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
     EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
+}
+
+TEST(Templates, Upd2020DocumentValuesCannotAddMarkup)
+{
+    TNSCHFDOPPR seller;
+    QString error;
+    ASSERT_TRUE(ON_NSCHFDOPPR_Read(DataFile("documents", kUpd2020Seller), seller, error)) << qPrintable(error);
+    seller.СвСчФакт.СвПрод[0].ИдСв.СвЮЛУч.НаимОрг = u"<script>alert(1)</script>"_s;
+    seller.ТаблСчФакт.СведТов[0].ДопСведТов.НомСредИдентТов[0].КИЗ = {u"<img src=x onerror=alert(1)>"_s};
+    seller.СвСчФакт.ДокПодтвОтгр[0].НомДокОтгр = u"#ИдФайл#"_s;
+    for (const char* base : {"NSCHFDOPPR", "NSCHF"}) {
+        const QString name = QString::fromUtf8(base);
+        QString page = Get_Text(TemplatesDir() + name + u".cpl"_s);
+        Upd2020Print::Fills(seller, TNSCHFDOPPOK(), Get_Text(TemplatesDir() + name + u".table.cpl"_s)).applyTo(page);
+        EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive)) << base;
+        EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive)) << base;
+        EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s)) << base;
+        EXPECT_TRUE(page.contains(u"КИЗ:  &lt;img"_s)) << base;
+        EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s)) << base;
+    }
 }
 
 // The legacy fixtures carry names holding "<b>": on every legacy page they show as written.

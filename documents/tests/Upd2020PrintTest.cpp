@@ -1,0 +1,314 @@
+// The 2020 УПД page: what differs from the 5.01 form, on a probe template; and its dispatch row, with the
+// templates read from the program folder at each rendering.
+
+#include "DocumentView.h"
+#include "Unit_FNSFormatsConverters2020.h"
+#include "UpdFixture.h"
+
+#include "Cp1251.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using UpdFixture::Probe;
+using UpdFixture::ReadProbe;
+
+namespace {
+
+QString DataFile(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
+}
+
+const QString kSellerFile = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+const QString kBuyerFile = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+
+TNSCHFDOPPR Seller()
+{
+    TNSCHFDOPPR r;
+    QString error;
+    EXPECT_TRUE(ON_NSCHFDOPPR_Read(DataFile(kSellerFile), r, error)) << qPrintable(error);
+    return r;
+}
+
+TNSCHFDOPPOK Buyer()
+{
+    TNSCHFDOPPOK r;
+    QString error;
+    EXPECT_TRUE(ON_NSCHFDOPPOK_Read(DataFile(kBuyerFile), r, error)) << qPrintable(error);
+    return r;
+}
+
+// The page without its line breaks (the rows and the saved file add their own).
+QString OneLine(QString text)
+{
+    return text.remove(u'\r').remove(u'\n');
+}
+
+const QStringList kPartyKeys = {u".OKPO"_s, u".СтруктПодр"_s, u".ИнфДляУчаст"_s, u".ИдСв"_s, u".ИННКПП"_s, u".Адрес"_s,
+    u".Контакт"_s, u".БанкРекв"_s};
+
+QMap<QString, QString> Page(
+    const TNSCHFDOPPR& seller, const TNSCHFDOPPOK& buyer, const QStringList& keys, const QString& row = QString())
+{
+    QString page = Probe(keys) + u"table=[#table#]\n"_s;
+    Upd2020Print::Fills(seller, buyer, row).applyTo(page);
+    return ReadProbe(page);
+}
+
+} // namespace
+
+TEST(Upd2020Print, WhatTheFormShowsDifferently)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TNSCHFDOPPR&)> change;
+        QMap<QString, QString> expected; // key -> value on the page
+    };
+    const Case cases[] = {
+        {"invoice and transfer document", [](TNSCHFDOPPR&) {}, {{u"Статус"_s, u"1"_s}}},
+        {"transfer document only", [](TNSCHFDOPPR& r) { r.Функция = u"ДОП"_s; }, {{u"Статус"_s, u"2"_s}}},
+        {"invoice only shows one blank", [](TNSCHFDOPPR& r) { r.Функция = u"СЧФ"_s; }, {{u"Статус"_s, u" "_s}}},
+        {"payment documents with and without a sum", [](TNSCHFDOPPR&) {},
+            {{u"ПРД"_s, u"К платежно-расчетным документам"_s},
+                {u"ПРД.Список"_s, u"  № 318 от 11.03.2024 сумма: 1200.00, № 342 от 13.03.2024"_s}}},
+        {"no payment document", [](TNSCHFDOPPR& r) { r.СвСчФакт.СвПРД.clear(); },
+            {{u"ПРД"_s, QString()}, {u"ПРД.Список"_s, QString()}}},
+        {"shipment documents",
+            [](TNSCHFDOPPR& r) {
+                r.СвСчФакт.ДокПодтвОтгр.push_back({u"Акт"_s, u"7"_s, QString()});
+            },
+            {{u"СвСчФакт.ДокПодтвОтгр"_s, u"Универсальный передаточный документ УТ-0157 15.03.2024, Акт 7"_s}}},
+        {"a basis with its identifier", [](TNSCHFDOPPR&) {},
+            {{u"ОснПер"_s,
+                u"  Договор поставки № 15-П  от 01.02.2024 доп.сведения: с приложениями документ-основание: "
+                u"ДП-15-2024"_s}}},
+        {"the shipper is the seller himself",
+            [](TNSCHFDOPPR& r) {
+                r.СвСчФакт.ГрузОтпр.clear();
+                r.СвСчФакт.ОнЖе = u"он же"_s;
+            },
+            {{u"СвСчФакт.ГрузОтпр.ИННКПП"_s, u"он же"_s}, {u"СвСчФакт.ГрузОтпр.ИдСв"_s, QString()},
+                {u"СвСчФакт.ГрузОтпр.Адрес"_s, QString()}, {u"СвСчФакт.ГрузОтпр.БанкРекв"_s, QString()}}},
+        {"the first of two sellers",
+            [](TNSCHFDOPPR& r) {
+                TSCHFDOPPR_User second;
+                second.ИдСв.СвЮЛУч = {u"ООО Второй"_s, u"7700000001"_s, {}};
+                r.СвСчФакт.СвПрод.push_back(second);
+            },
+            {{u"СвСчФакт.СвПрод.ИдСв"_s, u"ООО Звезда"_s}}},
+    };
+    QStringList keys
+        = {u"Статус"_s, u"ПРД"_s, u"ПРД.Список"_s, u"СвСчФакт.ДокПодтвОтгр"_s, u"ОснПер"_s, u"СвСчФакт.СвПрод.ИдСв"_s};
+    for (const QString& k : kPartyKeys)
+        keys.append(u"СвСчФакт.ГрузОтпр"_s + k);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNSCHFDOPPR seller = Seller();
+        c.change(seller);
+        const QMap<QString, QString> page = Page(seller, Buyer(), keys);
+        for (auto it = c.expected.begin(); it != c.expected.end(); ++it)
+            EXPECT_EQ(page.value(it.key()), it.value()) << qPrintable(it.key());
+    }
+}
+
+TEST(Upd2020Print, WithoutConsigneeOrBuyerTitleNoKeyIsLeft)
+{
+    TNSCHFDOPPR seller = Seller();
+    seller.СвСчФакт.ГрузПолуч.clear();
+    QStringList keys
+        = {u"Покупатель.Подписант.ОблПолн"_s, u"Покупатель.Подписант.Статус"_s, u"Покупатель.Подписант.ОснПолн"_s,
+            u"Покупатель.Подписант.ОснПолнОрг"_s, u"Покупатель.ДатаПрин"_s, u"Покупатель.СвПрин.ФИО"_s};
+    for (const QString& k : kPartyKeys)
+        keys.append(u"СвСчФакт.ГрузПолуч"_s + k);
+    QString page = Probe(keys);
+    Upd2020Print::Fills(seller, TNSCHFDOPPOK(), QString()).applyTo(page);
+    EXPECT_FALSE(page.contains(u'#')) << qPrintable(page);
+    const QMap<QString, QString> values = ReadProbe(page);
+    for (const QString& k : kPartyKeys)
+        EXPECT_EQ(values.value(u"СвСчФакт.ГрузПолуч"_s + k), QString()) << qPrintable(k);
+    EXPECT_EQ(values.value(u"Покупатель.СвПрин.ФИО"_s), QString());
+
+    // With the answer the buyer's part is filled from it.
+    const QMap<QString, QString> answered = Page(seller, Buyer(), keys);
+    EXPECT_EQ(answered.value(u"Покупатель.СвПрин.ФИО"_s), u"Смирнова Ольга Павловна"_s);
+    EXPECT_EQ(answered.value(u"Покупатель.ДатаПрин"_s), u"18.03.2024"_s);
+}
+
+TEST(Upd2020Print, GoodsRowKeys)
+{
+    const QStringList rowKeys
+        = {u"НомСтр"_s, u"КодПроисх"_s, u"НомерТД"_s, u"ЕдИзмПрослеж"_s, u"НаимЕдИзмПрослеж"_s, u"КолВЕдПрослеж"_s,
+            u"IdentificationNumbersInfo"_s, u"ПрТовРаб"_s, u"КодТов"_s, u"ИнфПолФХЖ2"_s, u"КорСчДебет"_s};
+    TNSCHFDOPPR seller = Seller();
+    QString page = u"#table#"_s;
+    Upd2020Print::Fills(seller, TNSCHFDOPPOK(), u"{"_s + Probe(rowKeys) + u"}"_s).applyTo(page);
+    const QStringList rows = page.split(u'}', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2);
+    const QMap<QString, QString> paper = ReadProbe(rows[0]);
+    EXPECT_EQ(paper.value(u"КодПроисх"_s), u"  156"_s);
+    EXPECT_EQ(paper.value(u"НомерТД"_s), u"  10005030/120224/0012345"_s);
+    EXPECT_EQ(paper.value(u"ЕдИзмПрослеж"_s), u"  796"_s);
+    EXPECT_EQ(paper.value(u"КолВЕдПрослеж"_s), u"  40"_s);
+    // One entry with a transport package and two marking codes, one with a package number.
+    EXPECT_EQ(paper.value(u"IdentificationNumbersInfo"_s),
+        u"<br>  ИдТрансУпак: 046070000000000001 КИЗ:  010460700000000121ABC,  010460700000000121ABD НомУпак:  "
+        u"PACK-1"_s);
+    EXPECT_EQ(paper.value(u"КодТов"_s), u"БУМ-А4"_s);
+    EXPECT_EQ(paper.value(u"ИнфПолФХЖ2"_s), u"<br>ИнфПолФХЖ2: , Партия=П-03"_s);
+    // The 2020 rows have no correspondent accounts: the key stays for the template to lack.
+    EXPECT_EQ(paper.value(u"КорСчДебет"_s), u"#КорСчДебет#"_s);
+    const QMap<QString, QString> service = ReadProbe(rows[1]);
+    EXPECT_EQ(service.value(u"КодПроисх"_s), QString());
+    EXPECT_EQ(service.value(u"IdentificationNumbersInfo"_s), QString());
+}
+
+namespace {
+
+struct ViewFixture
+{
+    TempHome home;
+    TTemplates templates;
+    std::vector<std::shared_ptr<TPageFileViewer>> viewers;
+    TDocumentViews views {TViewEnvironment {&templates, [] { return u"'2vq1001'"_s; },
+        [this] {
+            viewers.push_back(std::make_shared<TPageFileViewer>(home.path(u"pages"_s)));
+            return viewers.back();
+        },
+        {}}};
+
+    ViewFixture()
+    {
+        // The program folder's templates, in a folder named in another letter case.
+        QDir().mkpath(home.path(u"templates"_s));
+        write(u"templates/NSCHFDOPPR.cpl"_s, u"<body>УПД #НомерСчФ# #Покупатель.ДатаПрин# #table#</body>"_s);
+        write(u"templates/nschfdoppr.table.cpl"_s, u"[#НомСтр#]"_s);
+        write(u"templates/NSCHF.cpl"_s, u"<body>СФ #НомерСчФ# #table#</body>"_s);
+        write(u"templates/NSCHF.table.cpl"_s, u"(#НомСтр#)"_s);
+        QDir().mkpath(home.path(u"pages"_s));
+    }
+
+    void write(const QString& name, const QString& text) const
+    {
+        QFile f(home.path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1251::encode(text));
+    }
+
+    // The seller fixture with its function replaced, under a name of its variant.
+    QString seller(const QString& function, const QString& prefix = u"ON_NSCHFDOPPR_"_s) const
+    {
+        QFile in(DataFile(kSellerFile));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = Cp1251::decode(in.readAll());
+        text.replace(u"Функция=\"СЧФДОП\""_s, u"Функция=\""_s + function + u'"');
+        text.replace(u"ИдФайл=\"ON_NSCHFDOPPR_"_s, u"ИдФайл=\""_s + prefix);
+        const QString name = QString(kSellerFile).replace(u"ON_NSCHFDOPPR_"_s, prefix);
+        write(name, text);
+        return home.path(name);
+    }
+};
+
+} // namespace
+
+TEST(Upd2020View, TypeRowsAndTheirTemplates)
+{
+    struct Case
+    {
+        const char* what;
+        QString function;
+        QString prefix;
+        int type;
+        bool agree;
+        QString page;
+    };
+    const Case cases[] = {
+        {"invoice only", u"СЧФ"_s, u"ON_NSCHFDOPPR_"_s, 160, false, u"<body>СФ УТ-0157 (1)(2)</body>"_s},
+        {"invoice and transfer document", u"СЧФДОП"_s, u"ON_NSCHFDOPPR_"_s, 161, true,
+            u"<body>УПД УТ-0157  [1][2]</body>"_s},
+        {"transfer document only", u"ДОП"_s, u"ON_NSCHFDOPPR_"_s, 163, true, u"<body>УПД УТ-0157  [1][2]</body>"_s},
+        {"traceability invoice", u"СЧФ"_s, u"ON_NSCHFDOPPRPROS_"_s, 170, false, u"<body>СФ УТ-0157 (1)(2)</body>"_s},
+        {"marked goods", u"СЧФДОП"_s, u"ON_NSCHFDOPPRMARK_"_s, 181, true, u"<body>УПД УТ-0157  [1][2]</body>"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewFixture f;
+        TDocument doc;
+        QString info;
+        ASSERT_TRUE(f.views.DocumentView(f.seller(c.function, c.prefix), doc, info)) << qPrintable(info);
+        EXPECT_EQ(doc.FILETYPE, c.type);
+        ASSERT_EQ(f.viewers.size(), 1u);
+        EXPECT_EQ(f.viewers[0]->ButtonVisible(IDocViewer::Button::btn_agree), c.agree);
+        EXPECT_TRUE(f.viewers[0]->ButtonVisible(IDocViewer::Button::btnCreateKORSFAKT)); // authored here
+        QFile page(f.viewers[0]->PagePath());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_EQ(OneLine(Cp1251::decode(page.readAll())), c.page);
+    }
+}
+
+TEST(Upd2020View, TheAnswerAndItsFaults)
+{
+    ViewFixture f;
+    const QString seller = f.seller(u"СЧФДОП"_s);
+    // A 2020 buyer title fills the buyer's part.
+    TDocument doc;
+    doc.AnswerFilePath = DataFile(kBuyerFile);
+    QString page, error;
+    ASSERT_TRUE(f.views.BuildPage(seller, doc, page, error)) << qPrintable(error);
+    EXPECT_EQ(OneLine(page), u"<body>УПД УТ-0157 18.03.2024 [1][2]</body>"_s);
+
+    // A broken one stops the view with the reader's text.
+    f.write(u"ON_NSCHFDOPPOK_broken.xml"_s, u"<Файл ИдФайл=\"ON_NSCHFDOPPOK_1\"><ИнфПок"_s);
+    TDocument broken;
+    broken.AnswerFilePath = f.home.path(u"ON_NSCHFDOPPOK_broken.xml"_s);
+    QString info;
+    EXPECT_FALSE(f.views.DocumentView(seller, broken, info));
+    EXPECT_TRUE(info.startsWith(u"Чтение документа: "_s)) << qPrintable(info);
+    EXPECT_TRUE(f.viewers.empty());
+
+    // An answer of another kind (a clarification notice) is not the buyer's part.
+    f.write(u"DP_UVUTOCH_notice.xml"_s, u"<Файл ИдФайл=\"DP_UVUTOCH_1\"><Документ/></Файл>"_s);
+    TDocument notice;
+    notice.AnswerFilePath = f.home.path(u"DP_UVUTOCH_notice.xml"_s);
+    ASSERT_TRUE(f.views.BuildPage(seller, notice, page, error)) << qPrintable(error);
+    EXPECT_EQ(OneLine(page), u"<body>УПД УТ-0157  [1][2]</body>"_s);
+
+    // A missing template is an error, not a blank page.
+    QFile::remove(f.home.path(u"templates/nschfdoppr.table.cpl"_s));
+    TDocument again;
+    EXPECT_FALSE(f.views.BuildPage(seller, again, page, error));
+    EXPECT_TRUE(error.startsWith(u"Не найден шаблон печатной формы: "_s)) << qPrintable(error);
+}
+
+// The samples of the newer layout identify as 2020 kinds and render on the shipped templates.
+TEST(Upd2020View, NewerRevisionSamplesRender)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    for (const QString& name : {u"NSCHF.cpl"_s, u"NSCHF.table.cpl"_s, u"NSCHFDOPPR.cpl"_s, u"NSCHFDOPPR.table.cpl"_s}) {
+        QDir().mkpath(home.path(u"Templates"_s));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name, home.path(u"Templates/"_s + name)));
+    }
+    TTemplates templates;
+    TDocumentViews views {TViewEnvironment {&templates, {}, {}, {}}};
+    for (const char* name : {"upd-schf.xml", "upd_example.xml", "upd_example_utf8.xml"}) {
+        SCOPED_TRACE(name);
+        TDocument doc;
+        QString page, error;
+        ASSERT_TRUE(views.BuildPage(SharedTestData(u"fns/samples/"_s + QString::fromUtf8(name)), doc, page, error))
+            << qPrintable(error);
+        EXPECT_GE(doc.FILETYPE, 160);
+        const QRegularExpressionMatch key = QRegularExpression(u"#[\\p{L}\\p{N}_.]+#"_s).match(page);
+        EXPECT_FALSE(key.hasMatch()) << qPrintable(key.captured());
+        EXPECT_TRUE(page.contains(u"<body>"_s));
+    }
+}
