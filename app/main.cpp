@@ -15,6 +15,7 @@ int main(int argc, char** argv)
         window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
         };
+        WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);
 }

@@ -18,6 +18,7 @@
 #include "wcthread.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,7 +111,7 @@ TFrm_DocViewer::~TFrm_DocViewer()
     // The page goes before the view that shows it.
     if (m_view)
         m_view->setPage(nullptr);
-    delete m_page;
+    SafeWebPage::GiveBack(m_page);
 }
 
 void TFrm_DocViewer::FormCreate()
@@ -175,7 +176,7 @@ void TFrm_DocViewer::FormCreate()
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
 
     m_view = new QWebEngineView(this);
-    m_page = new SafeWebPage();
+    m_page = SafeWebPage::Take();
     m_page->settings()->setFontFamily(QWebEngineSettings::StandardFont, u"Times New Roman"_s);
     m_page->settings()->setFontFamily(QWebEngineSettings::SerifFont, u"Times New Roman"_s);
     m_view->setPage(m_page);
@@ -183,7 +184,7 @@ void TFrm_DocViewer::FormCreate()
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addAction(m_page->action(QWebEnginePage::Copy));
     m_view->addAction(m_page->action(QWebEnginePage::SelectAll));
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(m_page, &SafeWebPage::documentLoaded, this, [this](bool ok) {
         m_loaded = true;
         emit pageLoaded(ok);
     });
@@ -335,7 +336,17 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
 void TFrm_DocViewer::LoadPage()
 {
     m_loaded = false;
-    m_page->setDocumentHtml(HTMLText);
+    // An open fills the page and then adds the signatures' table to it: one load for both.
+    if (m_loadQueued)
+        return;
+    m_loadQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_loadQueued = false;
+            m_page->setDocumentHtml(HTMLText);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFrm_DocViewer::Show()
@@ -855,6 +866,16 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);
     };
     return services;
+}
+
+void WarmUpViewersAfterFirstRows(TDM& dm)
+{
+    // The rows are put in the list after this signal and painted on the next turns of the event loop.
+    constexpr int kAfterRowsMs = 300;
+    QObject::connect(
+        &dm, &TDM::documentListLoaded, &dm,
+        [] { QTimer::singleShot(kAfterRowsMs, QCoreApplication::instance(), &SafeWebPage::WarmUp); },
+        Qt::SingleShotConnection);
 }
 
 bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info)

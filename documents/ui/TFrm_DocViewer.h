@@ -177,6 +177,7 @@ private:
     QTimer* m_archiveTimer = nullptr;
     bool m_wanted[kControlCount] = {};
     bool m_loaded = false;
+    bool m_loadQueued = false;
     bool m_shownOnce = false;
     int m_busy = 0;
 };
@@ -186,6 +187,10 @@ TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services);
 
 // The services the program's viewers get: every part that plugs into the viewer is wired here.
 TFrm_DocViewer::Services DefaultViewerServices(TDM& dm);
+
+// Starts the viewers' page engine a moment after the list's first rows have been put in the main window,
+// so that neither the first rows nor the user's first open wait for the engine's start.
+void WarmUpViewersAfterFirstRows(TDM& dm);
 
 // Opens the file in a new viewer through the viewing dispatch (the data module's templates and own
 // participant IDs); Info as the dispatch gives it.

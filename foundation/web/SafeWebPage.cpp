@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QUuid>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -16,6 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char kScheme[] = "qvpage";
+// What the spare page shows.
+constexpr char kEmptyPage[] = "<html><body></body></html>";
 
 // The scheme must be known before the first WebEngine object is made; the application object's
 // constructor is the last moment every program and test passes through.
@@ -39,31 +43,52 @@ class PageStore : public QWebEngineUrlSchemeHandler
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    QUrl publish(const QByteArray& html)
+    QUrl newAddress() const
     {
         QUrl url;
         url.setScheme(QString::fromLatin1(kScheme));
         url.setPath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        m_pages.insert(url.path(), html);
         return url;
     }
+    // The address's text from now on; the result tells this text from the ones before.
+    quint64 publish(const QUrl& url, const QByteArray& html)
+    {
+        Page& page = m_pages[url.path()];
+        page.html = html;
+        page.version = ++m_lastVersion;
+        return page.version;
+    }
     void withdraw(const QUrl& url) { m_pages.remove(url.path()); }
+    // The version the engine was last given for the address; 0 before the first.
+    quint64 served(const QUrl& url) const
+    {
+        const auto it = m_pages.constFind(url.path());
+        return it == m_pages.constEnd() ? 0 : it->served;
+    }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        const auto it = m_pages.constFind(job->requestUrl().path());
-        if (it == m_pages.constEnd()) {
+        const auto it = m_pages.find(job->requestUrl().path());
+        if (it == m_pages.end()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
+        it->served = it->version;
         auto* body = new QBuffer(job);
-        body->setData(*it);
+        body->setData(it->html);
         body->open(QIODevice::ReadOnly);
         job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
     }
 
 private:
-    QHash<QString, QByteArray> m_pages;
+    struct Page
+    {
+        QByteArray html;
+        quint64 version = 0;
+        quint64 served = 0;
+    };
+    QHash<QString, Page> m_pages;
+    quint64 m_lastVersion = 0;
 };
 
 class RequestFilter : public QWebEngineUrlRequestInterceptor
@@ -80,14 +105,19 @@ public:
 
 struct SafeProfile
 {
+    // Holds the spare page. Made before the profile, so that the application object deletes it, and the
+    // page, before the profile.
+    QObject* keeper = nullptr;
     QWebEngineProfile* profile = nullptr;
     PageStore* store = nullptr;
+    QPointer<SafeWebPage> spare;
 };
 
 SafeProfile& safeProfile()
 {
     static SafeProfile p;
     if (!p.profile) {
+        p.keeper = new QObject(QCoreApplication::instance());
         p.profile = new QWebEngineProfile(QCoreApplication::instance());
         QObject::connect(p.profile, &QObject::destroyed, [] { p = {}; });
         p.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -126,6 +156,11 @@ QWebEngineProfile* SafeWebProfile()
 SafeWebPage::SafeWebPage(QObject* parent)
     : QWebEnginePage(SafeWebProfile(), parent)
 {
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        const PageStore* store = safeProfile().store;
+        if (store && m_version != 0 && store->served(m_url) == m_version)
+            emit documentLoaded(ok);
+    });
 }
 
 SafeWebPage::~SafeWebPage()
@@ -137,10 +172,45 @@ SafeWebPage::~SafeWebPage()
 void SafeWebPage::setDocumentHtml(const QString& html)
 {
     PageStore* store = safeProfile().store;
-    if (m_url.isValid())
-        store->withdraw(m_url);
-    m_url = store->publish(html.toUtf8());
+    if (!m_url.isValid())
+        m_url = store->newAddress();
+    m_version = store->publish(m_url, html.toUtf8());
     load(m_url);
+}
+
+SafeWebPage* SafeWebPage::Take()
+{
+    SafeProfile& p = safeProfile();
+    SafeWebPage* page = p.spare;
+    if (!page)
+        return new SafeWebPage();
+    p.spare = nullptr;
+    page->setParent(nullptr);
+    page->history()->clear();
+    // The empty document may still be loading: it is not the taker's.
+    page->m_version = 0;
+    return page;
+}
+
+void SafeWebPage::GiveBack(SafeWebPage* page)
+{
+    if (!page)
+        return;
+    SafeProfile& p = safeProfile();
+    if (p.spare || page->profile() != p.profile) {
+        delete page;
+        return;
+    }
+    // The document shown is dropped from the renderer and from the store.
+    page->setParent(p.keeper);
+    page->setDocumentHtml(QString::fromLatin1(kEmptyPage));
+    p.spare = page;
+}
+
+void SafeWebPage::WarmUp()
+{
+    if (!safeProfile().spare)
+        GiveBack(new SafeWebPage());
 }
 
 QString SafeWebPage::scheme()

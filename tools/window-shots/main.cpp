@@ -6,8 +6,9 @@
 //       with the inbox and the viewer with one УПД and its linked documents: OUTDIR/main.png,
 //       OUTDIR/viewer.png, OUTDIR/viewer-linked.png.
 //   window-shots open OUTDIR SELLER.xml BUYER.xml [N=5]
-//       The same program folder and database, then N documents of the inbox opened one after another as the
-//       double click opens them, each timed from the click: "OPEN n: page <ms> ms (viewer asked for at
+//       The same program folder and database, then, two seconds after the list's rows (as a user's first
+//       click comes), N documents of the inbox opened one after another as the double click opens them,
+//       each timed from the click: "OPEN n: page <ms> ms (viewer asked for at
 //       <ms> ms)", the first number until the viewer's page has loaded, the second until the export had
 //       ended and the viewer was asked for.
 //   window-shots measure COUNT [OUTDIR]
@@ -212,6 +213,8 @@ struct Shots
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
+constexpr int kFirstClickMs = 2000;
+
 // `opens` > 0: no pictures; that many documents of the list are opened one after another, each timed from
 // the double click to the viewer's finished page, and the times printed.
 int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile, int opens = 0)
@@ -303,12 +306,19 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
     };
+    // As the program does.
+    WarmUpViewersAfterFirstRows(dm);
     window.resize(1400, 820);
     window.show();
     window.UpdateDocs(0);
     if (opens > 0) {
         When([&dm] { return !dm.DocumentListRunning() && !dm.StatusRepairRunning() && dm.qEDO_Docs.RecordCount() > 0; },
-            [shots, opens] { OpenInTurn(shots, 0, opens, new QElapsedTimer()); }, u"список документов"_s);
+            [shots, opens] {
+                // The user's first double click comes a moment after the rows are shown.
+                QTimer::singleShot(
+                    kFirstClickMs, qApp, [shots, opens] { OpenInTurn(shots, 0, opens, new QElapsedTimer()); });
+            },
+            u"список документов"_s);
         const int rc = app.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shots->window.reset();
