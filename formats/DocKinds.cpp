@@ -173,6 +173,13 @@ bool RestoredAtStart(int code)
     return has(code, Kind::RestoredAtStartFlag);
 }
 
+bool Refusable(int code)
+{
+    const Kind* kind = Find(code);
+    return kind && kind->role == Role::SellerTitle && kind->family != Family::Ukd && kind->family != Family::UkdTraced
+        && kind->family != Family::UkdMarked;
+}
+
 bool InvoiceOnly(int code)
 {
     const Kind* kind = Find(code);

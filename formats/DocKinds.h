@@ -162,6 +162,9 @@ bool RefusalReopensParent(int code);
 bool RestoredAtStart(int code);
 // Invoice-only kinds: no answer title; the recipient may only refuse.
 bool InvoiceOnly(int code);
+// Seller titles the user may refuse from the viewer with a clarification notice: all but those of the
+// newer correction documents, whose refusal the viewer does not offer.
+bool Refusable(int code);
 // Codes the main document list shows.
 bool IsListed(int code);
 // The answer lookup of the export; `listExport`: the export of many documents from the main list,

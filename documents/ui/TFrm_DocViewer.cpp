@@ -4,6 +4,8 @@
 #include "DocumentActions.h"
 #include "DocumentView.h"
 #include "FileModes.h"
+#include "LegacyAnswers.h"
+#include "PrintTemplate.h"
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
@@ -25,12 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -174,6 +178,7 @@ void TFrm_DocViewer::FormCreate()
     connect(m_buttons[int(Control::btnCheckCMS)], &QToolButton::clicked, this, &TFrm_DocViewer::btnCheckCMSClick);
     connect(
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
+    connect(m_buttons[int(Control::btn_cancel)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_cancelClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -206,7 +211,40 @@ void TFrm_DocViewer::FormCreate()
     PanelWait->setFont(waitFont);
     PanelWait->hide();
 
+    CreateRefusalTab();
     ApplyVisibility();
+}
+
+void TFrm_DocViewer::CreateRefusalTab()
+{
+    // Over the page, below the tool bar, until the refusal is sent or dropped.
+    Page_Cancel = new QTabWidget(this);
+    Page_Cancel->setObjectName(u"Page_Cancel"_s);
+    auto* tab = new QWidget(Page_Cancel);
+    auto* layout = new QVBoxLayout(tab);
+    auto* label = new QLabel(u" \r\n Укажите причину отказа в подписании документа:\r\n "_s, tab);
+    label->setObjectName(u"Label1"_s);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    TextCancel = new QPlainTextEdit(tab);
+    TextCancel->setObjectName(u"TextCancel"_s);
+    layout->addWidget(TextCancel, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* send = new QPushButton(u"Отправить отказ"_s, tab);
+    send->setObjectName(u"btn_sendcancel"_s);
+    auto* close = new QPushButton(u"Отмена"_s, tab);
+    close->setObjectName(u"btn_closecancel"_s);
+    buttons->addWidget(send);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    Page_Cancel->addTab(tab, u" Отклонение документа "_s);
+    Page_Cancel->setGeometry(144, 48, 560, 320);
+    Page_Cancel->hide();
+    connect(send, &QPushButton::clicked, this, &TFrm_DocViewer::btn_sendcancelClick);
+    connect(close, &QPushButton::clicked, this, &TFrm_DocViewer::btn_closecancelClick);
 }
 
 void TFrm_DocViewer::showEvent(QShowEvent* event)
@@ -230,12 +268,13 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     switch (control) {
     case Control::btnCheckCMS:
         return bool(m_services.signatureReport);
+    case Control::btn_cancel:
+        // Only where the refusal would do something: the gate of btn_cancelClick passes no other kind.
+        return bool(m_services.refusal) && DocKinds::Refusable(Document.FILETYPE);
     case Control::btn_addfiles:
     case Control::btnCreateKORSFAKT:
     case Control::btn_agree:
-    case Control::btn_cancel:
-        // Attachments, the correction document, answer titles and the refusal are separate windows still
-        // to come.
+        // Attachments, the correction document and answer titles are separate windows still to come.
         return false;
     default:
         return true;
@@ -305,6 +344,7 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         m_wanted[int(Control::btn_cancel)] = true;
     }
     const int status = Document.ID_STATUS;
+    m_agreeTag = status;
     if (status == DocStatus::Answered || status == DocStatus::Refused || status == DocStatus::CancellationProposed) {
         m_wanted[int(Control::btn_agree)] = false;
         m_wanted[int(Control::btn_cancel)] = false;
@@ -839,6 +879,61 @@ void TFrm_DocViewer::ArchiveEnd()
     emit archiveFinished();
 }
 
+// ---- refusal ----------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_cancelClick()
+{
+    switch (m_agreeTag) {
+    case DocStatus::Answered:
+        Dialogs::Message(this, u"Документ уже был подписан"_s);
+        return;
+    case DocStatus::Refused:
+        Dialogs::Message(this, u"Документ был отлонен"_s);
+        return;
+    case DocStatus::CancellationProposed:
+        Dialogs::Message(this, u"Документ - предложено аннулировать"_s);
+        return;
+    default:
+        break;
+    }
+    if (!DocKinds::Refusable(Document.FILETYPE))
+        return;
+    Page_Cancel->show();
+    Page_Cancel->raise();
+    TextCancel->setFocus();
+}
+
+void TFrm_DocViewer::btn_closecancelClick()
+{
+    Page_Cancel->hide();
+}
+
+void TFrm_DocViewer::btn_sendcancelClick()
+{
+    if (!m_services.refusal)
+        return;
+    const QString reason = TextCancel->toPlainText();
+    QString error;
+    if (!m_services.refusal(Document, reason, error)) {
+        Dialogs::Warning(this, error);
+        return;
+    }
+    // The reason is the user's text: escaped before its lines become breaks of the page.
+    QString lines = PrintTemplate::HtmlEscape(reason);
+    lines.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
+    const QString banner = u"<body><font color=\"red\"><b>Сформировано уведомление об уточнении</b></font><br><hr>"_s
+        + lines + u"<hr>"_s;
+    QString page = HTMLText;
+    page.replace(u"<body>"_s, banner, Qt::CaseInsensitive);
+    ShowHTML(Document, page);
+    Page_Cancel->hide();
+    SetVisible(Control::btn_agree, false);
+    SetVisible(Control::btn_cancel, false);
+    Document.ID_STATUS = DocStatus::RefusalHandedOver;
+    if (m_services.updateStatus)
+        m_services.updateStatus(Document);
+}
+
 // ---- the program's viewers --------------------------------------------------------------------------
 
 TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services)
@@ -861,6 +956,10 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
     services.documentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
     };
+    services.refusal = [&dm](const TDocument& document, const QString& reason, QString& error) {
+        return CreateXML_DP_UVUTOCH(AnswerEnvironmentOf(dm), document, reason, error);
+    };
+    services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

@@ -14,6 +14,8 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
 class QProgressBar;
 class QTableWidget;
 class QTimer;
@@ -71,6 +73,11 @@ public:
         std::function<bool(const QString& participantId, QString& error)> userProfile;
         // Opens another document in a viewer of its own (the viewing dispatch).
         std::function<bool(const QString& file, TDocument& document, QString& info)> documentView;
+        // Writes, checks and hands over the clarification notice that refuses the document with the
+        // reason; false with the error text.
+        std::function<bool(const TDocument& document, const QString& reason, QString& error)> refusal;
+        // Writes the document's status to the store.
+        std::function<void(const TDocument& document)> updateStatus;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -111,6 +118,15 @@ public:
     void OpenLinkedDocClick();
     // sBitBtn1 "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.
     void SaveLinkedDocsClick();
+    // "Отклонить": the refusal tab, for a kind that may be refused and a status that allows it.
+    void btn_cancelClick();
+    void btn_closecancelClick();
+    // "Отправить отказ": the clarification notice with the reason typed, the banner, status 8.
+    void btn_sendcancelClick();
+
+    // The refusal tab and its reason.
+    QTabWidget* RefusalTab() const { return Page_Cancel; }
+    QPlainTextEdit* RefusalText() const { return TextCancel; }
 
     // The linked documents as the last load found them (this window's own copy).
     ClientDataSet& LinkedDocs() { return m_linked; }
@@ -150,6 +166,7 @@ private:
     void PageToPdf(const QString& pdfFile, const QString& footer, std::function<void(bool, const QString&)> done);
     void PrintFinished(bool ok);
     void CreateLinkedPanel(QWidget* parent);
+    void CreateRefusalTab();
     void TaskGetLinkedDocsFinish(const QVariant& result);
     void FillLinkedGrid();
     void ArchiveNext();
@@ -166,6 +183,10 @@ private:
     QWidget* Panel_LinkedFiles = nullptr;
     QLabel* PanelWait = nullptr;
     QTableWidget* DBGridEh1 = nullptr;
+    QTabWidget* Page_Cancel = nullptr;
+    QPlainTextEdit* TextCancel = nullptr;
+    // btn_agree.Tag: the status of the document as it was shown.
+    int m_agreeTag = 0;
     QLineEdit* m_linkedFileName = nullptr;
     QProgressBar* m_linkedPB = nullptr;
     std::unique_ptr<TWCThread> WCThread;

@@ -46,6 +46,8 @@ const Flag kFlags[] = {
     {"RefusalReopensParent", RefusalReopensParent, Codes {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184}},
     {"RestoredAtStart", RestoredAtStart, Codes {34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189}},
     {"InvoiceOnly", InvoiceOnly, Codes {20, 25, 160, 165, 170, 175, 180, 185}},
+    {"Refusable", Refusable,
+        Codes {1, 2, 3, 4, 20, 21, 23, 25, 26, 28, 30, 33, 50, 58, 160, 161, 163, 170, 171, 173, 180, 181, 183}},
     {"IsListed", IsListed, span(1, 4) + span(20, 34) + Codes {50, 51, 52, 58, 59, 70, 71, 80, 90} + span(160, 189)},
 };
 

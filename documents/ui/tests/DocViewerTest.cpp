@@ -95,7 +95,7 @@ TEST_P(ViewerButtons, FollowRecipientStatusAndDraft)
     EXPECT_EQ(viewer.IsSetVisible(Control::btn_LinkedFiles), c.linked);
     EXPECT_EQ(viewer.windowTitle(), u"Просмотр документа: ON_TEST.xml"_s);
     EXPECT_EQ(profileLookups, 1);
-    // The answer and refusal windows are not part of the program yet: their buttons never appear.
+    // Without the answer and refusal services their buttons never appear.
     EXPECT_FALSE(viewer.ButtonShown(Control::btn_agree));
     EXPECT_FALSE(viewer.ButtonShown(Control::btn_cancel));
     EXPECT_EQ(viewer.ButtonShown(Control::btnSendDoc), c.sendDoc);
