@@ -77,6 +77,15 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
     ASSERT_FALSE(viewer.RefusalTab()->isHidden());
     EXPECT_EQ(viewer.RefusalTab()->tabText(0), u" Отклонение документа "_s);
 
+    // QV_SCREENSHOT_DIR=folder keeps a picture of the window with its refusal tab.
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        viewer.show();
+        viewer.RefusalText()->setPlainText(u"Цена не соответствует договору"_s);
+        ASSERT_TRUE(WaitFor([&] { return viewer.PageLoaded(); }, 30000));
+        WaitFor([] { return false; }, 1000);
+        viewer.grab().save(dir + u"/viewer-refusal.png"_s);
+        viewer.RefusalText()->clear();
+    }
     viewer.btn_sendcancelClick();
     EXPECT_EQ(dialogs.Texts(Kind::Warning), QStringList {u"Введите описание причины отказа."_s});
     EXPECT_FALSE(viewer.RefusalTab()->isHidden());

@@ -1,0 +1,160 @@
+#include "ServiceNotices.h"
+
+#include "AppPaths.h"
+#include "Cp1251.h"
+#include "FnsSchema.h"
+#include "TCF1HandOver.h"
+#include "UNIT_XML.h"
+#include "Unit_Convert.h"
+#include "Unit_FS.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString A(const QString& name, const QString& value)
+{
+    return u' ' + name + u"=\""_s + XML_Value(value) + u'"';
+}
+
+// An attribute the schema allows to leave out, and rejects empty.
+QString Optional(const QString& name, const QString& value)
+{
+    return value.trimmed().isEmpty() ? QString() : A(name, value);
+}
+
+// A name that windows-1251 cannot hold is kept as a character reference: saved as "?" it would change the
+// name in the notice without a word.
+QString References(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += u"&#"_s + QString::number(QChar::surrogateToUcs4(c, text.at(i + 1))) + u';';
+            ++i;
+        } else if (c.unicode() >= 0x80 && !Cp1251::canEncode(QString(c))) {
+            out += u"&#"_s + QString::number(c.unicode()) + u';';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool CheckIds(const TNoticeData& data, QString& error)
+{
+    for (const QString& id : {data.senderId, data.ownId}) {
+        if (!IsValidParticipantId(id)) {
+            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Create(
+    TNoticeKind kind, const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+{
+    errorText.clear();
+    written.clear();
+    if (!CheckIds(data, errorText))
+        return false;
+    QString signature;
+    if (!BinFileToBase64Text(data.signatureFile, signature, errorText))
+        return false;
+    const QDateTime now = env.nowUtc ? env.nowUtc() : QDateTime::currentDateTimeUtc();
+    const QString guid = (env.newGuid ? env.newGuid() : Get_Guid()).toLower();
+    const QString ident = NoticeIdent(kind, data, now, guid);
+    const QString text = NoticeText(kind, data, ident, now, signature, NoticeProgramVersion(env));
+    const QString file = env.tempDir + ident + u".xml"_s;
+    // The bytes as composed: no line end after the last element.
+    if (!Save_Bytes(Cp1251::encode(text), file, errorText))
+        return false;
+    written = file;
+    if (!Check_MSXML(errorText))
+        return false;
+    QString xsd;
+    if (!FindXSD(file, xsd) || !Check_XML(file, xsd, errorText)) {
+        if (errorText.isEmpty())
+            errorText = u"Не найден XSD-файл: "_s + xsd;
+        if (env.log) {
+            env.log(u"Проверка по схеме: "_s + file + u"\r\n"_s + errorText);
+            env.log(u"Содержимое файла: "_s + text);
+        }
+        return false;
+    }
+    if (!env.handOver) {
+        errorText = u"Передача документа недоступна"_s;
+        return false;
+    }
+    TCF1Document doc;
+    doc.FileAddress = file;
+    doc.FileGUID = guid;
+    doc.FileName = ident + u".xml"_s;
+    doc.PrimeDocType = 0;
+    doc.RequestSig = 0;
+    doc.IdAuthor = data.ownId;
+    doc.IdRecipient = data.senderId;
+    doc.ParentType = data.parentType;
+    doc.ParentGUID = data.parentGuid;
+    QString cf1;
+    return env.handOver(doc, errorText, cf1);
+}
+
+} // namespace
+
+QString NoticeIdent(TNoticeKind kind, const TNoticeData& data, const QDateTime& nowUtc, const QString& guid)
+{
+    const QString prefix = kind == TNoticeKind::Receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s;
+    return prefix + data.senderId + u'_' + data.ownId + u'_' + nowUtc.toString(u"yyyyMMdd"_s) + u'_' + guid;
+}
+
+QString NoticeText(TNoticeKind kind, const TNoticeData& d, const QString& ident, const QDateTime& nowUtc,
+    const QString& signatureBase64, const QString& programVersion)
+{
+    const bool receipt = kind == TNoticeKind::Receipt;
+    const QString block = receipt ? u"СвИзвПолуч"_s : u"СвУведУточ"_s;
+    QStringList lines;
+    lines << u"<?xml version=\"1.0\" encoding=\"WINDOWS-1251\"?>"_s
+          << u"<Файл"_s + A(u"ИдФайл"_s, ident) + A(u"ВерсПрог"_s, programVersion) + A(u"ВерсФорм"_s, u"1.03"_s) + u'>'
+          << u"<Документ"_s + A(u"КНД"_s, receipt ? u"1115110"_s : u"1115113"_s) + u'>'
+          << u"<УчастЭДО"_s + A(u"ИдУчастЭДО"_s, d.ownId) + u'>'
+          << u"<ЮЛ"_s + A(u"НаимОрг"_s, d.ownOrganization) + A(u"ИННЮЛ"_s, d.ownInn) + A(u"КПП"_s, d.ownKpp) + u"/>"_s
+          << u"</УчастЭДО>"_s
+          << u'<' + block + A(u"ДатаПол"_s, nowUtc.toString(u"dd.MM.yyyy"_s))
+            + A(u"ВремяПол"_s, nowUtc.toString(u"hh.mm.ss"_s)) + u'>'
+          << u"<СведПолФайл"_s + A(u"ИмяПолФайла"_s, QFileInfo(d.receivedFile).completeBaseName()) + u'>'
+          << u"<ЭППолФайл>"_s + XML_Value(signatureBase64) + u"</ЭППолФайл>"_s << u"</СведПолФайл>"_s;
+    if (!receipt)
+        lines << u"<ТекстУведУточ>"_s + XML_Value(d.text) + u"</ТекстУведУточ>"_s;
+    lines << u"</"_s + block + u'>' << u"<ОтпрДок"_s + A(u"ИдУчастЭДО"_s, d.senderId) + u'>'
+          << u"<ЮЛ"_s + A(u"НаимОрг"_s, d.senderOrganization) + A(u"ИННЮЛ"_s, d.senderInn) + A(u"КПП"_s, d.senderKpp)
+            + u"/>"_s
+          << u"</ОтпрДок>"_s
+          << u"<Подписант"_s + Optional(u"Должн"_s, d.position) + u'>'
+          // The schema rejects an empty Отчество, in the clarification as in the receipt.
+          << u"<ФИО"_s + A(u"Фамилия"_s, d.family) + A(u"Имя"_s, d.firstName) + Optional(u"Отчество"_s, d.patronymic)
+            + u"/>"_s
+          << u"</Подписант>"_s << u"</Документ>"_s << u"</Файл>"_s;
+    return References(lines.join(u"\r\n"_s));
+}
+
+QString NoticeProgramVersion(const TAnswerEnvironment& env)
+{
+    return QString::fromUtf16(AppPaths::ExeBaseName) + u' ' + env.programVersion;
+}
+
+bool Create_IZVPOL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+{
+    return Create(TNoticeKind::Receipt, env, data, written, errorText);
+}
+
+bool Create_UVUTOCH(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+{
+    return Create(TNoticeKind::Clarification, env, data, written, errorText);
+}

@@ -1,0 +1,241 @@
+#include "ServiceNotices.h"
+
+#include "Cp1251.h"
+#include "TCF1HandOver.h"
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGuid = u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"_s;
+const QString kLower = u"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"_s;
+// Late in the evening in UTC: the local date may already be the next day, the notice's is this one.
+const QDateTime kNow(QDate(2024, 4, 5), QTime(23, 30, 7), Qt::UTC);
+
+TNoticeData Data()
+{
+    TNoticeData d;
+    d.receivedFile = u"/in/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240404_5B6C7D8E.xml"_s;
+    d.documentFile = u"/in/ignored.xml"_s;
+    d.text = u"Цена \"не та\" & <дата>\nстрока 2"_s;
+    d.documentDate = QDate(2001, 1, 1);
+    d.senderId = u"2VQ1001"_s;
+    d.senderOrganization = u"АО \"Север\""_s;
+    d.senderInn = u"7712345678"_s;
+    d.senderKpp = u"771201001"_s;
+    d.ownId = u"2VQ2002"_s;
+    d.ownOrganization = u"ООО Берёза & Ко"_s;
+    d.ownInn = u"7701234567"_s;
+    d.ownKpp = u"770101001"_s;
+    d.position = u"Главный бухгалтер"_s;
+    d.family = u"Łукина"_s; // Ł has no windows-1251 byte
+    d.firstName = u"Анна"_s;
+    d.patronymic = u"Петровна"_s;
+    d.parentType = 21;
+    d.parentGuid = u"5B6C7D8E-1F20-4A3B-9C4D-5E6F70819203"_s;
+    return d;
+}
+
+QString Golden(bool receipt, const QString& signer)
+{
+    const QString block = receipt ? u"СвИзвПолуч"_s : u"СвУведУточ"_s;
+    return u"<?xml version=\"1.0\" encoding=\"WINDOWS-1251\"?>\r\n"
+           u"<Файл ИдФайл=\""_s
+        + (receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s) + u"2VQ1001_2VQ2002_20240405_"_s + kLower
+        + u"\" ВерсПрог=\"quillvane-edo 1.0.0.1\" ВерсФорм=\"1.03\">\r\n"
+          u"<Документ КНД=\""_s
+        + (receipt ? u"1115110"_s : u"1115113"_s)
+        + u"\">\r\n"
+          u"<УчастЭДО ИдУчастЭДО=\"2VQ2002\">\r\n"
+          u"<ЮЛ НаимОрг=\"ООО Берёза &amp; Ко\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>\r\n"
+          u"</УчастЭДО>\r\n<"_s
+        + block
+        + u" ДатаПол=\"05.04.2024\" ВремяПол=\"23.30.07\">\r\n"
+          u"<СведПолФайл ИмяПолФайла=\"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240404_5B6C7D8E\">\r\n"
+          u"<ЭППолФайл>c2lnbmF0dXJl</ЭППолФайл>\r\n"
+          u"</СведПолФайл>\r\n"_s
+        + (receipt ? QString()
+                   : u"<ТекстУведУточ>Цена &quot;не та&quot; &amp; &lt;дата&gt;\nстрока 2</ТекстУведУточ>\r\n"_s)
+        + u"</"_s + block
+        + u">\r\n"
+          u"<ОтпрДок ИдУчастЭДО=\"2VQ1001\">\r\n"
+          u"<ЮЛ НаимОрг=\"АО &quot;Север&quot;\" ИННЮЛ=\"7712345678\" КПП=\"771201001\"/>\r\n"
+          u"</ОтпрДок>\r\n"_s
+        + signer
+        + u"</Подписант>\r\n"
+          u"</Документ>\r\n"
+          u"</Файл>"_s;
+}
+
+class Notices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(home.path(u"tmp"_s));
+        QDir().mkpath(home.path(u"in"_s));
+        signature = home.path(u"in/doc.xml.sig"_s);
+        QFile sig(signature);
+        ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+        sig.write("signature");
+        sig.close();
+        env.tempDir = home.path(u"tmp/"_s);
+        env.nowUtc = [] { return kNow; };
+        env.newGuid = [] { return kGuid; };
+        env.programVersion = u"1.0.0.1"_s;
+        env.log = [this](const QString& line) { log << line; };
+        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+            handed << d;
+            if (!handOverError.isEmpty())
+                error = handOverError;
+            return handOverError.isEmpty();
+        };
+    }
+
+    // The published 1.03 schemas under the names the check looks for.
+    bool InstallSchemas()
+    {
+        if (!SharedTestDataPresent())
+            return false;
+        home.copyShared(u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s);
+        home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
+        return true;
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TempHome home;
+    TAnswerEnvironment env;
+    QString signature;
+    QList<TCF1Document> handed;
+    QString handOverError;
+    QStringList log;
+};
+
+TEST_F(Notices, TheTextAsWrittenByteForByte)
+{
+    struct C
+    {
+        const char* what;
+        TNoticeKind kind;
+        std::function<void(TNoticeData&)> change;
+        QString signer;
+    };
+    const QString full = u"<Подписант Должн=\"Главный бухгалтер\">\r\n"
+                         u"<ФИО Фамилия=\"&#321;укина\" Имя=\"Анна\" Отчество=\"Петровна\"/>\r\n"_s;
+    const QString bare = u"<Подписант>\r\n<ФИО Фамилия=\"&#321;укина\" Имя=\"Анна\"/>\r\n"_s;
+    const auto none = [](TNoticeData&) {};
+    const auto noPosition = [](TNoticeData& d) {
+        d.position = u"  "_s;
+        d.patronymic.clear();
+    };
+    const C cases[] = {
+        {"receipt", TNoticeKind::Receipt, none, full},
+        {"clarification", TNoticeKind::Clarification, none, full},
+        {"receipt without position and patronymic", TNoticeKind::Receipt, noPosition, bare},
+        {"clarification without position and patronymic", TNoticeKind::Clarification, noPosition, bare},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNoticeData d = Data();
+        d.signatureFile = signature;
+        c.change(d);
+        QString written, error;
+        const bool receipt = c.kind == TNoticeKind::Receipt;
+        // Without the schemas installed the check fails, after the file is written.
+        const bool ok = receipt ? Create_IZVPOL(env, d, written, error) : Create_UVUTOCH(env, d, written, error);
+        (void)ok;
+        ASSERT_FALSE(written.isEmpty()) << qPrintable(error);
+        EXPECT_EQ(QFileInfo(written).fileName(),
+            (receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s) + u"2VQ1001_2VQ2002_20240405_"_s + kLower + u".xml"_s);
+        EXPECT_EQ(Bytes(written), Cp1251::encode(Golden(receipt, c.signer)));
+    }
+}
+
+// The notices as the exchange's schemas see them, and what goes to the workstation program.
+TEST_F(Notices, ValidAndHandedOverWithTheirParent)
+{
+    QV_NEEDS_SHARED_DATA();
+    ASSERT_TRUE(InstallSchemas());
+    for (const TNoticeKind kind : {TNoticeKind::Receipt, TNoticeKind::Clarification}) {
+        handed.clear();
+        TNoticeData d = Data();
+        d.signatureFile = signature;
+        d.patronymic.clear();
+        QString written, error;
+        const bool receipt = kind == TNoticeKind::Receipt;
+        ASSERT_TRUE(receipt ? Create_IZVPOL(env, d, written, error) : Create_UVUTOCH(env, d, written, error))
+            << qPrintable(error + log.join(u'\n'));
+        ASSERT_EQ(handed.size(), 1);
+        const TCF1Document& h = handed.first();
+        EXPECT_EQ(h.FileAddress, written);
+        EXPECT_EQ(h.FileGUID, kLower);
+        EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
+        EXPECT_EQ(h.PrimeDocType, 0);
+        EXPECT_EQ(h.RequestSig, 0);
+        EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
+        EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
+        EXPECT_EQ(h.ParentType, 21);
+        EXPECT_EQ(h.ParentGUID, d.parentGuid);
+        EXPECT_TRUE(h.DocNumber.isEmpty());
+    }
+}
+
+TEST_F(Notices, FailuresCreateNothingThatIsHandedOver)
+{
+    const bool schemas = InstallSchemas();
+    struct C
+    {
+        const char* what;
+        std::function<void(TNoticeData&)> change;
+        QString error; // empty: any text
+        bool fileKept;
+        bool needsSchemas = false;
+        QString handOverError = {};
+    };
+    const C cases[] = {
+        {"missing signature file", [](TNoticeData& d) { d.signatureFile += u".none"_s; }, {}, false},
+        {"a sender ID that would leave the folder", [](TNoticeData& d) { d.senderId = u"../2VQ1"_s; },
+            u"Некорректный идентификатор участника ЭДО [../2VQ1]"_s, false},
+        {"an empty own ID", [](TNoticeData& d) { d.ownId.clear(); }, u"Некорректный идентификатор участника ЭДО []"_s,
+            false},
+        // The notice writes every sender as an organisation; the schema refuses an entrepreneur's INN there.
+        {"a sender with a 12-digit INN", [](TNoticeData& d) { d.senderInn = u"770123456789"_s; }, {}, true, true},
+        {"the hand-over fails", [](TNoticeData&) {}, u"Не найдена папка обмена"_s, true, true,
+            u"Не найдена папка обмена"_s},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsSchemas && !schemas)
+            continue;
+        for (const QString& f : QDir(env.tempDir).entryList(QDir::Files))
+            QFile::remove(env.tempDir + f);
+        handed.clear();
+        handOverError = c.handOverError;
+        TNoticeData d = Data();
+        d.signatureFile = signature;
+        c.change(d);
+        QString written, error;
+        EXPECT_FALSE(Create_UVUTOCH(env, d, written, error));
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(!QDir(env.tempDir).entryList(QDir::Files).isEmpty(), c.fileKept);
+        EXPECT_EQ(handed.size(), c.handOverError.isEmpty() ? 0 : 1);
+    }
+}
+
+} // namespace

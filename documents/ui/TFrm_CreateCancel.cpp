@@ -1,0 +1,164 @@
+#include "TFrm_CreateCancel.h"
+
+#include "ServiceNotices.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+    : TNoticeWindow(dm, std::move(env), parent)
+{
+    FormCreate();
+}
+
+TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, QWidget* parent)
+    : TFrm_CreateCancel(dm, AnswerEnvironmentOf(dm), parent)
+{
+}
+
+void TFrm_CreateCancel::FormCreate()
+{
+    setObjectName(u"Frm_CreateCancel"_s);
+    setWindowTitle(u"Создание уведомления об уточнении к документу"_s);
+    auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout();
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    layout->addLayout(columns);
+
+    QFormLayout* form = nullptr;
+    QGroupBox* sender = Group(u"Отправитель документа"_s, form);
+    edtRecipientUVUTOCH_ID = Edit(form, u"edtRecipientUVUTOCH_ID", u"Идентификатор"_s);
+    edtRecipientUVUTOCH_Org = Edit(form, u"edtRecipientUVUTOCH_Org", u"Организация"_s);
+    edtRecipientUVUTOCH_INN = Edit(form, u"edtRecipientUVUTOCH_INN", u"ИНН"_s);
+    edtRecipientUVUTOCH_KPP = Edit(form, u"edtRecipientUVUTOCH_KPP", u"КПП"_s);
+    sBitBtn2 = new QPushButton(u"Найти"_s, sender);
+    sBitBtn2->setObjectName(u"sBitBtn2"_s);
+    form->addRow(QString(), sBitBtn2);
+    SetSenderFields(edtRecipientUVUTOCH_ID, edtRecipientUVUTOCH_Org, edtRecipientUVUTOCH_INN, edtRecipientUVUTOCH_KPP);
+    left->addWidget(sender);
+
+    QGroupBox* document = Group(u"Исходный документ"_s, form);
+    edtDocFullAddress = Edit(form, u"edtDocFullAddress", u"Файл"_s);
+    edtDocFullAddressSig = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
+    DocFILETYPE = new QSpinBox(document);
+    DocFILETYPE->setObjectName(u"DocFILETYPE"_s);
+    DocFILETYPE->setRange(0, 999);
+    DocFILETYPE->setValue(80);
+    form->addRow(u"Тип документа"_s, DocFILETYPE);
+    edtDocFileGUID = Edit(form, u"edtDocFileGUID", u"GUID"_s);
+    DocDate = new QDateEdit(QDate::currentDate(), document);
+    DocDate->setObjectName(u"DocDate"_s);
+    DocDate->setCalendarPopup(true);
+    DocDate->setDisplayFormat(u"dd.MM.yyyy"_s);
+    form->addRow(u"Дата документа"_s, DocDate);
+    left->addWidget(document);
+
+    QGroupBox* signer = Group(u"Отправитель уведомления об уточнении"_s, form);
+    edtSignerID = Edit(form, u"edtSignerID", u"Идентификатор"_s);
+    edtSignerOrg = Edit(form, u"edtSignerOrg", u"Организация"_s, true);
+    edtSignerINN = Edit(form, u"edtSignerINN", u"ИНН"_s, true);
+    edtSignerKPP = Edit(form, u"edtSignerKPP", u"КПП"_s, true);
+    edtSignerStatus = Edit(form, u"edtSignerStatus", u"Должность"_s, true);
+    edtSignerFamily = Edit(form, u"edtSignerFamily", u"Фамилия"_s, true);
+    edtSignerFName = Edit(form, u"edtSignerFName", u"Имя"_s, true);
+    edtSignerSName = Edit(form, u"edtSignerSName", u"Отчество"_s, true);
+    // Nothing offers the choice of a signer from the users directory yet.
+    btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
+    btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
+    btn_SelectSigner->setEnabled(false);
+    form->addRow(QString(), btn_SelectSigner);
+    right->addWidget(signer);
+
+    auto* textGroup = new QGroupBox(u"Текст уведомления"_s, this);
+    auto* textLayout = new QVBoxLayout(textGroup);
+    TextUVUTOCH = new QPlainTextEdit(textGroup);
+    TextUVUTOCH->setObjectName(u"TextUVUTOCH"_s);
+    textLayout->addWidget(TextUVUTOCH);
+    layout->addWidget(textGroup, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    sBitBtn1 = new QPushButton(u"Отправить"_s, this);
+    sBitBtn1->setObjectName(u"sBitBtn1"_s);
+    sBitBtn3 = new QPushButton(u"Отмена"_s, this);
+    sBitBtn3->setObjectName(u"sBitBtn3"_s);
+    buttons->addWidget(sBitBtn1);
+    buttons->addWidget(sBitBtn3);
+    layout->addLayout(buttons);
+    resize(900, 560);
+
+    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn2Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn3Click);
+}
+
+void TFrm_CreateCancel::Fill(const TNoticeFill& f)
+{
+    edtRecipientUVUTOCH_ID->setText(f.senderId);
+    edtRecipientUVUTOCH_Org->setText(f.senderOrganization);
+    edtRecipientUVUTOCH_INN->setText(f.senderInn);
+    edtRecipientUVUTOCH_KPP->setText(f.senderKpp);
+    edtDocFullAddress->setText(f.file);
+    edtDocFullAddressSig->setText(f.signature);
+    DocFILETYPE->setValue(f.type);
+    edtDocFileGUID->setText(f.guid);
+    if (f.date.isValid())
+        DocDate->setDate(f.date);
+    edtSignerID->setText(f.signerId);
+    edtSignerOrg->setText(f.signerOrganization);
+    edtSignerINN->setText(f.signerInn);
+    edtSignerKPP->setText(f.signerKpp);
+    edtSignerStatus->setText(f.position);
+    edtSignerFamily->setText(f.family);
+    edtSignerFName->setText(f.firstName);
+    edtSignerSName->setText(f.patronymic);
+}
+
+void TFrm_CreateCancel::sBitBtn1Click()
+{
+    TNoticeData d;
+    d.receivedFile = edtDocFullAddress->text();
+    d.signatureFile = edtDocFullAddressSig->text();
+    d.text = TextUVUTOCH->toPlainText();
+    d.documentDate = DocDate->date();
+    d.senderId = edtRecipientUVUTOCH_ID->text();
+    d.senderOrganization = edtRecipientUVUTOCH_Org->text();
+    d.senderInn = edtRecipientUVUTOCH_INN->text();
+    d.senderKpp = edtRecipientUVUTOCH_KPP->text();
+    d.ownId = edtSignerID->text();
+    d.ownOrganization = edtSignerOrg->text();
+    d.ownInn = edtSignerINN->text();
+    d.ownKpp = edtSignerKPP->text();
+    d.position = edtSignerStatus->text();
+    d.family = edtSignerFamily->text();
+    d.firstName = edtSignerFName->text();
+    d.patronymic = edtSignerSName->text();
+    d.parentType = DocFILETYPE->value();
+    d.parentGuid = edtDocFileGUID->text();
+    QString error;
+    if (!Create_UVUTOCH(m_env, d, m_written, error)) {
+        m_dm.ShowMessageFrm(error);
+        return;
+    }
+    Dialogs::Message(this, u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s);
+    close();
+}
+
+void TFrm_CreateCancel::sBitBtn3Click()
+{
+    close();
+}

@@ -1,0 +1,118 @@
+#include "TNoticeWindow.h"
+
+#include "NoticeWindows.h"
+#include "TFrm_CreateCancel.h"
+#include "TFrm_CreateNotification.h"
+#include "TFrm_UsersSearch.h"
+#include "Unit_DataModule.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TNoticeWindow::TNoticeWindow(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_dm(dm)
+    , m_env(std::move(env))
+{
+}
+
+TNoticeWindow::~TNoticeWindow() = default;
+
+QGroupBox* TNoticeWindow::Group(const QString& caption, QFormLayout*& form)
+{
+    auto* group = new QGroupBox(caption, this);
+    form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    return group;
+}
+
+QLineEdit* TNoticeWindow::Edit(QFormLayout* form, const char16_t* name, const QString& label, bool readOnly)
+{
+    auto* edit = new QLineEdit(form->parentWidget());
+    edit->setObjectName(QString::fromUtf16(name));
+    edit->setReadOnly(readOnly);
+    form->addRow(label, edit);
+    return edit;
+}
+
+void TNoticeWindow::SetSenderFields(QLineEdit* id, QLineEdit* organization, QLineEdit* inn, QLineEdit* kpp)
+{
+    m_senderId = id;
+    m_senderOrg = organization;
+    m_senderInn = inn;
+    m_senderKpp = kpp;
+}
+
+void TNoticeWindow::sBitBtn2Click()
+{
+    if (!m_search)
+        m_search = new TFrm_UsersSearch(m_dm, this);
+    m_search->btn_ClearClick();
+    m_search->SelectedUserClear();
+    m_search->ID_User->setText(m_senderId->text());
+    m_search->btn_select->show();
+    if (m_search->exec() != QDialog::Accepted)
+        return;
+    const TSelectedUser& user = m_search->SelectedUser();
+    m_senderOrg->setText(user.Organization);
+    m_senderInn->setText(user.INN);
+    m_senderKpp->setText(user.KPP);
+}
+
+// ---- the openers ------------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
+{
+    if (!slot) {
+        slot = new Window(dm);
+        // The window lives as long as the program; it goes with the application's end.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
+    }
+    return *slot;
+}
+
+QPointer<TFrm_CreateNotification> g_notification;
+QPointer<TFrm_CreateCancel> g_cancel;
+
+} // namespace
+
+TFrm_CreateNotification& Frm_CreateNotification(TDM& dm)
+{
+    return Instance(g_notification, dm);
+}
+
+TFrm_CreateCancel& Frm_CreateCancel(TDM& dm)
+{
+    return Instance(g_cancel, dm);
+}
+
+TNoticeWindows::TNoticeWindows(TDM& dm)
+    : m_dm(dm)
+{
+}
+
+void TNoticeWindows::OpenNotification(const TNoticeFill& fill)
+{
+    TFrm_CreateNotification& window = Frm_CreateNotification(m_dm);
+    window.Fill(fill);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void TNoticeWindows::OpenCancel(const TNoticeFill& fill)
+{
+    TFrm_CreateCancel& window = Frm_CreateCancel(m_dm);
+    window.Fill(fill);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
