@@ -3,7 +3,11 @@
 #include "Cp1251.h"
 #include "eso.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +42,8 @@ QString HtmlEscape(const QString& value)
         default:
             break;
         }
-        if (ch.unicode() < 0x80) {
+        // ASCII and the Russian letters, the bulk of every document, need no look-up in the code page.
+        if (ch.unicode() < 0x80 || (ch.unicode() >= 0x0410 && ch.unicode() <= 0x044F)) {
             out += ch;
             continue;
         }
@@ -155,13 +160,50 @@ QString RepeatRows(const QString& content, const QList<FillList>& rows)
             }
         }
     }
+    // The content is cut once into its text and the keys some row fills; each row is then its fills put
+    // between the texts. Filled values hold no "#" (text is escaped, markup is built from escaped text), so
+    // this gives what filling each copy key by key would, without searching every copy for every key.
+    QHash<QString, qsizetype> slotOf;
+    for (qsizetype i = 0; i < everyName.size(); ++i)
+        slotOf.insert(everyName.at(i).toCaseFolded(), i);
+    QStringList texts; // texts.size() == keys.size() + 1
+    QList<qsizetype> keys;
+    qsizetype from = 0;
+    qsizetype textStart = 0;
+    while (true) {
+        const qsizetype open = content.indexOf(u'#', from);
+        if (open < 0)
+            break;
+        const qsizetype close = content.indexOf(u'#', open + 1);
+        if (close < 0)
+            break;
+        const auto slot = slotOf.constFind(content.mid(open + 1, close - open - 1).toCaseFolded());
+        if (slot == slotOf.constEnd()) {
+            from = close; // the closing "#" may open the next key
+            continue;
+        }
+        texts.append(content.mid(textStart, open - textStart));
+        keys.append(*slot);
+        textStart = from = close + 1;
+    }
+    texts.append(content.mid(textStart));
+
     QString result;
+    result.reserve(rows.size() * (content.size() + 64));
+    std::vector<const QString*> values(std::size_t(everyName.size()));
     for (const FillList& row : rows) {
-        QString copy = content;
-        row.applyTo(copy);
-        for (const QString& name : everyName)
-            FillKey(copy, name, QString());
-        result += copy;
+        std::fill(values.begin(), values.end(), nullptr);
+        for (const Fill& fill : row.items()) {
+            const auto slot = slotOf.constFind(fill.name.toCaseFolded());
+            if (slot != slotOf.constEnd() && !values[std::size_t(*slot)])
+                values[std::size_t(*slot)] = &fill.markup; // the first fill of a name wins
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            result += texts.at(i);
+            if (const QString* value = values[std::size_t(keys.at(i))])
+                result += *value;
+        }
+        result += texts.last();
     }
     return result;
 }

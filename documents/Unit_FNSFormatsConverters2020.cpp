@@ -172,8 +172,15 @@ bool UTD2020DocumentToHTML(const QString& fileName, const QString& mainTemplate,
     error.clear();
     if (!ON_NSCHFDOPPR_Read(fileName, seller, error))
         return false;
+    // The goods rows go in last, in one pass: the page's other keys are then searched for in the form
+    // alone, not in thousands of rows. A row holds no key of the page (every key a row fills is filled or
+    // blanked in each row, and values hold no "#").
+    const PrintTemplate::FillList fills = Upd2020Print::Fills(seller, std::move(buyer), rowTemplate);
+    const QString marker = u"\x1Ftable\x1F"_s;
     QString result = mainTemplate;
-    Upd2020Print::Fills(seller, std::move(buyer), rowTemplate).applyTo(result);
+    PrintTemplate::FillKey(result, u"table"_s, marker);
+    fills.applyTo(result);
+    result.replace(marker, fills.valueOf(u"table"_s));
     page = result;
     return true;
 }
