@@ -35,8 +35,37 @@ function(qv_library name)
   target_link_libraries(${name} PUBLIC qv_options ${A_PUBLIC} PRIVATE ${A_PRIVATE})
 endfunction()
 
+# Sets OUT to TRUE when one of the link items, or what they link in turn, is Qt's page engine.
+function(qv_links_page_engine out)
+  set(_todo ${ARGN})
+  set(_seen)
+  while(_todo)
+    list(POP_FRONT _todo _item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _item "${_item}")
+    if(_item IN_LIST _seen OR NOT TARGET ${_item})
+      continue()
+    endif()
+    list(APPEND _seen ${_item})
+    get_target_property(_real ${_item} ALIASED_TARGET)
+    if(_real)
+      set(_item ${_real})
+    endif()
+    if(_item MATCHES "^Qt6::WebEngine")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(_links ${_item} INTERFACE_LINK_LIBRARIES)
+    if(_links)
+      list(APPEND _todo ${_links})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # qv_tests(NAME [GUI] LINK ...): one GoogleTest binary of every .cpp in the current folder; each test
 # is its own CTest entry. GUI tests get a QApplication (offscreen), the others a QCoreApplication.
+# Tests of a binary that links the page engine carry the label page-engine (the sanitizer script runs
+# them with the one check that Qt's page engine itself trips switched off).
 function(qv_tests name)
   cmake_parse_arguments(A "GUI" "" "LINK" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -53,8 +82,15 @@ function(qv_tests name)
   target_link_libraries(${name} PRIVATE qv_options ${A_LINK} ${_main} qv_testing GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QV_SHARED_DIR="${QV_SHARED_DIR}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_PROGRAM_DIR="${QV_PROGRAM_DIR}")
+  qv_links_page_engine(_web ${A_LINK})
+  set(_labels)
+  if(_web)
+    set(_labels LABELS page-engine)
+  endif()
+  # The label goes before the environment: discovery writes a list-valued property as separate words, so
+  # whatever followed the environment would be lost (the test mains set the environment themselves).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+    PROPERTIES ${_labels} TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 endfunction()

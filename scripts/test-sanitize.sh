@@ -13,4 +13,11 @@ export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/leak-suppressions.txt:print_suppressions=0}
-ctest --test-dir "$QV_BUILD_DIR" --output-on-failure -j "${QV_JOBS:-$(nproc)}" --timeout 900 "$@"
+run() { ctest --test-dir "$QV_BUILD_DIR" --output-on-failure -j "${QV_JOBS:-$(nproc)}" --timeout 900 "$@"; }
+status=0
+run -LE page-engine "$@" || status=$?
+# Qt's page engine is built without the sanitizer and frees some of its own objects through a delete of
+# another size than their new; that check alone is off for the tests that load it (label page-engine),
+# every other check stays on there too.
+ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" run -L page-engine "$@" || status=$?
+exit $status

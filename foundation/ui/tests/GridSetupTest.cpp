@@ -53,14 +53,19 @@ QStyleOptionViewItem optionFor(const QTableView& grid, int column)
 {
     QStyleOptionViewItem option;
     option.initFrom(&grid);
-    // initStyleOption is protected; the delegate applies it when it sizes a cell, so ask it through a subclass.
+    // initStyleOption is protected; the delegate applies it when it sizes a cell. A pointer to the member,
+    // taken through a subclass, calls the grid's own delegate (the call is virtual) without pretending the
+    // delegate is of that subclass.
     struct Probe : QStyledItemDelegate
     {
-        using QStyledItemDelegate::initStyleOption;
+        static auto init() { return &Probe::initStyleOption; }
     };
-    auto* delegate = grid.itemDelegate();
-    static_cast<Probe*>(static_cast<QStyledItemDelegate*>(delegate))
-        ->initStyleOption(&option, grid.model()->index(0, column));
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate());
+    if (!delegate) {
+        ADD_FAILURE() << "the grid has no styled item delegate";
+        return option;
+    }
+    (delegate->*Probe::init())(&option, grid.model()->index(0, column));
     return option;
 }
 
