@@ -152,6 +152,60 @@ bool HandOver(const TAnswerEnvironment& env, const TCF1Document& doc, QString& e
     return env.handOver(doc, error, cf1);
 }
 
+// How one answer is saved, checked and handed over.
+struct TAnswerOut
+{
+    // The file's identifier: the file is <tempDir><id>.xml and is handed over under that name.
+    QString id;
+    QString guid;
+    // Empty: the schema is the one the file's namespace names.
+    QString xsd;
+    int type = 0;
+    QString author;
+    QString recipient;
+    int parentType = 0;
+    QString parentGuid;
+    // The log line before a schema error; empty: the file's path.
+    QString checkTitle;
+    // A schema error is also shown, under this caption, when there is one.
+    QString noticeCaption;
+    QString noticePrefix;
+};
+
+// Saves the answer's text, checks it against its schema and hands it over. A schema error is logged with
+// the whole text, since the text is gone with the per-run folder by the time anyone looks.
+bool SaveCheckAndHandOver(
+    const TAnswerEnvironment& env, const QString& text, const TAnswerOut& out, QString& errorText, QString* written)
+{
+    const QString file = env.tempDir + out.id + u".xml"_s;
+    if (!Save_Text(text, file, errorText))
+        return false;
+    if (written)
+        *written = file;
+    if (!Check_MSXML(errorText))
+        return false;
+    QString xsd = out.xsd;
+    if ((xsd.isEmpty() && !FindXSD(file, xsd)) || !Check_XML(file, xsd, errorText)) {
+        if (errorText.isEmpty())
+            errorText = u"Не найден XSD-файл: "_s + xsd;
+        Log(env, (out.checkTitle.isEmpty() ? u"Проверка по схеме: "_s + file + u"\r\n"_s : out.checkTitle) + errorText);
+        if (!out.noticeCaption.isEmpty() && env.notify)
+            env.notify(out.noticeCaption, out.noticePrefix + errorText, 30);
+        Log(env, u"Содержимое файла: "_s + text);
+        return false;
+    }
+    TCF1Document doc;
+    doc.FileAddress = file;
+    doc.FileGUID = out.guid;
+    doc.FileName = out.id + u".xml"_s;
+    doc.PrimeDocType = out.type;
+    doc.IdAuthor = out.author;
+    doc.IdRecipient = out.recipient;
+    doc.ParentType = out.parentType;
+    doc.ParentGUID = out.parentGuid;
+    return HandOver(env, doc, errorText);
+}
+
 } // namespace
 
 TAnswerEnvironment AnswerEnvironmentOf(TDM& dm)
@@ -241,7 +295,6 @@ bool CreateXML_ACT_Accept(
     const QString guid = env.newGuid();
     const QString id
         = u"DP_ZAKTPRM_"_s + act.ИдПок + u'_' + act.ИдОтпр + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
-    const QString file = env.tempDir + id + u".xml"_s;
 
     TextXml x;
     x.open(u"Файл"_s, A(u"ИдФайл"_s, id) + A(u"ВерсПрог"_s, ProgramVersion(env)) + A(u"ВерсФорм"_s, u"5.01"_s));
@@ -264,31 +317,10 @@ bool CreateXML_ACT_Accept(
     OwnSigner(x, p, false);
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
-    const QString text = x.result();
-
-    if (!Save_Text(text, file, errorText))
-        return false;
-    if (written)
-        *written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    if (!Check_XML(file, XsdFolder() + QString::fromUtf16(XSD_DP_ZAKTPRM), errorText)) {
-        Log(env, u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s + errorText);
-        if (env.notify)
-            env.notify(u"АКТ. Титул заказчика"_s, u"Ошибка: "_s + errorText, 30);
-        Log(env, u"Содержимое файла: "_s + text);
-        return false;
-    }
-    TCF1Document doc;
-    doc.FileAddress = file;
-    doc.FileGUID = guid;
-    doc.FileName = id + u".xml"_s;
-    doc.PrimeDocType = 31;
-    doc.IdAuthor = act.ИдПок;
-    doc.IdRecipient = act.ИдОтпр;
-    doc.ParentType = 30;
-    doc.ParentGUID = document.FILEGUID;
-    return HandOver(env, doc, errorText);
+    return SaveCheckAndHandOver(env, x.result(),
+        {id, guid, XsdFolder() + QString::fromUtf16(XSD_DP_ZAKTPRM), 31, act.ИдПок, act.ИдОтпр, 30, document.FILEGUID,
+            u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s, u"АКТ. Титул заказчика"_s, u"Ошибка: "_s},
+        errorText, written);
 }
 
 bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& document, const TWarrant_info& warrant,
@@ -304,7 +336,6 @@ bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& doc
     if (!CheckIds({own, seller}, errorText))
         return false;
     const QString id = u"DP_PTORG12_"_s + own + u'_' + seller + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
-    const QString file = env.tempDir + id + u".xml"_s;
 
     const QString source = Get_Text(document.FilePath);
     const QString sellerId = Attr(source, u" ИдФайл"_s);
@@ -364,31 +395,11 @@ bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& doc
     OwnSigner(x, p, true);
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
-    const QString text = x.result();
-
-    if (!Save_Text(text, file, errorText))
-        return false;
-    if (written)
-        *written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    if (!Check_XML(file, XsdFolder() + QString::fromUtf16(XSD_DP_PTORG12), errorText)) {
-        Log(env, u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s + errorText);
-        if (env.notify)
-            env.notify(u"ТОРГ12. Титул покупателя"_s, u"Проверка документа:"_s + errorText, 30);
-        Log(env, u"Содержимое файла: "_s + text);
-        return false;
-    }
-    TCF1Document doc;
-    doc.FileAddress = file;
-    doc.FileGUID = guid;
-    doc.FileName = id + u".xml"_s;
-    doc.PrimeDocType = 51;
-    doc.IdAuthor = own;
-    doc.IdRecipient = seller;
-    doc.ParentType = 50;
-    doc.ParentGUID = document.FILEGUID;
-    return HandOver(env, doc, errorText);
+    return SaveCheckAndHandOver(env, x.result(),
+        {id, guid, XsdFolder() + QString::fromUtf16(XSD_DP_PTORG12), 51, own, seller, 50, document.FILEGUID,
+            u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s, u"ТОРГ12. Титул покупателя"_s,
+            u"Проверка документа:"_s},
+        errorText, written);
 }
 
 bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& document, const QString& reason,
@@ -459,32 +470,8 @@ bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& docume
     x.close(u"Подписант"_s);
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
-    const QString text = x.result();
-
-    // Written into the per-run folder, which goes at exit, under the name it is handed over with.
-    const QString file = env.tempDir + id + u".xml"_s;
-    if (!Save_Text(text, file, errorText))
-        return false;
-    if (written)
-        *written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    QString xsd;
-    if (!FindXSD(file, xsd) || !Check_XML(file, xsd, errorText)) {
-        if (errorText.isEmpty())
-            errorText = u"Не найден XSD-файл: "_s + xsd;
-        Log(env, u"Проверка по схеме: "_s + file + u"\r\n"_s + errorText);
-        Log(env, u"Содержимое файла: "_s + text);
-        return false;
-    }
-    TCF1Document doc;
-    doc.FileAddress = file;
-    doc.FileGUID = guid;
-    doc.FileName = id + u".xml"_s;
-    doc.PrimeDocType = 70;
-    doc.IdAuthor = own;
-    doc.IdRecipient = sender;
-    doc.ParentType = document.FILETYPE;
-    doc.ParentGUID = document.FILEGUID;
-    return HandOver(env, doc, errorText);
+    // Written into the per-run folder, which goes at exit, under the name it is handed over with; the schema
+    // is the one its namespace names.
+    return SaveCheckAndHandOver(env, x.result(),
+        {id, guid, {}, 70, own, sender, document.FILETYPE, document.FILEGUID, {}, {}, {}}, errorText, written);
 }
