@@ -8,6 +8,7 @@
 // Rounds alternate which side goes first; the best round of each counts.
 
 #include "DatabaseSchema.h"
+#include "DocsRows.h"
 #include "FbConnection.h"
 #include "FbEngine.h"
 #include "FbStatement.h"
@@ -73,33 +74,23 @@ void fill(const FbConnection::Params& params, int count, int bytes)
     const QDateTime sent(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC);
     constexpr int kBatch = 2000;
     for (int start = 0; start < count; start += kBatch) {
-        FbTransaction tr(db);
-        FbStatement row(db);
-        FbStatement blob(db);
-        if (!tr.start(error)
-            || !row.prepare(tr,
-                u"INSERT INTO DOCS (DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, "
-                "AUTHORORGANIZATION, RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILESIZE, "
-                "FILETYPE, FILESHA1, FILEGUID, PARENTFILEGUID, PARENTFILETYPE, ID_FOLDER, SUMMA, STATUS, "
-                "USERVIEWDOC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                error)
-            || !blob.prepare(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (?, ?)"_s, error))
-            die(error);
+        QList<DocsRow> rows;
         for (int i = start; i < qMin(count, start + kBatch); ++i) {
-            const QByteArray body = documentText(i, bytes);
-            const QString guid = Get_Guid();
-            const QVariantList values
-                = {sent.addSecs(i), sent.addSecs(i + 60), 2, u"2VQ200"_s, u"2VQ100"_s, u"ООО Продавец"_s,
-                    u"ООО Покупатель"_s, u"УПД (Продавец)"_s, QString::number(i), u"ON_SCHFDOPPR_"_s + guid + u".xml"_s,
-                    body.size(), 21, QString(40, u'A'), guid, QString(), 0, 0, 120.0, u"Документ получен"_s, QString()};
-            for (int v = 0; v < values.size(); ++v)
-                row.bind(v, values[v]);
-            blob.bind(0, guid);
-            blob.bind(1, body);
-            if (!row.execute(tr, error) || !blob.execute(tr, error))
-                die(error);
+            DocsRow r;
+            r.sent = sent.addSecs(i);
+            r.statusTime = sent.addSecs(i + 60);
+            r.authorOrganization = u"ООО Продавец"_s;
+            r.recipientOrganization = u"ООО Покупатель"_s;
+            r.name = u"УПД (Продавец)"_s;
+            r.number = QString::number(i);
+            r.fileName = u"ON_SCHFDOPPR_"_s + r.guid + u".xml"_s;
+            r.summa = u"120.00"_s;
+            r.statusText = u"Документ получен"_s;
+            r.viewed.clear();
+            r.body = documentText(i, bytes);
+            rows << r;
         }
-        if (!tr.commit(error))
+        if (!InsertDocsRows(db, rows, error))
             die(error);
     }
 }

@@ -14,6 +14,7 @@
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
 // (another set or another order) says so on stderr and makes the exit status 1.
 
+#include "DocsRows.h"
 #include "FbEngine.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -104,54 +105,43 @@ double median(std::vector<double> v)
 // their buyer's title stored (what the start-up status repair looks for).
 void fill(TDatabase& db, int documents, const QDateTime& now)
 {
-    QString error;
-    FbTransaction tr(db.dbMain());
-    FbStatement st(db.dbMain());
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"INSERT INTO DOCS (FILEGUID, DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
-            "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, PARENTFILEGUID, PARENTFILETYPE, ID_FOLDER, "
-            "SUMMA, STATUS, USERVIEWDOC) VALUES (:G, :S, :DS, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :T, :P, :PT, :FO, "
-            ":SU, :STATUS, :V)"_s,
-            error))
-        die(error);
     const int types[] = {21, 21, 21, 22, 58, 1, 2, 80, 81, 81, 70, 23, 161, 162, 50};
     const QString own[] = {u"2VQ100"_s, u"2VQ101"_s, u"2VQ102"_s};
     const QString names[] = {u"Счет-фактура и документ об отгрузке товаров (выполнении работ) № "_s,
         u"Акт сверки взаимных расчетов № "_s, u"Товарная накладная № "_s, u"Универсальный передаточный документ № "_s};
     const qint64 span = 60LL * 24 * 3600;
     QString lastSeller;
+    QList<DocsRow> rows;
+    rows.reserve(documents);
     for (int i = 0; i < documents; ++i) {
-        const QString guid = Get_Guid();
+        DocsRow r;
         const QDateTime sent = now.toUTC().addSecs(-(span * i) / documents);
         const bool inbound = i % 10 < 7;
-        const int type = types[i % 15];
-        const bool draft = !inbound && i % 97 == 5;
-        st.bind(u"G"_s, guid);
-        st.bind(u"S"_s, draft ? QVariant() : QVariant(sent));
-        st.bind(u"DS"_s, sent.addSecs(i % 7 * 600));
-        st.bind(u"ST"_s, i % 5 == 0 || type == 161 ? 5 : 2 + i % 3);
-        st.bind(u"A"_s, inbound ? u"2VQ"_s + QString::number(1000 + i % 300) : own[i % 3]);
-        st.bind(u"R"_s, inbound ? own[i % 3] : u"2VQ"_s + QString::number(1000 + i % 300));
-        st.bind(u"AO"_s, u"ООО \"Поставщик № "_s + QString::number(i % 300) + u"\""_s);
-        st.bind(u"RO"_s, u"ООО \"Покупатель "_s + QString::number(i % 7) + u"\""_s);
-        st.bind(u"N"_s, names[i % 4] + QString::number(i) + u" от 01.02.2024"_s);
-        st.bind(u"NUM"_s, QString::number(i));
-        st.bind(u"F"_s, u"ON_NSCHFDOPPR_2VQ100_2VQ1000_20240201_"_s + guid + u".xml"_s);
-        st.bind(u"T"_s, type);
+        r.type = types[i % 15];
+        r.unsent = !inbound && i % 97 == 5;
+        r.sent = sent;
+        r.statusTime = sent.addSecs(i % 7 * 600);
+        r.status = i % 5 == 0 || r.type == 161 ? 5 : 2 + i % 3;
+        r.author = inbound ? u"2VQ"_s + QString::number(1000 + i % 300) : own[i % 3];
+        r.recipient = inbound ? own[i % 3] : u"2VQ"_s + QString::number(1000 + i % 300);
+        r.authorOrganization = u"ООО \"Поставщик № "_s + QString::number(i % 300) + u"\""_s;
+        r.recipientOrganization = u"ООО \"Покупатель "_s + QString::number(i % 7) + u"\""_s;
+        r.name = names[i % 4] + QString::number(i) + u" от 01.02.2024"_s;
+        r.number = QString::number(i);
+        r.fileName = u"ON_NSCHFDOPPR_2VQ100_2VQ1000_20240201_"_s + r.guid + u".xml"_s;
         // Every buyer's title answers the seller title before it.
-        st.bind(u"P"_s, type == 162 ? lastSeller : QString());
-        st.bind(u"PT"_s, type == 162 ? 161 : 0);
-        st.bind(u"FO"_s, i % 50 == 7 ? -1 : (i % 40 == 3 ? kFolder : 0));
-        st.bind(u"SU"_s, QString::number(100 + i % 9000) + u".50"_s);
-        st.bind(u"STATUS"_s, u"Документ получен"_s);
-        st.bind(u"V"_s, i % 3 ? u"."_s : u" "_s);
-        if (!st.execute(tr, error))
-            die(error);
-        if (type == 161)
-            lastSeller = guid;
+        r.parent = r.type == 162 ? lastSeller : QString();
+        r.parentType = r.type == 162 ? 161 : 0;
+        r.folder = i % 50 == 7 ? -1 : (i % 40 == 3 ? kFolder : 0);
+        r.summa = QString::number(100 + i % 9000) + u".50"_s;
+        r.statusText = u"Документ получен"_s;
+        r.viewed = i % 3 ? u"."_s : u" "_s;
+        if (r.type == 161)
+            lastSeller = r.guid;
+        rows << r;
     }
-    if (!tr.commit(error))
+    QString error;
+    if (!InsertDocsRows(db.dbMain(), rows, error))
         die(error);
 }
 

@@ -1,7 +1,5 @@
 #include "DataModuleFixture.h"
 
-#include "FbStatement.h"
-#include "FbTransaction.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 
@@ -14,36 +12,7 @@ using namespace Qt::StringLiterals;
 void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows)
 {
     QString error;
-    FbTransaction tr(database.dbMain());
-    ASSERT_TRUE(tr.start(error)) << error.toStdString();
-    FbStatement st(database.dbMain());
-    ASSERT_TRUE(st.prepare(tr,
-        u"INSERT INTO DOCS (FILEGUID, DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
-        u"RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, PARENTFILEGUID, ID_FOLDER, SUMMA, "
-        u"USERVIEWDOC, STATUS) VALUES (:G, :S, :T, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :TY, :P, :FO, :SU, :V, :STT)"_s,
-        error))
-        << error.toStdString();
-    for (const DocsRow& r : rows) {
-        st.bind(u"G"_s, r.guid);
-        st.bind(u"S"_s, r.unsent ? QVariant() : QVariant(r.sent));
-        st.bind(u"T"_s, r.sent);
-        st.bind(u"ST"_s, r.status);
-        st.bind(u"A"_s, r.author);
-        st.bind(u"R"_s, r.recipient);
-        st.bind(u"AO"_s, u"ООО Отправитель"_s);
-        st.bind(u"RO"_s, u"ООО Получатель"_s);
-        st.bind(u"N"_s, r.name);
-        st.bind(u"NUM"_s, u"17"_s);
-        st.bind(u"F"_s, u"ON_TEST_"_s + r.guid + u".xml"_s);
-        st.bind(u"TY"_s, r.type);
-        st.bind(u"P"_s, r.parent);
-        st.bind(u"FO"_s, r.folder);
-        st.bind(u"SU"_s, r.summa.isEmpty() ? QVariant() : QVariant(r.summa));
-        st.bind(u"V"_s, r.viewed);
-        st.bind(u"STT"_s, r.statusText);
-        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
-    }
-    ASSERT_TRUE(tr.commit(error)) << error.toStdString();
+    ASSERT_TRUE(InsertDocsRows(database.dbMain(), rows, error)) << error.toStdString();
 }
 
 void DataModuleTest::SetUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocsRows.h"
 #include "TDocument.h"
 #include "TNotifier.h"
 #include "TempHome.h"
@@ -16,27 +17,6 @@
 #include <memory>
 
 class TDatabase;
-
-// One DOCS row as the lists read it, put straight into the table: what a test does not set is an inbox
-// row of a seller title to the participant 2VQ100.
-struct DocsRow
-{
-    QString guid = Get_Guid();
-    QString author = QStringLiteral("2VQ200");
-    QString recipient = QStringLiteral("2VQ100");
-    QDateTime sent = QDateTime(QDate(2024, 3, 15), QTime(8, 0), Qt::UTC);
-    int type = 21;
-    int status = 2;
-    int folder = 0;
-    QString name = QStringLiteral("Документ");
-    // Empty: no amount.
-    QString summa = QStringLiteral("100.50");
-    QString parent;
-    QString viewed = QStringLiteral(" ");
-    QString statusText;
-    // No send time (a draft).
-    bool unsent = false;
-};
 
 // Inserts the rows in one transaction on the main connection; a failure fails the test.
 void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows);

@@ -19,6 +19,7 @@
 // Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
 
 #include "Cp1251.h"
+#include "DocsRows.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "RunLock.h"
@@ -407,40 +408,27 @@ bool SeedRows(const QString& home, int count)
         Say(error);
         return false;
     }
-    FbTransaction tr(db.dbMain());
-    FbStatement st(db.dbMain());
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"INSERT INTO DOCS (FILEGUID, DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
-            "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILETYPE, PARENTFILEGUID, ID_FOLDER, SUMMA, "
-            "USERVIEWDOC) VALUES (:G, :S, :S, :ST, :A, :R, :AO, :RO, :N, :NUM, :F, :TY, '', 0, :SU, :V)"_s,
-            error)) {
-        Say(error);
-        return false;
-    }
     const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-qint64(count) * 60);
+    QList<DocsRow> rows;
+    rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString guid = Get_Guid();
+        DocsRow r;
         const bool incoming = i % 3 != 0;
-        st.bind(u"G"_s, guid);
-        st.bind(u"S"_s, first.addSecs(qint64(i) * 60));
-        st.bind(u"ST"_s, incoming ? 5 : 2);
-        st.bind(u"A"_s, incoming ? u"2VQ1001"_s : u"2VQ2002"_s);
-        st.bind(u"R"_s, incoming ? u"2VQ2002"_s : u"2VQ1001"_s);
-        st.bind(u"AO"_s, u"ООО \"Северная Звезда\""_s);
-        st.bind(u"RO"_s, u"ООО \"Лесная Поляна\""_s);
-        st.bind(u"N"_s, u"УПД (Продавец) № УТ-"_s + QString::number(i));
-        st.bind(u"NUM"_s, u"УТ-"_s + QString::number(i));
-        st.bind(u"F"_s, u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + guid + u".xml"_s);
-        st.bind(u"TY"_s, 21);
-        st.bind(u"SU"_s, u"12500.00"_s);
-        st.bind(u"V"_s, i % 2 ? u"."_s : u" "_s);
-        if (!st.execute(tr, error)) {
-            Say(error);
-            return false;
-        }
+        r.sent = first.addSecs(qint64(i) * 60);
+        r.status = incoming ? 5 : 2;
+        r.author = incoming ? u"2VQ1001"_s : u"2VQ2002"_s;
+        r.recipient = incoming ? u"2VQ2002"_s : u"2VQ1001"_s;
+        r.authorOrganization = u"ООО \"Северная Звезда\""_s;
+        r.recipientOrganization = u"ООО \"Лесная Поляна\""_s;
+        r.name = u"УПД (Продавец) № УТ-"_s + QString::number(i);
+        r.number = u"УТ-"_s + QString::number(i);
+        r.fileName = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + r.guid + u".xml"_s;
+        r.type = 21;
+        r.summa = u"12500.00"_s;
+        r.viewed = i % 2 ? u"."_s : u" "_s;
+        rows << r;
     }
-    if (!tr.commit(error)) {
+    if (!InsertDocsRows(db.dbMain(), rows, error)) {
         Say(error);
         return false;
     }
