@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +94,9 @@ protected:
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
         dm = std::make_unique<TDM>(nullptr, kStart);
+        // The program's start (database, list, the incoming check) is no part of a search: left to run, it
+        // would hold the event loop for as long as making the database takes.
+        dm->TM_OnStart.stop();
         ASSERT_EQ(dm->Get_AWP_Dir_Requests(), standin.RequestsDir());
         search = std::make_unique<TUsersSearch>(*dm);
         search->Warn = [this](const QString& text) { warnings << text; };
@@ -106,9 +108,22 @@ protected:
         });
     }
 
+    // The search's own wait gives up after its turns, so it always finishes: no clock of the test's own.
     bool runSearch()
     {
-        return search->btn_SearchClick() && WaitFor([this] { return finished; });
+        if (!search->btn_SearchClick())
+            return false;
+        WaitUntil([this] { return finished; });
+        return true;
+    }
+
+    // The stand-in answers when the wait has looked `turn` times, whatever time that takes.
+    void answerAtTurn(TRequestWait& wait, int turn)
+    {
+        QObject::connect(&wait, &TRequestWait::progress, &wait, [this, turn](int now) {
+            if (now == turn)
+                standin.ProcessRequests();
+        });
     }
 
     QStringList requestFiles() const
@@ -128,7 +143,7 @@ protected:
 TEST_F(UsersSearchRun, AnsweredSearchShowsTheResultAndSelects)
 {
     search->OrganizationINN = u" 7701000001 "_s;
-    QTimer::singleShot(0, [this] { standin.ProcessRequests(); });
+    answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
     EXPECT_TRUE(answered);
     EXPECT_EQ(search->OrganizationINN, u"7701000001"_s) << "the edits are trimmed";
@@ -155,7 +170,7 @@ TEST_F(UsersSearchRun, AnsweredSearchShowsTheResultAndSelects)
 TEST_F(UsersSearchRun, BlockedAccountIsNotChosen)
 {
     search->ID_User = u"2VQ16"_s;
-    QTimer::singleShot(0, [this] { standin.ProcessRequests(); });
+    answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
     ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
     EXPECT_FALSE(search->btn_selectClick());
@@ -170,7 +185,7 @@ TEST_F(UsersSearchRun, BlockedAccountIsNotChosen)
 TEST_F(UsersSearchRun, LateAnswerIsStillTaken)
 {
     search->OrganizationName = u"ромашка"_s;
-    QTimer::singleShot(60, [this] { standin.ProcessRequests(); });
+    answerAtTurn(search->Wait(), 12);
     ASSERT_TRUE(runSearch());
     EXPECT_TRUE(answered);
     EXPECT_GT(search->Wait().Turn(), 1);
@@ -196,7 +211,7 @@ TEST_F(UsersSearchRun, ShortReadySignalIsNotAnAnswer)
     ASSERT_TRUE(search->btn_SearchClick());
     // A ready signal still being written: 100 bytes or fewer.
     writeBytes(search->Wait().OkFile(), QByteArray(100, ' '));
-    ASSERT_TRUE(WaitFor([this] { return finished; }));
+    WaitUntil([this] { return finished; });
     EXPECT_FALSE(answered);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Не поступил ответ"_s));
@@ -208,7 +223,7 @@ TEST_F(UsersSearchRun, ReadySignalWithoutAnswerShowsTheReason)
     standin.RegisterRequest(4, [](AwpStandin&, const AwpStandin::Request&) {
         return AwpStandin::RequestResult {7, u"Сервис недоступен"_s};
     });
-    QTimer::singleShot(0, [this] { standin.ProcessRequests(); });
+    answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
     EXPECT_TRUE(answered);
     EXPECT_FALSE(search->ResultVisible());
@@ -224,7 +239,7 @@ TEST_F(UsersSearchRun, AnswerThatIsNoPacketIsReported)
         AwpStandin::WriteInPlace(r.answerFile, "garbage", error);
         return AwpStandin::RequestResult {0, {}};
     });
-    QTimer::singleShot(0, [this] { standin.ProcessRequests(); });
+    answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Ошибка при чтении файла с ответом на сервисный запрос: \r\n"_s));
@@ -274,9 +289,9 @@ TEST_F(UsersSearchRun, OwnParticipantDetails)
     users.FieldByName(u"ID_User"_s).SetAsString(u"15"_s);
     users.Post();
     select.RequestDetails = true;
-    QTimer::singleShot(0, [this] { standin.ProcessRequests(); });
+    answerAtTurn(select.Wait(), 1);
     EXPECT_FALSE(select.btn_SelectClick());
-    ASSERT_TRUE(WaitFor([&] { return done; }));
+    WaitUntil([&] { return done; });
     EXPECT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
     EXPECT_EQ(dm->CDS_EDO_UsersSearch.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
     EXPECT_TRUE(warnings.isEmpty());

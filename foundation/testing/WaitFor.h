@@ -20,6 +20,17 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     return true;
 }
 
+// Runs the test's event loop until `done` holds, however long that takes. Only for a condition the code under
+// test brings about by itself, such as a wait that gives up after a number of turns: a loaded machine then
+// slows the test down but cannot fail it. The test runner's time limit still ends a test that hangs.
+inline void WaitUntil(const std::function<bool()>& done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
 // Runs the test's event loop for `ms` milliseconds.
 inline void RunEventsFor(int ms)
 {

@@ -47,6 +47,9 @@ protected:
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
         dm = std::make_unique<TDM>(nullptr, kStart);
+        // The program's start (database, list, the incoming check) is no part of these windows: left to run,
+        // it would hold the event loop for as long as making the database takes.
+        dm->TM_OnStart.stop();
         SetShellRunner([this](const ShellRequest& r) {
             started << r.program + u' ' + r.arguments.join(u' ');
             return true;
@@ -85,12 +88,20 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
     EXPECT_GE(window.height(), 420);
     EXPECT_FALSE(window.GridResult->isVisible());
 
-    answerRequests();
+    // The stand-in answers once the wait has looked for the answer; the wait gives up after its turns, so the
+    // search always finishes and the test needs no clock of its own.
+    QObject::connect(&window.Search().Wait(), &TRequestWait::progress, &window, [this](int turn) {
+        if (turn == 1)
+            standin.ProcessRequests();
+    });
+    bool finished = false;
+    QObject::connect(&window.Search(), &TUsersSearch::searchFinished, &window, [&finished] { finished = true; });
     window.OrganizationINN->setText(u"7605016030"_s);
     QTest::keyClick(window.OrganizationINN, Qt::Key_Return);
     EXPECT_TRUE(window.PanelWait->isVisible());
     EXPECT_FALSE(window.btn_Search->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return window.GridResult->isVisible(); }, 5000));
+    WaitUntil([&] { return finished; });
+    ASSERT_TRUE(window.GridResult->isVisible());
     EXPECT_FALSE(window.PanelWait->isVisible());
     EXPECT_TRUE(window.PanelDetails->isVisible());
     EXPECT_TRUE(window.PanelDetails->text().contains(u"7605016030"_s));
