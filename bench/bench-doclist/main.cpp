@@ -8,7 +8,9 @@
 //     the query on its own connection, writes the hand-over file, the main thread loads it);
 //   - "Входящие / За неделю" at 200 and 5000 rows, with the peak memory of both paths.
 //
-//   bench-doclist [documents=100000] [runs=9]
+//   bench-doclist [documents=100000] [runs=9] [only]
+//
+// With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup").
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
@@ -357,6 +359,8 @@ int main(int argc, char** argv)
         return childStartupFloor();
     const int documents = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 9;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const auto wanted = [&only](const QString& name) { return only.isEmpty() || name.contains(only); };
 
     QTemporaryDir home;
     qputenv("QUILLVANE_HOME", home.path().toUtf8());
@@ -386,14 +390,15 @@ int main(int argc, char** argv)
         if (!dm.Database.IsConnected())
             die(u"no database"_s);
         std::printf("first start to first rows (indexes built): %lld ms\n", first.elapsed());
-        // What the first start left running ends before the next starts are timed.
+        // What the first start left running ends before the next starts are timed: the status repair holds
+        // the database, which a child process could not open meanwhile.
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 5000)
+        while (settle.elapsed() < 5000 || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
-    {
+    if (wanted(u"startup"_s)) {
         std::vector<double> ours, floor;
         int oursRows = 0, floorRows = 0;
         for (int r = 0; r < std::max(3, runs / 2); ++r) {
@@ -418,7 +423,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 3000)
+        while (settle.elapsed() < 3000 || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         FbConnection direct;
         QString error;
@@ -441,7 +446,7 @@ int main(int argc, char** argv)
         // The second click on a title: the other direction.
         cases.append({u"sort-docname-desc"_s, inbox, u"DOCNAME DESC"_s});
         for (const Case& c : cases) {
-            if (!measure(dm, direct, c, runs))
+            if (wanted(c.name) && !measure(dm, direct, c, runs))
                 status = 1;
         }
 
@@ -450,6 +455,8 @@ int main(int argc, char** argv)
         dm.WhereSQL = week.sql;
         dm.WhereParams = week.params;
         for (const int limit : {200, 5000}) {
+            if (!wanted(u"week-"_s + QString::number(limit)))
+                continue;
             dm.RecordsLimit = limit;
             dm.Set_SelectSQL();
             if (!measure(dm, direct, {u"week-"_s + QString::number(limit), week, newest}, runs))

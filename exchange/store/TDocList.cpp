@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -462,6 +463,34 @@ bool TDocListLoader::ensureConnection(const FbConnection::Params& params, QStrin
 
 namespace {
 
+void bindAll(FbStatement& st, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.bind(it.key(), it.value());
+}
+
+// The engine sorts a text by its whole declared length (up to 8000 bytes a row for "DOCNAME"), whatever the
+// text holds: on a large table the sort of the list's names takes seconds. These columns are sorted by
+// their first characters instead, and only where that leaves documents in doubt by the whole text.
+constexpr int kPrefixChars = 120;
+const QStringList kLongTextColumns
+    = {u"DOCNAME"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"DOCNUMBER"_s, u"FILENAME"_s};
+
+QString prefixOf(const QString& field)
+{
+    return u"CAST(SUBSTRING(a."_s + field + u" FROM 1 FOR "_s + QString::number(kPrefixChars) + u") AS VARCHAR("_s
+        + QString::number(kPrefixChars) + u"))"_s;
+}
+
+// Texts the engine holds equal: it pads the shorter with blanks.
+QStringView unpadded(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return QStringView(text).left(end);
+}
+
 bool fetchRows(FbStatement& st, std::vector<std::vector<QVariant>>& rows, QString& error)
 {
     const int count = st.columnCount();
@@ -476,6 +505,87 @@ bool fetchRows(FbStatement& st, std::vector<std::vector<QVariant>>& rows, QStrin
 
 } // namespace
 
+std::optional<TDocListLoader::TextKey> TDocListLoader::longTextKeyOf(const QString& order)
+{
+    static const QRegularExpression item(
+        u"^\\s*(?:a\\.)?([A-Za-z_]+)(?:\\s+(asc|desc))?\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = item.match(order);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString field = m.captured(1).toUpper();
+    if (!kLongTextColumns.contains(field))
+        return std::nullopt;
+    return TextKey {field, m.captured(2).compare(u"desc"_s, Qt::CaseInsensitive) == 0};
+}
+
+bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head,
+    const TextKey& key, QStringList& guids, QString& error)
+{
+    const QString direction = key.descending ? u" DESC"_s : QString();
+    struct Key
+    {
+        QString guid;
+        QString prefix;
+        bool cut;
+    };
+    std::vector<Key> keys;
+    {
+        FbStatement st(*m_read);
+        const QString sql = head + u" a.FILEGUID, "_s + prefixOf(key.field) + u", CHAR_LENGTH(a."_s + key.field
+            + u") FROM DOCS a "_s + request.where + u" order by 2"_s + direction;
+        if (!st.prepare(tr, sql, error))
+            return false;
+        bindAll(st, request.params);
+        if (!st.open(tr, error))
+            return false;
+        while (st.next(error))
+            keys.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() > kPrefixChars});
+        if (!error.isEmpty())
+            return false;
+    }
+    // Documents whose first characters agree stand together. Where one of them is longer than those
+    // characters, the group is put in the order of the whole texts: every member of a group before the
+    // last is among the keys read, and the last group, which the row limit may have cut, takes the first
+    // ones of all the documents that agree with it.
+    FbStatement refine(*m_read);
+    bool prepared = false;
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i;
+        bool cut = false;
+        while (j < keys.size() && unpadded(keys[j].prefix) == unpadded(keys[i].prefix)) {
+            cut = cut || keys[j].cut;
+            ++j;
+        }
+        if (cut && (j - i > 1 || j == keys.size())) {
+            if (!prepared) {
+                QString where = request.where.trimmed();
+                where = where.startsWith(u"where"_s, Qt::CaseInsensitive) ? u"where ("_s + where.mid(5) + u") and "_s
+                                                                          : u"where "_s;
+                const QString sql = u"SELECT FIRST (:QV_COUNT) a.FILEGUID FROM DOCS a "_s + where + prefixOf(key.field)
+                    + u" = :QV_PREFIX order by a."_s + key.field + direction;
+                if (!refine.prepare(tr, sql, error))
+                    return false;
+                prepared = true;
+            }
+            bindAll(refine, request.params);
+            refine.bind(u"QV_COUNT"_s, int(j - i));
+            refine.bind(u"QV_PREFIX"_s, keys[i].prefix);
+            if (!refine.open(tr, error))
+                return false;
+            size_t at = i;
+            while (at < j && refine.next(error))
+                keys[at++].guid = refine.value(0).toString();
+            refine.closeCursor();
+            if (!error.isEmpty())
+                return false;
+        }
+        i = j;
+    }
+    for (const Key& k : keys)
+        guids << k.guid;
+    return true;
+}
+
 bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& request,
     std::vector<std::vector<QVariant>>& rows, QStringList& names, QString& error)
 {
@@ -483,15 +593,17 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
     // texts (the status, the names) through the sort, which takes seconds on a large table. The rows
     // shown are then read by their keys, in the order the sort gave.
     QStringList guids;
-    {
+    const int from = request.select.indexOf(u" a.DT_SEND,"_s);
+    const QString head = from < 0 ? u"SELECT "_s : request.select.left(from);
+    if (const std::optional<TextKey> text = longTextKeyOf(request.order)) {
+        if (!sortByPrefix(tr, request, head, *text, guids, error))
+            return false;
+    } else {
         FbStatement keys(*m_read);
-        const int from = request.select.indexOf(u" a.DT_SEND,"_s);
-        const QString head = from < 0 ? u"SELECT "_s : request.select.left(from);
         const QString sql = head + u" a.FILEGUID FROM DOCS a "_s + request.where + u" order by "_s + request.order;
         if (!keys.prepare(tr, sql, error))
             return false;
-        for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
-            keys.bind(it.key(), it.value());
+        bindAll(keys, request.params);
         if (!keys.open(tr, error))
             return false;
         while (keys.next(error))

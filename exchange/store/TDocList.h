@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The document list: one SELECT on DOCS made of the data module's three pieces (columns and row limit,
@@ -173,6 +174,17 @@ private:
     // An ordered list: the keys sorted first, then the rows of the keys read in that order.
     bool runOrdered(FbTransaction& tr, const TDocListRequest& request, std::vector<std::vector<QVariant>>& rows,
         QStringList& names, QString& error);
+    // An order by one long text column alone.
+    struct TextKey
+    {
+        QString field;
+        bool descending = false;
+    };
+    static std::optional<TextKey> longTextKeyOf(const QString& order);
+    // The keys of such an order, sorted by the text's first characters and put right where those leave
+    // documents in doubt.
+    bool sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head, const TextKey& key,
+        QStringList& guids, QString& error);
 
     std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;
