@@ -2,6 +2,7 @@
 
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
+#include "UkdPrint.h"
 #include "Unit_DataModule.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "Unit_FNSFormatsConverters2020.h"
@@ -55,6 +56,16 @@ constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16
         type, u"InvoiceView", &TDocumentViews::GetHTML_Invoice, mainTemplate, rowTemplate, TViewButtons::AfterShow);
 }
 
+// The УКД kinds: both answer buttons for the seller titles that await the buyer's title.
+constexpr TViewKind Ukd(int type, bool agree)
+{
+    const bool newer = type >= 160;
+    return {type, newer ? u"UniversalCorrectionDocument736_View" : u"UniversalCorrectionDocument_View",
+        newer ? &TDocumentViews::GetHTML_UniversalCorrectionDocument736
+              : &TDocumentViews::GetHTML_UniversalCorrectionDocument,
+        newer ? u"NKORSCHFDOPPR" : u"KORSCHFDOPPR", u"", agree, false, true, true, false, TViewButtons::BeforeFill};
+}
+
 } // namespace
 
 TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer)
@@ -82,6 +93,11 @@ const std::vector<TViewKind>& TDocumentViews::Table()
         Upd(22, u"UTD", u"UTD_Table", false),
         Upd(23, u"UTD", u"UTD_Table", true),
         Upd(24, u"UTD", u"UTD_Table", false),
+        Ukd(25, false),
+        Ukd(26, true),
+        Ukd(27, false),
+        Ukd(28, true),
+        Ukd(29, false),
         Legacy(30, u"ACTView", &TDocumentViews::GetHTML_ACT, u"ACT_HTML", u"", TViewButtons::None),
         Legacy(50, u"TORG12View", &TDocumentViews::GetHTML_TORG12, u"TORG12_HTML", u"TORG12_Table_HTML",
             TViewButtons::None),
@@ -104,6 +120,21 @@ const std::vector<TViewKind>& TDocumentViews::Table()
         Upd2020(182, false),
         Upd2020(183, true),
         Upd2020(184, false),
+        Ukd(165, false),
+        Ukd(166, true),
+        Ukd(167, false),
+        Ukd(168, true),
+        Ukd(169, false),
+        Ukd(175, false),
+        Ukd(176, true),
+        Ukd(177, false),
+        Ukd(178, true),
+        Ukd(179, false),
+        Ukd(185, false),
+        Ukd(186, true),
+        Ukd(187, false),
+        Ukd(188, true),
+        Ukd(189, false),
     };
     return table;
 }
@@ -354,6 +385,50 @@ bool TDocumentViews::GetHTML_TOVTORG(TDocument& document, QString& page, QString
     AddNoticeBanner(document, page);
     TOVTORGPR_Free(seller);
     return ok;
+}
+
+bool TDocumentViews::BuildCorrectionPage(TDocument& document, QString& page, QString& error, bool newer) const
+{
+    TKORSCHFDOPPOK buyer;
+    if (!document.AnswerFilePath.isEmpty()) {
+        QString readError;
+        QStringList messages;
+        const bool read = newer ? NKORSCHFDOPPOK_Read(document.AnswerFilePath, buyer, readError, &messages)
+                                : KORSCHFDOPPOK_Read(document.AnswerFilePath, buyer, readError, &messages);
+        if (!read) {
+            // The page shows without the buyer's part.
+            XLog(readError);
+            for (const QString& message : messages)
+                XLog(message);
+            buyer = TKORSCHFDOPPOK();
+        }
+    }
+    const QString templateText
+        = m_env.templates ? (newer ? m_env.templates->NKORSCHFDOPPR : m_env.templates->KORSCHFDOPPR) : QString();
+    TKORSCHFDOPPR seller;
+    QStringList messages;
+    const bool ok = newer ? NKORSCHFDOPPRToHTML(document.FilePath, templateText, page, seller, buyer, error, &messages)
+                          : KORSCHFDOPPRToHTML(document.FilePath, templateText, page, seller, buyer, error, &messages);
+    AddNoticeBanner(document, page);
+    if (!ok) {
+        for (const QString& message : messages)
+            XLog(message);
+    }
+    // Sender and recipient as the title names them, not as the file name does.
+    document.ID_AUTHOR = seller.ИдОтпр;
+    document.ID_RECIPIENT = seller.ИдПол;
+    Free_KORSCHFDOPPR(seller);
+    return ok;
+}
+
+bool TDocumentViews::GetHTML_UniversalCorrectionDocument(TDocument& document, QString& page, QString& error) const
+{
+    return BuildCorrectionPage(document, page, error, false);
+}
+
+bool TDocumentViews::GetHTML_UniversalCorrectionDocument736(TDocument& document, QString& page, QString& error) const
+{
+    return BuildCorrectionPage(document, page, error, true);
 }
 
 TPageFileViewer::TPageFileViewer(QString folder)

@@ -96,6 +96,9 @@ public:
     bool GetHTML_PDPOL(TDocument& document, QString& page, QString& error) const;
     bool GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const;
     bool GetHTML_IZVPOL(TDocument& document, QString& page, QString& error) const;
+    // The builders of the УКД: 5.01 (types 25-29) and the newer generation (165-169, 175-179, 185-189).
+    bool GetHTML_UniversalCorrectionDocument(TDocument& document, QString& page, QString& error) const;
+    bool GetHTML_UniversalCorrectionDocument736(TDocument& document, QString& page, QString& error) const;
 
 private:
     // Fills the card from the file: path, name, size, the SHA-1 when asked and empty, the type code when 0,
@@ -104,6 +107,7 @@ private:
     bool RunView(const TViewKind& kind, TDocument& document, QString& info);
     bool RunServiceView(const TViewKind& kind, TDocument& document, QString& info);
     void AddNoticeBanner(const TDocument& document, QString& page) const;
+    bool BuildCorrectionPage(TDocument& document, QString& page, QString& error, bool newer) const;
 
     TViewEnvironment m_env;
 };

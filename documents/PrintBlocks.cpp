@@ -85,10 +85,46 @@ PrintTemplate::FillList PartyKeys(const QString& prefix, const PartyParts& p, Pa
     fills.blank(innKpp);
 
     fills.text(prefix + u".Адрес"_s, p.address);
-    fills.text(prefix + u".Контакт"_s, Opt(u"Тел. "_s, p.contacts.Тлф) + Opt(u" эл.почта: "_s, p.contacts.ЭлПочта));
+    fills.append(ContactKeys(prefix, p.contacts, p.bank));
+    return fills;
+}
+
+PrintTemplate::FillList ContactKeys(const QString& prefix, const TContacts& contacts, const TBankInformation& bank)
+{
+    PrintTemplate::FillList fills;
+    fills.text(prefix + u".Контакт"_s, Opt(u"Тел. "_s, contacts.Тлф) + Opt(u" эл.почта: "_s, contacts.ЭлПочта));
     fills.text(prefix + u".БанкРекв"_s,
-        Opt(u"Р/с: "_s, p.bank.НомерСчета) + Opt(u", банк: "_s, p.bank.НаимБанк) + Opt(u", БИК: "_s, p.bank.БИК)
-            + Opt(u", к/с: "_s, p.bank.КорСчет));
+        Opt(u"Р/с: "_s, bank.НомерСчета) + Opt(u", банк: "_s, bank.НаимБанк) + Opt(u", БИК: "_s, bank.БИК)
+            + Opt(u", к/с: "_s, bank.КорСчет));
+    return fills;
+}
+
+PrintTemplate::FillList PartyBlockC(const QString& prefix, const TSCHFDOPPR_User& user)
+{
+    PrintTemplate::FillList fills;
+    fills.text(prefix + u".ОКПО"_s, user.ОКПО)
+        .text(prefix + u".СтруктПодр"_s, user.СтруктПодр)
+        .text(prefix + u".ИнфДляУчаст"_s, user.ИнфДляУчаст);
+    const TSCHFDOPPR_IdentInfo& id = user.ИдСв;
+    if (id.СвЮЛУч.ИННЮЛ.size() == 10) {
+        // The separator stands even without a КПП, as on the paper form.
+        fills.text(prefix + u".Наим"_s, id.СвЮЛУч.НаимОрг)
+            .text(prefix + u".ИННКПП"_s, id.СвЮЛУч.ИННЮЛ + u" / "_s + id.СвЮЛУч.КПП)
+            .text(prefix + u".ИНН"_s, id.СвЮЛУч.ИННЮЛ)
+            .text(prefix + u".КПП"_s, id.СвЮЛУч.КПП);
+    } else if (id.СвИП.ИННФЛ.size() == 12) {
+        fills.text(prefix + u".Наим"_s, FullName(id.СвИП.ФИО))
+            .text(prefix + u".ИННКПП"_s, id.СвИП.ИННФЛ)
+            .text(prefix + u".ИНН"_s, id.СвИП.ИННФЛ)
+            .text(prefix + u".СвГосРегИП"_s, id.СвИП.СвГосРегИП)
+            .text(prefix + u".ИныеСвед"_s, id.СвИП.ИныеСвед);
+    } else if (!id.СвЮлНеУч.НаимОрг.isEmpty()) {
+        fills.text(prefix + u".Наим"_s, id.СвЮлНеУч.НаимОрг).text(prefix + u".ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед);
+    }
+    fills.text(prefix + u".Адрес"_s, Get_Address(user.Адрес));
+    for (const char16_t* suffix : {u".Наим", u".ИННКПП", u".ИНН", u".КПП", u".СвГосРегИП", u".ИныеСвед"})
+        fills.blank(prefix + QString::fromUtf16(suffix));
+    fills.append(ContactKeys(prefix, user.Контакт, user.БанкРекв));
     return fills;
 }
 

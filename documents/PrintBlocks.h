@@ -52,7 +52,7 @@ struct PartyParts
     TBankInformation bank;
 };
 
-// The two sets of party keys. A: the УПД parties (".OKPO" in Latin letters, the branch text); B: the
+// Two sets of party keys. A: the УПД parties (".OKPO" in Latin letters, the branch text); B: the
 // TORG-12 and act parties (".ОКПО" unchanged, a private person as a fourth case).
 enum class PartyVariant { A, B };
 
@@ -60,6 +60,15 @@ enum class PartyVariant { A, B };
 // ".Контакт", ".БанкРекв" of one party. ".ИдСв" and ".ИННКПП" always end filled, with empty text when
 // no identification case holds.
 PrintTemplate::FillList PartyKeys(const QString& prefix, const PartyParts& party, PartyVariant variant);
+
+// The keys prefix + ".Контакт" and ".БанкРекв", the same in every variant.
+PrintTemplate::FillList ContactKeys(const QString& prefix, const TContacts& contacts, const TBankInformation& bank);
+
+// The УКД's own party keys (its third variant): prefix + ".ОКПО", ".СтруктПодр", ".ИнфДляУчаст" unchanged;
+// the name, INN and КПП apart (".Наим", ".ИНН", ".КПП") and together (".ИННКПП", " / " even without a
+// КПП); an entrepreneur's ".СвГосРегИП" and ".ИныеСвед"; ".Адрес", ".Контакт", ".БанкРекв". The keys of
+// the identification end filled, empty when no case holds.
+PrintTemplate::FillList PartyBlockC(const QString& prefix, const TSCHFDOPPR_User& user);
 
 // Variant A for a УПД participant.
 PrintTemplate::FillList PartyBlockA(const QString& prefix, const TSCHFDOPPR_User& user);

@@ -151,8 +151,21 @@ void BuyerTitle(FillList& fills, const TBuyerInformation& info)
             .text(u"Покупатель.СвПрин.ИныеСвед"_s, individual.ИныеСвед);
     }
 
-    if (!info.Подписант.empty()) {
-        const TSCHF_Signers& signer = info.Подписант.front();
+    BuyerSignerKeys(fills, info.Подписант);
+
+    // The powers, status and basis keys of the signer stay as filled above: with the empty signer of a
+    // document without an answer the powers key shows the text of code 0.
+    fills.blank({u"Покупатель.СвПрин.ФИО", u"Покупатель.СвПрин.Должность", u"Покупатель.СвПрин.ИныеСвед",
+        u"Покупатель.СвПрин.ОснПолн", u"Покупатель.СвПрин.НаимОргПрин", u"Покупатель.СвПрин.ОснДоверОргПрин",
+        u"Покупатель.СвПрин.ОснПолнПредПрин", u"Покупатель.Подписант.ФИО", u"Покупатель.Подписант.Должн",
+        u"Покупатель.Подписант.Должность", u"Покупатель.Подписант.ИНН", u"Покупатель.Подписант.ГосРег",
+        u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.ИныеСвед"});
+}
+
+void BuyerSignerKeys(FillList& fills, const std::vector<TSCHF_Signers>& signers)
+{
+    if (!signers.empty()) {
+        const TSCHF_Signers& signer = signers.front();
         fills.text(u"Покупатель.Подписант.ОблПолн"_s, PrintTexts::Get_PowersId(signer.ОблПолн))
             .text(u"Покупатель.Подписант.Статус"_s, PrintTexts::Get_StatusID(signer.Статус))
             .text(u"Покупатель.Подписант.ОснПолн"_s, signer.ОснПолн)
@@ -178,14 +191,6 @@ void BuyerTitle(FillList& fills, const TBuyerInformation& info)
                 .text(u"Покупатель.Подписант.ИныеСвед"_s, signer.ФЛ.ИныеСвед);
         }
     }
-
-    // The powers, status and basis keys of the signer stay as filled above: with the empty signer of a
-    // document without an answer the powers key shows the text of code 0.
-    fills.blank({u"Покупатель.СвПрин.ФИО", u"Покупатель.СвПрин.Должность", u"Покупатель.СвПрин.ИныеСвед",
-        u"Покупатель.СвПрин.ОснПолн", u"Покупатель.СвПрин.НаимОргПрин", u"Покупатель.СвПрин.ОснДоверОргПрин",
-        u"Покупатель.СвПрин.ОснПолнПредПрин", u"Покупатель.Подписант.ФИО", u"Покупатель.Подписант.Должн",
-        u"Покупатель.Подписант.Должность", u"Покупатель.Подписант.ИНН", u"Покупатель.Подписант.ГосРег",
-        u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.ИныеСвед"});
 }
 
 void TransferFills(FillList& fills, const TransferParts& t)
@@ -214,7 +219,36 @@ FillList RowFills(const TInvoice_Item& item)
     return fills;
 }
 
-SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers)
+QString SignerExtInfo(const TSCHF_Signers& s, SignerOrgText orgText)
+{
+    // The blocks in this order, each replacing the text of the one before.
+    QString extInfo;
+    if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+        extInfo = (LengthIn(s.ФЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u"ГосРегИПВыдДов: "_s + s.ФЛ.ГосРегИПВыдДов)
+                                                         : QString())
+            + (s.ФЛ.ИННФЛ.size() == 12 ? HtmlEscape(u" ИННФЛ:"_s + s.ФЛ.ИННФЛ) : QString())
+            + (LengthIn(s.ФЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ФЛ.ИныеСвед) : QString());
+    }
+    if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+        extInfo = HtmlEscape(u"ИННФЛ: "_s + s.ИП.ИННФЛ)
+            + (LengthIn(s.ИП.СвГосРегИП, 1, 100) ? HtmlEscape(u" СвГосРегИП: "_s + s.ИП.СвГосРегИП) : QString())
+            + (LengthIn(s.ИП.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ИП.ИныеСвед) : QString());
+    }
+    if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
+        extInfo = HtmlEscape(u"ИННЮЛ: "_s + s.ЮЛ.ИННЮЛ)
+            + (LengthIn(s.ЮЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u" ГосРегИПВыдДов: "_s + s.ЮЛ.ГосРегИПВыдДов)
+                                                     : QString());
+        if (orgText == SignerOrgText::Upd) {
+            extInfo += s.ЮЛ.НаимОрг.isEmpty() ? QString() : u" <b>"_s + HtmlEscape(s.ЮЛ.НаимОрг) + u"</b>"_s;
+        } else {
+            extInfo += OptHtml(u" организация: "_s, s.ЮЛ.НаимОрг) + HtmlEscape(u" должность: "_s + s.ЮЛ.Должн);
+        }
+        extInfo += LengthIn(s.ЮЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ЮЛ.ИныеСвед) : QString();
+    }
+    return extInfo;
+}
+
+SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers, SignerOrgText orgText)
 {
     static const QString six
         = u"<TR><TD>&nbsp;#ФИО#&nbsp;</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD><TD>&nbsp;#ОблПолн#&nbsp;</TD>"
@@ -229,35 +263,24 @@ SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers)
             .text(u"ОснПолн"_s, s.ОснПолн)
             .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
         // The name comes from the first block present; the details text from the last one.
-        QString extInfo;
-        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty())
             fills.text(u"ФИО"_s, FullName(s.ФЛ.ФИО));
-            extInfo = (LengthIn(s.ФЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u"ГосРегИПВыдДов: "_s + s.ФЛ.ГосРегИПВыдДов)
-                                                             : QString())
-                + (s.ФЛ.ИННФЛ.size() == 12 ? HtmlEscape(u" ИННФЛ:"_s + s.ФЛ.ИННФЛ) : QString())
-                + (LengthIn(s.ФЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ФЛ.ИныеСвед) : QString());
-        }
-        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+        if (!s.ИП.ФИО.Фамилия.isEmpty())
             fills.text(u"ФИО"_s, FullName(s.ИП.ФИО));
-            extInfo = HtmlEscape(u"ИННФЛ: "_s + s.ИП.ИННФЛ)
-                + (LengthIn(s.ИП.СвГосРегИП, 1, 100) ? HtmlEscape(u" СвГосРегИП: "_s + s.ИП.СвГосРегИП) : QString())
-                + (LengthIn(s.ИП.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ИП.ИныеСвед) : QString());
-        }
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
             fills.text(u"ФИО"_s, FullName(s.ЮЛ.ФИО));
-            extInfo = HtmlEscape(u"ИННЮЛ: "_s + s.ЮЛ.ИННЮЛ)
-                + (LengthIn(s.ЮЛ.ГосРегИПВыдДов, 1, 100) ? HtmlEscape(u" ГосРегИПВыдДов: "_s + s.ЮЛ.ГосРегИПВыдДов)
-                                                         : QString())
-                + (s.ЮЛ.НаимОрг.isEmpty() ? QString() : u" <b>"_s + HtmlEscape(s.ЮЛ.НаимОрг) + u"</b>"_s)
-                + (LengthIn(s.ЮЛ.ИныеСвед, 1, 255) ? HtmlEscape(u" иные сведения: "_s + s.ЮЛ.ИныеСвед) : QString());
             fills.text(u"Должность"_s, s.ЮЛ.Должн);
         }
-        fills.html(u"ExtInfo"_s, extInfo);
+        fills.html(u"ExtInfo"_s, SignerExtInfo(s, orgText));
         // A signer of a layout this form does not know names no one: the cells stay empty, not "#ФИО#".
         fills.blank(u"ФИО"_s).blank(u"Должность"_s);
         rows.append(fills);
     }
-    return {PrintTemplate::RepeatRows(six, rows), PrintTemplate::RepeatRows(three, rows)};
+    SignerRows result;
+    result.sixCells = PrintTemplate::RepeatRows(six, rows);
+    if (orgText == SignerOrgText::Upd)
+        result.threeCells = PrintTemplate::RepeatRows(three, rows);
+    return result;
 }
 
 QString CarrierText(const TTransportAndCargo& transport)

@@ -34,7 +34,15 @@ struct SignerRows
     QString sixCells;
     QString threeCells;
 };
-SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers);
+// The organisation employee's details text: the УПД's (the name in bold) or the УКД's (" организация: ",
+// " должность: "; the УКД shows no three-cell row).
+enum class SignerOrgText { Upd, Ukd };
+SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers, SignerOrgText orgText = SignerOrgText::Upd);
+// The details text of one signer's row (markup built from escaped values).
+QString SignerExtInfo(const TSCHF_Signers& signer, SignerOrgText orgText);
+
+// The keys beginning with `Покупатель.Подписант` from the buyer's first signer, when there is one.
+void BuyerSignerKeys(PrintTemplate::FillList& fills, const std::vector<TSCHF_Signers>& signers);
 
 // The transport text of `Перевозчик` (markup: the carrier's name and the bank caption are bold).
 QString CarrierText(const TTransportAndCargo& transport);

@@ -277,7 +277,7 @@ TEST(DocumentView, TypeTable)
         EXPECT_EQ(kind->agree, type == 21 || type == 23) << type;
         EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), type == 20 ? u"SCHFDOPPR"_s : u"UTD"_s);
     }
-    for (const int type : {0, 12, 19, 25, 80, 81})
+    for (const int type : {0, 12, 19, 80, 81, 190})
         EXPECT_EQ(TDocumentViews::Find(type), nullptr) << type;
 }
 
@@ -332,6 +332,121 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(QString::fromUtf16(kind->view), u"TOVTORG_View"_s);
     EXPECT_TRUE(kind->timing);
+}
+
+// The УКД views of both generations: signing offered for the titles that await an answer, refusing hidden
+// once an answer is there, the buyer's part from the answer of the same generation, the banner asked for
+// whatever the result, sender and recipient from the title, the times reported.
+TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s;
+    const QString sellerFile = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s;
+    const QString buyerFile = u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s;
+    Fixture f;
+    const QString probe = u"<body>УКД #НомерКСчФ# #Table# #Покупатель.ДатаИнфПок#"
+                          u"<TemplateHTMLTable>[#НомСтр#]</TemplateHTMLTable></body>"_s;
+    f.templates.KORSCHFDOPPR = probe;
+    f.templates.NKORSCHFDOPPR = u"N"_s + probe;
+    int banners = 0;
+    TDocumentViews views {TViewEnvironment {&f.templates, [] { return QString(); },
+        [&f] {
+            f.viewers.push_back(std::make_shared<RecordingViewer>());
+            return f.viewers.back();
+        },
+        [&banners](const TDocument&, QString&) { ++banners; }}};
+
+    // A file of the given name and ИдФайл prefix, the function replaced; the participants in its name are
+    // not those of the title.
+    auto title = [&f](const QString& source, const QString& prefix, const QString& newPrefix, const QString& from,
+                     const QString& to) {
+        QFile in(source);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = Cp1251::decode(in.readAll());
+        text.replace(u"ИдФайл=\""_s + prefix, u"ИдФайл=\""_s + newPrefix);
+        text.replace(from, to);
+        const QString target
+            = f.home.path(newPrefix + u"2VQ8_2VQ9_20240325_"_s + QString::number(qHash(to + newPrefix)) + u".xml"_s);
+        QFile out(target);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Cp1251::encode(text));
+        return target;
+    };
+    const QString seller = data + sellerFile;
+    const QString answer = data + buyerFile;
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QString answer;
+        int type;
+        bool agree;
+        bool refuseAtEnd;
+        QString page;
+    };
+    const Case cases[] = {
+        {"an answer awaited, none there", seller, {}, 26, true, true, u"<body>УКД К-0031 [1][2] </body>"_s},
+        {"with the buyer's title", seller, answer, 26, true, false, u"<body>УКД К-0031 [1][2] 26.03.2024</body>"_s},
+        {"a correction invoice alone takes no signing",
+            title(
+                seller, u"ON_KORSCHFDOPPR_"_s, u"ON_KORSCHFDOPPR_"_s, u"Функция=\"КСЧФДИС\""_s, u"Функция=\"КСЧФ\""_s),
+            {}, 25, false, true, u"<body>УКД К-0031 [1][2] </body>"_s},
+        {"the newer generation with its own answer",
+            title(
+                seller, u"ON_KORSCHFDOPPR_"_s, u"ON_NKORSCHFDOPPR_"_s, u"Функция=\"КСЧФДИС\""_s, u"Функция=\"ДИС\""_s),
+            title(answer, u"ON_KORSCHFDOPPOK_"_s, u"ON_NKORSCHFDOPPOK_"_s, u"ФункцияПр"_s, u"ФункцияПр"_s), 168, true,
+            false, u"N<body>УКД К-0031 [1][2] 26.03.2024</body>"_s},
+        {"a broken answer still shows the page", seller, f.copy(UpdFixture::SellerFile()), 26, true, false,
+            u"<body>УКД К-0031 [1][2] </body>"_s},
+    };
+    int expectedBanners = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocument doc;
+        doc.AnswerFilePath = c.answer;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(c.file, doc, info)) << qPrintable(info);
+        ++expectedBanners;
+        EXPECT_EQ(doc.FILETYPE, c.type);
+        const RecordingViewer& v = f.viewer();
+        EXPECT_EQ(atFill(v, Button::btn_agree), c.agree);
+        EXPECT_TRUE(atFill(v, Button::btn_cancel));
+        EXPECT_FALSE(atFill(v, Button::btnCreateKORSFAKT));
+        EXPECT_EQ(atEnd(v, Button::btn_cancel), c.refuseAtEnd);
+        EXPECT_EQ(v.page, c.page);
+        EXPECT_EQ(v.shown.ID_AUTHOR, u"2VQ1001"_s);
+        EXPECT_EQ(v.shown.ID_RECIPIENT, u"2VQ2002"_s);
+        EXPECT_EQ(v.calls, u"Show CheckCMS"_s);
+        static const QRegularExpression timing(
+            u"^Создание документа: \\d+ мсек\r\nОтображение документа: \\d+ мсек$"_s);
+        EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
+    }
+    // A seller title that cannot be read: no viewer, the reader's text, the banner still asked for.
+    TDocument broken;
+    broken.FILETYPE = 26;
+    QString info;
+    const size_t opened = f.viewers.size();
+    EXPECT_FALSE(views.DocumentView(f.copy(UpdFixture::BuyerFile()), broken, info));
+    EXPECT_EQ(f.viewers.size(), opened);
+    EXPECT_EQ(banners, expectedBanners + 1);
+}
+
+TEST(DocumentView, CorrectionDocumentKinds)
+{
+    for (const int first : {25, 165, 175, 185}) {
+        for (int type = first; type < first + 5; ++type) {
+            const TViewKind* kind = TDocumentViews::Find(type);
+            ASSERT_NE(kind, nullptr) << type;
+            const bool newer = type > 100;
+            EXPECT_EQ(QString::fromUtf16(kind->view),
+                newer ? u"UniversalCorrectionDocument736_View"_s : u"UniversalCorrectionDocument_View"_s);
+            EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), newer ? u"NKORSCHFDOPPR"_s : u"KORSCHFDOPPR"_s);
+            EXPECT_EQ(kind->agree, type == first + 1 || type == first + 3) << type;
+            EXPECT_FALSE(kind->createCorrectionWhenOwn);
+            EXPECT_TRUE(kind->hideCancelWhenAnswered);
+            EXPECT_TRUE(kind->timing);
+            EXPECT_EQ(kind->buttons, TViewButtons::BeforeFill);
+        }
+    }
 }
 
 // A template that is nowhere is an error the user sees, never a blank page or an empty export.

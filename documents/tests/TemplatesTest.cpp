@@ -1,6 +1,7 @@
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
+#include "UkdPrint.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "Unit_FNSFormatsConverters2020.h"
 #include "UpdFixture.h"
@@ -165,6 +166,25 @@ Renderer RenderService(int type, const char* knd, const char* fixture, const cha
     };
 }
 
+QString RenderUkd(const QString& main, const QString&, bool emptyRecords)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s;
+    TKORSCHFDOPPR seller;
+    TKORSCHFDOPPOK buyer;
+    QString error;
+    if (!emptyRecords) {
+        EXPECT_TRUE(KORSCHFDOPPR_Read(
+            data + u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s, seller,
+            error));
+        EXPECT_TRUE(KORSCHFDOPPOK_Read(
+            data + u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s, buyer,
+            error));
+    }
+    QString page = main;
+    UkdPrint::ApplyTo(page, seller, buyer);
+    return page;
+}
+
 struct TemplateKind
 {
     const char* main; // base name of the page template
@@ -185,6 +205,8 @@ const std::vector<TemplateKind>& Kinds()
         {"ACT_HTML", "", RenderAct},
         {"TORG12_HTML", "TORG12_Table_HTML", RenderTorg12},
         {"TOVTORG", "", RenderTovtorg},
+        {"KORSCHFDOPPR", "", RenderUkd},
+        {"NKORSCHFDOPPR", "", RenderUkd},
         {"1115110", "", RenderService(82, "1115110", "DP_IZVPOL_1.03.xml", "DP_IZVPOL_"), false},
         {"1115111", "", RenderService(10, "1115111", "DP_PDOTPR_1.03.xml", "DP_PDOTPR_"), false},
         {"1115112", "", RenderService(11, "1115112", "DP_PDPOL_1.03.xml", "DP_PDPOL_"), false},

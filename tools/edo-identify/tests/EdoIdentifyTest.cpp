@@ -31,7 +31,8 @@ TEST(EdoInspect, OneLinePerKindOfFile)
     TempHome home;
     for (const QString& xsd : {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
              u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s,
-             u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd"_s})
+             u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd"_s, u"ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s,
+             u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s})
         home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
 
     struct Case
@@ -67,6 +68,23 @@ TEST(EdoInspect, OneLinePerKindOfFile)
             {u"type=59"_s, u"sender=2VQ2"_s, u"recipient=2VQ1"_s, u"date=20240202"_s,
                 u"guid=5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s, u"schema=ok"_s,
                 u"read=ответ грузополучателя на DP_TOVTORGPR_2VQ2_2VQ1_20240201_5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D, "
+                u"подписантов 1"_s},
+            true},
+        // The listed УКД schema is not installed: the newest revision present is used, not the oldest.
+        {"correction_seller_title",
+            QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s,
+            {u"type=26"_s, u"sender=2VQ1001"_s, u"recipient=2VQ2002"_s, u"date=20240325"_s,
+                u"guid=2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2"_s, u"schema=ok"_s,
+                u"read=УКД № К-0031 от 25.03.2024, строк 2, увеличение 1200.00, уменьшение 1080.00"_s},
+            true},
+        {"correction_buyer_title",
+            QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s,
+            {u"type=27"_s, u"sender=2VQ2002"_s, u"recipient=2VQ1001"_s, u"date=20240326"_s,
+                u"guid=4F506172-8394-45A6-B7C8-D9E0F1A2B3C4"_s, u"schema=ok"_s,
+                u"read=ответ покупателя на "
+                u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2, "
                 u"подписантов 1"_s},
             true},
         {"legacy_invoice_without_installed_schema", invoice,
