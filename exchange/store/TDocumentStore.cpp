@@ -700,8 +700,11 @@ bool TDocumentStore::DB_DeleteFile(const TDocument& doc, QString& error)
     FbTransaction tr(m_db.dbMain());
     if (!tr.start(error))
         return false;
+    // A blob left behind when its row went is only space; rows that stay while their signatures' blobs
+    // went are a document that can no longer be sent on. Then nothing of the change is kept.
     bool docsDeleted = false;
-    deleteRows(tr, doc.FILEGUID.toUpper(), error, &docsDeleted);
+    if (!deleteRows(tr, doc.FILEGUID.toUpper(), error, &docsDeleted) && !docsDeleted)
+        return false;
     QString commitError;
     if (!tr.commit(commitError)) {
         error = commitError;

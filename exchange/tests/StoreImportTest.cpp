@@ -308,6 +308,20 @@ TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
     EXPECT_TRUE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s))) << "the cache is not touched";
 }
 
+TEST_F(StoreTest, DeleteRefusedByTheDatabaseKeepsTheSignaturesBlobs)
+{
+    TDocument d = doc(21, kUpd21);
+    TDocument s = signature(d, QByteArray(600, 's'));
+    ASSERT_TRUE(store.DB_ImportFile(d, s, error));
+    exec(u"CREATE EXCEPTION E_TEST 'not today'"_s);
+    exec(u"CREATE TRIGGER T_DEL FOR DOCS BEFORE DELETE AS BEGIN IF (OLD.FILETYPE = 21) THEN EXCEPTION E_TEST; END"_s);
+    EXPECT_FALSE(store.DB_DeleteFile(d, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, s.FILEGUID), 1)
+        << "the signature that stays keeps its blob";
+}
+
 TEST_F(StoreTest, StatusReadMarkAndStatusText)
 {
     TDocument d = doc(21, kUpd21);
