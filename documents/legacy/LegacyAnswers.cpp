@@ -406,7 +406,8 @@ bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& docume
     QString& errorText, QString* written)
 {
     errorText.clear();
-    if (reason.trimmed().isEmpty()) {
+    // Only an empty reason is refused: blanks are what the user typed, and the notice carries them as they are.
+    if (reason.isEmpty()) {
         errorText = u"Введите описание причины отказа."_s;
         return false;
     }

@@ -234,8 +234,11 @@ TEST_F(LegacyAnswers, TheClarificationNotice)
     sig.write("signature");
     sig.close();
     QString error, written;
-    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"  "_s, error));
+    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, QString(), error));
     EXPECT_EQ(error, u"Введите описание причины отказа."_s);
+    // A reason of blanks only is not empty: it is written as typed.
+    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"  "_s, error, &written)) << qPrintable(error + log.join(u'\n'));
+    EXPECT_TRUE(Get_Text(written).contains(u"<ТекстУведУточ>  </ТекстУведУточ>"_s));
 
     ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Цена < договорной & \"дата\""_s, error, &written))
         << qPrintable(error + log.join(u'\n'));

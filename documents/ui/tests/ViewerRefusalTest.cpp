@@ -108,6 +108,16 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
     EXPECT_EQ(viewer.Document.ID_STATUS, DocStatus::RefusalHandedOver);
     EXPECT_EQ(written, QList<int> {8});
 
+    // A reason of blanks only passes and gives the banner with an empty reason.
+    viewer.ShowHTML(Shown(21, 5), kPage);
+    viewer.btn_cancelClick();
+    viewer.RefusalText()->setPlainText(u"   "_s);
+    viewer.btn_sendcancelClick();
+    EXPECT_EQ(sent.last().reason, u"   "_s);
+    EXPECT_EQ(viewer.HTMLText,
+        u"<html><body><font color=\"red\"><b>Сформировано уведомление об уточнении</b></font><br><hr>"
+        u"   <hr><h1>Страница</h1></body></html>"_s);
+
     // "Отмена" only hides the tab.
     viewer.btn_cancelClick();
     viewer.btn_closecancelClick();
@@ -115,8 +125,8 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
 }
 
 // The program's own road: the notice is written for the stored document, checked against its schema and
-// handed to the workstation stand-in, and the store holds status 8. An empty reason, or one of blanks only,
-// is refused by the writer and keeps the tab.
+// handed to the workstation stand-in, and the store holds status 8. An empty reason is refused by the writer
+// and keeps the tab.
 TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
 {
     QV_NEEDS_SHARED_DATA();
@@ -141,7 +151,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
     dm->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
 
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
-    for (const QString& reason : {QString(), u"   "_s, u"Цена\nне та"_s}) {
+    for (const QString& reason : {QString(), u"Цена\nне та"_s}) {
         SCOPED_TRACE(qPrintable(u'[' + reason + u']'));
         TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
         viewer.ShowHTML(card(stored), kPage);
@@ -153,7 +163,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
         TDocument now;
         ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
         const QStringList said = dialogs.Texts(Kind::Warning).mid(warnings);
-        if (reason.trimmed().isEmpty()) {
+        if (reason.isEmpty()) {
             EXPECT_EQ(said, QStringList {u"Введите описание причины отказа."_s});
             EXPECT_FALSE(viewer.RefusalTab()->isHidden());
             EXPECT_EQ(now.ID_STATUS, 5);
