@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
+#include "TDocInfo.h"
 #include "TLinkedDocs.h"
 #include "TLocalRecipients.h"
 #include "TQueryDataSet.h"
@@ -128,6 +129,7 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
         Get_Organization(id, name);
         return name;
     };
+    card.actExecutorTitle = ActExecutorTitleCard;
     Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, card});
 }
 
@@ -279,6 +281,7 @@ TDocumentStore::Hooks TDM::StoreHooks() const
     TDocInfoSources card;
     auto users = std::make_shared<TUsersLookup>(Database.Params());
     card.organization = [users](const QString& id) { return users->Get_Organization(id); };
+    card.actExecutorTitle = ActExecutorTitleCard;
     return {[ids] { return ids; }, [tempDir] { return tempDir; }, card};
 }
 

@@ -144,7 +144,10 @@ void GetAddress(const Node& adr, TAddress_Info& a)
         a.Корпус = n.attr(u"Корпус"_s);
         a.Кварт = n.attr(u"Кварт"_s);
     }
-    if (const Node n = adr.find(u"АдрИнф"_s)) {
+    Node foreign = adr.find(u"АдрИнф"_s);
+    if (!foreign)
+        foreign = adr.find(u"АдрИно"_s);
+    if (const Node n = foreign) {
         a.КодСтр = n.attr(u"КодСтр"_s);
         a.АдрТекст = n.attr(u"АдрТекст"_s);
     }
@@ -319,7 +322,7 @@ void AddPerson(const Out& parent, const TPersonFullName& person)
     fio.opt(u"Отчество"_s, person.Отчество, 1, 60);
 }
 
-void AddAddress(const Out& party, const TAddress_Info& a)
+void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreignName)
 {
     const bool gar = CharCount(a.КодГАР) == 36;
     if (!gar && a.КодРегион.isEmpty() && a.КодСтр.isEmpty())
@@ -337,7 +340,7 @@ void AddAddress(const Out& party, const TAddress_Info& a)
         rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
         rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
     } else if (CharCount(a.КодСтр) == 3) {
-        const Out inf = adr.add(u"АдрИнф"_s);
+        const Out inf = adr.add(foreignName);
         inf.set(u"КодСтр"_s, a.КодСтр);
         inf.set(u"АдрТекст"_s, a.АдрТекст);
     } else if (gar) {
@@ -452,13 +455,13 @@ void AddUser_TOVTORG(const Out& parent, const QString& elementName, const TTOVTO
     }
 }
 
-void AddSigners_TOVTORG(const Out& title, const std::vector<TTOVTORG_Signers>& signers)
+void AddSigners_TOVTORG(const Out& title, const std::vector<TTOVTORG_Signers>& signers, const QString& basisName)
 {
     for (const TTOVTORG_Signers& s : signers) {
         const Out p = title.add(u"Подписант"_s);
         p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
         p.set(u"Статус"_s, QString::number(s.Статус));
-        p.set(u"ОснПолн"_s, s.ОснПолн);
+        p.set(basisName, s.ОснПолн);
         p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
             const Out n = p.add(u"ФЛ"_s);

@@ -291,7 +291,9 @@ void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& fil
 // ---- shared block writers --------------------------------------------------------------------------------
 
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
-void AddAddress(const FnsXml::Out& party, const TAddress_Info& address);
+// `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
+void AddAddress(
+    const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
 // ИнфПолФХЖ1, or the text-information block of another name laid out alike.
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
 void AddIField(const FnsXml::Out& parent, const TInformationField& field, const QString& elementName);
@@ -301,8 +303,10 @@ void AddSignersAs(const FnsXml::Out& title, const std::vector<TSCHF_Signers>& si
 // Nothing unless the party names someone; then every kind that is set, so a party with two kinds gives
 // both (the published schemas allow one: the callers' schema check refuses such a file).
 void AddUser_TOVTORG(const FnsXml::Out& parent, const QString& elementName, const TTOVTORGPR_User& user);
-// Every person kind that qualifies is written under its Подписант.
-void AddSigners_TOVTORG(const FnsXml::Out& title, const std::vector<TTOVTORG_Signers>& signers);
+// Every person kind that qualifies is written under its Подписант; the authority basis under `basisName`
+// (the act executor's title names it ОснПолнПодп).
+void AddSigners_TOVTORG(const FnsXml::Out& title, const std::vector<TTOVTORG_Signers>& signers,
+    const QString& basisName = QStringLiteral("ОснПолн"));
 // One element per complete pair (identifier, value) with the two as its attributes; pairs beyond the
 // shorter list are left out.
 void AddTextPairs(const FnsXml::Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values);

@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "DocKinds.h"
 #include "ExchangeFiles.h"
+#include "FnsAct.h"
 #include "RunLock.h"
 #include "TDocInfoX.h"
 #include "TPacketImport.h"
@@ -266,7 +267,7 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
     const int type = Get_PrimeDocType(file, 0);
     TDocInfoX info;
     QString error;
-    if (!GetDocNumSumInfo(type, file, info, error))
+    if (!GetDocNumSumInfo(type, file, info, error, REZRUISP_ReadWorks))
         return {};
     QString text = KindWord(type) + u' ';
     if (!info.DocNumber.isEmpty())

@@ -1,6 +1,8 @@
 #include "TDocInfo.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
+#include "FnsAct.h"
+#include "TDocInfoX.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
@@ -254,5 +256,15 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             doc.RECIPIENTORGANIZATION = sources.organization(doc.ID_RECIPIENT);
     }
     doc.DOCNAME = DocDisplayName(doc);
+    return true;
+}
+
+bool ActExecutorTitleCard(const QString& file, QString& number, QString& total)
+{
+    TActWorks works;
+    if (!REZRUISP_ReadWorks(file, works))
+        return false;
+    number = works.Number;
+    total = DecimalSum(works.Totals);
     return true;
 }

@@ -25,6 +25,10 @@ struct TDocInfoSources
     std::function<bool(const QString& file, QString& number, QString& total)> actExecutorTitle;
 };
 
+// The card values of an act executor title read with its format reader: its number and the exact sum of
+// the totals of its work blocks. What the data module plugs into `actExecutorTitle`; safe on any thread.
+bool ActExecutorTitleCard(const QString& file, QString& number, QString& total);
+
 // Number, date and total of a document file by its type code; true when a number was found and the
 // date is set.
 bool GetDocNumSumInfo(

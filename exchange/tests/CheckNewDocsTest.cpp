@@ -144,6 +144,34 @@ TEST(CheckDescription, KindWords)
         EXPECT_EQ(TCheckNewDocs::KindWord(c.type), QString::fromUtf16(c.word)) << c.type;
 }
 
+// A refused act is described by the number its reader gives, also where the raw markers miss it.
+TEST(CheckDescription, ActIsDescribedThroughItsReader)
+{
+    const struct
+    {
+        const char* what;
+        QString ident;
+        QString text;
+    } cases[] = {
+        {"as_written", u"НомДокПРУ=\"А-17\" ДатаДокПРУ=\"01.03.2024\""_s, u"АКТ № А-17 от 01.03.2024"_s},
+        {"number_the_markers_miss", u"НомДокПРУ='А-18' ДатаДокПРУ=\"02.03.2024\""_s, u"АКТ № А-18 от 02.03.2024"_s},
+        {"no_date", u"НомДокПРУ=\"А-19\""_s, QString()},
+    };
+    TempHome home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = home.path(u"DP_REZRUISP_2VQ1_2VQ2_20240301_%1.xml"_s.arg(QString::fromLatin1(c.what)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Файл ИдФайл=\"DP_REZRUISP_1\">"
+                               u"<Документ КНД=\"1175012\"><СвДокПРУ><ИдентДок %1/><СодФХЖ1>"
+                               u"<ОписРабот СтУчНДСИт=\"100.5\"/><ОписРабот СтУчНДСИт=\"200\"/>"
+                               u"</СодФХЖ1></СвДокПРУ></Документ></Файл>"_s.arg(c.ident)));
+        f.close();
+        EXPECT_EQ(TCheckNewDocs::DescribeDocument(path), c.text);
+    }
+}
+
 class CheckNewDocsTest : public StoreTest
 {
 protected:

@@ -1,3 +1,4 @@
+#include "Cp1251.h"
 #include "IncludeXsdLocation.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -159,4 +160,54 @@ TEST(DataModule, CheckTaskEndsBeforeThePerRunFolderGoes)
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(folderAtStop);
     EXPECT_FALSE(QFileInfo::exists(dir));
+}
+
+// The card of an act executor title, as the import on a worker thread completes it through the data
+// module's hooks: the number and the exact sum of the work totals come from the act's reader.
+TEST(DataModule, ActCardValuesComeFromTheActReaderOnAWorker)
+{
+    struct Case
+    {
+        const char* what;
+        QString number; // the ИдентДок attribute as written
+        QStringList totals;
+        QString cardNumber, cardSum;
+    };
+    const Case cases[] = {
+        {"two_blocks", u"НомДокПРУ=\"А-17\""_s, {u"100.5"_s, u"200"_s}, u"А-17"_s, u"300.5"_s},
+        {"decimal_not_binary_sum", u"НомДокПРУ=\"5\""_s, {u"0.1"_s, u"0.2"_s}, u"5"_s, u"0.3"_s},
+        {"comma_counts_zero", u"НомДокПРУ=\"6\""_s, {u"100.50"_s, u"200,25"_s}, u"6"_s, u"100.5"_s},
+        {"number_the_markers_miss", u"НомДокПРУ='А-18'"_s, {u"10"_s}, u"А-18"_s, u"10"_s},
+    };
+    TempHome home;
+    TDM dm(nullptr, kStart);
+    const TDocumentStore::Hooks hooks = dm.StoreHooks();
+    ASSERT_TRUE(hooks.card.actExecutorTitle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString blocks;
+        for (const QString& t : c.totals)
+            blocks += u"<ОписРабот СтУчНДСИт=\"%1\"><Работа/></ОписРабот>"_s.arg(t);
+        const QString path = home.path(u"DP_REZRUISP_%1.xml"_s.arg(QString::fromLatin1(c.what)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1251::encode(
+            u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Файл ИдФайл=\"DP_REZRUISP_1\">"
+            u"<Документ КНД=\"1175012\"><СвДокПРУ><ИдентДок %1 ДатаДокПРУ=\"01.03.2024\"/>"
+            u"<СодФХЖ1><Исполнитель/>%2</СодФХЖ1></СвДокПРУ></Документ></Файл>"_s.arg(c.number, blocks)));
+        f.close();
+        TDocument doc;
+        doc.FILETYPE = 33;
+        doc.FilePath = path;
+        QThread* worker = QThread::create([&] {
+            QDateTime statusTime;
+            QString error;
+            Get_DocInfo(doc, statusTime, error, hooks.card);
+        });
+        worker->start();
+        worker->wait();
+        delete worker;
+        EXPECT_EQ(doc.DOCNUMBER, c.cardNumber);
+        EXPECT_EQ(doc.SUMMA, c.cardSum);
+    }
 }

@@ -1,0 +1,411 @@
+#include "FnsAct.h"
+
+using namespace Qt::StringLiterals;
+using FnsXml::CharCount;
+using FnsXml::Node;
+using FnsXml::Out;
+
+namespace {
+
+// The frames know the header in the order of the other titles; these records keep ВерсПрог first.
+template <typename Rec> TFileHeader HeaderOf(const Rec& rec)
+{
+    TFileHeader h;
+    h.ИдФайл = rec.ИдФайл;
+    h.ВерсФорм = rec.ВерсФорм;
+    h.ВерсПрог = rec.ВерсПрог;
+    h.ИдОтпр = rec.ИдОтпр;
+    h.ИдПол = rec.ИдПол;
+    h.СвОЭДОтпр = rec.СвОЭДОтпр;
+    return h;
+}
+
+template <typename Rec> void TakeHeader(const TFileHeader& h, Rec& rec)
+{
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    rec.ИдОтпр = h.ИдОтпр;
+    rec.ИдПол = h.ИдПол;
+    rec.СвОЭДОтпр = h.СвОЭДОтпр;
+}
+
+void ReadPairs(const Node& parent, const QString& elementName, TInformationField& field)
+{
+    for (const Node& t : parent.children(elementName)) {
+        AddToList(field.Идентиф, t.attr(u"Идентиф"_s));
+        AddToList(field.Значен, t.attr(u"Значен"_s));
+    }
+}
+
+// The executor title writes the basis as ОснПолнПодп; the shared signer reading knows only ОснПолн.
+void ReadSigners(const Node& doc, std::vector<TREZRUISP_Signers>& signers)
+{
+    GetSignersArray_TOVTORG(doc, signers);
+    const std::vector<Node> nodes = doc.children(u"Подписант"_s);
+    for (size_t i = 0; i < nodes.size() && i < signers.size(); ++i) {
+        if (nodes[i].hasAttr(u"ОснПолнПодп"_s))
+            signers[i].ОснПолн = nodes[i].attr(u"ОснПолнПодп"_s);
+    }
+}
+
+// ---- executor title --------------------------------------------------------------------------------------
+
+void ReadWork(const Node& n, TREZRUISP_Work& w)
+{
+    w.Номер = n.attr(u"Номер"_s);
+    w.НаимРабот = n.attr(u"НаимРабот"_s);
+    w.НаимЕдИзм = n.attr(u"НаимЕдИзм"_s);
+    w.ОКЕИ = n.attr(u"ОКЕИ"_s);
+    w.Цена = n.attr(u"Цена"_s);
+    w.Количество = n.attr(u"Количество"_s);
+    w.СтоимБезНДС = n.attr(u"СтоимБезНДС"_s);
+    w.НалСт = n.attr(u"НалСт"_s);
+    w.СумНДС = n.attr(u"СумНДС"_s);
+    w.СтоимУчНДС = n.attr(u"СтоимУчНДС"_s);
+    w.Описание = n.child(u"Описание"_s).text();
+    w.КоррСчДебет = n.attr(u"КоррСчДебет"_s);
+    w.КоррСчКредит = n.attr(u"КоррСчКредит"_s);
+    ReadPairs(n, u"ИнфПолеОписРабот"_s, w.ИнфПолеОписРабот);
+}
+
+void ReadContent1(const Node& content, TREZRUISPContentFactEconomicLife& c)
+{
+    c.ЗагСодОпер = content.child(u"ЗагСодОпер"_s).text();
+    GetUserInfo_TOVTORG(content.child(u"Исполнитель"_s), c.Исполнитель);
+    GetUserInfo_TOVTORG(content.child(u"Заказчик"_s), c.Заказчик);
+    c.Основание.clear();
+    for (const Node& n : content.children(u"Основание"_s))
+        c.Основание.push_back({n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
+    c.ИдГосКон = content.child(u"ИдГосКон"_s).text();
+    c.ВидОперации = content.child(u"ВидОперации"_s).text();
+    c.ОписРабот.clear();
+    for (const Node& block : content.children(u"ОписРабот"_s)) {
+        TDescriptionWorkPerformed d;
+        d.НачРабот = block.attr(u"НачРабот"_s);
+        d.КонРабот = block.attr(u"КонРабот"_s);
+        d.СтБезНДСИт = block.attr(u"СтБезНДСИт"_s);
+        d.СумНДСИт = block.attr(u"СумНДСИт"_s);
+        d.СтУчНДСИт = block.attr(u"СтУчНДСИт"_s);
+        for (const Node& n : block.children(u"Работа"_s)) {
+            TREZRUISP_Work w;
+            ReadWork(n, w);
+            d.Работа.push_back(std::move(w));
+        }
+        c.ОписРабот.push_back(std::move(d));
+    }
+}
+
+void ReadDocument_REZRUISP(const Node& doc, TREZRUISP& rec)
+{
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.ДатаИнфИсп = doc.attr(u"ДатаИнфИсп"_s);
+    rec.ВремИнфИсп = doc.attr(u"ВремИнфИсп"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+
+    if (const Node sv = doc.child(u"СвДокПРУ"_s)) {
+        TREZRUISPDocument& d = rec.СвДокПРУ;
+        if (const Node n = sv.child(u"НаимДок"_s))
+            d.НаимДок = {n.attr(u"ПоФактХЖ"_s), n.attr(u"НаимДокОпр"_s)};
+        if (const Node n = sv.child(u"ИдентДок"_s))
+            d.ИдентДок = {n.attr(u"НомДокПРУ"_s), n.attr(u"ДатаДокПРУ"_s)};
+        if (const Node n = sv.child(u"ИспрДокПРУ"_s))
+            d.ИспрДокПРУ = {n.attr(u"НомИспрДокПРУ"_s), n.attr(u"ДатаИспрДокПРУ"_s)};
+        if (const Node n = sv.child(u"ДенИзм"_s))
+            d.ДенИзм = {n.attr(u"КодОКВ"_s), n.attr(u"НаимОКВ"_s), n.attr(u"КурсВал"_s)};
+        if (const Node content = sv.child(u"СодФХЖ1"_s))
+            ReadContent1(content, d.СодФХЖ1);
+    }
+    if (const Node n = doc.child(u"СодФХЖ2"_s)) {
+        TREZRUISPContentFactEconomicLife2& c = rec.СодФХЖ2;
+        c.СодОпер = n.attr(u"СодОпер"_s);
+        c.ДатаПер = n.attr(u"ДатаПер"_s);
+        const Node thing = n.child(u"СвПерВещи"_s);
+        c.СвПерВещи = {thing.attr(u"ДатаПерВещ"_s), thing.attr(u"СвПерВещ"_s)};
+        ReadPairs(n, u"ИнфПолФХЖ2"_s, c.ИнфПолФХЖ2);
+    }
+    ReadSigners(doc, rec.Подписант);
+}
+
+// The act's parties are always written, each identification kind that applies in its own element; a
+// party with none gets an empty ИдСв, which the schema check refuses.
+void AddUser_REZRUISP(const Out& parent, const QString& elementName, const TREZRUISP_User& user)
+{
+    const Out p = parent.add(elementName);
+    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
+    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
+    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+
+    const TTOVTORG_IdentInfo& id = user.ИдСв;
+    const Out idSv = p.add(u"ИдСв"_s);
+    if (CharCount(id.СвОрг.СвЮЛ.ИННЮЛ) == 10) {
+        const Out n = idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s);
+        n.set(u"НаимОрг"_s, id.СвОрг.СвЮЛ.НаимОрг);
+        n.set(u"ИННЮЛ"_s, id.СвОрг.СвЮЛ.ИННЮЛ);
+        n.exact(u"КПП"_s, id.СвОрг.СвЮЛ.КПП, 9);
+    }
+    if (!id.СвОрг.ИнОрг.НаимОрг.isEmpty()) {
+        const Out n = idSv.add(u"СвОрг"_s).add(u"ИнОрг"_s);
+        n.set(u"НаимОрг"_s, id.СвОрг.ИнОрг.НаимОрг);
+        n.set(u"Страна"_s, id.СвОрг.ИнОрг.Страна);
+        n.nonEmpty(u"ИныеСвед"_s, id.СвОрг.ИнОрг.ИныеСвед);
+    }
+    if (!id.СвФЛ.ФИО.Фамилия.isEmpty()) {
+        const Out n = idSv.add(u"СвФЛ"_s);
+        n.nonEmpty(u"ИННФЛ"_s, id.СвФЛ.ИННФЛ);
+        n.nonEmpty(u"ИныеСвед"_s, id.СвФЛ.ИныеСвед);
+        AddPerson(n, id.СвФЛ.ФИО);
+    }
+    if (!id.СвИП.ИННФЛ.isEmpty()) {
+        const Out n = idSv.add(u"СвИП"_s);
+        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
+        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
+        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
+        AddPerson(n, id.СвИП.ФИО);
+    }
+
+    AddAddress(p, user.Адрес, u"АдрИно"_s);
+
+    if (!(user.Контакт.Тлф + user.Контакт.ЭлПочта).trimmed().isEmpty()) {
+        const Out c = p.add(u"Контакт"_s);
+        c.opt(u"Тлф"_s, user.Контакт.Тлф, 1, 255);
+        c.opt(u"ЭлПочта"_s, user.Контакт.ЭлПочта, 1, 255);
+    }
+    const TBankInformation& b = user.БанкРекв;
+    if (!(b.НомерСчета + b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
+        const Out bank = p.add(u"БанкРекв"_s);
+        bank.opt(u"НомерСчета"_s, b.НомерСчета, 1, 20);
+        if (!(b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
+            const Out sv = bank.add(u"СвБанк"_s);
+            sv.opt(u"НаимБанк"_s, b.НаимБанк, 1, 1000);
+            sv.exact(u"БИК"_s, b.БИК, 9);
+            sv.opt(u"КорСчет"_s, b.КорСчет, 1, 20);
+        }
+    }
+}
+
+void WriteWork(const Out& block, const TREZRUISP_Work& w)
+{
+    const Out n = block.add(u"Работа"_s);
+    n.nonEmpty(u"Номер"_s, w.Номер);
+    n.nonEmpty(u"НаимРабот"_s, w.НаимРабот);
+    n.nonEmpty(u"НаимЕдИзм"_s, w.НаимЕдИзм);
+    n.nonEmpty(u"ОКЕИ"_s, w.ОКЕИ);
+    n.nonEmpty(u"Цена"_s, w.Цена);
+    n.nonEmpty(u"Количество"_s, w.Количество);
+    n.nonEmpty(u"СтоимБезНДС"_s, w.СтоимБезНДС);
+    n.nonEmpty(u"НалСт"_s, w.НалСт);
+    n.nonEmpty(u"СумНДС"_s, w.СумНДС);
+    n.nonEmpty(u"СтоимУчНДС"_s, w.СтоимУчНДС);
+    if (!w.Описание.isEmpty())
+        n.add(u"Описание"_s).setText(w.Описание);
+    n.nonEmpty(u"КоррСчДебет"_s, w.КоррСчДебет);
+    n.nonEmpty(u"КоррСчКредит"_s, w.КоррСчКредит);
+    if (HaveCount(w.ИнфПолеОписРабот.Идентиф))
+        AddTextPairs(n, u"ИнфПолеОписРабот"_s, w.ИнфПолеОписРабот.Идентиф, w.ИнфПолеОписРабот.Значен);
+}
+
+void WriteDocument_REZRUISP(const Out& root, const TREZRUISP& rec)
+{
+    const Out doc = root.add(u"Документ"_s);
+    doc.set(u"КНД"_s, rec.КНД);
+    doc.set(u"ДатаИнфИсп"_s, rec.ДатаИнфИсп);
+    doc.set(u"ВремИнфИсп"_s, rec.ВремИнфИсп);
+    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
+    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+
+    const TREZRUISPDocument& d = rec.СвДокПРУ;
+    const Out sv = doc.add(u"СвДокПРУ"_s);
+    const Out name = sv.add(u"НаимДок"_s);
+    name.set(u"ПоФактХЖ"_s, d.НаимДок.ПоФактХЖ);
+    name.set(u"НаимДокОпр"_s, d.НаимДок.НаимДокОпр);
+    const Out ident = sv.add(u"ИдентДок"_s);
+    ident.set(u"НомДокПРУ"_s, d.ИдентДок.НомДокПРУ);
+    ident.set(u"ДатаДокПРУ"_s, d.ИдентДок.ДатаДокПРУ);
+    if (!d.ИспрДокПРУ.НомИспрДокПРУ.isEmpty()) {
+        const Out fix = sv.add(u"ИспрДокПРУ"_s);
+        fix.set(u"НомИспрДокПРУ"_s, d.ИспрДокПРУ.НомИспрДокПРУ);
+        fix.set(u"ДатаИспрДокПРУ"_s, d.ИспрДокПРУ.ДатаИспрДокПРУ);
+    }
+    const Out money = sv.add(u"ДенИзм"_s);
+    money.set(u"КодОКВ"_s, d.ДенИзм.КодОКВ);
+    money.set(u"НаимОКВ"_s, d.ДенИзм.НаимОКВ);
+    money.nonEmpty(u"КурсВал"_s, d.ДенИзм.КурсВал);
+
+    const TREZRUISPContentFactEconomicLife& c = d.СодФХЖ1;
+    const Out content = sv.add(u"СодФХЖ1"_s);
+    if (!c.ЗагСодОпер.isEmpty())
+        content.add(u"ЗагСодОпер"_s).setText(c.ЗагСодОпер);
+    AddUser_REZRUISP(content, u"Исполнитель"_s, c.Исполнитель);
+    AddUser_REZRUISP(content, u"Заказчик"_s, c.Заказчик);
+    for (const TBasisForShipmentGoods& b : c.Основание) {
+        const Out n = content.add(u"Основание"_s);
+        n.set(u"НаимОсн"_s, b.НаимОсн);
+        n.nonEmpty(u"НомОсн"_s, b.НомОсн);
+        n.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
+        n.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
+    }
+    if (!c.ИдГосКон.isEmpty())
+        content.add(u"ИдГосКон"_s).setText(c.ИдГосКон);
+    if (!c.ВидОперации.isEmpty())
+        content.add(u"ВидОперации"_s).setText(c.ВидОперации);
+    for (const TDescriptionWorkPerformed& w : c.ОписРабот) {
+        const Out block = content.add(u"ОписРабот"_s);
+        block.exact(u"НачРабот"_s, w.НачРабот, 10);
+        block.exact(u"КонРабот"_s, w.КонРабот, 10);
+        block.nonEmpty(u"СтБезНДСИт"_s, w.СтБезНДСИт);
+        block.nonEmpty(u"СумНДСИт"_s, w.СумНДСИт);
+        block.nonEmpty(u"СтУчНДСИт"_s, w.СтУчНДСИт);
+        for (const TREZRUISP_Work& work : w.Работа)
+            WriteWork(block, work);
+    }
+
+    const TREZRUISPContentFactEconomicLife2& c2 = rec.СодФХЖ2;
+    const Out transfer = doc.add(u"СодФХЖ2"_s);
+    transfer.set(u"СодОпер"_s, c2.СодОпер);
+    transfer.nonEmpty(u"ДатаПер"_s, c2.ДатаПер);
+    if (!c2.СвПерВещи.ДатаПерВещ.isEmpty() || !c2.СвПерВещи.СвПерВещ.isEmpty()) {
+        const Out thing = transfer.add(u"СвПерВещи"_s);
+        thing.nonEmpty(u"ДатаПерВещ"_s, c2.СвПерВещи.ДатаПерВещ);
+        thing.nonEmpty(u"СвПерВещ"_s, c2.СвПерВещи.СвПерВещ);
+    }
+    if (HaveCount(c2.ИнфПолФХЖ2.Идентиф))
+        AddTextPairs(transfer, u"ИнфПолФХЖ2"_s, c2.ИнфПолФХЖ2.Идентиф, c2.ИнфПолФХЖ2.Значен);
+
+    AddSigners_TOVTORG(doc, rec.Подписант, u"ОснПолнПодп"_s);
+}
+
+// ---- customer title --------------------------------------------------------------------------------------
+
+void ReadDocument_REZRUZAK(const Node& doc, TREZRUZAK& rec)
+{
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.ДатаИнфЗак = doc.attr(u"ДатаИнфЗак"_s);
+    rec.ВремИнфЗак = doc.attr(u"ВремИнфЗак"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetIdentificationFile(
+        doc.child(u"ИдДокПРУИсп"_s), rec.ИдДокПРУИсп, u"ИдФайлИнфИсп"_s, u"ДатаФайлИнфИсп"_s, u"ВремФайлИнфИсп"_s);
+
+    if (const Node n = doc.child(u"СодФХЖ3"_s)) {
+        TContentFactEconomicLife3_REZRUZAK& c = rec.СодФХЖ3;
+        c.НаимДокОпрИсп = n.attr(u"НаимДокОпрИсп"_s);
+        c.НомДокПРУИсп = n.attr(u"НомДокПРУИсп"_s);
+        c.ДатаДокПРУИсп = n.attr(u"ДатаДокПРУИсп"_s);
+        if (const Node accepted = n.child(u"РезПринял"_s)) {
+            c.РезПринял.СодОпер = accepted.attr(u"СодОпер"_s);
+            c.РезПринял.ДатаПрием
+                = accepted.hasAttr(u"ДатаПрием"_s) ? accepted.attr(u"ДатаПрием"_s) : accepted.attr(u"ДатаПол"_s);
+        }
+        if (const Node got = n.child(u"СвПолВещи"_s))
+            c.СвПолВещи = {got.attr(u"ДатаПол"_s), got.attr(u"СвПол"_s)};
+        c.ВидОперации = n.child(u"ВидОперации"_s).text();
+        GetIField(n.child(u"ИнфПолФХЖ3"_s), c.ИнфПолФХЖ3);
+    }
+    GetSignersArray_TOVTORG(doc, rec.Подписант);
+}
+
+void WriteDocument_REZRUZAK(const Out& root, const TREZRUZAK& rec)
+{
+    const Out doc = root.add(u"Документ"_s);
+    doc.set(u"КНД"_s, rec.КНД);
+    doc.set(u"ДатаИнфЗак"_s, rec.ДатаИнфЗак);
+    doc.set(u"ВремИнфЗак"_s, rec.ВремИнфЗак);
+    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
+    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+
+    const Out id = doc.add(u"ИдДокПРУИсп"_s);
+    id.set(u"ИдФайлИнфИсп"_s, rec.ИдДокПРУИсп.ИдФайлИнфПр);
+    id.set(u"ДатаФайлИнфИсп"_s, rec.ИдДокПРУИсп.ДатаФайлИнфПр);
+    id.set(u"ВремФайлИнфИсп"_s, rec.ИдДокПРУИсп.ВремФайлИнфПр);
+    for (const QString& sig : rec.ИдДокПРУИсп.ЭП)
+        id.add(u"ЭП"_s).setText(sig);
+
+    const TContentFactEconomicLife3_REZRUZAK& c = rec.СодФХЖ3;
+    const Out content = doc.add(u"СодФХЖ3"_s);
+    content.set(u"НаимДокОпрИсп"_s, c.НаимДокОпрИсп);
+    content.nonEmpty(u"НомДокПРУИсп"_s, c.НомДокПРУИсп);
+    content.set(u"ДатаДокПРУИсп"_s, c.ДатаДокПРУИсп);
+    const Out accepted = content.add(u"РезПринял"_s);
+    accepted.set(u"СодОпер"_s, c.РезПринял.СодОпер);
+    accepted.nonEmpty(u"ДатаПрием"_s, c.РезПринял.ДатаПрием);
+    if (!c.СвПолВещи.ДатаПол.isEmpty() || !c.СвПолВещи.СвПол.isEmpty()) {
+        const Out got = content.add(u"СвПолВещи"_s);
+        got.nonEmpty(u"ДатаПол"_s, c.СвПолВещи.ДатаПол);
+        got.nonEmpty(u"СвПол"_s, c.СвПолВещи.СвПол);
+    }
+    if (!c.ВидОперации.isEmpty())
+        content.add(u"ВидОперации"_s).setText(c.ВидОперации);
+    const TInformationField& f = c.ИнфПолФХЖ3;
+    if (f.Идентиф || CharCount(f.ИдФайлИнфПол) == 36) {
+        const Out n = content.add(u"ИнфПолФХЖ3"_s);
+        n.exact(u"ИдФайлИнфПол"_s, f.ИдФайлИнфПол, 36);
+        if (f.Идентиф && f.Значен && f.Идентиф->size() == f.Значен->size())
+            AddTextPairs(n, u"ТекстИнф"_s, f.Идентиф, f.Значен);
+    }
+
+    AddSigners_TOVTORG(doc, rec.Подписант);
+}
+
+} // namespace
+
+bool REZRUISP_Read(const QString& fileName, TREZRUISP& rec, QString& error, QStringList*)
+{
+    REZRUISP_Free(rec);
+    TFileHeader header;
+    const bool ok = ReadTitleFrame(
+        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUISP(doc, rec); });
+    TakeHeader(header, rec);
+    return ok;
+}
+
+bool REZRUISP_Save(const QString& fileName, const TREZRUISP& rec, QString& error, QStringList* log)
+{
+    return WriteTitleFrame(fileName, HeaderOf(rec), u"DP_REZRUISP_"_s, u" @REZRUISP "_s,
+        u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log,
+        [&rec](const Out& root) { WriteDocument_REZRUISP(root, rec); });
+}
+
+void REZRUISP_Free(TREZRUISP& rec)
+{
+    // The whole record: a reused record keeps nothing of the file read before.
+    rec = TREZRUISP {};
+}
+
+bool REZRUISP_ReadWorks(const QString& fileName, TActWorks& works)
+{
+    TREZRUISP rec;
+    QString error;
+    if (!REZRUISP_Read(fileName, rec, error))
+        return false;
+    works = {};
+    works.Number = rec.СвДокПРУ.ИдентДок.НомДокПРУ;
+    for (const TDescriptionWorkPerformed& block : rec.СвДокПРУ.СодФХЖ1.ОписРабот) {
+        works.Totals.append(block.СтУчНДСИт);
+        works.Taxes.append(block.СумНДСИт);
+    }
+    return true;
+}
+
+bool REZRUZAK_Read(const QString& fileName, TREZRUZAK& rec, QString& error, QStringList*)
+{
+    REZRUZAK_Free(rec);
+    TFileHeader header;
+    const bool ok = ReadTitleFrame(
+        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUZAK(doc, rec); });
+    TakeHeader(header, rec);
+    return ok;
+}
+
+bool REZRUZAK_Save(const QString& fileName, const TREZRUZAK& rec, QString& error, QStringList* log)
+{
+    return WriteTitleFrame(fileName, HeaderOf(rec), u"DP_REZRUZAK_"_s, u" @REZRUZAK "_s,
+        u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log,
+        [&rec](const Out& root) { WriteDocument_REZRUZAK(root, rec); });
+}
+
+void REZRUZAK_Free(TREZRUZAK& rec)
+{
+    rec = TREZRUZAK {};
+}
