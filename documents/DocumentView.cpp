@@ -1,5 +1,6 @@
 #include "DocumentView.h"
 
+#include "ActPrint.h"
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
 #include "UkdPrint.h"
@@ -98,6 +99,8 @@ const std::vector<TViewKind>& TDocumentViews::Table()
         Ukd(27, false),
         Ukd(28, true),
         Ukd(29, false),
+        {33, u"REZRUISPView", &TDocumentViews::GetHTML_REZRUISP, u"REZRUISP", u"", false, false, false, true, false,
+            TViewButtons::None},
         Legacy(30, u"ACTView", &TDocumentViews::GetHTML_ACT, u"ACT_HTML", u"", TViewButtons::None),
         Legacy(50, u"TORG12View", &TDocumentViews::GetHTML_TORG12, u"TORG12_HTML", u"TORG12_Table_HTML",
             TViewButtons::None),
@@ -429,6 +432,37 @@ bool TDocumentViews::GetHTML_UniversalCorrectionDocument(TDocument& document, QS
 bool TDocumentViews::GetHTML_UniversalCorrectionDocument736(TDocument& document, QString& page, QString& error) const
 {
     return BuildCorrectionPage(document, page, error, true);
+}
+
+bool TDocumentViews::GetHTML_REZRUISP(TDocument& document, QString& page, QString& error) const
+{
+    const QString mainTemplate = m_env.templates ? m_env.templates->REZRUISP : QString();
+    const QString answer = document.AnswerFilePath;
+    const int answerType = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, 0) : 0;
+    TREZRUZAK customer;
+    if (answerType == 34) {
+        QString readError;
+        QStringList messages;
+        // An unreadable customer title leaves the customer's part empty; the page still shows the act.
+        if (!REZRUZAK_Read(answer, customer, readError, &messages)) {
+            for (const QString& message : messages)
+                XLog(message);
+            XLog(readError);
+            customer = TREZRUZAK();
+        }
+    }
+    TREZRUISP executor;
+    QStringList messages;
+    const bool ok = REZRUISPToHTML(document.FilePath, mainTemplate, page, executor, customer, error, &messages);
+    if (!ok) {
+        for (const QString& message : messages)
+            XLog(message);
+        XLog(error);
+    } else if (answerType == 70) {
+        AddNoticeBanner(document, page);
+    }
+    REZRUISP_Free(executor);
+    return ok;
 }
 
 TPageFileViewer::TPageFileViewer(QString folder)

@@ -89,6 +89,9 @@ public:
     bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
     // The builder of the 2020 УПД families (types 160-164, 170-174, 180-184).
     bool GetHTML_UTD2020(TDocument& document, QString& page, QString& error) const;
+    // The builder of the act 5.01 executor title (type 33): a customer title (34) as the answer fills the
+    // customer's part, a clarification notice (70) adds its banner.
+    bool GetHTML_REZRUISP(TDocument& document, QString& page, QString& error) const;
     // The service documents: confirmations of sending (10) and receipt (11), the clarification notice (70)
     // and the receipt notice (82). The page is the template of the document's КНД, filled even when the
     // reader failed; the result is the reader's.

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(DocumentView, DispatchRefuses,
             u"Документ не может быть отображен в программе"_s},
         NoViewCase {"a buyer's title 24 opened alone", 24, [](Fixture& f) { return f.buyer(); },
             u"Документ не может быть отображен в программе"_s},
-        NoViewCase {"a kind whose print form is not built", 33, [](Fixture& f) { return f.seller(); },
+        NoViewCase {"a kind whose print form is not built", 31, [](Fixture& f) { return f.seller(); },
             u"Документ не может быть отображен в программе"_s},
         NoViewCase {"a file of no known kind", 0,
             [](Fixture& f) {

@@ -1,3 +1,4 @@
+#include "ActPrint.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
@@ -139,6 +140,21 @@ QString RenderTovtorg(const QString& main, const QString&, bool emptyRecords)
     return page;
 }
 
+QString RenderRezruisp(const QString& main, const QString&, bool emptyRecords)
+{
+    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
+    TREZRUISP executor;
+    TREZRUZAK customer;
+    QString error;
+    if (!emptyRecords) {
+        EXPECT_TRUE(REZRUISP_Read(data + u"DP_REZRUISP_executor.xml"_s, executor, error));
+        EXPECT_TRUE(REZRUZAK_Read(data + u"DP_REZRUZAK_customer.xml"_s, customer, error));
+    }
+    QString page = main;
+    ActPrint::ApplyTo(page, executor, customer);
+    return page;
+}
+
 // The service documents' pages are filled by their views, which read the template named by the document's
 // КНД from the program folder; the empty records are a bare document of that КНД.
 Renderer RenderService(int type, const char* knd, const char* fixture, const char* prefix)
@@ -207,6 +223,7 @@ const std::vector<TemplateKind>& Kinds()
         {"TOVTORG", "", RenderTovtorg},
         {"KORSCHFDOPPR", "", RenderUkd},
         {"NKORSCHFDOPPR", "", RenderUkd},
+        {"REZRUISP", "", RenderRezruisp},
         {"1115110", "", RenderService(82, "1115110", "DP_IZVPOL_1.03.xml", "DP_IZVPOL_"), false},
         {"1115111", "", RenderService(10, "1115111", "DP_PDOTPR_1.03.xml", "DP_PDOTPR_"), false},
         {"1115112", "", RenderService(11, "1115112", "DP_PDPOL_1.03.xml", "DP_PDPOL_"), false},

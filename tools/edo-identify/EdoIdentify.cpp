@@ -1,5 +1,6 @@
 #include "EdoIdentify.h"
 
+#include "FnsAct.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
 #include "FnsTorg12.h"
@@ -119,6 +120,31 @@ const std::vector<Reader>& readers()
                 if (!KORSCHFDOPPOK_Read(file, r, error))
                     return readFailure(error);
                 return u"ответ покупателя на "_s + r.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
+                    + QString::number(r.Подписант.size());
+            }},
+        {{33},
+            [](const QString& file) {
+                TREZRUISP r;
+                QString error;
+                if (!REZRUISP_Read(file, r, error))
+                    return readFailure(error);
+                const TREZRUISPDocument& d = r.СвДокПРУ;
+                qsizetype works = 0;
+                QStringList totals;
+                for (const TDescriptionWorkPerformed& g : d.СодФХЖ1.ОписРабот) {
+                    works += static_cast<qsizetype>(g.Работа.size());
+                    totals.append(g.СтУчНДСИт);
+                }
+                return u"акт № "_s + d.ИдентДок.НомДокПРУ + u" от "_s + d.ИдентДок.ДатаДокПРУ + u", работ "_s
+                    + QString::number(works) + u", всего "_s + DecimalSum(totals);
+            }},
+        {{34},
+            [](const QString& file) {
+                TREZRUZAK r;
+                QString error;
+                if (!REZRUZAK_Read(file, r, error))
+                    return readFailure(error);
+                return u"ответ заказчика на "_s + r.ИдДокПРУИсп.ИдФайлИнфПр + u", подписантов "_s
                     + QString::number(r.Подписант.size());
             }},
         {{1, 3},

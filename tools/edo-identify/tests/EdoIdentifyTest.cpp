@@ -32,7 +32,8 @@ TEST(EdoInspect, OneLinePerKindOfFile)
     for (const QString& xsd : {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
              u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s,
              u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd"_s, u"ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s,
-             u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s})
+             u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s,
+             u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s, u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s})
         home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
 
     struct Case
@@ -85,6 +86,17 @@ TEST(EdoInspect, OneLinePerKindOfFile)
                 u"guid=4F506172-8394-45A6-B7C8-D9E0F1A2B3C4"_s, u"schema=ok"_s,
                 u"read=ответ покупателя на "
                 u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2, "
+                u"подписантов 1"_s},
+            true},
+        {"act_executor_title", fixture(u"DP_REZRUISP_executor.xml"_s),
+            {u"type=33"_s, u"sender=2VQ2"_s, u"recipient=2VQ1"_s, u"date=20240301"_s,
+                u"guid=6C1D8F3B-2E4A-4B6C-9DAE-1F2A3B4C5D6E"_s, u"schema=ok"_s,
+                u"read=акт № А-17 от 01.03.2024, работ 6, всего 560.5"_s},
+            true},
+        {"act_customer_title", fixture(u"DP_REZRUZAK_customer.xml"_s),
+            {u"type=34"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20240302"_s,
+                u"guid=6C1D8F3B-2E4A-4B6C-9DAE-1F2A3B4C5D6E"_s, u"schema=ok"_s,
+                u"read=ответ заказчика на DP_REZRUISP_2VQ1_2VQ2_20240301_6C1D8F3B-2E4A-4B6C-9DAE-1F2A3B4C5D6E, "
                 u"подписантов 1"_s},
             true},
         {"legacy_invoice_without_installed_schema", invoice,

@@ -1,0 +1,300 @@
+// The act of works 5.01 page: the shipped templates filled from the executor title, with and without the
+// customer's title; the work groups and their totals; the signer blocks; the dispatch of type 33.
+
+#include "ActPrint.h"
+#include "DocumentView.h"
+
+#include "Cp1251.h"
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Data(const QString& name)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
+}
+
+QString Template(const QString& name)
+{
+    return Get_Text(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name);
+}
+
+QStringList Keys(const QString& page)
+{
+    static const QRegularExpression key(u"#[\\p{L}\\p{N}_.]+#"_s);
+    QStringList keys;
+    auto it = key.globalMatch(page);
+    while (it.hasNext())
+        keys.append(it.next().captured());
+    return keys;
+}
+
+TREZRUISP Executor()
+{
+    TREZRUISP r;
+    QString error;
+    EXPECT_TRUE(REZRUISP_Read(Data(u"DP_REZRUISP_executor.xml"_s), r, error)) << error.toStdString();
+    return r;
+}
+
+TREZRUZAK Customer()
+{
+    TREZRUZAK r;
+    QString error;
+    EXPECT_TRUE(REZRUZAK_Read(Data(u"DP_REZRUZAK_customer.xml"_s), r, error)) << error.toStdString();
+    return r;
+}
+
+// The executor fixture changed by `change`, written under the temporary folder.
+QString ExecutorWith(const TempHome& home, const std::function<void(TREZRUISP&)>& change)
+{
+    TREZRUISP r = Executor();
+    change(r);
+    const QString path = home.path(r.ИдФайл + u".xml"_s);
+    QString error;
+    EXPECT_TRUE(REZRUISP_Save(path, r, error)) << error.toStdString();
+    return path;
+}
+
+QString Render(const QString& executorFile, const TREZRUZAK& customer, const QString& templ)
+{
+    TREZRUISP record;
+    QString page, error;
+    EXPECT_TRUE(REZRUISPToHTML(executorFile, templ, page, record, customer, error)) << error.toStdString();
+    return page;
+}
+
+} // namespace
+
+// The shipped templates, with every key the renderer knows added, leave no key on any page.
+TEST(ActPrint, PagesLeaveNoKeyWithOrWithoutTheCustomersTitle)
+{
+    TempHome home;
+    const QString sparse = ExecutorWith(home, [](TREZRUISP& r) {
+        r.СвДокПРУ.ДенИзм.КурсВал.clear();
+        r.СвДокПРУ.СодФХЖ1.ИдГосКон.clear();
+        r.СвДокПРУ.СодФХЖ1.ВидОперации.clear();
+        r.СодФХЖ2.СвПерВещи = {};
+        r.СвДокПРУ.ИспрДокПРУ = {};
+    });
+    const QString extra = u"#TextInfo##КодОКВ##НаимОКВ##КурсВал##ИдГосКон##ВидОперации#"_s;
+    struct Case
+    {
+        const char* what;
+        QString file;
+        TREZRUZAK customer;
+        bool customerSigner;
+    };
+    const Case cases[] = {
+        {"no_customer_title", Data(u"DP_REZRUISP_executor.xml"_s), {}, false},
+        {"customer_title", Data(u"DP_REZRUISP_executor.xml"_s), Customer(), true},
+        {"blocks_left_unset", sparse, {}, false},
+    };
+    for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name.toStdString() + " " + c.what);
+            const QString page = Render(c.file, c.customer, Template(name) + extra);
+            EXPECT_EQ(Keys(page), QStringList());
+            EXPECT_TRUE(page.contains(u"АКТ № А-17 от 01.03.2024"_s));
+            EXPECT_TRUE(page.contains(u"Диагностика"_s));
+            EXPECT_TRUE(page.contains(u"Выезд к заказчику"_s));
+            EXPECT_TRUE(page.contains(u"Объект=Склад"_s));
+            EXPECT_TRUE(page.contains(u"Иванов Иван Иванович"_s));
+            EXPECT_TRUE(page.contains(u"560.5"_s)); // 360.00 + 200.50
+            EXPECT_EQ(page.contains(u"Сергеев Иван Иванович"_s), c.customerSigner);
+            EXPECT_EQ(page.contains(u"03.03.2024"_s), c.customerSigner);
+            EXPECT_TRUE(page.contains(u"лицо, ответственное за подписание счетов-фактур"_s) != c.customerSigner);
+        }
+    }
+}
+
+TEST(ActPrint, GroupsTotalsAndSignerBlocks)
+{
+    const QString templ = u"<TemplateHTMLTable>{#НачРаботСтр#|#КонРаботСтр#|<Works>[#НаимРабот#]</Works>#Работа#"
+                          u"|#СтБезНДСИт#}</TemplateHTMLTable>#Table#=#Итого.СтБезНДСИт#/#Итого.СумНДСИт#/"
+                          u"#Итого.СтУчНДСВс#|<Заказчик.Подписант>(#ОблПолн#;#Статус#;#Подписант.ФИО#;#ExtInfo#)"
+                          u"</Заказчик.Подписант>|<Исполнитель.Подписант>(#Подписант.ФИО#;#Подписант.Должность#;"
+                          u"#ExtInfo#)</Исполнитель.Подписант>"_s;
+    const QString start = u"Начало периода выполнения работ (оказания услуг): <b>"_s;
+    const QString end = u"Окончание периода выполнения работ (оказания услуг): <b>"_s;
+    struct Case
+    {
+        const char* what;
+        std::function<void(TREZRUISP&)> change;
+        TREZRUZAK customer;
+        QString page;
+    };
+    const QString noCustomer = u"(лицо, ответственное за подписание счетов-фактур;;;)"_s;
+    const QString executorSigner
+        = u"(Иванов Иван Иванович;Директор;<b>ИНН ЮЛ:</b> 7701234567 <b>организация:</b> ООО &quot;Мастер&quot;)"_s;
+    const Case cases[] = {
+        {"two_groups_of_three_works", [](TREZRUISP&) {}, {},
+            u"{"_s + start + u"01.02.2024</b>|"_s + end + u"15.02.2024</b>|[Диагностика][Ремонт][Наладка]|300.00}{"_s
+                + start + u"16.02.2024</b>|"_s + end + u"29.02.2024</b>|[Уборка][Вывоз][Отчёт]|300.00}=600/120/560.5|"_s
+                + noCustomer + u"|"_s + executorSigner},
+        {"comma_total_counts_zero_and_period_ends_alone",
+            [](TREZRUISP& r) {
+                std::vector<TDescriptionWorkPerformed>& g = r.СвДокПРУ.СодФХЖ1.ОписРабот;
+                g[0].СтБезНДСИт = u"100.50"_s;
+                g[0].КонРабот.clear();
+                g[1].СтБезНДСИт = u"200,25"_s;
+                g[1].НачРабот.clear();
+                g[1].Работа.clear();
+            },
+            {},
+            u"{"_s + start + u"01.02.2024</b>||[Диагностика][Ремонт][Наладка]|100.50}{|"_s + end
+                + u"29.02.2024</b>||200,25}=100.5/120/560.5|"_s + noCustomer + u"|"_s + executorSigner},
+        {"customer_signers_and_person_details",
+            [](TREZRUISP& r) {
+                TREZRUISP_Signers ip;
+                ip.ИП = {u"500100732259"_s, u"ОГРНИП 304"_s, {}, {u"Петров"_s, u"Пётр"_s, {}}};
+                TREZRUISP_Signers fl;
+                fl.ФЛ = {u"50010073226"_s, u"паспорт"_s, {u"Белов"_s, u"Борис"_s, {}}};
+                r.Подписант = {ip, fl};
+                r.СвДокПРУ.СодФХЖ1.ОписРабот.clear();
+            },
+            Customer(),
+            u"=0/0/0|(лицо, совершившее сделку, операцию;работник организации;Сергеев Иван Иванович;<b>ИНН ЮЛ:</b> "
+            u"5009876546 <b>организация:</b> АО &quot;Заказ и Ко&quot;)|(Петров Пётр ;;<b>ИНН ИП:</b> 500100732259 "
+            u"<b>сведения о гос.регистрации:</b>: ОГРНИП 304)(Белов Борис ;; <b>иные сведения:</b> паспорт)"_s},
+    };
+    TempHome home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Render(ExecutorWith(home, c.change), c.customer, templ), c.page);
+    }
+}
+
+TEST(ActPrint, DocumentValuesShowAsText)
+{
+    TempHome home;
+    const QString executor = ExecutorWith(home, [](TREZRUISP& r) {
+        r.СвДокПРУ.СодФХЖ1.Исполнитель.ИдСв.СвОрг.СвЮЛ.НаимОрг = u"<script>alert(1)</script>"_s;
+        r.СвДокПРУ.СодФХЖ1.ОписРабот[0].Работа[0].НаимРабот = u"<img src=x onerror=alert(1)>"_s;
+        r.СвДокПРУ.СодФХЖ1.ОписРабот[0].НачРабот = u"<b>0102024"_s;
+        r.СвДокПРУ.ИдентДок.НомДокПРУ = u"#ИдФайл#"_s;
+        r.Подписант[0].ЮЛ.НаимОрг = u"</td><iframe>"_s;
+    });
+    for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString page = Render(executor, Customer(), Template(name));
+        EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive));
+        EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive));
+        EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
+        EXPECT_FALSE(page.contains(u"<b><b>"_s));
+        EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
+        EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
+        EXPECT_EQ(Keys(page), QStringList());
+    }
+}
+
+TEST(ActPrint, UnreadableExecutorTitleGivesNoPage)
+{
+    TempHome home;
+    QString page = u"untouched"_s;
+    TREZRUISP record;
+    QString error;
+    EXPECT_FALSE(REZRUISPToHTML(home.path(u"missing.xml"_s), Template(u"REZRUISP.cpl"_s), page, record, {}, error));
+    EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"missing.xml"_s));
+    EXPECT_EQ(page, u"untouched"_s);
+}
+
+namespace {
+
+class RecordingViewer : public IDocViewer
+{
+public:
+    void SetButtonVisible(Button button, bool visible) override { visible_[static_cast<int>(button)] = visible; }
+    bool ButtonVisible(Button button) const override { return visible_[static_cast<int>(button)]; }
+    void ShowHTML(const TDocument&, const QString& html) override { page = html; }
+    void Show() override { }
+    void btnCheckCMSClick() override { }
+
+    bool visible_[4] = {false, false, false, true};
+    QString page;
+};
+
+} // namespace
+
+// The act's view: the customer's title as the answer fills the customer's part, a clarification notice gets
+// its banner, no answer button is touched and the times are reported.
+TEST(ActPrint, DispatchOfTheExecutorTitle)
+{
+    TempHome home;
+    TTemplates templates;
+    templates.REZRUISP = u"<body>АКТ #НомДокПРУ# #Заказчик.Дата# <Заказчик.Подписант>(#Подписант.ФИО#)"
+                         u"</Заказчик.Подписант></body>"_s;
+    int banners = 0;
+    std::shared_ptr<RecordingViewer> viewer;
+    TDocumentViews views {TViewEnvironment {&templates, [] { return QString(); },
+        [&viewer] {
+            viewer = std::make_shared<RecordingViewer>();
+            return viewer;
+        },
+        [&banners](const TDocument&, QString& page) {
+            ++banners;
+            page.prepend(u"[banner]"_s);
+        }}};
+    const auto copy = [&home](const QString& from) {
+        const QString to = home.path(QFileInfo(from).fileName());
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(from, to));
+        return to;
+    };
+    const QString executor = copy(Data(u"DP_REZRUISP_executor.xml"_s));
+    const QString notice = home.path(u"DP_UVUTOCH_2VQ1_2VQ2_20240304_x.xml"_s);
+    {
+        QFile f(notice);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+            + Cp1251::encode(u"<Файл ИдФайл=\"DP_UVUTOCH_2VQ1_2VQ2_20240304_x\" ВерсФорм=\"1.02\">"
+                             u"<Документ КНД=\"1115113\"/></Файл>"_s));
+    }
+    struct Case
+    {
+        const char* what;
+        QString answer;
+        QString page;
+        int banners;
+    };
+    const Case cases[] = {
+        {"no_answer", {}, u"<body>АКТ А-17  ()</body>"_s, 0},
+        {"customer_title", copy(Data(u"DP_REZRUZAK_customer.xml"_s)),
+            u"<body>АКТ А-17 03.03.2024 (Сергеев Иван Иванович)</body>"_s, 0},
+        {"clarification_notice", notice, u"[banner]<body>АКТ А-17  ()</body>"_s, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        banners = 0;
+        TDocument doc;
+        doc.AnswerFilePath = c.answer;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(executor, doc, info)) << qPrintable(info);
+        EXPECT_EQ(doc.FILETYPE, 33);
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->page, c.page);
+        EXPECT_EQ(banners, c.banners);
+        static const QRegularExpression timing(
+            u"^Создание документа: \\d+ мсек\r\nОтображение документа: \\d+ мсек$"_s);
+        EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
+        // No button is set by this view: they stay as the viewer had them.
+        EXPECT_FALSE(viewer->visible_[0]);
+        EXPECT_FALSE(viewer->visible_[1]);
+        EXPECT_FALSE(viewer->visible_[2]);
+        EXPECT_TRUE(viewer->visible_[3]);
+    }
+    const TViewKind* kind = TDocumentViews::Find(33);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(QString::fromUtf16(kind->view), u"REZRUISPView"_s);
+    EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), u"REZRUISP"_s);
+    EXPECT_TRUE(kind->timing);
+    EXPECT_FALSE(kind->agree);
+}
