@@ -314,6 +314,10 @@ TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)
     TREZRUISPContentFactEconomicLife& c = rec.СвДокПРУ.СодФХЖ1;
     c.Исполнитель.ИдСв.СвОрг.СвЮЛ.ИННЮЛ = u"770123456789"_s; // an individual's length: no СвЮЛ
     c.Заказчик = organisation({}, {}, {}); // nobody named: still written
+    // Lists of unequal length: only complete pairs are written.
+    c.ОписРабот[0].Работа[1].ИнфПолеОписРабот.Значен->removeLast();
+    rec.СодФХЖ2.ИнфПолФХЖ2.Идентиф = QStringList {u"a"_s, u"b"_s, u"c"_s};
+    rec.СодФХЖ2.ИнфПолФХЖ2.Значен = QStringList {u"1"_s, u"2"_s};
     const QString path = home.path(u"shape.xml"_s);
     QString error;
     ASSERT_TRUE(REZRUISP_Save(path, rec, error)) << s(error);
@@ -333,7 +337,8 @@ TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)
     EXPECT_EQ(works[0].child(u"Описание"_s).text(), u"Выезд к заказчику"_s);
     EXPECT_FALSE(works[0].hasAttr(u"Описание"_s));
     EXPECT_TRUE(works[1].child(u"Описание"_s).isNull());
-    EXPECT_EQ(works[1].children(u"ИнфПолеОписРабот"_s).size(), 2u);
+    EXPECT_EQ(works[1].children(u"ИнфПолеОписРабот"_s).size(), 1u);
+    EXPECT_EQ(root.find(u"СодФХЖ2"_s).children(u"ИнфПолФХЖ2"_s).size(), 2u);
     // The signer's basis under the executor title's own name.
     const FnsXml::Node signer = root.find(u"Подписант"_s);
     EXPECT_EQ(signer.attr(u"ОснПолнПодп"_s), u"Устав"_s);
