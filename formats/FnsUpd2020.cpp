@@ -552,7 +552,7 @@ void WriteCarrier(const Out& tranGruz, const TSCHFDOPPR_User& c)
         p.exact(u"КПП"_s, id.СвЮЛУч.КПП, 9);
     }
     if (other) {
-        const Out p = idSv.add(u"СвЮлНеУч"_s);
+        const Out p = idSv.add(u"СвИнНеУч"_s);
         p.set(u"НаимОрг"_s, id.СвЮлНеУч.НаимОрг);
         p.opt(u"ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед, 1, 255);
     }

@@ -107,7 +107,11 @@ void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
             user.ИдСв.СвИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
             GetPerson(n.find(u"ФИО"_s), user.ИдСв.СвИП.ФИО);
         }
-        if (const Node n = idSv.find(u"СвЮлНеУч"_s)) {
+        // The 5.01 УПД names an unregistered party СвЮлНеУч; the УКД and the 2020 forms name it СвИнНеУч.
+        Node n = idSv.find(u"СвЮлНеУч"_s);
+        if (!n)
+            n = idSv.find(u"СвИнНеУч"_s);
+        if (n) {
             user.ИдСв.СвЮлНеУч.НаимОрг = n.attr(u"НаимОрг"_s);
             user.ИдСв.СвЮлНеУч.ИныеСвед = n.attr(u"ИныеСвед"_s);
         }
@@ -373,7 +377,8 @@ void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_Use
         n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
         AddPerson(n, id.СвИП.ФИО);
     } else if (!id.СвЮлНеУч.НаимОрг.isEmpty()) {
-        const Out n = idSv.add(u"СвЮлНеУч"_s);
+        // Only the УКД and 2020 writers come here, and their schemas know the unregistered party as СвИнНеУч.
+        const Out n = idSv.add(u"СвИнНеУч"_s);
         n.set(u"НаимОрг"_s, id.СвЮлНеУч.НаимОрг);
         n.opt(u"ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед, 1, 255);
     }

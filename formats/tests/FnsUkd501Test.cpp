@@ -240,6 +240,19 @@ TEST(UkdSellerTitle, WrittenCheckedTypedAndReadBack)
         ASSERT_TRUE(KORSCHFDOPPR_Read(path, back, error)) << s(error);
         EXPECT_EQ(back, rec);
     }
+
+    // A buyer not registered with the tax service goes out under the form's own element and comes back.
+    TKORSCHFDOPPR rec = sellerTitle(u"КСЧФ"_s);
+    rec.СвКСчФ.СвПокуп.ИдСв = {};
+    rec.СвКСчФ.СвПокуп.ИдСв.СвЮлНеУч.НаимОрг = u"Globex GmbH"_s;
+    rec.СвКСчФ.СвПокуп.ИдСв.СвЮлНеУч.ИныеСвед = u"Германия"_s;
+    const QString path = home.path(rec.ИдФайл + u".xml"_s);
+    QString error;
+    ASSERT_TRUE(KORSCHFDOPPR_Save(path, rec, error)) << s(error);
+    EXPECT_TRUE(Check_XML(path, XsdFolder() + u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, error)) << s(error);
+    TKORSCHFDOPPR back;
+    ASSERT_TRUE(KORSCHFDOPPR_Read(path, back, error)) << s(error);
+    EXPECT_EQ(back, rec);
 }
 
 TEST(UkdSellerTitle, NewerGenerationReadsIntoTheSameFields)

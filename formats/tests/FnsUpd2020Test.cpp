@@ -289,6 +289,15 @@ TEST(Upd2020SellerTitle, RoundTripThroughTheSchema)
                 x.НомСредИдентТов = codes;
             },
             [](TNSCHFDOPPR&) {}, 161},
+        {"unregistered_buyer_and_carrier",
+            [](TNSCHFDOPPR& r) {
+                for (TSCHFDOPPR_User* u : {&r.СвСчФакт.СвПокуп[0], &r.СвПродПер.СвПер.ТранГруз.Перевозчик}) {
+                    u->ИдСв = {};
+                    u->ИдСв.СвЮлНеУч.НаимОрг = u"Globex GmbH"_s;
+                    u->ИдСв.СвЮлНеУч.ИныеСвед = u"Германия"_s;
+                }
+            },
+            [](TNSCHFDOPPR&) {}, 161},
         {"a_factor_alone_opens_the_extension",
             [](TNSCHFDOPPR& r) {
                 const TSCHFDOPPR_User factor = r.СвСчФакт.ДопСвФХЖ1.СвФактор;
