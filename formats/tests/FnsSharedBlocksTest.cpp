@@ -55,7 +55,9 @@ TEST(FnsParty, IdentificationDecidesWhatIsWritten)
         u.ИдСв.СвЮлНеУч = {u"Foreign Ltd"_s, u"Reg 42"_s};
         Scratch sc;
         AddUser(sc.out(), u"СвПокуп"_s, u);
-        EXPECT_EQ(sc.root().find(u"СвЮлНеУч"_s).attr(u"НаимОрг"_s), u"Foreign Ltd"_s);
+        // The forms that write parties (УКД, 2020 УПД) name an unregistered one СвИнНеУч.
+        EXPECT_EQ(sc.root().find(u"СвИнНеУч"_s).attr(u"НаимОрг"_s), u"Foreign Ltd"_s);
+        EXPECT_TRUE(sc.root().find(u"СвЮлНеУч"_s).isNull());
     }
 }
 
