@@ -24,11 +24,11 @@ const std::vector<Step>& Steps();
 int CurrentVersion();
 
 // The version the file records; 0 for a file without tables of ours; -1 with `error` on failure.
-int Version(FbConnection& db, QString& error);
+[[nodiscard]] int Version(FbConnection& db, QString& error);
 
 // Brings an attached database up to the last of `steps`. A file made before versions were recorded
 // (it already holds DOCS) counts as version 1.
-bool Upgrade(FbConnection& db, QString& error);
-bool Upgrade(FbConnection& db, const std::vector<Step>& steps, QString& error);
+[[nodiscard]] bool Upgrade(FbConnection& db, QString& error);
+[[nodiscard]] bool Upgrade(FbConnection& db, const std::vector<Step>& steps, QString& error);
 
 } // namespace DatabaseSchema

@@ -34,8 +34,8 @@ public:
     FbConnection& operator=(const FbConnection&) = delete;
 
     // Creates a new database file (dialect 3, UTF8, forced writes on) and stays attached to it.
-    bool create(const Params& params, QString& error, int pageSize = 8192);
-    bool open(const Params& params, QString& error);
+    [[nodiscard]] bool create(const Params& params, QString& error, int pageSize = 8192);
+    [[nodiscard]] bool open(const Params& params, QString& error);
     void close();
     bool isOpen() const;
     // Changes with every attach: a statement prepared on an earlier attachment is no longer valid.

@@ -21,19 +21,21 @@ public:
     // `user` and `password` go to the engine only; they never appear in `error` or in a line.
     FbServices(const QString& user, const QString& password);
 
-    bool backup(const QString& database, const QString& backupFile, QString& error, const LineHandler& onLine = {});
+    [[nodiscard]] bool backup(
+        const QString& database, const QString& backupFile, QString& error, const LineHandler& onLine = {});
     // `replace` overwrites an existing database file; otherwise the restore refuses one.
-    bool restore(const QString& backupFile, const QString& database, bool replace, QString& error,
+    [[nodiscard]] bool restore(const QString& backupFile, const QString& database, bool replace, QString& error,
         const LineHandler& onLine = {});
-    bool validate(const QString& database, ValidateMode mode, QString& error, const LineHandler& onLine = {});
+    [[nodiscard]] bool validate(
+        const QString& database, ValidateMode mode, QString& error, const LineHandler& onLine = {});
 
     // The reply buffer of a service query; the engine loops forever on 65536 bytes or more.
     static constexpr unsigned ReplyBufferSize = 16384;
 
 private:
     enum class Action { Backup, Restore, Repair };
-    bool run(Action action, const QString& database, const QString& file, unsigned options, QString& error,
-        const LineHandler& onLine);
+    [[nodiscard]] bool run(Action action, const QString& database, const QString& file, unsigned options,
+        QString& error, const LineHandler& onLine);
 
     QString m_user;
     QString m_password;

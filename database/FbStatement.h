@@ -34,7 +34,7 @@ public:
     FbStatement(const FbStatement&) = delete;
     FbStatement& operator=(const FbStatement&) = delete;
 
-    bool prepare(
+    [[nodiscard]] bool prepare(
         FbTransaction& transaction, const QString& sql, QString& error, Syntax syntax = Syntax::NamedParameters);
     // False also once the attachment it was prepared on has been closed.
     bool isPrepared() const;
@@ -52,13 +52,13 @@ public:
     void clearBindings();
 
     // Runs a statement without a cursor (insert, update, delete, DDL, EXECUTE BLOCK).
-    bool execute(FbTransaction& transaction, QString& error);
+    [[nodiscard]] bool execute(FbTransaction& transaction, QString& error);
     // Rows inserted, updated or deleted by the last execute().
     qint64 rowsAffected() const { return m_rowsAffected; }
 
-    bool open(FbTransaction& transaction, QString& error);
+    [[nodiscard]] bool open(FbTransaction& transaction, QString& error);
     // Moves to the next row: false at the end, or on a failure (then `error` is set).
-    bool next(QString& error);
+    [[nodiscard]] bool next(QString& error);
     void closeCursor();
 
     int columnCount() const;
@@ -69,12 +69,12 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
     // Streams a blob column of the current row into `target`; a NULL blob writes nothing and succeeds.
-    bool readBlob(int column, QIODevice& target, QString& error) const;
+    [[nodiscard]] bool readBlob(int column, QIODevice& target, QString& error) const;
 
     struct Impl;
 
 private:
-    bool buildInput(FbTransaction& transaction, QString& error);
+    [[nodiscard]] bool buildInput(FbTransaction& transaction, QString& error);
 
     FbConnection& m_connection;
     std::unique_ptr<Impl> m_impl;

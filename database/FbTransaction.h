@@ -26,8 +26,8 @@ public:
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;
 
-    bool start(QString& error);
-    bool commit(QString& error);
+    [[nodiscard]] bool start(QString& error);
+    [[nodiscard]] bool commit(QString& error);
     // Rolls back an active transaction; true when none is active.
     bool rollback(QString& error);
     bool isActive() const;

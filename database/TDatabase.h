@@ -29,9 +29,9 @@ public:
 
     // Opens both connections. A missing file is created with the present schema (the first start of an
     // installation); an existing one is brought up to date first.
-    bool Connect(QString& error);
+    [[nodiscard]] bool Connect(QString& error);
     // Opens a pair on the database that `other` is set up for (its file and password).
-    bool ConnectLike(const TDatabase& other, QString& error);
+    [[nodiscard]] bool ConnectLike(const TDatabase& other, QString& error);
     void Disconnect();
     bool IsConnected() const;
 

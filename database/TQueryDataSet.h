@@ -10,5 +10,5 @@ class FbConnection;
 // with its result: one field per result column, named by the column's alias and typed by its values
 // (text when every value is null). Values in `params` are bound by name; a name the statement does not
 // use is skipped. A statement that fails leaves the table as it was.
-bool QueryToDataSet(
+[[nodiscard]] bool QueryToDataSet(
     FbConnection& connection, const QString& sql, const QVariantMap& params, ClientDataSet& dataset, QString& error);

@@ -40,7 +40,8 @@ TCF1Document SendRecord(const TDocument& document)
     Get_IdentFileName(document.FilePath, ident);
     QString date;
     TCF1Document record;
-    Get_USERS_FromFileName(document.FilePath, record.IdAuthor, record.IdRecipient, date, record.FileGUID);
+    // The file name was checked when the document was taken in; what it gives goes into the record.
+    (void)Get_USERS_FromFileName(document.FilePath, record.IdAuthor, record.IdRecipient, date, record.FileGUID);
     record.FileAddress = document.FilePath;
     record.FileName = ident + u".xml"_s;
     record.PrimeDocType = document.FILETYPE;
@@ -94,7 +95,7 @@ bool SaveDocumentFiles(
         return failed(u"Не удалось скопировать файл"_s, code, copyError, document.FilePath);
     const QString signature = document.FilePath + u".sig"_s;
     // Only the copy under the name the user gave is checked; the ".sgn" one is a courtesy.
-    File_Copy(signature, SgnName(chosen, u".sgn"_s));
+    (void)File_Copy(signature, SgnName(chosen, u".sgn"_s));
     code = File_Copy(signature, chosen + u".sig"_s, &copyError);
     if (code != FileCopy_Done)
         return failed(u"Не удалось скопировать файл электронной подписи"_s, code, copyError, signature);
@@ -103,10 +104,16 @@ bool SaveDocumentFiles(
         Get_IdentFileName(document.AnswerFilePath, ident);
         // The identifier comes from the answer file: it names a file in the chosen folder and nothing else.
         const QString answer = TDocumentStore::ExportTargetPath(QFileInfo(chosen).path(), ident + u".xml"_s);
-        File_Copy(document.AnswerFilePath, answer);
+        code = File_Copy(document.AnswerFilePath, answer, &copyError);
+        if (code != FileCopy_Done)
+            return failed(u"Не удалось скопировать файл ответа"_s, code, copyError, document.AnswerFilePath);
         const QString answerSignature = document.AnswerFilePath + u".sig"_s;
-        File_Copy(answerSignature, SgnName(answer, u".sgn"_s));
-        File_Copy(answerSignature, answer + u".sig"_s);
+        (void)File_Copy(answerSignature, SgnName(answer, u".sgn"_s));
+        // An answer may come unsigned; a signature that is there must reach the chosen folder.
+        code = File_Copy(answerSignature, answer + u".sig"_s, &copyError);
+        if (code != FileCopy_Done && QFileInfo::exists(answerSignature))
+            return failed(
+                u"Не удалось скопировать файл электронной подписи ответа"_s, code, copyError, answerSignature);
         for (const QString& written : {answer, SgnName(answer, u".sgn"_s), answer + u".sig"_s})
             FileModes::SetUsualMode(written);
     }

@@ -42,7 +42,7 @@ QString SgnName(const QString& name, const QString& extension);
 // the card names one) as its ИдФайл + ".xml" in the chosen folder with its signature likewise. The first
 // failure ends it: false with the warning the user gets and, when there is one, the file to show in its
 // folder.
-bool SaveDocumentFiles(
+[[nodiscard]] bool SaveDocumentFiles(
     TDocumentStore& store, TDocument& document, const QString& chosen, QString& warning, QString& select);
 
 // ---- the archive of the linked documents --------------------------------------------------------------
@@ -74,14 +74,14 @@ public:
 
     // Exports the next linked document with its signatures into the work folder; false with the error
     // text when it cannot be exported.
-    bool ExportNext(QString& error);
+    [[nodiscard]] bool ExportNext(QString& error);
     // A file under its name in the archive.
     void Add(const QString& file, const QString& name);
     // The document shown, exported with its signatures to its own path and added under its name; false
     // with the error text (the archive goes on without it).
-    bool AddDocument(TDocument& document, QString& error);
+    [[nodiscard]] bool AddDocument(TDocument& document, QString& error);
     // Writes the zip; on success the work folder is removed. `message` is the zip's own text.
-    bool Write(QString& message);
+    [[nodiscard]] bool Write(QString& message);
 
 private:
     void AddWithSignatures(const QString& file, const QString& name);

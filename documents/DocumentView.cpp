@@ -172,7 +172,8 @@ bool TDocumentViews::CompleteCard(const QString& fileName, TDocument& document, 
         return false;
     }
     QString guid;
-    Get_USERS_FromFileName(fileName, document.ID_AUTHOR, document.ID_RECIPIENT, document.DocDateText, guid);
+    // The type decides whether the card is usable; a name that does not parse only leaves these fields empty.
+    (void)Get_USERS_FromFileName(fileName, document.ID_AUTHOR, document.ID_RECIPIENT, document.DocDateText, guid);
     if (document.FILEGUID.isEmpty())
         document.FILEGUID = guid;
     return true;

@@ -70,47 +70,48 @@ public:
     static const TViewKind* Find(int type);
 
     // Opens a viewer for the file. Info holds the error text on failure and the timing text on success.
-    bool DocumentView(const QString& fileName, TDocument& document, QString& info);
+    [[nodiscard]] bool DocumentView(const QString& fileName, TDocument& document, QString& info);
 
     // The page alone, as the exports and the render tool need it: the card is completed as for viewing
     // (without the SHA-1 unless `withSha1`) and the type's builder runs.
-    bool BuildPage(const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1 = false);
+    [[nodiscard]] bool BuildPage(
+        const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1 = false);
 
     // Whether the document's author is one of the own participants (letter case ignored).
     bool AuthoredHere(const TDocument& document) const;
 
     // The builder of the УПД 5.01 family (types 20-24).
-    bool GetHTML_UniversalTransferDocument(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_UniversalTransferDocument(TDocument& document, QString& page, QString& error) const;
     // The legacy forms: invoices and correction invoices (types 1-4), the act (30), the TORG-12 (50).
-    bool GetHTML_Invoice(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_ACT(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_TORG12(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_Invoice(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_ACT(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_TORG12(TDocument& document, QString& page, QString& error) const;
     // The builder of the TORG-12 5.01 seller title (type 58).
-    bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_TOVTORG(TDocument& document, QString& page, QString& error) const;
     // The builder of the 2020 УПД families (types 160-164, 170-174, 180-184).
-    bool GetHTML_UTD2020(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_UTD2020(TDocument& document, QString& page, QString& error) const;
     // The builder of the act 5.01 executor title (type 33): a customer title (34) as the answer fills the
     // customer's part, a clarification notice (70) adds its banner.
-    bool GetHTML_REZRUISP(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_REZRUISP(TDocument& document, QString& page, QString& error) const;
     // The service documents: confirmations of sending (10) and receipt (11), the clarification notice (70)
     // and the receipt notice (82). The page is the template of the document's КНД, filled even when the
     // reader failed; the result is the reader's.
-    bool GetHTML_PDOTPR(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_PDPOL(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_IZVPOL(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_PDOTPR(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_PDPOL(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_IZVPOL(TDocument& document, QString& page, QString& error) const;
     // The builders of the УКД: 5.01 (types 25-29) and the newer generation (165-169, 175-179, 185-189).
-    bool GetHTML_UniversalCorrectionDocument(TDocument& document, QString& page, QString& error) const;
-    bool GetHTML_UniversalCorrectionDocument736(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_UniversalCorrectionDocument(TDocument& document, QString& page, QString& error) const;
+    [[nodiscard]] bool GetHTML_UniversalCorrectionDocument736(TDocument& document, QString& page, QString& error) const;
 
 private:
     // Fills the card from the file: path, name, size, the SHA-1 when asked and empty, the type code when 0,
     // the participants and date, the GUID when empty. False with the error text when the type stays unknown.
-    bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
-    bool RunView(const TViewKind& kind, TDocument& document, QString& info);
-    bool RunServiceView(const TViewKind& kind, TDocument& document, QString& info);
+    [[nodiscard]] bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
+    [[nodiscard]] bool RunView(const TViewKind& kind, TDocument& document, QString& info);
+    [[nodiscard]] bool RunServiceView(const TViewKind& kind, TDocument& document, QString& info);
     void AddNoticeBanner(const TDocument& document, QString& page) const;
-    bool BuildCorrectionPage(TDocument& document, QString& page, QString& error, bool newer) const;
+    [[nodiscard]] bool BuildCorrectionPage(TDocument& document, QString& page, QString& error, bool newer) const;
 
     TViewEnvironment m_env;
 };

@@ -39,13 +39,13 @@ QString SignatureCell(
 // Checks the document's signature and its answer's and puts the two-cell table before every "</body>" of
 // the page, replacing an earlier one. The page is unchanged when the document's signature file does not
 // exist. `error` holds the last check's error text. Always true.
-bool GetCMSInfo(const QString& file, const QString& signature, const QString& answerFile,
+[[nodiscard]] bool GetCMSInfo(const QString& file, const QString& signature, const QString& answerFile,
     const QString& answerSignature, QString& page, QString& error);
 
 // Renders the document without a window, adds the signature table when `withSignatures`, saves the page
 // as an HTML file (the document + ".html" when `htmlFile` is empty) and hands it to `startPdf` with the PDF
 // path (the document + ".pdf" when `pdfFile` is empty). The conversion runs on its own and reports by its
 // own signal; its outcome does not change the result, which is whether the HTML file was written.
-bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QString& file, TDocument& document,
-    QString& htmlFile, QString& pdfFile, QString& error,
+[[nodiscard]] bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QString& file,
+    TDocument& document, QString& htmlFile, QString& pdfFile, QString& error,
     const std::function<void(const QString& html, const QString& pdfFile)>& startPdf);

@@ -15,9 +15,9 @@
 // releases it), fills `mainTemplate` with it and with the buyer's title `buyer` (a record with one empty
 // signer when there is none), the goods rows from `rowTemplate`. False with the reader's error when the
 // seller title cannot be read; `page` is then left as it was.
-bool UniversalTransferDocumentToHTML(const QString& fileName, const QString& mainTemplate, const QString& rowTemplate,
-    const QString& unused, QString& page, TSCHFDOPPR& seller, TSCHFDOPPOK buyer, QString& error,
-    QStringList* messages = nullptr);
+[[nodiscard]] bool UniversalTransferDocumentToHTML(const QString& fileName, const QString& mainTemplate,
+    const QString& rowTemplate, const QString& unused, QString& page, TSCHFDOPPR& seller, TSCHFDOPPOK buyer,
+    QString& error, QStringList* messages = nullptr);
 
 namespace UpdPrint {
 
@@ -132,8 +132,8 @@ void BuyerTitle(PrintTemplate::FillList& fills, const TBuyerInformation& buyer);
 // releases it) and, when `answerFile` is a buyer title (its ИдФайл begins with "DP_TOVTORGPOK_"), the
 // buyer's part from it. False with the reader's error, and no page, only when the seller title cannot be
 // read; an answer that cannot be read leaves the buyer's part empty and its error in `error`.
-bool TOVTORGToHTML(const QString& fileName, const QString& templateText, QString& page, TTOVTORGPR& seller,
-    const QString& answerFile, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool TOVTORGToHTML(const QString& fileName, const QString& templateText, QString& page,
+    TTOVTORGPR& seller, const QString& answerFile, QString& error, QStringList* messages = nullptr);
 
 namespace Torg12Print {
 

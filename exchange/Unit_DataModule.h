@@ -182,7 +182,7 @@ public:
     // False, starting nothing, while a load runs (from its start until its finish has been delivered).
     bool StartDocumentList(const QString& order);
     bool DocumentListRunning() const { return m_docListRunning; }
-    bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const
+    [[nodiscard]] bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const
     {
         return qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error);
     }
@@ -205,16 +205,16 @@ public:
     {
         IBQ_Users.Get_Organization(participantId, name);
     }
-    bool GetUserInfoBySID(
+    [[nodiscard]] bool GetUserInfoBySID(
         const QString& participantId, QString& inn, QString& kpp, QString& organization, QString& error)
     {
         return IBQ_Users.GetUserInfoBySID(participantId, inn, kpp, organization, error);
     }
     // Fills Q_LinkedDocs with the documents linked to this one, by the two statement templates of the
     // templates folder. From a thread other than this object's, the query runs on a connection of its own.
-    bool Get_LinkedDocs(const QString& guid, QString& error);
+    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, QString& error);
     // Opens ADQ_Organizations.
-    bool Open_Organizations(QString& error);
+    [[nodiscard]] bool Open_Organizations(QString& error);
     // Stamps the current row of the local recipients directory before it is posted.
     void CDS_LocalRecipientsBeforePost();
 
@@ -242,13 +242,13 @@ public:
     // Sets NewVersionFound from the update file's build number.
     void Check_UpdateApp();
 
-    bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-        const QString& AnswerExtension = QStringLiteral(".answer"));
-    bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+    [[nodiscard]] bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile,
+        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer"));
+    [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
         const QString& AnswerExtension = QStringLiteral(".answer"));
     // Asks the workstation program for the participants directory changes; a failure is logged.
     void RunSynchronization();
-    bool Users_RequestChanges(QString& ErrorText);
+    [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
 
 signals:
     // The start timer fired, before the database opens.

@@ -387,8 +387,9 @@ void TThreadWork::reopenDatabase(TDM& dm)
     const QString previous = PreviousDatabaseFile(database);
     // Opening would make an empty database in place of a missing file; the previous one comes back instead.
     if (!QFileInfo::exists(database) && QFileInfo::exists(previous)) {
+        // Best effort: a database still missing is reported by the connect below.
         QString moveError;
-        File_Move(previous, database, moveError);
+        (void)File_Move(previous, database, moveError);
     }
     QString error;
     bool ok = QFileInfo::exists(database) && dm.Database.Connect(error);
@@ -664,8 +665,10 @@ void TThreadWork::DBRestore()
         return;
     }
     if (File_Move(work, database, error) != 0) {
+        // Without the previous database back in place there is no database at all: that goes with the error.
         QString backError;
-        File_Move(previous, database, backError);
+        if (QFileInfo::exists(previous) && File_Move(previous, database, backError) != 0)
+            error += u"\r\n"_s + backError;
         fail(error);
         return;
     }

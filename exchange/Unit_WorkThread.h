@@ -112,7 +112,7 @@ private:
     void reopenDatabase(TDM& dm);
     void endMaintenance(TDM& dm);
     void finished_();
-    bool openOwnStore(TDatabase& db, QString& error) const;
+    [[nodiscard]] bool openOwnStore(TDatabase& db, QString& error) const;
 
     QPointer<TDM> m_dm;
     // Copied on the main thread at Start(): the worker reads nothing of the data module.
@@ -132,9 +132,10 @@ QString GetItemX(const QString& text, int index);
 
 // The rows of the pairs report: the invoices and waybills sent from `from`'s day to `to`'s day, matched
 // into `pairs` (made anew) and completed from their documents. False with the query's error.
-bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const QDateTime& to, const QString& tempDir,
-    ClientDataSet& pairs, QString& error);
+[[nodiscard]] bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const QDateTime& to,
+    const QString& tempDir, ClientDataSet& pairs, QString& error);
 
 // Completes each pair of the report from its documents: the waybill's date, the invoice's date and
 // goods. Bodies are exported into `tempDir` and deleted after use.
-bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QString& tempDir, QString& error);
+[[nodiscard]] bool GetInformationFromXML(
+    ClientDataSet& pairs, TDocumentStore& store, const QString& tempDir, QString& error);

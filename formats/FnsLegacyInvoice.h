@@ -84,8 +84,8 @@ struct TKorInvoiceInfo
     bool operator==(const TKorInvoiceInfo&) const = default;
 };
 
-bool ON_SFAKT_Read(const QString& fileName, TInvoiceInfo& rec, QString& error);
-bool ON_KORSFAKT_Read(const QString& fileName, TKorInvoiceInfo& rec, QString& error);
+[[nodiscard]] bool ON_SFAKT_Read(const QString& fileName, TInvoiceInfo& rec, QString& error);
+[[nodiscard]] bool ON_KORSFAKT_Read(const QString& fileName, TKorInvoiceInfo& rec, QString& error);
 
 // The address as one line of text, the way the legacy print forms show it.
 QString Get_FullAddress(const TAddress_Info& address);

@@ -29,18 +29,18 @@ QString SchemasNotInstalledText(const QString& folder);
 
 // Finds the schema for a document. `xsdPath` may hold the caller's first candidate (or be empty); on return
 // it names the schema found. True when that file exists.
-bool FindXSD(const QString& fileName, QString& xsdPath);
+[[nodiscard]] bool FindXSD(const QString& fileName, QString& xsdPath);
 
 // Validates the file against the schema (and the further schemas, when given). On failure `error` holds
 // the Russian text with the line number and that line's source text. Steps go to `log` when given.
-bool Check_XML(const QString& fileName, const QString& xsdName, QString& error, const QStringList* furtherXsd = nullptr,
-    QStringList* log = nullptr);
+[[nodiscard]] bool Check_XML(const QString& fileName, const QString& xsdName, QString& error,
+    const QStringList* furtherXsd = nullptr, QStringList* log = nullptr);
 
 // Whether schema validation is available; on Linux it is libxml2's, present whenever the program runs.
-bool Check_MSXML(QString& text);
+[[nodiscard]] bool Check_MSXML(QString& text);
 
 // The default namespace declared in the first lines of a file.
-bool GetNamespaceURI(const QString& fileName, QString& ns);
+[[nodiscard]] bool GetNamespaceURI(const QString& fileName, QString& ns);
 
 // Russian words in place of the English phrases of a validator's message.
 void TranslateRu(const QString& text, QString& result);

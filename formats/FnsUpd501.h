@@ -223,7 +223,8 @@ struct TSCHFDOPPR : TFileHeader
     bool operator==(const TSCHFDOPPR&) const = default;
 };
 
-bool ON_SCHFDOPPR_Read(const QString& fileName, TSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool ON_SCHFDOPPR_Read(
+    const QString& fileName, TSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
 // Sets the list fields to nothing and empties the rows; the reader calls it first.
 void INIT(TSCHFDOPPR& rec);
 void Free_SCHFDOPPR(TSCHFDOPPR& rec);
@@ -322,8 +323,10 @@ struct TSCHFDOPPOK : TFileHeader
     bool operator==(const TSCHFDOPPOK&) const = default;
 };
 
-bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);
-bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
+[[nodiscard]] bool ON_SCHFDOPPOK_Read(
+    const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool ON_SCHFDOPPOK_Save(
+    const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
 void Free_SCHFDOPPOK(TSCHFDOPPOK& rec);
 
 // The acceptance block СвПрин (with КодСодОпер when the file has one); the 2020 buyer title reads the same

@@ -84,7 +84,7 @@ public:
     QByteArray serialize() const;
     // serialize() written to a temporary file in the target's folder and renamed into place, so a failed
     // save leaves the old file (if any) as it was. False with the reason in `error` on failure.
-    bool saveAtomic(const QString& fileName, QString& error) const;
+    [[nodiscard]] bool saveAtomic(const QString& fileName, QString& error) const;
 
 private:
     _xmlDoc* m_doc = nullptr;

@@ -37,18 +37,18 @@ using TActWorksReader = std::function<bool(const QString& file, TActWorks& works
 // Fills `info` by the type code; true when the number is not empty and the date is set. Types without a
 // recipe give false and a cleared record. `error` is cleared and never set: a missing file or marker only
 // leaves fields empty. Without `actReader` an act of works 5.01 gets no totals.
-bool GetDocNumSumInfo(
+[[nodiscard]] bool GetDocNumSumInfo(
     int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
 
 // The per-kind recipes GetDocNumSumInfo dispatches to.
-bool GetInvoiceInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-bool GetONSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-bool GetKORSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-bool GetACTInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-bool GetREZRUISP(
+[[nodiscard]] bool GetInvoiceInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetONSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetKORSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetACTInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetREZRUISP(
     int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
-bool GetTORG12Info(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-bool GetTOVTORGPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetTORG12Info(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetTOVTORGPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
 
 // The exact sum of decimal texts with "." as separator, in the shortest form ("100.5" + "200" = "300.5",
 // "0.1" + "0.2" = "0.3"); a text that is no such number counts as 0.

@@ -28,11 +28,11 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode);
 // Splits an FNS file name (or, when `name` is an existing file, its ИдФайл) into the participant IDs, the
 // date as "yyyyMMdd" and the GUID. False, all outputs empty, for a name shorter than 54 characters once
 // ".xml" is removed; false, outputs filled, when the GUID is not 36 characters with its dashes in place.
-bool Get_USERS_FromFileName(
+[[nodiscard]] bool Get_USERS_FromFileName(
     const QString& name, QString& senderId, QString& recipientId, QString& dateText, QString& guid);
 
 // As Get_USERS_FromFileName, with the IDs upper-cased, stripped of the operator code "2VQ" and trimmed.
-bool Get_IDs_FromFileName(
+[[nodiscard]] bool Get_IDs_FromFileName(
     const QString& name, QString& senderId, QString& recipientId, QString& dateText, QString& guid);
 
 // The whole file as text in the encoding it declares, as identification reads it: UTF-8 when its byte

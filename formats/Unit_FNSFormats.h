@@ -333,17 +333,17 @@ template <typename T> void FAN(std::optional<T>& field)
 
 // Opens an FNS file for a reader: a missing file, an unreadable one and an empty document each get their
 // own error text, so every reader tells the user the same thing about the same file.
-bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error);
+[[nodiscard]] bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error);
 
 // The reader frame of the УПД, УКД, TORG-12 and act titles: loads the file, reads the header and, when the
 // title element exists, hands it to `body`; the document is freed in every case. False with an empty
 // error text when the title element is missing.
-bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
-    const std::function<void(const FnsXml::Node& title)>& body);
+[[nodiscard]] bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header,
+    QString& error, const std::function<void(const FnsXml::Node& title)>& body);
 
 // The writer frame: checks the ИдФайл prefix, writes the root with the header and СвУчДокОбор, lets `body`
 // add the title element with its children, and saves atomically in windows-1251.
-bool WriteTitleFrame(const QString& fileName, const TFileHeader& header, const QString& prefix,
+[[nodiscard]] bool WriteTitleFrame(const QString& fileName, const TFileHeader& header, const QString& prefix,
     const QString& writerName, const QString& schemaName, QString& error, QStringList* log,
     const std::function<void(const FnsXml::Out& root)>& body);
 

@@ -176,7 +176,8 @@ qint64 checkMs(const QString& root, int count, int& stored)
         QElapsedTimer timer;
         timer.start();
         QString errorText, userText;
-        check.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText);
+        // The turns are timed, not judged: what is left waiting ends the loop below.
+        (void)check.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText);
         total += timer.elapsed();
         QStringList waiting;
         if (!File_Search(cf2, u"*.CF2"_s, waiting))

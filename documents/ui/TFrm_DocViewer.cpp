@@ -460,7 +460,8 @@ void TFrm_DocViewer::PageToPdf(
         pdf->deleteLater();
         done(ok, error);
     });
-    pdf->startFromPage(m_page, pdfFile, sheet);
+    // A job of its own is never busy, so it always starts and its finish always comes.
+    (void)pdf->startFromPage(m_page, pdfFile, sheet);
 }
 
 // ---- print ------------------------------------------------------------------------------------------
@@ -537,7 +538,8 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
         }
         EndWork();
     });
-    pdf->start(HTMLText, file, sheet, u"Times New Roman"_s, 12);
+    // A job of its own is never busy, so it always starts and its finish always comes.
+    (void)pdf->start(HTMLText, file, sheet, u"Times New Roman"_s, 12);
 }
 
 // ---- save -------------------------------------------------------------------------------------------
@@ -556,11 +558,11 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         ShowWait(false);
         Dialogs::Warning(this, warning);
         if (!select.isEmpty())
-            OpenExplorerAndSelectFile(select);
+            (void)OpenExplorerAndSelectFile(select);
         return;
     }
     m_dm.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
-    OpenExplorerAndSelectFile(chosen);
+    (void)OpenExplorerAndSelectFile(chosen);
     BeginWork();
     PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this, chosen](bool ok, const QString& pdfError) {
         FileModes::SetUsualMode(chosen + u".pdf"_s);
@@ -728,7 +730,12 @@ void TFrm_DocViewer::btn_LinkedFilesClick()
     if (LinkedDocsLoading())
         return;
     m_loadLinked = LinkedDocs::OwnConnectionLoader(m_dm.Database);
-    TaskGetLinkedDocs->START(QVariant(Document.FILEGUID));
+    // Only a task whose thread has ended refuses; without this the wait would never end.
+    if (!TaskGetLinkedDocs->START(QVariant(Document.FILEGUID))) {
+        m_dm.Log(u"Не удалось запустить загрузку связанных документов"_s);
+        ShowWait(false);
+        m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(true);
+    }
 }
 
 void TFrm_DocViewer::TaskGetLinkedDocsFinish(const QVariant& result)
@@ -863,7 +870,7 @@ void TFrm_DocViewer::ArchiveZip()
     QString message;
     if (m_archive->Write(message)) {
         m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->Target(), 0, 5);
-        OpenExplorerAndSelectFile(m_archive->Target());
+        (void)OpenExplorerAndSelectFile(m_archive->Target());
     } else {
         m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
         Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);

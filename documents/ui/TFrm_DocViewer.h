@@ -215,4 +215,4 @@ void WarmUpViewersAfterFirstRows(TDM& dm);
 
 // Opens the file in a new viewer through the viewing dispatch (the data module's templates and own
 // participant IDs); Info as the dispatch gives it.
-bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info);
+[[nodiscard]] bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info);

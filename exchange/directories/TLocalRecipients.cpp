@@ -216,7 +216,8 @@ bool TLocalRecipients::CycleMark(QString& error)
 bool TLocalRecipients::SelectCurrent(TSelectedUser& user, QString& error)
 {
     user.Clear();
-    SaveLocalRecipients(error);
+    // The edits are kept before the choice; a save that fails is logged there and does not stop the choice.
+    (void)SaveLocalRecipients(error);
     if (!m_table.Active() || m_table.IsEmpty())
         return false;
     user.ID = ParticipantIdFromNumber(FieldText(m_table, u"UserSID"_s));

@@ -25,18 +25,18 @@ public:
 
     // Reads the file when there is one; without it the table stays as it is. A file that is not a data
     // packet is reported and left alone: the next save moves it aside (".bad") instead of writing over it.
-    bool Load(QString& error);
-    bool SaveLocalRecipients(QString& error);
+    [[nodiscard]] bool Load(QString& error);
+    [[nodiscard]] bool SaveLocalRecipients(QString& error);
     bool Unreadable() const { return m_unreadable; }
 
     // "Добавить": a row to edit in place, posted with its placeholders.
     void Add();
     // "Удалить запись": the current row goes and the directory is saved.
-    bool DeleteCurrent(QString& error);
+    [[nodiscard]] bool DeleteCurrent(QString& error);
     // A click into the mark column: 0 or 6 becomes 2, 2 becomes 4, 4 becomes 6; saved.
-    bool CycleMark(QString& error);
+    [[nodiscard]] bool CycleMark(QString& error);
     // "Выбрать": the current row as the selected participant; saved first. False without a row.
-    bool SelectCurrent(TSelectedUser& user, QString& error);
+    [[nodiscard]] bool SelectCurrent(TSelectedUser& user, QString& error);
 
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 

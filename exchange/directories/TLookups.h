@@ -49,7 +49,7 @@ public:
 
     // INN, KPP and organisation of a participant from USERS; true when found with an INN. The error text
     // stays empty: a failing read counts as not found and is logged.
-    bool GetUserInfoBySID(
+    [[nodiscard]] bool GetUserInfoBySID(
         const QString& participantId, QString& inn, QString& kpp, QString& organization, QString& error);
 
     // Forgets what was read (after the table was rewritten).

@@ -287,7 +287,8 @@ TSelectUser::TSelectUser(TDM& dm, QObject* parent)
     , m_dm(dm)
 {
     connect(&m_wait, &TRequestWait::ready, this, [this] {
-        ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_dm.CDS_EDO_UsersSearch, Warn);
+        // What goes wrong in the reading is warned about there; the window closes either way.
+        (void)ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_dm.CDS_EDO_UsersSearch, Warn);
         emit finished();
     });
     connect(&m_wait, &TRequestWait::timedOut, this, [this] {

@@ -102,7 +102,7 @@ private:
 // What the workstation program sent back: the answer file loaded into `target` (and removed), or, without
 // one, the ".ok" packet read; the ".ok" file is removed either way. A result code other than 0 with a
 // message is shown. True when an answer was loaded.
-bool ReadServiceAnswer(const QString& requestFile, const QString& answerFile, ClientDataSet& target,
+[[nodiscard]] bool ReadServiceAnswer(const QString& requestFile, const QString& answerFile, ClientDataSet& target,
     const std::function<void(const QString&)>& warn);
 
 // The texts of the waits that end without an answer.

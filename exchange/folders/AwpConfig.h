@@ -31,7 +31,7 @@ public:
     // Loads the local copy, then `dir` (the default CF1 folder when empty; `dir` is set to it). The
     // result is that of loading `dir`. An unreadable file does not stop the rest: its message goes to
     // `errorText` (and the log), and the folders fall back to what was loaded before or the defaults.
-    bool Load_Config(QString& dir, QString& errorText);
+    [[nodiscard]] bool Load_Config(QString& dir, QString& errorText);
     // Loads both files from one folder: true when both were there. Raises DataSetError for a file that
     // is not a packet. After a successful load from any folder but the local copy, the copy is rewritten.
     bool Load_AWP_Files(const QString& folder);

@@ -17,7 +17,7 @@ bool MayStillBeWritten(const QString& file, const QDateTime& now);
 // or the rename fails; the source is then untouched. `code`, when given, gets the system's error code
 // (ENOENT: the source is gone, as when another client renamed it first). Of two processes renaming one
 // source at once, exactly one succeeds.
-bool RenameNoReplace(const QString& source, const QString& target, QString& error, int* code = nullptr);
+[[nodiscard]] bool RenameNoReplace(const QString& source, const QString& target, QString& error, int* code = nullptr);
 
 // Moves `source` to `target`, creating its folder; when `target` is taken, the first free name with "_2",
 // "_3", ... inserted before `extension` (or before the last extension). Returns 0 and the name used in

@@ -56,7 +56,7 @@ public:
 
     // True when the file was copied and the packet written; `CF1FileName` is the packet's full path.
     // Folder and copy failures write no packet and start no check.
-    bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName);
+    [[nodiscard]] bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName);
 
     // The field list the workstation program expects in every ".CF1" packet, in its order.
     static void AddPacketFields(DataPacketWriter& w);

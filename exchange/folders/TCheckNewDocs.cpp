@@ -214,8 +214,9 @@ void TCheckNewDocs::putBackLeftovers(const QString& folder, const QString& exten
             if (*it)
                 continue;
         }
+        // A leftover that cannot be renamed is looked at again at the next turn.
         QString ignored;
-        RenameNoReplace(file, folder + LeftoverName(name, extension), ignored);
+        (void)RenameNoReplace(file, folder + LeftoverName(name, extension), ignored);
     }
 }
 
@@ -417,8 +418,9 @@ bool TCheckNewDocs::Task_ReadDirCF(
             UserText += userText + kCrLf;
         switch (outcome) {
         case Outcome::Waiting:
+            // Left under its work name, a waiting packet is taken up again as a leftover.
             if (work != packet)
-                RenameNoReplace(work, packet, renameError);
+                (void)RenameNoReplace(work, packet, renameError);
             continue;
         case Outcome::SetAside:
             result = false;
@@ -461,7 +463,8 @@ bool TCheckNewDocs::Task_ReadDirCF(
         const int code = MoveToFreeName(
             work, done + DoneName(QFileInfo(work).fileName(), extension), extension, movedTo, moveError);
         if (code != 0) {
-            RenameNoReplace(work, ChangeLastExtension(work, u".work.finish"_s), renameError);
+            // The move's error is the one reported; the rename only marks the packet when it can.
+            (void)RenameNoReplace(work, ChangeLastExtension(work, u".work.finish"_s), renameError);
             result = false;
             ErrorText = moveError + u". Код ошибки: "_s + QString::number(code);
             XLog(ErrorText, u"Errors"_s);

@@ -79,10 +79,12 @@ public:
     bool Execute(quint16 code, int delaySeconds, const Folders& folders, TDocumentStore& store, TUsersDirectory& users);
 
     // The scan of one folder. False when some packet failed; the user texts of the packets are collected.
-    bool Task_ReadDirCF(const QString& folder, const QString& extension, QString& ErrorText, QString& UserText);
+    [[nodiscard]] bool Task_ReadDirCF(
+        const QString& folder, const QString& extension, QString& ErrorText, QString& UserText);
     // Reads one packet (under its work name; `packetName` is the path under its own name, which names its
     // copies) and imports its rows.
-    bool ReadCF(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
+    [[nodiscard]] bool ReadCF(
+        const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
 
     // True when the update file carries a higher build number than the running program.
     bool Check_UpdateApp(const QString& updateFile) const;
@@ -131,7 +133,7 @@ private:
     void putBackLeftovers(const QString& folder, const QString& extension) const;
     bool ownerRuns(const QString& folder, const QString& mark) const;
     void writeOwnerFile(const QString& folder) const;
-    bool setAside(const QString& work, const QString& own, QString& error) const;
+    [[nodiscard]] bool setAside(const QString& work, const QString& own, QString& error) const;
     QString runMarker() const;
     QDateTime now() const;
     bool terminated() const { return m_hooks.terminated && m_hooks.terminated(); }

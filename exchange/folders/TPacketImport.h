@@ -36,7 +36,7 @@ public:
     // Imports every row of the loaded packet. True when every accepted row was stored (also when no row
     // was accepted); `ErrorText` holds the store's errors, `UserText` the refused and failed rows. Raises
     // DataSetError for a required field missing from the packet or a result code that is no number.
-    bool AnaliseCFRecords(ClientDataSet& dataset, QString& ErrorText, QString& UserText);
+    [[nodiscard]] bool AnaliseCFRecords(ClientDataSet& dataset, QString& ErrorText, QString& UserText);
 
     // The document file of the last row that went into the user text (the one the message describes);
     // empty when there was none or its path is not inside the exchange folders. It may be missing or no

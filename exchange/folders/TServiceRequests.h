@@ -48,13 +48,13 @@ public:
 
     // Writes the request. True when the file was saved; `RequestFile` and `AnswerFile` name it and its
     // answer. A request never replaces another one's file.
-    bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-        const QString& AnswerExtension = QStringLiteral(".answer"));
-    bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
+    [[nodiscard]] bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile,
+        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer"));
+    [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
         const QString& AnswerExtension = QStringLiteral(".answer"));
 
     // Asks for the participants directory changes since the day before the last request that was sent.
-    bool Users_RequestChanges(QString& ErrorText);
+    [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
 
     // The request packet's text in windows-1251. The markers are replaced in one pass, so nothing a value
     // holds can be taken for a marker, and every value is escaped.
@@ -88,10 +88,10 @@ public:
     // (with its ".ok") only after it was applied; an unreadable one is renamed with ".error" appended,
     // unless it changed moments ago and may still be being written, in which case it waits for the next
     // turn. The result is that of the last applied answer (true when there was none).
-    bool Users_ReadChanges(QString& ErrorText);
+    [[nodiscard]] bool Users_ReadChanges(QString& ErrorText);
 
     // Updates or inserts one USERS row per answer row, in one change on the main connection.
-    bool Users_RunUpdate(ClientDataSet* dataset, QString& ErrorText);
+    [[nodiscard]] bool Users_RunUpdate(ClientDataSet* dataset, QString& ErrorText);
 
     // The participant ID of an answer row: a positive number is a participant number of the operator.
     static QString ParticipantId(const QString& value);

@@ -10,7 +10,7 @@ class ClientDataSet;
 // INV_Number, INV_Date, INV_DT_SEND, INV_Sum and INV_GUID; its cursor is left at the end. Values
 // from the documents are escaped, so no item text can add markup to the page. False with the save's
 // error when the file cannot be written.
-bool CreateHTML_InvoiceTorg12Items(ClientDataSet& pairs, const QString& reportFile, QString& error);
+[[nodiscard]] bool CreateHTML_InvoiceTorg12Items(ClientDataSet& pairs, const QString& reportFile, QString& error);
 
 // Makes `pairs` an empty table with the pair fields the page reads, in the report job's widths.
 void CreateInvoiceTorg12Pairs(ClientDataSet& pairs);

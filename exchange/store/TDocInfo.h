@@ -31,14 +31,15 @@ bool ActExecutorTitleCard(const QString& file, QString& number, QString& total);
 
 // Number, date and total of a document file by its type code; true when a number was found and the
 // date is set.
-bool GetDocNumSumInfo(
+[[nodiscard]] bool GetDocNumSumInfo(
     int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources = {});
 
 // Completes the card of `doc` (organisations, number, date text, total, display name) from the file at
 // its FilePath, by its FILETYPE. The values are cut from the raw windows-1251 text with start and end
 // markers, not parsed. `statusTime` changes only for a TORG-12 buyer title (type 51): the buyer's
 // signing time. Always true; `error` reports only a signing time that does not convert.
-bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources = {});
+[[nodiscard]] bool Get_DocInfo(
+    TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources = {});
 
 // The display name: the kind of the type code, then " № " and the number, then " от " and the date
 // text, with single blanks. Types without a kind name show the file name.

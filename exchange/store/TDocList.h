@@ -89,10 +89,10 @@ public:
 
     // Reads the binary form of the hand-over file; false with a reason for anything that is not a whole
     // such file (a cut one included), the table then untouched.
-    bool Read(QIODevice& in, QString& error);
+    [[nodiscard]] bool Read(QIODevice& in, QString& error);
     // The whole table in that form (tests, copies).
     QByteArray Serialize() const;
-    bool Deserialize(const QByteArray& bytes, QString& error);
+    [[nodiscard]] bool Deserialize(const QByteArray& bytes, QString& error);
 };
 
 // Writes the hand-over file's binary form row by row, so a list is never held twice: a marker, the
@@ -157,7 +157,7 @@ public:
     // Runs the request's statement and writes the whole result to the hand-over file. On a failure with
     // `restore`, the previous statement is run again and its result written, so the file keeps a valid
     // list. True when the new statement was written.
-    bool RequestData(const TDocListRequest& request, bool restore, QString& error);
+    [[nodiscard]] bool RequestData(const TDocListRequest& request, bool restore, QString& error);
 
     // The statement (and its values) that the file now holds.
     QString LastStatement() const { return m_lastSql; }
@@ -168,12 +168,12 @@ public:
 
 private:
     void closeConnection();
-    bool ensureConnection(const FbConnection::Params& params, QString& error);
+    [[nodiscard]] bool ensureConnection(const FbConnection::Params& params, QString& error);
     // Runs the request (its statement text is `sql`) and writes the result to its hand-over file.
-    bool runAndSave(const TDocListRequest& request, const QString& sql, QString& error);
+    [[nodiscard]] bool runAndSave(const TDocListRequest& request, const QString& sql, QString& error);
     // An ordered list: the keys sorted first, then the rows of the keys read in that order.
-    bool runOrdered(FbTransaction& tr, const TDocListRequest& request, std::vector<std::vector<QVariant>>& rows,
-        QStringList& names, QString& error);
+    [[nodiscard]] bool runOrdered(FbTransaction& tr, const TDocListRequest& request,
+        std::vector<std::vector<QVariant>>& rows, QStringList& names, QString& error);
     // An order by one long text column alone.
     struct TextKey
     {

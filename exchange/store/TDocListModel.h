@@ -30,7 +30,7 @@ public:
 
     // Replaces every row by the file's; the first row becomes current. A file that cannot be read leaves
     // the rows as they were.
-    bool LoadFromFile(const QString& file, QString& error);
+    [[nodiscard]] bool LoadFromFile(const QString& file, QString& error);
     void SetTable(TDocsTable table);
 
     // Index of the current row, -1 when the list is empty.
@@ -44,7 +44,7 @@ public:
 
     // Copies the current row into the document (see Get_DocumentInfoFromRow); false when the list is not
     // loaded or empty. The error text is never set.
-    bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const;
+    [[nodiscard]] bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const;
 
 signals:
     void currentRowChanged(int row);

@@ -372,8 +372,9 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     QList<QDateTime> statusTimes;
     for (TDocument* doc : docs) {
         QDateTime statusTime = doc->DT_SEND;
+        // A document whose card cannot be read is stored all the same: it is what came in.
         QString cardError;
-        Get_DocInfo(*doc, statusTime, cardError, m_hooks.card);
+        (void)Get_DocInfo(*doc, statusTime, cardError, m_hooks.card);
         statusTimes << statusTime;
     }
     // A signature stored together with its document describes the same document, as it would had it

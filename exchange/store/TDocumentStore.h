@@ -67,21 +67,22 @@ public:
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // ---- Documents ---------------------------------------------------------------------------
-    bool DB_GetDocumentInfo(const QString& fileGuid, TDocument& doc, QString& error);
+    [[nodiscard]] bool DB_GetDocumentInfo(const QString& fileGuid, TDocument& doc, QString& error);
     // Stores one document: its row, its blob, the answer's effect on its parent, the removal of an
     // older version of the same GUID, all in one transaction; then the cache copy.
-    bool DB_ImportFile(TDocument& doc, QString& error);
+    [[nodiscard]] bool DB_ImportFile(TDocument& doc, QString& error);
     // The same for a document with its detached signature (type 81) as one change: both or neither.
-    bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error);
+    [[nodiscard]] bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error);
     // The last import stored nothing because its GUID is stored with a different body: a refusal,
     // which reading the packet again cannot mend, rather than a failure.
     bool LastImportRefused() const { return m_lastRefused; }
-    bool DB_DeleteFile(const TDocument& doc, QString& error);
-    bool DB_DocumentSetStatus(const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
-    bool DB_DocumentSetRead(const QString& fileGuid, QString& error);
+    [[nodiscard]] bool DB_DeleteFile(const TDocument& doc, QString& error);
+    [[nodiscard]] bool DB_DocumentSetStatus(
+        const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
+    [[nodiscard]] bool DB_DocumentSetRead(const QString& fileGuid, QString& error);
     // The status text and code of one row, as the answer commands set them after a hand-over. False with
     // the error when no row has that GUID.
-    bool UpdateStatus(const TDocument& doc, QString& error);
+    [[nodiscard]] bool UpdateStatus(const TDocument& doc, QString& error);
     // Start-up repair: a document still waiting for an answer whose answer title or clarification
     // notice is stored becomes answered or refused.
     // `changed`, when given, receives the number of documents whose status it set.
@@ -89,49 +90,53 @@ public:
 
     // ---- Statements for other parts -----------------------------------------------------------
     // Runs a statement on the main connection; a valid dt1/dt2 is bound as the parameter ":DT1"/":DT2".
-    bool ExecuteQuery(const QString& sql, QString& error, const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
+    [[nodiscard]] bool ExecuteQuery(
+        const QString& sql, QString& error, const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
     // Appends every row of a SELECT on the read connection to the open table: each field whose name is
     // also a result column takes that column's value, other fields stay empty. Nothing is emptied first.
-    bool QueryToCDS(const QString& sql, ClientDataSet& dataset, QString& error, const QDateTime& dt1 = {},
+    [[nodiscard]] bool QueryToCDS(const QString& sql, ClientDataSet& dataset, QString& error, const QDateTime& dt1 = {},
         const QDateTime& dt2 = {});
     // Rows of a SELECT on the read connection, one map of column name to value per row.
-    bool QueryRows(const QString& sql, QList<QVariantMap>& rows, QString& error, const QDateTime& dt1 = {},
-        const QDateTime& dt2 = {});
+    [[nodiscard]] bool QueryRows(const QString& sql, QList<QVariantMap>& rows, QString& error,
+        const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
     // The column of every row as "'a','b'"; "''" when there is none. Apostrophes inside a value are
     // doubled, so the list stays one SQL literal per value.
-    bool GetValuesFromSQLRequest(const QString& fieldName, const QString& sql, QString& values, QString& error);
-    bool TEST_Query(const QString& sql, QString& error);
+    [[nodiscard]] bool GetValuesFromSQLRequest(
+        const QString& fieldName, const QString& sql, QString& values, QString& error);
+    [[nodiscard]] bool TEST_Query(const QString& sql, QString& error);
 
     // ---- Export --------------------------------------------------------------------------------
-    bool Q_ExportFile(TDocument& doc, QString& error, int flags);
-    bool DB_ExportFile(TDocument& doc, QString& error, int flags);
-    bool DB_ExportFileEXT(TDocument& doc, QString& error, int flags);
-    bool DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
+    [[nodiscard]] bool Q_ExportFile(TDocument& doc, QString& error, int flags);
+    [[nodiscard]] bool DB_ExportFile(TDocument& doc, QString& error, int flags);
+    [[nodiscard]] bool DB_ExportFileEXT(TDocument& doc, QString& error, int flags);
+    [[nodiscard]] bool DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
         QString& secondSignatureFile, QString& error);
 
     // ---- Folders -------------------------------------------------------------------------------
-    bool DB_GetFolders(QList<TFolderRow>& folders, QString& error);
+    [[nodiscard]] bool DB_GetFolders(QList<TFolderRow>& folders, QString& error);
     int Get_FolderNewID(const QString& folderName);
-    bool DB_FolderCreate(const QString& folderName, QString& error);
-    bool DB_FolderRename(int folderId, const QString& folderName, QString& error);
-    bool DB_FolderDelete(int folderId, QString& error);
-    bool DB_DocumentSetFolder(const QString& fileGuid, int folderId, QString& error);
+    [[nodiscard]] bool DB_FolderCreate(const QString& folderName, QString& error);
+    [[nodiscard]] bool DB_FolderRename(int folderId, const QString& folderName, QString& error);
+    [[nodiscard]] bool DB_FolderDelete(int folderId, QString& error);
+    [[nodiscard]] bool DB_DocumentSetFolder(const QString& fileGuid, int folderId, QString& error);
 
 private:
     enum class ExportVariant { Full, Ext };
     // The import's statements, prepared once on the main connection and reused (bound anew each time).
     FbStatement* statement(FbTransaction& tr, const QString& sql, QString& error);
-    bool runCached(FbTransaction& tr, const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params,
-        QString& error, qint64* rows = nullptr);
-    bool importDocuments(const QList<TDocument*>& docs, QString& error);
-    bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced);
-    bool storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error);
-    bool signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error);
+    [[nodiscard]] bool runCached(FbTransaction& tr, const QString& sql,
+        std::initializer_list<std::pair<QString, QVariant>> params, QString& error, qint64* rows = nullptr);
+    [[nodiscard]] bool importDocuments(const QList<TDocument*>& docs, QString& error);
+    [[nodiscard]] bool importRow(
+        FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced);
+    [[nodiscard]] bool storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error);
+    [[nodiscard]] bool signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error);
     void copyToCache(const TDocument& doc);
-    bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
-    bool setStatus(FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
-    bool cacheExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
-    bool blobExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
+    [[nodiscard]] bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
+    [[nodiscard]] bool setStatus(
+        FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
+    [[nodiscard]] bool cacheExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
+    [[nodiscard]] bool blobExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
     QString answerFilePath(TDocument& doc) const;
     bool isOwnParticipant(const QString& id) const;
 

@@ -18,7 +18,7 @@ inline constexpr char16_t RowsTemplate[] = u"LinkedDocsExt.cpl";
 // the GUID) gives their GUIDs, the second ("#GUIDS#" = those GUIDs, one parameter each; ":FILEGUID"
 // again the GUID) the rows the linked-documents window shows. Every value is bound; the templates are
 // the only statement text.
-bool Get_LinkedDocs(FbConnection& connection, const QString& guid, ClientDataSet& target, QString& error);
+[[nodiscard]] bool Get_LinkedDocs(FbConnection& connection, const QString& guid, ClientDataSet& target, QString& error);
 
 // The same on a connection of its own, so that a worker thread may call it: made on the thread that owns
 // the database (it copies what a connection needs), called on any. A text of other than 36 characters is

@@ -374,7 +374,7 @@ TEST_F(CheckNewDocsTest, NoRenameReplacesAFileThatIsThere)
     write(cf2 + u"G.work.CF2"_s, "new", 120);
     write(cf2 + u"G.work.wait"_s, "old");
     QString ignored, userText;
-    check.Task_ReadDirCF(cf2, u".CF2"_s, ignored, userText);
+    (void)check.Task_ReadDirCF(cf2, u".CF2"_s, ignored, userText);
     QFile g(cf2 + u"G.work.wait"_s);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), "old");
@@ -425,7 +425,7 @@ TEST_F(CheckNewDocsTest, TurnStopsBeforeTheNextFileWhenTold)
     stoppable.SetStore(&store);
     stoppable.SetExchangeFolders({cf1, cf2});
     QString errorText, userText;
-    stoppable.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText);
+    (void)stoppable.Task_ReadDirCF(cf2, u".CF2"_s, errorText, userText);
     EXPECT_TRUE(QFileInfo::exists(processed(cf2, u"I1.CF2"_s)));
     EXPECT_TRUE(QFileInfo::exists(cf2 + u"I2.CF2"_s));
 }

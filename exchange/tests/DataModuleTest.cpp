@@ -202,7 +202,7 @@ TEST(DataModule, ActCardValuesComeFromTheActReaderOnAWorker)
         QThread* worker = QThread::create([&] {
             QDateTime statusTime;
             QString error;
-            Get_DocInfo(doc, statusTime, error, hooks.card);
+            (void)Get_DocInfo(doc, statusTime, error, hooks.card);
         });
         worker->start();
         worker->wait();

@@ -141,7 +141,7 @@ TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
     doc.FilePath = home.copyShared(u"fns/samples/upd_example.xml"_s, u"upd.xml"_s);
     QDateTime statusTime;
     QString error;
-    Get_DocInfo(doc, statusTime, error);
+    EXPECT_TRUE(Get_DocInfo(doc, statusTime, error)) << error.toStdString();
     EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО \"Ромашка\""_s);
     EXPECT_EQ(doc.RECIPIENTORGANIZATION, u"АО \"Василёк\""_s);
 }
@@ -237,7 +237,7 @@ TEST(DocInfo, ActExecutorTitleTakesNumberAndTotalFromItsReader)
         u"<ИдентДок НомДокПРУ=\"5\" ДатаДокПРУ=\"04.04.2020\"/><Исполнитель НаимОрг=\"ООО Работы\"></Исполнитель>"_s);
     QDateTime statusTime;
     QString error;
-    Get_DocInfo(doc, statusTime, error, sources);
+    EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, sources)) << error.toStdString();
     EXPECT_EQ(doc.DOCNAME, u"АКТ № R-5 от 04.04.2020"_s);
     EXPECT_EQ(doc.SUMMA, u"150.25"_s);
     EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО Работы"_s);

@@ -236,7 +236,7 @@ TEST_F(UsersSearchRun, AnswerThatIsNoPacketIsReported)
     search->UFN = u"Иванов"_s;
     standin.RegisterRequest(4, [](AwpStandin&, const AwpStandin::Request& r) {
         QString error;
-        AwpStandin::WriteInPlace(r.answerFile, "garbage", error);
+        EXPECT_TRUE(AwpStandin::WriteInPlace(r.answerFile, "garbage", error)) << error.toStdString();
         return AwpStandin::RequestResult {0, {}};
     });
     answerAtTurn(search->Wait(), 1);

@@ -143,8 +143,12 @@ void TFrm_Exchange::FormDestroy()
     // Started with an argument list and not waited for: the script replaces this program's files.
     const QString script = AppPaths::ProgramDir() + u"App_Upd.cmd"_s;
     const QFileInfo info(script);
+    bool started = true;
     if (info.isExecutable())
-        OpenProgram(script, {u"/SILENT"_s});
+        started = OpenProgram(script, {u"/SILENT"_s});
     else if (info.isFile())
-        OpenProgram(u"/bin/sh"_s, {script, u"/SILENT"_s});
+        started = OpenProgram(u"/bin/sh"_s, {script, u"/SILENT"_s});
+    // The user accepted the update and sees the program close: an update that never starts is written down.
+    if (!started)
+        XLog(u"Не удалось запустить обновление программы: "_s + script, u"Errors"_s);
 }

@@ -366,5 +366,6 @@ void TFrm_UsersSearch::garFind()
         Dialogs::OpenWarning(this, u"Не указан адрес страницы поиска в адресном реестре: "_s + GarSearchUrl());
         return;
     }
-    OpenProgram(u"xdg-open"_s, {url.toString()});
+    if (!OpenProgram(u"xdg-open"_s, {url.toString()}))
+        Dialogs::OpenWarning(this, u"Не удалось открыть страницу поиска в адресном реестре: "_s + url.toString());
 }

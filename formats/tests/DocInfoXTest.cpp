@@ -129,30 +129,33 @@ TEST(DocInfoX, BasisOfUpdFromShipmentBasisOrContractPairs)
     TempHome home;
     TDocInfoX info;
     QString error;
-    GetDocNumSumInfo(21,
+    EXPECT_TRUE(GetDocNumSumInfo(21,
         writeDoc(home,
             QString::fromUtf16(kUpd)
                 + u"<СвПродПер><СвПер><ОснПер НаимОсн=\"Договор поставки\" НомОсн=\"Д-1\" ДатаОсн=\"15.01.2021\"/>"_s),
-        info, error);
+        info, error))
+        << error.toStdString();
     EXPECT_EQ(info.BasisName, u"Договор поставки"_s);
     EXPECT_EQ(info.BasisNumber, u"Д-1"_s);
     EXPECT_EQ(info.BasisDate.date(), QDate(2021, 1, 15));
 
-    GetDocNumSumInfo(21,
+    EXPECT_TRUE(GetDocNumSumInfo(21,
         writeDoc(home,
             QString::fromUtf16(kUpd)
                 + u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"77/Б\"/>"
                   u"<ТекстИнф Идентиф=\"ДатаДог\" Значен=\"20.12.2020\"/></ИнфПолФХЖ1>"_s),
-        info, error);
+        info, error))
+        << error.toStdString();
     EXPECT_EQ(info.BasisName, u"Договор"_s);
     EXPECT_EQ(info.BasisNumber, u"77/Б"_s);
     EXPECT_EQ(info.BasisDate.date(), QDate(2020, 12, 20));
 
     // Without a contract date the pairs give the number only.
-    GetDocNumSumInfo(21,
+    EXPECT_TRUE(GetDocNumSumInfo(21,
         writeDoc(home,
             QString::fromUtf16(kUpd) + u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"5\"/></ИнфПолФХЖ1>"_s),
-        info, error);
+        info, error))
+        << error.toStdString();
     EXPECT_EQ(info.BasisName, QString());
     EXPECT_EQ(info.BasisNumber, u"5"_s);
     EXPECT_FALSE(info.BasisDate.isValid());

@@ -20,7 +20,7 @@ public:
     TRunLock(const TRunLock&) = delete;
     TRunLock& operator=(const TRunLock&) = delete;
 
-    Result Acquire(const QString& path, QString* error = nullptr);
+    [[nodiscard]] Result Acquire(const QString& path, QString* error = nullptr);
     // True while some running instance holds the lock on `path` (this one included). A file that cannot
     // be opened for the test (another user's) counts as held: nothing of its owner is ever taken away.
     static bool IsLocked(const QString& path);

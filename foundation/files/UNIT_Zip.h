@@ -16,16 +16,16 @@ using TZipProgress = std::function<bool(int percent)>;
 
 // Packs with a level by name: "None" and "Store" store, "Fast", "Default", "Max" deflate; any other name
 // means "Default". Every file must be readable. Returns false with a Russian error text.
-bool ZipFilesAndFoldersExt(const QStringList& files, const QStringList& names, const QString& archive,
+[[nodiscard]] bool ZipFilesAndFoldersExt(const QStringList& files, const QStringList& names, const QString& archive,
     QString& errorText, const QString& level, const TZipProgress& progress = {});
 
 // ZipFilesAndFoldersExt with "Store" and no progress.
-bool StoreFilesAndFolders(
+[[nodiscard]] bool StoreFilesAndFolders(
     const QStringList& files, const QStringList& names, const QString& archive, QString& errorText);
 
 // Packs with a compression type by name: "ctNormal", "ctMaximum" (also for names outside the list),
 // "ctFast", "ctSuperFast", "ctUnknown"; "ctNone" stores. Files that do not exist are skipped. Without
 // `storeFolders` only the last part of each name is kept; `storeRelativePath` changes nothing, since every
 // entry is named by the caller. On success the message text is "Сжатие выполнено", otherwise the error.
-bool ZipFilesAndFolders(const QStringList& files, const QStringList& names, const QString& archive,
+[[nodiscard]] bool ZipFilesAndFolders(const QStringList& files, const QStringList& names, const QString& archive,
     QString& messageText, const QString& compression, bool storeFolders, bool storeRelativePath);

@@ -64,7 +64,7 @@ bool FullRemoveDir(const QString& folder, bool resetAttributes, bool stopAtFirst
 // non-blocking and the descriptor must be a regular file. A FIFO would wait for a writer that never
 // comes and a device may never end; both are refused as if the file were not there. False with the
 // reason in `error` (when given); the file is then closed.
-bool OpenForReading(QFile& file, QString* error = nullptr);
+[[nodiscard]] bool OpenForReading(QFile& file, QString* error = nullptr);
 
 // True when `path` names a regular file (symbolic links followed), found out without opening it.
 // `links`, when given, receives its hard-link count.
@@ -87,8 +87,8 @@ QByteArray VersionMarker(const QString& version);
 // empty). When `rawOutputFile` is named, the encoded detached CMS digested-data message is written to it.
 // Returns 0 and the digest as upper-case hexadecimal in `hash`, or -1 with the reason in `error`.
 // `percent` and `wait` receive the progress before each block; `log`, when given, receives diagnostic lines.
-int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 blockSize, QString& error, QString& hash,
-    TWait* wait, int& percent, QStringList* log, const QString& oid = {});
+[[nodiscard]] int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 blockSize, QString& error,
+    QString& hash, TWait* wait, int& percent, QStringList* log, const QString& oid = {});
 
 // SHA-1 of a file as 40 upper-case hexadecimal digits; empty when the file does not exist. The digest
 // library is used unless `skipPlatform`; the built-in digest is the fallback.
@@ -114,11 +114,11 @@ enum FileCopyResult : int {
 // Copies `source` over `target`, creating the target's folders. The target is replaced atomically (a
 // failure keeps the old one) and takes the source's modification time. Source and target naming the same
 // file is success with nothing done. `error`, when given, explains a failure.
-int File_Copy(const QString& source, const QString& target, QString* error = nullptr);
+[[nodiscard]] int File_Copy(const QString& source, const QString& target, QString* error = nullptr);
 
 // Moves `source` to `target`, replacing an existing target, across file systems too. 0 on success, 1
 // when the target folder cannot be made, else the system error code; `error` is empty on success.
-int File_Move(const QString& source, const QString& target, QString& error);
+[[nodiscard]] int File_Move(const QString& source, const QString& target, QString& error);
 
 // Reads a windows-1251 text file line by line up to the first line containing `substring` (each line
 // upper-cased first when `upperLines`). `line` is the matching line, or the last line read when none
@@ -131,9 +131,9 @@ QString Get_Text(const QString& file);
 
 // Writes the text as windows-1251 with CR LF after every line, creating the folders. The file is replaced
 // atomically: on any failure the old file stays as it was. Error texts are those the user sees.
-bool Save_Text(const QString& text, const QString& file, QString& error);
+[[nodiscard]] bool Save_Text(const QString& text, const QString& file, QString& error);
 // The same for bytes as they stand: every file that matters (packets, documents, the ini) is written so.
-bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error);
+[[nodiscard]] bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error);
 
 // Size in bytes; 0 when the file does not exist or is not a regular file.
 qint64 FSizeX64(const QString& file);

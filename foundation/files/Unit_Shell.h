@@ -34,6 +34,6 @@ bool ShellExecute(
 // Opens an exported file or a folder; never fails loudly.
 void OpenFile(const QString& file);
 // Starts a program with its arguments.
-bool OpenProgram(const QString& program, const QStringList& parameters = {});
+[[nodiscard]] bool OpenProgram(const QString& program, const QStringList& parameters = {});
 // Shows the file's folder in the file manager; false (and nothing started) when the file does not exist.
-bool OpenExplorerAndSelectFile(const QString& file);
+[[nodiscard]] bool OpenExplorerAndSelectFile(const QString& file);

@@ -7,7 +7,7 @@
 namespace GostEngine {
 
 // True when the engine is loaded; otherwise false with a text that names the missing engine.
-bool Load(QString& error);
+[[nodiscard]] bool Load(QString& error);
 
 // The text of a failed load, naming the engine and its package.
 QString MissingText();

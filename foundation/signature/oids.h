@@ -15,7 +15,7 @@ QString Get_OID_Name(const QString& oid, const QString& defaultName);
 
 // Loads the lines "OID=name" of a windows-1251 file into the name list, replacing it; false when the file
 // is missing or unreadable (the list is then left as it was).
-bool LoadOID_List(const QString& file);
+[[nodiscard]] bool LoadOID_List(const QString& file);
 
 // Loads the program's OID name file (the executable's path followed by ".oids.txt"); run once at start.
 void Init_OIDS();

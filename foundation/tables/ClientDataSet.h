@@ -56,8 +56,8 @@ struct FieldDef
 
 // Number texts as fields and packets hold them: surrounding blanks allowed, a decimal comma read as a point,
 // nothing else around the digits (no thousands blanks, no units).
-bool TextToInteger(const QString& text, qint64& value);
-bool TextToFloat(const QString& text, double& value);
+[[nodiscard]] bool TextToInteger(const QString& text, qint64& value);
+[[nodiscard]] bool TextToFloat(const QString& text, double& value);
 
 class ClientDataSet;
 
@@ -167,7 +167,7 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     // Moves to the first visible row whose field equals the value (texts compared as they are).
-    bool Locate(const QString& fieldName, const QVariant& value);
+    [[nodiscard]] bool Locate(const QString& fieldName, const QVariant& value);
 
     Bookmark GetBookmark() const;
     bool BookmarkValid(Bookmark bookmark) const;

@@ -110,11 +110,11 @@ public:
     void SetOnFinish(MessageHandler handler) { m_onFinish = std::move(handler); }
 
     // True when the start was queued. Throws ETaskError "<name> cannot start while destroying.".
-    bool START();
-    bool START(const QVariant& param);
-    bool START(quint16 msg, const QVariant& param);
+    [[nodiscard]] bool START();
+    [[nodiscard]] bool START(const QVariant& param);
+    [[nodiscard]] bool START(quint16 msg, const QVariant& param);
     // The finish (and the messages of the run) go to the worker of `thread` instead of the main thread.
-    bool START(TWCThread* thread, quint16 msg, const QVariant& param);
+    [[nodiscard]] bool START(TWCThread* thread, quint16 msg, const QVariant& param);
 
     // From OnExecute: a message for OnMessage. Ignored while the task is being destroyed.
     void PostMessage(quint16 msg, const QVariant& param);
@@ -139,7 +139,7 @@ private:
     friend class TWCThread;
     friend class TTaskThread;
     friend std::shared_ptr<TTaskMessage> NewMessage(TWCThread*, TTask*, quint16, const QVariant&);
-    bool start(TWCThread* target, quint16 msg, const QVariant& param);
+    [[nodiscard]] bool start(TWCThread* target, quint16 msg, const QVariant& param);
     void DoFinish(quint16 msg, const QVariant& param, const QString& error);
     void DoProgress(quint16 msg, quint16 value);
     void DoMessage(quint16 msg, const QVariant& param);
@@ -165,7 +165,7 @@ public:
     // still busy after that is abandoned, with the running task, rather than freed under it.
     ~TWCThread() override;
 
-    bool StartThread();
+    [[nodiscard]] bool StartThread();
     bool PostToThreadMessage(const TThreadMessage& message);
     void PostMessageFromThread(const TThreadMessage& message);
 

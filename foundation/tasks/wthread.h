@@ -44,7 +44,7 @@ class TWEvent
 public:
     void SetEvent();
     // True when the event was signalled within `ms` milliseconds (-1: no limit); the event is reset.
-    bool WaitFor(int ms);
+    [[nodiscard]] bool WaitFor(int ms);
 
 private:
     std::mutex m_mutex;

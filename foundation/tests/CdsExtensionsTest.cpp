@@ -77,7 +77,7 @@ TEST(CDS_Merge, InsertsAndUpdatesKeepingPositionAndFilter)
     TempHome home;
     ClientDataSet target;
     makeUsers(target, {{u"5", u"Иванов"}, {u"7", u"Петров"}, {u"8", u"Сидоров"}});
-    target.Locate(u"ID_User"_s, u"7"_s);
+    ASSERT_TRUE(target.Locate(u"ID_User"_s, u"7"_s));
     target.SetFilter(u"UserFullName='Петров'"_s);
     target.SetFiltered(true);
     ASSERT_EQ(target.RecordCount(), 1);

@@ -221,7 +221,7 @@ TEST_F(Shell, StartsProgramsWithArgumentListsAndOpensDocuments)
 
     ShellExecute(u"open"_s, script, {u"/SILENT"_s});
     OpenFile(pdf);
-    OpenProgram(u"/usr/bin/true"_s, {u"a b"_s, u"$(x)"_s});
+    EXPECT_TRUE(OpenProgram(u"/usr/bin/true"_s, {u"a b"_s, u"$(x)"_s}));
     EXPECT_FALSE(OpenExplorerAndSelectFile(dir.filePath(u"missing"_s)));
     EXPECT_TRUE(OpenExplorerAndSelectFile(pdf));
 

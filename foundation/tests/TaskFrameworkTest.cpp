@@ -243,7 +243,7 @@ TEST(TaskFramework, StartWhileDestroyingIsRefusedWithTheTaskName)
     task.PreDestroy();
     EXPECT_TRUE(task.GetTerminated());
     try {
-        task.START();
+        (void)task.START();
         FAIL() << "START must refuse";
     } catch (const ETaskError& e) {
         EXPECT_STREQ(e.what(), "tskRelayPanelExportToZip cannot start while destroying.");

@@ -17,4 +17,4 @@ QString DecodeBase64(const QString& base64);
 
 // The whole file as one Base64 text. Errors: "Ошибка при конвертировании в BASE64. Не найден файл: [...]"
 // for a missing file, the reader's message for a failed read.
-bool BinFileToBase64Text(const QString& file, QString& base64, QString& error);
+[[nodiscard]] bool BinFileToBase64Text(const QString& file, QString& base64, QString& error);

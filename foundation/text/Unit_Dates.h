@@ -14,16 +14,16 @@ bool CheckDateTimeFormat(const QString& text, const QString& mask);
 
 // "yyyy-MM-dd" or "yyyyMMdd". On success the date part of `dt` is replaced and its time kept (midnight for an
 // invalid `dt`); an impossible date (30 February, month 13, year 0) is refused and leaves `dt` untouched.
-bool TryISOStrToDate(const QString& text, QDateTime& dt);
+[[nodiscard]] bool TryISOStrToDate(const QString& text, QDateTime& dt);
 
 // "hh:mm:ss", "hhmmss", "hh:mm" or "hhmm", optionally followed by "," or "." and exactly three digits of
 // milliseconds (only after seconds). On success the time part is replaced and the date kept (30.12.1899 for an
 // invalid `dt`); otherwise `dt` is untouched.
-bool TryISOStrToTime(const QString& text, QDateTime& dt);
+[[nodiscard]] bool TryISOStrToTime(const QString& text, QDateTime& dt);
 
 // A date, "T" or a blank, and a time as above; no zone suffix. `dt` is invalid when the result is false.
 // "00000000 00:00:00" is refused.
-bool TryISOStrToDateTime(const QString& text, QDateTime& dt);
+[[nodiscard]] bool TryISOStrToDateTime(const QString& text, QDateTime& dt);
 
 // "dd.MM.yyyy" -> yyyy + separator + MM + separator + dd; "ddMMyyyy" likewise; any other length is returned
 // unchanged. Neither digits nor the separators of the input are checked.

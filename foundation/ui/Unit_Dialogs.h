@@ -53,19 +53,19 @@ void Information(QWidget* parent, const QString& text, const QString& caption = 
 // A plain box with the text and "OK".
 void Message(QWidget* parent, const QString& text, const QString& caption = AppCaption());
 // OK / Cancel; true for OK.
-bool Confirm(QWidget* parent, const QString& text);
+[[nodiscard]] bool Confirm(QWidget* parent, const QString& text);
 // An input box with the caption and prompt, prefilled with `value`; true and the typed text on OK.
 bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 // The save dialog: `fileName` proposes the name (and folder) and gets the chosen one; the default
 // extension is added to a name typed without one.
-bool SaveFile(QWidget* parent, const QString& filter, const QString& defaultExt, QString& fileName);
+[[nodiscard]] bool SaveFile(QWidget* parent, const QString& filter, const QString& defaultExt, QString& fileName);
 // The open dialog: the user picks an existing file. `fileName` proposes the name and gets the chosen one,
 // unchanged when the user cancels; only a file that exists counts as chosen. An empty filter offers every
 // file.
-bool SelectFile(QWidget* parent, const QString& filter, QString& fileName);
+[[nodiscard]] bool SelectFile(QWidget* parent, const QString& filter, QString& fileName);
 // Printer set-up and print dialogs on the given printer; true when the user confirmed.
-bool PrintSetup(QWidget* parent, QPrinter& printer);
-bool Print(QWidget* parent, QPrinter& printer);
+[[nodiscard]] bool PrintSetup(QWidget* parent, QPrinter& printer);
+[[nodiscard]] bool Print(QWidget* parent, QPrinter& printer);
 
 // The one printer of the program run, with the user's set-up, and whether the user has confirmed the
 // set-up once (the first print asks for it until then).

@@ -15,5 +15,5 @@ QString PageNumberText(const QString& format, int page, int pages);
 // Stamps PageNumberText(format, page, pages) at the bottom right of every page, inside the bottom and right
 // margins (in points) when they leave room for it, else close to the page's edge. False with the error
 // text when the PDF cannot be read or written; the bytes are then unchanged.
-bool StampPageNumbers(
+[[nodiscard]] bool StampPageNumbers(
     QByteArray& pdf, const QString& format, const QMarginsF& marginsPt, const QString& fontName, QString& errorText);

@@ -194,7 +194,7 @@ void THtml2Pdf::finish(bool ok, const QString& errorText)
 
 namespace {
 
-bool waitFor(THtml2Pdf& job, const std::function<void()>& start, QString& errorText)
+bool waitFor(THtml2Pdf& job, const std::function<bool()>& start, QString& errorText)
 {
     bool result = false;
     QEventLoop loop;
@@ -203,7 +203,11 @@ bool waitFor(THtml2Pdf& job, const std::function<void()>& start, QString& errorT
         errorText = error;
         loop.quit();
     });
-    start();
+    // A job of its own is never busy; were it, no answer would ever end the wait.
+    if (!start()) {
+        errorText = u"Не удалось создать PDF из страницы"_s;
+        return false;
+    }
     loop.exec();
     return result;
 }
@@ -216,7 +220,7 @@ bool HtmlToPdf(const QString& html, const QString& pdfFile, const TPdfPageSettin
     errorText.clear();
     THtml2Pdf job;
     return waitFor(
-        job, [&] { job.start(html, pdfFile, settings, fontName, fontSize); }, errorText);
+        job, [&] { return job.start(html, pdfFile, settings, fontName, fontSize); }, errorText);
 }
 
 bool HtmlToPdf(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText)
@@ -224,5 +228,5 @@ bool HtmlToPdf(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSetti
     errorText.clear();
     THtml2Pdf job;
     return waitFor(
-        job, [&] { job.startFromPage(page, pdfFile, settings); }, errorText);
+        job, [&] { return job.startFromPage(page, pdfFile, settings); }, errorText);
 }

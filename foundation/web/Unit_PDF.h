@@ -41,11 +41,11 @@ public:
 
     // The HTML text in a page of its own (see SafeWebPage), with the renderer's default font and size in
     // points ("Times New Roman", 12 in every caller). False, with no signal, while an export is running.
-    bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
+    [[nodiscard]] bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
         const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
 
     // The page an existing viewer shows, as it stands.
-    bool startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings);
+    [[nodiscard]] bool startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings);
 
     bool busy() const { return m_busy; }
 
@@ -53,7 +53,7 @@ signals:
     void finished(bool ok, const QString& errorText);
 
 private:
-    bool begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName);
+    [[nodiscard]] bool begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName);
     void print(QWebEnginePage* page);
     void printed(const QByteArray& pdf);
     void finish(bool ok, const QString& errorText);
@@ -73,6 +73,7 @@ QString PdfAccessError(const QString& pdfFile);
 
 // Blocking forms for tools and tests: they wait in a local event loop, which may run other events of the
 // program re-entrantly, so call them only where no window is alive. Windows use THtml2Pdf and its signal.
-bool HtmlToPdf(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText,
-    const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
-bool HtmlToPdf(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText);
+[[nodiscard]] bool HtmlToPdf(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
+    QString& errorText, const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
+[[nodiscard]] bool HtmlToPdf(
+    QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings, QString& errorText);

@@ -323,7 +323,8 @@ void AwpStandin::SetRunning(bool running)
     const QString marker = CF1Dir() + u"AWP_run"_s;
     if (running) {
         QString error;
-        WriteInPlace(marker, QByteArray("Quillvane.AWP stand-in\r\n"), error);
+        if (!WriteInPlace(marker, QByteArray("Quillvane.AWP stand-in\r\n"), error))
+            log(error);
     } else {
         QFile::remove(marker);
     }
@@ -484,7 +485,8 @@ void AwpStandin::handleRequest(const QString& requestFile)
 {
     QString error;
     const QString work = requestFile + u".work"_s;
-    WriteInPlace(work, QByteArray("work\r\n"), error);
+    if (!WriteInPlace(work, QByteArray("work\r\n"), error))
+        log(error);
 
     RequestResult result;
     Request request;

@@ -80,7 +80,7 @@ public:
     std::vector<Participant>& Directory() { return m_directory; }
 
     // Makes the folders, the key and both configuration files. False with `error` when it cannot.
-    bool Setup(QString& error);
+    [[nodiscard]] bool Setup(QString& error);
     // The "AWP_run" marker: present while the stand-in serves.
     void SetRunning(bool running);
 
@@ -98,7 +98,7 @@ public:
     // the file name does not. The packet paths are appended to `packets`.
     // An answer (a buyer title, a notice) carries its parent's GUID and type, taken from its own reference to
     // the file it answers, so that the client files it under that document.
-    bool Deliver(
+    [[nodiscard]] bool Deliver(
         const QStringList& files, const QString& from, const QString& to, QStringList* packets, QString& error);
 
     // Request codes the stand-in answers; a new code is one more entry.
@@ -111,8 +111,8 @@ public:
     // A new ".CF2"/answer packet of the fields of an incoming document row.
     static void DefineDocumentFields(ClientDataSet& cds);
     // Writes bytes under a temporary name in the same folder, then renames into place.
-    static bool WriteInPlace(const QString& file, const QByteArray& bytes, QString& error);
-    static bool SavePacket(ClientDataSet& cds, const QString& file, QString& error);
+    [[nodiscard]] static bool WriteInPlace(const QString& file, const QByteArray& bytes, QString& error);
+    [[nodiscard]] static bool SavePacket(ClientDataSet& cds, const QString& file, QString& error);
 
     StandinSigner* Signer() const { return m_signer.get(); }
     QDateTime Now() const { return m_clock(); }
@@ -133,7 +133,7 @@ private:
     void handleRequest(const QString& requestFile);
     bool insideRoot(const QString& path) const;
     bool insideFolder(const QString& path, const QString& folder) const;
-    bool signInto(const QString& file, const QString& signatureFile, QString& error);
+    [[nodiscard]] bool signInto(const QString& file, const QString& signatureFile, QString& error);
     void loadJournal();
     // The GUID and type of the document that the answer `source` of type `type` answers; empty and 0 when
     // it answers nothing.

@@ -125,7 +125,8 @@ Made MakeDocument(const QString& folder, const QString& sellerText, const QStrin
         = u"ON_SCHFDOPPR_2VQ2002_"_s + sender + u'_' + date.toString(u"yyyyMMdd"_s) + u'_' + made.guid + u".xml"_s;
     made.file = folder + name;
     QString error;
-    Save_Bytes(Cp1251::encode(text), made.file, error);
+    if (!Save_Bytes(Cp1251::encode(text), made.file, error))
+        Say(error);
     return made;
 }
 
@@ -261,16 +262,19 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         for (int i = 0; i < senders.size(); ++i) {
             st.bind(u"ID"_s, senders[i]);
             st.bind(u"ORG"_s, organisations[i]);
-            st.execute(tr, error);
+            if (!st.execute(tr, error))
+                Say(error);
         }
         st.bind(u"ID"_s, u"2VQ2002"_s);
         st.bind(u"ORG"_s, u"ООО \"Лесная Поляна\""_s);
-        st.execute(tr, error);
-        tr.commit(error);
+        if (!st.execute(tr, error) || !tr.commit(error))
+            Say(error);
     }
     for (const QString& folder : {u"Договоры 2024"_s, u"Акты сверки"_s, u"На оплату"_s})
-        dm.Store.DB_FolderCreate(folder, error);
-    dm.Store.DB_GetFolders(dm.Folders, error);
+        if (!dm.Store.DB_FolderCreate(folder, error))
+            Say(error);
+    if (!dm.Store.DB_GetFolders(dm.Folders, error))
+        Say(error);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QString shownGuid;
     for (int n = 0; n < 28; ++n) {
@@ -284,7 +288,8 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
             return 1;
         // The older ones have been looked at.
         if (n > 6 && n % 3 != 0)
-            dm.Store.DB_DocumentSetRead(made.guid, error);
+            if (!dm.Store.DB_DocumentSetRead(made.guid, error))
+                Say(error);
         // Every fourth УПД has the buyer's answer already.
         if (type == 21 && n % 4 == 2) {
             const QString answerGuid = Get_Guid();
@@ -294,7 +299,8 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
             text.replace(kFixtureBuyerGuid, answerGuid);
             const QString answer = home + u"in/ON_SCHFDOPPOK_"_s + sender + u"_2VQ2002_"_s
                 + sent.date().toString(u"yyyyMMdd"_s) + u'_' + answerGuid + u".xml"_s;
-            Save_Bytes(Cp1251::encode(text), answer, error);
+            if (!Save_Bytes(Cp1251::encode(text), answer, error))
+                Say(error);
             if (!Import(dm, answer, answerGuid, 22, sent.addSecs(1800), sender, made.guid, 21))
                 return 1;
             if (shownGuid.isEmpty())

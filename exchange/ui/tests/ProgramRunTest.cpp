@@ -7,6 +7,7 @@
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 #include "Unit_Files.h"
+#include "Unit_Log.h"
 #include "Unit_Shell.h"
 
 #include <QApplication>
@@ -103,6 +104,26 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     EXPECT_EQ(requests[0].program, script);
     EXPECT_EQ(requests[0].arguments, QStringList {u"/SILENT"_s});
     EXPECT_TRUE(tempGoneAtUpdate);
+}
+
+TEST(ProgramRun, UpdateThatDoesNotStartIsWrittenDown)
+{
+    TempHome home;
+    const QString script = home.path(u"App_Upd.cmd"_s);
+    touch(script);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetShellRunner([](const ShellRequest&) { return false; });
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [](TDM&, TFrm_Exchange& window) {
+        window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
+        window.close();
+    };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    ResetShellRunner();
+    QFile log(TLogWriter::ProgramLogFolder() + TLogWriter::FileName(u"Errors"_s, QDate::currentDate(), true));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Не удалось запустить обновление программы: "_s + script));
 }
 
 TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
