@@ -315,12 +315,8 @@ void WriteDocument_REZRUZAK(const Out& root, const TREZRUZAK& rec)
     doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
     doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
 
-    const Out id = doc.add(u"ИдДокПРУИсп"_s);
-    id.set(u"ИдФайлИнфИсп"_s, rec.ИдДокПРУИсп.ИдФайлИнфПр);
-    id.set(u"ДатаФайлИнфИсп"_s, rec.ИдДокПРУИсп.ДатаФайлИнфПр);
-    id.set(u"ВремФайлИнфИсп"_s, rec.ИдДокПРУИсп.ВремФайлИнфПр);
-    for (const QString& sig : rec.ИдДокПРУИсп.ЭП)
-        id.add(u"ЭП"_s).setText(sig);
+    AddIdentificationFile(
+        doc, u"ИдДокПРУИсп"_s, rec.ИдДокПРУИсп, u"ИдФайлИнфИсп"_s, u"ДатаФайлИнфИсп"_s, u"ВремФайлИнфИсп"_s);
 
     const TContentFactEconomicLife3_REZRUZAK& c = rec.СодФХЖ3;
     const Out content = doc.add(u"СодФХЖ3"_s);

@@ -464,12 +464,7 @@ void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
     inf.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
     inf.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
 
-    const Out id = inf.add(u"ИдИнфПрод"_s);
-    id.set(u"ИдФайлИнфПр"_s, rec.ИдИнфПрод.ИдФайлИнфПр);
-    id.set(u"ДатаФайлИнфПр"_s, rec.ИдИнфПрод.ДатаФайлИнфПр);
-    id.set(u"ВремФайлИнфПр"_s, rec.ИдИнфПрод.ВремФайлИнфПр);
-    for (const QString& sig : rec.ИдИнфПрод.ЭП)
-        id.add(u"ЭП"_s).setText(sig);
+    AddIdentificationFile(inf, u"ИдИнфПрод"_s, rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
 
     const TKORSCHFDOPPOKContentFactEconomicLife4& c = rec.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);

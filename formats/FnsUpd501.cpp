@@ -243,12 +243,7 @@ void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool wit
     inf.set(u"НаимЭконСубСост"_s, b.НаимЭконСубСост);
     inf.opt(u"ОснДоверОргСост"_s, b.ОснДоверОргСост, 1, 120);
 
-    const Out id = inf.add(u"ИдИнфПрод"_s);
-    id.set(u"ИдФайлИнфПр"_s, b.ИдИнфПрод.ИдФайлИнфПр);
-    id.set(u"ДатаФайлИнфПр"_s, b.ИдИнфПрод.ДатаФайлИнфПр);
-    id.set(u"ВремФайлИнфПр"_s, b.ИдИнфПрод.ВремФайлИнфПр);
-    for (const QString& sig : b.ИдИнфПрод.ЭП)
-        id.add(u"ЭП"_s).setText(sig);
+    AddIdentificationFile(inf, u"ИдИнфПрод"_s, b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
 
     const TContentFactsEconomicLife& c = b.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);

@@ -318,6 +318,17 @@ void GetIdentificationFile(const Node& element, TIdentificationFile& file, const
 
 // ---- writers ---------------------------------------------------------------------------------------------
 
+void AddIdentificationFile(const Out& parent, const QString& elementName, const TIdentificationFile& file,
+    const QString& idName, const QString& dateName, const QString& timeName)
+{
+    const Out id = parent.add(elementName);
+    id.set(idName, file.ИдФайлИнфПр);
+    id.set(dateName, file.ДатаФайлИнфПр);
+    id.set(timeName, file.ВремФайлИнфПр);
+    for (const QString& sig : file.ЭП)
+        id.add(u"ЭП"_s).setText(sig);
+}
+
 void AddPerson(const Out& parent, const TPersonFullName& person)
 {
     const Out fio = parent.add(u"ФИО"_s);

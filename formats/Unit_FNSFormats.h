@@ -290,6 +290,10 @@ void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& fil
 
 // ---- shared block writers --------------------------------------------------------------------------------
 
+// The writing twin of GetIdentificationFile: the element with its three attributes and one ЭП per signature.
+void AddIdentificationFile(const FnsXml::Out& parent, const QString& elementName, const TIdentificationFile& file,
+    const QString& idName, const QString& dateName, const QString& timeName);
+
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
 void AddAddress(
