@@ -10,6 +10,7 @@
 #include "SignatureReport.h"
 #include "TDocInfo.h"
 #include "TLinkedDocs.h"
+#include "TPageAgree.h"
 #include "UNIT_XML.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
@@ -179,6 +180,7 @@ void TFrm_DocViewer::FormCreate()
     connect(
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
     connect(m_buttons[int(Control::btn_cancel)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_cancelClick);
+    connect(m_buttons[int(Control::btn_agree)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_agreeClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -212,6 +214,7 @@ void TFrm_DocViewer::FormCreate()
     PanelWait->hide();
 
     CreateRefusalTab();
+    CreateAgreePage();
     ApplyVisibility();
 }
 
@@ -259,6 +262,8 @@ void TFrm_DocViewer::showEvent(QShowEvent* event)
 void TFrm_DocViewer::FormShow()
 {
     resize(qMax(width(), 1000), qMax(height(), 650));
+    Page_Agree->hide();
+    Page_Agree->move(144, 48);
 }
 
 // ---- buttons ----------------------------------------------------------------------------------------
@@ -271,10 +276,12 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     case Control::btn_cancel:
         // Only where the refusal would do something: the gate of btn_cancelClick passes no other kind.
         return bool(m_services.refusal) && DocKinds::Refusable(Document.FILETYPE);
+    case Control::btn_agree:
+        // Only where a tab answers the kind: btn_agreeClick opens nothing for any other.
+        return bool(m_services.answerRoad) && AnswerTitles::TabFor(Document.FILETYPE) != AnswerTitles::Tab::None;
     case Control::btn_addfiles:
     case Control::btnCreateKORSFAKT:
-    case Control::btn_agree:
-        // Attachments, the correction document and answer titles are separate windows still to come.
+        // Attachments and the correction document are separate windows still to come.
         return false;
     default:
         return true;
@@ -941,6 +948,78 @@ void TFrm_DocViewer::btn_sendcancelClick()
         m_services.updateStatus(Document);
 }
 
+// ---- answer titles ----------------------------------------------------------------------------------
+
+void TFrm_DocViewer::CreateAgreePage()
+{
+    Page_Agree = new TPageAgree(this);
+    Page_Agree->SetRoad(m_services.answerRoad);
+    Page_Agree->setGeometry(144, 48, 660, 560);
+    Page_Agree->hide();
+    connect(Page_Agree, &TPageAgree::answerSigned, this, &TFrm_DocViewer::AnswerSigned);
+    connect(Page_Agree, &TPageAgree::label5Clicked, this, &TFrm_DocViewer::Label5Click);
+}
+
+void TFrm_DocViewer::btn_agreeClick()
+{
+    if (!m_services.answerRoad)
+        return;
+    const AnswerTitles::TRoad road = m_services.answerRoad();
+    Page_Agree->PrepareDates(road.now ? road.now().date() : QDate::currentDate(), Document.DT_SEND);
+    switch (m_agreeTag) {
+    case DocStatus::Answered:
+        Dialogs::Message(this, u"Документ уже был подписан"_s);
+        return;
+    case DocStatus::Refused:
+        Dialogs::Message(this, u"Документ был отлонен"_s);
+        return;
+    case DocStatus::CancellationProposed:
+        Dialogs::Message(this, u"Документ - предложено аннулирование"_s);
+        return;
+    case DocStatus::AnswerHandedOver:
+        if (!Dialogs::Confirm(this,
+                u"Временный статус у документа:\r\nожидается отправка Вашего согласия с документом\r\n\r\nОтправить "
+                u"повторно?"_s))
+            return;
+        break;
+    case DocStatus::RefusalHandedOver:
+        if (!Dialogs::Confirm(this,
+                u"Временный статус у документа:\r\nожидается отправка Вашего отказа\r\n\r\nОтправить повторно?"_s))
+            return;
+        break;
+    default:
+        break;
+    }
+    TUserProfile profile;
+    QString error;
+    if (!road.env.profile || !road.env.profile(Document.ID_RECIPIENT, profile, error)) {
+        Dialogs::Warning(this, u"Нет информации в профиле о пользователе: "_s + Document.ID_RECIPIENT);
+        return;
+    }
+    const int tab = int(AnswerTitles::TabFor(Document.FILETYPE));
+    Page_Agree->SetDocument(Document);
+    Page_Agree->FillFromProfile(tab, profile);
+    (void)Page_Agree->ShowTab(tab);
+}
+
+void TFrm_DocViewer::Label5Click()
+{
+    Dialogs::Message(this, Document.FILEGUID);
+}
+
+void TFrm_DocViewer::AnswerSigned(const QString& banner)
+{
+    QString page = HTMLText;
+    page.replace(u"<body>"_s, banner, Qt::CaseInsensitive);
+    ShowHTML(Document, page);
+    Document.ID_STATUS = DocStatus::AnswerHandedOver;
+    SetVisible(Control::btn_agree, false);
+    Page_Agree->hide();
+    SetVisible(Control::btn_cancel, false);
+    if (m_services.updateStatus)
+        m_services.updateStatus(Document);
+}
+
 // ---- the program's viewers --------------------------------------------------------------------------
 
 TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services)
@@ -967,6 +1046,7 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         return CreateXML_DP_UVUTOCH(AnswerEnvironmentOf(dm), document, reason, error);
     };
     services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
+    services.answerRoad = [&dm] { return AnswerTitles::RoadOf(dm); };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

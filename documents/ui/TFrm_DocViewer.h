@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerTitles.h"
 #include "ClientDataSet.h"
 #include "IDocViewer.h"
 #include "TDocument.h"
@@ -25,6 +26,7 @@ class QToolButton;
 class QWebEngineView;
 class SafeWebPage;
 class TDM;
+class TPageAgree;
 
 namespace DocumentActions {
 class TLinkedDocsArchive;
@@ -78,6 +80,8 @@ public:
         std::function<bool(const TDocument& document, const QString& reason, QString& error)> refusal;
         // Writes the document's status to the store.
         std::function<void(const TDocument& document)> updateStatus;
+        // What the answer tabs' roads take from the program (clock, profile, hand-over, messages).
+        std::function<AnswerTitles::TRoad()> answerRoad;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -124,6 +128,12 @@ public:
     // "Отправить отказ": the clarification notice with the reason typed, the banner, status 8.
     void btn_sendcancelClick();
 
+    // "Подписать": the answer tab of the document's kind, after the status and the profile allow it.
+    void btn_agreeClick();
+    // The act tab's label: the document's identifier.
+    void Label5Click();
+    TPageAgree* AgreePage() const { return Page_Agree; }
+
     // The refusal tab and its reason.
     QTabWidget* RefusalTab() const { return Page_Cancel; }
     QPlainTextEdit* RefusalText() const { return TextCancel; }
@@ -167,6 +177,9 @@ private:
     void PrintFinished(bool ok);
     void CreateLinkedPanel(QWidget* parent);
     void CreateRefusalTab();
+    void CreateAgreePage();
+    // An answer title was handed over: the banner, status 7, the answer commands gone.
+    void AnswerSigned(const QString& banner);
     void TaskGetLinkedDocsFinish(const QVariant& result);
     void FillLinkedGrid();
     void ArchiveNext();
@@ -185,6 +198,7 @@ private:
     QTableWidget* DBGridEh1 = nullptr;
     QTabWidget* Page_Cancel = nullptr;
     QPlainTextEdit* TextCancel = nullptr;
+    TPageAgree* Page_Agree = nullptr;
     // btn_agree.Tag: the status of the document as it was shown.
     int m_agreeTag = 0;
     QLineEdit* m_linkedFileName = nullptr;
