@@ -9,6 +9,7 @@
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
+#include "TFrm_InvoiceKORSFAKT.h"
 #include "TLinkedDocs.h"
 #include "UNIT_XML.h"
 #include "Unit_DataModule.h"
@@ -179,6 +180,8 @@ void TFrm_DocViewer::FormCreate()
     connect(
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
     connect(m_buttons[int(Control::btn_cancel)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_cancelClick);
+    connect(m_buttons[int(Control::btnCreateKORSFAKT)], &QToolButton::clicked, this,
+        &TFrm_DocViewer::btnCreateKORSFAKTClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -271,10 +274,11 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     case Control::btn_cancel:
         // Only where the refusal would do something: the gate of btn_cancelClick passes no other kind.
         return bool(m_services.refusal) && DocKinds::Refusable(Document.FILETYPE);
-    case Control::btn_addfiles:
     case Control::btnCreateKORSFAKT:
+        return bool(m_services.createCorrection);
+    case Control::btn_addfiles:
     case Control::btn_agree:
-        // Attachments, the correction document and answer titles are separate windows still to come.
+        // Attachments and answer titles are separate windows still to come.
         return false;
     default:
         return true;
@@ -601,6 +605,21 @@ void TFrm_DocViewer::btnSendDocClick()
         u"Документ направлен в Quillvane.АРМ, после успешного подписания и отправки будет доступен в исходящих"_s, 0,
         5);
     SetVisible(Control::btnSendDoc, false);
+}
+
+// ---- correction document ----------------------------------------------------------------------------
+
+void TFrm_DocViewer::btnCreateKORSFAKTClick()
+{
+    if (!m_services.createCorrection)
+        return;
+    QString error;
+    if (!m_dm.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
+        Dialogs::Message(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+        return;
+    }
+    if (!m_services.createCorrection(Document.FilePath, Document.FILETYPE, error))
+        Dialogs::Message(this, error);
 }
 
 // ---- linked documents -------------------------------------------------------------------------------
@@ -967,6 +986,11 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         return CreateXML_DP_UVUTOCH(AnswerEnvironmentOf(dm), document, reason, error);
     };
     services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
+    services.createCorrection = [&dm](const QString& file, int type, QString& error) {
+        auto* window = new TFrm_InvoiceKORSFAKT(dm);
+        window->show();
+        return window->ReadFileInvoice(file, type, error);
+    };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

@@ -78,6 +78,9 @@ public:
         std::function<bool(const TDocument& document, const QString& reason, QString& error)> refusal;
         // Writes the document's status to the store.
         std::function<void(const TDocument& document)> updateStatus;
+        // Opens the correction document's window on the exported source file (path, type code); false
+        // with the reason when the source cannot be read.
+        std::function<bool(const QString& file, int type, QString& error)> createCorrection;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -113,6 +116,8 @@ public:
     void btn_SaveToFileClick();
     void btnDocInfoClick();
     void btnSendDocClick();
+    // "Создать УКД": the correction document of this invoice in a window of its own.
+    void btnCreateKORSFAKTClick();
     void btn_LinkedFilesClick();
     // Double click on the grid DBGridEh1: the linked document of the current row in a viewer of its own.
     void OpenLinkedDocClick();
