@@ -9,6 +9,7 @@
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
+#include "TFrm_InvoiceKORSFAKT.h"
 #include "TLinkedDocs.h"
 #include "TPageAgree.h"
 #include "UNIT_XML.h"
@@ -181,6 +182,8 @@ void TFrm_DocViewer::FormCreate()
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
     connect(m_buttons[int(Control::btn_cancel)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_cancelClick);
     connect(m_buttons[int(Control::btn_agree)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_agreeClick);
+    connect(m_buttons[int(Control::btnCreateKORSFAKT)], &QToolButton::clicked, this,
+        &TFrm_DocViewer::btnCreateKORSFAKTClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -279,9 +282,10 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     case Control::btn_agree:
         // Only where a tab answers the kind: btn_agreeClick opens nothing for any other.
         return bool(m_services.answerRoad) && AnswerTitles::TabFor(Document.FILETYPE) != AnswerTitles::Tab::None;
-    case Control::btn_addfiles:
     case Control::btnCreateKORSFAKT:
-        // Attachments and the correction document are separate windows still to come.
+        return bool(m_services.createCorrection);
+    case Control::btn_addfiles:
+        // Attachments are a separate window still to come.
         return false;
     default:
         return true;
@@ -608,6 +612,21 @@ void TFrm_DocViewer::btnSendDocClick()
         u"Документ направлен в Quillvane.АРМ, после успешного подписания и отправки будет доступен в исходящих"_s, 0,
         5);
     SetVisible(Control::btnSendDoc, false);
+}
+
+// ---- correction document ----------------------------------------------------------------------------
+
+void TFrm_DocViewer::btnCreateKORSFAKTClick()
+{
+    if (!m_services.createCorrection)
+        return;
+    QString error;
+    if (!m_dm.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
+        Dialogs::Message(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+        return;
+    }
+    if (!m_services.createCorrection(Document.FilePath, Document.FILETYPE, error))
+        Dialogs::Message(this, error);
 }
 
 // ---- linked documents -------------------------------------------------------------------------------
@@ -1047,6 +1066,11 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
     };
     services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
     services.answerRoad = [&dm] { return AnswerTitles::RoadOf(dm); };
+    services.createCorrection = [&dm](const QString& file, int type, QString& error) {
+        auto* window = new TFrm_InvoiceKORSFAKT(dm);
+        window->show();
+        return window->ReadFileInvoice(file, type, error);
+    };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

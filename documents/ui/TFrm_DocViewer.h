@@ -82,6 +82,9 @@ public:
         std::function<void(const TDocument& document)> updateStatus;
         // What the answer tabs' roads take from the program (clock, profile, hand-over, messages).
         std::function<AnswerTitles::TRoad()> answerRoad;
+        // Opens the correction document's window on the exported source file (path, type code); false
+        // with the reason when the source cannot be read.
+        std::function<bool(const QString& file, int type, QString& error)> createCorrection;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -117,6 +120,8 @@ public:
     void btn_SaveToFileClick();
     void btnDocInfoClick();
     void btnSendDocClick();
+    // "Создать УКД": the correction document of this invoice in a window of its own.
+    void btnCreateKORSFAKTClick();
     void btn_LinkedFilesClick();
     // Double click on the grid DBGridEh1: the linked document of the current row in a viewer of its own.
     void OpenLinkedDocClick();

@@ -1,0 +1,75 @@
+#include "CreationEnvironment.h"
+
+#include "FnsSchema.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+TCreationEnvironment CreationEnvironmentOf(TDM& dm)
+{
+    TCreationEnvironment env;
+    env.profile = [&dm](const QString& id, TUserProfile& profile, QString& error) {
+        return Get_UserFromProfile(dm.Awp.CDS_Users(), id, profile, error);
+    };
+    env.handOver = [&dm](const TCF1Document& doc, QString& error, QString& cf1) {
+        return dm.HandOver.CreateCF1(doc, error, cf1);
+    };
+    env.tempDir = dm.TempDir;
+    env.xsdDir = XsdFolder();
+    env.now = [] { return QDateTime::currentDateTime(); };
+    env.newGuid = [] { return Get_Guid(); };
+    env.notify = [&dm](const QString& caption, const QString& text, int seconds) {
+        dm.Show_Inf_Form(caption, text, 0, seconds);
+    };
+    env.log = [](const QString& line) { TDM::Log(line); };
+    env.messageWindow = [&dm](const QString& text) { dm.ShowMessageFrm(text); };
+    env.programVersion = FileVersion();
+    env.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return env;
+}
+
+QString CreatedFormVersion(const QDate& today)
+{
+    return today.toString(u"yyyyMMdd"_s).toInt() > 20190718 ? u"5.02"_s : u"5.01"_s;
+}
+
+TRateFraction RateFraction(const QString& rate)
+{
+    const QString text = QString(rate).remove(u'%').trimmed();
+    if (text == u"10/110"_s)
+        return {10, 110};
+    if (text == u"18/118"_s)
+        return {18, 118};
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok && whole > 0)
+        return {whole, 100};
+    return {};
+}
+
+TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText)
+{
+    TVatAmounts v;
+    v.withoutTax = amount.Rounded().Text();
+    for (const int percent : {0, 10, 18, 20}) {
+        if (rateText != QString::number(percent) + u'%')
+            continue;
+        v.rate = rateText;
+        v.withTax = amount.MulRatioRounded(100 + percent, 100).Text();
+        v.tax = amount.MulRatioRounded(percent, 100).Text();
+        return v;
+    }
+    v.rate = u"без НДС"_s;
+    v.withTax = v.withoutTax;
+    v.tax = u"0"_s;
+    return v;
+}
+
+QString GuidOfFileId(const QString& fileId)
+{
+    return fileId.right(36);
+}

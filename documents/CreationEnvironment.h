@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ExactDecimal.h"
+#include "TCF1HandOver.h"
+#include "TDocument.h"
+#include "UserProfile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class TDM;
+
+// What the creation windows of the correction document, the waybill and the act take from the program:
+// the profile, the hand-over, the folders, the clock and the messages. The windows fill the boxes (they
+// own the dialogs); tests fill every member with their own.
+struct TCreationEnvironment
+{
+    std::function<bool(const QString& participantId, TUserProfile& profile, QString& error)> profile;
+    std::function<bool(const TCF1Document& document, QString& error, QString& cf1File)> handOver;
+    // The per-run temporary folder, with a trailing '/': created files wait there until the program ends.
+    QString tempDir;
+    // The schema folder, with a trailing '/'.
+    QString xsdDir;
+    // Local time.
+    std::function<QDateTime()> now;
+    std::function<QString()> newGuid;
+    std::function<void(const QString& caption, const QString& text, int seconds)> notify;
+    std::function<void(const QString& line)> log;
+    // The message window with a copy button (long errors).
+    std::function<void(const QString& text)> messageWindow;
+    std::function<void(const QString& text)> errorBox;
+    std::function<void(const QString& text)> warningBox;
+    // OK / Cancel; true for OK.
+    std::function<bool(const QString& text)> confirm;
+    // Shows a written file in a viewer as a local file not yet sent.
+    std::function<bool(const QString& file, TDocument& document, QString& info)> preview;
+    // Opens a file with the program the desktop associates with it.
+    std::function<void(const QString& file)> openAssociated;
+    QString programVersion;
+    // The executable's file name without folder.
+    QString programFileName;
+};
+
+// The data module's profile, hand-over, per-run folder and notifications, the schema folder, the clock,
+// the general log and the program's version; the boxes, the message window and the preview are left to
+// the window.
+TCreationEnvironment CreationEnvironmentOf(TDM& dm);
+
+// ВерсФорм of the waybill, act and correction titles made here: "5.02" after 18 July 2019, else "5.01".
+QString CreatedFormVersion(const QDate& today);
+
+// A VAT rate text as an exact fraction, for rates such as 10/110 that have no finite decimal form: "%" is
+// removed; a whole number above 0 is that number per hundred, "10/110" and "18/118" are those fractions;
+// any other text is no tax (0/1).
+struct TRateFraction
+{
+    qint64 numerator = 0;
+    qint64 denominator = 1;
+};
+TRateFraction RateFraction(const QString& rate);
+
+// The amounts of one goods row by its exact rate text as the waybill, the act and the УПД write them:
+// "0%", "10%", "18%" and "20%" are taxed at that rate, anything else is "без НДС" with a tax of "0".
+// The amount with tax and the tax are each rounded once from the unrounded price × quantity.
+struct TVatAmounts
+{
+    QString rate; // НалСт
+    QString withoutTax; // rounded price × quantity
+    QString withTax;
+    QString tax;
+};
+TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText);
+
+// The last 36 characters of an ИдФайл: the GUID the hand-over carries.
+QString GuidOfFileId(const QString& fileId);

@@ -1,0 +1,368 @@
+#include "InvoiceKorsfakt.h"
+
+#include "FnsSchema.h"
+#include "UNIT_XML.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCostChangeText = u"Документ об изменении стоимости отгруженных товаров (выполненных работ, оказанных "
+                                "услуг), переданных имущественных прав"_s;
+const QString kCorrectionAndCostChangeText
+    = u"Корректировочный счет-фактура и документ об изменении стоимости отгруженных товаров (выполненных работ, "
+      "оказанных услуг), переданных имущественных прав"_s;
+
+QString Dmy(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+void PartyFrom(const TSCHFDOPPR_User& user, TKorsfaktParty& party)
+{
+    const TAddress_Info& a = user.Адрес;
+    party.region_id = a.КодРегион;
+    party.city = a.Город;
+    party.street = a.Улица;
+    party.home = a.Дом;
+    party.home_litera = a.Корпус;
+    party.apartment = a.Кварт;
+    party.postal_index = a.Индекс;
+    party.settlement = a.НаселПункт;
+}
+
+TSCHFDOPPR_User UserOf(const TKorsfaktParty& party)
+{
+    TSCHFDOPPR_User user;
+    user.ИдСв.СвЮЛУч.НаимОрг = party.organization;
+    user.ИдСв.СвЮЛУч.ИННЮЛ = party.inn;
+    user.ИдСв.СвЮЛУч.КПП = party.kpp;
+    user.ИдСв.СвИП = party.entrepreneur;
+    TAddress_Info& a = user.Адрес;
+    a.Индекс = party.postal_index;
+    a.КодРегион = party.region_id;
+    a.Город = party.city;
+    a.НаселПункт = party.settlement;
+    a.Улица = party.street;
+    a.Дом = party.home;
+    a.Корпус = party.home_litera;
+    a.Кварт = party.apartment;
+    return user;
+}
+
+void Differences(TKorsfaktAmount& amount)
+{
+    const ExactDecimal before = ExactDecimal::ParseOrZero(amount.v1);
+    const ExactDecimal after = ExactDecimal::ParseOrZero(amount.v2);
+    amount.m.clear();
+    amount.p.clear();
+    if (before >= after)
+        amount.m = (before - after).Text();
+    else
+        amount.p = (after - before).Text();
+}
+
+XString3 Before_After(const TKorsfaktAmount& amount)
+{
+    XString3 value;
+    value.До = amount.v1;
+    value.После = amount.v2;
+    CallValuesXString3(value);
+    return value;
+}
+
+QString CorrectionFunction(const QString& sourceFunction)
+{
+    if (sourceFunction == u"СЧФ"_s)
+        return u"КСЧФ"_s;
+    if (sourceFunction == u"СЧФДОП"_s)
+        return u"КСЧФДИС"_s;
+    if (sourceFunction == u"ДОП"_s)
+        return u"ДИС"_s;
+    return {};
+}
+
+} // namespace
+
+QStringList KorsfaktContentOperations()
+{
+    return {u"Предлагаю изменить стоимость"_s, u"Уведомляю об изменении стоимости"_s};
+}
+
+bool ReadFileInvoice(const TCreationEnvironment& env, const QString& file, int type, TSCHFDOPPR& source,
+    TKorsfaktForm& form, QString& error)
+{
+    error.clear();
+    source = TSCHFDOPPR {};
+    if (!ON_SCHFDOPPR_Read(file, source, error))
+        return false;
+    form.ParentDocType = type;
+    form.ParentDoc_GUID = GuidOfFileId(source.ИдФайл);
+    form.INV_Number = source.СвСчФакт.НомерСчФ;
+    form.INV_Date = QDate::fromString(source.СвСчФакт.ДатаСчФ, u"dd.MM.yyyy"_s);
+    form.SID_Sender = source.ИдОтпр;
+    form.SID_Recipient = source.ИдПол;
+
+    TUserProfile profile;
+    QString profileError;
+    if (!env.profile || !env.profile(source.ИдОтпр, profile, profileError)) {
+        env.log(profileError);
+        env.notify(u"Чтение профиля"_s, profileError, 20);
+        Free_SCHFDOPPR(source);
+        return true;
+    }
+    form.Signer_Family = profile.Family;
+    form.Signer_FirstName = profile.FirstName;
+    form.Signer_SecondName = profile.Patronymic;
+    form.Signer_UserStatus = profile.Position;
+    form.vendor.organization = profile.Organization;
+    form.vendor.inn = profile.INN;
+    form.vendor.kpp = profile.KPP;
+    PartyFrom(source.СвСчФакт.СвПрод, form.vendor);
+
+    const TSCHFDOPPR_IdentInfo& buyer = source.СвСчФакт.СвПокуп.ИдСв;
+    if (!buyer.СвЮЛУч.ИННЮЛ.isEmpty()) {
+        form.customer.organization = buyer.СвЮЛУч.НаимОрг;
+        form.customer.inn = buyer.СвЮЛУч.ИННЮЛ;
+        form.customer.kpp = buyer.СвЮЛУч.КПП;
+    } else if (!buyer.СвИП.ИННФЛ.isEmpty()) {
+        // An entrepreneur buyer travels as its own block: the name and INN are only shown.
+        const TPersonFullName& fio = buyer.СвИП.ФИО;
+        form.customer.entrepreneur = buyer.СвИП;
+        form.customer.organization = (u"ИП "_s + fio.Фамилия + u' ' + fio.Имя + u' ' + fio.Отчество).trimmed();
+        form.customer.inn = buyer.СвИП.ИННФЛ;
+    }
+    PartyFrom(source.СвСчФакт.СвПокуп, form.customer);
+
+    form.rows.clear();
+    int position = 0;
+    for (const TInvoice_Item& item : source.ТаблСчФакт.СведТов) {
+        TKorsfaktRow row;
+        row.id = ++position;
+        row.name = item.НаимТов;
+        row.okei_id1 = row.okei_id2 = item.ОКЕИ_Тов;
+        row.count1 = row.count2 = item.КолТов;
+        row.price1 = row.price2 = item.ЦенаТов;
+        row.nds1 = row.nds2 = item.НалСт;
+        row.summa_without_nds.v1 = row.summa_without_nds.v2 = item.СтТовБезНДС;
+        row.excise.v1 = row.excise.v2 = item.Акциз;
+        row.summa_nds.v1 = row.summa_nds.v2 = item.СумНал;
+        row.summa_product_with_nds.v1 = row.summa_product_with_nds.v2 = item.СтТовУчНал;
+        form.rows.push_back(row);
+    }
+    return true;
+}
+
+void RefreshKorsfaktRow(TKorsfaktRow& row)
+{
+    const ExactDecimal amount = ExactDecimal::ParseOrZero(row.count2) * ExactDecimal::ParseOrZero(row.price2);
+    const TRateFraction rate = RateFraction(row.nds2);
+    const ExactDecimal withoutTax = amount.Rounded();
+    const ExactDecimal tax = amount.MulRatioRounded(rate.numerator, rate.denominator);
+    row.summa_without_nds.v2 = withoutTax.Text();
+    row.summa_nds.v2 = tax.Text();
+    row.summa_product_with_nds.v2 = (withoutTax + tax).Text();
+    for (TKorsfaktAmount* a : {&row.summa_without_nds, &row.summa_nds, &row.summa_product_with_nds, &row.excise})
+        Differences(*a);
+}
+
+void RefreshKorsfaktRows(std::vector<TKorsfaktRow>& rows)
+{
+    for (TKorsfaktRow& row : rows)
+        RefreshKorsfaktRow(row);
+}
+
+bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure)
+{
+    const auto fail = [&failure](const QString& text, const QString& field, int page = -1) {
+        failure = {text, field, page};
+        return false;
+    };
+    // The GUID names the parent in the hand-over packet: only its one form is taken.
+    if (!IsValidGuid(form.ParentDoc_GUID.trimmed()))
+        return fail(u"Укажите GUID исходного документа"_s, u"edtParentDoc_GUID"_s, 2);
+    // Both IDs become part of the file name.
+    for (const QString& id : {form.SID_Sender, form.SID_Recipient}) {
+        if (!IsValidParticipantId(id))
+            return fail(u"Недопустимый идентификатор участника в исходном документе: "_s + id, u"SID_Recipient"_s, 2);
+    }
+    if (form.KORSFAKT_Number.trimmed().isEmpty())
+        return fail(u"Укажите номер корректировочного счета-фактуры"_s, u"KORSFAKT_Number"_s);
+    if (!form.KORSFAKT_DT.isValid())
+        return fail(u"Укажите дату корректировочного счета-фактуры"_s, u"KORSFAKT_DT"_s);
+    if (form.INV_NumberChange > 0 && !form.INV_DateChange.isValid())
+        return fail(u"Укажите дату испраления счета-фактуры № "_s + QString::number(form.INV_NumberChange),
+            u"INV_DateChange"_s);
+    if (form.KORSFAKT_ChangeNumber > 0 && !form.KORSFAKT_ChangeDT.isValid())
+        return fail(u"Укажите дату исправления кор.счета-фактуры"_s, u"KORSFAKT_ChangeDT"_s);
+    if (form.basis.empty())
+        return fail(u"Укажите в таблице документ-основание корректировки"_s, u"BasisAdjustments"_s, 1);
+    return true;
+}
+
+bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
+    TKORSCHFDOPPR& rec, QString& fileName, QString& error)
+{
+    rec = TKORSCHFDOPPR {};
+    // The signer is the source's own: a source without one leaves nobody to sign the correction.
+    if (source.Подписант.empty()) {
+        error = u"В исходном документе нет сведений о подписанте: корректировочный документ не может быть "
+                "сформирован"_s;
+        return false;
+    }
+    rec.Функция = CorrectionFunction(source.Функция);
+    if (rec.Функция.isEmpty()) {
+        error = u"Корректировочный документ не формируется для документа с функцией \""_s + source.Функция + u'"';
+        return false;
+    }
+    const QDateTime now = env.now();
+    rec.ИдОтпр = source.ИдОтпр;
+    rec.ИдПол = source.ИдПол;
+    rec.ИдФайл = u"ON_KORSCHFDOPPR_"_s + rec.ИдПол + u'_' + rec.ИдОтпр + u'_' + form.KORSFAKT_DT.toString(u"yyyyMMdd"_s)
+        + u'_' + env.newGuid();
+    fileName = env.tempDir + rec.ИдФайл + u".xml"_s;
+    rec.ВерсФорм = CreatedFormVersion(now.date());
+    rec.ВерсПрог = u"Quillvane.Exchange "_s + env.programVersion;
+    rec.КНД = u"1115127"_s;
+    rec.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+
+    if (rec.Функция != u"КСЧФ"_s)
+        rec.ПоФактХЖ = kCostChangeText;
+    if (rec.Функция == u"КСЧФДИС"_s)
+        rec.НаимДокОпр = kCorrectionAndCostChangeText;
+    else if (rec.Функция == u"ДИС"_s)
+        rec.НаимДокОпр = rec.ПоФактХЖ;
+    rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
+    rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
+    rec.НаимЭконСубСост = source.НаимЭконСубСост;
+    rec.ОснДоверОргСост = source.ОснДоверОргСост;
+
+    TKORSCHFDOPPR_InvoiceInfo& info = rec.СвКСчФ;
+    info.НомерКСчФ = form.KORSFAKT_Number;
+    info.ДатаКСчФ = Dmy(form.KORSFAKT_DT);
+    info.КодОКВ = source.СвСчФакт.КодОКВ;
+    TKorInvoicesInfo corrected;
+    corrected.НомерСчФ = form.INV_Number;
+    corrected.ДатаСчФ = Dmy(form.INV_Date);
+    if (form.INV_NumberChange > 0) {
+        corrected.НомИспрСчФ = QStringList {QString::number(form.INV_NumberChange)};
+        corrected.ДатаИспрСчФ = QStringList {Dmy(form.INV_DateChange)};
+    }
+    info.СчФ.push_back(corrected);
+    if (form.KORSFAKT_ChangeNumber > 0) {
+        info.НомИспрКСчФ = QString::number(form.KORSFAKT_ChangeNumber);
+        info.ДатаИспрКСчФ = Dmy(form.KORSFAKT_ChangeDT);
+    }
+    info.СвПрод = UserOf(form.vendor);
+    info.СвПокуп = UserOf(form.customer);
+
+    ExactDecimal up[3], down[3];
+    int position = 0;
+    for (const TKorsfaktRow& row : form.rows) {
+        TKORSCHFDOPPR_Item item;
+        item.НомСтр = QString::number(++position);
+        item.НаимТов = row.name;
+        item.ОКЕИ_Тов = {row.okei_id1, row.okei_id2};
+        item.КолТов = {row.count1, row.count2};
+        item.ЦенаТов = {row.price1, row.price2};
+        item.НалСт = {row.nds1, row.nds2};
+        item.СтТовБезНДС = Before_After(row.summa_without_nds);
+        item.Акциз = Before_After(row.excise);
+        item.СумНал = Before_After(row.summa_nds);
+        item.СтТовУчНал = Before_After(row.summa_product_with_nds);
+        const XString3* totals[3] = {&item.СтТовУчНал, &item.СтТовБезНДС, &item.СумНал};
+        for (int i = 0; i < 3; ++i) {
+            up[i] += ExactDecimal::ParseOrZero(totals[i]->Увел);
+            down[i] += ExactDecimal::ParseOrZero(totals[i]->Ум);
+        }
+        rec.ТаблКСчФ.СведТов.push_back(item);
+    }
+    rec.ТаблКСчФ.ВсегоУвел = {up[0].Text(), up[1].Text(), up[2].Text()};
+    rec.ТаблКСчФ.ВсегоУм = {down[0].Text(), down[1].Text(), down[2].Text()};
+
+    TKORSCHFDOPPR_onFact3& fact = rec.СодФХЖ3;
+    fact.ИныеСвИзмСтоим = form.FollowingStatementChangeStatus;
+    fact.ПередатДокум = form.RequisitesShippingDocuments.isEmpty() ? u" "_s : form.RequisitesShippingDocuments;
+    fact.СодОпер = form.ContentOperation;
+    fact.ДатаНапр = Dmy(now.date());
+    for (const TKorsfaktBasis& b : form.basis)
+        fact.ОснКор.push_back({b.DocName, b.Number, Dmy(b.Date), b.Info});
+
+    TSCHF_Signers signer = source.Подписант.front();
+    signer.ОблПолн = 3;
+    rec.Подписант.push_back(signer);
+    return true;
+}
+
+TKorsfaktResult CreateKorsfakt(
+    const TCreationEnvironment& env, TKorsfaktForm& form, const TSCHFDOPPR& source, bool send)
+{
+    TKorsfaktResult result;
+    RefreshKorsfaktRows(form.rows);
+    if (!CheckKorsfaktForm(form, result.check)) {
+        env.notify(u"Проверка корректности формы"_s, result.check.text, 5);
+        return result;
+    }
+    result.outcome = TKorsfaktOutcome::Failed;
+    TKORSCHFDOPPR rec;
+    QString error;
+    if (!Build_KORSCHFDOPPR(env, form, source, rec, result.file, error)) {
+        env.log(error);
+        env.errorBox(error);
+        return result;
+    }
+    const auto fileError = [&](const QString& head, const QString& text) {
+        return head + result.file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + text;
+    };
+    QStringList log;
+    if (!KORSCHFDOPPR_Save(result.file, rec, error, &log)) {
+        env.log(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
+        env.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
+        return result;
+    }
+    if (!send) {
+        TDocument document;
+        document.FILETYPE = 0;
+        document.LocalDraft = u"1"_s;
+        QString info;
+        if (!env.preview || !env.preview(result.file, document, info)) {
+            env.log(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
+            env.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
+            return result;
+        }
+    }
+    QString xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    (void)FindXSD(result.file, xsd);
+    if (!Check_XML(result.file, xsd, error)) {
+        error.replace(u"&quot;"_s, u"\""_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
+        env.log(u"Ошибка при проверке: "_s + error);
+        env.messageWindow(u"Проверка формата: \r\n"_s + error);
+        if (env.openAssociated)
+            env.openAssociated(result.file);
+        return result;
+    }
+    if (!send) {
+        result.outcome = TKorsfaktOutcome::Previewed;
+        return result;
+    }
+    TCF1Document& d = result.handed;
+    d.FileAddress = result.file;
+    d.FileGUID = GuidOfFileId(rec.ИдФайл);
+    d.FileName = rec.ИдФайл + u".xml"_s;
+    d.PrimeDocType = Get_PrimeDocType(result.file, 0);
+    // The correction asks for no reply signature, unlike the other documents made here.
+    d.RequestSig = 0;
+    d.IdAuthor = rec.ИдОтпр;
+    d.IdRecipient = rec.ИдПол;
+    d.ParentType = form.ParentDocType;
+    d.ParentGUID = form.ParentDoc_GUID.trimmed().toUpper();
+    QString cf1;
+    if (!env.handOver(d, error, cf1)) {
+        env.log(u"Ошибка при отправке: "_s + error);
+        env.warningBox(error);
+        return result;
+    }
+    env.notify(u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, QString(), 5);
+    result.outcome = TKorsfaktOutcome::Handed;
+    return result;
+}

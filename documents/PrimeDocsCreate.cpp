@@ -1,0 +1,451 @@
+#include "PrimeDocsCreate.h"
+
+#include "DocKinds.h"
+#include "FnsSchema.h"
+#include "UNIT_XML.h"
+#include "Unit_FS.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Dmy(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+// MyRound of a number as typed, in its shortest form.
+QString Rounded(const QString& text)
+{
+    return ExactDecimal::ParseOrZero(text).Rounded().Text();
+}
+
+TTOVTORGPR_User PartyOf(const TSCHFDOPPR_User& user)
+{
+    TTOVTORGPR_User party;
+    party.ОКПО = user.ОКПО;
+    party.СтруктПодр = user.СтруктПодр;
+    party.ИнфДляУчаст = user.ИнфДляУчаст;
+    party.ИдСв.СвОрг.СвЮЛ = user.ИдСв.СвЮЛУч;
+    party.ИдСв.СвИП = user.ИдСв.СвИП;
+    party.Адрес = user.Адрес;
+    party.Контакт = user.Контакт;
+    party.БанкРекв = user.БанкРекв;
+    return party;
+}
+
+TTOVTORG_Signers SignerOf(const TPrimeDocForm& form)
+{
+    TTOVTORG_Signers signer;
+    signer.ОблПолн = quint8(std::max(form.powersIndex, 0) + 1);
+    signer.Статус = quint8(std::max(form.statusIndex, 0) + 1);
+    signer.ОснПолн = form.basisPerson;
+    signer.ОснПолнОрг = form.basisOrganization;
+    signer.ЮЛ.ИННЮЛ = form.seller.ИдСв.СвЮЛУч.ИННЮЛ;
+    signer.ЮЛ.НаимОрг = form.seller.ИдСв.СвЮЛУч.НаимОрг;
+    signer.ЮЛ.Должн = form.SenderUserStatus;
+    signer.ЮЛ.ИныеСвед = form.Signer_OtherInfo.trimmed();
+    signer.ЮЛ.ФИО = {form.SenderFamily, form.SenderFirstName, form.SenderSecondName};
+    return signer;
+}
+
+// The parts of the header both titles share.
+struct CommonHeader
+{
+    QString ИдФайл, ВерсФорм, ВерсПрог, date, time;
+};
+
+CommonHeader Header(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix)
+{
+    const QDateTime now = env.now();
+    CommonHeader h;
+    h.ВерсФорм = CreatedFormVersion(now.date());
+    h.ВерсПрог = env.programFileName + u' ' + env.programVersion;
+    h.ИдФайл = prefix + form.ID_Recipient + u'_' + form.ID_Sender + u'_' + now.toString(u"yyyyMMdd"_s) + u'_'
+        + env.newGuid();
+    h.date = now.toString(u"dd.MM.yyyy"_s);
+    h.time = now.toString(u"hh.mm.ss"_s);
+    return h;
+}
+
+const TEDO_Operator kOperator {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+
+// The document's hand-over; the attachments follow it.
+bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& file,
+    const QString& fileId, const QString& author, const QString& recipient, int type, TPrimeDocHanded& handed)
+{
+    TCF1Document d;
+    d.FileAddress = file;
+    d.FileGUID = GuidOfFileId(fileId);
+    d.FileName = fileId + u".xml"_s;
+    d.PrimeDocType = type;
+    d.RequestSig = 1;
+    d.IdAuthor = author;
+    d.IdRecipient = recipient;
+    d.ParentType = form.ParentTypeDoc;
+    d.ParentGUID = form.ParentGUIDDoc.trimmed();
+    QString error, cf1;
+    if (!env.handOver(d, error, cf1)) {
+        env.log(u"Ошибка при отправке документа: "_s + error);
+        env.warningBox(error);
+        return false;
+    }
+    env.notify(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 5);
+    handed = {file, d.FileGUID, type, author, recipient};
+    return true;
+}
+
+} // namespace
+
+QStringList TorgContentOperations()
+{
+    return {u"Перечисленные в документе ценности переданы"_s, u"Содержание операции - ваш вариант"_s};
+}
+
+QStringList PrimeDocPowers()
+{
+    return {u"лицо, совершившее сделку, операцию"_s,
+        u"лицо, совершившее сделку, операцию и ответственное за ее оформление"_s,
+        u"лицо, ответственное за оформление свершившегося события "_s};
+}
+
+bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
+{
+    const auto fail = [&](const QString& text, const QString& name) {
+        error = text;
+        if (field)
+            *field = name;
+        return false;
+    };
+    error.clear();
+    if (form.Doc_number.trimmed().isEmpty())
+        return fail(u"Укажите № документа"_s, u"Doc_number"_s);
+    if (!form.Doc_date.isValid())
+        return fail(u"Укажите дату документа"_s, u"Doc_date"_s);
+    if (form.chk_Doc_changes) {
+        bool ok = false;
+        const int number = form.Doc_number_correct.trimmed().toInt(&ok);
+        if (!ok || number < 1 || number > 999)
+            return fail(u"Укажите правильный номер исправленного документа"_s, u"Doc_number_correct"_s);
+    }
+    if (form.ID_Sender.isEmpty())
+        return fail(u"Не указан Отправитель"_s, u"ID_Sender"_s);
+    if (form.ID_Recipient.isEmpty())
+        return fail(u"Не указан Покупатель"_s, u"ID_Recipient"_s);
+    if (form.rows.empty())
+        return fail(u"Не заполнена табличная часть документа"_s, u"DBGridEh_Invoice"_s);
+    // Both IDs become part of the file name.
+    for (const QString& id : {form.ID_Sender, form.ID_Recipient}) {
+        if (!IsValidParticipantId(id))
+            return fail(u"Недопустимый идентификатор участника: "_s + id, u"ID_Recipient"_s);
+    }
+    // The parent travels in the hand-over packet: none, or a GUID in its one form.
+    const QString parent = form.ParentGUIDDoc.trimmed();
+    if (!parent.isEmpty() && !IsValidGuid(parent))
+        return fail(u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, u"ParentGUIDDoc"_s);
+    return true;
+}
+
+void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
+{
+    rec = TTOVTORGPR {};
+    const CommonHeader h = Header(env, form, u"DP_TOVTORGPR_"_s);
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсФорм = h.ВерсФорм;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ИдОтпр = form.ID_Sender;
+    rec.ИдПол = form.ID_Recipient;
+    rec.СвОЭДОтпр = kOperator;
+    rec.КНД = u"1175010"_s;
+    rec.ДатаИнфПр = h.date;
+    rec.ВремИнфПр = h.time;
+    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
+    rec.ОснДоверОргСост = form.basisOrganization;
+
+    TInformationSellerExceptInformationAssortment& doc = rec.СвДокПТПрКроме.СвДокПТПр;
+    doc.НаимДок = {u"Документ о передаче товара при торговых операциях"_s, u"Товарная накладная"_s};
+    doc.ИдентДок = {form.Doc_number, Dmy(form.Doc_date)};
+    if (form.chk_Doc_changes)
+        doc.ИспрДокПТ = {form.Doc_number_correct.trimmed(), Dmy(form.Doc_date_correct)};
+    doc.ДенИзм = {u"643"_s, u"Российский рубль"_s, QString()};
+    doc.СодФХЖ1.ГрузОтпр = PartyOf(form.shipper);
+    doc.СодФХЖ1.ГрузПолуч = PartyOf(form.consignee);
+    doc.СодФХЖ1.Продавец = PartyOf(form.seller);
+    doc.СодФХЖ1.Покупатель = PartyOf(form.buyer);
+    doc.СодФХЖ1.Основание.push_back({u"-"_s, {}, {}, {}});
+
+    TContentFactEconomicLife2& goods = rec.СвДокПТПрКроме.СодФХЖ2;
+    ExactDecimal without, tax, with;
+    int position = 0;
+    for (const TPrimeDocRow& row : form.rows) {
+        TTOVTORG_InfoItem item;
+        item.НомТов = QString::number(++position);
+        item.НаимТов = row.name;
+        item.КодТов = row.CodeProduct;
+        item.НаимЕдИзм = row.okei_name.trimmed();
+        item.ОКЕИ_Тов = QString::number(row.okei_id);
+        item.Место = u"0"_s;
+        item.НеттоПередано = Rounded(row.count);
+        item.Цена = Rounded(row.price);
+        const TVatAmounts vat
+            = VatAmounts(ExactDecimal::ParseOrZero(row.price) * ExactDecimal::ParseOrZero(row.count), row.nds);
+        item.СтБезНДС = vat.withoutTax;
+        item.НалСт = vat.rate;
+        item.СтУчНДС = vat.withTax;
+        item.СумНДС = vat.tax;
+        without += ExactDecimal::ParseOrZero(item.СтБезНДС);
+        tax += ExactDecimal::ParseOrZero(item.СумНДС);
+        with += ExactDecimal::ParseOrZero(item.СтУчНДС);
+        goods.СвТов.push_back(item);
+    }
+    goods.Всего.СтБезНДСВс = without.Text();
+    goods.Всего.СумНДСВс = tax.Text();
+    goods.Всего.СтУчНДСВс = with.Text();
+
+    rec.СодФХЖ3.СодОпер = form.ContentOperation;
+    if (form.CargoReleaseDate != form.Doc_date)
+        rec.СодФХЖ3.ДатаОтпуск = Dmy(form.CargoReleaseDate);
+    rec.Подписант.push_back(SignerOf(form));
+}
+
+void Create_REZRUISP(const TCreationEnvironment& env, const TPrimeDocForm& form, TREZRUISP& rec)
+{
+    rec = TREZRUISP {};
+    const CommonHeader h = Header(env, form, u"DP_REZRUISP_"_s);
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсФорм = h.ВерсФорм;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ИдОтпр = form.ID_Sender;
+    rec.ИдПол = form.ID_Recipient;
+    rec.СвОЭДОтпр = kOperator;
+    rec.КНД = u"1175012"_s;
+    rec.ДатаИнфИсп = h.date;
+    rec.ВремИнфИсп = h.time;
+    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
+
+    TREZRUISPDocument& doc = rec.СвДокПРУ;
+    doc.НаимДок = {u"Документ о передаче результатов работ (Документ об оказании услуг)"_s,
+        u"Акт о передаче результатов работ (Акт об оказании услуг)"_s};
+    doc.ИдентДок = {form.Doc_number, Dmy(form.Doc_date)};
+    if (form.chk_Doc_changes)
+        doc.ИспрДокПРУ = {form.Doc_number_correct.trimmed(), Dmy(form.Doc_date_correct)};
+    doc.ДенИзм = {u"643"_s, u"Российский рубль"_s, QString()};
+    doc.СодФХЖ1.ЗагСодОпер = u"Мы, нижеподписавшиеся, представитель ИСПОЛНИТЕЛЯ, с одной стороны и представитель "
+                             "ЗАКАЗЧИКА с другой стороны, составили настоящий акт в том, что ИСПОЛНИТЕЛЬ выполнил, а "
+                             "ЗАКАЗЧИК принял следующие работы"_s;
+    doc.СодФХЖ1.Исполнитель = PartyOf(form.seller);
+    doc.СодФХЖ1.Заказчик = PartyOf(form.buyer);
+    SetTableItems_REZRUISP(form.rows, doc.СодФХЖ1.ОписРабот);
+    rec.СодФХЖ2.СодОпер = u"Результаты работ переданы (услуги оказаны)"_s;
+    rec.СодФХЖ2.ДатаПер = h.date;
+    rec.Подписант.push_back(SignerOf(form));
+}
+
+TActBasis DefaultActBasis(const QDate& today)
+{
+    TActBasis basis;
+    basis.rows.push_back({u"-"_s, QString(), QDate(), u" "_s});
+    basis.ContentOperation = u"Результаты работ переданы (услуги оказаны)"_s;
+    basis.DT = today;
+    return basis;
+}
+
+bool Create_BasisForShipmentGoods2TREZRUISP(
+    const TActBasisDialog& dialog, const QDate& today, TREZRUISP& rec, QString& error)
+{
+    error = u"Пользователь отказался заполнять сведения"_s;
+    TActBasis basis = DefaultActBasis(today);
+    if (!dialog || !dialog(rec.СвДокПРУ.НаимДок.НаимДокОпр, rec.СвДокПРУ.СодФХЖ1.ЗагСодОпер, basis))
+        return false;
+    if (basis.rows.empty()) {
+        error = u"Не указан документ-основание (дата\\номер\\название)"_s;
+        return false;
+    }
+    TREZRUISPContentFactEconomicLife& fact = rec.СвДокПРУ.СодФХЖ1;
+    fact.Основание.clear();
+    for (const TActBasisRow& row : basis.rows)
+        fact.Основание.push_back({row.Name, row.DocNumber, Dmy(row.DocDate), row.Info.isEmpty() ? u" "_s : row.Info});
+    fact.ИдГосКон = basis.IdGosContract;
+    fact.ВидОперации = basis.TypeOperation;
+    rec.СодФХЖ2.СодОпер = basis.ContentOperation;
+    rec.СодФХЖ2.ДатаПер = Dmy(basis.DT);
+    error.clear();
+    return true;
+}
+
+void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<TDescriptionWorkPerformed>& works)
+{
+    works.clear();
+    ExactDecimal without, tax, with;
+    const TPrimeDocRow* previous = nullptr;
+    for (const TPrimeDocRow& row : rows) {
+        if (!previous || row.DT1 != previous->DT1 || row.DT2 != previous->DT2) {
+            works.emplace_back();
+            without = tax = with = ExactDecimal();
+        }
+        previous = &row;
+        TDescriptionWorkPerformed& block = works.back();
+        TREZRUISP_Work work;
+        work.Номер = QString::number(block.Работа.size() + 1);
+        work.НаимРабот = row.name;
+        work.ОКЕИ = QString::number(row.okei_id);
+        work.НаимЕдИзм = row.okei_name.trimmed();
+        work.Цена = Rounded(row.price);
+        work.Количество = QString(row.count).replace(u',', u'.');
+        const TVatAmounts vat
+            = VatAmounts(ExactDecimal::ParseOrZero(row.price) * ExactDecimal::ParseOrZero(row.count), row.nds);
+        work.СтоимБезНДС = vat.withoutTax;
+        work.НалСт = vat.rate;
+        work.СтоимУчНДС = vat.withTax;
+        work.СумНДС = vat.tax;
+        work.Описание = row.Description.isEmpty() ? u" "_s : row.Description;
+        work.КоррСчДебет = row.OffsettingEntryDebit;
+        work.КоррСчКредит = row.OffsettingEntryCredit;
+        block.Работа.push_back(work);
+        block.КонРабот = Dmy(row.DT2);
+        block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? Dmy(row.DT1) : QString();
+        without += ExactDecimal::ParseOrZero(work.СтоимБезНДС);
+        tax += ExactDecimal::ParseOrZero(work.СумНДС);
+        with += ExactDecimal::ParseOrZero(work.СтоимУчНДС);
+        block.СтБезНДСИт = without.Text();
+        block.СумНДСИт = tax.Text();
+        block.СтУчНДСИт = with.Text();
+    }
+}
+
+bool TOVTORGPR_Create(const TCreationEnvironment& env, const TPrimeDocForm& form, TPrimeDocHanded& handed)
+{
+    TTOVTORGPR rec;
+    Create_TOVTORGPR(env, form, rec);
+    // Created files wait in the per-run folder, which goes at exit.
+    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    QString error;
+    QStringList log;
+    const bool saved = TOVTORGPR_Save(file, rec, error, &log);
+    const QString fileId = rec.ИдФайл;
+    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
+    TOVTORGPR_Free(rec);
+    if (!saved) {
+        env.log(u"TOVTORGPR.Create "_s + log.join(u"\r\n"_s));
+        env.notify(u"Создание тов.накладной"_s, error, 30);
+        return false;
+    }
+    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
+    (void)FindXSD(file, xsd);
+    if (!Check_XML(file, xsd, error)) {
+        env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Ошибка в XML: "_s + error);
+        env.messageWindow(u"Проверка тов.накладной - выявлена ошибка:\r\n"_s + error);
+        env.log(u"Содержимое файла: "_s + Get_Text(file));
+        return false;
+    }
+    env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Успешно проверен по схеме: "_s + xsd);
+    env.notify(u"Проверка тов.накладной"_s, u"Успешно проверен документ"_s, 5);
+    return HandOverDocument(env, form, file, fileId, author, recipient, Get_PrimeDocType(file, 0), handed);
+}
+
+bool REZRUISP_Create(
+    const TCreationEnvironment& env, const TPrimeDocForm& form, const TActBasisDialog& dialog, TPrimeDocHanded& handed)
+{
+    TREZRUISP rec;
+    Create_REZRUISP(env, form, rec);
+    QString error;
+    if (!Create_BasisForShipmentGoods2TREZRUISP(dialog, env.now().date(), rec, error)) {
+        env.messageWindow(u"Создание АКТ-а\r\n"_s + error);
+        return false;
+    }
+    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    QStringList log;
+    const bool saved = REZRUISP_Save(file, rec, error, &log);
+    const QString fileId = rec.ИдФайл;
+    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
+    REZRUISP_Free(rec);
+    if (!saved) {
+        env.log(u"Ошибка при сохранении файла: "_s + error + u"\r\n"_s + log.join(u"\r\n"_s));
+        env.messageWindow(u"Создание АКТ-а\r\nОшибка при сохранении файла: \r\n"_s + error);
+        return false;
+    }
+    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
+    (void)FindXSD(file, xsd);
+    if (!Check_XML(file, xsd, error)) {
+        env.log(u"АКТ. Файл исполнителя: "_s + file);
+        env.log(u"АКТ. Файл исполнителя. Ошибка: "_s + error);
+        env.messageWindow(u"Проверка формата документа:\r\n"_s + error);
+        return false;
+    }
+    return HandOverDocument(env, form, file, fileId, author, recipient, 33, handed);
+}
+
+// ---- attachments ----------------------------------------------------------------------------------
+
+TAttachmentSender::TAttachmentSender(const TCreationEnvironment& env, QObject* parent)
+    : QObject(parent)
+    , m_env(env)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(kPauseMs);
+    connect(m_timer, &QTimer::timeout, this, &TAttachmentSender::Next);
+}
+
+void TAttachmentSender::Start(const TPrimeDocHanded& document, const QStringList& files)
+{
+    if (m_running)
+        return;
+    if (document.guid != m_document.guid)
+        m_sent.clear();
+    m_document = document;
+    m_queue.clear();
+    for (const QString& file : files) {
+        if (!m_sent.contains(file))
+            m_queue << file;
+    }
+    m_running = true;
+    if (m_queue.isEmpty()) {
+        // Nothing follows the document: its own hand-over was the last.
+        QTimer::singleShot(0, this, [this] { End(true); });
+        return;
+    }
+    m_timer->start();
+}
+
+void TAttachmentSender::Next()
+{
+    const QString file = m_queue.takeFirst();
+    TCF1Document d;
+    d.FileAddress = file;
+    d.FileGUID = m_env.newGuid();
+    d.FileName = QFileInfo(file).fileName();
+    d.PrimeDocType = DocKinds::InformalFile;
+    d.RequestSig = 1;
+    d.IdAuthor = m_document.author;
+    d.IdRecipient = m_document.recipient;
+    d.ParentType = m_document.type;
+    d.ParentGUID = m_document.guid;
+    QString error, cf1;
+    const bool ok = m_env.handOver(d, error, cf1);
+    if (ok) {
+        m_sent.insert(file);
+    } else {
+        m_env.warningBox(
+            u"При отправке файла: \r\n"_s + file + u"\r\n"_s + u"произошла ошибка: "_s + u"\r\n"_s + error);
+        if (!m_queue.isEmpty() && m_env.confirm(u"Прервать отправку документов?"_s)) {
+            End(false);
+            return;
+        }
+    }
+    if (m_queue.isEmpty()) {
+        End(ok);
+        return;
+    }
+    m_timer->start();
+}
+
+void TAttachmentSender::End(bool lastSucceeded)
+{
+    m_running = false;
+    m_queue.clear();
+    emit finished(lastSucceeded);
+}

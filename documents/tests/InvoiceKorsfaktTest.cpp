@@ -1,0 +1,385 @@
+#include "InvoiceKorsfakt.h"
+
+#include "TempHome.h"
+#include "Unit_FS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSource = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+const QString kSourceGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
+const QString kGuid = u"11111111-2222-4333-8444-555555555555"_s;
+
+TKorsfaktRow Row(const QString& count1, const QString& count2, const QString& price, const QString& rate,
+    const QString& without, const QString& tax, const QString& with)
+{
+    TKorsfaktRow r;
+    r.count1 = count1;
+    r.count2 = count2;
+    r.price1 = r.price2 = price;
+    r.nds1 = r.nds2 = rate;
+    r.summa_without_nds.v1 = without;
+    r.summa_nds.v1 = tax;
+    r.summa_product_with_nds.v1 = with;
+    r.excise.v1 = r.excise.v2 = u"без акциза"_s;
+    return r;
+}
+
+// The writer puts amounts in its money form ("13300.00"): both sides compared by their values.
+void SameAmountForm(TKORSCHFDOPPR& rec)
+{
+    const auto value = [](QString& text) {
+        if (const auto d = ExactDecimal::Parse(text))
+            text = d->Text();
+    };
+    for (TKORSCHFDOPPR_Item& item : rec.ТаблКСчФ.СведТов) {
+        for (XString* x : {&item.КолТов, &item.ЦенаТов}) {
+            value(x->До);
+            value(x->После);
+        }
+        for (XString3* x : {&item.СтТовБезНДС, &item.Акциз, &item.СумНал, &item.СтТовУчНал}) {
+            for (QString* t : {&x->До, &x->После, &x->Ум, &x->Увел})
+                value(*t);
+        }
+    }
+    for (TSumDelta* sum : {&rec.ТаблКСчФ.ВсегоУвел, &rec.ТаблКСчФ.ВсегоУм}) {
+        for (QString* t : {&sum->СтТовУчНалВсего, &sum->СтТовБезНДСВсего, &sum->СумНал})
+            value(*t);
+    }
+}
+
+} // namespace
+
+TEST(KorsfaktRefresh, AfterValuesAndDifferences)
+{
+    const struct
+    {
+        TKorsfaktRow row;
+        QString without, tax, with; // after-values
+        QString m, p; // differences of the amount with tax
+        QString taxM, taxP;
+    } cases[] = {
+        // 10 → 8 at 100 and 20%: 200, 40 and 240 less.
+        {Row(u"10"_s, u"8"_s, u"100"_s, u"20%"_s, u"1000"_s, u"200"_s, u"1200"_s), u"800"_s, u"160"_s, u"960"_s,
+            u"240"_s, QString(), u"40"_s, QString()},
+        // Nothing changed: "0" in every decrease, nothing in the increases.
+        {Row(u"3"_s, u"3"_s, u"12,5"_s, u"20%"_s, u"37.50"_s, u"7.50"_s, u"45.00"_s), u"37.5"_s, u"7.5"_s, u"45"_s,
+            u"0"_s, QString(), u"0"_s, QString()},
+        // Growth goes into the increases.
+        {Row(u"1"_s, u"2"_s, u"50"_s, u"10%"_s, u"50"_s, u"5"_s, u"55"_s), u"100"_s, u"10"_s, u"110"_s, QString(),
+            u"55"_s, QString(), u"5"_s},
+        // r × q × p exactly, rounded once: 11 × 10/110 is 1, where a rate rounded first gives 0.99.
+        {Row(u"1"_s, u"1"_s, u"11"_s, u"10/110"_s, u"11"_s, u"1"_s, u"12"_s), u"11"_s, u"1"_s, u"12"_s, u"0"_s,
+            QString(), u"0"_s, QString()},
+        {Row(u"3"_s, u"3"_s, u"1.9666"_s, u"18/118"_s, u""_s, u""_s, u""_s), u"5.9"_s, u"0.9"_s, u"6.8"_s, QString(),
+            u"6.8"_s, QString(), u"0.9"_s},
+        // An untaxed rate gives no tax; unreadable numbers count as 0.
+        {Row(u"2"_s, u"x"_s, u"10"_s, u"без НДС"_s, u"20"_s, u"без НДС"_s, u"20"_s), u"0"_s, u"0"_s, u"0"_s, u"20"_s,
+            QString(), u"0"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        TKorsfaktRow row = c.row;
+        RefreshKorsfaktRow(row);
+        SCOPED_TRACE(qPrintable(row.count2 + u" × "_s + row.price2 + u" "_s + row.nds2));
+        EXPECT_EQ(row.summa_without_nds.v2, c.without);
+        EXPECT_EQ(row.summa_nds.v2, c.tax);
+        EXPECT_EQ(row.summa_product_with_nds.v2, c.with);
+        EXPECT_EQ(row.summa_product_with_nds.m, c.m);
+        EXPECT_EQ(row.summa_product_with_nds.p, c.p);
+        EXPECT_EQ(row.summa_nds.m, c.taxM);
+        EXPECT_EQ(row.summa_nds.p, c.taxP);
+        EXPECT_EQ(row.excise.m, u"0"_s) << "an unchanged excise text is an equal pair";
+        EXPECT_TRUE(row.excise.p.isEmpty());
+    }
+}
+
+TEST(KorsfaktCheck, RefusesInTheFormsOrder)
+{
+    TKorsfaktForm valid;
+    valid.ParentDoc_GUID = u" "_s + kSourceGuid.toLower() + u" "_s;
+    valid.SID_Sender = u"2VQ1001"_s;
+    valid.SID_Recipient = u"2VQ2002"_s;
+    valid.KORSFAKT_Number = u"К-1"_s;
+    valid.KORSFAKT_DT = QDate(2019, 7, 18);
+    valid.basis.emplace_back();
+    TKorsfaktCheck failure;
+    ASSERT_TRUE(CheckKorsfaktForm(valid, failure)) << qPrintable(failure.text);
+
+    const struct
+    {
+        std::function<void(TKorsfaktForm&)> change;
+        QString text;
+        QString field;
+    } cases[] = {
+        {[](TKorsfaktForm& f) { f.ParentDoc_GUID = u"  "_s; }, u"Укажите GUID исходного документа"_s,
+            u"edtParentDoc_GUID"_s},
+        {[](TKorsfaktForm& f) { f.ParentDoc_GUID = u"1B2C3D4E-5F60-4172-8394"_s; },
+            u"Укажите GUID исходного документа"_s, u"edtParentDoc_GUID"_s},
+        {[](TKorsfaktForm& f) { f.SID_Recipient = u"../2VQ"_s; },
+            u"Недопустимый идентификатор участника в исходном документе: ../2VQ"_s, u"SID_Recipient"_s},
+        {[](TKorsfaktForm& f) { f.KORSFAKT_Number = u" "_s; }, u"Укажите номер корректировочного счета-фактуры"_s,
+            u"KORSFAKT_Number"_s},
+        {[](TKorsfaktForm& f) { f.KORSFAKT_DT = {}; }, u"Укажите дату корректировочного счета-фактуры"_s,
+            u"KORSFAKT_DT"_s},
+        {[](TKorsfaktForm& f) { f.INV_NumberChange = 1; }, u"Укажите дату испраления счета-фактуры № 1"_s,
+            u"INV_DateChange"_s},
+        {[](TKorsfaktForm& f) { f.KORSFAKT_ChangeNumber = 2; }, u"Укажите дату исправления кор.счета-фактуры"_s,
+            u"KORSFAKT_ChangeDT"_s},
+        {[](TKorsfaktForm& f) { f.basis.clear(); }, u"Укажите в таблице документ-основание корректировки"_s,
+            u"BasisAdjustments"_s},
+    };
+    for (const auto& c : cases) {
+        TKorsfaktForm form = valid;
+        c.change(form);
+        EXPECT_FALSE(CheckKorsfaktForm(form, failure)) << qPrintable(c.text);
+        EXPECT_EQ(failure.text, c.text);
+        EXPECT_EQ(failure.field, c.field);
+    }
+}
+
+// A program folder with the correction schema, a profile of the sender, a fixed clock and GUID, and every
+// message recorded.
+class Korsfakt : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_NEEDS_SHARED_DATA();
+        home.copyShared(
+            u"fns/xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s);
+        QDir().mkpath(home.path(u"tmp/run"_s));
+        source = home.path(kSource);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + kSource, source));
+        env.profile = [this](const QString& id, TUserProfile& p, QString& error) {
+            if (id != u"2VQ1001"_s) {
+                error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
+                return false;
+            }
+            p = {u"Иванов"_s, u"Алексей"_s, u"Викторович"_s, u"Генеральный директор"_s, u"ООО \"Северная Звезда\""_s,
+                u"7701234567"_s, u"770101001"_s};
+            return true;
+        };
+        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+            handed << d;
+            error = handOverError;
+            return handOverError.isEmpty();
+        };
+        env.tempDir = home.path(u"tmp/run/"_s);
+        env.xsdDir = home.path(u"xsd/"_s);
+        env.now = [this] { return now; };
+        env.newGuid = [] { return kGuid; };
+        env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
+        env.log = [this](const QString& line) { log << line; };
+        env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
+        env.errorBox = [this](const QString& text) { said << u"error|"_s + text; };
+        env.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
+        env.preview = [this](const QString& file, TDocument& d, QString&) {
+            previewed << file;
+            EXPECT_EQ(d.LocalDraft, u"1"_s);
+            return true;
+        };
+        env.openAssociated = [this](const QString& file) { said << u"open|"_s + file; };
+        env.programVersion = u"1.0.0.7"_s;
+    }
+
+    // The source with a change of its text.
+    void ChangeSource(const QString& from, const QString& to)
+    {
+        QString text = Get_Text(source);
+        text.replace(QRegularExpression(from), to);
+        QString error;
+        ASSERT_TRUE(Save_Text(text, source, error)) << qPrintable(error);
+    }
+
+    // Reads the source and fills what the user would. The correction schema of 2016 knows no 20% rate, so
+    // the source's rows are taken at 18%.
+    void Fill()
+    {
+        ChangeSource(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s);
+        QString error;
+        ASSERT_TRUE(ReadFileInvoice(env, source, 21, record, form, error)) << qPrintable(error);
+        form.KORSFAKT_Number = u"К-15"_s;
+        form.KORSFAKT_DT = QDate(2019, 7, 18);
+        form.basis.push_back({u"Соглашение"_s, QDate(2019, 7, 1), u"С-3"_s, u"о скидке"_s});
+        ASSERT_EQ(form.rows.size(), 3u);
+        form.rows[0].count2 = u"38"_s;
+    }
+
+    TempHome home;
+    QString source;
+    TCreationEnvironment env;
+    TSCHFDOPPR record;
+    TKorsfaktForm form;
+    QDateTime now {QDate(2019, 7, 18), QTime(9, 30, 5)};
+    QList<TCF1Document> handed;
+    QString handOverError;
+    QStringList said, log, previewed;
+};
+
+TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
+{
+    Fill();
+    EXPECT_EQ(form.ParentDocType, 21);
+    EXPECT_EQ(form.ParentDoc_GUID, kSourceGuid);
+    EXPECT_EQ(form.INV_Number, u"УТ-0157"_s);
+    EXPECT_EQ(form.INV_Date, QDate(2024, 3, 15));
+    EXPECT_EQ(form.SID_Sender, u"2VQ1001"_s);
+    EXPECT_EQ(form.Signer_UserStatus, u"Генеральный директор"_s);
+    EXPECT_EQ(form.vendor.inn, u"7701234567"_s);
+    EXPECT_EQ(form.vendor.city, u"Москва"_s);
+    EXPECT_EQ(form.customer.organization, u"ООО \"Лесная Поляна\""_s);
+    EXPECT_EQ(form.customer.street, u"Институтский пер."_s);
+    const TKorsfaktRow& r = form.rows[1];
+    EXPECT_EQ(r.id, 2);
+    EXPECT_EQ(r.okei_id2, u"796"_s);
+    EXPECT_EQ(r.summa_nds.v1, u"2940.00"_s);
+    EXPECT_EQ(r.excise.v2, u"без акциза"_s);
+    EXPECT_TRUE(r.summa_nds.m.isEmpty() && r.summa_nds.p.isEmpty());
+
+    // A sender not in the profile: told, and the window keeps only its header.
+    ChangeSource(u"ИдОтпр=\"2VQ1001\""_s, u"ИдОтпр=\"2VQ1009\""_s);
+    TKorsfaktForm other;
+    QString error;
+    ASSERT_TRUE(ReadFileInvoice(env, source, 21, record, other, error));
+    EXPECT_TRUE(other.rows.empty());
+    EXPECT_EQ(other.INV_Number, u"УТ-0157"_s);
+    EXPECT_EQ(said, QStringList {u"Чтение профиля|Не найдена информация в профиле пользователя ЭДО [2VQ1009]"_s});
+
+    EXPECT_FALSE(ReadFileInvoice(env, home.path(u"missing.xml"_s), 21, record, other, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Korsfakt, PreviewThenSchemaCheckAndNothingHandedOver)
+{
+    Fill();
+    const TKorsfaktResult result = CreateKorsfakt(env, form, record, false);
+    ASSERT_EQ(result.outcome, TKorsfaktOutcome::Previewed) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+    const QString id = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20190718_"_s + kGuid;
+    EXPECT_EQ(result.file, env.tempDir + id + u".xml"_s);
+    EXPECT_EQ(previewed, QStringList {result.file});
+    EXPECT_TRUE(handed.isEmpty());
+
+    // The file reads back as it was built.
+    TKORSCHFDOPPR expected, back;
+    QString fileName, error;
+    ASSERT_TRUE(Build_KORSCHFDOPPR(env, form, record, expected, fileName, error));
+    ASSERT_TRUE(KORSCHFDOPPR_Read(result.file, back, error)) << qPrintable(error);
+    SameAmountForm(back);
+    SameAmountForm(expected);
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(back.ИдФайл, id);
+    EXPECT_EQ(back.ВерсФорм, u"5.01"_s);
+    EXPECT_EQ(back.ВерсПрог, u"Quillvane.Exchange 1.0.0.7"_s);
+    EXPECT_EQ(back.Функция, u"КСЧФДИС"_s);
+    EXPECT_EQ(back.ДатаИнфПр, u"18.07.2019"_s);
+    EXPECT_EQ(back.ВремИнфПр, u"09.30.05"_s);
+    EXPECT_EQ(back.СодФХЖ3.ПередатДокум, u" "_s);
+    // 40 → 38 at 350 and now 18% (the source's amounts are those of 20%): 13300 and 2394 after.
+    const TKORSCHFDOPPR_Item& first = back.ТаблКСчФ.СведТов.front();
+    EXPECT_EQ(first.СтТовБезНДС.После, u"13300"_s);
+    EXPECT_EQ(first.СумНал.После, u"2394"_s);
+    EXPECT_EQ(first.СтТовУчНал.Ум, u"1106"_s);
+    // The other two rows lose only the tax difference: 294 and 30.
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего, u"1430"_s);
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СумНал, u"730"_s);
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СтТовБезНДСВсего, u"700"_s);
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУвел.СтТовБезНДСВсего, u"0"_s);
+    ASSERT_EQ(back.Подписант.size(), 1u);
+    EXPECT_EQ(back.Подписант.front().ОблПолн, 3);
+    EXPECT_EQ(back.Подписант.front().ЮЛ.ФИО.Фамилия, u"Иванов"_s);
+}
+
+TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
+{
+    Fill();
+    form.ParentDoc_GUID = kSourceGuid.toLower();
+    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+        << qPrintable(said.join(u'\n'));
+    EXPECT_TRUE(previewed.isEmpty());
+    ASSERT_EQ(handed.size(), 1);
+    const TCF1Document& d = handed.first();
+    EXPECT_EQ(d.PrimeDocType, 26);
+    EXPECT_EQ(d.RequestSig, 0);
+    EXPECT_EQ(d.FileGUID, kGuid);
+    EXPECT_EQ(d.IdAuthor, u"2VQ1001"_s);
+    EXPECT_EQ(d.IdRecipient, u"2VQ2002"_s);
+    EXPECT_EQ(d.ParentType, 21);
+    EXPECT_EQ(d.ParentGUID, kSourceGuid);
+    EXPECT_EQ(said.last(), u"Документ № К-15 отправлен в Quillvane.АРМ|"_s);
+
+    handOverError = u"Нет папки обмена"_s;
+    EXPECT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Failed);
+    EXPECT_EQ(said.last(), u"warning|Нет папки обмена"_s);
+    EXPECT_EQ(log.last(), u"Ошибка при отправке: Нет папки обмена"_s);
+}
+
+TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
+{
+    now = QDateTime(QDate(2019, 7, 19), QTime(9, 0));
+    Fill();
+    const TKorsfaktResult result = CreateKorsfakt(env, form, record, true);
+    EXPECT_EQ(result.outcome, TKorsfaktOutcome::Failed);
+    TKORSCHFDOPPR back;
+    QString error;
+    ASSERT_TRUE(KORSCHFDOPPR_Read(result.file, back, error));
+    EXPECT_EQ(back.ВерсФорм, u"5.02"_s);
+    ASSERT_GE(said.size(), 2);
+    EXPECT_TRUE(said[said.size() - 2].startsWith(u"message|Проверка формата: \r\n"_s)) << qPrintable(said.join(u'\n'));
+    EXPECT_EQ(said.last(), u"open|"_s + result.file);
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)
+{
+    ChangeSource(u"Функция=\"СЧФДОП\""_s, u"Функция=\"ДОП\""_s);
+    Fill();
+    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+        << qPrintable(said.join(u'\n'));
+    EXPECT_EQ(handed.last().PrimeDocType, 28);
+    TKORSCHFDOPPR back;
+    QString error;
+    ASSERT_TRUE(KORSCHFDOPPR_Read(handed.last().FileAddress, back, error));
+    EXPECT_EQ(back.Функция, u"ДИС"_s);
+    EXPECT_EQ(back.ПоФактХЖ, back.НаимДокОпр);
+    EXPECT_TRUE(back.ПоФактХЖ.startsWith(u"Документ об изменении стоимости"_s));
+
+    // A source without a signer leaves nobody to sign: refused before anything is written.
+    record.Подписант.clear();
+    said.clear();
+    const TKorsfaktResult refused = CreateKorsfakt(env, form, record, true);
+    EXPECT_EQ(refused.outcome, TKorsfaktOutcome::Failed);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().startsWith(u"error|В исходном документе нет сведений о подписанте"_s));
+    EXPECT_EQ(handed.size(), 1);
+
+    // A check failure is a notification and nothing else.
+    said.clear();
+    form.basis.clear();
+    EXPECT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Refused);
+    EXPECT_EQ(said, QStringList {u"Проверка корректности формы|Укажите в таблице документ-основание корректировки"_s});
+}
+
+TEST_F(Korsfakt, AnEntrepreneurBuyerIsCarried)
+{
+    // The buyer's block (the last СвЮЛУч of the file) becomes an entrepreneur's.
+    ChangeSource(u"(<СвПокуп>\\s*<ИдСв>\\s*)<СвЮЛУч[^>]*/>"_s,
+        u"\\1<СвИП ИННФЛ=\"500100732259\"><ФИО Фамилия=\"Петров\" Имя=\"Пётр\" Отчество=\"Петрович\"/></СвИП>"_s);
+    Fill();
+    EXPECT_EQ(form.customer.organization, u"ИП Петров Пётр Петрович"_s);
+    EXPECT_EQ(form.customer.inn, u"500100732259"_s);
+    const TKorsfaktResult result = CreateKorsfakt(env, form, record, false);
+    ASSERT_EQ(result.outcome, TKorsfaktOutcome::Previewed) << qPrintable(said.join(u'\n'));
+    TKORSCHFDOPPR back;
+    QString error;
+    ASSERT_TRUE(KORSCHFDOPPR_Read(result.file, back, error));
+    EXPECT_EQ(back.СвКСчФ.СвПокуп.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+    EXPECT_EQ(back.СвКСчФ.СвПокуп.ИдСв.СвИП.ФИО.Фамилия, u"Петров"_s);
+    EXPECT_EQ(back.СвКСчФ.СвПокуп.Адрес.Улица, u"Институтский пер."_s);
+}

@@ -1,0 +1,386 @@
+#include "PrimeDocsCreate.h"
+
+#include "TempHome.h"
+#include "Unit_FS.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGuid = u"22222222-3333-4444-8555-666666666666"_s;
+
+TPrimeDocRow Goods(const QString& count, const QString& price, const QString& rate)
+{
+    TPrimeDocRow r;
+    r.name = u"Бумага"_s;
+    r.okei_id = 796;
+    r.okei_name = u" шт "_s;
+    r.count = count;
+    r.price = price;
+    r.nds = rate;
+    return r;
+}
+
+TSCHFDOPPR_User Party(const QString& name, const QString& inn, const QString& kpp)
+{
+    TSCHFDOPPR_User u;
+    u.ИдСв.СвЮЛУч = {name, inn, kpp};
+    u.Адрес.КодРегион = u"77"_s;
+    u.Адрес.Город = u"Москва"_s;
+    return u;
+}
+
+// A form that passes every check.
+TPrimeDocForm ValidForm()
+{
+    TPrimeDocForm f;
+    f.Doc_number = u"ТН-1"_s;
+    f.Doc_date = QDate(2019, 7, 18);
+    f.CargoReleaseDate = f.Doc_date;
+    f.ID_Sender = u"2VQ1001"_s;
+    f.ID_Recipient = u"2VQ2002"_s;
+    f.SenderFamily = u"Иванов"_s;
+    f.SenderFirstName = u"Алексей"_s;
+    f.SenderSecondName = u"Викторович"_s;
+    f.SenderUserStatus = u"Директор"_s;
+    f.basisPerson = u"Должностные обязанности"_s;
+    f.seller = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
+    f.buyer = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
+    f.shipper = f.seller;
+    f.consignee = f.buyer;
+    f.ContentOperation = TorgContentOperations().first();
+    f.rows = {Goods(u"1"_s, u"100"_s, u"20%"_s), Goods(u"1"_s, u"100"_s, u"20%"_s)};
+    return f;
+}
+
+} // namespace
+
+TEST(PrimeDocsCheckForm, RefusesInOrder)
+{
+    QString error, field;
+    ASSERT_TRUE(CheckForm(ValidForm(), error, &field)) << qPrintable(error);
+    const struct
+    {
+        std::function<void(TPrimeDocForm&)> change;
+        QString text; // empty: passes
+    } cases[] = {
+        {[](TPrimeDocForm& f) { f.Doc_number = u"  "_s; }, u"Укажите № документа"_s},
+        {[](TPrimeDocForm& f) { f.Doc_date = {}; }, u"Укажите дату документа"_s},
+        {[](TPrimeDocForm& f) { f.chk_Doc_changes = true, f.Doc_number_correct = u"1000"_s; },
+            u"Укажите правильный номер исправленного документа"_s},
+        {[](TPrimeDocForm& f) { f.chk_Doc_changes = true, f.Doc_number_correct = u"0"_s; },
+            u"Укажите правильный номер исправленного документа"_s},
+        {[](TPrimeDocForm& f) { f.chk_Doc_changes = true, f.Doc_number_correct = u"2а"_s; },
+            u"Укажите правильный номер исправленного документа"_s},
+        {[](TPrimeDocForm& f) { f.chk_Doc_changes = true, f.Doc_number_correct = u"999"_s; }, QString()},
+        // Unchecked, the correction number is not looked at.
+        {[](TPrimeDocForm& f) { f.Doc_number_correct = u"1000"_s; }, QString()},
+        {[](TPrimeDocForm& f) { f.ID_Sender.clear(); }, u"Не указан Отправитель"_s},
+        {[](TPrimeDocForm& f) { f.ID_Recipient.clear(); }, u"Не указан Покупатель"_s},
+        {[](TPrimeDocForm& f) { f.rows.clear(); }, u"Не заполнена табличная часть документа"_s},
+        {[](TPrimeDocForm& f) { f.ID_Recipient = u"2VQ/../x"_s; }, u"Недопустимый идентификатор участника: 2VQ/../x"_s},
+        {[](TPrimeDocForm& f) { f.ParentGUIDDoc = u"12345"_s; },
+            u"Укажите корректный GUID, на который ссылается создаваемый документ"_s},
+        {[](TPrimeDocForm& f) { f.ParentGUIDDoc = u" "_s + kGuid.toLower(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        TPrimeDocForm form = ValidForm();
+        c.change(form);
+        EXPECT_EQ(CheckForm(form, error), c.text.isEmpty()) << qPrintable(c.text);
+        EXPECT_EQ(error, c.text);
+    }
+}
+
+// A program folder with the two schemas, a fixed clock and GUID, a hand-over that fails on demand, and every
+// message recorded.
+class PrimeDocs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_NEEDS_SHARED_DATA();
+        for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
+            home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
+        QDir().mkpath(home.path(u"tmp/run"_s));
+        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+            handed << d;
+            if (failing.contains(QFileInfo(d.FileAddress).fileName())) {
+                error = u"Нет места на диске"_s;
+                return false;
+            }
+            return true;
+        };
+        env.tempDir = home.path(u"tmp/run/"_s);
+        env.xsdDir = home.path(u"xsd/"_s);
+        env.now = [this] { return now; };
+        env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
+        env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
+        env.log = [this](const QString& line) { log << line; };
+        env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
+        env.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
+        env.confirm = [this](const QString& text) {
+            said << u"confirm|"_s + text;
+            return stopAnswer;
+        };
+        env.programVersion = u"1.0.0.7"_s;
+        env.programFileName = u"quillvane-edo"_s;
+    }
+
+    QStringList Written() const { return QDir(env.tempDir).entryList(QDir::Files); }
+
+    TempHome home;
+    TCreationEnvironment env;
+    QDateTime now {QDate(2019, 7, 18), QTime(11, 5, 0)};
+    QStringList guids;
+    QStringList failing;
+    bool stopAnswer = false;
+    QList<TCF1Document> handed;
+    QStringList said, log;
+};
+
+TEST_F(PrimeDocs, TorgRowsAndTotalsAreExactDecimals)
+{
+    TPrimeDocForm form = ValidForm();
+    TTOVTORGPR rec;
+    Create_TOVTORGPR(env, form, rec);
+    const auto& goods = rec.СвДокПТПрКроме.СодФХЖ2;
+    ASSERT_EQ(goods.СвТов.size(), 2u);
+    const TTOVTORG_InfoItem& first = goods.СвТов.front();
+    EXPECT_EQ(first.СтБезНДС, u"100"_s);
+    EXPECT_EQ(first.СумНДС, u"20"_s);
+    EXPECT_EQ(first.СтУчНДС, u"120"_s);
+    EXPECT_EQ(first.НаимЕдИзм, u"шт"_s);
+    EXPECT_EQ(goods.Всего.СтБезНДСВс, u"200"_s);
+    EXPECT_EQ(goods.Всего.СумНДСВс, u"40"_s);
+    EXPECT_EQ(goods.Всего.СтУчНДСВс, u"240"_s);
+
+    const struct
+    {
+        TPrimeDocRow row;
+        QString rate, without, tax, with, netto, price;
+    } cases[] = {
+        {Goods(u"3"_s, u"0,1"_s, u"10%"_s), u"10%"_s, u"0.3"_s, u"0.03"_s, u"0.33"_s, u"3"_s, u"0.1"_s},
+        // The amount with tax and the tax are each rounded once from the unrounded amount.
+        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.59"_s, u"1.5"_s, u"0.33"_s},
+        {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.01"_s, u"1.01"_s},
+        {Goods(u"2"_s, u"5"_s, u"7%"_s), u"без НДС"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"0%"_s), u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
+    };
+    for (const auto& c : cases) {
+        form.rows = {c.row, c.row, c.row};
+        Create_TOVTORGPR(env, form, rec);
+        const TTOVTORG_InfoItem& item = rec.СвДокПТПрКроме.СодФХЖ2.СвТов.front();
+        SCOPED_TRACE(qPrintable(c.row.count + u" × "_s + c.row.price + u" "_s + c.row.nds));
+        EXPECT_EQ(item.НалСт, c.rate);
+        EXPECT_EQ(item.СтБезНДС, c.without);
+        EXPECT_EQ(item.СумНДС, c.tax);
+        EXPECT_EQ(item.СтУчНДС, c.with);
+        EXPECT_EQ(item.НеттоПередано, c.netto);
+        EXPECT_EQ(item.Цена, c.price);
+        // Three equal rows: the totals are their sums, unrounded, without binary noise.
+        const ExactDecimal three = ExactDecimal::FromInt(3);
+        EXPECT_EQ(rec.СвДокПТПрКроме.СодФХЖ2.Всего.СтУчНДСВс, (ExactDecimal::ParseOrZero(c.with) * three).Text());
+        EXPECT_EQ(rec.СвДокПТПрКроме.СодФХЖ2.Всего.СумНДСВс, (ExactDecimal::ParseOrZero(c.tax) * three).Text());
+    }
+}
+
+TEST_F(PrimeDocs, CargoReleaseDateOnlyWhenItDiffers)
+{
+    TPrimeDocForm form = ValidForm();
+    TTOVTORGPR rec;
+    Create_TOVTORGPR(env, form, rec);
+    EXPECT_TRUE(rec.СодФХЖ3.ДатаОтпуск.isEmpty());
+    form.CargoReleaseDate = QDate(2019, 7, 19);
+    Create_TOVTORGPR(env, form, rec);
+    EXPECT_EQ(rec.СодФХЖ3.ДатаОтпуск, u"19.07.2019"_s);
+}
+
+TEST_F(PrimeDocs, ActWorksInBlocksOfEqualPeriods)
+{
+    std::vector<TPrimeDocRow> rows(3, Goods(u"2"_s, u"0.1"_s, u"20%"_s));
+    rows[0].DT1 = rows[1].DT1 = QDate(2019, 3, 1);
+    rows[0].DT2 = rows[1].DT2 = QDate(2019, 3, 31);
+    rows[2].DT1 = QDate(2019, 4, 1);
+    rows[2].DT2 = QDate(2019, 4, 30);
+    std::vector<TDescriptionWorkPerformed> works;
+    SetTableItems_REZRUISP(rows, works);
+    ASSERT_EQ(works.size(), 2u);
+    ASSERT_EQ(works[0].Работа.size(), 2u);
+    EXPECT_EQ(works[0].Работа[1].Номер, u"2"_s);
+    EXPECT_EQ(works[1].Работа.front().Номер, u"1"_s);
+    EXPECT_EQ(works[0].НачРабот, u"01.03.2019"_s);
+    EXPECT_EQ(works[0].КонРабот, u"31.03.2019"_s);
+    EXPECT_EQ(works[0].СтБезНДСИт, u"0.4"_s);
+    EXPECT_EQ(works[0].СумНДСИт, u"0.08"_s);
+    EXPECT_EQ(works[0].СтУчНДСИт, u"0.48"_s);
+    EXPECT_EQ(works[1].СтУчНДСИт, u"0.24"_s);
+    EXPECT_EQ(works[0].Работа[0].Описание, u" "_s);
+
+    // Without an end date a block has neither date.
+    rows.resize(1);
+    rows[0].DT2 = {};
+    SetTableItems_REZRUISP(rows, works);
+    ASSERT_EQ(works.size(), 1u);
+    EXPECT_TRUE(works[0].КонРабот.isEmpty());
+    EXPECT_TRUE(works[0].НачРабот.isEmpty());
+}
+
+TEST_F(PrimeDocs, TheActsBasisDialog)
+{
+    TPrimeDocForm form = ValidForm();
+    form.kind = TPrimeDocKind::Act;
+    TPrimeDocHanded done;
+    QString shownName, shownTitle;
+    const TActBasisDialog cancel = [&](const QString& name, const QString& title, TActBasis& basis) {
+        shownName = name;
+        shownTitle = title;
+        EXPECT_EQ(basis.rows.size(), 1u);
+        EXPECT_EQ(basis.rows.front().Name, u"-"_s);
+        return false;
+    };
+    EXPECT_FALSE(REZRUISP_Create(env, form, cancel, done));
+    EXPECT_EQ(said, QStringList {u"message|Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
+    EXPECT_EQ(shownName, u"Акт о передаче результатов работ (Акт об оказании услуг)"_s);
+    EXPECT_TRUE(shownTitle.startsWith(u"Мы, нижеподписавшиеся"_s));
+    EXPECT_TRUE(Written().isEmpty());
+
+    said.clear();
+    const TActBasisDialog empty = [](const QString&, const QString&, TActBasis& basis) {
+        basis.rows.clear();
+        return true;
+    };
+    EXPECT_FALSE(REZRUISP_Create(env, form, empty, done));
+    EXPECT_EQ(said, QStringList {u"message|Создание АКТ-а\r\nНе указан документ-основание (дата\\номер\\название)"_s});
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
+{
+    TPrimeDocForm form = ValidForm();
+    form.chk_Doc_changes = true;
+    form.Doc_number_correct = u"2"_s;
+    form.Doc_date_correct = QDate(2019, 7, 17);
+    form.CargoReleaseDate = QDate(2019, 7, 17);
+    form.ParentTypeDoc = 21;
+    form.ParentGUIDDoc = kGuid;
+    TPrimeDocHanded done;
+    ASSERT_TRUE(TOVTORGPR_Create(env, form, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+    EXPECT_EQ(said.first(), u"Проверка тов.накладной|Успешно проверен документ"_s);
+    EXPECT_EQ(said.last(), u"Документ отправлен в Quillvane.АРМ|"_s);
+    const QString id = u"DP_TOVTORGPR_2VQ2002_2VQ1001_20190718_"_s + kGuid;
+    EXPECT_EQ(done.file, env.tempDir + id + u".xml"_s);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].FileName, id + u".xml"_s);
+    EXPECT_EQ(handed[0].RequestSig, 1);
+    EXPECT_EQ(handed[0].ParentType, 21);
+    EXPECT_EQ(handed[0].ParentGUID, kGuid);
+    EXPECT_EQ(done.type, handed[0].PrimeDocType);
+    EXPECT_GT(done.type, 0);
+
+    TTOVTORGPR expected, back;
+    QString error;
+    Create_TOVTORGPR(env, form, expected);
+    ASSERT_TRUE(TOVTORG_Read(done.file, back, error)) << qPrintable(error);
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(back.ВерсПрог, u"quillvane-edo 1.0.0.7"_s);
+    EXPECT_EQ(back.Подписант.front().ОблПолн, 1);
+
+    said.clear();
+    form.kind = TPrimeDocKind::Act;
+    form.rows[0].DT1 = QDate(2019, 7, 1);
+    form.rows[0].DT2 = QDate(2019, 7, 17);
+    form.powersIndex = 2;
+    const TActBasisDialog dialog = [](const QString&, const QString&, TActBasis& basis) {
+        basis.rows.front() = {u"Договор"_s, u"17"_s, QDate(2019, 1, 10), QString()};
+        basis.ContentOperation = u"Работы выполнены"_s;
+        return true;
+    };
+    ASSERT_TRUE(REZRUISP_Create(env, form, dialog, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+    EXPECT_EQ(handed.last().PrimeDocType, 33);
+    TREZRUISP act;
+    ASSERT_TRUE(REZRUISP_Read(done.file, act, error)) << qPrintable(error);
+    TREZRUISP expectedAct;
+    Create_REZRUISP(env, form, expectedAct);
+    ASSERT_TRUE(Create_BasisForShipmentGoods2TREZRUISP(dialog, now.date(), expectedAct, error));
+    EXPECT_EQ(act, expectedAct);
+    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн, u" "_s);
+    EXPECT_EQ(act.СодФХЖ2.СодОпер, u"Работы выполнены"_s);
+    EXPECT_EQ(act.Подписант.front().ОблПолн, 3);
+    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 2u);
+}
+
+TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
+{
+    now = QDateTime(QDate(2019, 7, 19), QTime(8, 0));
+    TPrimeDocForm form = ValidForm();
+    TPrimeDocHanded done;
+    EXPECT_FALSE(TOVTORGPR_Create(env, form, done));
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().startsWith(u"message|Проверка тов.накладной - выявлена ошибка:\r\n"_s));
+    EXPECT_TRUE(log.last().startsWith(u"Содержимое файла: "_s));
+    EXPECT_TRUE(log.last().contains(u"ВерсФорм=\"5.02\""_s));
+
+    said.clear();
+    const TActBasisDialog ok = [](const QString&, const QString&, TActBasis&) { return true; };
+    EXPECT_FALSE(REZRUISP_Create(env, form, ok, done));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().startsWith(u"message|Проверка формата документа:\r\n"_s));
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(PrimeDocs, AttachmentsAfterAFailure)
+{
+    QStringList files;
+    for (const QString& name : {u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s})
+        files << home.path(name);
+    failing << u"b.pdf"_s;
+    const TPrimeDocHanded document {home.path(u"doc.xml"_s), kGuid, 50, u"2VQ1001"_s, u"2VQ2002"_s};
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "went on");
+        handed.clear();
+        said.clear();
+        stopAnswer = stop;
+        TAttachmentSender sender(env);
+        QList<bool> finished;
+        QObject::connect(&sender, &TAttachmentSender::finished, [&](bool last) { finished << last; });
+        sender.Start(document, files);
+        ASSERT_TRUE(WaitFor([&] { return !finished.isEmpty(); }));
+        // Cancel: the third is still sent and, being the last, closes the window; OK: it is not.
+        EXPECT_EQ(finished.first(), !stop);
+        EXPECT_EQ(handed.size(), stop ? 2 : 3);
+        EXPECT_EQ(said,
+            (QStringList {
+                u"warning|При отправке файла: \r\n"_s + files[1] + u"\r\nпроизошла ошибка: \r\nНет места на диске"_s,
+                u"confirm|Прервать отправку документов?"_s}));
+        for (const TCF1Document& d : handed) {
+            EXPECT_EQ(d.PrimeDocType, 80);
+            EXPECT_EQ(d.ParentType, 50);
+            EXPECT_EQ(d.ParentGUID, kGuid);
+            EXPECT_EQ(d.IdAuthor, u"2VQ1001"_s);
+            EXPECT_EQ(d.RequestSig, 1);
+        }
+        EXPECT_EQ(handed.first().FileName, u"a.pdf"_s);
+
+        // Sending again hands over only the files not yet sent, under the same parent.
+        failing.clear();
+        handed.clear();
+        finished.clear();
+        sender.Start(document, files);
+        ASSERT_TRUE(WaitFor([&] { return !finished.isEmpty(); }));
+        EXPECT_TRUE(finished.first());
+        QStringList names;
+        for (const TCF1Document& d : handed) {
+            names << d.FileName;
+            EXPECT_EQ(d.ParentGUID, kGuid);
+        }
+        EXPECT_EQ(names, stop ? (QStringList {u"b.pdf"_s, u"c.pdf"_s}) : QStringList {u"b.pdf"_s});
+        failing << u"b.pdf"_s;
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "InvoiceKorsfakt.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class TDM;
+class TDateField;
+
+// "Корректировочный счет-фактура": the correction document of a УПД the user sent, opened from the
+// viewer's "Создать УКД". Created per use and freed when closed.
+class TFrm_InvoiceKORSFAKT : public QWidget
+{
+    Q_OBJECT
+public:
+    // The boxes, message window and preview of `env` that are not set are the program's.
+    TFrm_InvoiceKORSFAKT(TDM& dm, TCreationEnvironment env, QWidget* parent = nullptr);
+    explicit TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool ReadFileInvoice(const QString& file, int type, QString& error);
+    // "Обновить суммы".
+    void btnRefreshDataClick();
+    // "Предпросмотр УКД" / "Отправить УКД".
+    void btn_DocCreateClick();
+    void chk_SendDocClick();
+    // Add and delete a basis row.
+    void sBitBtn3Click();
+    void sBitBtn4Click();
+
+    // The window's content as it stands (the edits read back).
+    const TKorsfaktForm& Form();
+    const TKorsfaktResult& LastResult() const { return m_result; }
+
+    QLineEdit* KORSFAKT_Number = nullptr;
+    TDateField* KORSFAKT_DT = nullptr;
+    QLineEdit* INV_Number = nullptr;
+    TDateField* INV_Date = nullptr;
+    QSpinBox* INV_NumberChange = nullptr;
+    TDateField* INV_DateChange = nullptr;
+    QSpinBox* KORSFAKT_ChangeNumber = nullptr;
+    TDateField* KORSFAKT_ChangeDT = nullptr;
+    QCheckBox* chk_SendDoc = nullptr;
+    QPushButton* btn_DocCreate = nullptr;
+    QTableWidget* DBGridEh1 = nullptr;
+    QTabWidget* PagesLower = nullptr;
+    QTableWidget* BasisAdjustments = nullptr;
+    QComboBox* ContentOperation = nullptr;
+    QLineEdit* RequisitesShippingDocuments = nullptr;
+    QLineEdit* FollowingStatementChangeStatus = nullptr;
+    QLineEdit* SID_Recipient = nullptr;
+    QLineEdit* edtParentDoc_GUID = nullptr;
+    QSpinBox* edtParentDocType = nullptr;
+
+private:
+    struct RowEdit
+    {
+        QLineEdit* edit;
+        std::function<QString&(TKorsfaktRow&)> field;
+    };
+    void FormCreate();
+    QWidget* CreatePartyPage(const QString& prefix, TKorsfaktParty TKorsfaktForm::*party);
+    QWidget* CreateSignerPage();
+    QWidget* CreateRowPage();
+    QWidget* CreateBasisPage();
+    QWidget* CreateAdditionalPage();
+    void ShowForm();
+    void CollectForm();
+    void FillGrid();
+    void ShowCurrentRow();
+    int CurrentRow() const;
+
+    TDM& m_dm;
+    TCreationEnvironment m_env;
+    TSCHFDOPPR m_source;
+    TKorsfaktForm m_form;
+    TKorsfaktResult m_result;
+    // The party and signer edits with the form field each shows.
+    std::vector<std::pair<QLineEdit*, std::function<QString&(TKorsfaktForm&)>>> m_formEdits;
+    std::vector<RowEdit> m_rowEdits;
+    bool m_filling = false;
+};

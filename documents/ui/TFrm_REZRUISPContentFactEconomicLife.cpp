@@ -1,0 +1,164 @@
+#include "TFrm_REZRUISPContentFactEconomicLife.h"
+
+#include "TDateField.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TFrm_REZRUISPContentFactEconomicLife::AnswerHook& Hook()
+{
+    static TFrm_REZRUISPContentFactEconomicLife::AnswerHook hook;
+    return hook;
+}
+
+const QString kDate = u"dd.MM.yyyy"_s;
+
+} // namespace
+
+TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(u"Frm_REZRUISPContentFactEconomicLife"_s);
+    setWindowTitle(u"Документ о передаче результатов работ (Документ об оказании услуг)"_s);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout();
+    layout->addLayout(form);
+    DocNameOrg = new QLineEdit(this);
+    DocNameOrg->setObjectName(u"DocNameOrg"_s);
+    DocNameOrg->setMaxLength(255);
+    form->addRow(
+        u"Наименование первичного документа, определенное организацией (согласованное сторонами сделки)"_s, DocNameOrg);
+    Title = new QPlainTextEdit(this);
+    Title->setObjectName(u"Title"_s);
+    Title->setMaximumHeight(70);
+    form->addRow(u"Заголовок содержания операции"_s, Title);
+    IdGosContract = new QLineEdit(this);
+    IdGosContract->setObjectName(u"IdGosContract"_s);
+    form->addRow(u"Идентификатор гос. контракта"_s, IdGosContract);
+    TypeOperation = new QLineEdit(this);
+    TypeOperation->setObjectName(u"TypeOperation"_s);
+    form->addRow(u"Дополнительная информация"_s, TypeOperation);
+    ContentOperation = new QComboBox(this);
+    ContentOperation->setObjectName(u"ContentOperation"_s);
+    ContentOperation->setEditable(true);
+    ContentOperation->addItems({u"Результаты работ переданы (услуги оказаны)"_s, u"Укажите Ваш вариант"_s});
+    ContentOperation->setToolTip(u"Содержание операции"_s);
+    form->addRow(u"Содержание операции"_s, ContentOperation);
+    DT = new TDateField(this);
+    DT->setObjectName(u"DT"_s);
+    DT->SetDate(QDate::currentDate());
+    form->addRow(u"Дата передачи результатов работ"_s, DT);
+
+    layout->addWidget(new QLabel(u"Основание"_s, this));
+    Basis_Grid = new QTableWidget(0, 4, this);
+    Basis_Grid->setObjectName(u"DBGridEh_Basis"_s);
+    Basis_Grid->setHorizontalHeaderLabels(
+        {u"Наименование документа"_s, u"Номер"_s, u"Дата"_s, u"Дополнительные сведения"_s});
+    Basis_Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(Basis_Grid, 1);
+    auto* rows = new QHBoxLayout();
+    auto* add = new QPushButton(u"Добавить"_s, this);
+    add->setObjectName(u"btn_AddBasis"_s);
+    auto* remove = new QPushButton(u"Удалить"_s, this);
+    remove->setObjectName(u"btn_DeleteBasis"_s);
+    rows->addWidget(add);
+    rows->addWidget(remove);
+    rows->addStretch(1);
+    layout->addLayout(rows);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(u"Продолжить"_s, this);
+    ok->setObjectName(u"btn_OK"_s);
+    auto* cancel = new QPushButton(u"Отмена"_s, this);
+    cancel->setObjectName(u"btn_Cancel"_s);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    resize(760, 520);
+
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const int row = Basis_Grid->rowCount();
+        Basis_Grid->insertRow(row);
+        for (int c = 0; c < 4; ++c)
+            Basis_Grid->setItem(row, c, new QTableWidgetItem());
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (Basis_Grid->currentRow() >= 0)
+            Basis_Grid->removeRow(Basis_Grid->currentRow());
+    });
+}
+
+void TFrm_REZRUISPContentFactEconomicLife::Fill(const QString& docName, const QString& title, const TActBasis& basis)
+{
+    DocNameOrg->setText(docName);
+    Title->setPlainText(title);
+    IdGosContract->setText(basis.IdGosContract);
+    TypeOperation->setText(basis.TypeOperation);
+    ContentOperation->setCurrentText(basis.ContentOperation);
+    DT->SetDate(basis.DT);
+    Basis_Grid->setRowCount(0);
+    for (const TActBasisRow& r : basis.rows) {
+        const int row = Basis_Grid->rowCount();
+        Basis_Grid->insertRow(row);
+        const QString cells[]
+            = {r.Name, r.DocNumber, r.DocDate.isValid() ? r.DocDate.toString(kDate) : QString(), r.Info};
+        for (int c = 0; c < 4; ++c)
+            Basis_Grid->setItem(row, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+TActBasis TFrm_REZRUISPContentFactEconomicLife::Basis() const
+{
+    TActBasis basis;
+    const auto cell = [this](int row, int column) {
+        const QTableWidgetItem* item = Basis_Grid->item(row, column);
+        return item ? item->text() : QString();
+    };
+    for (int row = 0; row < Basis_Grid->rowCount(); ++row)
+        basis.rows.push_back({cell(row, 0).left(255), cell(row, 1).left(255),
+            QDate::fromString(cell(row, 2).trimmed(), kDate), cell(row, 3).left(1000)});
+    basis.IdGosContract = IdGosContract->text();
+    basis.TypeOperation = TypeOperation->text();
+    basis.ContentOperation = ContentOperation->currentText();
+    basis.DT = DT->Date();
+    return basis;
+}
+
+bool TFrm_REZRUISPContentFactEconomicLife::Run()
+{
+    if (Hook())
+        return Hook()(*this);
+    return exec() == QDialog::Accepted;
+}
+
+void TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook(AnswerHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+TActBasisDialog TFrm_REZRUISPContentFactEconomicLife::Dialog(QWidget* parent)
+{
+    return [parent](const QString& docName, const QString& title, TActBasis& basis) {
+        TFrm_REZRUISPContentFactEconomicLife dialog(parent);
+        dialog.Fill(docName, title, basis);
+        if (!dialog.Run())
+            return false;
+        basis = dialog.Basis();
+        return true;
+    };
+}

@@ -1,0 +1,553 @@
+#include "TFrm_UniversalTransferDocument_Create.h"
+
+#include "TDateField.h"
+#include "TFrm_REZRUISPContentFactEconomicLife.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDate = u"dd.MM.yyyy"_s;
+
+QPointer<TFrm_UniversalTransferDocument_Create>& Instance()
+{
+    static QPointer<TFrm_UniversalTransferDocument_Create> instance;
+    return instance;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(readOnly);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& items, bool editable)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(editable);
+    box->addItems(items);
+    return box;
+}
+
+// What the party pages show of a party.
+QString PartyName(const TSCHFDOPPR_User& user)
+{
+    return user.ИдСв.СвЮЛУч.НаимОрг;
+}
+
+} // namespace
+
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
+    TDM& dm, TCreationEnvironment env, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_env(std::move(env))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_env.warningBox)
+        m_env.warningBox = [this](const QString& text) { Dialogs::Warning(this, text); };
+    if (!m_env.errorBox)
+        m_env.errorBox = [this](const QString& text) { Dialogs::Error(this, text); };
+    if (!m_env.confirm)
+        m_env.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
+    m_sender = new TAttachmentSender(m_env, this);
+    connect(m_sender, &TAttachmentSender::finished, this, &TFrm_UniversalTransferDocument_Create::SendFinished);
+    FormCreate();
+}
+
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent)
+    : TFrm_UniversalTransferDocument_Create(dm, CreationEnvironmentOf(dm), parent)
+{
+}
+
+TFrm_UniversalTransferDocument_Create::~TFrm_UniversalTransferDocument_Create() = default;
+
+TFrm_UniversalTransferDocument_Create* TFrm_UniversalTransferDocument_Create::ShowInstance(TDM& dm)
+{
+    if (!Instance())
+        Instance() = new TFrm_UniversalTransferDocument_Create(dm);
+    Instance()->show();
+    Instance()->raise();
+    Instance()->activateWindow();
+    return Instance();
+}
+
+void TFrm_UniversalTransferDocument_Create::FormCreate()
+{
+    setObjectName(u"Frm_UniversalTransferDocument_Create"_s);
+    setWindowTitle(u"Создание документа"_s);
+    auto* layout = new QVBoxLayout(this);
+
+    PagesUsers = new QTabWidget(this);
+    PagesUsers->setObjectName(u"PagesUsers"_s);
+    PagesUsers->addTab(CreateSenderPage(), u"  Отправитель  "_s);
+    PagesUsers->addTab(CreatePowersPage(), u"  Полномочия "_s);
+    PagesUsers->addTab(CreatePartyPage(3, customer, nullptr, QString()), u"  Получатель  "_s);
+    PagesUsers->addTab(CreatePartyPage(1, shipper, &chk_shipper_is_vendor, u"Продавец"_s), u" Грузоотправитель "_s);
+    PagesUsers->addTab(
+        CreatePartyPage(2, consignee, &chk_consignee_is_customer, u"Получатель"_s), u" Грузополучатель "_s);
+    PagesUsers->addTab(CreatePaymentPage(), u" Платежно-расчетные документы "_s);
+    PagesUsers->addTab(CreateFilesPage(), u" Прикрепить файлы "_s);
+    PagesUsers->addTab(CreateAdditionalPage(), u"Дополнительно"_s);
+    layout->addWidget(PagesUsers);
+
+    auto* header = new QHBoxLayout();
+    header->addWidget(new QLabel(u"№"_s, this));
+    Doc_number = NewEdit(this, u"Doc_number"_s, false, 50);
+    header->addWidget(Doc_number);
+    header->addWidget(new QLabel(u"от"_s, this));
+    Doc_date = new TDateField(this);
+    Doc_date->setObjectName(u"Doc_date"_s);
+    header->addWidget(Doc_date);
+    chk_Doc_changes = new QCheckBox(u"Исправление:               от"_s, this);
+    chk_Doc_changes->setObjectName(u"chk_Doc_changes"_s);
+    header->addWidget(chk_Doc_changes);
+    Doc_number_correct = NewEdit(this, u"Doc_number_correct"_s);
+    Doc_number_correct->setMaximumWidth(60);
+    header->addWidget(Doc_number_correct);
+    Doc_date_correct = new TDateField(this);
+    Doc_date_correct->setObjectName(u"Doc_date_correct"_s);
+    header->addWidget(Doc_date_correct);
+    Currency = NewList(this, u"Currency"_s, {u"643 Российский рубль"_s}, false);
+    Currency->setEnabled(false);
+    header->addWidget(Currency);
+    DocTypeName
+        = NewList(this, u"DocTypeName"_s, {u"Товарная накладная  (Приказ 551)"_s, u"АКТ (Приказ 552)"_s}, false);
+    DocTypeName->setPlaceholderText(DocTypeName->itemText(0));
+    DocTypeName->setCurrentIndex(-1);
+    header->addWidget(DocTypeName, 1);
+    layout->addLayout(header);
+    Doc_number_correct->setEnabled(false);
+    Doc_date_correct->setEnabled(false);
+
+    DBGridEh_Invoice = new QTableWidget(0, colCount_, this);
+    DBGridEh_Invoice->setObjectName(u"DBGridEh_Invoice"_s);
+    DBGridEh_Invoice->setHorizontalHeaderLabels(
+        {u"Описание позиции"_s, u"Признак"_s, u"Доп.инфо"_s, u"Код продукта"_s, u"ОКЕИ"_s, u"Кол-во "_s, u"Цена"_s,
+            u"НДС, %"_s, QString(), u"Начало работ"_s, u"Конец работ"_s, u"Описание работ"_s});
+    DBGridEh_Invoice->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
+    DBGridEh_Invoice->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh_Invoice->setEnabled(false);
+    DBGridEh_Invoice->installEventFilter(this);
+    layout->addWidget(DBGridEh_Invoice, 1);
+
+    auto* bottom = new QHBoxLayout();
+    BitBtn6 = new QPushButton(u"Добавить"_s, this);
+    BitBtn6->setObjectName(u"BitBtn6"_s);
+    BitBtn7 = new QPushButton(u"Удалить"_s, this);
+    BitBtn7->setObjectName(u"BitBtn7"_s);
+    cmbx_ContentFactEconomicLife3_ContentOperation
+        = NewList(this, u"cmbx_ContentFactEconomicLife3_ContentOperation"_s, TorgContentOperations(), true);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate = new TDateField(this);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setObjectName(
+        u"TOVTORG_ContentFactEconomicLifeCargoReleaseDate"_s);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setToolTip(u"Дата отпуска груза"_s);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->SetDate(m_env.now().date());
+    BitBtn5 = new QPushButton(u"Отправить документ"_s, this);
+    BitBtn5->setObjectName(u"BitBtn5"_s);
+    // Rows come from the goods catalogue, which is not part of the program yet.
+    BitBtn6->setEnabled(false);
+    bottom->addWidget(BitBtn6);
+    bottom->addWidget(BitBtn7);
+    bottom->addWidget(cmbx_ContentFactEconomicLife3_ContentOperation, 1);
+    bottom->addWidget(TOVTORG_ContentFactEconomicLifeCargoReleaseDate);
+    bottom->addStretch(1);
+    bottom->addWidget(BitBtn5);
+    layout->addLayout(bottom);
+    resize(1100, 760);
+
+    connect(chk_Doc_changes, &QCheckBox::toggled, this, &TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick);
+    connect(DocTypeName, &QComboBox::currentIndexChanged, this, &TFrm_UniversalTransferDocument_Create::UpdateGUI);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn5Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn7Click);
+    connect(DBGridEh_Invoice, &QTableWidget::cellClicked, this, [this](int, int column) {
+        if (column == colF0)
+            BitBtn7Click();
+    });
+    PagesUsers->setCurrentIndex(0);
+    UpdateGUI();
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreateSenderPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    vendor = NewEdit(page, u"vendor"_s, true);
+    form->addRow(u"Организация"_s, vendor);
+    ID_Sender = NewEdit(page, u"ID_Sender"_s, true);
+    form->addRow(u"Идентификатор"_s, ID_Sender);
+    SenderFamily = NewEdit(page, u"SenderFamily"_s, true);
+    form->addRow(u"Фамилия"_s, SenderFamily);
+    SenderFirstName = NewEdit(page, u"SenderFirstName"_s, true);
+    form->addRow(u"Имя"_s, SenderFirstName);
+    SenderSecondName = NewEdit(page, u"SenderSecondName"_s, true);
+    form->addRow(u"Отчество"_s, SenderSecondName);
+    return page;
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    cmbx_PrimeDoc_Signers_PowersID = NewList(page, u"cmbx_PrimeDoc_Signers_PowersID"_s, PrimeDocPowers(), false);
+    form->addRow(u"Область полномочий"_s, cmbx_PrimeDoc_Signers_PowersID);
+    // Carried, not read: the act shows it beside the list that counts.
+    cmbx_PowersId = NewList(page, u"cmbx_PowersId"_s,
+        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
+            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
+            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
+            u"оформление свершившегося события и подписание счф"_s},
+        false);
+    form->addRow(QString(), cmbx_PowersId);
+    cmbx_Signer_IdStatus = NewList(page, u"cmbx_Signer_IdStatus"_s,
+        {u"работник организации"_s, u"работник организации - составителя информации"_s,
+            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s},
+        false);
+    cmbx_Signer_IdStatus->setEnabled(false);
+    form->addRow(u"Статус"_s, cmbx_Signer_IdStatus);
+    cmbx_Signer_BasisPerson = NewList(page, u"cmbx_Signer_BasisPerson"_s,
+        {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
+    form->addRow(u"Основание полномочий"_s, cmbx_Signer_BasisPerson);
+    cmbx_Signer_BasisOrganization
+        = NewList(page, u"cmbx_Signer_BasisOrganization"_s, {QString(), u"введите информацию..."_s}, true);
+    form->addRow(u"Основание полномочий организации"_s, cmbx_Signer_BasisOrganization);
+    Signer_OtherInfo = NewEdit(page, u"Signer_OtherInfo"_s, false, 255);
+    form->addRow(u"Иные сведения, идентифицирующие физическое лицо"_s, Signer_OtherInfo);
+    SenderUserStatus = NewEdit(page, u"SenderUserStatus"_s, true);
+    form->addRow(u"Должность"_s, SenderUserStatus);
+    return page;
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreatePartyPage(
+    int party, QLineEdit*& name, QCheckBox** copy, const QString& copyText)
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    const QString prefix = party == 3 ? u"customer"_s : (party == 1 ? u"shipper"_s : u"consignee"_s);
+    name = NewEdit(page, prefix, true);
+    form->addRow(u"Организация"_s, name);
+    form->addRow(u"ИНН"_s, NewEdit(page, prefix + u"_inn"_s, true));
+    form->addRow(u"КПП"_s, NewEdit(page, prefix + u"_kpp"_s, true));
+    if (party == 3) {
+        ID_Recipient = NewEdit(page, u"ID_Recipient"_s, true);
+        form->addRow(u"Идентификатор"_s, ID_Recipient);
+    }
+    if (copy) {
+        *copy = new QCheckBox(copyText, page);
+        (*copy)->setObjectName(party == 1 ? u"chk_shipper_is_vendor"_s : u"chk_consignee_is_customer"_s);
+        form->addRow(QString(), *copy);
+        connect(*copy, &QCheckBox::clicked, this,
+            party == 1 ? &TFrm_UniversalTransferDocument_Create::chk_shipper_is_vendorClick
+                       : &TFrm_UniversalTransferDocument_Create::chk_consignee_is_customerClick);
+    }
+    return page;
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    DBGridEh_PaymentDocs = new QTableWidget(0, 2, page);
+    DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
+    DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
+    DBGridEh_PaymentDocs->setEnabled(false);
+    layout->addWidget(DBGridEh_PaymentDocs);
+    auto* buttons = new QHBoxLayout();
+    auto* add = new QPushButton(u"Добавить"_s, page);
+    add->setObjectName(u"BitBtn3"_s);
+    auto* remove = new QPushButton(u"Удалить"_s, page);
+    remove->setObjectName(u"BitBtn4"_s);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn3Click);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn4Click);
+    return page;
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    Files = new QListWidget(page);
+    Files->setObjectName(u"Files"_s);
+    Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(Files);
+    auto* buttons = new QHBoxLayout();
+    auto* add = new QPushButton(u"Добавить"_s, page);
+    add->setObjectName(u"sBitBtn1"_s);
+    auto* remove = new QPushButton(u"Удалить"_s, page);
+    remove->setObjectName(u"BitBtn13"_s);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::sBitBtn1Click);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn13Click);
+    return page;
+}
+
+QWidget* TFrm_UniversalTransferDocument_Create::CreateAdditionalPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    ParentTypeDoc = new QSpinBox(page);
+    ParentTypeDoc->setObjectName(u"ParentTypeDoc"_s);
+    ParentTypeDoc->setRange(-999999, 999999);
+    form->addRow(u"Тип документа-родителя"_s, ParentTypeDoc);
+    ParentGUIDDoc = NewEdit(page, u"ParentGUIDDoc"_s);
+    form->addRow(u"GUID документа-родителя"_s, ParentGUIDDoc);
+    return page;
+}
+
+// ---- content ------------------------------------------------------------------------------------
+
+TPrimeDocKind TFrm_UniversalTransferDocument_Create::Kind() const
+{
+    return DocTypeName->currentIndex() == 1 ? TPrimeDocKind::Act : TPrimeDocKind::Torg12;
+}
+
+void TFrm_UniversalTransferDocument_Create::AddGoodsRow(const TPrimeDocRow& r)
+{
+    const int row = DBGridEh_Invoice->rowCount();
+    DBGridEh_Invoice->insertRow(row);
+    const QString cells[colCount_] = {r.name, QString(), QString(), r.CodeProduct, r.okei_name, r.count, r.price, r.nds,
+        QString(), r.DT1.isValid() ? r.DT1.toString(kDate) : QString(),
+        r.DT2.isValid() ? r.DT2.toString(kDate) : QString(), r.Description};
+    for (int c = 0; c < colCount_; ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (c == colOkeiName)
+            item->setData(Qt::UserRole, r.okei_id);
+        if (c == colF0) {
+            item->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        }
+        DBGridEh_Invoice->setItem(row, c, item);
+    }
+    DBGridEh_Invoice->setEnabled(true);
+    DBGridEh_Invoice->setCurrentCell(row, colName);
+}
+
+TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
+{
+    TPrimeDocForm f;
+    f.kind = Kind();
+    f.Doc_number = Doc_number->text();
+    f.Doc_date = Doc_date->Date();
+    f.chk_Doc_changes = chk_Doc_changes->isChecked();
+    f.Doc_number_correct = Doc_number_correct->text();
+    f.Doc_date_correct = Doc_date_correct->Date();
+    f.ID_Sender = ID_Sender->text();
+    f.ID_Recipient = ID_Recipient->text();
+    f.SenderFamily = SenderFamily->text();
+    f.SenderFirstName = SenderFirstName->text();
+    f.SenderSecondName = SenderSecondName->text();
+    f.SenderUserStatus = SenderUserStatus->text();
+    f.Signer_OtherInfo = Signer_OtherInfo->text();
+    f.powersIndex = cmbx_PrimeDoc_Signers_PowersID->currentIndex();
+    f.statusIndex = cmbx_Signer_IdStatus->currentIndex();
+    f.basisPerson = cmbx_Signer_BasisPerson->currentText();
+    f.basisOrganization = cmbx_Signer_BasisOrganization->currentText();
+    f.seller = Users[0];
+    f.shipper = Users[1];
+    f.consignee = Users[2];
+    f.buyer = Users[3];
+    const auto cell = [this](int row, int column) {
+        const QTableWidgetItem* item = DBGridEh_Invoice->item(row, column);
+        return item ? item->text() : QString();
+    };
+    for (int row = 0; row < DBGridEh_Invoice->rowCount(); ++row) {
+        TPrimeDocRow r;
+        r.name = cell(row, colName);
+        r.CodeProduct = cell(row, colCodeProduct);
+        r.okei_name = cell(row, colOkeiName);
+        if (const QTableWidgetItem* okei = DBGridEh_Invoice->item(row, colOkeiName))
+            r.okei_id = okei->data(Qt::UserRole).toInt();
+        r.count = cell(row, colCount);
+        r.price = cell(row, colPrice);
+        r.nds = cell(row, colNds);
+        r.DT1 = QDate::fromString(cell(row, colDT1).trimmed(), kDate);
+        r.DT2 = QDate::fromString(cell(row, colDT2).trimmed(), kDate);
+        r.Description = cell(row, colDescription);
+        f.rows.push_back(r);
+    }
+    f.ContentOperation = cmbx_ContentFactEconomicLife3_ContentOperation->currentText();
+    f.CargoReleaseDate = TOVTORG_ContentFactEconomicLifeCargoReleaseDate->Date();
+    f.ParentTypeDoc = ParentTypeDoc->value();
+    f.ParentGUIDDoc = ParentGUIDDoc->text();
+    for (int i = 0; i < Files->count(); ++i)
+        f.Files << Files->item(i)->text();
+    return f;
+}
+
+void TFrm_UniversalTransferDocument_Create::ShowParties()
+{
+    vendor->setText(PartyName(Users[0]));
+    const std::pair<int, QString> pages[] = {{1, u"shipper"_s}, {2, u"consignee"_s}, {3, u"customer"_s}};
+    for (const auto& [party, prefix] : pages) {
+        const TOrganizationSimpleInfo& org = Users[party].ИдСв.СвЮЛУч;
+        findChild<QLineEdit*>(prefix)->setText(org.НаимОрг);
+        findChild<QLineEdit*>(prefix + u"_inn"_s)->setText(org.ИННЮЛ);
+        findChild<QLineEdit*>(prefix + u"_kpp"_s)->setText(org.КПП);
+    }
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void TFrm_UniversalTransferDocument_Create::UpdateGUI()
+{
+    const int index = DocTypeName->currentIndex();
+    const bool act = index == 1;
+    chk_Doc_changes->setVisible(!act);
+    Doc_number_correct->setVisible(!act);
+    Doc_date_correct->setVisible(!act);
+    cmbx_PowersId->setVisible(act);
+    cmbx_ContentFactEconomicLife3_ContentOperation->setVisible(index == 0);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setVisible(index == 0);
+    for (int column : {int(colDT1), int(colDT2), int(colDescription)})
+        DBGridEh_Invoice->setColumnHidden(column, !act);
+}
+
+void TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick()
+{
+    Doc_number_correct->setEnabled(chk_Doc_changes->isChecked());
+    Doc_date_correct->setEnabled(chk_Doc_changes->isChecked());
+}
+
+void TFrm_UniversalTransferDocument_Create::chk_shipper_is_vendorClick()
+{
+    Users[1] = Users[0];
+    ShowParties();
+}
+
+void TFrm_UniversalTransferDocument_Create::chk_consignee_is_customerClick()
+{
+    Users[2] = Users[3];
+    ShowParties();
+}
+
+void TFrm_UniversalTransferDocument_Create::BitBtn7Click()
+{
+    const int row = DBGridEh_Invoice->currentRow();
+    if (DBGridEh_Invoice->rowCount() == 0 || row < 0)
+        return;
+    if (!m_env.confirm(u"Удалить позицию из документа?"_s))
+        return;
+    DBGridEh_Invoice->removeRow(row);
+}
+
+void TFrm_UniversalTransferDocument_Create::BitBtn3Click()
+{
+    if (DBGridEh_PaymentDocs->rowCount() >= 10) {
+        m_env.warningBox(u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
+        return;
+    }
+    const int row = DBGridEh_PaymentDocs->rowCount();
+    DBGridEh_PaymentDocs->insertRow(row);
+    DBGridEh_PaymentDocs->setItem(row, 0, new QTableWidgetItem(u"0"_s));
+    DBGridEh_PaymentDocs->setItem(row, 1, new QTableWidgetItem(m_env.now().toString(kDate)));
+    DBGridEh_PaymentDocs->setEnabled(true);
+    DBGridEh_PaymentDocs->setFocus();
+}
+
+void TFrm_UniversalTransferDocument_Create::BitBtn4Click()
+{
+    const int row = DBGridEh_PaymentDocs->currentRow();
+    if (row >= 0)
+        DBGridEh_PaymentDocs->removeRow(row);
+}
+
+void TFrm_UniversalTransferDocument_Create::sBitBtn1Click()
+{
+    QString file;
+    if (Dialogs::SelectFile(this, u"Все файлы|*.*"_s, file))
+        Files->addItem(file);
+}
+
+void TFrm_UniversalTransferDocument_Create::BitBtn13Click()
+{
+    qDeleteAll(Files->selectedItems());
+}
+
+bool TFrm_UniversalTransferDocument_Create::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGridEh_Invoice && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab)
+            return true;
+        // Down on the last row opens a new one with the usual values, ready to be typed over.
+        if (key->key() == Qt::Key_Down && DBGridEh_Invoice->currentRow() == DBGridEh_Invoice->rowCount() - 1) {
+            TPrimeDocRow row;
+            row.okei_id = 796;
+            m_dm.Get_OKEIByID(796, QString(), row.okei_name);
+            row.count = u"1"_s;
+            row.nds = u"20%"_s;
+            row.name = u"Введите описание товара"_s;
+            AddGoodsRow(row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrm_UniversalTransferDocument_Create::BitBtn5Click()
+{
+    if (m_sender->Running())
+        return;
+    const TPrimeDocForm form = Form();
+    // Handed over already: only the attachments that did not go are sent, under the same document.
+    if (!m_handed.guid.isEmpty()) {
+        m_sender->Start(m_handed, form.Files);
+        return;
+    }
+    if (DocTypeName->currentIndex() < 0)
+        DocTypeName->setCurrentIndex(0);
+    QString error, field;
+    if (!CheckForm(Form(), error, &field)) {
+        m_env.notify(u"Проверка информации"_s, error, 10);
+        if (auto* widget = findChild<QWidget*>(field))
+            widget->setFocus();
+        return;
+    }
+    const TPrimeDocForm checked = Form();
+    TPrimeDocHanded handed;
+    const bool ok = checked.kind == TPrimeDocKind::Act
+        ? REZRUISP_Create(m_env, checked, TFrm_REZRUISPContentFactEconomicLife::Dialog(this), handed)
+        : TOVTORGPR_Create(m_env, checked, handed);
+    if (!ok)
+        return;
+    m_handed = handed;
+    m_sender->Start(m_handed, checked.Files);
+}
+
+void TFrm_UniversalTransferDocument_Create::SendFinished(bool lastSucceeded)
+{
+    if (lastSucceeded)
+        close();
+}

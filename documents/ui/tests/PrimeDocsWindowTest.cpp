@@ -1,0 +1,228 @@
+#include "AwpStandin.h"
+#include "TCheckNewDocs.h"
+#include "TDateField.h"
+#include "TFrm_REZRUISPContentFactEconomicLife.h"
+#include "TFrm_UniversalTransferDocument_Create.h"
+#include "ViewerFixture.h"
+#include "WaitFor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void Shot(QWidget& window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QV_WINDOW_SHOTS");
+    if (!dir.isEmpty())
+        window.grab().save(dir + u'/' + name);
+}
+
+TSCHFDOPPR_User Party(const QString& name, const QString& inn, const QString& kpp)
+{
+    TSCHFDOPPR_User u;
+    u.ИдСв.СвЮЛУч = {name, inn, kpp};
+    u.Адрес.КодРегион = u"77"_s;
+    u.Адрес.Город = u"Москва"_s;
+    return u;
+}
+
+bool Gone(const QPointer<TFrm_UniversalTransferDocument_Create>& window)
+{
+    return WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    });
+}
+
+// A window filled as its user would, on a clock of 18 July 2019, with a hand-over that fails for the files
+// named in `failing`.
+class PrimeDocsWindow : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        QV_NEEDS_SHARED_DATA();
+        for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
+            home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
+        env = CreationEnvironmentOf(*dm);
+        env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(12, 0)); };
+        env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
+            handed << d;
+            if (failing.contains(d.FileName)) {
+                error = u"Файл занят"_s;
+                return false;
+            }
+            return !handOver || handOver(d, error, cf1);
+        };
+    }
+    void TearDown() override
+    {
+        TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook({});
+        ViewerTest::TearDown();
+    }
+
+    TFrm_UniversalTransferDocument_Create* Filled()
+    {
+        auto* w = new TFrm_UniversalTransferDocument_Create(*dm, env);
+        w->Users[0] = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
+        w->Users[3] = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
+        w->chk_shipper_is_vendorClick();
+        w->chk_consignee_is_customerClick();
+        w->ID_Sender->setText(u"2VQ1001"_s);
+        w->ID_Recipient->setText(u"2VQ2002"_s);
+        w->SenderFamily->setText(u"Иванов"_s);
+        w->SenderFirstName->setText(u"Алексей"_s);
+        w->SenderUserStatus->setText(u"Директор"_s);
+        w->Doc_number->setText(u"ТН-7"_s);
+        w->Doc_date->SetDate(QDate(2019, 7, 18));
+        TPrimeDocRow row;
+        row.name = u"Бумага офисная"_s;
+        row.okei_id = 796;
+        row.okei_name = u"шт"_s;
+        row.count = u"1"_s;
+        row.price = u"100"_s;
+        row.nds = u"20%"_s;
+        w->AddGoodsRow(row);
+        w->AddGoodsRow(row);
+        w->show();
+        return w;
+    }
+
+    TCreationEnvironment env;
+    QList<TCF1Document> handed;
+    QStringList failing;
+    std::function<bool(const TCF1Document&, QString&, QString&)> handOver;
+};
+
+TEST_F(PrimeDocsWindow, TheActDialogCancelled)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    w->DocTypeName->setCurrentIndex(1);
+    EXPECT_TRUE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
+    EXPECT_FALSE(w->DBGridEh_Invoice->isColumnHidden(TFrm_UniversalTransferDocument_Create::colDT1));
+    QString shownName;
+    TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([&](TFrm_REZRUISPContentFactEconomicLife& dialog) {
+        shownName = dialog.DocNameOrg->text();
+        Shot(dialog, u"act-basis.png"_s);
+        return false;
+    });
+    w->BitBtn5Click();
+    EXPECT_EQ(shownName, u"Акт о передаче результатов работ (Акт об оказании услуг)"_s);
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
+        QStringList {u"Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(QDir(dm->TempDir).entryList({u"DP_*"_s}, QDir::Files).isEmpty());
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    delete w;
+}
+
+TEST_F(PrimeDocsWindow, AChecksFailureIsANotification)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    w->chk_Doc_changes->setChecked(true);
+    w->Doc_number_correct->setText(u"1000"_s);
+    w->BitBtn5Click();
+    // No kind chosen: the waybill is taken.
+    EXPECT_EQ(w->DocTypeName->currentIndex(), 0);
+    EXPECT_FALSE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
+        u"Проверка информации | Укажите правильный номер исправленного документа"_s);
+    EXPECT_TRUE(handed.isEmpty());
+    delete w;
+}
+
+TEST_F(PrimeDocsWindow, AttachmentsWithTheSecondFailing)
+{
+    QStringList files;
+    for (const QString& name : {u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s})
+        files << write(name, "%PDF-1.4");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "OK: stopped" : "Cancel: went on");
+        handed.clear();
+        failing = QStringList {u"b.pdf"_s};
+        QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+        for (const QString& f : files)
+            w->Files->addItem(f);
+        Shot(*w, u"torg12.png"_s);
+        if (stop)
+            dialogs.Accept();
+        else
+            dialogs.Cancel();
+        w->BitBtn5Click();
+        ASSERT_TRUE(WaitFor([&] { return !w || !w->Sender().Running(); }));
+        QStringList names;
+        for (const TCF1Document& d : handed)
+            names << d.FileName;
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_TRUE(names.first().startsWith(u"DP_TOVTORGPR_2VQ2002_2VQ1001_20190718_"_s));
+        const QStringList attached
+            = stop ? QStringList {u"a.pdf"_s, u"b.pdf"_s} : QStringList {u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s};
+        EXPECT_EQ(names.mid(1), attached);
+        const QString parent = handed.first().FileGUID;
+        for (const TCF1Document& d : handed.mid(1)) {
+            EXPECT_EQ(d.ParentGUID, parent);
+            EXPECT_EQ(d.ParentType, handed.first().PrimeDocType);
+        }
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).last(), u"Прервать отправку документов?"_s);
+        if (!stop) {
+            // The third went and was the last: the window is closed.
+            EXPECT_TRUE(Gone(w));
+            continue;
+        }
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(w->isVisible());
+        // "Отправить документ" again: no second document, only the files left, under the same parent.
+        failing.clear();
+        handed.clear();
+        w->BitBtn5Click();
+        ASSERT_TRUE(WaitFor([&] { return !w || !w->Sender().Running(); }));
+        names.clear();
+        for (const TCF1Document& d : handed) {
+            names << d.FileName;
+            EXPECT_EQ(d.ParentGUID, parent);
+        }
+        EXPECT_EQ(names, (QStringList {u"b.pdf"_s, u"c.pdf"_s}));
+        EXPECT_TRUE(Gone(w));
+    }
+}
+
+TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)
+{
+    AwpStandin standin(home.path(u"awp"_s));
+    QString error;
+    ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
+    dm->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
+    handOver = [this](const TCF1Document& d, QString& e, QString& cf1) { return dm->HandOver.CreateCF1(d, e, cf1); };
+    dm->IDUsers = u"'2vq1001'"_s;
+
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    w->BitBtn5Click();
+    ASSERT_TRUE(Gone(w)) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    ASSERT_EQ(handed.size(), 1);
+    const QString guid = handed.first().FileGUID;
+
+    ASSERT_EQ(standin.ProcessHandOvers(), 1);
+    TCheckNewDocs check;
+    check.SetStore(&dm->Store);
+    check.SetExchangeFolders({standin.CF1Dir(), standin.CF2Dir()});
+    QString userText;
+    ASSERT_TRUE(check.Task_ReadDirCF(standin.CF1Dir(), u".CF1.ok"_s, error, userText)) << qPrintable(error);
+    EXPECT_TRUE(userText.isEmpty()) << qPrintable(userText);
+    TDocument sent;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, sent, error)) << qPrintable(error);
+    EXPECT_EQ(sent.FILETYPE, handed.first().PrimeDocType);
+    // Authored by an own participant: the list shows it under "Исходящие".
+    EXPECT_TRUE(dm->Get_IDUsers().contains(sent.ID_AUTHOR));
+    EXPECT_EQ(sent.ID_RECIPIENT, u"2VQ2002"_s);
+}
+
+} // namespace
