@@ -2,6 +2,7 @@
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_LinkedDocs.h"
 #include "oids.h"
 
 int main(int argc, char** argv)
@@ -12,9 +13,12 @@ int main(int argc, char** argv)
     Init_OIDS();
     ProgramRunOptions options;
     options.prepare = [](TDM& dm, TFrm_Exchange& window) {
-        window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
+        const auto view = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
         };
+        window.DocumentView = view;
+        auto* linked = new TFrm_LinkedDocs(dm, view, &window);
+        window.ShowLinkedDocs = [linked](const QString& caption) { linked->ShowLinked(caption); };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

@@ -79,6 +79,8 @@ public:
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
     // The card of a document without a print form; until it exists a failed view is shown as an error.
     std::function<void(const TDocument& document)> ShowUnknownTypeCard;
+    // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
+    std::function<void(const QString& caption)> ShowLinkedDocs;
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
@@ -113,6 +115,8 @@ public:
     // "Удалить документ" -> "Переместить в Удаленные" and "Удалить полностью из базы".
     void MoveToDeletedClick();
     void DeleteFromBaseClick();
+    // "Связанные документы": the documents linked to the current row.
+    void N6Click();
     void btnProccessCancelClick();
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.
