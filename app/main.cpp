@@ -1,7 +1,10 @@
+#include "NoticeWindows.h"
 #include "ProgramRun.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
+#include "TFrm_DocViewerUnknownType.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_LinkedDocs.h"
 #include "oids.h"
 
 int main(int argc, char** argv)
@@ -12,8 +15,23 @@ int main(int argc, char** argv)
     Init_OIDS();
     ProgramRunOptions options;
     options.prepare = [](TDM& dm, TFrm_Exchange& window) {
-        window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
+        const auto view = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
+        };
+        window.DocumentView = view;
+        auto* linked = new TFrm_LinkedDocs(dm, view, &window);
+        window.ShowLinkedDocs = [linked](const QString& caption) { linked->ShowLinked(caption); };
+        auto notices = std::make_shared<TNoticeWindows>(dm);
+        TFrm_DocViewerUnknownType::Services card;
+        card.showLinkedDocs = window.ShowLinkedDocs;
+        card.notices = notices.get();
+        auto* unknown = new TFrm_DocViewerUnknownType(dm, card, &window);
+        window.ShowUnknownTypeCard = [unknown, notices](const TDocument& document) {
+            unknown->Document = document;
+            unknown->UpdateInf();
+            unknown->show();
+            unknown->raise();
+            unknown->activateWindow();
         };
         WarmUpViewersAfterFirstRows(dm);
     };

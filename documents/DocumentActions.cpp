@@ -7,6 +7,7 @@
 #include "UNIT_Zip.h"
 #include "Unit_FS.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +126,20 @@ bool SaveDocumentFiles(
 
 // ---- the archive of the linked documents --------------------------------------------------------------
 
+namespace {
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+} // namespace
+
 QList<TLinkedDocsArchive::Row> TLinkedDocsArchive::RowsOf(ClientDataSet& linked)
 {
     QList<Row> rows;
@@ -137,12 +152,35 @@ QList<TLinkedDocsArchive::Row> TLinkedDocsArchive::RowsOf(ClientDataSet& linked)
     return rows;
 }
 
-TLinkedDocsArchive::TLinkedDocsArchive(TDocumentStore& store, QList<Row> rows, QString target, QString workFolder)
+TLinkedDocsArchive::TLinkedDocsArchive(
+    TDocumentStore& store, QList<Row> rows, QString target, QString workFolder, SignatureNames names)
     : m_store(store)
     , m_rows(std::move(rows))
     , m_target(std::move(target))
     , m_folder(std::move(workFolder))
+    , m_signatureNames(names)
 {
+}
+
+QString TLinkedDocsArchive::UniqueName(const QString& name) const
+{
+    if (!m_names.contains(name))
+        return name;
+    const int dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + u" ["_s + QString::number(n) + u']' + extension;
+        if (!m_names.contains(candidate))
+            return candidate;
+    }
+}
+
+QString TLinkedDocsArchive::SignatureName(const QString& name, const QString& extension) const
+{
+    if (m_signatureNames == SignatureNames::FullName)
+        return name + extension;
+    return SgnName(name, extension == u".sig"_s ? u".sgn"_s : extension);
 }
 
 bool TLinkedDocsArchive::ExportNext(QString& error)
@@ -155,35 +193,44 @@ bool TLinkedDocsArchive::ExportNext(QString& error)
     linked.FILEGUID = row.guid;
     linked.FILETYPE = row.type;
     linked.FILENAME = row.fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(m_folder, row.fileName);
+    // The row's name leads nowhere but into the work folder, and a second row of that name keeps its own
+    // file there.
+    const QString name = QFileInfo(TDocumentStore::ExportTargetPath(m_folder, row.fileName)).fileName();
+    linked.FilePath = TDocumentStore::ExportTargetPath(m_folder, UniqueName(name));
     if (!m_store.DB_ExportFile(linked, error, ExportFlag::Signatures))
         return false;
-    AddWithSignatures(linked.FilePath, row.fileName);
+    AddWithSignatures(linked.FilePath, name);
     ++m_next;
     return true;
 }
 
-void TLinkedDocsArchive::Add(const QString& file, const QString& name)
+QString TLinkedDocsArchive::Add(const QString& file, const QString& name)
 {
+    const qsizetype earlier = m_names.indexOf(name);
+    if (earlier >= 0 && sameBytes(m_files.at(earlier), file))
+        return name;
+    const QString unique = UniqueName(name);
     m_files << file;
-    m_names << name;
+    m_names << unique;
+    return unique;
 }
 
 bool TLinkedDocsArchive::AddDocument(TDocument& document, QString& error)
 {
     if (!m_store.DB_ExportFile(document, error, ExportFlag::Signatures))
         return false;
-    AddWithSignatures(document.FilePath, document.FILENAME);
+    AddWithSignatures(
+        document.FilePath, QFileInfo(TDocumentStore::ExportTargetPath(m_folder, document.FILENAME)).fileName());
     return true;
 }
 
 void TLinkedDocsArchive::AddWithSignatures(const QString& file, const QString& name)
 {
-    Add(file, name);
+    const QString entry = Add(file, name);
     if (QFileInfo::exists(file + u".sig"_s))
-        Add(file + u".sig"_s, SgnName(name, u".sgn"_s));
+        Add(file + u".sig"_s, SignatureName(entry, u".sig"_s));
     if (QFileInfo::exists(file + u".p7s"_s))
-        Add(file + u".p7s"_s, SgnName(name, u".p7s"_s));
+        Add(file + u".p7s"_s, SignatureName(entry, u".p7s"_s));
 }
 
 bool TLinkedDocsArchive::Write(QString& message)

@@ -50,9 +50,17 @@ QString SgnName(const QString& name, const QString& extension);
 // Built one linked document at a time, so that the window keeps answering between them: every linked
 // document with its signatures into a work folder, then whatever the caller adds (the page as PDF, the
 // document shown), then one zip. A linked document that cannot be exported ends it without an archive.
+// A row's file name is taken as a base name only. A name already in the archive for other bytes gets
+// " [n]" before its last extension, so two rows of one name both arrive; the same bytes under the same
+// name are one entry.
 class TLinkedDocsArchive
 {
 public:
+    // How a signature beside its document is named in the archive: the viewer's "SGN" names
+    // ("doc.xml" -> "docSGN.sgn", "docSGN.p7s") or the document's full name followed by the signature's
+    // own extension ("doc.xml.sig", "doc.xml.p7s").
+    enum class SignatureNames { Sgn, FullName };
+
     struct Row
     {
         QString guid;
@@ -62,7 +70,8 @@ public:
     // The rows of the linked-documents list as loaded (FILEGUID, FILETYPE, FILENAME), first to last.
     static QList<Row> RowsOf(ClientDataSet& linked);
 
-    TLinkedDocsArchive(TDocumentStore& store, QList<Row> rows, QString target, QString workFolder);
+    TLinkedDocsArchive(TDocumentStore& store, QList<Row> rows, QString target, QString workFolder,
+        SignatureNames names = SignatureNames::Sgn);
 
     int Count() const { return int(m_rows.size()); }
     int Done() const { return m_next; }
@@ -75,16 +84,21 @@ public:
     // Exports the next linked document with its signatures into the work folder; false with the error
     // text when it cannot be exported.
     [[nodiscard]] bool ExportNext(QString& error);
-    // A file under its name in the archive.
-    void Add(const QString& file, const QString& name);
+    // A file under its name in the archive; the name it got there (see above).
+    QString Add(const QString& file, const QString& name);
     // The document shown, exported with its signatures to its own path and added under its name; false
     // with the error text (the archive goes on without it).
     [[nodiscard]] bool AddDocument(TDocument& document, QString& error);
     // Writes the zip; on success the work folder is removed. `message` is the zip's own text.
     [[nodiscard]] bool Write(QString& message);
 
+    // `name` as it enters the archive: itself while unused, else with " [n]" (n from 2) before its last
+    // extension.
+    QString UniqueName(const QString& name) const;
+
 private:
     void AddWithSignatures(const QString& file, const QString& name);
+    QString SignatureName(const QString& name, const QString& extension) const;
 
     TDocumentStore& m_store;
     QList<Row> m_rows;
@@ -92,6 +106,7 @@ private:
     QString m_folder;
     QStringList m_files;
     QStringList m_names;
+    SignatureNames m_signatureNames;
     int m_next = 0;
 };
 

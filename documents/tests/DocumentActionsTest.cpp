@@ -292,3 +292,52 @@ TEST_F(LinkedArchive, ADocumentThatCannotBeExportedStopsIt)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_LT(archive.Done(), archive.Count());
 }
+
+// The linked-documents window names a signature by the document's full name; a row's name is a base
+// name only, and a second row of one name keeps its own entry.
+TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
+{
+    // A counter-signature came back for the seller's title.
+    write(u"files/"_s + kSellerGuid + u".file.p7s"_s, "SELLER-P7S");
+    const QString sellerBase = kSeller.chopped(4);
+    struct Case
+    {
+        const char* what;
+        QList<TLinkedDocsArchive::Row> rows;
+        std::map<QString, QByteArray> expected;
+    };
+    QString sellerSignatureGuid;
+    for (const TLinkedDocsArchive::Row& row : rows()) {
+        if (row.fileName == kSeller + u".sig"_s)
+            sellerSignatureGuid = row.guid;
+    }
+    ASSERT_FALSE(sellerSignatureGuid.isEmpty());
+    const QByteArray sellerBody = read(Data(kSeller));
+    const QByteArray buyerBody = read(Data(kBuyer));
+    const QList<Case> cases {
+        {"signatures beside the document", {{kSellerGuid, 21, kSeller}},
+            {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
+        {"a name that climbs out of the folder", {{kBuyerGuid, 22, u"../../out/evil.xml"_s}},
+            {{u"evil.xml"_s, buyerBody}, {u"evil.xml.sig"_s, "BUYER-SIG"}}},
+        {"two rows of one name", {{kSellerGuid, 21, kSeller}, {kBuyerGuid, 22, kSeller}},
+            {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"},
+                {sellerBase + u" [2].xml"_s, buyerBody}, {sellerBase + u" [2].xml.sig"_s, "BUYER-SIG"}}},
+        {"the signature row beside its document is one entry",
+            {{kSellerGuid, 21, kSeller}, {sellerSignatureGuid, 81, kSeller + u".sig"_s}},
+            {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = home.path(u"out/"_s + QString::number(++n) + u".zip"_s);
+        const QString work = dm->TempDir + u"work"_s + QString::number(n) + u"/"_s;
+        TLinkedDocsArchive archive(dm->Store, c.rows, target, work, TLinkedDocsArchive::SignatureNames::FullName);
+        QString error;
+        while (!archive.AtEnd())
+            ASSERT_TRUE(archive.ExportNext(error)) << error.toStdString();
+        QString message;
+        ASSERT_TRUE(archive.Write(message)) << message.toStdString();
+        EXPECT_EQ(readArchive(target), c.expected);
+        EXPECT_FALSE(QFileInfo::exists(home.path(u"out/evil.xml"_s)));
+    }
+}

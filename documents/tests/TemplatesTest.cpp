@@ -1,7 +1,9 @@
 #include "ActPrint.h"
+#include "ClientDataSet.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
+#include "SignatureCheckRequest.h"
 #include "UkdPrint.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "Unit_FNSFormatsConverters2020.h"
@@ -201,6 +203,25 @@ QString RenderUkd(const QString& main, const QString&, bool emptyRecords)
     return page;
 }
 
+// The protocol of a signature check: one signature row, or none.
+QString RenderCMSProtocol(const QString& main, const QString&, bool emptyRecords)
+{
+    ClientDataSet report;
+    for (const char16_t* name : {u"FN", u"FN_SIGNATURE", u"SignerFullName", u"MessageDigest"})
+        report.AddFieldDef(QString::fromUtf16(name), FieldType::String, 255);
+    report.AddFieldDef(u"DT_Check"_s, FieldType::DateTime);
+    report.CreateDataSet();
+    if (!emptyRecords) {
+        report.Append();
+        report.FieldByName(u"FN"_s).SetAsString(u"/tmp/doc.xml"_s);
+        report.FieldByName(u"SignerFullName"_s).SetAsString(u"Иванов Иван Иванович"_s);
+        report.FieldByName(u"MessageDigest"_s).SetAsString(u"0A1B2C"_s);
+        report.FieldByName(u"DT_Check"_s).SetAsDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        report.Post();
+    }
+    return CMSProtocolHtml(report, main, QDateTime(QDate(2024, 3, 15), QTime(11, 0)), u"Quillvane.ЭДО"_s);
+}
+
 struct TemplateKind
 {
     const char* main; // base name of the page template
@@ -231,6 +252,8 @@ const std::vector<TemplateKind>& Kinds()
         // The 2020 pairs name their row ".table" and have no simplified variant.
         {"NSCHFDOPPR", "NSCHFDOPPR.table", RenderUpd2020, false},
         {"NSCHF", "NSCHF.table", RenderUpd2020, false},
+        // The signature check protocol repeats a block of its own page.
+        {"ReportCMS", "", RenderCMSProtocol, false},
     };
     return kinds;
 }

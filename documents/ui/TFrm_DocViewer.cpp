@@ -5,6 +5,7 @@
 #include "DocumentView.h"
 #include "FileModes.h"
 #include "LegacyAnswers.h"
+#include "LinkedDocsGrid.h"
 #include "PrintTemplate.h"
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
@@ -631,55 +632,7 @@ void TFrm_DocViewer::btnCreateKORSFAKTClick()
 
 // ---- linked documents -------------------------------------------------------------------------------
 
-namespace {
-
-// The kind of a document at a glance in the linked-documents list.
-QIcon TypeIcon(int type)
-{
-    struct Family
-    {
-        DocKinds::Icon icon;
-        const char16_t* letter;
-        QColor colour;
-    };
-    static const Family families[] = {
-        {DocKinds::Icon::Invoice, u"С", QColor(0x5a, 0x6e, 0x8c)},
-        {DocKinds::Icon::Upd, u"У", QColor(0x2f, 0x6f, 0xb5)},
-        {DocKinds::Icon::Ukd, u"К", QColor(0x7a, 0x4a, 0xb0)},
-        {DocKinds::Icon::Act, u"А", QColor(0x2e, 0x8b, 0x57)},
-        {DocKinds::Icon::Torg, u"Т", QColor(0xb5, 0x6a, 0x1f)},
-        {DocKinds::Icon::Notice, u"И", QColor(0xc0, 0x39, 0x2b)},
-        {DocKinds::Icon::Signature, u"П", QColor(0x60, 0x60, 0x60)},
-        {DocKinds::Icon::Informal, u"Ф", QColor(0x8a, 0x8a, 0x2a)},
-    };
-    for (const Family& f : families) {
-        if (f.icon != DocKinds::IconOf(type))
-            continue;
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(f.colour);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-        QFont font(u"DejaVu Sans"_s);
-        font.setPixelSize(11);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf16(f.letter));
-        return QIcon(pixmap);
-    }
-    return {};
-}
-
-// The per-run folder's work folder named by the moment.
-QString WorkFolder(const QString& tempDir, const QString& format)
-{
-    return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
-}
-
-} // namespace
+using LinkedDocsGrid::WorkFolder;
 
 void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
 {
@@ -692,20 +645,7 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     bold.setBold(true);
     caption->setFont(bold);
     layout->addWidget(caption);
-    DBGridEh1 = new QTableWidget(0, 6, Panel_LinkedFiles);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setHorizontalHeaderLabels(
-        {QString(), u"Документ"_s, u"Отправлен"_s, u"Отправитель"_s, u"Получатель"_s, u"Исходный документ"_s});
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->verticalHeader()->setVisible(false);
-    DBGridEh1->horizontalHeader()->resizeSection(0, 30);
-    DBGridEh1->horizontalHeader()->resizeSection(1, 320);
-    DBGridEh1->horizontalHeader()->resizeSection(2, 140);
-    DBGridEh1->horizontalHeader()->resizeSection(3, 200);
-    DBGridEh1->horizontalHeader()->resizeSection(4, 200);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1 = LinkedDocsGrid::Create(Panel_LinkedFiles);
     DBGridEh1->setMinimumHeight(140);
     layout->addWidget(DBGridEh1);
     auto* row = new QHBoxLayout();
@@ -790,52 +730,16 @@ void TFrm_DocViewer::TaskGetLinkedDocsFinish(const QVariant& result)
 
 void TFrm_DocViewer::FillLinkedGrid()
 {
-    DBGridEh1->setRowCount(0);
-    if (!m_linked.Active())
-        return;
-    DBGridEh1->setRowCount(m_linked.RecordCount());
-    m_linked.First();
-    for (int r = 0; !m_linked.Eof(); ++r, m_linked.Next()) {
-        auto* icon = new QTableWidgetItem();
-        icon->setIcon(TypeIcon(m_linked.FieldByName(u"ID_IMAGE"_s).AsInteger()));
-        DBGridEh1->setItem(r, 0, icon);
-        auto* name = new QTableWidgetItem(m_linked.FieldByName(u"DOCNAME"_s).AsString());
-        name->setData(Qt::UserRole, m_linked.FieldByName(u"FILEGUID"_s).AsString());
-        name->setData(Qt::UserRole + 1, m_linked.FieldByName(u"FILENAME"_s).AsString());
-        DBGridEh1->setItem(r, 1, name);
-        const QDateTime sent = m_linked.FieldByName(u"DT_SEND"_s).AsDateTime();
-        DBGridEh1->setItem(
-            r, 2, new QTableWidgetItem(sent.isValid() ? sent.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString()));
-        DBGridEh1->setItem(r, 3, new QTableWidgetItem(m_linked.FieldByName(u"AUTHORORGANIZATION"_s).AsString()));
-        DBGridEh1->setItem(r, 4, new QTableWidgetItem(m_linked.FieldByName(u"RECIPIENTORGANIZATION"_s).AsString()));
-        DBGridEh1->setItem(r, 5, new QTableWidgetItem(m_linked.FieldByName(u"PARENTDOCNAME"_s).AsString()));
-    }
-    if (DBGridEh1->rowCount() > 0)
-        DBGridEh1->setCurrentCell(0, 1);
+    LinkedDocsGrid::Fill(DBGridEh1, m_linked);
 }
 
 void TFrm_DocViewer::OpenLinkedDocClick()
 {
-    const QTableWidgetItem* item = DBGridEh1->item(DBGridEh1->currentRow(), 1);
-    if (!item)
+    const int row = DBGridEh1->currentRow();
+    if (!DBGridEh1->item(row, 1))
         return;
-    TDocument linked;
-    linked.FILETYPE = 0;
-    linked.FILEGUID = item->data(Qt::UserRole).toString().toUpper();
-    linked.FILENAME = item->data(Qt::UserRole + 1).toString();
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(m_dm.TempDir, u"yyMMddhmmss"_s), linked.FILENAME);
-    QString error;
-    if (!m_dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
-        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
-        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
-        return;
-    }
-    if (!m_services.documentView)
-        return;
-    QString info;
-    // A linked document without a print form (a signature, an informal file) says why nothing opens.
-    if (!m_services.documentView(linked.FilePath, linked, info) && !info.isEmpty())
-        Dialogs::Message(this, info);
+    LinkedDocsGrid::OpenRow(m_dm, this, LinkedDocsGrid::GuidAt(DBGridEh1, row),
+        LinkedDocsGrid::FileNameAt(DBGridEh1, row), m_services.documentView);
 }
 
 void TFrm_DocViewer::SaveLinkedDocsClick()

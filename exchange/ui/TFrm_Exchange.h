@@ -83,6 +83,8 @@ public:
     // Shows the one 2020 УПД creation window (it lives with the documents); its menu entries stay disabled
     // while no window is plugged in.
     std::function<void()> ShowUtdCreate;
+    // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
+    std::function<void(const QString& caption)> ShowLinkedDocs;
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
@@ -117,6 +119,8 @@ public:
     // "Удалить документ" -> "Переместить в Удаленные" and "Удалить полностью из базы".
     void MoveToDeletedClick();
     void DeleteFromBaseClick();
+    // "Связанные документы": the documents linked to the current row.
+    void N6Click();
     void btnProccessCancelClick();
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.

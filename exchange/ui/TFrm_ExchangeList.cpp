@@ -185,6 +185,7 @@ void TFrm_Exchange::CreateWaitPanel(QWidget* parent)
 void TFrm_Exchange::CreatePopups()
 {
     m_gridMenu = new QMenu(this);
+    m_gridMenu->addAction(u"Связанные документы"_s, this, &TFrm_Exchange::N6Click)->setObjectName(u"N6"_s);
     m_gridMenu->addAction(u"Мои папки: Сохранить документ ..."_s, this, [this] { SaveToFolderClick(false); });
     m_gridMenu->addAction(u"Мои папки: Сохранить документы ..."_s, this, [this] { SaveToFolderClick(true); });
     m_gridMenu->addSeparator();
@@ -196,12 +197,27 @@ void TFrm_Exchange::CreatePopups()
         const QModelIndex index = EDOGrid->indexAt(at);
         if (index.isValid())
             m_dm.qEDO_Docs.SetCurrentRow(index.row());
-        // Both folder entries need a current row.
+        // Every entry works on the current row.
         const bool row = m_dm.qEDO_Docs.CurrentRow() >= 0;
         for (QAction* a : m_gridMenu->actions())
             a->setEnabled(row);
         m_gridMenu->popup(EDOGrid->viewport()->mapToGlobal(at));
     });
+}
+
+void TFrm_Exchange::N6Click()
+{
+    TDocument document;
+    QString error;
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        return;
+    if (!m_dm.Get_LinkedDocs(document.FILEGUID, error)) {
+        m_dm.Log(error);
+        Dialogs::Warning(this, error);
+        return;
+    }
+    if (ShowLinkedDocs)
+        ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
 }
 
 void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)

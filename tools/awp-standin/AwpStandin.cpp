@@ -330,6 +330,13 @@ void AwpStandin::SetRunning(bool running)
     }
 }
 
+void AwpStandin::SetRequestMode(RequestMode mode, int lateTurns, int okCode, const QString& okMessage)
+{
+    m_requestMode = mode;
+    m_lateTurns = lateTurns;
+    m_okOnly = {okCode, okMessage};
+}
+
 void AwpStandin::SetHandOverMode(HandOverMode mode, const QString& refusalMessage)
 {
     m_mode = mode;
@@ -475,6 +482,11 @@ int AwpStandin::ProcessRequests()
     int handled = 0;
     const QStringList requests = QDir(RequestsDir()).entryList({u"*.AWPR1"_s}, QDir::Files, QDir::Name);
     for (const QString& name : requests) {
+        if (m_requestMode == RequestMode::Silent)
+            continue;
+        if (m_requestMode == RequestMode::Late && m_held[name]++ < m_lateTurns)
+            continue;
+        m_held.erase(name);
         handleRequest(RequestsDir() + name);
         ++handled;
     }
@@ -502,7 +514,9 @@ void AwpStandin::handleRequest(const QString& requestFile)
             result = {3, u"Файл ответа вне папки запросов: "_s + request.answerFile};
         } else {
             const auto handler = m_handlers.find(request.code);
-            if (handler == m_handlers.end())
+            if (m_requestMode == RequestMode::OkOnly)
+                result = m_okOnly;
+            else if (handler == m_handlers.end())
                 result = {1, u"Неизвестный код запроса: "_s + QString::number(request.code)};
             else
                 result = handler->second(*this, request);

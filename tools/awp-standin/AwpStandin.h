@@ -57,6 +57,14 @@ public:
         int code = 0; // ResultCode of the ".ok" packet
         QString message; // ResultMsg
     };
+
+    // How service requests are answered.
+    enum class RequestMode {
+        Answer, // at the next turn, by the request's handler
+        Late, // the same, but only after the request has waited the given number of turns
+        OkOnly, // a ".ok" with the given result and no answer file
+        Silent, // not at all: the request stays where it is
+    };
     struct Request
     {
         int code = 0;
@@ -85,6 +93,8 @@ public:
     void SetRunning(bool running);
 
     void SetHandOverMode(HandOverMode mode, const QString& refusalMessage = {});
+    // `lateTurns` for Late, the ".ok" result for OkOnly.
+    void SetRequestMode(RequestMode mode, int lateTurns = 0, int okCode = 1, const QString& okMessage = {});
     // The clock of send times and answers (tests fix it).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -146,6 +156,11 @@ private:
     std::vector<Participant> m_own;
     std::vector<Participant> m_directory;
     HandOverMode m_mode = HandOverMode::Sent;
+    RequestMode m_requestMode = RequestMode::Answer;
+    int m_lateTurns = 0;
+    RequestResult m_okOnly;
+    // Turns each held request has waited (Late).
+    std::map<QString, int> m_held;
     QString m_refusal;
     std::function<QDateTime()> m_clock;
     std::map<int, RequestHandler> m_handlers;

@@ -84,6 +84,9 @@ Result answerSignatureCheck(AwpStandin& standin, const Request& request)
         if (QFileInfo(file + suffix).isFile())
             signatures << file + suffix;
     }
+    // Further signatures as the client saves them: " [3].sig", " [4].sig", ...
+    for (int n = 3; QFileInfo(file + u" ["_s + QString::number(n) + u"].sig"_s).isFile(); ++n)
+        signatures << file + u" ["_s + QString::number(n) + u"].sig"_s;
     if (signatures.isEmpty())
         return {1, u"Не найдена подпись к файлу: "_s + file};
 

@@ -1,6 +1,7 @@
 // awp-standin: the stand-in workstation program.
 //
 //   awp-standin [--root DIR] serve [--interval MS] [--mode sent|refused|duplicate|silent] [--message TEXT]
+//               [--requests answer|late|ok-only|silent] [--late-turns N]
 //   awp-standin [--root DIR] deliver [--from ID] [--to ID] FILE...
 //
 // DIR defaults to ~/Monitoring, the client's default exchange root.
@@ -49,7 +50,11 @@ int main(int argc, char** argv)
     const QCommandLineOption message(u"message"_s, u"Refusal message for --mode refused."_s, u"TEXT"_s);
     const QCommandLineOption from(u"from"_s, u"Sender ID of delivered files (else from the file name)."_s, u"ID"_s);
     const QCommandLineOption to(u"to"_s, u"Recipient ID of delivered files (else from the file name)."_s, u"ID"_s);
-    parser.addOptions({root, interval, mode, message, from, to});
+    const QCommandLineOption requests(u"requests"_s,
+        u"How service requests are answered: answer, late, ok-only or silent."_s, u"MODE"_s, u"answer"_s);
+    const QCommandLineOption lateTurns(
+        u"late-turns"_s, u"Turns a request waits with --requests late."_s, u"N"_s, u"20"_s);
+    parser.addOptions({root, interval, mode, message, from, to, requests, lateTurns});
     parser.addPositionalArgument(u"command"_s, u"serve or deliver"_s);
     parser.addPositionalArgument(u"files"_s, u"Document files for deliver."_s, u"[FILE...]"_s);
     parser.process(app);
@@ -89,6 +94,18 @@ int main(int argc, char** argv)
         standin.SetHandOverMode(AwpStandin::HandOverMode::Silent);
     else if (modeText != u"sent"_s) {
         fail(u"Неизвестный режим: "_s + modeText);
+        return 2;
+    }
+
+    const QString requestsText = parser.value(requests);
+    if (requestsText == u"late"_s)
+        standin.SetRequestMode(AwpStandin::RequestMode::Late, parser.value(lateTurns).toInt());
+    else if (requestsText == u"ok-only"_s)
+        standin.SetRequestMode(AwpStandin::RequestMode::OkOnly, 0, 4, u"Проверка не выполнена"_s);
+    else if (requestsText == u"silent"_s)
+        standin.SetRequestMode(AwpStandin::RequestMode::Silent);
+    else if (requestsText != u"answer"_s) {
+        fail(u"Неизвестный режим запросов: "_s + requestsText);
         return 2;
     }
 

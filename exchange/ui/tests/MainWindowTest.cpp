@@ -332,6 +332,61 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
     EXPECT_EQ(column(u"USERVIEWDOC"_s, stored.FILEGUID).toString(), u"."_s);
 }
 
+// A refused open shows the card of the document; informal files and signature containers are told first.
+TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        int errorBoxes;
+    } cases[] = {
+        {"an informal file", 80, 1},
+        {"a kind the dispatch refused", 20, 0},
+    };
+    viewError = u"Документ не может быть отображен в программе"_s;
+    QList<TDocument> cards;
+    window->ShowUnknownTypeCard = [&](const TDocument& document) {
+        cards << document;
+        // The box, where there is one, was already answered when the card comes.
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Error).size(), dialogs.Shown.size());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cards.clear();
+        dialogs.Shown.clear();
+        const TDocument stored = store(u"<Файл/>"_s, c.type);
+        window->UpdateDocs(-1, u"where (a.FILEGUID = :G)"_s, {{u"G"_s, stored.FILEGUID}});
+        ASSERT_TRUE(loaded());
+        ASSERT_TRUE(open());
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Error).size(), c.errorBoxes);
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
+        EXPECT_EQ(cards[0].FilePath, dm->TempDir + stored.FILENAME);
+    }
+}
+
+TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
+{
+    for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
+        write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+    TDocument stored = store(u"<Файл/>"_s);
+    ASSERT_TRUE(show(0));
+    ASSERT_TRUE(select(stored.FILEGUID));
+    QStringList captions;
+    window->ShowLinkedDocs = [&](const QString& caption) { captions << caption; };
+    window->N6Click();
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
+    // The document and its signature.
+    EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
+    // Without its statement templates the query fails: told, and no window.
+    QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
+    window->N6Click();
+    EXPECT_EQ(captions.size(), 1);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+}
+
 TEST_F(MainWindowOpen, NoRowOpensNothing)
 {
     ASSERT_TRUE(show(0));

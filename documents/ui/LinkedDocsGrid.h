@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TDocument.h"
+
+#include <QString>
+
+#include <functional>
+
+class ClientDataSet;
+class QTableWidget;
+class QWidget;
+class TDM;
+
+// The list of linked documents as the viewer's bottom panel and the linked-documents window show it,
+// and what both do with one of its rows.
+namespace LinkedDocsGrid {
+
+// The grid: type icon, "Документ", "Отправлен", "Отправитель", "Получатель", "Исходный документ";
+// read-only, one row selected at a time.
+QTableWidget* Create(QWidget* parent);
+// The rows of the table, the first current. The name cell keeps the row's FILEGUID (Qt::UserRole) and
+// FILENAME (Qt::UserRole + 1).
+void Fill(QTableWidget* grid, ClientDataSet& linked);
+QString GuidAt(const QTableWidget* grid, int row);
+QString FileNameAt(const QTableWidget* grid, int row);
+
+// A folder of its own in the per-run folder, named by the moment in `format`.
+QString WorkFolder(const QString& tempDir, const QString& format);
+
+using DocumentView = std::function<bool(const QString& file, TDocument& document, QString& info)>;
+// Exports the row (with its signatures) into a work folder of its own and shows it through the viewing
+// dispatch; a failed export is logged and shown, a refusal of the dispatch tells its reason.
+void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view);
+
+} // namespace LinkedDocsGrid

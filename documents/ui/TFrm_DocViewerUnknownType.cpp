@@ -1,0 +1,315 @@
+#include "TFrm_DocViewerUnknownType.h"
+
+#include "CardActions.h"
+#include "NoticeWindows.h"
+#include "TFrm_CMSCheck.h"
+#include "TLinkedDocs.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_FS.h"
+#include "Unit_Shell.h"
+#include "UserProfile.h"
+#include "wcthread.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kExportError = u"Экспорт дополнительных сведений из базы: \r\n"_s;
+
+} // namespace
+
+TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_dm(dm)
+    , m_services(std::move(services))
+{
+    setObjectName(u"Frm_DocViewerUnknownType"_s);
+    setWindowTitle(u"Информация о документе"_s);
+    resize(720, 330);
+    if (!m_services.checkSignature) {
+        m_services.checkSignature = [this](const QString& file, CMSCheckDone done) {
+            (void)::CMS_CheckFile(m_dm, file, std::move(done), this);
+        };
+    }
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout();
+    const auto field = [&](const QString& name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        m_fields[name] = edit;
+        return edit;
+    };
+    form->addRow(u"Дата и время отправки (UTC)"_s, field(u"D_DT_SEND"_s));
+    form->addRow(u"Имя документа"_s, field(u"D_FILENAME"_s));
+    for (const auto& [caption, id, org] : {std::tuple {u"Отправитель"_s, u"D_ID_AUTHOR"_s, u"D_AUTHORORGANIZATION"_s},
+             std::tuple {u"Получатель"_s, u"D_ID_RECIPIENT"_s, u"D_RECIPIENTORGANIZATION"_s}}) {
+        auto* pair = new QHBoxLayout();
+        QLineEdit* idEdit = field(id);
+        idEdit->setMaximumWidth(130);
+        pair->addWidget(idEdit);
+        pair->addWidget(field(org), 1);
+        form->addRow(caption, pair);
+    }
+    form->addRow(u"GUID - глобальный идентификатор"_s, field(u"D_FILEGUID"_s));
+    layout->addLayout(form);
+    PanelWait = new QLabel(u"Подождите ..."_s, this);
+    PanelWait->setObjectName(u"PanelWait"_s);
+    PanelWait->hide();
+    layout->addWidget(PanelWait, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    auto* buttons = new QGridLayout();
+    const std::pair<const char16_t*, void (TFrm_DocViewerUnknownType::*)()> actions[] = {
+        {u"Сохранить документ ...", &TFrm_DocViewerUnknownType::sBitBtn1Click},
+        {u"Открыть документ ...", &TFrm_DocViewerUnknownType::sBitBtn2Click},
+        {u"Связанные документы", &TFrm_DocViewerUnknownType::sBitBtn3Click},
+        {u"Проверить подпись", &TFrm_DocViewerUnknownType::sBitBtn4Click},
+        {u"Отправить извещение", &TFrm_DocViewerUnknownType::sBitBtn5Click},
+        {u"Отправить отказ", &TFrm_DocViewerUnknownType::sBitBtn6Click},
+        {u"Подписать документ", &TFrm_DocViewerUnknownType::sBitBtn7Click},
+        {u"Проверить ответ", &TFrm_DocViewerUnknownType::sBitBtn8Click},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* button = new QPushButton(QString::fromUtf16(actions[i].first), this);
+        button->setObjectName(u"sBitBtn"_s + QString::number(i + 1));
+        connect(button, &QPushButton::clicked, this, actions[i].second);
+        buttons->addWidget(button, i / 4, i % 4);
+    }
+    layout->addLayout(buttons);
+
+    m_thread = std::make_unique<TWCThread>(u"TaskGetLinkedDocs"_s);
+    TaskGetLinkedDocs = new TTask(m_thread.get(), u"TaskGetLinkedDocs"_s);
+    const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_dm.Database);
+    TaskGetLinkedDocs->SetOnExecute([load](TTask*, quint16, QVariant& param) {
+        // Worker thread: a connection and a table of its own; Q_LinkedDocs is filled on the main thread.
+        ClientDataSet found;
+        QString error;
+        const bool ok = load(param.toString(), found, error);
+        param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
+    });
+    TaskGetLinkedDocs->SetOnFinish(
+        [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
+}
+
+TFrm_DocViewerUnknownType::~TFrm_DocViewerUnknownType() = default;
+
+void TFrm_DocViewerUnknownType::UpdateInf()
+{
+    m_fields[u"D_DT_SEND"_s]->setText(Document.DT_SEND.toString(u"yyyy.MM.dd hh:mm:ss"_s));
+    m_fields[u"D_ID_AUTHOR"_s]->setText(Document.ID_AUTHOR);
+    m_fields[u"D_ID_RECIPIENT"_s]->setText(Document.ID_RECIPIENT);
+    m_fields[u"D_AUTHORORGANIZATION"_s]->setText(Document.AUTHORORGANIZATION);
+    m_fields[u"D_RECIPIENTORGANIZATION"_s]->setText(Document.RECIPIENTORGANIZATION);
+    m_fields[u"D_FILENAME"_s]->setText(Document.FILENAME);
+    m_fields[u"D_FILEGUID"_s]->setText(Document.FILEGUID);
+}
+
+QString TFrm_DocViewerUnknownType::FieldText(const QString& name) const
+{
+    const auto it = m_fields.find(name);
+    return it == m_fields.end() ? QString() : it->second->text();
+}
+
+bool TFrm_DocViewerUnknownType::WaitShown() const
+{
+    return !PanelWait->isHidden();
+}
+
+bool TFrm_DocViewerUnknownType::LinkedDocsLoading() const
+{
+    return TaskGetLinkedDocs->GetIsRunning();
+}
+
+// ---- save and open ----------------------------------------------------------------------------------
+
+void TFrm_DocViewerUnknownType::sBitBtn1Click()
+{
+    QString chosen = Document.FILENAME;
+    if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
+        return;
+    // Both copies are checked: a save that lost the document or its signature says so.
+    for (const auto& [source, target] :
+        {std::pair {Document.FilePath, chosen}, std::pair {Document.FilePath + u".sig"_s, chosen + u".sig"_s}}) {
+        QString error;
+        const int code = File_Copy(source, target, &error);
+        if (code != FileCopy_Done) {
+            Dialogs::Warning(this,
+                u"Не удалось скопировать файл"_s + u",\r\nпроизошла ошибка ["_s + QString::number(code) + u"] "_s
+                    + error + u"\r\n"_s + source);
+            return;
+        }
+        CardActions::DropExecuteBits(target);
+    }
+    (void)OpenExplorerAndSelectFile(chosen);
+    QString signature = chosen + u".sig"_s;
+    QString second = chosen + u".p7s"_s;
+    QString error;
+    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, chosen, signature, second, error);
+    if (!error.isEmpty())
+        Dialogs::Message(this, kExportError + error);
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn2Click()
+{
+    const QString file = Document.FilePath;
+    const QString name = QFileInfo(file).fileName();
+    if (CardActions::IsRunnableFile(file)) {
+        Dialogs::Warning(this,
+            u"Файл "_s + name
+                + u" не будет открыт: это программа или сценарий, его запуск может повредить компьютер и данные."_s);
+        return;
+    }
+    if (!Dialogs::Confirm(this, u"Открыть файл "_s + name + u" программой, назначенной для файлов этого типа?"_s))
+        return;
+    CardActions::DropExecuteBits(file);
+    OpenFile(file);
+}
+
+// ---- linked documents --------------------------------------------------------------------------------
+
+void TFrm_DocViewerUnknownType::sBitBtn3Click()
+{
+    PanelWait->show();
+    if (TaskGetLinkedDocs->GetIsRunning())
+        return;
+    if (!TaskGetLinkedDocs->START(QVariant(Document.FILEGUID))) {
+        m_dm.Log(u"Не удалось запустить загрузку связанных документов"_s);
+        PanelWait->hide();
+    }
+}
+
+void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
+{
+    PanelWait->hide();
+    const QVariantList values = result.toList();
+    const bool ok = values.value(0).toBool();
+    const QString error = values.value(1).toString();
+    if (ok) {
+        try {
+            m_dm.Q_LinkedDocs.LoadFromBytes(values.value(2).toByteArray());
+        } catch (const DataSetError& e) {
+            m_dm.Log(e.message());
+        }
+        if (m_services.showLinkedDocs)
+            m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
+    } else if (!error.isEmpty()) {
+        // Told here, on the main thread, once the worker is done with it.
+        m_dm.Log(error);
+        Dialogs::Message(this, error, u"Ошибка при запросе списка документов"_s);
+    }
+    emit linkedDocsLoaded();
+}
+
+// ---- signatures ---------------------------------------------------------------------------------------
+
+void TFrm_DocViewerUnknownType::CheckSignature(const QString& file)
+{
+    QPointer<TFrm_DocViewerUnknownType> self(this);
+    m_services.checkSignature(file, [self](bool ok, const QString& error) {
+        if (!self)
+            return;
+        if (!ok && !error.isEmpty())
+            Dialogs::Message(self, error);
+        emit self->checkFinished();
+    });
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn4Click()
+{
+    CheckSignature(Document.FilePath);
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn7Click()
+{
+    if (!Dialogs::Confirm(this, u"Подписать документ?"_s))
+        return;
+    const TCF1Document record = CardActions::SignBackRecord(Document, Get_Guid(), m_services.now());
+    QString error, packet;
+    if (!m_dm.HandOver.CreateCF1(record, error, packet)) {
+        Dialogs::Warning(this, u"Ошибка: "_s + error);
+        return;
+    }
+    m_dm.Show_Inf_Form(QString(), u"Документ будет подписан и направлен получателю: "_s + Document.ID_AUTHOR, 0, 5);
+    close();
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn8Click()
+{
+    QString signature = Document.FilePath + u".sig"_s;
+    QString second = Document.FilePath + u".p7s"_s;
+    QString error;
+    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, Document.FilePath, signature, second, error);
+    if (!error.isEmpty()) {
+        Dialogs::Message(this, kExportError + error);
+        return;
+    }
+    const QString p7s = Document.FilePath + u".p7s"_s;
+    if (!QFileInfo::exists(p7s)) {
+        Dialogs::Message(this, u"Не удалось найти ответный файл с электронной подписью\r\n"_s + p7s);
+        return;
+    }
+    const QFileInfo info(Document.FilePath);
+    const QString copy
+        = info.path() + u'/' + Document.FILEGUID + (info.suffix().isEmpty() ? QString() : u'.' + info.suffix());
+    (void)File_Copy(Document.FilePath, copy);
+    (void)File_Copy(p7s, copy + u".p7s"_s);
+    CheckSignature(copy);
+}
+
+// ---- notices --------------------------------------------------------------------------------------------
+
+void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
+{
+    const QString recipient = FieldText(u"D_ID_RECIPIENT"_s);
+    TUserProfile profile;
+    QString error;
+    if (!Get_UserFromProfile(m_dm.Awp.CDS_Users(), recipient, profile, error)) {
+        Dialogs::Message(this, error);
+        return;
+    }
+    if (!m_services.notices)
+        return;
+    TNoticeFill fill;
+    fill.family = profile.Family;
+    fill.firstName = profile.FirstName;
+    fill.patronymic = profile.Patronymic;
+    fill.position = profile.Position;
+    fill.signerOrganization = profile.Organization;
+    fill.signerInn = profile.INN;
+    fill.signerKpp = profile.KPP;
+    fill.signerId = recipient;
+    fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
+    fill.date = m_services.now().date();
+    fill.file = Document.FilePath;
+    fill.signature = QFileInfo::exists(Document.FilePath + u".sig"_s) ? Document.FilePath + u".sig"_s
+                                                                      : Document.FilePath + u".p7s"_s;
+    fill.guid = FieldText(u"D_FILEGUID"_s);
+    fill.type = 80;
+    fill.sourceFileName = Document.FILENAME;
+    if (clarification)
+        m_services.notices->OpenCancel(fill);
+    else
+        m_services.notices->OpenNotification(fill);
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn5Click()
+{
+    OpenNotice(false);
+}
+
+void TFrm_DocViewerUnknownType::sBitBtn6Click()
+{
+    OpenNotice(true);
+}

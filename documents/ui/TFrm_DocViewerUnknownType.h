@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TDocument.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class INoticeWindows;
+class QLineEdit;
+class QPushButton;
+class QVariant;
+class TDM;
+class TTask;
+class TWCThread;
+
+// "Информация о документе": the card of a document that has no print form (an informal file, a kind the
+// viewing dispatch does not show). One window for the run; the opener replaces Document, calls UpdateInf
+// and shows it; closing hides it.
+class TFrm_DocViewerUnknownType : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        // The linked-documents window, showing Q_LinkedDocs under this caption.
+        std::function<void(const QString& caption)> showLinkedDocs;
+        INoticeWindows* notices = nullptr;
+        // The signature check of a file; the data module's check window unless replaced.
+        std::function<void(const QString& file, std::function<void(bool ok, const QString& error)> done)>
+            checkSignature;
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    };
+
+    TFrm_DocViewerUnknownType(TDM& dm, Services services, QWidget* parent = nullptr);
+    ~TFrm_DocViewerUnknownType() override;
+
+    // The card's document: FilePath is the exported file, its signatures lie beside it.
+    TDocument Document;
+    void UpdateInf();
+
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn3Click();
+    void sBitBtn4Click();
+    void sBitBtn5Click();
+    void sBitBtn6Click();
+    void sBitBtn7Click();
+    void sBitBtn8Click();
+
+    // The read-only fields by name ("D_DT_SEND", "D_FILENAME", ...).
+    QString FieldText(const QString& name) const;
+    bool WaitShown() const;
+    bool LinkedDocsLoading() const;
+
+signals:
+    // The linked-documents task has ended (window shown or its failure told).
+    void linkedDocsLoaded();
+    // A signature check has ended.
+    void checkFinished();
+
+private:
+    void TaskGetLinkedDocsFinish(const QVariant& result);
+    void OpenNotice(bool clarification);
+    void CheckSignature(const QString& file);
+
+    TDM& m_dm;
+    Services m_services;
+    std::map<QString, QLineEdit*> m_fields;
+    QWidget* PanelWait = nullptr;
+    std::unique_ptr<TWCThread> m_thread;
+    TTask* TaskGetLinkedDocs = nullptr;
+};

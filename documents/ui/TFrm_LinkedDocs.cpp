@@ -1,0 +1,126 @@
+#include "TFrm_LinkedDocs.h"
+
+#include "DocumentActions.h"
+#include "LinkedDocsZipJob.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_Shell.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using DocumentActions::TLinkedDocsArchive;
+
+TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_dm(dm)
+    , m_view(std::move(view))
+{
+    setObjectName(u"Frm_LinkedDocs"_s);
+    setWindowTitle(u"Документооборот"_s);
+    resize(1000, 420);
+    auto* layout = new QVBoxLayout(this);
+    DBGridEh = LinkedDocsGrid::Create(this);
+    DBGridEh->setSortingEnabled(true);
+    DBGridEh->horizontalHeader()->setSortIndicatorShown(true);
+    layout->addWidget(DBGridEh, 1);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(new QLabel(u"Имя файла"_s, this));
+    m_fileName = new QLineEdit(this);
+    m_fileName->setReadOnly(true);
+    bottom->addWidget(m_fileName, 1);
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setToolTip(u"Сохранить все документы в zip-архив"_s);
+    bottom->addWidget(BitBtn1);
+    PB = new QProgressBar(this);
+    PB->setVisible(false);
+    bottom->addWidget(PB);
+    layout->addLayout(bottom);
+
+    m_zip = new TLinkedDocsZipJob(m_dm.Database, m_dm.StoreHooks(), this);
+    connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { PB->setValue(done); });
+    connect(m_zip, &TLinkedDocsZipJob::exportFailed, this, [this](const QString& error) {
+        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
+    });
+    connect(m_zip, &TLinkedDocsZipJob::written, this,
+        [this](const QString& target) { m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
+    connect(m_zip, &TLinkedDocsZipJob::zipFailed, this, [this](const QString& message, const QString& folder) {
+        m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
+        Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
+        OpenFile(folder);
+    });
+    connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
+        PB->setVisible(false);
+        BitBtn1->setEnabled(true);
+        emit saveFinished();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_LinkedDocs::BitBtn1Click);
+    connect(DBGridEh, &QTableWidget::cellDoubleClicked, this, &TFrm_LinkedDocs::DBGridEhDblClick);
+    connect(DBGridEh, &QTableWidget::currentCellChanged, this,
+        [this](int current) { m_fileName->setText(LinkedDocsGrid::FileNameAt(DBGridEh, current)); });
+}
+
+TFrm_LinkedDocs::~TFrm_LinkedDocs() = default;
+
+void TFrm_LinkedDocs::ShowLinked(const QString& caption)
+{
+    setWindowTitle(caption);
+    LinkedDocsGrid::Fill(DBGridEh, m_dm.Q_LinkedDocs);
+    show();
+    raise();
+    activateWindow();
+}
+
+QString TFrm_LinkedDocs::FileNameText() const
+{
+    return m_fileName->text();
+}
+
+bool TFrm_LinkedDocs::SaveRunning() const
+{
+    return m_zip->Running();
+}
+
+bool TFrm_LinkedDocs::ProgressShown() const
+{
+    return PB->isVisible();
+}
+
+void TFrm_LinkedDocs::DBGridEhDblClick()
+{
+    const int row = DBGridEh->currentRow();
+    if (!DBGridEh->item(row, 1))
+        return;
+    LinkedDocsGrid::OpenRow(
+        m_dm, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_view);
+}
+
+void TFrm_LinkedDocs::BitBtn1Click()
+{
+    if (m_zip->Running())
+        return;
+    QString target = u"Документы "_s + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target) || target.isEmpty())
+        return;
+    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_dm.Q_LinkedDocs);
+    PB->setRange(0, int(rows.size()));
+    PB->setValue(0);
+    PB->setVisible(true);
+    BitBtn1->setEnabled(false);
+    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_dm.TempDir, u"yyMMddhmmss"_s),
+            TLinkedDocsArchive::SignatureNames::FullName)) {
+        PB->setVisible(false);
+        BitBtn1->setEnabled(true);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LinkedDocsGrid.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class TDM;
+class TLinkedDocsZipJob;
+
+// "Документооборот": the documents linked to one document as the data module's Q_LinkedDocs last held
+// them. The opener fills that query and calls ShowLinked; the window never reloads it. A row opens in
+// its viewer; "save all" packs every row with its signatures into one zip off the main thread.
+class TFrm_LinkedDocs : public QWidget
+{
+    Q_OBJECT
+public:
+    TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
+    ~TFrm_LinkedDocs() override;
+
+    // Caption, the rows of Q_LinkedDocs, shown and raised.
+    void ShowLinked(const QString& caption);
+
+    void DBGridEhDblClick();
+    void BitBtn1Click();
+
+    QTableWidget* Grid() const { return DBGridEh; }
+    QString FileNameText() const;
+    bool SaveRunning() const;
+    bool ProgressShown() const;
+
+signals:
+    // The save-all has ended, with or without an archive.
+    void saveFinished();
+
+private:
+    TDM& m_dm;
+    LinkedDocsGrid::DocumentView m_view;
+    QTableWidget* DBGridEh = nullptr;
+    QLineEdit* m_fileName = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QProgressBar* PB = nullptr;
+    TLinkedDocsZipJob* m_zip = nullptr;
+};

@@ -1,0 +1,113 @@
+#include "TFrm_LinkedDocs.h"
+#include "ViewerFixture.h"
+
+#include "WaitFor.h"
+
+#include <QTableWidget>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList archiveNames(const QString& path)
+{
+    QStringList names;
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_discard(z);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class LinkedDocsWindow : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
+            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
+        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
+        QString error;
+        ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+        view = [this](const QString& file, TDocument& d, QString&) {
+            viewed << file;
+            viewedGuids << d.FILEGUID;
+            return true;
+        };
+    }
+
+    bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
+    {
+        bool done = false;
+        QObject::connect(&window, &TFrm_LinkedDocs::saveFinished, [&] { done = true; });
+        QDir().mkpath(QFileInfo(archive).path());
+        dialogs.Accept(archive);
+        window.BitBtn1Click();
+        return WaitFor([&] { return done; }, 60000);
+    }
+
+    TDocument seller;
+    TDocument buyer;
+    LinkedDocsGrid::DocumentView view;
+    QStringList viewed;
+    QStringList viewedGuids;
+};
+
+TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
+{
+    TFrm_LinkedDocs window(*dm, view);
+    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    EXPECT_EQ(window.windowTitle(), u"УПД № УТ-0157. Связанные документы"_s);
+    ASSERT_EQ(window.Grid()->rowCount(), 4);
+    window.Grid()->setCurrentCell(0, 1);
+    EXPECT_FALSE(window.FileNameText().isEmpty());
+    const QString guid = LinkedDocsGrid::GuidAt(window.Grid(), 0);
+    window.DBGridEhDblClick();
+    ASSERT_EQ(viewed.size(), 1);
+    EXPECT_EQ(viewedGuids[0], guid.toUpper());
+    EXPECT_TRUE(viewed[0].startsWith(dm->TempDir));
+    EXPECT_TRUE(QFileInfo::exists(viewed[0]));
+}
+
+TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
+{
+    TFrm_LinkedDocs window(*dm, view);
+    window.ShowLinked(u"x"_s);
+    const QString archive = home.path(u"out/all.zip"_s);
+    ASSERT_TRUE(saveAll(window, archive));
+    EXPECT_TRUE(dialogs.Shown[0].value.startsWith(u"Документы "_s));
+    EXPECT_TRUE(dialogs.Shown[0].value.endsWith(u".zip"_s));
+    EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
+    // Each signature row and the signature beside its document are the same file: one entry.
+    EXPECT_EQ(archiveNames(archive),
+        (QStringList {BuyerName(), BuyerName() + u".sig"_s, SellerName(), SellerName() + u".sig"_s}));
+    EXPECT_TRUE(
+        noteTexts(TRecordingNotifier::Kind::Notification).contains(u"Документы записаны в архив | "_s + archive));
+    EXPECT_FALSE(window.ProgressShown());
+}
+
+TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
+{
+    TDocument gone = buyer;
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    QFile::remove(TDocumentStore::GetStorageDir() + BuyerGuid() + u".file"_s);
+    TFrm_LinkedDocs window(*dm, view);
+    window.ShowLinked(u"x"_s);
+    const QString archive = home.path(u"out/none.zip"_s);
+    ASSERT_TRUE(saveAll(window, archive));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Обнаружена ошибка при сохранении документов: \r\n"_s));
+}

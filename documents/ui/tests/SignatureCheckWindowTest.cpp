@@ -1,0 +1,194 @@
+#include "TFrm_CMSCheck.h"
+#include "ViewerFixture.h"
+
+#include "AwpStandin.h"
+#include "Cp1251.h"
+#include "WaitFor.h"
+
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+using Mode = AwpStandin::RequestMode;
+
+// Request 16 against the stand-in workstation program, the wait shortened to a few milliseconds.
+class SignatureCheck : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        QString error;
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        QString dir = standin.CF1Dir();
+        ASSERT_TRUE(dm->Load_Config(dir));
+        ASSERT_EQ(dm->Get_AWP_Dir_Requests(), standin.RequestsDir());
+        file = write(u"check/doc.pdf"_s, "%PDF-1.4 informal file");
+        for (const QString& suffix : {u".sig"_s, u".p7s"_s, u" [3].sig"_s})
+            write(u"check/doc.pdf"_s + suffix, standin.Signer()->SignFile(file, error));
+    }
+
+    // Runs one check; the stand-in takes its turn at every turn of the wait. False when it never ended.
+    bool run(TCMSCheck& check, bool& ok, QString& error)
+    {
+        check.Wait().IntervalMs = 5;
+        check.Wait().Turns = 30;
+        check.Warn = [this](const QString& text) { warnings << text; };
+        QObject::connect(&check.Wait(), &TRequestWait::progress, &check, [this] { standin.ProcessRequests(); });
+        bool finished = false;
+        QObject::connect(&check, &TCMSCheck::finished, [&](bool result, const QString& text) {
+            finished = true;
+            ok = result;
+            error = text;
+        });
+        QString startError;
+        if (!check.CMS_CheckFile(file, startError)) {
+            error = startError;
+            return false;
+        }
+        return WaitFor([&] { return finished; }, 30000);
+    }
+
+    QStringList requestFiles() const { return QDir(standin.RequestsDir()).entryList(QDir::Files); }
+
+    AwpStandin standin {home.path(u"awp"_s)};
+    QString file;
+    QStringList warnings;
+};
+
+TEST_F(SignatureCheck, EachWayTheWorkstationProgramAnswers)
+{
+    const struct
+    {
+        const char* what;
+        Mode mode;
+        bool ok;
+        int rows;
+        QString error;
+    } cases[] = {
+        {"three signatures beside the file", Mode::Answer, true, 3, {}},
+        {"a ready signal without an answer", Mode::OkOnly, false, 0, u"Код ошибки: 4 Проверка не выполнена"_s},
+        {"no answer at all", Mode::Silent, false, 0, NoAnswerText()},
+        {"an answer after the wait gave up", Mode::Late, false, 0, NoAnswerText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin.SetRequestMode(c.mode, 1000, 4, u"Проверка не выполнена"_s);
+        TCMSCheck check(*dm);
+        bool ok = false;
+        QString error;
+        ASSERT_TRUE(run(check, ok, error));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(check.CDSReport.Active() ? check.CDSReport.RecordCount() : 0, c.rows);
+        if (c.ok) {
+            EXPECT_EQ(check.GV(u"ResultCheck"_s, false), u"Подпись верна"_s);
+            EXPECT_EQ(check.GV(u"FN"_s, false), file);
+            EXPECT_TRUE(check.GV(u"NoSuchField"_s, false).isEmpty());
+            EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
+        }
+        EXPECT_TRUE(warnings.isEmpty());
+    }
+}
+
+TEST_F(SignatureCheck, ALateAnswerIsRemovedUnread)
+{
+    standin.SetRequestMode(Mode::Late, 1000);
+    TCMSCheck check(*dm);
+    bool ok = true;
+    QString error;
+    ASSERT_TRUE(run(check, ok, error));
+    ASSERT_FALSE(ok);
+    // Nothing of the given-up request is left for the workstation program to answer; an answer that comes
+    // anyway goes unread.
+    EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
+    const QString request = check.Wait().RequestFile();
+    write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".answer"_s, "late answer");
+    write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".ok"_s, QByteArray(200, 'x'));
+    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 2);
+    EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
+    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 0);
+}
+
+TEST_F(SignatureCheck, ASmallReadySignalIsNotReadyYet)
+{
+    standin.SetRequestMode(Mode::Silent);
+    TCMSCheck check(*dm);
+    // 100 bytes: the workstation program is still writing it.
+    QObject::connect(&check.Wait(), &TRequestWait::progress, &check, [&](int turn) {
+        if (turn == 1)
+            write(u"awp/Requests/"_s + QFileInfo(check.Wait().OkFile()).fileName(), QByteArray(100, 'x'));
+    });
+    bool ok = true;
+    QString error;
+    ASSERT_TRUE(run(check, ok, error));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, NoAnswerText());
+}
+
+TEST_F(SignatureCheck, ARequestThatCannotBeWritten)
+{
+    // The requests folder is a file: nothing can be written into it.
+    QDir(standin.RequestsDir()).removeRecursively();
+    write(u"awp/Requests"_s, "not a folder");
+    TCMSCheck check(*dm);
+    QString error;
+    EXPECT_FALSE(check.CMS_CheckFile(file, error));
+    EXPECT_TRUE(error.startsWith(u"Не удалось передать сервисный запрос к Quillvane.АРМ\r\n"_s)) << error.toStdString();
+}
+
+TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
+{
+    standin.SetRequestMode(Mode::Answer);
+    const QByteArray probe
+        = Cp1251::encode(u"<html><body><h1>Протокол: #FileName#</h1><template_tr><p>#SignerFullName# "
+                         u"#FileNameCMS# #MessageDigest#</p></template_tr><p>#CurrentDate#</p></body></html>"_s);
+    write(u"Templates/reportcms.cpl"_s, probe);
+    TFrm_CMSCheck* window = nullptr;
+    bool finished = false;
+    bool ok = false;
+    QString error;
+    window = CMS_CheckFile(*dm, file, [&](bool result, const QString& text) {
+        finished = true;
+        ok = result;
+        error = text;
+    });
+    ASSERT_NE(window, nullptr);
+    window->Check().Wait().IntervalMs = 5;
+    QObject::connect(&window->Check().Wait(), &TRequestWait::progress, window, [this] { standin.ProcessRequests(); });
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 30000));
+    ASSERT_TRUE(ok) << error.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(window->Grid()->rowCount(), 3);
+    EXPECT_EQ(window->FieldText(1), u"Подпись верна"_s);
+    window->Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(12, 30, 5, 7)); };
+    bool printed = false;
+    bool pdfOk = false;
+    QObject::connect(window, &TFrm_CMSCheck::protocolFinished, [&](bool result) {
+        printed = true;
+        pdfOk = result;
+    });
+    window->sBitBtn1Click();
+    ASSERT_TRUE(WaitFor([&] { return printed; }, 60000));
+    ASSERT_TRUE(pdfOk);
+    EXPECT_EQ(window->LastPdf(), dm->TempDir + u"20240315 123005.007.pdf"_s);
+    EXPECT_TRUE(QFileInfo::exists(dm->TempDir + u"20240315 123005.007.html"_s));
+    EXPECT_EQ(opened, QStringList {window->LastPdf()});
+    const QString text = PdfText(window->LastPdf());
+    EXPECT_TRUE(text.contains(u"Протокол: doc.pdf"_s)) << text.toStdString();
+    for (const QString& signature : {u"doc.pdf.sig"_s, u"doc.pdf.p7s"_s, u"doc.pdf [3].sig"_s})
+        EXPECT_TRUE(text.contains(signature)) << signature.toStdString();
+    EXPECT_TRUE(text.contains(u"15.03.2024"_s));
+    EXPECT_TRUE(text.contains(u"Протокол проверки электронной подписи стр. 1 из 1"_s)) << text.toStdString();
+    window->close();
+}
+
+TEST_F(SignatureCheck, AnEmptyTablePrintsNothing)
+{
+    TFrm_CMSCheck window(*dm);
+    window.sBitBtn1Click();
+    window.Check().CDSReport.AddFieldDef(u"FN"_s, FieldType::String, 100);
+    window.Check().CDSReport.CreateDataSet();
+    window.sBitBtn1Click();
+    EXPECT_TRUE(window.LastPdf().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}

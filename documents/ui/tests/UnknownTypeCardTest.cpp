@@ -1,0 +1,220 @@
+#include "TFrm_DocViewerUnknownType.h"
+#include "ViewerFixture.h"
+
+#include "CardActions.h"
+#include "NoticeWindows.h"
+#include "WaitFor.h"
+
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records what the card asks of the notice windows.
+class RecordedNotices : public INoticeWindows
+{
+public:
+    void OpenNotification(const TNoticeFill& fill) override { opened << u"notification:"_s + fill.guid; }
+    void OpenCancel(const TNoticeFill& fill) override { opened << u"cancel:"_s + fill.guid; }
+    QStringList opened;
+};
+
+} // namespace
+
+class UnknownTypeCard : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        informal = store(Data(SellerName()), SellerGuid(), 80, "SIG-1");
+        informal.ID_AUTHOR = u"2VQ1001"_s;
+        informal.ID_RECIPIENT = u"2VQ2002"_s;
+        services.notices = &notices;
+        services.checkSignature = [this](const QString& file, auto done) {
+            checked << file;
+            done(false, u"проверка: "_s + file);
+        };
+    }
+
+    // A further signature row of the document, as an answer brings it.
+    void addSignature(const QByteArray& bytes)
+    {
+        TDocument sig = informal;
+        sig.FILEGUID = Get_Guid();
+        sig.FILETYPE = 81;
+        sig.PARENTFILEGUID = informal.FILEGUID;
+        sig.PARENTFILETYPE = 80;
+        sig.FILENAME = informal.FILENAME + u".sig"_s;
+        sig.FilePath = write(u"in/"_s + sig.FILEGUID + u".sig"_s, bytes);
+        sig.FILESIZE = bytes.size();
+        QString error;
+        ASSERT_TRUE(dm->Store.DB_ImportFile(sig, error)) << error.toStdString();
+    }
+
+    std::unique_ptr<TFrm_DocViewerUnknownType> makeCard()
+    {
+        auto window = std::make_unique<TFrm_DocViewerUnknownType>(*dm, services);
+        window->Document = card(informal);
+        window->UpdateInf();
+        return window;
+    }
+
+    TDocument informal;
+    RecordedNotices notices;
+    TFrm_DocViewerUnknownType::Services services;
+    QStringList checked;
+};
+
+TEST_F(UnknownTypeCard, ShowsTheExchangeData)
+{
+    auto window = makeCard();
+    EXPECT_EQ(window->FieldText(u"D_DT_SEND"_s), u"2024.03.15 10:43:00"_s);
+    EXPECT_EQ(window->FieldText(u"D_FILENAME"_s), SellerName());
+    EXPECT_EQ(window->FieldText(u"D_ID_AUTHOR"_s), u"2VQ1001"_s);
+    EXPECT_EQ(window->FieldText(u"D_ID_RECIPIENT"_s), u"2VQ2002"_s);
+    EXPECT_EQ(window->FieldText(u"D_FILEGUID"_s), SellerGuid());
+    window->show();
+    window->close();
+    EXPECT_FALSE(window->isVisible()) << "closing hides the one card";
+}
+
+TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
+{
+    addSignature(QByteArray(600, 'B'));
+    addSignature("SIG-3");
+    auto window = makeCard();
+    const QString chosen = home.path(u"out/saved.xml"_s);
+    QDir().mkpath(home.path(u"out"_s));
+    dialogs.Accept(chosen);
+    window->sBitBtn1Click();
+    EXPECT_EQ(dialogs.Shown[0].filter, u"*.*|*.*"_s);
+    EXPECT_EQ(dialogs.Shown[0].value, SellerName());
+    EXPECT_EQ(read(chosen), read(Data(SellerName())));
+    QList<QByteArray> signatures;
+    for (const QString& suffix : {u".sig"_s, u".p7s"_s, u" [3].sig"_s}) {
+        ASSERT_TRUE(QFileInfo::exists(chosen + suffix)) << suffix.toStdString();
+        signatures << read(chosen + suffix);
+        EXPECT_FALSE(QFileInfo(chosen + suffix).isExecutable());
+    }
+    std::sort(signatures.begin(), signatures.end());
+    EXPECT_EQ(signatures, (QList<QByteArray> {QByteArray(600, 'B'), "SIG-1", "SIG-3"}));
+    EXPECT_EQ(opened, QStringList {QFileInfo(chosen).absolutePath()});
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
+}
+
+TEST_F(UnknownTypeCard, ASaveThatLosesACopySaysSo)
+{
+    auto window = makeCard();
+    QFile::remove(window->Document.FilePath + u".sig"_s);
+    const QString chosen = home.path(u"out/saved.xml"_s);
+    QDir().mkpath(home.path(u"out"_s));
+    dialogs.Accept(chosen);
+    window->sBitBtn1Click();
+    const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Не удалось скопировать файл"_s)) << warnings[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(UnknownTypeCard, OpenAsksFirstAndRefusesWhatWouldRun)
+{
+    const QByteArray elf = read(u"/bin/true"_s);
+    ASSERT_FALSE(elf.isEmpty());
+    const struct
+    {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"a PDF", u"act.pdf"_s, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", false},
+        {"a desktop entry", u"report.desktop"_s, "[Desktop Entry]\nType=Application\nExec=rm -rf ~\n", true},
+        {"a shell script under another name", u"notes.txt"_s, "#!/bin/sh\nrm -rf ~\n", true},
+        {"a program under another name", u"scan.dat"_s, elf, true},
+    };
+    auto window = makeCard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        dialogs.Shown.clear();
+        window->Document.FilePath = write(u"open/"_s + c.name, c.bytes);
+        QFile::setPermissions(
+            window->Document.FilePath, QFile::permissions(window->Document.FilePath) | QFile::ExeOwner);
+        if (!c.refused)
+            dialogs.Accept();
+        window->sBitBtn2Click();
+        if (c.refused) {
+            EXPECT_TRUE(opened.isEmpty());
+            ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+            EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Confirm).isEmpty());
+        } else {
+            EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 1);
+            EXPECT_EQ(opened, QStringList {window->Document.FilePath});
+            EXPECT_FALSE(QFileInfo(window->Document.FilePath).isExecutable());
+        }
+    }
+    // Declined: nothing opens.
+    opened.clear();
+    window->Document.FilePath = write(u"open/act.pdf"_s, "%PDF-1.4");
+    dialogs.Cancel();
+    window->sBitBtn2Click();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
+{
+    // 12:30 in Moscow is 09:30 UTC.
+    const QDateTime moscow(QDate(2024, 3, 15), QTime(12, 30, 5), QTimeZone(3 * 3600));
+    EXPECT_EQ(CardActions::ReturnedSignatureName(u"doc.pdf"_s, moscow), u"doc.pdf [2024.03.15 093005].p7s"_s);
+    TDocument document;
+    document.FilePath = u"/tmp/doc.pdf"_s;
+    document.FILENAME = u"doc.pdf"_s;
+    document.FILEGUID = SellerGuid();
+    document.FILETYPE = 80;
+    document.ID_AUTHOR = u"2VQ1001"_s;
+    document.ID_RECIPIENT = u"2VQ2002"_s;
+    const TCF1Document record = CardActions::SignBackRecord(document, BuyerGuid(), moscow);
+    EXPECT_EQ(record.FileAddress, document.FilePath);
+    EXPECT_EQ(record.FileGUID, BuyerGuid());
+    EXPECT_EQ(record.FileName, u"doc.pdf [2024.03.15 093005].p7s"_s);
+    EXPECT_EQ(record.PrimeDocType, 90);
+    EXPECT_EQ(record.RequestSig, 0);
+    EXPECT_EQ(record.IdAuthor, u"2VQ2002"_s);
+    EXPECT_EQ(record.IdRecipient, u"2VQ1001"_s);
+    EXPECT_EQ(record.ParentType, 80);
+    EXPECT_EQ(record.ParentGUID, SellerGuid());
+}
+
+TEST_F(UnknownTypeCard, CheckOfTheAnswerWithoutACounterSignature)
+{
+    auto window = makeCard();
+    window->sBitBtn8Click();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
+        QStringList {
+            u"Не удалось найти ответный файл с электронной подписью\r\n"_s + window->Document.FilePath + u".p7s"_s});
+    EXPECT_TRUE(checked.isEmpty());
+    // Once it came, a copy named by the GUID is checked, its error text told.
+    addSignature(QByteArray(600, 'B'));
+    dialogs.Shown.clear();
+    window->sBitBtn8Click();
+    const QString copy = QFileInfo(window->Document.FilePath).path() + u'/' + SellerGuid() + u".xml"_s;
+    EXPECT_EQ(checked, QStringList {copy});
+    EXPECT_TRUE(QFileInfo::exists(copy + u".p7s"_s));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), QStringList {u"проверка: "_s + copy});
+}
+
+TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
+{
+    auto window = makeCard();
+    window->sBitBtn5Click();
+    const QStringList messages = dialogs.Texts(Dialogs::Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(notices.opened.isEmpty());
+    AddOwnProfile(*dm, u"2002"_s, u"Петрова"_s);
+    window->sBitBtn5Click();
+    window->sBitBtn6Click();
+    EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));
+}
