@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,9 @@ public:
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
     // The card of a document without a print form; until it exists a failed view is shown as an error.
     std::function<void(const TDocument& document)> ShowUnknownTypeCard;
+    // Shows the one 2020 УПД creation window (it lives with the documents); its menu entries stay disabled
+    // while no window is plugged in.
+    std::function<void()> ShowUtdCreate;
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
@@ -120,6 +124,8 @@ public:
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.
     bool FindInGrid(bool next);
+    // "Создать и отправить" -> the 2020 УПД (its hidden twin of the newer order does the same).
+    void E2Click();
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- exports and reports -------------------------------------------------------------------------
@@ -150,6 +156,11 @@ public:
     TDocGridModel* GridModel() const { return m_grid; }
     QListWidget* FoldersGrid() const { return DBGFolders; }
     QListWidget* TargetFoldersGrid() const { return m_targetFolders; }
+    // The main menu's "  Документы    " and its "Создать и отправить".
+    QMenu* MenuDocuments() const { return m_menuDocuments; }
+    QMenu* MenuCreate() const { return m_menuCreate; }
+    QAction* E2 = nullptr;
+    QAction* E3 = nullptr;
     bool WaitPanelShown() const;
     QString WaitPanelCaption() const;
     bool FoldersPanelShown() const;
@@ -189,6 +200,7 @@ private:
     void CreateWaitPanel(QWidget* parent);
     void CreateFoldersPanel(QWidget* parent);
     void CreatePopups();
+    void CreateMenuBar();
 
     void ShowWait(bool shown, const QString& caption = {});
     void PlaceOverlays();
@@ -237,6 +249,8 @@ private:
     QProgressBar* PB_SaveToFolder = nullptr;
     QMenu* m_gridMenu = nullptr;
     QMenu* m_foldersMenu = nullptr;
+    QMenu* m_menuDocuments = nullptr;
+    QMenu* m_menuCreate = nullptr;
     bool m_syncingSelection = false;
 
     // Open command in progress.
