@@ -1,4 +1,5 @@
 #include "NoticeWindows.h"
+#include "DocumentViewPdf.h"
 #include "ProgramRun.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
             unknown->raise();
             unknown->activateWindow();
         };
+        window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
+                                      const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

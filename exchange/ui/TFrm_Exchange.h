@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,8 +25,10 @@ class QTableView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TArchiveExport;
 class TDM;
 class TDocGridModel;
+class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
 class TThreadWork;
@@ -129,6 +132,28 @@ public:
     void E2Click();
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
+    // ---- exports and reports -------------------------------------------------------------------------
+    // The HTML page and PDF of an exported document for the folder export (the print forms live with the
+    // documents); without it the folders hold no print forms.
+    std::function<void(const QString& file, const TDocument& document, bool withSignatures,
+        const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)>
+        ExportPrintForms;
+    // Runs a modal window of this one and gives its result (tests answer in the user's place).
+    std::function<int(QDialog& dialog)> ExecDialog;
+    // "Сохранить текущие документы в zip-архив ...", "Сохранить в zip-архив ..." (the current row),
+    // "Сохранить документы по папкам + PDF  в zip-архив ...", the register, the pairs report and the
+    // diagnostic report.
+    void N4Click();
+    void N8Click();
+    void zip1Click();
+    void N23Click();
+    void N30Click();
+    void J2Click();
+    bool ExportRunning() const { return m_export != nullptr; }
+    // The folder export's error list, kept in the per-run folder (empty when it had no errors).
+    QString LastErrorListFile() const { return m_errorListFile; }
+    TFrm_Reports* ReportsWindow() const { return m_reports; }
+
     // ---- what tests look at -------------------------------------------------------------------------
     QTreeWidget* FilterTree() const { return TView; }
     QTableView* Grid() const { return EDOGrid; }
@@ -155,6 +180,11 @@ signals:
     void folderMoveFinished();
     // An open command has ended (viewer shown, or its failure told).
     void documentOpened();
+    // A zip export has done a row, and has ended, packed or not.
+    void exportStep(int position);
+    void exportFinished();
+    // The pairs report's job has ended.
+    void reportFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -243,4 +273,12 @@ private:
     QTimer* m_moveTimer = nullptr;
     // The full-text search in progress.
     TFullTextSearchJob* m_search = nullptr;
+
+    // Exports and reports.
+    void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);
+    void onArchiveExportFinished();
+    QList<TDocument> ListedDocuments() const;
+    TArchiveExport* m_export = nullptr;
+    QString m_errorListFile;
+    TFrm_Reports* m_reports = nullptr;
 };
