@@ -1,5 +1,6 @@
 #include "AnswerTitles.h"
 
+#include "Cp1251.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
@@ -612,6 +613,25 @@ TEST_F(AnswerRoadTest, FailureTable)
             EXPECT_TRUE(logs.filter(u"Содержимое файла: <?xml"_s).size() == 1) << qPrintable(logs.join(u'\n'));
         }
     }
+}
+
+// The participant IDs of the seller's file become the answer's file name: one that is not an ID stops the
+// answer where the file is read.
+TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
+{
+    TDocument d = Seller(DocsData(kUpdSeller), 21);
+    QFile file(d.FilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = Cp1251::decode(file.readAll());
+    file.close();
+    text.replace(u"ИдОтпр=\"2VQ1001\""_s, u"ИдОтпр=\"../1001\""_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Cp1251::encode(text));
+    file.close();
+    EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
+    EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Некорректный идентификатор участника ЭДО [../1001] | 20"_s});
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_TRUE(QDir(home.path(u"tmp"_s)).isEmpty());
 }
 
 // The remembered receiving person: stored only after a passed check with its box on, each field under its
