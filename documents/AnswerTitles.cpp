@@ -443,6 +443,21 @@ namespace {
 // The column of the failure table a title's messages come from.
 enum class Column { Upd, Ukd, Torg, Act };
 
+Tab TabOf(Column column)
+{
+    switch (column) {
+    case Column::Upd:
+        return Tab::Upd501;
+    case Column::Ukd:
+        return Tab::Ukd501;
+    case Column::Torg:
+        return Tab::Torg501;
+    case Column::Act:
+        break;
+    }
+    return Tab::Act;
+}
+
 class Reporter
 {
 public:
@@ -594,6 +609,12 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     Seller seller;
     QString error;
     QStringList list;
+    // Each road answers the kinds of its own column only.
+    const TTitle* title = TitleFor(document.FILETYPE);
+    if (!title || !title->prefix || title->tab != TabOf(column)) {
+        report.readFailed(document.FilePath, u"Не поддерживается"_s, {});
+        return result;
+    }
     if (!read(document.FilePath, seller, error, &list) || !CheckParticipantIds({seller.ИдОтпр, seller.ИдПол}, error)) {
         report.readFailed(document.FilePath, error, list);
         return result;
@@ -620,7 +641,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
         return result;
     }
     result.file = file;
-    QString xsd = XsdFolder() + Text(TitleOf(document.FILETYPE).xsd);
+    QString xsd = XsdFolder() + Text(title->xsd);
     (void)FindXSD(file, xsd);
     list.clear();
     if (!Check_XML(file, xsd, error, nullptr, &list)) {

@@ -630,6 +630,11 @@ TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
     file.close();
     EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
     EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Некорректный идентификатор участника ЭДО [../1001] | 20"_s});
+    // A road is given only the kinds it answers.
+    notes.clear();
+    d.FILETYPE = 26;
+    EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
+    EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Не поддерживается | 20"_s});
     EXPECT_TRUE(handedOver.isEmpty());
     EXPECT_TRUE(QDir(home.path(u"tmp"_s)).isEmpty());
 }
