@@ -140,6 +140,15 @@ void TorgSigner(TTOVTORG_Signers& s, const TUserProfile& p)
     }
 }
 
+// The buyer's block of the titles that name it alike: КНД, the local date and time, the organisation.
+template <class Buyer> void BuyerHead(Buyer& b, const TTitle& title, const TContext& c)
+{
+    b.КНД = Text(title.knd);
+    b.ДатаИнфПок = Date(c.now);
+    b.ВремИнфПок = Time(c.now);
+    b.НаимЭконСубСост = c.profile.Organization;
+}
+
 // Position in a list, counted from 1; an unselected list counts as its first item.
 quint8 Position(int index)
 {
@@ -188,10 +197,7 @@ TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const 
     TSCHFDOPPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     TBuyerInformation& b = rec.ИнфПок;
-    b.КНД = Text(title.knd);
-    b.ДатаИнфПок = Date(c.now);
-    b.ВремИнфПок = Time(c.now);
-    b.НаимЭконСубСост = c.profile.Organization;
+    BuyerHead(b, title, c);
     b.ОснДоверОргСост = form.PowerOfAttorney.trimmed();
     b.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
 
@@ -237,10 +243,7 @@ TKORSCHFDOPPOK Build_KORSCHFDOPPOK(const TKORSCHFDOPPR& seller, const TContext& 
     const TTitle& title = TitleOf(26);
     TKORSCHFDOPPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
-    rec.КНД = Text(title.knd);
-    rec.ДатаИнфПок = Date(c.now);
-    rec.ВремИнфПок = Time(c.now);
-    rec.НаимЭконСубСост = c.profile.Organization;
+    BuyerHead(rec, title, c);
     rec.ОснДоверОргСост = form.PowerOfAttorney.trimmed();
     rec.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
     TKORSCHFDOPPOKContentFactEconomicLife4& content = rec.СодФХЖ4;
@@ -264,10 +267,7 @@ TTOVTORGPOK Build_TOVTORGPOK(const TTOVTORGPR& seller, const TContext& c, const 
     const TTitle& title = TitleOf(58);
     TTOVTORGPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
-    rec.КНД = Text(title.knd);
-    rec.ДатаИнфПок = Date(c.now);
-    rec.ВремИнфПок = Time(c.now);
-    rec.НаимЭконСубСост = c.profile.Organization;
+    BuyerHead(rec, title, c);
     rec.ОснДоверОргСост = form.BasisOrg;
     rec.ИдДокПТПр = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
 
@@ -303,12 +303,7 @@ TREZRUZAK Build_REZRUZAK(const TREZRUISP& seller, const TContext& c)
     TFileHeader h;
     Header(h, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     TREZRUZAK rec;
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ВерсФорм = h.ВерсФорм;
-    rec.ИдОтпр = h.ИдОтпр;
-    rec.ИдПол = h.ИдПол;
-    rec.СвОЭДОтпр = h.СвОЭДОтпр;
+    TakeActHeader(h, rec);
     rec.КНД = Text(title.knd);
     rec.ДатаИнфЗак = Date(c.now);
     rec.ВремИнфЗак = Time(c.now);
@@ -348,10 +343,7 @@ bool Build_NSCHFDOPPOK(
     // The participants of the card: the own one (its recipient) answers its author.
     Header(rec, title, c, {}, c.document.ID_RECIPIENT, c.document.ID_AUTHOR);
     TBuyerInformation& b = rec.ИнфПок;
-    b.КНД = Text(title.knd);
-    b.ДатаИнфПок = Date(c.now);
-    b.ВремИнфПок = Time(c.now);
-    b.НаимЭконСубСост = c.profile.Organization;
+    BuyerHead(b, title, c);
     b.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
     TContentFactsEconomicLife& content = b.СодФХЖ4;
     content.НаимДокОпрПр = seller.НаимДокОпр;
@@ -450,6 +442,21 @@ namespace {
 
 // The column of the failure table a title's messages come from.
 enum class Column { Upd, Ukd, Torg, Act };
+
+Tab TabOf(Column column)
+{
+    switch (column) {
+    case Column::Upd:
+        return Tab::Upd501;
+    case Column::Ukd:
+        return Tab::Ukd501;
+    case Column::Torg:
+        return Tab::Torg501;
+    case Column::Act:
+        break;
+    }
+    return Tab::Act;
+}
 
 class Reporter
 {
@@ -574,36 +581,6 @@ QString NewGuid(const TRoad& road)
     return (road.env.newGuid ? road.env.newGuid() : Get_Guid()).toUpper();
 }
 
-bool CheckIds(const QStringList& ids, QString& error)
-{
-    for (const QString& id : ids) {
-        if (!IsValidParticipantId(id)) {
-            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Profile(const TRoad& road, const QString& id, TUserProfile& profile, QString& error)
-{
-    if (!road.env.profile) {
-        error = u"Нет доступа к профилю пользователя ЭДО ["_s + id + u']';
-        return false;
-    }
-    return road.env.profile(id, profile, error);
-}
-
-bool HandOver(const TRoad& road, const TCF1Document& doc, QString& error)
-{
-    if (!road.env.handOver) {
-        error = u"Передача документа недоступна"_s;
-        return false;
-    }
-    QString cf1;
-    return road.env.handOver(doc, error, cf1);
-}
-
 TCF1Document AnswerDocument(
     const QString& file, const QString& ident, const QString& guid, int type, const TFileHeader& h, const TDocument& d)
 {
@@ -632,7 +609,13 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     Seller seller;
     QString error;
     QStringList list;
-    if (!read(document.FilePath, seller, error, &list) || !CheckIds({seller.ИдОтпр, seller.ИдПол}, error)) {
+    // Each road answers the kinds of its own column only.
+    const TTitle* title = TitleFor(document.FILETYPE);
+    if (!title || !title->prefix || title->tab != TabOf(column)) {
+        report.readFailed(document.FilePath, u"Не поддерживается"_s, {});
+        return result;
+    }
+    if (!read(document.FilePath, seller, error, &list) || !CheckParticipantIds({seller.ИдОтпр, seller.ИдПол}, error)) {
         report.readFailed(document.FilePath, error, list);
         return result;
     }
@@ -641,7 +624,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     context.guid = NewGuid(road);
     context.now = Now(road);
     context.programVersion = road.env.programVersion;
-    if (!Profile(road, seller.ИдПол, context.profile, error)) {
+    if (!AnswerProfile(road.env, seller.ИдПол, context.profile, error)) {
         report.profileFailed(error);
         return result;
     }
@@ -658,7 +641,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
         return result;
     }
     result.file = file;
-    QString xsd = XsdFolder() + Text(TitleOf(document.FILETYPE).xsd);
+    QString xsd = XsdFolder() + Text(title->xsd);
     (void)FindXSD(file, xsd);
     list.clear();
     if (!Check_XML(file, xsd, error, nullptr, &list)) {
@@ -668,22 +651,14 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     if (afterCheck)
         afterCheck();
     result.answerType = AnswerType(document.FILETYPE);
-    if (!HandOver(road, AnswerDocument(file, h.ИдФайл, context.guid, result.answerType, h, document), error)) {
+    if (!AnswerHandOver(
+            road.env, AnswerDocument(file, h.ИдФайл, context.guid, result.answerType, h, document), error)) {
         report.handOverFailed(error);
         return result;
     }
     result.ok = true;
     result.banner = column == Column::Ukd ? BannerUkd() : BannerCommon();
     return result;
-}
-
-TFileHeader HeaderOf(const TREZRUZAK& rec)
-{
-    TFileHeader h;
-    h.ИдФайл = rec.ИдФайл;
-    h.ИдОтпр = rec.ИдОтпр;
-    h.ИдПол = rec.ИдПол;
-    return h;
 }
 
 template <class T> TFileHeader PlainHeader(const T& rec)
@@ -739,7 +714,8 @@ TSigned SignAct501(const TRoad& road, const TDocument& document)
 {
     return CommonRoad<TREZRUISP, TREZRUZAK>(
         road, Column::Act, document, REZRUISP_Read, Build_REZRUZAK,
-        [](const QString& f, TREZRUZAK& r, QString& e, QStringList* l) { return REZRUZAK_Save(f, r, e, l); }, HeaderOf);
+        [](const QString& f, TREZRUZAK& r, QString& e, QStringList* l) { return REZRUZAK_Save(f, r, e, l); },
+        ActHeaderOf<TREZRUZAK>);
 }
 
 TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020Form& form)
@@ -765,13 +741,13 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         TNSCHFDOPPR seller;
         if (!ON_NSCHFDOPPR_Read(document.FilePath, seller, error))
             return false;
-        if (!CheckIds({document.ID_RECIPIENT, document.ID_AUTHOR}, error))
+        if (!CheckParticipantIds({document.ID_RECIPIENT, document.ID_AUTHOR}, error))
             return false;
         context.document = document;
         context.guid = NewGuid(road);
         context.now = Now(road);
         context.programVersion = road.env.programVersion;
-        if (!Profile(road, document.ID_RECIPIENT, context.profile, error)) {
+        if (!AnswerProfile(road.env, document.ID_RECIPIENT, context.profile, error)) {
             log(error);
             return false;
         }
@@ -800,7 +776,7 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
     result.answerType = Get_PrimeDocType(file, 0);
     // The GUID of the hand-over is the end of ИдФайл, as for every document made here.
     const TCF1Document doc = AnswerDocument(file, rec.ИдФайл, rec.ИдФайл.right(36), result.answerType, rec, document);
-    if (!HandOver(road, doc, error)) {
+    if (!AnswerHandOver(road.env, doc, error)) {
         message(u"Документ не отправлен:\r\n"_s + error);
         return result;
     }

@@ -7,29 +7,6 @@ using FnsXml::Out;
 
 namespace {
 
-// The frames know the header in the order of the other titles; these records keep ВерсПрог first.
-template <typename Rec> TFileHeader HeaderOf(const Rec& rec)
-{
-    TFileHeader h;
-    h.ИдФайл = rec.ИдФайл;
-    h.ВерсФорм = rec.ВерсФорм;
-    h.ВерсПрог = rec.ВерсПрог;
-    h.ИдОтпр = rec.ИдОтпр;
-    h.ИдПол = rec.ИдПол;
-    h.СвОЭДОтпр = rec.СвОЭДОтпр;
-    return h;
-}
-
-template <typename Rec> void TakeHeader(const TFileHeader& h, Rec& rec)
-{
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ВерсФорм = h.ВерсФорм;
-    rec.ИдОтпр = h.ИдОтпр;
-    rec.ИдПол = h.ИдПол;
-    rec.СвОЭДОтпр = h.СвОЭДОтпр;
-}
-
 void ReadPairs(const Node& parent, const QString& elementName, TInformationField& field)
 {
     for (const Node& t : parent.children(elementName)) {
@@ -352,13 +329,13 @@ bool REZRUISP_Read(const QString& fileName, TREZRUISP& rec, QString& error, QStr
     TFileHeader header;
     const bool ok = ReadTitleFrame(
         fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUISP(doc, rec); });
-    TakeHeader(header, rec);
+    TakeActHeader(header, rec);
     return ok;
 }
 
 bool REZRUISP_Save(const QString& fileName, const TREZRUISP& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, HeaderOf(rec), u"DP_REZRUISP_"_s, u" @REZRUISP "_s,
+    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUISP_"_s, u" @REZRUISP "_s,
         u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log,
         [&rec](const Out& root) { WriteDocument_REZRUISP(root, rec); });
 }
@@ -390,13 +367,13 @@ bool REZRUZAK_Read(const QString& fileName, TREZRUZAK& rec, QString& error, QStr
     TFileHeader header;
     const bool ok = ReadTitleFrame(
         fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUZAK(doc, rec); });
-    TakeHeader(header, rec);
+    TakeActHeader(header, rec);
     return ok;
 }
 
 bool REZRUZAK_Save(const QString& fileName, const TREZRUZAK& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, HeaderOf(rec), u"DP_REZRUZAK_"_s, u" @REZRUZAK "_s,
+    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUZAK_"_s, u" @REZRUZAK "_s,
         u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log,
         [&rec](const Out& root) { WriteDocument_REZRUZAK(root, rec); });
 }

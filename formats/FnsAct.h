@@ -10,6 +10,29 @@
 // written as they stand.
 
 using TREZRUISP_User = TTOVTORGPR_User;
+
+// The frames know the header in the order of the other titles; the act records keep ВерсПрог first.
+template <typename Rec> TFileHeader ActHeaderOf(const Rec& rec)
+{
+    TFileHeader h;
+    h.ИдФайл = rec.ИдФайл;
+    h.ВерсФорм = rec.ВерсФорм;
+    h.ВерсПрог = rec.ВерсПрог;
+    h.ИдОтпр = rec.ИдОтпр;
+    h.ИдПол = rec.ИдПол;
+    h.СвОЭДОтпр = rec.СвОЭДОтпр;
+    return h;
+}
+
+template <typename Rec> void TakeActHeader(const TFileHeader& h, Rec& rec)
+{
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    rec.ИдОтпр = h.ИдОтпр;
+    rec.ИдПол = h.ИдПол;
+    rec.СвОЭДОтпр = h.СвОЭДОтпр;
+}
 using TREZRUISP_Signers = TTOVTORG_Signers;
 
 struct TDateAndNumberDocumentREZRUISP

@@ -111,17 +111,6 @@ void OperatorBlock(TextXml& x)
             + A(u"ИдЭДОСФ"_s, QString::fromUtf16(kOperatorCode)));
 }
 
-bool CheckIds(const QStringList& ids, QString& error)
-{
-    for (const QString& id : ids) {
-        if (!IsValidParticipantId(id)) {
-            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
-            return false;
-        }
-    }
-    return true;
-}
-
 QString ProgramVersion(const TAnswerEnvironment& env)
 {
     return u"Quillvane.Exchange "_s + env.programVersion;
@@ -133,7 +122,20 @@ void Log(const TAnswerEnvironment& env, const QString& line)
         env.log(line);
 }
 
-bool Profile(const TAnswerEnvironment& env, const QString& id, TUserProfile& profile, QString& error)
+} // namespace
+
+bool CheckParticipantIds(const QStringList& ids, QString& error)
+{
+    for (const QString& id : ids) {
+        if (!IsValidParticipantId(id)) {
+            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnswerProfile(const TAnswerEnvironment& env, const QString& id, TUserProfile& profile, QString& error)
 {
     if (!env.profile) {
         error = u"Нет доступа к профилю пользователя ЭДО ["_s + id + u']';
@@ -142,7 +144,7 @@ bool Profile(const TAnswerEnvironment& env, const QString& id, TUserProfile& pro
     return env.profile(id, profile, error);
 }
 
-bool HandOver(const TAnswerEnvironment& env, const TCF1Document& doc, QString& error)
+bool AnswerHandOver(const TAnswerEnvironment& env, const TCF1Document& doc, QString& error)
 {
     if (!env.handOver) {
         error = u"Передача документа недоступна"_s;
@@ -151,6 +153,8 @@ bool HandOver(const TAnswerEnvironment& env, const TCF1Document& doc, QString& e
     QString cf1;
     return env.handOver(doc, error, cf1);
 }
+
+namespace {
 
 // How one answer is saved, checked and handed over.
 struct TAnswerOut
@@ -203,7 +207,7 @@ bool SaveCheckAndHandOver(
     doc.IdRecipient = out.recipient;
     doc.ParentType = out.parentType;
     doc.ParentGUID = out.parentGuid;
-    return HandOver(env, doc, errorText);
+    return AnswerHandOver(env, doc, errorText);
 }
 
 } // namespace
@@ -285,10 +289,10 @@ bool CreateXML_ACT_Accept(
         return false;
     act.Works.reset();
     act.GUID = document.FILEGUID;
-    if (!CheckIds({act.ИдПок, act.ИдОтпр}, errorText))
+    if (!CheckParticipantIds({act.ИдПок, act.ИдОтпр}, errorText))
         return false;
     TUserProfile p;
-    if (!Profile(env, act.ИдПок, p, errorText))
+    if (!AnswerProfile(env, act.ИдПок, p, errorText))
         return false;
 
     const QDateTime t = env.nowUtc();
@@ -333,7 +337,7 @@ bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& doc
     const QString guid = env.newGuid();
     const QString own = document.ID_RECIPIENT;
     const QString seller = document.ID_AUTHOR;
-    if (!CheckIds({own, seller}, errorText))
+    if (!CheckParticipantIds({own, seller}, errorText))
         return false;
     const QString id = u"DP_PTORG12_"_s + own + u'_' + seller + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
 
@@ -390,7 +394,7 @@ bool CreateXML_TORG12_Accept(const TAnswerEnvironment& env, const TDocument& doc
     x.close(u"ПолучилГруз"_s);
     x.close(u"СвТНП"_s);
     TUserProfile p;
-    if (!Profile(env, own, p, errorText))
+    if (!AnswerProfile(env, own, p, errorText))
         return false;
     OwnSigner(x, p, true);
     x.close(u"Документ"_s);
@@ -413,7 +417,7 @@ bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& docume
     }
     const QString own = document.ID_RECIPIENT;
     const QString sender = document.ID_AUTHOR;
-    if (!CheckIds({own, sender}, errorText))
+    if (!CheckParticipantIds({own, sender}, errorText))
         return false;
     const QDateTime t = env.nowUtc();
     QString signature;
@@ -421,7 +425,7 @@ bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& docume
         return false;
     const QString guid = env.newGuid();
     TUserProfile p;
-    if (!Profile(env, own, p, errorText))
+    if (!AnswerProfile(env, own, p, errorText))
         return false;
     const QString id = u"DP_UVUTOCH_"_s + sender + u'_' + own + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
 
@@ -464,7 +468,7 @@ bool CreateXML_DP_UVUTOCH(const TAnswerEnvironment& env, const TDocument& docume
     }
     x.close(u"ОтпрДок"_s);
     TUserProfile signer;
-    if (!Profile(env, own, signer, errorText))
+    if (!AnswerProfile(env, own, signer, errorText))
         return false;
     x.open(u"Подписант"_s, Tag(signer.Position, u"Должн"_s));
     x.leaf(u"ФИО"_s, Fio(signer.Family, signer.FirstName, signer.Patronymic));

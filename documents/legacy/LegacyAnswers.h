@@ -33,6 +33,14 @@ struct TAnswerEnvironment
     QString programVersion;
 };
 
+// IDs that go into a file's identifier and name: "Некорректный идентификатор участника ЭДО [ID]" for the
+// first that is not a participant ID.
+[[nodiscard]] bool CheckParticipantIds(const QStringList& ids, QString& error);
+// The environment's profile lookup and hand-over; an unset one fails with its reason.
+[[nodiscard]] bool AnswerProfile(
+    const TAnswerEnvironment& env, const QString& id, TUserProfile& profile, QString& error);
+[[nodiscard]] bool AnswerHandOver(const TAnswerEnvironment& env, const TCF1Document& doc, QString& error);
+
 // The data module's services: CDS_Users, HandOver, TempDir, the notifications and the general log.
 TAnswerEnvironment AnswerEnvironmentOf(TDM& dm);
 

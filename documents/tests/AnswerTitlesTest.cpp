@@ -1,5 +1,6 @@
 #include "AnswerTitles.h"
 
+#include "Cp1251.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +325,7 @@ protected:
         };
         road.env.log = [this](const QString& line) { logs.append(line); };
         road.env.programVersion = u"1.0.0"_s;
+        road.env.nowUtc = [day] { return QDateTime(day, QTime(11, 5, 9), QTimeZone::utc()); };
         road.now = [day] { return QDateTime(day, QTime(14, 5, 9)); };
         road.message = [this](const QString& text) { messages.append(text); };
         road.iniFile = home.path(u"quillvane-edo.ini"_s);
@@ -489,9 +492,13 @@ TEST_F(AnswerRoadTest, TodaysAnswerNeedsThe502Schema)
     EXPECT_FALSE(got.ok);
     EXPECT_TRUE(handedOver.isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(u"Проверка формата: \r\n"_s)) << qPrintable(messages.first());
-    EXPECT_TRUE(messages.first().contains(u"ВерсФорм"_s)) << qPrintable(messages.first());
-    EXPECT_TRUE(messages.first().contains(u"5.02"_s)) << qPrintable(messages.first());
+    const QString& text = messages.first();
+    EXPECT_TRUE(text.startsWith(u"Проверка формата: \r\nОшибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение "
+                                u"'5.02': поиск среди ограничений завершился с ошибкой, допустимы {'5.01'}"_s))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"ИдФайл=\"DP_TOVTORGPOK_2VQ2_2VQ1_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s)
+        + u'_' + kGuid + u"\" ВерсФорм=\"5.02\""_s))
+        << qPrintable(text);
 }
 
 // Every row of the failure table in each column: what is logged first, the notification and the message
@@ -608,6 +615,30 @@ TEST_F(AnswerRoadTest, FailureTable)
     }
 }
 
+// The participant IDs of the seller's file become the answer's file name: one that is not an ID stops the
+// answer where the file is read.
+TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
+{
+    TDocument d = Seller(DocsData(kUpdSeller), 21);
+    QFile file(d.FilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = Cp1251::decode(file.readAll());
+    file.close();
+    text.replace(u"ИдОтпр=\"2VQ1001\""_s, u"ИдОтпр=\"../1001\""_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Cp1251::encode(text));
+    file.close();
+    EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
+    EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Некорректный идентификатор участника ЭДО [../1001] | 20"_s});
+    // A road is given only the kinds it answers.
+    notes.clear();
+    d.FILETYPE = 26;
+    EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
+    EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Не поддерживается | 20"_s});
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_TRUE(QDir(home.path(u"tmp"_s)).isEmpty());
+}
+
 // The remembered receiving person: stored only after a passed check with its box on, each field under its
 // key; a value the ini cannot hold is left out alone.
 TEST_F(AnswerRoadTest, RememberedReceivingPerson)
@@ -661,6 +692,104 @@ TEST_F(AnswerRoadTest, RememberedReceivingPerson)
     SaveSettings(u"Main"_s, road.iniFile, other, road.env.log);
     ReadSettings(u"Main"_s, road.iniFile, other);
     EXPECT_EQ(INI_Read(u"Main"_s, u"Family"_s, u"-"_s, road.iniFile), u"-"_s);
+}
+
+// The 2020 answer's failures, each in its message window; nothing is handed over but by the last row.
+TEST_F(AnswerRoadTest, Upd2020Failures)
+{
+    QV_NEEDS_SHARED_DATA();
+    enum class Fault { NoResult, BadId, Profile, Signature, Write, Schema, HandOver };
+    struct Row
+    {
+        Fault fault;
+        QString message;
+        QString firstLog;
+    };
+    const Row rows[] = {
+        {Fault::NoResult, u"Документ не сформирован\r\nУкажите \"Итог приёмки\""_s, {}},
+        {Fault::BadId, u"Документ не сформирован\r\nНекорректный идентификатор участника ЭДО [2VQ 1001]"_s, {}},
+        {Fault::Profile, u"Документ не сформирован\r\nНе найдена информация в профиле пользователя ЭДО [2VQ2002]"_s,
+            u"Не найдена информация в профиле пользователя ЭДО [2VQ2002]"_s},
+        {Fault::Signature, u"Документ не сформирован\r\n"_s, {}},
+        {Fault::Write, u"Исключение при сохранении в файл: "_s, {}},
+        {Fault::Schema, u"Проверка формата: \r\n"_s, u"УПД. Проверка XML по схеме. Ошибка: "_s},
+        {Fault::HandOver, u"Документ не отправлен:\r\nпапка недоступна"_s, {}},
+    };
+    const QString blocker = home.path(u"not-a-folder"_s);
+    QFile(blocker).open(QIODevice::WriteOnly);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.fault));
+        logs.clear();
+        messages.clear();
+        handedOver.clear();
+        QDir(home.path(u"xsd"_s)).removeRecursively();
+        if (r.fault != Fault::Schema)
+            Schema(u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s);
+        profileFound = r.fault != Fault::Profile;
+        handOverError = r.fault == Fault::HandOver ? u"папка недоступна"_s : QString();
+        TDocument d = Seller(DocsData(kUpd2020Seller), 161, r.fault != Fault::Signature);
+        if (r.fault == Fault::BadId)
+            d.ID_AUTHOR = u"2VQ 1001"_s;
+        TRoad road = Road();
+        if (r.fault == Fault::Write)
+            road.tmpFile = [&blocker] { return blocker + u"/answer.tmp"_s; };
+        TUpd2020Form form;
+        form.ResultIndex = r.fault == Fault::NoResult ? -1 : 0;
+        form.ContentsOperation = u"Товары принял без претензий"_s;
+        const TSigned got = SignUpd2020(road, d, form);
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(handedOver.size(), r.fault == Fault::HandOver ? 1 : 0);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(r.message)) << qPrintable(messages.first());
+        if (!r.firstLog.isEmpty()) {
+            ASSERT_FALSE(logs.isEmpty());
+            EXPECT_TRUE(logs.first().startsWith(r.firstLog)) << qPrintable(logs.first());
+        }
+        EXPECT_TRUE(notes.isEmpty());
+    }
+}
+
+// The legacy answers through their writers: the waybill's unchecked warrant box sends no warrant even with
+// its fields filled; a failure is the warning's text; the act answer is written and handed over.
+TEST_F(AnswerRoadTest, LegacyAnswers)
+{
+    QV_NEEDS_SHARED_DATA();
+    Schema(QString::fromUtf16(XSD_DP_PTORG12));
+    Schema(QString::fromUtf16(XSD_DP_ZAKTPRM));
+    TDocument torg
+        = Seller(DocsData(u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s), 50);
+    torg.ID_AUTHOR = u"2VQ2002"_s;
+    torg.ID_RECIPIENT = u"2VQ1001"_s;
+    TLegacyTorgForm form;
+    form.Consignee = {1, {}, u"Смирнов"_s, u"Иван"_s, {}, u"Кладовщик"_s, {}};
+    form.ConsigneeDate = QDate(2024, 3, 21);
+    form.WarrantIssuer = {1, {}, u"Орлов"_s, u"Пётр"_s, {}, u"Директор"_s, {}};
+    form.WarrantOrganization = u"ООО Ромашка"_s;
+    form.WarrantNumber = u"12"_s;
+    form.WarrantDate = u"20.03.2024"_s;
+    for (bool checked : {false, true}) {
+        SCOPED_TRACE(checked);
+        form.WarrantChecked = checked;
+        const TSigned got = SignLegacyTorg12(Road(), torg, form);
+        ASSERT_TRUE(got.ok) << qPrintable(got.warning);
+        EXPECT_EQ(got.banner, BannerLegacyTorg12());
+        EXPECT_EQ(XmlFileText(got.file).contains(u"<Доверенность"_s), checked);
+        EXPECT_EQ(handedOver.last().PrimeDocType, 51);
+    }
+    torg.ID_AUTHOR = u"../x"_s;
+    const TSigned refused = SignLegacyTorg12(Road(), torg, form);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.warning,
+        u"ТОРГ12. Титул покупателя\r\nПри проверке документа выявлена ошибка: \r\nНекорректный идентификатор участника "
+        u"ЭДО [../x]"_s);
+    EXPECT_EQ(logs.last(), u"ТОРГ12. Титул покупателя. Ошибка: Некорректный идентификатор участника ЭДО [../x]"_s);
+
+    const TDocument act
+        = Seller(DocsData(u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s), 30);
+    const TSigned signedAct = SignLegacyAct(Road(), act);
+    ASSERT_TRUE(signedAct.ok) << qPrintable(signedAct.warning);
+    EXPECT_EQ(signedAct.banner, BannerCommon());
+    EXPECT_EQ(handedOver.last().PrimeDocType, 31);
 }
 
 // The legacy TORG-12 warrant: emptied while its box is off, "1899" as the empty date.

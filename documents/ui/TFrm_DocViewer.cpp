@@ -87,6 +87,25 @@ QString PageFooter(const QString& name)
     return name + u" "_s + u" стр. %d из %d "_s;
 }
 
+// The statuses after which a document takes no answer; true when the status was one of them and was told.
+// The two commands word the cancellation apart.
+bool ToldFinalStatus(QWidget* parent, int status, const QString& cancellationText)
+{
+    switch (status) {
+    case DocStatus::Answered:
+        Dialogs::Message(parent, u"Документ уже был подписан"_s);
+        return true;
+    case DocStatus::Refused:
+        Dialogs::Message(parent, u"Документ был отлонен"_s);
+        return true;
+    case DocStatus::CancellationProposed:
+        Dialogs::Message(parent, cancellationText);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A document's signature beside it: ".sig", else ".p7s".
 QString SignatureOf(const QString& file)
 {
@@ -820,19 +839,8 @@ void TFrm_DocViewer::ArchiveEnd()
 
 void TFrm_DocViewer::btn_cancelClick()
 {
-    switch (m_agreeTag) {
-    case DocStatus::Answered:
-        Dialogs::Message(this, u"Документ уже был подписан"_s);
+    if (ToldFinalStatus(this, m_agreeTag, u"Документ - предложено аннулировать"_s))
         return;
-    case DocStatus::Refused:
-        Dialogs::Message(this, u"Документ был отлонен"_s);
-        return;
-    case DocStatus::CancellationProposed:
-        Dialogs::Message(this, u"Документ - предложено аннулировать"_s);
-        return;
-    default:
-        break;
-    }
     if (!DocKinds::Refusable(Document.FILETYPE))
         return;
     Page_Cancel->show();
@@ -889,16 +897,9 @@ void TFrm_DocViewer::btn_agreeClick()
         return;
     const AnswerTitles::TRoad road = m_services.answerRoad();
     Page_Agree->PrepareDates(road.now ? road.now().date() : QDate::currentDate(), Document.DT_SEND);
+    if (ToldFinalStatus(this, m_agreeTag, u"Документ - предложено аннулирование"_s))
+        return;
     switch (m_agreeTag) {
-    case DocStatus::Answered:
-        Dialogs::Message(this, u"Документ уже был подписан"_s);
-        return;
-    case DocStatus::Refused:
-        Dialogs::Message(this, u"Документ был отлонен"_s);
-        return;
-    case DocStatus::CancellationProposed:
-        Dialogs::Message(this, u"Документ - предложено аннулирование"_s);
-        return;
     case DocStatus::AnswerHandedOver:
         if (!Dialogs::Confirm(this,
                 u"Временный статус у документа:\r\nожидается отправка Вашего согласия с документом\r\n\r\nОтправить "

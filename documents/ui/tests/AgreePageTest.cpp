@@ -403,4 +403,58 @@ TEST_F(AgreePageTest, LegacyTorg12FailureIsAWarning)
     EXPECT_EQ(dialogs.Texts(Kind::Warning).last(), u"Не найден файл: АКТ.Титул исполнителя"_s);
 }
 
+// The legacy answers from their tabs: the act's button is off while its answer is written and handed
+// over; each answer gets its banner and status 7.
+TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
+{
+    QV_NEEDS_SHARED_DATA();
+    home.copyShared(u"fns/xsd/DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s, u"xsd/DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s);
+    home.copyShared(u"fns/xsd/DP_PTORG12_1_989_00_05_01_02.xsd"_s, u"xsd/DP_PTORG12_1_989_00_05_01_02.xsd"_s);
+    TFrm_DocViewer* shown = nullptr;
+    QList<bool> buttonDuringHandOver;
+    TFrm_DocViewer::Services services = Services();
+    services.answerRoad = [&] {
+        TRoad road = RoadOf(*dm);
+        road.env.profile = [](const QString&, TUserProfile& p, QString&) {
+            p = {u"Кузнецов"_s, u"Олег"_s, {}, u"Директор"_s, u"ООО Поляна"_s, u"5001234569"_s, {}};
+            return true;
+        };
+        road.env.handOver = [&](const TCF1Document&, QString&, QString&) {
+            buttonDuringHandOver << shown->AgreePage()->ActButtonEnabled();
+            return true;
+        };
+        return road;
+    };
+    struct Row
+    {
+        int type;
+        QString file;
+        QString banner;
+    };
+    const Row rows[] = {
+        {30, u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s, BannerCommon()},
+        {50, u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s, BannerLegacyTorg12()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        TFrm_DocViewer viewer(*dm, services);
+        shown = &viewer;
+        TDocument d = Shown(r.type);
+        d.FilePath = write(u"in/"_s + r.file, read(Data(r.file)));
+        viewer.ShowHTML(d, kPage);
+        viewer.btn_agreeClick();
+        ASSERT_FALSE(viewer.AgreePage()->isHidden());
+        if (r.type == 30)
+            viewer.AgreePage()->btn_ACT_AgreeClick();
+        else
+            viewer.AgreePage()->BitBtn1Click();
+        EXPECT_EQ(dialogs.Texts(Kind::Warning), QStringList());
+        EXPECT_EQ(viewer.HTMLText, QString(kPage).replace(u"<body>"_s, r.banner));
+        EXPECT_EQ(viewer.Document.ID_STATUS, DocStatus::AnswerHandedOver);
+        EXPECT_TRUE(viewer.AgreePage()->ActButtonEnabled());
+    }
+    EXPECT_EQ(buttonDuringHandOver, (QList<bool> {false, true}));
+    EXPECT_EQ(written, (QList<int> {7, 7}));
+}
+
 } // namespace
