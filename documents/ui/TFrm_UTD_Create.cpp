@@ -3,6 +3,7 @@
 #include "FnsSchema.h"
 #include "Placeholders.h"
 #include "TCF1HandOver.h"
+#include "TChoiceDelegate.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -57,6 +58,8 @@ QTableView* grid(QWidget* parent, TRowTableModel* model)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(22);
     g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setMinimumSectionSize(60);
+    g->resizeColumnsToContents();
     // The grid's current row is the table's current row.
     QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [model](const QModelIndex& i) {
         ClientDataSet* t = model->table();
@@ -81,6 +84,28 @@ QComboBox* combo(QWidget* parent, const QStringList& items, bool editable = fals
     c->addItems(items);
     c->setEditable(editable);
     return c;
+}
+
+// The texts of a reference table's column, each once, in the table's order.
+QStringList columnTexts(const ClientDataSet& table, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        const QString text = table.TextAt(r, column);
+        if (!text.isEmpty() && !texts.contains(text))
+            texts << text;
+    }
+    return texts;
+}
+
+// The key of the first row whose column holds the text; 0 when none does.
+int keyOf(const ClientDataSet& table, int column, const QString& text)
+{
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        if (table.TextAt(r, column) == text)
+            return table.ValueAt(r, 0).toInt();
+    }
+    return 0;
 }
 
 // Appends a row with the values and posts it.
@@ -240,6 +265,20 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         dbgrdhUTD->setColumnHidden(GoodsModel->ColumnOf(hidden), true);
     dbgrdhUTD->setEnabled(false);
     dbgrdhUTD->installEventFilter(this);
+    // The unit and the country are chosen by name; the row keeps their codes with them.
+    dbgrdhUTD->setItemDelegateForColumn(
+        GoodsModel->ColumnOf(u"okei_name"_s), new TChoiceDelegate(columnTexts(refs.CDS_Units_OKEI, 2), this));
+    dbgrdhUTD->setItemDelegateForColumn(
+        GoodsModel->ColumnOf(u"country_name"_s), new TChoiceDelegate(columnTexts(refs.CDS_Countries, 1), this));
+    GoodsModel->BeforePost = [&refs](ClientDataSet& t) {
+        QString unit, country;
+        refs.Get_OKEIByID(t.FieldByName(u"okei_id"_s).AsInteger(), QString(), unit);
+        if (const QString typed = t.FieldByName(u"okei_name"_s).AsString(); typed != unit)
+            t.FieldByName(u"okei_id"_s).SetAsInteger(keyOf(refs.CDS_Units_OKEI, 2, typed));
+        refs.Get_CountryByID(t.FieldByName(u"country_id"_s).AsInteger(), QString(), country);
+        if (const QString typed = t.FieldByName(u"country_name"_s).AsString(); typed != country)
+            t.FieldByName(u"country_id"_s).SetAsInteger(keyOf(refs.CDS_Countries, 1, typed));
+    };
     connect(dbgrdhUTD, &QTableView::clicked, this, &TFrm_UTD_Create::dbgrdhUTDCellClick);
     auto* footer = new QLabel(u"Всего к оплате"_s, page);
 

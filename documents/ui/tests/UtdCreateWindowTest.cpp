@@ -119,7 +119,10 @@ TEST_F(UtdCreateWindow, HandedOverToTheWorkstationAndHidden)
     fillValid();
     w->ParentTypeDoc->setValue(21);
     w->edtParentGUIDDoc->setText(u"  5b6c7d8e-1f20-4a3b-9c4d-5e6f70819203 "_s);
-    Shot(u"utd-create-goods.png"_s);
+    for (int page = 0; page < w->spgcntrl_Pages->count(); ++page) {
+        w->spgcntrl_Pages->setCurrentIndex(page);
+        Shot(u"utd-create-page"_s + QString::number(page) + u".png"_s);
+    }
     w->sBitBtn1->click();
     EXPECT_EQ(messages(*notes), QStringList());
     const QStringList packets = handedOver();
@@ -290,6 +293,14 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
     EXPECT_EQ(g.FieldByName(u"okei_id"_s).AsInteger(), 796);
     EXPECT_EQ(g.FieldByName(u"count"_s).AsString(), u"1"_s);
     EXPECT_EQ(g.FieldByName(u"nds"_s).AsString(), u"20%"_s);
+
+    // The unit and the country are picked by name and take their codes along.
+    ASSERT_TRUE(w->GoodsModel->setData(w->GoodsModel->index(0, w->GoodsModel->ColumnOf(u"okei_name"_s)), u"кг"_s));
+    ASSERT_TRUE(
+        w->GoodsModel->setData(w->GoodsModel->index(0, w->GoodsModel->ColumnOf(u"country_name"_s)), u"Китай"_s));
+    g.First();
+    EXPECT_EQ(g.FieldByName(u"okei_id"_s).AsInteger(), 166);
+    EXPECT_EQ(g.FieldByName(u"country_id"_s).AsInteger(), 156);
 
     const int details = w->GoodsModel->ColumnOf(u"fExtensions"_s);
     emit w->dbgrdhUTD->clicked(w->GoodsModel->index(0, details));
