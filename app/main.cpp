@@ -1,11 +1,12 @@
-#include "NoticeWindows.h"
 #include "DocumentViewPdf.h"
+#include "NoticeWindows.h"
 #include "ProgramRun.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_DocViewerUnknownType.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_LinkedDocs.h"
+#include "TFrm_UTD_Create.h"
 #include "oids.h"
 
 int main(int argc, char** argv)
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         };
         window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
                                       const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
+        window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);
