@@ -1,5 +1,6 @@
 #include "TFrm_UniversalTransferDocument_Create.h"
 
+#include "CreationWidgets.h"
 #include "TDateField.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 #include "Unit_DataModule.h"
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CreationWidgets::NewEdit;
+using CreationWidgets::NewList;
 
 namespace {
 
@@ -33,25 +36,6 @@ QPointer<TFrm_UniversalTransferDocument_Create>& Instance()
 {
     static QPointer<TFrm_UniversalTransferDocument_Create> instance;
     return instance;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(readOnly);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& items, bool editable)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(editable);
-    box->addItems(items);
-    return box;
 }
 
 // What the party pages show of a party.
@@ -271,21 +255,12 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePartyPage(
 QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
     DBGridEh_PaymentDocs = new QTableWidget(0, 2, page);
     DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
     DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
     DBGridEh_PaymentDocs->setEnabled(false);
-    layout->addWidget(DBGridEh_PaymentDocs);
-    auto* buttons = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, page);
-    add->setObjectName(u"BitBtn3"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, page);
-    remove->setObjectName(u"BitBtn4"_s);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QPushButton *add = nullptr, *remove = nullptr;
+    CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn3Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn4Click);
     return page;
@@ -294,20 +269,11 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
     Files = new QListWidget(page);
     Files->setObjectName(u"Files"_s);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    layout->addWidget(Files);
-    auto* buttons = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, page);
-    add->setObjectName(u"sBitBtn1"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, page);
-    remove->setObjectName(u"BitBtn13"_s);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QPushButton *add = nullptr, *remove = nullptr;
+    CreationWidgets::ListPage(page, Files, u"sBitBtn1"_s, u"BitBtn13"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::sBitBtn1Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn13Click);
     return page;
