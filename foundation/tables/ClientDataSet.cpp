@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "DataPacketXml.h"
 #include "Unit_FS.h"
+#include "Unit_Functions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,10 @@ QString typeName(FieldType type)
         return u"текст"_s;
     case FieldType::Blob:
         return u"двоичное"_s;
+    case FieldType::AutoInc:
+        return u"счётчик"_s;
+    case FieldType::Currency:
+        return u"деньги"_s;
     }
     return {};
 }
@@ -95,6 +100,24 @@ bool TextToInteger(const QString& text, qint64& value)
     bool ok = false;
     value = trimmed.toLongLong(&ok, 10);
     return ok;
+}
+
+bool TextToCurrency(const QString& text, QString& value)
+{
+    static const QRegularExpression form(u"^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    if (!form.match(text.trimmed()).hasMatch())
+        return false;
+    QString rounded = RoundHalfUp(text.trimmed(), 4);
+    if (rounded.isEmpty())
+        return false;
+    while (rounded.endsWith(u'0'))
+        rounded.chop(1);
+    if (rounded.endsWith(u'.'))
+        rounded.chop(1);
+    if (rounded == u"-0"_s)
+        rounded = u"0"_s;
+    value = rounded;
+    return true;
 }
 
 bool TextToFloat(const QString& text, double& value)
@@ -160,9 +183,12 @@ qint64 DataField::AsLargeInt() const
     switch (DataType()) {
     case FieldType::Integer:
     case FieldType::LargeInt:
+    case FieldType::AutoInc:
         return value.toLongLong();
     case FieldType::Float:
         return qint64(std::llround(value.toDouble()));
+    case FieldType::Currency:
+        return qint64(std::llround(QLocale::c().toDouble(value.toString())));
     case FieldType::Boolean:
         return value.toBool() ? 1 : 0;
     case FieldType::String:
@@ -196,8 +222,11 @@ double DataField::AsFloat() const
     switch (DataType()) {
     case FieldType::Integer:
     case FieldType::LargeInt:
+    case FieldType::AutoInc:
     case FieldType::Float:
         return value.toDouble();
+    case FieldType::Currency:
+        return QLocale::c().toDouble(value.toString());
     case FieldType::Boolean:
         return value.toBool() ? 1 : 0;
     case FieldType::String:
@@ -224,6 +253,7 @@ bool DataField::AsBoolean() const
         return value.toBool();
     case FieldType::Integer:
     case FieldType::LargeInt:
+    case FieldType::AutoInc:
         return value.toLongLong() != 0;
     case FieldType::String:
     case FieldType::Memo: {
@@ -267,6 +297,8 @@ QDateTime DataField::AsDateTime() const
 void DataField::SetValue(const QVariant& value)
 {
     m_set->requireEditing();
+    if (DataType() == FieldType::AutoInc)
+        throw DataSetError(u"Поле "_s + FieldName() + u" только для чтения"_s);
     const QVariant converted = m_set->convertForField(m_index, value);
     ClientDataSet::Row* row = m_set->currentRow();
     row->values.at(m_index) = converted;
@@ -353,6 +385,7 @@ void ClientDataSet::CreateDataSet()
     if (m_defs.empty())
         throw DataSetError(u"Набор данных без полей"_s);
     m_rows.clear();
+    m_autoIncLast = 0;
     m_state = State::Browse;
     rebuildVisible();
     setCursor(-1);
@@ -421,8 +454,14 @@ void ClientDataSet::LoadFromBytes(const QByteArray& bytes, const QString& source
     rebuildIndex();
     m_rows.clear();
     m_rows.reserve(content.rows.size());
-    for (auto& values : content.rows)
+    m_autoIncLast = 0;
+    for (auto& values : content.rows) {
+        for (size_t i = 0; i < m_defs.size() && i < values.size(); ++i) {
+            if (m_defs[i].type == FieldType::AutoInc && values[i].isValid())
+                m_autoIncLast = std::max(m_autoIncLast, values[i].toLongLong());
+        }
         m_rows.push_back(Row {m_nextId++, std::move(values)});
+    }
     m_state = State::Browse;
     rebuildVisible();
     setCursor(m_visible.empty() ? -1 : 0);
@@ -600,12 +639,26 @@ void ClientDataSet::Append()
     if (m_state != State::Browse)
         Post();
     m_rows.push_back(Row {m_nextId++, std::vector<QVariant>(m_defs.size())});
+    numberAutoInc(m_rows.back());
     // The new row stays visible while it is being filled, whatever the filter says.
     m_visible.push_back(int(m_rows.size()) - 1);
     m_state = State::Insert;
     notifyRow(&ClientDataSet::rowInserted, int(m_visible.size()) - 1);
     setCursor(int(m_visible.size()) - 1);
     m_eof = m_bof = false;
+}
+
+void ClientDataSet::numberAutoInc(Row& row)
+{
+    bool numbered = false;
+    for (size_t i = 0; i < m_defs.size(); ++i) {
+        if (m_defs[i].type != FieldType::AutoInc)
+            continue;
+        if (!numbered)
+            ++m_autoIncLast;
+        numbered = true;
+        row.values[i] = m_autoIncLast;
+    }
 }
 
 void ClientDataSet::Edit()
@@ -768,7 +821,8 @@ QVariant ClientDataSet::convertForField(int field, const QVariant& value) const
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case FieldType::Integer:
-    case FieldType::LargeInt: {
+    case FieldType::LargeInt:
+    case FieldType::AutoInc: {
         if (value.typeId() == QMetaType::QString) {
             qint64 v = 0;
             if (value.toString().trimmed().isEmpty())
@@ -840,6 +894,25 @@ QVariant ClientDataSet::convertForField(int field, const QVariant& value) const
     }
     case FieldType::Blob:
         return value.toByteArray();
+    case FieldType::Currency: {
+        QString text;
+        if (value.typeId() == QMetaType::QString) {
+            if (value.toString().trimmed().isEmpty())
+                return {};
+            text = value.toString();
+        } else {
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                refuse();
+            // The shortest text that reads back as the number, so 0.1 stays 0.1.
+            text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+        }
+        QString money;
+        if (!TextToCurrency(text, money))
+            refuse();
+        return money;
+    }
     }
     return {};
 }

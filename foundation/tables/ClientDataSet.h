@@ -40,6 +40,12 @@ enum class FieldType {
     DateTime, // "dateTime", "SQLdateTime"
     Memo, // "bin.hex" with subtype "Text" or "WideText"
     Blob, // "bin.hex" otherwise
+    // "i4" with subtype "Autoinc": numbered by the table as rows are appended, never set by hand; a number
+    // is never given twice, not even after its row was deleted.
+    AutoInc,
+    // "r8" with subtype "Money": held as its decimal text with at most four places, so a price goes in
+    // and out exactly.
+    Currency,
 };
 
 struct FieldDef
@@ -58,6 +64,9 @@ struct FieldDef
 // nothing else around the digits (no thousands blanks, no units).
 [[nodiscard]] bool TextToInteger(const QString& text, qint64& value);
 [[nodiscard]] bool TextToFloat(const QString& text, double& value);
+// A money value as a Currency field holds it: at most four decimals, halves upward, "." as separator,
+// no trailing zeros ("12.5", "-0.0001", "100"); false for a text that is no decimal.
+[[nodiscard]] bool TextToCurrency(const QString& text, QString& value);
 
 class ClientDataSet;
 
@@ -242,6 +251,9 @@ private:
     std::vector<Row> m_rows;
     std::vector<int> m_visible; // indexes into m_rows of the rows that pass the filter
     Bookmark m_nextId = 1;
+    // The last number an AutoInc field was given.
+    qint64 m_autoIncLast = 0;
+    void numberAutoInc(Row& row);
     State m_state = State::Inactive;
     int m_cursor = -1; // index into m_visible
     bool m_eof = true;

@@ -159,9 +159,11 @@ FieldType TypeFromWord(const QString& word, const QString& subtype, bool* known)
     if (w == u"string"_s || w == u"string.uni"_s)
         return FieldType::String;
     if (w == u"i1"_s || w == u"i2"_s || w == u"i4"_s || w == u"ui1"_s || w == u"ui2"_s || w == u"ui4"_s)
-        return FieldType::Integer;
+        return subtype.compare(u"Autoinc"_s, Qt::CaseInsensitive) == 0 ? FieldType::AutoInc : FieldType::Integer;
     if (w == u"i8"_s || w == u"ui8"_s)
         return FieldType::LargeInt;
+    if (w == u"r8"_s && subtype.compare(u"Money"_s, Qt::CaseInsensitive) == 0)
+        return FieldType::Currency;
     if (w == u"r8"_s || w == u"r4"_s || w == u"fixed"_s || w == u"fixedfmt"_s)
         return FieldType::Float;
     if (w == u"boolean"_s)
@@ -186,10 +188,12 @@ QString WordForType(FieldType type)
     case FieldType::String:
         return u"string"_s;
     case FieldType::Integer:
+    case FieldType::AutoInc:
         return u"i4"_s;
     case FieldType::LargeInt:
         return u"i8"_s;
     case FieldType::Float:
+    case FieldType::Currency:
         return u"r8"_s;
     case FieldType::Boolean:
         return u"boolean"_s;
@@ -212,7 +216,8 @@ QVariant ValueFromText(FieldType type, const QString& text)
     case FieldType::String:
     case FieldType::Memo:
         return text;
-    case FieldType::Integer: {
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
         qint64 v = 0;
         if (!TextToInteger(text, v) || v < std::numeric_limits<qint32>::min()
             || v > std::numeric_limits<quint32>::max())
@@ -254,6 +259,10 @@ QVariant ValueFromText(FieldType type, const QString& text)
         const QTime time = timeFrom(m.captured(1), m.captured(2), m.captured(3), m.captured(4), ok);
         return ok ? QVariant(time) : QVariant();
     }
+    case FieldType::Currency: {
+        QString money;
+        return TextToCurrency(text, money) ? QVariant(money) : QVariant();
+    }
     case FieldType::Blob: {
         const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return decoded ? QVariant(decoded.decoded) : QVariant();
@@ -267,9 +276,11 @@ QString TextFromValue(FieldType type, const QVariant& value)
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:
+    case FieldType::Currency:
         return value.toString();
     case FieldType::Integer:
     case FieldType::LargeInt:
+    case FieldType::AutoInc:
         return QString::number(value.toLongLong());
     case FieldType::Float: {
         char buffer[64];
@@ -499,6 +510,8 @@ QByteArray Write(const std::vector<FieldDef>& fields, const std::vector<std::vec
         const QString subtype = !def.subtype.isEmpty() ? def.subtype
             : def.type == FieldType::Memo              ? u"Text"_s
             : def.type == FieldType::Blob              ? u"Binary"_s
+            : def.type == FieldType::AutoInc           ? u"Autoinc"_s
+            : def.type == FieldType::Currency          ? u"Money"_s
                                                        : QString();
         if (!subtype.isEmpty()) {
             text += u" subtype=\""_s;

@@ -375,3 +375,51 @@ TEST(ClientDataSet, EditingNavigationAndBookmarks)
     EXPECT_TRUE(cds.IsEmpty());
     EXPECT_TRUE(cds.Active());
 }
+
+TEST(ClientDataSet, CounterAndMoneyFieldsKeepTheirValuesThroughAPacket)
+{
+    ClientDataSet table;
+    table.AddFieldDef(u"id"_s, FieldType::AutoInc);
+    table.AddFieldDef(u"Price"_s, FieldType::Currency);
+    table.CreateDataSet();
+    // Set by number, by text with a comma, with more places than money keeps, and an exact half.
+    const struct
+    {
+        QVariant value;
+        QString stored;
+    } prices[] = {{0.1, u"0.1"_s}, {u"12,3456"_s, u"12.3456"_s}, {u"1.23455"_s, u"1.2346"_s}, {100.0, u"100"_s},
+        {u"-0.00005"_s, u"0"_s}};
+    for (const auto& p : prices) {
+        table.Append();
+        table.FieldByName(u"price"_s).SetValue(p.value);
+        table.Post();
+        EXPECT_EQ(table.FieldByName(u"Price"_s).AsString(), p.stored) << p.value.toString().toStdString();
+    }
+    EXPECT_THROW(table.FieldByName(u"Price"_s).SetValue(u"12 руб"_s), DataSetError);
+    EXPECT_EQ(table.FieldByName(u"id"_s).AsInteger(), 5);
+    table.Edit();
+    EXPECT_THROW(table.FieldByName(u"id"_s).SetAsInteger(77), DataSetError);
+    table.Cancel();
+
+    // A number is never given twice: the last row deleted, the next one still gets a new number.
+    table.Last();
+    table.Delete();
+    table.Append();
+    table.Post();
+    EXPECT_EQ(table.FieldByName(u"id"_s).AsInteger(), 6);
+
+    const QByteArray packet = table.SaveToBytes();
+    EXPECT_TRUE(packet.contains(R"(<FIELD attrname="id" fieldtype="i4" subtype="Autoinc"/>)")) << packet.constData();
+    EXPECT_TRUE(packet.contains(R"(<FIELD attrname="Price" fieldtype="r8" subtype="Money"/>)")) << packet.constData();
+    ClientDataSet back;
+    back.LoadFromBytes(packet);
+    ASSERT_EQ(back.FieldDefs()[0].type, FieldType::AutoInc);
+    ASSERT_EQ(back.FieldDefs()[1].type, FieldType::Currency);
+    back.SetRecNo(2);
+    EXPECT_EQ(back.FieldByName(u"Price"_s).AsString(), u"12.3456"_s);
+    EXPECT_DOUBLE_EQ(back.FieldByName(u"Price"_s).AsFloat(), 12.3456);
+    // Numbering goes on after the highest number read.
+    back.Append();
+    back.Post();
+    EXPECT_EQ(back.FieldByName(u"id"_s).AsInteger(), 7);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "GoodsCatalog.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableView;
+class TDM;
+class TRowTableModel;
+
+// "Выбор из справочника": the user's catalogue of goods, works and services. A creation window opens it
+// in its mode ("UTD2020" or "UTD"); "Выбрать позицию" appends the entry to that window's goods table
+// and hides the catalogue.
+class TFrm_PrimeDocs_Catalog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent = nullptr);
+    ~TFrm_PrimeDocs_Catalog() override;
+
+    // The one catalogue of the run, made at first use.
+    static TFrm_PrimeDocs_Catalog& Instance(TDM& dm);
+    // Sets the mode and shows the window modeless.
+    static void Open(TDM& dm, const QString& mode);
+
+    QString Mode;
+    ClientDataSet CDS_Units;
+    TGoodsCatalog& Catalog() { return m_catalog; }
+
+    void TV_CatalogsChange(int tab);
+    void btn_AddRecordClick();
+    void DBGridEh_UnitsCellClick(const QModelIndex& index);
+    void CDS_UnitsAfterPost();
+    void btnSelectClick();
+
+    QTabBar* TV_Catalogs = nullptr;
+    QTableView* DBGridEh_Units = nullptr;
+    TRowTableModel* Model = nullptr;
+    QLineEdit* Code_Product = nullptr;
+    QLineEdit* characterization = nullptr;
+    QLineEdit* grade = nullptr;
+    QLineEdit* packing = nullptr;
+    QLineEdit* Count = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QPushButton* btn_AddRecord = nullptr;
+
+private:
+    void FormCreate();
+    void scrollBarRule();
+    void showCurrent();
+    void editCurrent(QLineEdit* edit, const QString& field);
+    void report(const QString& error);
+
+    TDM& m_dm;
+    TGoodsCatalog m_catalog {CDS_Units};
+};
