@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "Placeholders.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
 
@@ -158,6 +159,20 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     const QString parent = form.ParentGUIDDoc.trimmed();
     if (!parent.isEmpty() && !IsValidGuid(parent))
         return fail(u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, u"ParentGUIDDoc"_s);
+    // A prompt left in a row or a list would reach the document as if typed.
+    std::vector<TTypedValue> typed;
+    int position = 0;
+    for (const TPrimeDocRow& row : form.rows) {
+        const QString where = u"Товары, строка "_s + QString::number(++position) + u": "_s;
+        typed.push_back({where + u"Описание позиции"_s, row.name});
+        typed.push_back({where + u"Описание работ"_s, row.Description});
+    }
+    if (form.kind == TPrimeDocKind::Torg12)
+        typed.push_back({u"Содержание операции"_s, form.ContentOperation});
+    typed.push_back({u"Основание полномочий"_s, form.basisPerson});
+    typed.push_back({u"Основание полномочий организации"_s, form.basisOrganization});
+    if (!CheckNoPlaceholders(typed, error))
+        return fail(error, u"DBGridEh_Invoice"_s);
     return true;
 }
 
@@ -260,6 +275,8 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
         error = u"Не указан документ-основание (дата\\номер\\название)"_s;
         return false;
     }
+    if (!CheckNoPlaceholders({{u"Содержание операции"_s, basis.ContentOperation}}, error))
+        return false;
     TREZRUISPContentFactEconomicLife& fact = rec.СвДокПРУ.СодФХЖ1;
     fact.Основание.clear();
     for (const TActBasisRow& row : basis.rows)
