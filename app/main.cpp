@@ -7,6 +7,7 @@
 #include "TFrm_Exchange.h"
 #include "TFrm_LinkedDocs.h"
 #include "TFrm_UTD_Create.h"
+#include "TFrm_UniversalTransferDocument_Create.h"
 #include "oids.h"
 
 int main(int argc, char** argv)
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
                                       const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
         window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
+        window.ShowPrimeDocsCreate = [&dm] { TFrm_UniversalTransferDocument_Create::ShowInstance(dm); };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

@@ -69,6 +69,11 @@ TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText)
     return v;
 }
 
+QString DateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
 QString GuidOfFileId(const QString& fileId)
 {
     return fileId.right(36);

@@ -74,5 +74,8 @@ struct TVatAmounts
 };
 TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText);
 
+// A date as the titles write it, "dd.MM.yyyy"; empty for no date.
+QString DateText(const QDate& date);
+
 // The last 36 characters of an ИдФайл: the GUID the hand-over carries.
 QString GuidOfFileId(const QString& fileId);

@@ -13,11 +13,6 @@ const QString kCorrectionAndCostChangeText
     = u"Корректировочный счет-фактура и документ об изменении стоимости отгруженных товаров (выполненных работ, "
       "оказанных услуг), переданных имущественных прав"_s;
 
-QString Dmy(const QDate& date)
-{
-    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
-}
-
 void PartyFrom(const TSCHFDOPPR_User& user, TKorsfaktParty& party)
 {
     const TAddress_Info& a = user.Адрес;
@@ -239,19 +234,19 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
 
     TKORSCHFDOPPR_InvoiceInfo& info = rec.СвКСчФ;
     info.НомерКСчФ = form.KORSFAKT_Number;
-    info.ДатаКСчФ = Dmy(form.KORSFAKT_DT);
+    info.ДатаКСчФ = DateText(form.KORSFAKT_DT);
     info.КодОКВ = source.СвСчФакт.КодОКВ;
     TKorInvoicesInfo corrected;
     corrected.НомерСчФ = form.INV_Number;
-    corrected.ДатаСчФ = Dmy(form.INV_Date);
+    corrected.ДатаСчФ = DateText(form.INV_Date);
     if (form.INV_NumberChange > 0) {
         corrected.НомИспрСчФ = QStringList {QString::number(form.INV_NumberChange)};
-        corrected.ДатаИспрСчФ = QStringList {Dmy(form.INV_DateChange)};
+        corrected.ДатаИспрСчФ = QStringList {DateText(form.INV_DateChange)};
     }
     info.СчФ.push_back(corrected);
     if (form.KORSFAKT_ChangeNumber > 0) {
         info.НомИспрКСчФ = QString::number(form.KORSFAKT_ChangeNumber);
-        info.ДатаИспрКСчФ = Dmy(form.KORSFAKT_ChangeDT);
+        info.ДатаИспрКСчФ = DateText(form.KORSFAKT_ChangeDT);
     }
     info.СвПрод = UserOf(form.vendor);
     info.СвПокуп = UserOf(form.customer);
@@ -284,9 +279,9 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
     fact.ИныеСвИзмСтоим = form.FollowingStatementChangeStatus;
     fact.ПередатДокум = form.RequisitesShippingDocuments.isEmpty() ? u" "_s : form.RequisitesShippingDocuments;
     fact.СодОпер = form.ContentOperation;
-    fact.ДатаНапр = Dmy(now.date());
+    fact.ДатаНапр = DateText(now.date());
     for (const TKorsfaktBasis& b : form.basis)
-        fact.ОснКор.push_back({b.DocName, b.Number, Dmy(b.Date), b.Info});
+        fact.ОснКор.push_back({b.DocName, b.Number, DateText(b.Date), b.Info});
 
     TSCHF_Signers signer = source.Подписант.front();
     signer.ОблПолн = 3;

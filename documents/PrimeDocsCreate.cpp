@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "Placeholders.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
 
@@ -11,11 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString Dmy(const QDate& date)
-{
-    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
-}
 
 // MyRound of a number as typed, in its shortest form.
 QString Rounded(const QString& text)
@@ -72,6 +68,23 @@ CommonHeader Header(const TCreationEnvironment& env, const TPrimeDocForm& form, 
 }
 
 const TEDO_Operator kOperator {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+
+// The header fields both records name alike (the act's record keeps them in an order of its own).
+template <typename Title>
+CommonHeader SetHeader(
+    const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix, const QString& knd, Title& rec)
+{
+    const CommonHeader h = Header(env, form, prefix);
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсФорм = h.ВерсФорм;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ИдОтпр = form.ID_Sender;
+    rec.ИдПол = form.ID_Recipient;
+    rec.СвОЭДОтпр = kOperator;
+    rec.КНД = knd;
+    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
+    return h;
+}
 
 // The document's hand-over; the attachments follow it.
 bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& file,
@@ -146,30 +159,36 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     const QString parent = form.ParentGUIDDoc.trimmed();
     if (!parent.isEmpty() && !IsValidGuid(parent))
         return fail(u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, u"ParentGUIDDoc"_s);
+    // A prompt left in a row or a list would reach the document as if typed.
+    std::vector<TTypedValue> typed;
+    int position = 0;
+    for (const TPrimeDocRow& row : form.rows) {
+        const QString where = u"Товары, строка "_s + QString::number(++position) + u": "_s;
+        typed.push_back({where + u"Описание позиции"_s, row.name});
+        typed.push_back({where + u"Описание работ"_s, row.Description});
+    }
+    if (form.kind == TPrimeDocKind::Torg12)
+        typed.push_back({u"Содержание операции"_s, form.ContentOperation});
+    typed.push_back({u"Основание полномочий"_s, form.basisPerson});
+    typed.push_back({u"Основание полномочий организации"_s, form.basisOrganization});
+    if (!CheckNoPlaceholders(typed, error))
+        return fail(error, u"DBGridEh_Invoice"_s);
     return true;
 }
 
 void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
 {
     rec = TTOVTORGPR {};
-    const CommonHeader h = Header(env, form, u"DP_TOVTORGPR_"_s);
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсФорм = h.ВерсФорм;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ИдОтпр = form.ID_Sender;
-    rec.ИдПол = form.ID_Recipient;
-    rec.СвОЭДОтпр = kOperator;
-    rec.КНД = u"1175010"_s;
+    const CommonHeader h = SetHeader(env, form, u"DP_TOVTORGPR_"_s, u"1175010"_s, rec);
     rec.ДатаИнфПр = h.date;
     rec.ВремИнфПр = h.time;
-    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
     rec.ОснДоверОргСост = form.basisOrganization;
 
     TInformationSellerExceptInformationAssortment& doc = rec.СвДокПТПрКроме.СвДокПТПр;
     doc.НаимДок = {u"Документ о передаче товара при торговых операциях"_s, u"Товарная накладная"_s};
-    doc.ИдентДок = {form.Doc_number, Dmy(form.Doc_date)};
+    doc.ИдентДок = {form.Doc_number, DateText(form.Doc_date)};
     if (form.chk_Doc_changes)
-        doc.ИспрДокПТ = {form.Doc_number_correct.trimmed(), Dmy(form.Doc_date_correct)};
+        doc.ИспрДокПТ = {form.Doc_number_correct.trimmed(), DateText(form.Doc_date_correct)};
     doc.ДенИзм = {u"643"_s, u"Российский рубль"_s, QString()};
     doc.СодФХЖ1.ГрузОтпр = PartyOf(form.shipper);
     doc.СодФХЖ1.ГрузПолуч = PartyOf(form.consignee);
@@ -207,31 +226,23 @@ void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form
 
     rec.СодФХЖ3.СодОпер = form.ContentOperation;
     if (form.CargoReleaseDate != form.Doc_date)
-        rec.СодФХЖ3.ДатаОтпуск = Dmy(form.CargoReleaseDate);
+        rec.СодФХЖ3.ДатаОтпуск = DateText(form.CargoReleaseDate);
     rec.Подписант.push_back(SignerOf(form));
 }
 
 void Create_REZRUISP(const TCreationEnvironment& env, const TPrimeDocForm& form, TREZRUISP& rec)
 {
     rec = TREZRUISP {};
-    const CommonHeader h = Header(env, form, u"DP_REZRUISP_"_s);
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсФорм = h.ВерсФорм;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ИдОтпр = form.ID_Sender;
-    rec.ИдПол = form.ID_Recipient;
-    rec.СвОЭДОтпр = kOperator;
-    rec.КНД = u"1175012"_s;
+    const CommonHeader h = SetHeader(env, form, u"DP_REZRUISP_"_s, u"1175012"_s, rec);
     rec.ДатаИнфИсп = h.date;
     rec.ВремИнфИсп = h.time;
-    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
 
     TREZRUISPDocument& doc = rec.СвДокПРУ;
     doc.НаимДок = {u"Документ о передаче результатов работ (Документ об оказании услуг)"_s,
         u"Акт о передаче результатов работ (Акт об оказании услуг)"_s};
-    doc.ИдентДок = {form.Doc_number, Dmy(form.Doc_date)};
+    doc.ИдентДок = {form.Doc_number, DateText(form.Doc_date)};
     if (form.chk_Doc_changes)
-        doc.ИспрДокПРУ = {form.Doc_number_correct.trimmed(), Dmy(form.Doc_date_correct)};
+        doc.ИспрДокПРУ = {form.Doc_number_correct.trimmed(), DateText(form.Doc_date_correct)};
     doc.ДенИзм = {u"643"_s, u"Российский рубль"_s, QString()};
     doc.СодФХЖ1.ЗагСодОпер = u"Мы, нижеподписавшиеся, представитель ИСПОЛНИТЕЛЯ, с одной стороны и представитель "
                              "ЗАКАЗЧИКА с другой стороны, составили настоящий акт в том, что ИСПОЛНИТЕЛЬ выполнил, а "
@@ -264,14 +275,17 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
         error = u"Не указан документ-основание (дата\\номер\\название)"_s;
         return false;
     }
+    if (!CheckNoPlaceholders({{u"Содержание операции"_s, basis.ContentOperation}}, error))
+        return false;
     TREZRUISPContentFactEconomicLife& fact = rec.СвДокПРУ.СодФХЖ1;
     fact.Основание.clear();
     for (const TActBasisRow& row : basis.rows)
-        fact.Основание.push_back({row.Name, row.DocNumber, Dmy(row.DocDate), row.Info.isEmpty() ? u" "_s : row.Info});
+        fact.Основание.push_back(
+            {row.Name, row.DocNumber, DateText(row.DocDate), row.Info.isEmpty() ? u" "_s : row.Info});
     fact.ИдГосКон = basis.IdGosContract;
     fact.ВидОперации = basis.TypeOperation;
     rec.СодФХЖ2.СодОпер = basis.ContentOperation;
-    rec.СодФХЖ2.ДатаПер = Dmy(basis.DT);
+    rec.СодФХЖ2.ДатаПер = DateText(basis.DT);
     error.clear();
     return true;
 }
@@ -305,8 +319,8 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
         block.Работа.push_back(work);
-        block.КонРабот = Dmy(row.DT2);
-        block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? Dmy(row.DT1) : QString();
+        block.КонРабот = DateText(row.DT2);
+        block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? DateText(row.DT1) : QString();
         without += ExactDecimal::ParseOrZero(work.СтоимБезНДС);
         tax += ExactDecimal::ParseOrZero(work.СумНДС);
         with += ExactDecimal::ParseOrZero(work.СтоимУчНДС);

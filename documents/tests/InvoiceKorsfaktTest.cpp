@@ -334,6 +334,13 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
     EXPECT_TRUE(said[said.size() - 2].startsWith(u"message|Проверка формата: \r\n"_s)) << qPrintable(said.join(u'\n'));
     EXPECT_EQ(said.last(), u"open|"_s + result.file);
     EXPECT_TRUE(handed.isEmpty());
+
+    // Unchecked "Отправить документ": the preview comes first, the schema's refusal after it.
+    said.clear();
+    EXPECT_EQ(CreateKorsfakt(env, form, record, false).outcome, TKorsfaktOutcome::Failed);
+    EXPECT_EQ(previewed.size(), 1);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said.first().startsWith(u"message|Проверка формата: "_s));
 }
 
 TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)

@@ -88,6 +88,15 @@ TEST(PrimeDocsCheckForm, RefusesInOrder)
         {[](TPrimeDocForm& f) { f.ParentGUIDDoc = u"12345"_s; },
             u"Укажите корректный GUID, на который ссылается создаваемый документ"_s},
         {[](TPrimeDocForm& f) { f.ParentGUIDDoc = u" "_s + kGuid.toLower(); }, QString()},
+        // The prompts of a new row and of the operation list are not taken as typed.
+        {[](TPrimeDocForm& f) { f.rows[1].name = u"Введите описание товара"_s; },
+            u"Документ не создан: в поле «Товары, строка 2: Описание позиции» осталась подсказка \"Введите описание "
+            "товара\".\r\nЗамените её своим текстом или очистите поле."_s},
+        {[](TPrimeDocForm& f) { f.ContentOperation = TorgContentOperations().last(); },
+            u"Документ не создан: в поле «Содержание операции» осталась подсказка \"Содержание операции - ваш "
+            "вариант\".\r\nЗамените её своим текстом или очистите поле."_s},
+        {[](TPrimeDocForm& f) { f.kind = TPrimeDocKind::Act, f.ContentOperation = TorgContentOperations().last(); },
+            QString()},
     };
     for (const auto& c : cases) {
         TPrimeDocForm form = ValidForm();
@@ -257,7 +266,19 @@ TEST_F(PrimeDocs, TheActsBasisDialog)
     };
     EXPECT_FALSE(REZRUISP_Create(env, form, empty, done));
     EXPECT_EQ(said, QStringList {u"message|Создание АКТ-а\r\nНе указан документ-основание (дата\\номер\\название)"_s});
+
+    said.clear();
+    const TActBasisDialog prompt = [](const QString&, const QString&, TActBasis& basis) {
+        basis.ContentOperation = u"Укажите Ваш вариант"_s;
+        return true;
+    };
+    EXPECT_FALSE(REZRUISP_Create(env, form, prompt, done));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(
+        said.first().startsWith(u"message|Создание АКТ-а\r\nДокумент не создан: в поле «Содержание операции»"_s))
+        << qPrintable(said.first());
     EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(Written().isEmpty());
 }
 
 TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)

@@ -1,5 +1,6 @@
 #include "TFrm_InvoiceKORSFAKT.h"
 
+#include "CreationWidgets.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "Unit_DataModule.h"
@@ -22,18 +23,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CreationWidgets::NewEdit;
 
 namespace {
-
-QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(readOnly);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
 
 const QString kDate = u"dd.MM.yyyy"_s;
 
@@ -288,22 +280,13 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateRowPage()
 QWidget* TFrm_InvoiceKORSFAKT::CreateBasisPage()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
     BasisAdjustments = new QTableWidget(0, 4, page);
     BasisAdjustments->setObjectName(u"BasisAdjustments"_s);
     BasisAdjustments->setHorizontalHeaderLabels(
         {u"Наименование документа - основания"_s, u"Дата документа"_s, u"Номер"_s, u"Дополнительные сведения"_s});
     BasisAdjustments->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(BasisAdjustments);
-    auto* buttons = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, page);
-    add->setObjectName(u"sBitBtn3"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, page);
-    remove->setObjectName(u"sBitBtn4"_s);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QPushButton *add = nullptr, *remove = nullptr;
+    CreationWidgets::ListPage(page, BasisAdjustments, u"sBitBtn3"_s, u"sBitBtn4"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::sBitBtn3Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::sBitBtn4Click);
     return page;

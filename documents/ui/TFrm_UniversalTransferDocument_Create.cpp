@@ -1,7 +1,11 @@
 #include "TFrm_UniversalTransferDocument_Create.h"
 
+#include "CreationWidgets.h"
+#include "GoodsCatalog.h"
 #include "TDateField.h"
+#include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
+#include "TPartyPages.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
@@ -24,6 +28,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CreationWidgets::NewEdit;
+using CreationWidgets::NewList;
 
 namespace {
 
@@ -33,31 +39,6 @@ QPointer<TFrm_UniversalTransferDocument_Create>& Instance()
 {
     static QPointer<TFrm_UniversalTransferDocument_Create> instance;
     return instance;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(readOnly);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& items, bool editable)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(editable);
-    box->addItems(items);
-    return box;
-}
-
-// What the party pages show of a party.
-QString PartyName(const TSCHFDOPPR_User& user)
-{
-    return user.ИдСв.СвЮЛУч.НаимОрг;
 }
 
 } // namespace
@@ -76,6 +57,15 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     if (!m_env.confirm)
         m_env.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
     m_sender = new TAttachmentSender(m_env, this);
+    Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
+    // The catalogue's "Выбрать позицию" appends here while this window exists.
+    for (const auto& [name, type, size] : {std::tuple {u"name"_s, FieldType::String, 500},
+             std::tuple {u"okei_id"_s, FieldType::Integer, 0}, std::tuple {u"okei_name"_s, FieldType::String, 50},
+             std::tuple {u"count"_s, FieldType::String, 50}, std::tuple {u"price"_s, FieldType::String, 50},
+             std::tuple {u"nds"_s, FieldType::String, 7}, std::tuple {u"CodeProduct"_s, FieldType::String, 255}})
+        CDS_Invoice.AddFieldDef(name, type, size);
+    CDS_Invoice.CreateDataSet();
+    RegisterGoodsTarget(u"UTD"_s, this, &CDS_Invoice, [this] { TakeCatalogRows(); });
     connect(m_sender, &TAttachmentSender::finished, this, &TFrm_UniversalTransferDocument_Create::SendFinished);
     FormCreate();
 }
@@ -105,12 +95,13 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
 
     PagesUsers = new QTabWidget(this);
     PagesUsers->setObjectName(u"PagesUsers"_s);
-    PagesUsers->addTab(CreateSenderPage(), u"  Отправитель  "_s);
+    PagesUsers->addTab(PageOf(Parties->CreateSenderBox(PagesUsers, false)), u"  Отправитель  "_s);
     PagesUsers->addTab(CreatePowersPage(), u"  Полномочия "_s);
-    PagesUsers->addTab(CreatePartyPage(3, customer, nullptr, QString()), u"  Получатель  "_s);
-    PagesUsers->addTab(CreatePartyPage(1, shipper, &chk_shipper_is_vendor, u"Продавец"_s), u" Грузоотправитель "_s);
-    PagesUsers->addTab(
-        CreatePartyPage(2, consignee, &chk_consignee_is_customer, u"Получатель"_s), u" Грузополучатель "_s);
+    PagesUsers->addTab(PageOf(Parties->CreateRecipientBox(PagesUsers)), u"  Получатель  "_s);
+    PagesUsers->addTab(PageOf(Parties->CreateShipperBox(PagesUsers)), u" Грузоотправитель "_s);
+    PagesUsers->addTab(PageOf(Parties->CreateConsigneeBox(PagesUsers)), u" Грузополучатель "_s);
+    // The sender chosen, its authority comes next.
+    connect(Parties, &TPartyPages::senderChosen, this, [this] { PagesUsers->setCurrentIndex(1); });
     PagesUsers->addTab(CreatePaymentPage(), u" Платежно-расчетные документы "_s);
     PagesUsers->addTab(CreateFilesPage(), u" Прикрепить файлы "_s);
     PagesUsers->addTab(CreateAdditionalPage(), u"Дополнительно"_s);
@@ -170,8 +161,6 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setDate(m_env.now().date());
     BitBtn5 = new QPushButton(u"Отправить документ"_s, this);
     BitBtn5->setObjectName(u"BitBtn5"_s);
-    // Rows come from the goods catalogue, which is not part of the program yet.
-    BitBtn6->setEnabled(false);
     bottom->addWidget(BitBtn6);
     bottom->addWidget(BitBtn7);
     bottom->addWidget(cmbx_ContentFactEconomicLife3_ContentOperation, 1);
@@ -185,6 +174,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     connect(DocTypeName, &QComboBox::currentIndexChanged, this, &TFrm_UniversalTransferDocument_Create::UpdateGUI);
     connect(BitBtn5, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn5Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn7Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn6Click);
     connect(DBGridEh_Invoice, &QTableWidget::cellClicked, this, [this](int, int column) {
         if (column == colF0)
             BitBtn7Click();
@@ -193,20 +183,13 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     UpdateGUI();
 }
 
-QWidget* TFrm_UniversalTransferDocument_Create::CreateSenderPage()
+QWidget* TFrm_UniversalTransferDocument_Create::PageOf(QWidget* box)
 {
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    vendor = NewEdit(page, u"vendor"_s, true);
-    form->addRow(u"Организация"_s, vendor);
-    ID_Sender = NewEdit(page, u"ID_Sender"_s, true);
-    form->addRow(u"Идентификатор"_s, ID_Sender);
-    SenderFamily = NewEdit(page, u"SenderFamily"_s, true);
-    form->addRow(u"Фамилия"_s, SenderFamily);
-    SenderFirstName = NewEdit(page, u"SenderFirstName"_s, true);
-    form->addRow(u"Имя"_s, SenderFirstName);
-    SenderSecondName = NewEdit(page, u"SenderSecondName"_s, true);
-    form->addRow(u"Отчество"_s, SenderSecondName);
+    auto* page = new QWidget(PagesUsers);
+    auto* layout = new QVBoxLayout(page);
+    box->setParent(page);
+    layout->addWidget(box);
+    layout->addStretch(1);
     return page;
 }
 
@@ -238,54 +221,19 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
     form->addRow(u"Основание полномочий организации"_s, cmbx_Signer_BasisOrganization);
     Signer_OtherInfo = NewEdit(page, u"Signer_OtherInfo"_s, false, 255);
     form->addRow(u"Иные сведения, идентифицирующие физическое лицо"_s, Signer_OtherInfo);
-    SenderUserStatus = NewEdit(page, u"SenderUserStatus"_s, true);
-    form->addRow(u"Должность"_s, SenderUserStatus);
-    return page;
-}
-
-QWidget* TFrm_UniversalTransferDocument_Create::CreatePartyPage(
-    int party, QLineEdit*& name, QCheckBox** copy, const QString& copyText)
-{
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    const QString prefix = party == 3 ? u"customer"_s : (party == 1 ? u"shipper"_s : u"consignee"_s);
-    name = NewEdit(page, prefix, true);
-    form->addRow(u"Организация"_s, name);
-    form->addRow(u"ИНН"_s, NewEdit(page, prefix + u"_inn"_s, true));
-    form->addRow(u"КПП"_s, NewEdit(page, prefix + u"_kpp"_s, true));
-    if (party == 3) {
-        ID_Recipient = NewEdit(page, u"ID_Recipient"_s, true);
-        form->addRow(u"Идентификатор"_s, ID_Recipient);
-    }
-    if (copy) {
-        *copy = new QCheckBox(copyText, page);
-        (*copy)->setObjectName(party == 1 ? u"chk_shipper_is_vendor"_s : u"chk_consignee_is_customer"_s);
-        form->addRow(QString(), *copy);
-        connect(*copy, &QCheckBox::clicked, this,
-            party == 1 ? &TFrm_UniversalTransferDocument_Create::chk_shipper_is_vendorClick
-                       : &TFrm_UniversalTransferDocument_Create::chk_consignee_is_customerClick);
-    }
+    form->addRow(u"Должность"_s, Parties->SenderUserStatus);
     return page;
 }
 
 QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
     DBGridEh_PaymentDocs = new QTableWidget(0, 2, page);
     DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
     DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
     DBGridEh_PaymentDocs->setEnabled(false);
-    layout->addWidget(DBGridEh_PaymentDocs);
-    auto* buttons = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, page);
-    add->setObjectName(u"BitBtn3"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, page);
-    remove->setObjectName(u"BitBtn4"_s);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QPushButton *add = nullptr, *remove = nullptr;
+    CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn3Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn4Click);
     return page;
@@ -294,20 +242,11 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
     Files = new QListWidget(page);
     Files->setObjectName(u"Files"_s);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    layout->addWidget(Files);
-    auto* buttons = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, page);
-    add->setObjectName(u"sBitBtn1"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, page);
-    remove->setObjectName(u"BitBtn13"_s);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QPushButton *add = nullptr, *remove = nullptr;
+    CreationWidgets::ListPage(page, Files, u"sBitBtn1"_s, u"BitBtn13"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::sBitBtn1Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn13Click);
     return page;
@@ -363,21 +302,21 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     f.chk_Doc_changes = chk_Doc_changes->isChecked();
     f.Doc_number_correct = Doc_number_correct->text();
     f.Doc_date_correct = Doc_date_correct->date();
-    f.ID_Sender = ID_Sender->text();
-    f.ID_Recipient = ID_Recipient->text();
-    f.SenderFamily = SenderFamily->text();
-    f.SenderFirstName = SenderFirstName->text();
-    f.SenderSecondName = SenderSecondName->text();
-    f.SenderUserStatus = SenderUserStatus->text();
+    f.ID_Sender = Parties->ID_Sender->text();
+    f.ID_Recipient = Parties->ID_Recipient->text();
+    f.SenderFamily = Parties->SenderUserFamily->text();
+    f.SenderFirstName = Parties->SenderUserFName->text();
+    f.SenderSecondName = Parties->SenderUserSName->text();
+    f.SenderUserStatus = Parties->SenderUserStatus->text();
     f.Signer_OtherInfo = Signer_OtherInfo->text();
     f.powersIndex = cmbx_PrimeDoc_Signers_PowersID->currentIndex();
     f.statusIndex = cmbx_Signer_IdStatus->currentIndex();
     f.basisPerson = cmbx_Signer_BasisPerson->currentText();
     f.basisOrganization = cmbx_Signer_BasisOrganization->currentText();
-    f.seller = Users[0];
-    f.shipper = Users[1];
-    f.consignee = Users[2];
-    f.buyer = Users[3];
+    f.seller = Parties->Seller;
+    f.shipper = Parties->Shipper;
+    f.consignee = Parties->Consignee;
+    f.buyer = Parties->Buyer;
     const auto cell = [this](int row, int column) {
         const QTableWidgetItem* item = DBGridEh_Invoice->item(row, column);
         return item ? item->text() : QString();
@@ -406,18 +345,6 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     return f;
 }
 
-void TFrm_UniversalTransferDocument_Create::ShowParties()
-{
-    vendor->setText(PartyName(Users[0]));
-    const std::pair<int, QString> pages[] = {{1, u"shipper"_s}, {2, u"consignee"_s}, {3, u"customer"_s}};
-    for (const auto& [party, prefix] : pages) {
-        const TOrganizationSimpleInfo& org = Users[party].ИдСв.СвЮЛУч;
-        findChild<QLineEdit*>(prefix)->setText(org.НаимОрг);
-        findChild<QLineEdit*>(prefix + u"_inn"_s)->setText(org.ИННЮЛ);
-        findChild<QLineEdit*>(prefix + u"_kpp"_s)->setText(org.КПП);
-    }
-}
-
 // ---- commands -----------------------------------------------------------------------------------
 
 void TFrm_UniversalTransferDocument_Create::UpdateGUI()
@@ -440,16 +367,25 @@ void TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick()
     Doc_date_correct->setEnabled(chk_Doc_changes->isChecked());
 }
 
-void TFrm_UniversalTransferDocument_Create::chk_shipper_is_vendorClick()
+void TFrm_UniversalTransferDocument_Create::BitBtn6Click()
 {
-    Users[1] = Users[0];
-    ShowParties();
+    TFrm_PrimeDocs_Catalog::Open(m_dm, u"UTD"_s);
 }
 
-void TFrm_UniversalTransferDocument_Create::chk_consignee_is_customerClick()
+void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()
 {
-    Users[2] = Users[3];
-    ShowParties();
+    for (CDS_Invoice.First(); !CDS_Invoice.Eof(); CDS_Invoice.Next()) {
+        TPrimeDocRow row;
+        row.name = CDS_Invoice.FieldByName(u"name"_s).AsString();
+        row.okei_id = CDS_Invoice.FieldByName(u"okei_id"_s).AsInteger();
+        row.okei_name = CDS_Invoice.FieldByName(u"okei_name"_s).AsString();
+        row.count = CDS_Invoice.FieldByName(u"count"_s).AsString();
+        row.price = CDS_Invoice.FieldByName(u"price"_s).AsString();
+        row.nds = CDS_Invoice.FieldByName(u"nds"_s).AsString();
+        row.CodeProduct = CDS_Invoice.FieldByName(u"CodeProduct"_s).AsString();
+        AddGoodsRow(row);
+    }
+    CDS_Invoice.EmptyDataSet();
 }
 
 void TFrm_UniversalTransferDocument_Create::BitBtn7Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "PrimeDocsCreate.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class QTabWidget;
 class QTableWidget;
 class TDM;
 class TDateField;
+class TPartyPages;
 
 // "Создание документа": the TORG-12 waybill or the act of works made from scratch and handed over with
 // the files attached. One instance at a time (ShowInstance), freed when closed.
@@ -62,36 +64,21 @@ public:
     void BitBtn13Click();
     void chk_Doc_changesClick();
     void UpdateGUI();
-    // "Продавец" / "Получатель": the shipper as the seller, the consignee as the buyer.
-    void chk_shipper_is_vendorClick();
-    void chk_consignee_is_customerClick();
+    // "Добавить": the goods catalogue in its mode "UTD", modeless.
+    void BitBtn6Click();
 
-    // The parties, in the order seller, shipper, consignee, buyer.
-    TSCHFDOPPR_User Users[4];
-    // Shows the parties' names in their pages.
-    void ShowParties();
+    // The four parties with the boxes that choose and edit them.
+    TPartyPages* Parties = nullptr;
+    // The goods table the catalogue appends to; its rows move into the grid at once.
+    ClientDataSet CDS_Invoice;
 
     QTabWidget* PagesUsers = nullptr;
-    QLineEdit* vendor = nullptr;
-    QLineEdit* ID_Sender = nullptr;
-    QLineEdit* SenderFamily = nullptr;
-    QLineEdit* SenderFirstName = nullptr;
-    QLineEdit* SenderSecondName = nullptr;
     QComboBox* cmbx_PrimeDoc_Signers_PowersID = nullptr;
     QComboBox* cmbx_PowersId = nullptr;
     QComboBox* cmbx_Signer_IdStatus = nullptr;
     QComboBox* cmbx_Signer_BasisPerson = nullptr;
     QComboBox* cmbx_Signer_BasisOrganization = nullptr;
     QLineEdit* Signer_OtherInfo = nullptr;
-    QLineEdit* SenderUserStatus = nullptr;
-    QLineEdit* customer = nullptr;
-    QLineEdit* customer_inn = nullptr;
-    QLineEdit* customer_kpp = nullptr;
-    QLineEdit* ID_Recipient = nullptr;
-    QLineEdit* shipper = nullptr;
-    QLineEdit* consignee = nullptr;
-    QCheckBox* chk_shipper_is_vendor = nullptr;
-    QCheckBox* chk_consignee_is_customer = nullptr;
     QTableWidget* DBGridEh_PaymentDocs = nullptr;
     QListWidget* Files = nullptr;
     QSpinBox* ParentTypeDoc = nullptr;
@@ -119,9 +106,9 @@ protected:
 
 private:
     void FormCreate();
-    QWidget* CreateSenderPage();
     QWidget* CreatePowersPage();
-    QWidget* CreatePartyPage(int party, QLineEdit*& name, QCheckBox** copy, const QString& copyText);
+    QWidget* PageOf(QWidget* box);
+    void TakeCatalogRows();
     QWidget* CreatePaymentPage();
     QWidget* CreateFilesPage();
     QWidget* CreateAdditionalPage();

@@ -88,6 +88,8 @@ public:
     std::function<void()> ShowUtdCreate;
     // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
     std::function<void(const QString& caption)> ShowLinkedDocs;
+    // Shows the one TORG-12 and act creation window (it lives with the documents).
+    std::function<void()> ShowPrimeDocsCreate;
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
@@ -130,6 +132,8 @@ public:
     bool FindInGrid(bool next);
     // "Создать и отправить" -> the 2020 УПД (its hidden twin of the newer order does the same).
     void E2Click();
+    // "Создание АКТ-ов и Товарных накладных": only while the workstation program runs.
+    void N37Click();
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- exports and reports -------------------------------------------------------------------------
@@ -165,6 +169,7 @@ public:
     QMenu* MenuCreate() const { return m_menuCreate; }
     QAction* E2 = nullptr;
     QAction* E3 = nullptr;
+    QAction* N37 = nullptr;
     bool WaitPanelShown() const;
     QString WaitPanelCaption() const;
     bool FoldersPanelShown() const;

@@ -1,13 +1,16 @@
 #include "AwpStandin.h"
+#include "GoodsCatalog.h"
 #include "TCheckNewDocs.h"
 #include "TDateField.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 #include "TFrm_UniversalTransferDocument_Create.h"
+#include "TPartyPages.h"
 #include "ViewerFixture.h"
 #include "WaitFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -72,15 +75,17 @@ protected:
     TFrm_UniversalTransferDocument_Create* Filled()
     {
         auto* w = new TFrm_UniversalTransferDocument_Create(*dm, env);
-        w->Users[0] = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
-        w->Users[3] = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
-        w->chk_shipper_is_vendorClick();
-        w->chk_consignee_is_customerClick();
-        w->ID_Sender->setText(u"2VQ1001"_s);
-        w->ID_Recipient->setText(u"2VQ2002"_s);
-        w->SenderFamily->setText(u"Иванов"_s);
-        w->SenderFirstName->setText(u"Алексей"_s);
-        w->SenderUserStatus->setText(u"Директор"_s);
+        TPartyPages& p = *w->Parties;
+        p.Seller = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
+        p.Buyer = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
+        p.chk_shipper_is_vendorClick();
+        p.chk_consignee_is_customerClick();
+        p.ID_Sender->setText(u"2VQ1001"_s);
+        p.ID_Recipient->setText(u"2VQ2002"_s);
+        p.vendor->setText(p.Seller.ИдСв.СвЮЛУч.НаимОрг);
+        p.SenderUserFamily->setText(u"Иванов"_s);
+        p.SenderUserFName->setText(u"Алексей"_s);
+        p.SenderUserStatus->setText(u"Директор"_s);
         w->Doc_number->setText(u"ТН-7"_s);
         w->Doc_date->setDate(QDate(2019, 7, 18));
         TPrimeDocRow row;
@@ -138,6 +143,36 @@ TEST_F(PrimeDocsWindow, AChecksFailureIsANotification)
         u"Проверка информации | Укажите правильный номер исправленного документа"_s);
     EXPECT_TRUE(handed.isEmpty());
     delete w;
+}
+
+TEST_F(PrimeDocsWindow, CatalogueRowsAndTheRowTheDownKeyOpens)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = new TFrm_UniversalTransferDocument_Create(*dm, env);
+    w->show();
+    EXPECT_FALSE(w->DBGridEh_Invoice->isEnabled());
+    // "Выбрать позицию" of the catalogue in its mode "UTD" appends to this window's table.
+    TGoodsTarget* target = GoodsTarget(u"UTD"_s);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->table, &w->CDS_Invoice);
+    target->table->Append();
+    target->table->FieldByName(u"name"_s).SetAsString(u"Картридж"_s);
+    target->table->FieldByName(u"okei_id"_s).SetAsInteger(796);
+    target->table->FieldByName(u"price"_s).SetAsString(u"2450.5000"_s);
+    target->table->Post();
+    target->enableGrid();
+    ASSERT_EQ(w->DBGridEh_Invoice->rowCount(), 1);
+    EXPECT_TRUE(w->DBGridEh_Invoice->isEnabled());
+    EXPECT_EQ(w->DBGridEh_Invoice->item(0, TFrm_UniversalTransferDocument_Create::colPrice)->text(), u"2450.5000"_s);
+    EXPECT_TRUE(w->CDS_Invoice.IsEmpty());
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->DBGridEh_Invoice, &down);
+    ASSERT_EQ(w->DBGridEh_Invoice->rowCount(), 2);
+    EXPECT_EQ(w->Form().rows[1].name, u"Введите описание товара"_s);
+    EXPECT_EQ(w->Form().rows[1].okei_id, 796);
+    EXPECT_EQ(w->Form().rows[1].nds, u"20%"_s);
+    delete w;
+    EXPECT_EQ(GoodsTarget(u"UTD"_s), nullptr) << "a closed window gets no rows";
 }
 
 TEST_F(PrimeDocsWindow, AttachmentsWithTheSecondFailing)

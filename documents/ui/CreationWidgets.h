@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The small pieces the creation windows are laid out from.
+namespace CreationWidgets {
+
+QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0);
+QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& items, bool editable);
+// A page with `content` (a grid or a list) above the two buttons "Добавить" and "Удалить" of the given
+// object names; the buttons are handed back to be connected.
+QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const QString& removeName, QPushButton*& add,
+    QPushButton*& remove);
+
+} // namespace CreationWidgets
