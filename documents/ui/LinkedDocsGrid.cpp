@@ -128,6 +128,33 @@ QString WorkFolder(const QString& tempDir, const QString& format)
     return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
 }
 
+void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>& load, QVariant& param)
+{
+    ClientDataSet found;
+    QString error;
+    const bool ok = load(param.toString(), found, error);
+    param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
+}
+
+bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet& target)
+{
+    const QVariantList values = result.toList();
+    const QString error = values.value(1).toString();
+    if (!values.value(0).toBool()) {
+        if (!error.isEmpty()) {
+            dm.Log(error);
+            Dialogs::Message(window, error, u"Ошибка при запросе списка документов"_s);
+        }
+        return false;
+    }
+    try {
+        target.LoadFromBytes(values.value(2).toByteArray());
+    } catch (const DataSetError& e) {
+        dm.Log(e.message());
+    }
+    return true;
+}
+
 void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view)
 {
     TDocument linked;

@@ -71,6 +71,7 @@ TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     window.Grid()->setCurrentCell(0, 1);
     EXPECT_FALSE(window.FileNameText().isEmpty());
+    Shot(window, u"linked-docs.png"_s);
     const QString guid = LinkedDocsGrid::GuidAt(window.Grid(), 0);
     window.DBGridEhDblClick();
     ASSERT_EQ(viewed.size(), 1);
