@@ -57,6 +57,21 @@ QIcon TypeIcon(int type)
     return {};
 }
 
+// A send time sorts by the moment, not by its "dd.MM.yyyy" text.
+class MomentItem : public QTableWidgetItem
+{
+public:
+    explicit MomentItem(const QDateTime& moment)
+        : QTableWidgetItem(moment.isValid() ? moment.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString())
+    {
+        setData(Qt::UserRole, moment);
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(Qt::UserRole).toDateTime() < other.data(Qt::UserRole).toDateTime();
+    }
+};
+
 } // namespace
 
 QTableWidget* Create(QWidget* parent)
@@ -97,11 +112,7 @@ void Fill(QTableWidget* grid, ClientDataSet& linked)
         name->setData(Qt::UserRole, linked.FieldByName(u"FILEGUID"_s).AsString());
         name->setData(Qt::UserRole + 1, linked.FieldByName(u"FILENAME"_s).AsString());
         grid->setItem(r, 1, name);
-        const QDateTime sent = linked.FieldByName(u"DT_SEND"_s).AsDateTime();
-        auto* sentItem = new QTableWidgetItem(sent.isValid() ? sent.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString());
-        // Sorted by the moment, not by its text.
-        sentItem->setData(Qt::UserRole, sent);
-        grid->setItem(r, 2, sentItem);
+        grid->setItem(r, 2, new MomentItem(linked.FieldByName(u"DT_SEND"_s).AsDateTime()));
         grid->setItem(r, 3, new QTableWidgetItem(linked.FieldByName(u"AUTHORORGANIZATION"_s).AsString()));
         grid->setItem(r, 4, new QTableWidgetItem(linked.FieldByName(u"RECIPIENTORGANIZATION"_s).AsString()));
         grid->setItem(r, 5, new QTableWidgetItem(linked.FieldByName(u"PARENTDOCNAME"_s).AsString()));
