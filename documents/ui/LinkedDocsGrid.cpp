@@ -57,6 +57,21 @@ QIcon TypeIcon(int type)
     return {};
 }
 
+// A send time sorts by the moment, not by its "dd.MM.yyyy" text.
+class MomentItem : public QTableWidgetItem
+{
+public:
+    explicit MomentItem(const QDateTime& moment)
+        : QTableWidgetItem(moment.isValid() ? moment.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString())
+    {
+        setData(Qt::UserRole, moment);
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(Qt::UserRole).toDateTime() < other.data(Qt::UserRole).toDateTime();
+    }
+};
+
 } // namespace
 
 QTableWidget* Create(QWidget* parent)
@@ -97,11 +112,7 @@ void Fill(QTableWidget* grid, ClientDataSet& linked)
         name->setData(Qt::UserRole, linked.FieldByName(u"FILEGUID"_s).AsString());
         name->setData(Qt::UserRole + 1, linked.FieldByName(u"FILENAME"_s).AsString());
         grid->setItem(r, 1, name);
-        const QDateTime sent = linked.FieldByName(u"DT_SEND"_s).AsDateTime();
-        auto* sentItem = new QTableWidgetItem(sent.isValid() ? sent.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString());
-        // Sorted by the moment, not by its text.
-        sentItem->setData(Qt::UserRole, sent);
-        grid->setItem(r, 2, sentItem);
+        grid->setItem(r, 2, new MomentItem(linked.FieldByName(u"DT_SEND"_s).AsDateTime()));
         grid->setItem(r, 3, new QTableWidgetItem(linked.FieldByName(u"AUTHORORGANIZATION"_s).AsString()));
         grid->setItem(r, 4, new QTableWidgetItem(linked.FieldByName(u"RECIPIENTORGANIZATION"_s).AsString()));
         grid->setItem(r, 5, new QTableWidgetItem(linked.FieldByName(u"PARENTDOCNAME"_s).AsString()));
@@ -126,6 +137,33 @@ QString FileNameAt(const QTableWidget* grid, int row)
 QString WorkFolder(const QString& tempDir, const QString& format)
 {
     return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
+}
+
+void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>& load, QVariant& param)
+{
+    ClientDataSet found;
+    QString error;
+    const bool ok = load(param.toString(), found, error);
+    param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
+}
+
+bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet& target)
+{
+    const QVariantList values = result.toList();
+    const QString error = values.value(1).toString();
+    if (!values.value(0).toBool()) {
+        if (!error.isEmpty()) {
+            dm.Log(error);
+            Dialogs::Message(window, error, u"Ошибка при запросе списка документов"_s);
+        }
+        return false;
+    }
+    try {
+        target.LoadFromBytes(values.value(2).toByteArray());
+    } catch (const DataSetError& e) {
+        dm.Log(e.message());
+    }
+    return true;
 }
 
 void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view)

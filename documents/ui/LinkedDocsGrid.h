@@ -8,6 +8,7 @@
 
 class ClientDataSet;
 class QTableWidget;
+class QVariant;
 class QWidget;
 class TDM;
 
@@ -26,6 +27,14 @@ QString FileNameAt(const QTableWidget* grid, int row);
 
 // A folder of its own in the per-run folder, named by the moment in `format`.
 QString WorkFolder(const QString& tempDir, const QString& format);
+
+// The worker's side of a linked-documents task: the rows on a connection of its own, handed back in
+// `param` with the outcome.
+void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>& load, QVariant& param);
+// The main thread's side once the task ended: the rows into `target` (true), or the failure logged and
+// shown in a box titled "Ошибка при запросе списка документов" (false; nothing is told for a text that
+// was no GUID).
+bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet& target);
 
 using DocumentView = std::function<bool(const QString& file, TDocument& document, QString& info)>;
 // Exports the row (with its signatures) into a work folder of its own and shows it through the viewing

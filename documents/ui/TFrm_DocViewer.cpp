@@ -689,12 +689,8 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     WCThread = std::make_unique<TWCThread>(u"WCThread"_s);
     TaskGetLinkedDocs = new TTask(WCThread.get(), u"TaskGetLinkedDocs"_s);
     TaskGetLinkedDocs->SetOnExecute([this](TTask*, quint16, QVariant& param) {
-        // Worker thread: a connection of its own and a table of its own; the window's copy is filled on
-        // the main thread when the task ends.
-        ClientDataSet found;
-        QString error;
-        const bool ok = m_loadLinked(param.toString(), found, error);
-        param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
+        // Worker thread: the window's copy is filled on the main thread when the task ends.
+        LinkedDocsGrid::RunLoad(m_loadLinked, param);
     });
     TaskGetLinkedDocs->SetOnFinish(
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
@@ -725,20 +721,8 @@ void TFrm_DocViewer::btn_LinkedFilesClick()
 
 void TFrm_DocViewer::TaskGetLinkedDocsFinish(const QVariant& result)
 {
-    const QVariantList values = result.toList();
-    const bool ok = values.value(0).toBool();
-    const QString error = values.value(1).toString();
-    if (ok) {
-        try {
-            m_linked.LoadFromBytes(values.value(2).toByteArray());
-        } catch (const std::exception& e) {
-            m_dm.Log(QString::fromUtf8(e.what()));
-        }
+    if (LinkedDocsGrid::TakeLoaded(m_dm, this, result, m_linked))
         FillLinkedGrid();
-    } else if (!error.isEmpty()) {
-        m_dm.Log(error);
-        Dialogs::Message(this, error, u"Ошибка при запросе списка документов"_s);
-    }
     m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(true);
     m_wanted[int(Control::btn_LinkedFiles)] = false;
     ShowWait(false);

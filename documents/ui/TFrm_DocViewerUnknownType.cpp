@@ -1,6 +1,7 @@
 #include "TFrm_DocViewerUnknownType.h"
 
 #include "CardActions.h"
+#include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
@@ -93,11 +94,8 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
     TaskGetLinkedDocs = new TTask(m_thread.get(), u"TaskGetLinkedDocs"_s);
     const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_dm.Database);
     TaskGetLinkedDocs->SetOnExecute([load](TTask*, quint16, QVariant& param) {
-        // Worker thread: a connection and a table of its own; Q_LinkedDocs is filled on the main thread.
-        ClientDataSet found;
-        QString error;
-        const bool ok = load(param.toString(), found, error);
-        param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
+        // Worker thread: Q_LinkedDocs is filled on the main thread when the task ends.
+        LinkedDocsGrid::RunLoad(load, param);
     });
     TaskGetLinkedDocs->SetOnFinish(
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
@@ -193,22 +191,9 @@ void TFrm_DocViewerUnknownType::sBitBtn3Click()
 void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 {
     PanelWait->hide();
-    const QVariantList values = result.toList();
-    const bool ok = values.value(0).toBool();
-    const QString error = values.value(1).toString();
-    if (ok) {
-        try {
-            m_dm.Q_LinkedDocs.LoadFromBytes(values.value(2).toByteArray());
-        } catch (const DataSetError& e) {
-            m_dm.Log(e.message());
-        }
-        if (m_services.showLinkedDocs)
-            m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
-    } else if (!error.isEmpty()) {
-        // Told here, on the main thread, once the worker is done with it.
-        m_dm.Log(error);
-        Dialogs::Message(this, error, u"Ошибка при запросе списка документов"_s);
-    }
+    // A failure is told here, on the main thread, once the worker is done with it.
+    if (LinkedDocsGrid::TakeLoaded(m_dm, this, result, m_dm.Q_LinkedDocs) && m_services.showLinkedDocs)
+        m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
     emit linkedDocsLoaded();
 }
 

@@ -71,6 +71,7 @@ TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     window.Grid()->setCurrentCell(0, 1);
     EXPECT_FALSE(window.FileNameText().isEmpty());
+    Shot(window, u"linked-docs.png"_s);
     const QString guid = LinkedDocsGrid::GuidAt(window.Grid(), 0);
     window.DBGridEhDblClick();
     ASSERT_EQ(viewed.size(), 1);
@@ -110,4 +111,32 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
     const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Обнаружена ошибка при сохранении документов: \r\n"_s));
+}
+
+TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
+{
+    ClientDataSet& linked = dm->Q_LinkedDocs;
+    linked.Close();
+    linked.ClearFieldDefs();
+    for (const char* name :
+        {"FILEGUID", "FILENAME", "DOCNAME", "AUTHORORGANIZATION", "RECIPIENTORGANIZATION", "PARENTDOCNAME"})
+        linked.AddFieldDef(QString::fromLatin1(name), FieldType::String, 100);
+    linked.AddFieldDef(u"ID_IMAGE"_s, FieldType::Integer);
+    linked.AddFieldDef(u"DT_SEND"_s, FieldType::DateTime);
+    linked.CreateDataSet();
+    // As text "01.04.2024" comes before "15.03.2024".
+    for (const auto& [name, day] :
+        {std::pair {u"март"_s, QDate(2024, 3, 15)}, std::pair {u"апрель"_s, QDate(2024, 4, 1)}}) {
+        linked.Append();
+        linked.FieldByName(u"DOCNAME"_s).SetAsString(name);
+        linked.FieldByName(u"DT_SEND"_s).SetAsDateTime(QDateTime(day, QTime(10, 0)));
+        linked.Post();
+    }
+    TFrm_LinkedDocs window(*dm, view);
+    window.ShowLinked(u"x"_s);
+    window.Grid()->sortItems(2, Qt::AscendingOrder);
+    EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"март"_s);
+    EXPECT_EQ(window.Grid()->item(0, 2)->text(), u"15.03.2024 10:00:00"_s);
+    window.Grid()->sortItems(2, Qt::DescendingOrder);
+    EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"апрель"_s);
 }

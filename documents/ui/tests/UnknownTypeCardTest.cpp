@@ -76,6 +76,7 @@ TEST_F(UnknownTypeCard, ShowsTheExchangeData)
     EXPECT_EQ(window->FieldText(u"D_ID_RECIPIENT"_s), u"2VQ2002"_s);
     EXPECT_EQ(window->FieldText(u"D_FILEGUID"_s), SellerGuid());
     window->show();
+    Shot(*window, u"unknown-type-card.png"_s);
     window->close();
     EXPECT_FALSE(window->isVisible()) << "closing hides the one card";
 }
@@ -217,4 +218,48 @@ TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
     window->sBitBtn5Click();
     window->sBitBtn6Click();
     EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));
+}
+
+TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
+{
+    for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
+        write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
+    QStringList captions;
+    services.showLinkedDocs = [&](const QString& caption) { captions << caption; };
+    auto window = makeCard();
+    window->Document.DOCNAME = u"Договор.pdf"_s;
+    bool done = false;
+    QObject::connect(window.get(), &TFrm_DocViewerUnknownType::linkedDocsLoaded, [&] { done = true; });
+    window->sBitBtn3Click();
+    EXPECT_TRUE(window->WaitShown());
+    ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+    EXPECT_FALSE(window->WaitShown());
+    EXPECT_EQ(captions, QStringList {u"Договор.pdf. Связанные документы"_s});
+    // The document and its signature, handed to the data module's query on the main thread.
+    EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
+    // A query that fails is told by the card, not by the worker.
+    QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
+    done = false;
+    window->sBitBtn3Click();
+    ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
+    EXPECT_EQ(captions.size(), 1);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].caption, u"Ошибка при запросе списка документов"_s);
+}
+
+TEST_F(UnknownTypeCard, SignAndSendBackHandsOverTheContainer)
+{
+    auto window = makeCard();
+    window->show();
+    dialogs.Cancel();
+    window->sBitBtn7Click();
+    EXPECT_TRUE(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).isEmpty());
+    dialogs.Accept();
+    window->sBitBtn7Click();
+    EXPECT_EQ(
+        dialogs.Texts(Dialogs::Kind::Confirm), (QStringList {u"Подписать документ?"_s, u"Подписать документ?"_s}));
+    EXPECT_EQ(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).size(), 1);
+    EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification)
+                    .contains(u"Документ будет подписан и направлен получателю: 2VQ1001"_s));
+    EXPECT_FALSE(window->isVisible());
 }

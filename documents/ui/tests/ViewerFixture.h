@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,13 @@ protected:
     {
         ResetShellRunner();
         DataModuleTest::TearDown();
+    }
+
+    // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
+    static void Shot(QWidget& window, const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+            window.grab().save(dir + QLatin1Char('/') + name);
     }
 
     // The text of a PDF page through poppler's pdftotext.
