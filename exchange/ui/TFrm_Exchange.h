@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 class TArchiveExport;
 class TDM;
 class TDocGridModel;
+class TFrm_DocFilter;
 class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
@@ -156,7 +157,9 @@ public:
     std::function<void(const TDocument& document)> ShowCancellationProposal;
     std::function<void()> ShowSendInvite;
     std::function<void()> ShowSynchronization;
+    // Replaces the search dialog (tests); the dialog of this window otherwise.
     std::function<void()> ShowDocFilter;
+    TFrm_DocFilter* DocFilter() const { return m_docFilter; }
     void N17Click();
     void N22Click();
     void N29Click();
@@ -303,6 +306,7 @@ private:
     QMenu* m_menuReports = nullptr;
     QAction* pMenu_SigDoc = nullptr;
     QAction* pMenu_SendDocAgain = nullptr;
+    TFrm_DocFilter* m_docFilter = nullptr;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);

@@ -5,6 +5,7 @@
 #include "TFrm_Exchange.h"
 
 #include "FileIdentity.h"
+#include "TFrm_DocFilter.h"
 #include "TFrm_SendFile.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
@@ -69,7 +70,7 @@ void TFrm_Exchange::CreateCommandEntries()
     QAction* invite
         = AddEntry(docs, u"N29"_s, u"Роуминг. Пригласить к ЭДО\\Отказать в ЭДО"_s, &TFrm_Exchange::N29Click);
     docs->addSeparator();
-    QAction* search = AddEntry(docs, u"MenuDocSearch"_s, u"Поиск документов"_s, &TFrm_Exchange::MenuDocSearchClick);
+    AddEntry(docs, u"MenuDocSearch"_s, u"Поиск документов"_s, &TFrm_Exchange::MenuDocSearchClick);
     AddEntry(docs, u"Menu_DocsCheck"_s, u"Получить из Quillvane.АРМ"_s, &TFrm_Exchange::Menu_DocsCheckClick);
     docs->addSeparator();
     AddEntry(docs, u"N11"_s, u"Просмотр из файла ..."_s, &TFrm_Exchange::N11Click);
@@ -86,9 +87,8 @@ void TFrm_Exchange::CreateCommandEntries()
     AddEntry(docs, u"N43"_s, u"Подписать документы"_s, nullptr)->setVisible(false);
     // The quick retrieval window is not part of this program yet.
     AddEntry(docs, u"N45"_s, u"Синхронизация документов"_s, nullptr)->setVisible(false);
-    connect(docs, &QMenu::aboutToShow, this, [this, invite, search, sync] {
+    connect(docs, &QMenu::aboutToShow, this, [this, invite, sync] {
         invite->setEnabled(bool(ShowSendInvite));
-        search->setEnabled(bool(ShowDocFilter));
         sync->setEnabled(bool(ShowSynchronization));
     });
 
@@ -251,8 +251,16 @@ void TFrm_Exchange::N25Click()
 
 void TFrm_Exchange::MenuDocSearchClick()
 {
-    if (ShowDocFilter)
+    if (ShowDocFilter) {
         ShowDocFilter();
+        return;
+    }
+    if (!m_docFilter) {
+        m_docFilter = new TFrm_DocFilter(m_dm, *this, this);
+        m_docFilter->ExecDialog = ExecDialog;
+    }
+    m_docFilter->show();
+    m_docFilter->raise();
 }
 
 void TFrm_Exchange::Menu_DocsCheckClick()
