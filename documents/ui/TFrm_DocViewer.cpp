@@ -11,6 +11,7 @@
 #include "SignatureReport.h"
 #include "TDocInfo.h"
 #include "TFrm_InvoiceKORSFAKT.h"
+#include "TFrm_SendFile.h"
 #include "TLinkedDocs.h"
 #include "TPageAgree.h"
 #include "UNIT_XML.h"
@@ -204,6 +205,7 @@ void TFrm_DocViewer::FormCreate()
     connect(m_buttons[int(Control::btn_agree)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_agreeClick);
     connect(m_buttons[int(Control::btnCreateKORSFAKT)], &QToolButton::clicked, this,
         &TFrm_DocViewer::btnCreateKORSFAKTClick);
+    connect(m_buttons[int(Control::btn_addfiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_addfilesClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -305,8 +307,7 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
     case Control::btnCreateKORSFAKT:
         return bool(m_services.createCorrection);
     case Control::btn_addfiles:
-        // Attachments are a separate window still to come.
-        return false;
+        return bool(m_services.addFiles);
     default:
         return true;
     }
@@ -602,6 +603,18 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         ShowWait(false);
         EndWork();
     });
+}
+
+// ---- attachments ------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_addfilesClick()
+{
+    if (!m_services.addFiles)
+        return;
+    m_buttons[int(Control::btn_addfiles)]->setToolTip(u"Отправитель документа: "_s + Document.ID_AUTHOR + u"\r\n"_s
+        + u"Получатель документа: "_s + Document.ID_RECIPIENT + u"\r\n"_s + u"Пользователи программы: "_s
+        + m_dm.IDUsers);
+    m_services.addFiles(Document);
 }
 
 // ---- identifiers ------------------------------------------------------------------------------------
@@ -960,6 +973,7 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         window->show();
         return window->ReadFileInvoice(file, type, error);
     };
+    services.addFiles = [&dm](const TDocument& document) { TFrm_SendFile::OpenForDocument(dm, document); };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

@@ -85,6 +85,8 @@ public:
         // Opens the correction document's window on the exported source file (path, type code); false
         // with the reason when the source cannot be read.
         std::function<bool(const QString& file, int type, QString& error)> createCorrection;
+        // Opens the informal sending window for attachments to the document.
+        std::function<void(const TDocument& document)> addFiles;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -123,6 +125,8 @@ public:
     // "Создать УКД": the correction document of this invoice in a window of its own.
     void btnCreateKORSFAKTClick();
     void btn_LinkedFilesClick();
+    // "Добавить документы": files sent as attachments of this document.
+    void btn_addfilesClick();
     // Double click on the grid DBGridEh1: the linked document of the current row in a viewer of its own.
     void OpenLinkedDocClick();
     // sBitBtn1 "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.

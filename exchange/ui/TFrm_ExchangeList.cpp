@@ -186,7 +186,6 @@ void TFrm_Exchange::CreateWaitPanel(QWidget* parent)
 void TFrm_Exchange::CreatePopups()
 {
     m_gridMenu = new QMenu(this);
-    m_gridMenu->addAction(u"Связанные документы"_s, this, &TFrm_Exchange::N6Click)->setObjectName(u"N6"_s);
     m_gridMenu->addAction(u"Мои папки: Сохранить документ ..."_s, this, [this] { SaveToFolderClick(false); });
     m_gridMenu->addAction(u"Мои папки: Сохранить документы ..."_s, this, [this] { SaveToFolderClick(true); });
     m_gridMenu->addSeparator();
@@ -198,10 +197,7 @@ void TFrm_Exchange::CreatePopups()
         const QModelIndex index = EDOGrid->indexAt(at);
         if (index.isValid())
             m_dm.qEDO_Docs.SetCurrentRow(index.row());
-        // Every entry works on the current row.
-        const bool row = m_dm.qEDO_Docs.CurrentRow() >= 0;
-        for (QAction* a : m_gridMenu->actions())
-            a->setEnabled(row);
+        pmDocsPopup();
         m_gridMenu->popup(EDOGrid->viewport()->mapToGlobal(at));
     });
 }

@@ -31,6 +31,7 @@ void TFrm_Exchange::CreateMenuBar()
         E3->setEnabled(bool(ShowUtdCreate));
         N37->setEnabled(bool(ShowPrimeDocsCreate));
     });
+    CreateCommandEntries();
 }
 
 void TFrm_Exchange::E2Click()
