@@ -41,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -373,6 +374,28 @@ void forgetIndexes()
     }
 }
 
+// One start-up line: the floor's child and ours in turns, each run after `prepare`. False when their rows
+// differ.
+bool startupLine(const QString& name, int runs, const std::function<void()>& prepare)
+{
+    std::vector<double> ours, floor;
+    int oursRows = 0, floorRows = 0;
+    for (int r = 0; r < std::max(3, runs / 2); ++r) {
+        prepare();
+        floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
+        ours.push_back(startupOnce(u"--startup"_s, oursRows));
+    }
+    const double o = median(ours), f = median(floor);
+    std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
+    std::fflush(stdout);
+    if (oursRows != floorRows) {
+        std::fprintf(
+            stderr, "bench-doclist: %s: %d rows listed, %d direct\n", name.toUtf8().constData(), oursRows, floorRows);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -423,39 +446,11 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
-    if (wanted(u"startup"_s)) {
-        std::vector<double> ours, floor;
-        int oursRows = 0, floorRows = 0;
-        for (int r = 0; r < std::max(3, runs / 2); ++r) {
-            floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
-            ours.push_back(startupOnce(u"--startup"_s, oursRows));
-        }
-        const double o = median(ours), f = median(floor);
-        std::printf("BENCH doclist-startup: %.2f vs %.2f ms = %.2fx\n", o, f, o / f);
-        std::fflush(stdout);
-        if (oursRows != floorRows) {
-            std::fprintf(stderr, "bench-doclist: start-up: %d rows listed, %d direct\n", oursRows, floorRows);
-            status = 1;
-        }
-    }
-
+    if (wanted(u"startup"_s) && !startupLine(u"startup"_s, runs, [] {}))
+        status = 1;
     // The first start after an upgrade that brings the indexes: the same road, the indexes built on the way.
-    if (wanted(u"upgrade"_s)) {
-        std::vector<double> ours, floor;
-        int oursRows = 0, floorRows = 0;
-        for (int r = 0; r < std::max(3, runs / 2); ++r) {
-            forgetIndexes();
-            floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
-            ours.push_back(startupOnce(u"--startup"_s, oursRows));
-        }
-        const double o = median(ours), f = median(floor);
-        std::printf("BENCH doclist-startup-after-upgrade: %.2f vs %.2f ms = %.2fx\n", o, f, o / f);
-        std::fflush(stdout);
-        if (oursRows != floorRows) {
-            std::fprintf(stderr, "bench-doclist: after an upgrade: %d rows listed, %d direct\n", oursRows, floorRows);
-            status = 1;
-        }
-    }
+    if (wanted(u"upgrade"_s) && !startupLine(u"startup-after-upgrade"_s, runs, forgetIndexes))
+        status = 1;
 
     {
         TDM dm(nullptr, now);
