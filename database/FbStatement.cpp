@@ -335,6 +335,17 @@ bool FbStatement::isSelect() const
     return m_impl->hasCursor;
 }
 
+QString FbStatement::plan() const
+{
+    if (!m_impl->statement || !attachmentAlive())
+        return {};
+    FbInternal::Status status;
+    const char* text = m_impl->statement->getPlan(&status, false);
+    if (status.failed() || !text)
+        return {};
+    return QString::fromUtf8(text).trimmed();
+}
+
 int FbStatement::parameterCount() const
 {
     return int(m_impl->bindings.size());

@@ -40,6 +40,8 @@ public:
     bool isPrepared() const;
     QString sql() const { return m_sql; }
     bool isSelect() const;
+    // The engine's plan of the prepared statement ("PLAN SORT (A NATURAL)"); empty when there is none.
+    QString plan() const;
 
     int parameterCount() const;
     bool hasParameter(const QString& name) const;

@@ -299,7 +299,6 @@ void TDM::TM_OnStartTimer()
     bool ok = Database.Connect(error);
     if (ok) {
         ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
-        CreateIndexs();
         ::Log(u"Запрос к базе"_s, u"DB"_s);
         ok = Store.DB_GetFolders(Folders, error);
     }
@@ -312,8 +311,9 @@ void TDM::TM_OnStartTimer()
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
         return;
     }
-    // The status repair reads the whole table: it runs once the first rows are shown, in the background,
-    // and the list is loaded again when it changed a status. The incoming check waits for it.
+    // Building the indexes (on the first start after an upgrade of a large database, seconds) and the status
+    // repair, which reads the whole table, run once the first rows are shown, in the background, in that
+    // order; the list is loaded again when the repair changed a status. The incoming check waits for both.
     m_repairPending = true;
     if (!DocumentListRunning()) {
         emit waitPanelRequested(u"Запрос информации ..."_s);
@@ -327,24 +327,24 @@ void TDM::TM_OnStartTimer()
     TM_DocsCheckNew.start();
 }
 
-void TDM::CreateIndexs()
+void TDM::CreateIndexs(TDocumentStore& store)
 {
     CreateIndex(
-        u"IDX_USERS_FILETYPE"_s, u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s);
-    CreateIndex(u"IDX_PARENTFILEGUID_FILETYPE"_s,
+        store, u"IDX_USERS_FILETYPE"_s, u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s);
+    CreateIndex(store, u"IDX_PARENTFILEGUID_FILETYPE"_s,
         u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s);
     // "Удаленные" and the user's folders are chosen by folder alone: without it they read the whole table.
-    CreateIndex(u"IDX_ID_FOLDER"_s, u"CREATE INDEX IDX_ID_FOLDER ON DOCS (ID_FOLDER)"_s);
+    CreateIndex(store, u"IDX_ID_FOLDER"_s, u"CREATE INDEX IDX_ID_FOLDER ON DOCS (ID_FOLDER)"_s);
 }
 
-void TDM::CreateIndex(const QString& name, const QString& statement)
+void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString& statement)
 {
     const QString ini = IniFile();
     if (INI_Read(u"DB"_s, name, u"0"_s, ini) != u"0"_s)
         return;
     ::Log(u"Создание индекса "_s + name, u"DB"_s);
     QString error;
-    if (!Store.ExecuteQuery(statement, error)) {
+    if (!store.ExecuteQuery(statement, error)) {
         ::Log(u"Ошибка при создании индекса "_s + name + u" "_s + error, u"DB"_s);
         INI_Write(u"DB"_s, name, u"2"_s, ini);
         INI_Write(u"DB"_s, name + u"_Error"_s, error, ini);
@@ -444,6 +444,8 @@ void TDM::tskRestoreDocsStatusExecute(QVariant& param)
         XLog(u"DB_RestoreDocsStatus. Ошибка при подключении к базе: "_s + error);
     } else {
         TDocumentStore store(db);
+        // The repair looks for answers by their parent: the parent's index first.
+        CreateIndexs(store);
         store.DB_RestoreDocsStatus(&changed);
     }
     param = changed;

@@ -94,7 +94,8 @@ public:
     TTask CheckNewDocs;
     TWCThread wcthrd2;
     TTask tskRelayPanelGetData;
-    // The start-up status repair, on the incoming check's worker: the check never runs before it ends.
+    // The start-up index creation and status repair, on the incoming check's worker: the check never runs
+    // before they end.
     TTask tskRestoreDocsStatus;
     TWCThread wcthrd1;
     TTask tskRelayPanelExportToZip;
@@ -154,13 +155,15 @@ public:
 
     // ---- database ----------------------------------------------------------------------------------
     static QString Get_DB_FileName() { return TDatabase::Get_DB_FileName(); }
-    // The start timer's work: connect both connections, create the two indexes once, repair statuses,
-    // start the first list load and arm the check timer; a failure to connect ends the program.
+    // The start timer's work: connect both connections, start the first list load and arm the check timer;
+    // once the first rows are in, the indexes are created (once per installation) and the statuses
+    // repaired in the background. A failure to connect ends the program.
     void TM_OnStartTimer();
-    void CreateIndexs();
-    void CreateIndex(const QString& name, const QString& statement);
+    // Through the store's own connection; the ini bookkeeping says which are still to be made.
+    static void CreateIndexs(TDocumentStore& store);
+    static void CreateIndex(TDocumentStore& store, const QString& name, const QString& statement);
     bool DB_RestoreDocsStatus() { return Store.DB_RestoreDocsStatus(); }
-    // True from the start timer until the start-up status repair has ended.
+    // True from the start timer until the start-up index creation and status repair have ended.
     bool StatusRepairRunning() const { return m_repairPending || m_repairRunning; }
     // Writes the status text and code of one document and reloads the list.
     void UpdateStatus(const TDocument& document);

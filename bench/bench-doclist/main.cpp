@@ -2,7 +2,8 @@
 // open connection with every value of every row fetched:
 //   - the start-up road: from the process start to the first rows in the list model (the data module
 //     created, its start timer fired, the first load delivered), against a process that opens a connection
-//     and fetches the same first rows;
+//     and fetches the same first rows; the same on the first start after an upgrade that brings the list's
+//     indexes ("upgrade"), when they are built;
 //   - every node of the filter tree and a folder, newest first, and every column the grid sorts by on the
 //     inbox: from asking for the load until its rows are in the list model (the list task's worker runs
 //     the query on its own connection, writes the hand-over file, the main thread loads it);
@@ -10,7 +11,7 @@
 //
 //   bench-doclist [documents=100000] [runs=9] [only]
 //
-// With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup").
+// With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup", "upgrade").
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
@@ -21,8 +22,10 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TDocList.h"
+#include "TDocumentStore.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
+#include "Unit_Files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -298,11 +302,16 @@ int childStartup()
         QTimer::singleShot(0, &dm, [&dm] {
             std::printf("ROWS %d\n", dm.qEDO_Docs.RecordCount());
             std::fflush(stdout);
-            // Work the start left running (a status repair) finishes before the program ends.
-            QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(0); });
+            // Work the start left running (the indexes, the status repair) finishes before the program ends.
+            auto* done = new QTimer(&dm);
+            QObject::connect(done, &QTimer::timeout, &dm, [&dm] {
+                if (!dm.StatusRepairRunning() && !dm.DocumentListRunning())
+                    QCoreApplication::exit(0);
+            });
+            done->start(50);
         });
     });
-    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(300000, qApp, [] { QCoreApplication::exit(1); });
     const int rc = QCoreApplication::exec();
     return rc;
 }
@@ -341,11 +350,50 @@ double startupOnce(const QString& mode, int& rows)
             break;
         }
     }
-    child.waitForFinished(60000);
+    child.waitForFinished(300000);
     if (at < 0 || !out.startsWith("ROWS "))
         die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
     rows = out.mid(5).trimmed().toInt();
     return at;
+}
+
+// As before the first start of a version that brings the list's indexes: none of them in the database,
+// none in the ini.
+void forgetIndexes()
+{
+    TDatabase db;
+    QString error;
+    if (!db.Connect(error))
+        die(error);
+    TDocumentStore store(db);
+    for (const QString& name : {u"IDX_USERS_FILETYPE"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s, u"IDX_ID_FOLDER"_s}) {
+        if (!store.ExecuteQuery(u"DROP INDEX "_s + name, error))
+            die(error);
+        if (!INI_Write(u"DB"_s, name, u"0"_s, TDM::IniFile()))
+            die(u"the ini cannot be written"_s);
+    }
+}
+
+// One start-up line: the floor's child and ours in turns, each run after `prepare`. False when their rows
+// differ.
+bool startupLine(const QString& name, int runs, const std::function<void()>& prepare)
+{
+    std::vector<double> ours, floor;
+    int oursRows = 0, floorRows = 0;
+    for (int r = 0; r < std::max(3, runs / 2); ++r) {
+        prepare();
+        floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
+        ours.push_back(startupOnce(u"--startup"_s, oursRows));
+    }
+    const double o = median(ours), f = median(floor);
+    std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
+    std::fflush(stdout);
+    if (oursRows != floorRows) {
+        std::fprintf(
+            stderr, "bench-doclist: %s: %d rows listed, %d direct\n", name.toUtf8().constData(), oursRows, floorRows);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -389,7 +437,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         if (!dm.Database.IsConnected())
             die(u"no database"_s);
-        std::printf("first start to first rows (indexes built): %lld ms\n", first.elapsed());
+        std::printf("first start to first rows: %lld ms\n", first.elapsed());
         // What the first start left running ends before the next starts are timed: the status repair holds
         // the database, which a child process could not open meanwhile.
         QElapsedTimer settle;
@@ -398,21 +446,11 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
-    if (wanted(u"startup"_s)) {
-        std::vector<double> ours, floor;
-        int oursRows = 0, floorRows = 0;
-        for (int r = 0; r < std::max(3, runs / 2); ++r) {
-            floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
-            ours.push_back(startupOnce(u"--startup"_s, oursRows));
-        }
-        const double o = median(ours), f = median(floor);
-        std::printf("BENCH doclist-startup: %.2f vs %.2f ms = %.2fx\n", o, f, o / f);
-        std::fflush(stdout);
-        if (oursRows != floorRows) {
-            std::fprintf(stderr, "bench-doclist: start-up: %d rows listed, %d direct\n", oursRows, floorRows);
-            status = 1;
-        }
-    }
+    if (wanted(u"startup"_s) && !startupLine(u"startup"_s, runs, [] {}))
+        status = 1;
+    // The first start after an upgrade that brings the indexes: the same road, the indexes built on the way.
+    if (wanted(u"upgrade"_s) && !startupLine(u"startup-after-upgrade"_s, runs, forgetIndexes))
+        status = 1;
 
     {
         TDM dm(nullptr, now);

@@ -324,3 +324,30 @@ TEST_F(FbLayer, EngineExceptionsHandledInsideAreNotReported)
     EXPECT_EQ(text.count(u"StackInfo: start"_s), 1) << text.left(3000).toStdString();
     EXPECT_TRUE(text.contains(u"своё исключение"_s));
 }
+
+TEST_F(FbLayer, PlanTellsAnIndexedOrderFromASort)
+{
+    run(u"CREATE DESCENDING INDEX IDX_T_DT ON T (DT)"_s);
+    const struct
+    {
+        const char16_t* sql;
+        bool sorts;
+    } cases[] = {
+        {u"SELECT FIRST 5 ID FROM T ORDER BY DT DESC", false},
+        {u"SELECT FIRST 5 ID FROM T ORDER BY ID", false},
+        {u"SELECT FIRST 5 ID FROM T ORDER BY NAME", true},
+        {u"SELECT FIRST 5 ID FROM T WHERE ID > 0 ORDER BY DT", true},
+    };
+    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
+    ASSERT_TRUE(tr.start(error));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.sql).toStdString());
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(tr, QString::fromUtf16(c.sql), error)) << error.toStdString();
+        const QString plan = st.plan();
+        EXPECT_TRUE(plan.startsWith(u"PLAN"_s)) << plan.toStdString();
+        EXPECT_EQ(plan.contains(u"SORT"_s), c.sorts) << plan.toStdString();
+    }
+    FbStatement none(db);
+    EXPECT_TRUE(none.plan().isEmpty()) << "no statement, no plan";
+}

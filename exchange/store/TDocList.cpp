@@ -638,16 +638,19 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     XLog(u"Запрос к базе ... "_s + sql);
     std::vector<std::vector<QVariant>> ordered;
     QStringList names;
-    const bool narrow = !request.order.trimmed().isEmpty() && request.select.contains(u" a.DT_SEND,"_s);
     FbStatement st(*m_read);
+    if (!st.prepare(tr, sql, error))
+        return false;
+    // Only an order the engine sorts for goes the narrow way: one an index gives (the newest first) reads
+    // the rows as they come and stops at the row limit, which the narrow way would only repeat.
+    static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+    const bool narrow
+        = !request.order.trimmed().isEmpty() && request.select.contains(u" a.DT_SEND,"_s) && st.plan().contains(sorts);
     if (narrow) {
         if (!runOrdered(tr, request, ordered, names, error))
             return false;
     } else {
-        if (!st.prepare(tr, sql, error))
-            return false;
-        for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
-            st.bind(it.key(), it.value());
+        bindAll(st, request.params);
         if (!st.open(tr, error))
             return false;
         for (int c = 0; c < st.columnCount(); ++c)
@@ -656,9 +659,9 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     XLog(u"Запрос к базе выполнен.."_s);
 
     // Rows go to the file under a temporary name renamed into place at the end, so the main thread never
-    // reads half a list and a failure keeps the previous file; an unordered list goes as it comes, so it is
-    // never held twice. The file is rewritten at every load: it need not survive a power cut, and is not
-    // forced to the disk.
+    // reads half a list and a failed write keeps the previous file; an unordered list goes as it comes, so
+    // it is never held twice. The file is rewritten at every load: it need not survive a power cut, and is
+    // not forced to the disk.
     const QString file = request.handOverFile;
     const QString part = file + u".part"_s;
     QFile out(part);
@@ -682,6 +685,11 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     }
     const bool written = error.isEmpty() && writer.End() && out.flush();
     out.close();
+    // The old list goes first: a rename onto an existing file makes the file system (ext4) write the new
+    // one's data out at once, which costs more than the whole load. A failure in between leaves no file,
+    // and the list shown stays.
+    if (written)
+        QFile::remove(file);
     if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
         if (error.isEmpty())
             error = u"Ошибка при записи информации в файл: "_s + file + u" "_s + out.errorString();

@@ -7,6 +7,7 @@
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
+#include "WaitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,10 +42,12 @@ QString allLogs(const TempHome& home)
     return text;
 }
 
-// The start timer's work, as the message loop runs it.
+// The start timer's work, as the message loop runs it, and what it leaves to the background (the first
+// rows, the indexes, the status repair).
 void start(TDM& dm)
 {
     dm.TM_OnStartTimer();
+    EXPECT_TRUE(WaitFor([&dm] { return !dm.DocumentListRunning() && !dm.StatusRepairRunning(); }));
 }
 
 } // namespace
@@ -57,7 +60,13 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
         TDM dm(nullptr, kStart);
         QSignalSpy listLoads(&dm, &TDM::documentListRequested);
         QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
+        // On a large database the indexes take seconds: the first rows are shown before they are built.
+        QString indexAtFirstRows;
+        QObject::connect(
+            &dm, &TDM::documentListLoaded, &dm, [&] { indexAtFirstRows = ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s); },
+            Qt::SingleShotConnection);
         start(dm);
+        EXPECT_EQ(indexAtFirstRows, u"<none>"_s);
         EXPECT_EQ(failures.count(), 0);
         ASSERT_EQ(listLoads.count(), 1);
         EXPECT_EQ(listLoads.at(0).at(0).toString(), u" DT_SEND desc"_s);

@@ -25,6 +25,12 @@ constexpr char kEmptyPage[] = "<html><body></body></html>";
 // constructor is the last moment every program and test passes through.
 void registerScheme()
 {
+    // The page views draw through Qt Quick. Its default renderer sets up OpenGL for each new viewer window,
+    // which on a machine without a graphics card (software GL) took most of a document's opening; the page
+    // engine paints the page itself, and Qt Quick's software renderer only puts that on the screen. A
+    // choice of the user's own stays.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     // An opaque origin: the page reaches no other page, file or storage, whatever it asks for.
