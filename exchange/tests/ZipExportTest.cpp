@@ -1,0 +1,197 @@
+#include "ZipExport.h"
+#include "Cp1251.h"
+#include "DataModuleFixture.h"
+#include "TestPrinters.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::map<QString, QByteArray> readArchive(const QString& path)
+{
+    std::map<QString, QByteArray> out;
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out[QString::fromUtf8(st.name)] = data;
+    }
+    zip_discard(z);
+    return out;
+}
+
+QStringList names(const std::map<QString, QByteArray>& archive)
+{
+    QStringList list;
+    for (const auto& [name, data] : archive)
+        list << name;
+    return list;
+}
+
+const QString kSeller = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
+const QString kAnswer = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
+const QString kSellerName = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kSeller;
+const QString kAnswerName = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kAnswer;
+
+class ZipExportTask : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        const auto xml = [this](const QString& id) {
+            return write(u"src/"_s + id + u".xml"_s,
+                Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\""_s + id
+                    + u"\" ВерсФорм=\"5.01\">\r\n</Файл>\r\n"_s));
+        };
+        seller = store(xml(kSellerName), kSeller, 21, QByteArray(600, 's'));
+        answer = store(xml(kAnswerName), kAnswer, 22, QByteArray(700, 'a'), kSeller, 21);
+        QString error;
+        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(kSeller, seller, error)) << error.toStdString();
+        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(kAnswer, answer, error)) << error.toStdString();
+        answer.DOCNAME = u"Ответ покупателя"_s;
+        QList<QVariantMap> rows;
+        ASSERT_TRUE(dm->Store.QueryRows(
+            u"select FILEGUID from DOCS where FILETYPE = 81 and PARENTFILEGUID = '"_s + kSeller + u"'"_s, rows, error));
+        ASSERT_EQ(rows.size(), 1);
+        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(rows[0].value(u"FILEGUID"_s).toString(), signature, error));
+    }
+    // Runs the task to its end; the outcome it told.
+    bool exportRows(const QList<TDocument>& rows, const QString& archive)
+    {
+        bool finished = false, packed = false;
+        auto c = QObject::connect(dm.get(), &TDM::zipExportFinished, [&](bool ok, const QString&) {
+            finished = true;
+            packed = ok;
+        });
+        EXPECT_TRUE(dm->StartExportToZip(rows, archive));
+        EXPECT_TRUE(WaitFor([&] { return finished; }, 60000));
+        QObject::disconnect(c);
+        return packed;
+    }
+
+    TDocument seller, answer, signature;
+};
+
+TEST_F(ZipExportTask, AnswerAndSignatureRowsExportTheirParentIntoItsFolder)
+{
+    const QString archive = home.path(u"out/docs.zip"_s);
+    QDir().mkpath(home.path(u"out"_s));
+    ASSERT_TRUE(exportRows({seller, answer, signature}, archive));
+    const auto entries = readArchive(archive);
+    const QString folder = seller.DOCNAME + u'/';
+    EXPECT_EQ(folder, u"УПД (Продавец) № УТ-0157/"_s);
+    // The seller's set three times, the second and third under unique names; no folder for the answer row.
+    const QStringList expected {
+        folder + kSellerName + u".xml"_s,
+        folder + kSellerName + u"SGN.sgn"_s,
+        folder + kSellerName + u".xml.sig"_s,
+        folder + kAnswerName + u".xml"_s,
+        folder + kAnswerName + u".xml.sig"_s,
+        folder + kAnswerName + u"SGN.sgn"_s,
+    };
+    const QStringList got = names(entries);
+    for (const QString& name : expected)
+        EXPECT_TRUE(got.contains(name)) << name.toStdString();
+    EXPECT_EQ(got.size(), 18) << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got.contains(kSellerName + u".2.xml"_s)) << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got.contains(kSellerName + u".3.xml"_s));
+    EXPECT_FALSE(got.join(u'\n').contains(u"Ответ покупателя"_s));
+    EXPECT_EQ(entries.at(folder + kSellerName + u"SGN.sgn"_s), QByteArray(600, 's'));
+    EXPECT_EQ(entries.at(folder + kAnswerName + u"SGN.sgn"_s), QByteArray(700, 'a'));
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification),
+        QStringList({u"Документы успешно записаны в архив | "_s + archive, u"Сохранение документов | Завершено"_s}));
+    // The staging folder went with the packing.
+    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ZipExportTask, AFailedDocumentIsListedAndTheRestPacked)
+{
+    TDocument lost = seller;
+    lost.FILEGUID = Get_Guid();
+    lost.PARENTFILEGUID = Get_Guid();
+    lost.DOCNAME = u"Пропавший"_s;
+    const QString archive = home.path(u"docs.zip"_s);
+    ASSERT_TRUE(exportRows({lost, seller}, archive));
+    EXPECT_EQ(names(readArchive(archive)).size(), 6);
+    const QStringList errorFiles = QDir(dm->TempDir).entryList({u"*.txt"_s}, QDir::Files);
+    ASSERT_EQ(errorFiles.size(), 1);
+    const QString text = Get_Text(dm->TempDir + errorFiles[0]);
+    EXPECT_TRUE(text.startsWith(u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s));
+    EXPECT_TRUE(text.contains(u"Документ: Пропавший\r\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Документ: Пропавший\r\nФайл: "_s + seller.FILENAME + u"\r\nОшибка: "_s));
+}
+
+TEST_F(ZipExportTask, APackingFailureIsWarnedAboutAndTheStagingFolderKept)
+{
+    QStringList warnings;
+    dm->ZipExportWarn = [&](const QString& text) { warnings << text; };
+    // An archive name that is a folder cannot be written.
+    QDir().mkpath(home.path(u"taken.zip"_s));
+    EXPECT_FALSE(exportRows({seller}, home.path(u"taken.zip"_s)));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Не удалось создать архив из документов.\r\n"_s));
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification), QStringList {u"Сохранение документов | Завершено"_s});
+}
+
+TEST_F(ZipExportTask, ShutdownMidTaskEndsItBeforeTheTemporaryFolderGoes)
+{
+    QList<TDocument> many;
+    for (int i = 0; i < 400; ++i)
+        many << seller;
+    const QString tempDir = dm->TempDir;
+    ASSERT_TRUE(dm->StartExportToZip(many, home.path(u"big.zip"_s)));
+    ASSERT_TRUE(WaitFor([&] { return dm->wcthrd1.GetRunningTask() != nullptr; }, 30000));
+    dm.reset();
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+}
+
+TEST(ZipExportNames, UniqueEntriesAndFolderNames)
+{
+    QStringList files, entries;
+    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/a/x.xml"_s, u"Папка/x.xml"_s));
+    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/b/x.xml"_s, u"Папка/x.xml"_s));
+    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/c/x.xml"_s, u"Папка/x.xml"_s));
+    EXPECT_EQ(entries, QStringList({u"Папка/x.xml"_s, u"x.2.xml"_s, u"x.3.xml"_s}));
+    for (int i = 4; i <= 100; ++i)
+        ASSERT_TRUE(ZipExport::AddFile(files, entries, u"/d"_s, u"Папка/x.xml"_s));
+    EXPECT_FALSE(ZipExport::AddFile(files, entries, u"/e"_s, u"Папка/x.xml"_s));
+
+    const struct
+    {
+        QString name;
+        QString folder;
+    } cases[] = {
+        {u"УПД № 5 от 01.02.2024"_s, u"УПД № 5 от 01.02.2024"_s},
+        {u"a:b\\c/d?e^f|g\"h<i>j"_s, u"abcdefghij"_s},
+        {u"Акт\r\n\t№ 7"_s, u"Акт№ 7"_s},
+        {u".."_s, u"GUID"_s},
+        {u" "_s, u"GUID"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZipExport::PathDocDir(c.name, u"GUID"_s), c.folder) << c.name.toStdString();
+
+    TempHome home;
+    const QDateTime at(QDate(2024, 3, 15), QTime(9, 5, 7));
+    const QString first = ZipExport::UniqueStagingFolder(home.dir(), at);
+    EXPECT_EQ(first, home.dir() + u"24031590507/"_s);
+    QDir().mkpath(first);
+    EXPECT_EQ(ZipExport::UniqueStagingFolder(home.dir(), at), home.dir() + u"24031590507.2/"_s);
+}
+
+} // namespace
