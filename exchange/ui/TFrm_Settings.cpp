@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ClientDataSetModel.h"
+#include "FieldTitlesModel.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
 #include "TFrm_DBManager.h"
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -38,25 +38,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The users grid's titles over the workstation's field names.
-class UsersTitles : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            static const QHash<QString, QString> titles {{u"id_user"_s, u"Пользователь ID"_s},
-                {u"userfamily"_s, u"Фамилия"_s}, {u"userfname"_s, u"Имя"_s}, {u"usersname"_s, u"Отчество"_s},
-                {u"userstatus"_s, u"Должность"_s}, {u"organization"_s, u"Организация Название"_s}, {u"inn"_s, u"ИНН"_s},
-                {u"kpp"_s, u"КПП"_s}};
-            const QString field = sourceModel()->headerData(section, orientation, role).toString().toLower();
-            return titles.value(field, field);
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
 
 const QStringList kUserColumns {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
     u"Organization"_s, u"INN"_s, u"KPP"_s};
@@ -197,7 +178,11 @@ QWidget* TFrm_Settings::buildUsersPage()
     GridUsers->verticalHeader()->hide();
     ClientDataSet& users = m_dm.Awp.CDS_Users();
     auto* source = new ClientDataSetModel(&users, this);
-    auto* titles = new UsersTitles(this);
+    auto* titles = new FieldTitlesModel(
+        {{u"id_user"_s, u"Пользователь ID"_s}, {u"userfamily"_s, u"Фамилия"_s}, {u"userfname"_s, u"Имя"_s},
+            {u"usersname"_s, u"Отчество"_s}, {u"userstatus"_s, u"Должность"_s},
+            {u"organization"_s, u"Организация Название"_s}, {u"inn"_s, u"ИНН"_s}, {u"kpp"_s, u"КПП"_s}},
+        this);
     titles->setSourceModel(source);
     GridUsers->setModel(titles);
     const auto hideColumns = [this, &users] {

@@ -1,6 +1,7 @@
 #include "TFrm_synchronization.h"
 
 #include "ClientDataSetModel.h"
+#include "FieldTitlesModel.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,29 +23,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The day requests as the table shows them: titles, and the state as an image.
-class RequestsView : public QIdentityProxyModel
+class RequestsView : public FieldTitlesModel
 {
 public:
     explicit RequestsView(QObject* parent)
-        : QIdentityProxyModel(parent)
+        : FieldTitlesModel(
+            {{u"id"_s, u"ID"_s}, {u"id_status"_s, u"Статус"_s}, {u"day"_s, u"День"_s}, {u"dt_start"_s, u"Старт"_s},
+                {u"dt_end"_s, u"Завершено"_s}, {u"info"_s, u"Информация"_s}},
+            parent)
     {
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            static const QHash<QString, QString> titles {{u"id"_s, u"ID"_s}, {u"id_status"_s, u"Статус"_s},
-                {u"day"_s, u"День"_s}, {u"dt_start"_s, u"Старт"_s}, {u"dt_end"_s, u"Завершено"_s},
-                {u"info"_s, u"Информация"_s}};
-            const QString field = sourceModel()->headerData(section, orientation, role).toString().toLower();
-            return titles.value(field, field);
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString field = sourceModel()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
-        if (field.compare(u"ID_Status"_s, Qt::CaseInsensitive) == 0) {
-            const int status = QIdentityProxyModel::data(index, Qt::EditRole).toInt();
+        if (FieldName(index.column()).compare(u"ID_Status"_s, Qt::CaseInsensitive) == 0) {
+            const int status = FieldTitlesModel::data(index, Qt::EditRole).toInt();
             if (role == Qt::DecorationRole) {
                 static const QStyle::StandardPixmap images[]
                     = {QStyle::SP_FileDialogStart, QStyle::SP_BrowserReload, QStyle::SP_DialogApplyButton};
@@ -56,7 +47,7 @@ public:
                 return texts[qBound(0, status, 2)];
             }
         }
-        return QIdentityProxyModel::data(index, role);
+        return FieldTitlesModel::data(index, role);
     }
 };
 
@@ -87,7 +78,12 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     GridUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     GridUsers->verticalHeader()->hide();
     ClientDataSet& users = m_dm.Awp.CDS_Users();
-    GridUsers->setModel(new ClientDataSetModel(&users, this));
+    auto* usersTitles
+        = new FieldTitlesModel({{u"id_user"_s, u"ID"_s}, {u"userfamily"_s, u"Фамилия"_s},
+                                   {u"organization"_s, u"Организация"_s}, {u"inn"_s, u"ИНН"_s}, {u"kpp"_s, u"КПП"_s}},
+            this);
+    usersTitles->setSourceModel(new ClientDataSetModel(&users, this));
+    GridUsers->setModel(usersTitles);
     showOnly(GridUsers, users, kUserColumns);
     connect(GridUsers->model(), &QAbstractItemModel::modelReset, this,
         [this, &users] { showOnly(GridUsers, users, kUserColumns); });
