@@ -1,3 +1,4 @@
+#include "DocumentViewPdf.h"
 #include "ProgramRun.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
         };
+        window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
+                                      const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

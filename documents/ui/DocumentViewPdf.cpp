@@ -1,6 +1,13 @@
 #include "DocumentViewPdf.h"
 
+#include "DocumentView.h"
+#include "SignatureReport.h"
+#include "TDocument.h"
 #include "Unit_Log.h"
+
+#include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,4 +33,36 @@ std::function<void(const QString& html, const QString& pdfFile)> DocumentViewPdf
         if (!pdf.start(html, pdfFile, DocumentViewPdfSettings(), u"Times New Roman"_s, 12))
             XLog(u"Преобразование в PDF уже выполняется: "_s + pdfFile);
     };
+}
+
+void ExportPrintForms(TDM& dm, const QString& file, const TDocument& document, bool withSignatures,
+    const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)
+{
+    auto* pdf = new THtml2Pdf();
+    auto files = std::make_shared<QStringList>();
+    // Queued: the files are known by the time the conversion reports, however soon it does.
+    QObject::connect(
+        pdf, &THtml2Pdf::finished, pdf,
+        [pdf, files, done](bool ok, const QString& text) {
+            pdf->deleteLater();
+            done(ok, ok ? *files : QStringList(), text);
+        },
+        Qt::QueuedConnection);
+    TDocumentViews views(ViewEnvironmentOf(dm, {}));
+    TDocument copy = document;
+    QString html;
+    QString pdfFile;
+    QString error;
+    bool started = false;
+    const bool written = GetHTML_DocumentView(views, withSignatures, file, copy, html, pdfFile, error,
+        [pdf, &started](const QString& page, const QString& target) {
+            started = pdf->start(page, target, DocumentViewPdfSettings(), u"Times New Roman"_s, 12);
+        });
+    if (!written || !started) {
+        delete pdf;
+        const QString reason = error.isEmpty() ? u"Не удалось начать преобразование в PDF: "_s + pdfFile : error;
+        QTimer::singleShot(0, [done, reason] { done(false, {}, reason); });
+        return;
+    }
+    *files = {html, pdfFile};
 }

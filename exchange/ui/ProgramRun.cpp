@@ -80,7 +80,9 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     });
     QObject::connect(dm.get(), &TDM::databaseConnectFailed, window.get(), [&options, windowGuard](const QString& text) {
         showWarning(options, text);
-        // The diagnostic report of the main window's report command follows here once that command exists.
+        // What the user sends to the support tells why the database could not be opened.
+        if (windowGuard)
+            windowGuard->J2Click();
         if (windowGuard)
             windowGuard->close();
     });

@@ -63,6 +63,7 @@ void TFrm_Exchange::FormCreate()
     CreateWaitPanel(m_listArea);
     CreateFoldersPanel(m_listArea);
     CreatePopups();
+    CreateMenuBar();
     splitter->addWidget(left);
     splitter->addWidget(m_listArea);
     splitter->setStretchFactor(1, 1);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,8 +25,10 @@ class QTableView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TArchiveExport;
 class TDM;
 class TDocGridModel;
+class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
 class TThreadWork;
@@ -79,6 +83,9 @@ public:
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
     // The card of a document without a print form; until it exists a failed view is shown as an error.
     std::function<void(const TDocument& document)> ShowUnknownTypeCard;
+    // Shows the one 2020 УПД creation window (it lives with the documents); its menu entries stay disabled
+    // while no window is plugged in.
+    std::function<void()> ShowUtdCreate;
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
@@ -117,7 +124,31 @@ public:
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.
     bool FindInGrid(bool next);
+    // "Создать и отправить" -> the 2020 УПД (its hidden twin of the newer order does the same).
+    void E2Click();
     QLineEdit* GridSearch() const { return m_gridSearch; }
+
+    // ---- exports and reports -------------------------------------------------------------------------
+    // The HTML page and PDF of an exported document for the folder export (the print forms live with the
+    // documents); without it the folders hold no print forms.
+    std::function<void(const QString& file, const TDocument& document, bool withSignatures,
+        const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)>
+        ExportPrintForms;
+    // Runs a modal window of this one and gives its result (tests answer in the user's place).
+    std::function<int(QDialog& dialog)> ExecDialog;
+    // "Сохранить текущие документы в zip-архив ...", "Сохранить в zip-архив ..." (the current row),
+    // "Сохранить документы по папкам + PDF  в zip-архив ...", the register, the pairs report and the
+    // diagnostic report.
+    void N4Click();
+    void N8Click();
+    void zip1Click();
+    void N23Click();
+    void N30Click();
+    void J2Click();
+    bool ExportRunning() const { return m_export != nullptr; }
+    // The folder export's error list, kept in the per-run folder (empty when it had no errors).
+    QString LastErrorListFile() const { return m_errorListFile; }
+    TFrm_Reports* ReportsWindow() const { return m_reports; }
 
     // ---- what tests look at -------------------------------------------------------------------------
     QTreeWidget* FilterTree() const { return TView; }
@@ -125,6 +156,11 @@ public:
     TDocGridModel* GridModel() const { return m_grid; }
     QListWidget* FoldersGrid() const { return DBGFolders; }
     QListWidget* TargetFoldersGrid() const { return m_targetFolders; }
+    // The main menu's "  Документы    " and its "Создать и отправить".
+    QMenu* MenuDocuments() const { return m_menuDocuments; }
+    QMenu* MenuCreate() const { return m_menuCreate; }
+    QAction* E2 = nullptr;
+    QAction* E3 = nullptr;
     bool WaitPanelShown() const;
     QString WaitPanelCaption() const;
     bool FoldersPanelShown() const;
@@ -140,6 +176,11 @@ signals:
     void folderMoveFinished();
     // An open command has ended (viewer shown, or its failure told).
     void documentOpened();
+    // A zip export has done a row, and has ended, packed or not.
+    void exportStep(int position);
+    void exportFinished();
+    // The pairs report's job has ended.
+    void reportFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -159,6 +200,7 @@ private:
     void CreateWaitPanel(QWidget* parent);
     void CreateFoldersPanel(QWidget* parent);
     void CreatePopups();
+    void CreateMenuBar();
 
     void ShowWait(bool shown, const QString& caption = {});
     void PlaceOverlays();
@@ -207,6 +249,8 @@ private:
     QProgressBar* PB_SaveToFolder = nullptr;
     QMenu* m_gridMenu = nullptr;
     QMenu* m_foldersMenu = nullptr;
+    QMenu* m_menuDocuments = nullptr;
+    QMenu* m_menuCreate = nullptr;
     bool m_syncingSelection = false;
 
     // Open command in progress.
@@ -225,4 +269,12 @@ private:
     QTimer* m_moveTimer = nullptr;
     // The full-text search in progress.
     TFullTextSearchJob* m_search = nullptr;
+
+    // Exports and reports.
+    void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);
+    void onArchiveExportFinished();
+    QList<TDocument> ListedDocuments() const;
+    TArchiveExport* m_export = nullptr;
+    QString m_errorListFile;
+    TFrm_Reports* m_reports = nullptr;
 };

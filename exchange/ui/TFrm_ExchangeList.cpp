@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
 #include "TGridFooter.h"
@@ -279,6 +280,8 @@ void TFrm_Exchange::btnProccessCancelClick()
     // The cancel button only hides itself; the running work sees it and stops.
     btnProccessCancel->setVisible(false);
     CancelSearch();
+    if (m_export)
+        m_export->Cancel();
 }
 
 // ---- filters ----------------------------------------------------------------------------------------

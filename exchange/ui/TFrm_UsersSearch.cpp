@@ -360,12 +360,17 @@ QString TFrm_UsersSearch::GarSearchUrl()
 
 void TFrm_UsersSearch::garFind()
 {
+    OpenGarSearch(this);
+}
+
+void TFrm_UsersSearch::OpenGarSearch(QWidget* parent)
+{
     // Only a web page is opened: the setting never starts a program or opens a local file.
     const QUrl url(GarSearchUrl());
     if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s)) {
-        Dialogs::OpenWarning(this, u"Не указан адрес страницы поиска в адресном реестре: "_s + GarSearchUrl());
+        Dialogs::OpenWarning(parent, u"Не указан адрес страницы поиска в адресном реестре: "_s + GarSearchUrl());
         return;
     }
     if (!OpenProgram(u"xdg-open"_s, {url.toString()}))
-        Dialogs::OpenWarning(this, u"Не удалось открыть страницу поиска в адресном реестре: "_s + url.toString());
+        Dialogs::OpenWarning(parent, u"Не удалось открыть страницу поиска в адресном реестре: "_s + url.toString());
 }

@@ -59,6 +59,8 @@ public:
     static inline const QString kGarSearchSection = QStringLiteral("Main");
     static inline const QString kGarSearchKey = QStringLiteral("GARSearchURL");
     static QString GarSearchUrl();
+    // Opens that page in the browser, only when it is a web address; warns otherwise.
+    static void OpenGarSearch(QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -206,17 +206,29 @@ void SetPrinterSetupConfirmed(bool confirmed)
     setupConfirmed() = confirmed;
 }
 
+namespace {
+// "*.*" meant every file where it came from; here it would hide every name without a dot.
+QString PlatformMasks(const QString& masks)
+{
+    QStringList list;
+    for (const QString& m : masks.split(u';', Qt::SkipEmptyParts)) {
+        const QString mask = m.trimmed();
+        if (!mask.isEmpty())
+            list << (mask == u"*.*"_s ? u"*"_s : mask);
+    }
+    return list.join(u' ');
+}
+} // namespace
+
 QString FileDialogFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-        filters << parts[i].trimmed() + u" ("_s + masks.trimmed() + u')';
-    }
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i].trimmed() + u" ("_s + PlatformMasks(parts[i + 1]) + u')';
     // A filter of one part is a mask alone.
     if (filters.isEmpty() && !filter.trimmed().isEmpty())
-        filters << filter.split(u';', Qt::SkipEmptyParts).join(u' ');
+        filters << PlatformMasks(filter);
     return filters.join(u";;"_s);
 }
 

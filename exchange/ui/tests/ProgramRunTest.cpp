@@ -6,6 +6,7 @@
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -320,6 +321,8 @@ TEST(ProgramRun, DatabaseThatCannotBeOpenedShowsTheErrorAndEndsTheProgram)
 {
     TempHome home;
     touch(home.path(u"EDO.FDB"_s));
+    // The diagnostic report's save dialog follows the box; the user cancels it.
+    TDialogScript dialogs;
     QStringList shown;
     bool lockReleasedBeforeReturn = false;
     ProgramRunOptions options;

@@ -1,6 +1,7 @@
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -11,10 +12,13 @@ TEST(Dialogs, FiltersInThePlatformsForm)
 {
     const std::pair<QString, QString> cases[] = {
         {u"PDF|*.pdf"_s, u"PDF (*.pdf)"_s},
-        {u"Zip-архив|*.zip|Все файлы|*.*"_s, u"Zip-архив (*.zip);;Все файлы (*.*)"_s},
+        {u"Zip-архив|*.zip|Все файлы|*.*"_s, u"Zip-архив (*.zip);;Все файлы (*)"_s},
         {u"XML|*.xml;*.XML"_s, u"XML (*.xml *.XML)"_s},
-        {u"Документы|*.xml;*.txt|Все файлы|*.*"_s, u"Документы (*.xml *.txt);;Все файлы (*.*)"_s},
-        {u"*.*|*.*"_s, u"*.* (*.*)"_s},
+        {u"Документы|*.xml;*.txt|Все файлы|*.*"_s, u"Документы (*.xml *.txt);;Все файлы (*)"_s},
+        // "*.*" means every file, also one without a dot.
+        {u"*.*|*.*"_s, u"*.* (*)"_s},
+        {u"*.*"_s, u"*"_s},
+        {u"Все файлы|*.*;*.bak"_s, u"Все файлы (* *.bak)"_s},
         // A mask alone is offered as it stands.
         {u"*.pdf"_s, u"*.pdf"_s},
         {u"*.xml;*.txt"_s, u"*.xml *.txt"_s},
@@ -23,6 +27,11 @@ TEST(Dialogs, FiltersInThePlatformsForm)
     };
     for (const auto& [filter, expected] : cases)
         EXPECT_EQ(Dialogs::FileDialogFilter(filter), expected) << filter.toStdString();
+    // The dialog's name filter, as the platform applies it, shows a name without a dot.
+    const QString shown = Dialogs::FileDialogFilter(u"*.*|*.*"_s);
+    const QString mask = shown.mid(shown.indexOf(u'(') + 1).chopped(1);
+    EXPECT_TRUE(QDir::match(mask, u"README"_s));
+    EXPECT_TRUE(QDir::match(mask, u"scan.pdf"_s));
 }
 
 TEST(Dialogs, ScriptAnswersOnlyWhatAsks)

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Unit_FNSFormats.h"
+
+#include <QString>
+
+class ClientDataSet;
+struct TSelectedUser;
+
+// The requisites of the four parties of a created document (seller, shipper, consignee, buyer) as the
+// creation windows fill them: from an own participant's details, from a participant found in the search,
+// and through the requisites dialog. The УПД window treats a 12-digit INN as an individual entrepreneur;
+// the TORG-12 and act window keeps every INN as an organisation's.
+enum class TPartyVariant { Utd2020, Torg12Act };
+
+// The four parties of a created document.
+struct TParties
+{
+    TSCHFDOPPR_User Seller;
+    TSCHFDOPPR_User Shipper;
+    TSCHFDOPPR_User Consignee;
+    TSCHFDOPPR_User Buyer;
+};
+
+// The texts of the requisites dialog, one per edit.
+struct TRegDataFields
+{
+    QString OrganizationName;
+    QString INN;
+    QString KPP;
+    QString OKPO;
+    QString OrganizationUnit;
+    QString AddInfo;
+    QString BankName;
+    QString BIC;
+    QString NumberInvoice;
+    QString BankKorAccount;
+    QString phone;
+    QString email;
+    QString postal_index;
+    QString region_id;
+    QString area;
+    QString city;
+    QString locality;
+    QString street;
+    QString home;
+    QString home_litera;
+    QString apartment;
+    QString CodeGAR;
+    QString INO_CodeCountry;
+    QString INO_Address;
+    bool operator==(const TRegDataFields&) const = default;
+};
+
+// The dialog's texts for a party.
+TRegDataFields FillFormData(const TSCHFDOPPR_User& party, TPartyVariant variant);
+// The dialog's texts written back into the party, as typed; fields the dialog does not show keep their
+// values. For an entrepreneur of the УПД window the name edit is set to "ИП".
+void FillDataFromForm(TRegDataFields& form, TSCHFDOPPR_User& party, TPartyVariant variant);
+
+// Why "Применить" keeps the dialog open: the title and text of the notification.
+struct TRegDataRefusal
+{
+    QString title;
+    QString text;
+};
+// The dialog's checks in their order; a one-character region code gets its leading "0" on the way.
+// False with the refusal when one fails.
+[[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal);
+
+// A full name cut into surname, first name and patronymic (missing parts empty). True with two parts or more.
+bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QString& patronymic);
+
+// The seller from the own participant's details (the current row of the details table); a field the table
+// lacks gives an empty value.
+void SetInfoSCHFDOPPR_UserFrom2VQClients(ClientDataSet& details, TSCHFDOPPR_User& party);
+// A party from the participant chosen in the search.
+void SetInfoSCHFDOPPR_User(const TSelectedUser& user, TSCHFDOPPR_User& party, TPartyVariant variant);
+
+// The name, INN and KPP a creation window shows for a party.
+struct TPartyShown
+{
+    QString name;
+    QString inn;
+    QString kpp;
+    bool operator==(const TPartyShown&) const = default;
+};
+// As the page's read-only fields show it; for the buyer of the УПД window an entrepreneur shows as
+// "ИП " and the full name.
+TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant, bool entrepreneurName);

@@ -1,0 +1,201 @@
+#include "PartyRequisites.h"
+#include "ClientDataSet.h"
+#include "TUsersSearch.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TRegDataFields validForm()
+{
+    TRegDataFields f;
+    f.region_id = u"77"_s;
+    return f;
+}
+
+TSelectedUser found(const QString& inn, const QString& fullName)
+{
+    TSelectedUser u;
+    u.ID = u"2VQ55"_s;
+    u.FullName = fullName;
+    u.Organization = u"ООО \"Ромашка\""_s;
+    u.INN = inn;
+    u.KPP = u"770101001"_s;
+    u.RegionCode = u"77"_s;
+    u.Street = u"Тверская"_s;
+    u.Phone = u"+7 495 000-00-00"_s;
+    u.CodeGAR = u"not-taken"_s;
+    return u;
+}
+
+} // namespace
+
+TEST(PartyRequisites, ApplyChecksInTheirOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TRegDataFields&)> change;
+        QString title; // empty: accepted
+        QString text;
+    } cases[] = {
+        {"plain", [](TRegDataFields&) {}, {}, {}},
+        {"email without @", [](TRegDataFields& f) { f.email = u"info"_s; }, u"Проверка Email"_s,
+            u"Указана некорректная эл.почта"_s},
+        {"empty email", [](TRegDataFields& f) { f.email.clear(); }, {}, {}},
+        {"bad email wins over no address",
+            [](TRegDataFields& f) {
+                f.email = u"x"_s;
+                f.region_id.clear();
+            },
+            u"Проверка Email"_s, u"Указана некорректная эл.почта"_s},
+        {"no address", [](TRegDataFields& f) { f.region_id.clear(); }, u"Проверка адреса"_s,
+            u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
+        {"foreign country only",
+            [](TRegDataFields& f) {
+                f.region_id.clear();
+                f.INO_CodeCountry = u"643"_s;
+            },
+            {}, {}},
+        {"two-digit country",
+            [](TRegDataFields& f) {
+                f.region_id.clear();
+                f.INO_CodeCountry = u"64"_s;
+            },
+            u"Проверка адреса"_s, u"Заполните иностранный адрес: код страны должен быть 3х значным"_s},
+        {"short GAR code", [](TRegDataFields& f) { f.CodeGAR = u"123"_s; }, u"Проверка адреса в ФИАС"_s,
+            u"Некорректное значение: 123"_s},
+        {"GAR code alone",
+            [](TRegDataFields& f) {
+                f.region_id.clear();
+                f.CodeGAR = QString(36, u'a');
+            },
+            {}, {}},
+    };
+    for (const auto& c : cases) {
+        TRegDataFields f = validForm();
+        c.change(f);
+        TRegDataRefusal refusal;
+        EXPECT_EQ(CheckRegData(f, refusal), c.title.isEmpty()) << c.name;
+        EXPECT_EQ(refusal.title, c.title) << c.name;
+        EXPECT_EQ(refusal.text, c.text) << c.name;
+    }
+    TRegDataFields f = validForm();
+    f.region_id = u"7"_s;
+    TRegDataRefusal refusal;
+    EXPECT_TRUE(CheckRegData(f, refusal));
+    EXPECT_EQ(f.region_id, u"07"_s);
+}
+
+TEST(PartyRequisites, DialogRoundTripInBothVariants)
+{
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        const bool utd = variant == TPartyVariant::Utd2020;
+        TSCHFDOPPR_User party;
+        party.ИдСв.СвИП.СвГосРегИП = u"kept"_s;
+        party.ИдСв.СвИП.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
+        party.Адрес.КодРегион = u"5"_s;
+        TRegDataFields f = FillFormData(party, variant);
+        EXPECT_EQ(f.region_id, u"05"_s);
+        // Typed as the user typed it: nothing is trimmed.
+        f.OrganizationName = u" ООО Лес "_s;
+        f.INN = u"500100732259"_s;
+        f.KPP = u"500101001"_s;
+        f.region_id = u"7"_s;
+        f.street = u" Ленина "_s;
+        FillDataFromForm(f, party, variant);
+        EXPECT_EQ(party.Адрес.КодРегион, u"07"_s);
+        EXPECT_EQ(party.Адрес.Улица, u" Ленина "_s);
+        EXPECT_EQ(party.ИдСв.СвИП.СвГосРегИП, u"kept"_s);
+        EXPECT_EQ(party.ИдСв.СвИП.ФИО.Фамилия, u"Иванов"_s);
+        if (utd) {
+            EXPECT_EQ(party.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
+            EXPECT_EQ(party.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+            EXPECT_EQ(f.OrganizationName, u"ИП"_s);
+        } else {
+            EXPECT_EQ(party.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
+            EXPECT_EQ(party.ИдСв.СвЮЛУч.НаимОрг, u" ООО Лес "_s);
+            EXPECT_TRUE(party.ИдСв.СвИП.ИННФЛ.isEmpty());
+        }
+        // Shown again: the entrepreneur as "ИП" with the personal INN in the УПД window only.
+        party.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
+        const TRegDataFields again = FillFormData(party, variant);
+        EXPECT_EQ(again.OrganizationName, utd ? u"ИП"_s : party.ИдСв.СвЮЛУч.НаимОрг);
+        EXPECT_EQ(again.INN, utd ? u"500100732259"_s : party.ИдСв.СвЮЛУч.ИННЮЛ);
+        EXPECT_EQ(again.KPP, utd ? QString() : party.ИдСв.СвЮЛУч.КПП);
+    }
+}
+
+TEST(PartyRequisites, FoundParticipantInBothVariants)
+{
+    const TSelectedUser ip = found(u"500100732259"_s, u"Петров  Пётр Петрович"_s);
+    TSCHFDOPPR_User utd;
+    utd.СтруктПодр = u"kept"_s;
+    SetInfoSCHFDOPPR_User(ip, utd, TPartyVariant::Utd2020);
+    EXPECT_EQ(utd.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
+    EXPECT_EQ(utd.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+    EXPECT_EQ(utd.ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}));
+    EXPECT_EQ(utd.СтруктПодр, u"kept"_s);
+    EXPECT_EQ(utd.Адрес.Улица, u"Тверская"_s);
+    EXPECT_TRUE(utd.Адрес.КодГАР.isEmpty());
+    EXPECT_EQ(ShownParty(utd, TPartyVariant::Utd2020, true),
+        (TPartyShown {u"ИП Петров Пётр Петрович"_s, u"500100732259"_s, {}}));
+
+    TSCHFDOPPR_User torg;
+    SetInfoSCHFDOPPR_User(ip, torg, TPartyVariant::Torg12Act);
+    EXPECT_EQ(torg.ИдСв.СвЮЛУч, (TOrganizationSimpleInfo {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
+    EXPECT_TRUE(torg.ИдСв.СвИП.ИННФЛ.isEmpty());
+    EXPECT_EQ(ShownParty(torg, TPartyVariant::Torg12Act, true),
+        (TPartyShown {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
+
+    // An organisation stays one in both.
+    TSCHFDOPPR_User org;
+    SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), org, TPartyVariant::Utd2020);
+    EXPECT_EQ(org.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
+}
+
+TEST(PartyRequisites, NameSplit)
+{
+    const struct
+    {
+        QString text;
+        QStringList parts;
+        bool two;
+    } cases[] = {
+        {u"Петров Пётр Петрович"_s, {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}, true},
+        {u" Петров  Пётр "_s, {u"Петров"_s, u"Пётр"_s, {}}, true},
+        {u"Петров"_s, {u"Петров"_s, {}, {}}, false},
+        // Three blanks leave an empty part after the one pass.
+        {u"Петров   Пётр Петрович"_s, {u"Петров"_s, {}, u"Пётр"_s}, true},
+        {u"А Б В Г"_s, {u"А"_s, u"Б"_s, u"В"_s}, true},
+    };
+    for (const auto& c : cases) {
+        QString s, f, p;
+        EXPECT_EQ(GetFIO(c.text, s, f, p), c.two) << c.text.toStdString();
+        EXPECT_EQ((QStringList {s, f, p}), c.parts) << c.text.toStdString();
+    }
+}
+
+TEST(PartyRequisites, SellerFromTheOwnParticipantsDetails)
+{
+    ClientDataSet details;
+    for (const char16_t* name : {u"Organization", u"INN", u"KPP", u"City", u"Region_ID", u"Bank_Info"})
+        details.AddFieldDef(QString::fromUtf16(name), FieldType::String, 100);
+    details.CreateDataSet();
+    details.Append();
+    details.FieldByName(u"Organization"_s).SetAsString(u"ООО Свои"_s);
+    details.FieldByName(u"INN"_s).SetAsString(u"7701000000"_s);
+    details.FieldByName(u"City"_s).SetAsString(u"Москва"_s);
+    details.FieldByName(u"Region_ID"_s).SetAsString(u"77"_s);
+    details.Post();
+    TSCHFDOPPR_User seller;
+    seller.Адрес.Улица = u"старая"_s; // the table has no street: emptied
+    seller.СтруктПодр = u"kept"_s;
+    SetInfoSCHFDOPPR_UserFrom2VQClients(details, seller);
+    EXPECT_EQ(seller.ИдСв.СвЮЛУч.НаимОрг, u"ООО Свои"_s);
+    EXPECT_EQ(seller.Адрес.Город, u"Москва"_s);
+    EXPECT_TRUE(seller.Адрес.Улица.isEmpty());
+    EXPECT_EQ(seller.СтруктПодр, u"kept"_s);
+}

@@ -1,0 +1,227 @@
+#include "TFrm_RegData.h"
+
+#include "TFrm_UsersSearch.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_variant(variant)
+{
+    setWindowTitle(u"Информация"_s);
+    OrganizationName = edit(u"OrganizationName");
+    INN = edit(u"INN");
+    KPP = edit(u"KPP");
+    OKPO = edit(u"OKPO");
+    OrganizationUnit = edit(u"OrganizationUnit", 1000);
+    AddInfo = edit(u"AddInfo", 255);
+    BankName = edit(u"BankName");
+    BIC = edit(u"BIC");
+    NumberInvoice = edit(u"NumberInvoice");
+    BankKorAccount = edit(u"BankKorAccount");
+    phone = edit(u"phone");
+    email = edit(u"email");
+    postal_index = edit(u"postal_index", 6, u"Почтовый индекс"_s);
+    region_id = edit(u"region_id", 2, u"Код региона"_s);
+    area = edit(u"area");
+    city = edit(u"city");
+    locality = edit(u"locality");
+    street = edit(u"street");
+    home = edit(u"home", 8);
+    home_litera = edit(u"home_litera", 8);
+    apartment = edit(u"apartment");
+    CodeGAR = edit(u"CodeGAR", 36);
+    INO_CodeCountry = edit(u"INO_CodeCountry", 3);
+    INO_Address = edit(u"INO_Address", 255);
+
+    auto* org = new QFormLayout;
+    org->addRow(u"Наименование организации"_s, OrganizationName);
+    org->addRow(u"ИНН"_s, INN);
+    org->addRow(u"КПП"_s, KPP);
+    org->addRow(u"ОКПО"_s, OKPO);
+    org->addRow(u"Структурное подразделение"_s, OrganizationUnit);
+    org->addRow(u"Дополнительная информация для получателя"_s, AddInfo);
+
+    auto* bank = new QGroupBox(this);
+    auto* bankForm = new QFormLayout(bank);
+    bankForm->addRow(u"Наименование банка"_s, BankName);
+    bankForm->addRow(u"БИК"_s, BIC);
+    bankForm->addRow(u"Номер счета"_s, NumberInvoice);
+    bankForm->addRow(u"Корреспондентский счет"_s, BankKorAccount);
+    btn_ClearBank = button(u"Очистить"_s, bank);
+    bankForm->addRow(QString(), btn_ClearBank);
+
+    auto* contacts = new QGroupBox(this);
+    auto* contactsForm = new QFormLayout(contacts);
+    contactsForm->addRow(u"Телефон"_s, phone);
+    contactsForm->addRow(u"Электронная почта"_s, email);
+    btn_ClearContacts = button(u"Очистить"_s, contacts);
+    contactsForm->addRow(QString(), btn_ClearContacts);
+
+    AddressPages = new QTabWidget(this);
+    auto* ru = new QWidget(AddressPages);
+    auto* ruForm = new QFormLayout(ru);
+    ruForm->addRow(u"Индекс"_s, postal_index);
+    ruForm->addRow(u"Регион"_s, region_id);
+    ruForm->addRow(u"Район в регионе"_s, area);
+    ruForm->addRow(u"Город"_s, city);
+    ruForm->addRow(u"Населенный пункт"_s, locality);
+    ruForm->addRow(u"Улица"_s, street);
+    ruForm->addRow(u"Дом"_s, home);
+    ruForm->addRow(u"Корпус"_s, home_litera);
+    ruForm->addRow(u"Офис\\Кв."_s, apartment);
+    AddressPages->addTab(ru, u"Адрес РФ"_s);
+    auto* gar = new QWidget(AddressPages);
+    auto* garForm = new QFormLayout(gar);
+    btn_GarHelp = button(u"?"_s, gar);
+    btn_GarFind = button(u"Найти"_s, gar);
+    auto* garRow = new QHBoxLayout;
+    garRow->addWidget(CodeGAR, 1);
+    garRow->addWidget(btn_GarHelp);
+    garRow->addWidget(btn_GarFind);
+    garForm->addRow(u"Код ГАР"_s, garRow);
+    AddressPages->addTab(gar, u" Адрес в ФИАС "_s);
+    auto* ino = new QWidget(AddressPages);
+    auto* inoForm = new QFormLayout(ino);
+    inoForm->addRow(u"Код страны"_s, INO_CodeCountry);
+    inoForm->addRow(u"Полный адрес"_s, INO_Address);
+    AddressPages->addTab(ino, u" Иностранный адрес "_s);
+
+    btn_Clear = button(u"Очистить поля"_s, this);
+    btn_OK = button(u"Применить"_s, this);
+    btn_Close = button(u"Закрыть"_s, this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btn_Clear);
+    buttons->addStretch();
+    buttons->addWidget(btn_OK);
+    buttons->addWidget(btn_Close);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(AddressPages);
+    right->addWidget(contacts);
+    auto* left = new QVBoxLayout;
+    left->addLayout(org);
+    left->addWidget(bank);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+
+    connect(btn_OK, &QPushButton::clicked, this, &TFrm_RegData::btn_OKClick);
+    connect(btn_Clear, &QPushButton::clicked, this, &TFrm_RegData::btn_ClearClick);
+    connect(btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_ClearContacts, &QPushButton::clicked, this, [this] {
+        phone->clear();
+        email->clear();
+    });
+    connect(btn_ClearBank, &QPushButton::clicked, this, [this] {
+        for (QLineEdit* e : {BankName, BIC, NumberInvoice, BankKorAccount})
+            e->clear();
+    });
+    connect(btn_GarHelp, &QPushButton::clicked, this, [this] {
+        Dialogs::Message(this, u"Уникальный номер адреса объекта адресации в государственном адресном реестре"_s);
+    });
+    connect(btn_GarFind, &QPushButton::clicked, this, [this] { TFrm_UsersSearch::OpenGarSearch(this); });
+}
+
+QLineEdit* TFrm_RegData::edit(const char16_t* name, int maxLength, const QString& hint)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromUtf16(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (!hint.isEmpty())
+        e->setToolTip(hint);
+    return e;
+}
+
+TRegDataFields TFrm_RegData::Fields() const
+{
+    return {OrganizationName->text(), INN->text(), KPP->text(), OKPO->text(), OrganizationUnit->text(), AddInfo->text(),
+        BankName->text(), BIC->text(), NumberInvoice->text(), BankKorAccount->text(), phone->text(), email->text(),
+        postal_index->text(), region_id->text(), area->text(), city->text(), locality->text(), street->text(),
+        home->text(), home_litera->text(), apartment->text(), CodeGAR->text(), INO_CodeCountry->text(),
+        INO_Address->text()};
+}
+
+void TFrm_RegData::SetFields(const TRegDataFields& f)
+{
+    const std::pair<QLineEdit*, const QString*> pairs[] = {{OrganizationName, &f.OrganizationName}, {INN, &f.INN},
+        {KPP, &f.KPP}, {OKPO, &f.OKPO}, {OrganizationUnit, &f.OrganizationUnit}, {AddInfo, &f.AddInfo},
+        {BankName, &f.BankName}, {BIC, &f.BIC}, {NumberInvoice, &f.NumberInvoice}, {BankKorAccount, &f.BankKorAccount},
+        {phone, &f.phone}, {email, &f.email}, {postal_index, &f.postal_index}, {region_id, &f.region_id},
+        {area, &f.area}, {city, &f.city}, {locality, &f.locality}, {street, &f.street}, {home, &f.home},
+        {home_litera, &f.home_litera}, {apartment, &f.apartment}, {CodeGAR, &f.CodeGAR},
+        {INO_CodeCountry, &f.INO_CodeCountry}, {INO_Address, &f.INO_Address}};
+    for (const auto& [edit, text] : pairs)
+        edit->setText(*text);
+}
+
+void TFrm_RegData::FillFormData(const TSCHFDOPPR_User& party)
+{
+    SetFields(::FillFormData(party, m_variant));
+}
+
+void TFrm_RegData::FillDataFromForm(TSCHFDOPPR_User& party)
+{
+    TRegDataFields f = Fields();
+    ::FillDataFromForm(f, party, m_variant);
+    OrganizationName->setText(f.OrganizationName);
+}
+
+void TFrm_RegData::btn_OKClick()
+{
+    TRegDataFields f = Fields();
+    TRegDataRefusal refusal;
+    const bool passed = CheckRegData(f, refusal);
+    region_id->setText(f.region_id);
+    if (!passed) {
+        m_dm.Show_Inf_Form(refusal.title, refusal.text, 0, 10);
+        return;
+    }
+    accept();
+}
+
+void TFrm_RegData::btn_ClearClick()
+{
+    // The GAR code and the foreign address stay: they are kept on pages of their own.
+    for (QLineEdit* e :
+        {OrganizationName, OrganizationUnit, AddInfo, OKPO, INN, KPP, postal_index, region_id, area, city, locality,
+            street, home, home_litera, apartment, BankName, BIC, NumberInvoice, BankKorAccount, phone, email})
+        e->clear();
+}
+
+bool TFrm_RegData::GetRegData(TDM& dm, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent)
+{
+    TFrm_RegData dialog(dm, variant, parent);
+    dialog.FillFormData(party);
+    const int result = ExecHook ? ExecHook(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    dialog.FillDataFromForm(party);
+    return true;
+}

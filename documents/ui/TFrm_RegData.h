@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PartyRequisites.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TDM;
+
+// "Информация": the requisites of one party of a created document, edited as typed (nothing is trimmed).
+// "Применить" closes only once the e-mail and the address pass their checks; "Закрыть" leaves the party
+// as it was.
+class TFrm_RegData : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent = nullptr);
+
+    // Opens the dialog on the party and writes it back on OK; true then. On Cancel the party is unchanged.
+    static bool GetRegData(TDM& dm, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent = nullptr);
+    // Tests run the dialog in the user's place: given the filled dialog, the hook returns its result
+    // instead of the dialog waiting for the user.
+    static inline std::function<int(TFrm_RegData&)> ExecHook;
+
+    void FillFormData(const TSCHFDOPPR_User& party);
+    void FillDataFromForm(TSCHFDOPPR_User& party);
+    TRegDataFields Fields() const;
+    void SetFields(const TRegDataFields& fields);
+
+    void btn_OKClick();
+    void btn_ClearClick();
+
+    QLineEdit* OrganizationName = nullptr;
+    QLineEdit* INN = nullptr;
+    QLineEdit* KPP = nullptr;
+    QLineEdit* OKPO = nullptr;
+    QLineEdit* OrganizationUnit = nullptr;
+    QLineEdit* AddInfo = nullptr;
+    QLineEdit* BankName = nullptr;
+    QLineEdit* BIC = nullptr;
+    QLineEdit* NumberInvoice = nullptr;
+    QLineEdit* BankKorAccount = nullptr;
+    QLineEdit* phone = nullptr;
+    QLineEdit* email = nullptr;
+    QLineEdit* postal_index = nullptr;
+    QLineEdit* region_id = nullptr;
+    QLineEdit* area = nullptr;
+    QLineEdit* city = nullptr;
+    QLineEdit* locality = nullptr;
+    QLineEdit* street = nullptr;
+    QLineEdit* home = nullptr;
+    QLineEdit* home_litera = nullptr;
+    QLineEdit* apartment = nullptr;
+    QLineEdit* CodeGAR = nullptr;
+    QLineEdit* INO_CodeCountry = nullptr;
+    QLineEdit* INO_Address = nullptr;
+    QTabWidget* AddressPages = nullptr;
+    QPushButton* btn_OK = nullptr;
+    QPushButton* btn_Clear = nullptr;
+    QPushButton* btn_Close = nullptr;
+    QPushButton* btn_ClearContacts = nullptr;
+    QPushButton* btn_ClearBank = nullptr;
+    QPushButton* btn_GarHelp = nullptr;
+    QPushButton* btn_GarFind = nullptr;
+
+private:
+    QLineEdit* edit(const char16_t* name, int maxLength = 0, const QString& hint = {});
+
+    TDM& m_dm;
+    TPartyVariant m_variant;
+};

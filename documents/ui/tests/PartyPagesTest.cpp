@@ -1,0 +1,201 @@
+#include "ClientDataSet.h"
+#include "TFrm_RegData.h"
+#include "TFrm_SelectUser.h"
+#include "TFrm_UsersSearch.h"
+#include "TNotifier.h"
+#include "TPartyPages.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void table(ClientDataSet& t, const QStringList& fields, const QStringList& values)
+{
+    t.Close();
+    t.ClearFieldDefs();
+    for (const QString& f : fields)
+        t.AddFieldDef(f, FieldType::String, 200);
+    t.CreateDataSet();
+    t.Append();
+    for (int i = 0; i < fields.size(); ++i)
+        t.FieldByName(fields[i]).SetAsString(values.value(i));
+    t.Post();
+}
+
+// The pages in a window of their own, the selection windows and the requisites dialog answered here.
+class PartyPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
+        auto recording = std::make_unique<TRecordingNotifier>();
+        notes = recording.get();
+        dm->SetNotifier(std::move(recording));
+        TFrm_RegData::ExecHook = [this](TFrm_RegData& dialog) {
+            ++dialogs;
+            if (edit)
+                edit(dialog);
+            return answer;
+        };
+    }
+    void TearDown() override { TFrm_RegData::ExecHook = nullptr; }
+
+    TPartyPages& pages(TPartyVariant variant)
+    {
+        p = new TPartyPages(*dm, variant, &window);
+        p->RunSelectUser = [](TFrm_SelectUser&) { return true; };
+        p->RunSearchUser = [this](TFrm_UsersSearch& search) {
+            search.Search().SelectedUser = found;
+            return true;
+        };
+        return *p;
+    }
+
+    TempHome home;
+    std::unique_ptr<TDM> dm;
+    TRecordingNotifier* notes = nullptr;
+    QWidget window;
+    TPartyPages* p = nullptr;
+    int dialogs = 0;
+    int answer = QDialog::Accepted;
+    std::function<void(TFrm_RegData&)> edit;
+    TSelectedUser found;
+};
+
+} // namespace
+
+TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
+{
+    TPartyPages& pages = this->pages(TPartyVariant::Utd2020);
+    table(dm->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s},
+        {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s});
+    table(dm->CDS_EDO_UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"UserStatus"_s, u"Region_ID"_s},
+        {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"Директор"_s, u"76"_s});
+    pages.Seller.СтруктПодр = u"kept"_s;
+    int chosen = 0;
+    QObject::connect(&pages, &TPartyPages::senderChosen, [&chosen] { ++chosen; });
+    // Cancel in the dialog keeps the seller as the details filled it.
+    answer = QDialog::Rejected;
+    pages.btn_SelectSender->click();
+    EXPECT_EQ(pages.ID_Sender->text(), u"2VQ100"_s);
+    EXPECT_EQ(pages.SenderUserStatus->text(), u"Директор"_s);
+    EXPECT_EQ(pages.SenderUserSName->text(), u"Петрович"_s);
+    EXPECT_EQ(pages.vendor->text(), u"ООО Свои"_s);
+    EXPECT_EQ(pages.Seller.ИдСв.СвЮЛУч.КПП, u"760501001"_s);
+    EXPECT_EQ(pages.Seller.СтруктПодр, u"kept"_s);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(chosen, 1);
+
+    // An empty details table leaves everything as it was.
+    dm->CDS_EDO_UsersSearch.EmptyDataSet();
+    pages.ID_Sender->setText(u"unchanged"_s);
+    pages.btn_SelectSender->click();
+    EXPECT_EQ(pages.ID_Sender->text(), u"unchanged"_s);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(PartyPages, FoundRecipientInBothVariants)
+{
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        TPartyPages& pages = this->pages(variant);
+        found = {};
+        found.ID = u"55"_s;
+        found.FullName = u"Петров  Пётр Петрович"_s;
+        found.Organization = u"ИП Петров"_s;
+        found.INN = u"500100732259"_s;
+        found.RegionCode = u"50"_s;
+        EXPECT_FALSE(pages.btn_CustomerEdit->isVisibleTo(&window));
+        pages.btn_SelectRecipient->click();
+        EXPECT_EQ(pages.ID_Recipient->text(), u"2VQ55"_s);
+        EXPECT_TRUE(pages.btn_CustomerEdit->isVisibleTo(&window));
+        if (variant == TPartyVariant::Utd2020) {
+            EXPECT_EQ(pages.customer->text(), u"ИП Петров Пётр Петрович"_s);
+            EXPECT_EQ(pages.customer_inn->text(), u"500100732259"_s);
+            EXPECT_TRUE(pages.customer_kpp->text().isEmpty());
+        } else {
+            EXPECT_EQ(pages.customer->text(), u"ИП Петров"_s);
+            EXPECT_EQ(pages.Buyer.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
+        }
+        // The selection is taken once: the search window's choice is cleared.
+        EXPECT_TRUE(pages.UsersSearch()->SelectedUser().INN.isEmpty());
+
+        // "Получатель" copies the buyer, each click; unchecking keeps the copy.
+        pages.chk_consignee_is_customer->click();
+        EXPECT_EQ(pages.Consignee, pages.Buyer);
+        EXPECT_EQ(pages.consignee_inn->text(), u"500100732259"_s);
+        pages.chk_consignee_is_customer->click();
+        EXPECT_EQ(pages.Consignee, pages.Buyer);
+    }
+}
+
+TEST_F(PartyPages, ShipperCopiedEditedAndFound)
+{
+    TPartyPages& pages = this->pages(TPartyVariant::Utd2020);
+    pages.Seller.ИдСв.СвЮЛУч = {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s};
+    pages.chk_shipper_is_vendor->click();
+    pages.chk_shipper_is_vendor->click();
+    EXPECT_EQ(pages.Shipper, pages.Seller);
+    EXPECT_EQ(pages.shipper->text(), u"ООО Свои"_s);
+
+    // "Заполнить": typed into the dialog, applied, shown.
+    edit = [](TFrm_RegData& d) {
+        d.KPP->setText(u"760502002"_s);
+        d.region_id->setText(u"7"_s);
+    };
+    pages.btn_ShipperInfo_Edit->click();
+    EXPECT_EQ(pages.Shipper.ИдСв.СвЮЛУч.КПП, u"760502002"_s);
+    EXPECT_EQ(pages.Shipper.Адрес.КодРегион, u"07"_s);
+    EXPECT_EQ(pages.shipper_kpp->text(), u"760502002"_s);
+    EXPECT_EQ(pages.Seller.ИдСв.СвЮЛУч.КПП, u"760501001"_s);
+
+    // Cancel changes nothing.
+    answer = QDialog::Rejected;
+    edit = [](TFrm_RegData& d) { d.KPP->setText(u"000"_s); };
+    pages.btn_Consignee_Edit->click();
+    EXPECT_EQ(pages.Consignee, TSCHFDOPPR_User());
+
+    answer = QDialog::Accepted;
+    edit = nullptr;
+    found = {};
+    found.Organization = u"ООО Склад"_s;
+    found.INN = u"5001234569"_s;
+    pages.btn_ConsigneeFind->click();
+    EXPECT_EQ(pages.consignee->text(), u"ООО Склад"_s);
+}
+
+TEST_F(PartyPages, RequisitesDialogRefusesBadInputAndKeepsItOpen)
+{
+    TFrm_RegData::ExecHook = nullptr;
+    TSCHFDOPPR_User party;
+    TFrm_RegData dialog(*dm, TPartyVariant::Utd2020);
+    dialog.FillFormData(party);
+    dialog.email->setText(u"info"_s);
+    dialog.region_id->setText(u"7"_s);
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_FALSE(notes->Entries.isEmpty());
+    EXPECT_EQ(notes->Entries.last().caption, u"Проверка Email"_s);
+    EXPECT_EQ(notes->Entries.last().seconds, 10);
+    dialog.email->clear();
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.region_id->text(), u"07"_s);
+
+    // "Очистить поля" keeps the GAR code and the foreign address.
+    dialog.CodeGAR->setText(QString(36, u'a'));
+    dialog.INO_Address->setText(u"Minsk"_s);
+    dialog.INN->setText(u"1"_s);
+    dialog.btn_ClearClick();
+    EXPECT_TRUE(dialog.INN->text().isEmpty());
+    EXPECT_EQ(dialog.INO_Address->text(), u"Minsk"_s);
+    EXPECT_EQ(dialog.CodeGAR->text().size(), 36);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+// "Отчеты": the period of the pairs report of waybills and invoices, and which piece of each item text
+// the second report keeps.
+class TFrm_Reports : public QDialog
+{
+    Q_OBJECT
+public:
+    // `now` gives the dates the window starts with (yesterday and today).
+    explicit TFrm_Reports(const QDateTime& now, QWidget* parent = nullptr);
+
+    QLabel* LBL_Info = nullptr;
+    QDateEdit* DT1 = nullptr;
+    QDateEdit* DT2 = nullptr;
+    QCheckBox* chkExtract = nullptr;
+    QSpinBox* ExtractItemIDV = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    QDateTime DateFrom() const;
+    QDateTime DateTo() const;
+    // The piece of the item text to keep, 0 for none.
+    int ExtractItemIndex() const;
+};

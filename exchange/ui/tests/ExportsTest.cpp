@@ -1,0 +1,350 @@
+#include "MainWindowFixture.h"
+
+#include "Cp1251.h"
+#include "ProgramRun.h"
+#include "SecretSettings.h"
+#include "TFrm_Reports.h"
+#include "Unit_Files.h"
+#include "Unit_Log.h"
+#include "Unit_Shell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <zip.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+using Kind = TRecordingNotifier::Kind;
+
+namespace {
+
+std::map<QString, QByteArray> readArchive(const QString& path)
+{
+    std::map<QString, QByteArray> out;
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out[QString::fromUtf8(st.name)] = data;
+    }
+    zip_discard(z);
+    return out;
+}
+
+QStringList namesOf(const std::map<QString, QByteArray>& archive)
+{
+    QStringList names;
+    for (const auto& [name, data] : archive)
+        names << name;
+    return names;
+}
+
+const QDateTime kNow(QDate(2024, 3, 20), QTime(14, 5, 9));
+
+} // namespace
+
+class ExportsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->Now = [] { return kNow; };
+        SetShellRunner([this](const ShellRequest& r) {
+            opened << (r.file.isEmpty() ? r.program : r.file);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ResetShellRunner();
+        MainWindowTest::TearDown();
+    }
+
+    void listAll()
+    {
+        window->UpdateDocs(-1, u"where FILETYPE <> 81"_s);
+        ASSERT_TRUE(loaded());
+    }
+    void set(const QString& guid, const QString& column, const QString& value)
+    {
+        QString error;
+        ASSERT_TRUE(dm->Store.ExecuteQuery(
+            u"UPDATE DOCS SET "_s + column + u" = '"_s + value + u"' WHERE FILEGUID = '"_s + guid + u"'"_s, error))
+            << error.toStdString();
+    }
+    bool exported(const std::function<void()>& start)
+    {
+        QSignalSpy done(window.get(), &TFrm_Exchange::exportFinished);
+        start();
+        return WaitFor([&] { return done.count() == 1; }, 30000);
+    }
+
+    QStringList opened;
+};
+
+TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
+{
+    const TDocument a = store(u"<Файл ИдФайл=\"A\"/>"_s);
+    const TDocument b = store(u"<Файл ИдФайл=\"B\"/>"_s);
+    set(a.FILEGUID, u"FILENAME"_s, u"N.xml"_s);
+    set(b.FILEGUID, u"FILENAME"_s, u"N.xml"_s);
+    listAll();
+    const QString archive = home.path(u"out/list.zip"_s);
+    QDir().mkpath(home.path(u"out"_s));
+    dialogs.Accept(archive);
+    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].value, u"Документы 20240320 140509.zip"_s);
+    EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
+    const auto entries = readArchive(archive);
+    EXPECT_EQ(namesOf(entries), (QStringList {u"N.2.xml"_s, u"N.xml"_s, u"NSGN.2.sgn"_s, u"NSGN.sgn"_s}));
+    EXPECT_EQ(entries.at(u"NSGN.sgn"_s), QByteArray("SIG"));
+    EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документы успешно записаны в архив | "_s + archive);
+    EXPECT_EQ(opened, QStringList {archive});
+    // The staging folder is gone once packed.
+    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ExportsTest, CancelledListExportPacksWhatWasDone)
+{
+    for (int i = 0; i < 5; ++i)
+        store(u"<Файл/>"_s);
+    listAll();
+    const QString archive = home.path(u"list.zip"_s);
+    dialogs.Accept(archive);
+    QObject::connect(window.get(), &TFrm_Exchange::exportStep, window.get(), [this](int position) {
+        if (position == 3)
+            window->btnProccessCancelClick();
+    });
+    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    int bodies = 0;
+    for (const QString& name : namesOf(readArchive(archive)))
+        bodies += name.endsWith(u".xml"_s) ? 1 : 0;
+    EXPECT_EQ(bodies, 3);
+}
+
+TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
+{
+    const TDocument a = store(u"<Файл/>"_s);
+    listAll();
+    ASSERT_TRUE(select(a.FILEGUID));
+    const QString archive = home.path(u"one.zip"_s);
+    dialogs.Accept(archive);
+    ASSERT_TRUE(exported([this] { window->N8Click(); }));
+    EXPECT_EQ(namesOf(readArchive(archive)), (QStringList {a.FILENAME, a.FILENAME + u".sig"_s}));
+    EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документ успешно сохранен в архив | "_s + archive);
+}
+
+TEST_F(ExportsTest, ExportThatFailsPacksNothingAndSaysWhy)
+{
+    const TDocument a = store(u"<Файл/>"_s);
+    set(a.FILEGUID, u"FILEGUID"_s, u"not-a-guid"_s);
+    listAll();
+    const QString archive = home.path(u"list.zip"_s);
+    dialogs.Accept(archive);
+    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Обнаружена ошибка при сохранении документов: \r\n"_s))
+        << warnings[0].toStdString();
+    EXPECT_FALSE(window->WaitPanelShown());
+}
+
+TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintForms)
+{
+    const QString sellerGuid = Get_Guid();
+    const QString answerGuid = Get_Guid();
+    const QByteArray bigSignature(600, 'S');
+    const QString sellerFile
+        = write(u"src/ON_NSCHFDOPPR_seller.xml"_s, Cp1251::encode(u"<Файл ИдФайл=\"ON_NSCHFDOPPR_seller\"/>"_s));
+    const QString answerFile = write(u"src/ON_NSCHFDOPPOK_answer.xml"_s,
+        Cp1251::encode(
+            u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"ON_NSCHFDOPPOK_answer\"/>"_s));
+    DataModuleTest::store(sellerFile, sellerGuid, 21, bigSignature);
+    DataModuleTest::store(answerFile, answerGuid, 22, QByteArray(700, 'A'), sellerGuid, 21);
+    set(answerGuid, u"DOCNAME"_s, u"Ответ: УПД/1"_s);
+    // A document whose body is missing goes to the error list, and the rest is packed.
+    const TDocument broken = store(u"<Файл/>"_s, 50);
+    QFile::remove(TDocumentStore::GetStorageDir() + broken.FILEGUID + u".file"_s);
+    QString error;
+    ASSERT_TRUE(dm->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + broken.FILEGUID + u"'"_s, error));
+    window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);
+    ASSERT_TRUE(loaded());
+    QList<bool> checks;
+    window->ExportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
+                                   const std::function<void(bool, const QStringList&, const QString&)>& done) {
+        checks << withSignatures;
+        QString error;
+        EXPECT_TRUE(Save_Bytes("<html/>", file + u".html"_s, error));
+        EXPECT_TRUE(Save_Bytes("%PDF", file + u".pdf"_s, error));
+        // Reported later, as the PDF conversion does.
+        QTimer::singleShot(10, [done, file] { done(true, {file + u".html"_s, file + u".pdf"_s}, {}); });
+    };
+    const QString archive = home.path(u"folders"_s);
+    dialogs.Accept(archive);
+    dialogs.Accept(); // the signature check in the print forms
+    ASSERT_TRUE(exported([this] { window->zip1Click(); }));
+    EXPECT_EQ(checks, QList<bool> {true});
+    const auto entries = readArchive(archive + u".zip"_s);
+    const QString folder = u"Ответ УПД1/"_s;
+    const QStringList expected = {folder + u"ON_NSCHFDOPPOK_answer.xml"_s, folder + u"ON_NSCHFDOPPOK_answer.xml.sig"_s,
+        folder + u"ON_NSCHFDOPPOK_answerSGN.sgn"_s, folder + u"ON_NSCHFDOPPR_seller.xml"_s,
+        folder + u"ON_NSCHFDOPPR_seller.xml.html"_s, folder + u"ON_NSCHFDOPPR_seller.xml.pdf"_s,
+        folder + u"ON_NSCHFDOPPR_seller.xml.sig"_s, folder + u"ON_NSCHFDOPPR_sellerSGN.sgn"_s};
+    EXPECT_EQ(namesOf(entries), expected);
+    EXPECT_EQ(entries.at(folder + u"ON_NSCHFDOPPR_sellerSGN.sgn"_s), bigSignature);
+    // The error list stays readable in the per-run folder.
+    const QString list = window->LastErrorListFile();
+    ASSERT_TRUE(list.startsWith(dm->TempDir)) << list.toStdString();
+    const QString text = Cp1251::decode(read(list));
+    EXPECT_TRUE(text.startsWith(u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s));
+    EXPECT_TRUE(text.contains(u"Файл: "_s + broken.FILENAME)) << text.toStdString();
+    EXPECT_TRUE(opened.contains(list));
+}
+
+TEST_F(ExportsTest, RegisterHoldsTheListAndAFailedSaveOpensNothing)
+{
+    const TDocument a = store(u"<Файл/>"_s);
+    set(a.FILEGUID, u"DOCNAME"_s, u"Счёт <№ 5>"_s);
+    listAll();
+    const QString file = home.path(u"reg.html"_s);
+    dialogs.Accept(file);
+    window->N23Click();
+    EXPECT_EQ(dialogs.Shown[0].value, u"Реестр документов [2024.03.20 14-05-09].html"_s);
+    const QString text = Cp1251::decode(read(file));
+    EXPECT_TRUE(text.contains(u"<title>Реестр документов</title>"_s));
+    EXPECT_TRUE(text.contains(a.FILENAME)) << "the file name column is in the register";
+    EXPECT_TRUE(text.contains(u"Счёт &lt;№ 5&gt;"_s));
+    EXPECT_EQ(opened, QStringList {file});
+    EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Реестр успешно сохранен в файл: \r\nreg.html"_s);
+
+    opened.clear();
+    dialogs.Accept(u"/proc/reg.html"_s);
+    window->N23Click();
+    const QStringList messages = dialogs.Texts(Dialogs::Kind::Message);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(u"Произошла ошибка при сохранении в файл:\r\n"_s));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ExportsTest, ReportDialogStartsThePairsJob)
+{
+    int shown = 0;
+    window->ExecDialog = [&shown](QDialog& d) {
+        ++shown;
+        auto& reports = static_cast<TFrm_Reports&>(d);
+        EXPECT_EQ(reports.DT1->date(), kNow.date().addDays(-1));
+        EXPECT_EQ(reports.DT2->date(), kNow.date());
+        EXPECT_TRUE(reports.chkExtract->isChecked());
+        EXPECT_EQ(reports.ExtractItemIndex(), 5);
+        if (shown == 1)
+            return int(QDialog::Rejected);
+        reports.chkExtract->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    window->N30Click();
+    EXPECT_FALSE(window->WaitPanelShown());
+    QSignalSpy finished(window.get(), &TFrm_Exchange::reportFinished);
+    window->N30Click();
+    EXPECT_TRUE(window->WaitPanelShown());
+    EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Создание отчета | Подождите, выполняется анализ данных..."_s);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 60000));
+    EXPECT_FALSE(window->WaitPanelShown());
+    EXPECT_EQ(window->ReportsWindow()->ExtractItemIndex(), 0);
+}
+
+TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
+{
+    ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret-of-the-site"_s, {}, true));
+    ASSERT_TRUE(INI_Write(u"Main"_s, u"SupportEmail"_s, u"help@example.org"_s));
+    write(u"config/Quillvane.AWP.Users.xml"_s, "<users/>");
+    const QDate today = kNow.date();
+    const QString logs = WithTrailingSlash(LogWriter().Folder());
+    const auto logFile
+        = [](const QString& channel, const QDate& day) { return TLogWriter::FileName(channel, day, true); };
+    for (const QString& name : {logFile(u"Errors"_s, today.addDays(-5)), logFile(QString(), today),
+             logFile(u"SQL"_s, today.addDays(-6)), logFile(u"Other"_s, today)})
+        write(QFileInfo(logs + name).absoluteFilePath().mid(home.dir().size()), "line");
+    write(u"Errors/"_s + today.addDays(-3).toString(u"yyyy.MM.dd"_s) + u"/bad.CF2"_s, "x");
+    write(u"Errors/"_s + today.addDays(-4).toString(u"yyyy.MM.dd"_s) + u"/old.CF2"_s, "x");
+    const QString archive = home.path(u"report.rqev1"_s);
+    dialogs.Accept(archive);
+    window->J2Click();
+    EXPECT_EQ(dialogs.Shown[0].value, u"Отчет о работе Quillvane.ЭДО [20240320 140509].rqev1"_s);
+    EXPECT_EQ(dialogs.Shown[0].filter, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s);
+    const auto entries = readArchive(archive);
+    const QStringList names = namesOf(entries);
+    const QString ini = QFileInfo(TDM::IniFile()).fileName();
+    ASSERT_TRUE(entries.count(ini));
+    const QString iniText = QString::fromLatin1(entries.at(ini));
+    EXPECT_TRUE(iniText.contains(u"AdminPassword=***"_s)) << iniText.toStdString();
+    EXPECT_TRUE(iniText.contains(u"SupportEmail=help@example.org"_s));
+    EXPECT_TRUE(names.contains(u"Quillvane.AWP.Users.xml"_s));
+    EXPECT_TRUE(names.contains(u"bad.CF2"_s));
+    EXPECT_FALSE(names.contains(u"old.CF2"_s));
+    EXPECT_TRUE(names.contains(logFile(u"Errors"_s, today.addDays(-5))));
+    EXPECT_TRUE(names.contains(logFile(QString(), today)));
+    EXPECT_FALSE(names.contains(logFile(u"SQL"_s, today.addDays(-6))));
+    EXPECT_FALSE(names.contains(logFile(u"Other"_s, today)));
+    // The ini itself keeps its secret.
+    EXPECT_EQ(INI_Read(u"Database"_s, u"AdminPassword"_s, {}, {}, true), u"secret-of-the-site"_s);
+    EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Создание отчета | Успешно выполнено"_s);
+}
+
+TEST_F(ExportsTest, DiagnosticReportOfAFreshInstallationHoldsTheConfigFiles)
+{
+    write(u"config/Quillvane.AWP.Config.xml"_s, "<config/>");
+    const QString archive = home.path(u"fresh.rqev1"_s);
+    dialogs.Accept(archive);
+    window->J2Click();
+    const QStringList names = namesOf(readArchive(archive));
+    EXPECT_TRUE(names.contains(u"Quillvane.AWP.Config.xml"_s)) << names.join(u' ').toStdString();
+}
+
+TEST(DiagnosticReportAtStart, FollowsTheBoxOfARefusedConnection)
+{
+    TempHome home;
+    QFile junk(home.path(u"EDO.FDB"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+    ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret-of-the-site"_s, {}, true));
+    SetShellRunner([](const ShellRequest&) { return true; });
+    TDialogScript dialogs;
+    const QString archive = home.path(u"start.rqev1"_s);
+    dialogs.Accept(archive);
+    QStringList warnings;
+    int promptsAtWarning = -1;
+    ProgramRunOptions options;
+    options.warn = [&](const QString& text) {
+        warnings << text;
+        promptsAtWarning = int(dialogs.Shown.size());
+    };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    ResetShellRunner();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Ошибка при подключении к базе данных:"_s));
+    // The box first, then the report's save dialog.
+    EXPECT_EQ(promptsAtWarning, 0);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].kind, Dialogs::Kind::SaveFile);
+    const auto entries = readArchive(archive);
+    ASSERT_TRUE(entries.count(QFileInfo(TDM::IniFile()).fileName()));
+    EXPECT_FALSE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("c2VjcmV0"));
+    EXPECT_TRUE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("AdminPassword=***"));
+}
