@@ -1,5 +1,6 @@
 #include "InstallSettings.h"
 
+#include "SecretSettings.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -56,20 +57,12 @@ bool IsValidReportToken(const QString& token)
     return form.match(token).hasMatch();
 }
 
-const QList<SecretSetting>& OwnSecretSettings()
-{
-    static const QList<SecretSetting> list {
-        {u"Database"_s, u"AdminPassword"_s, true},
-        {kSection, kConsoleCodeKey, false},
-        {kSection, kReportServiceTokenKey, false},
-    };
-    return list;
-}
-
 void RegisterSecrets(const QDate& today, const QString& iniFile)
 {
-    for (const SecretSetting& s : OwnSecretSettings()) {
-        const QString value = INI_Read(s.section, s.key, QString(), iniFile, s.base64);
+    for (const SecretSetting& s : SecretSettings()) {
+        // The administrator password is kept Base64-coded; the data module registers the one in force.
+        const bool coded = s.key.compare(u"AdminPassword"_s, Qt::CaseInsensitive) == 0;
+        const QString value = INI_Read(s.section, s.key, QString(), iniFile, coded);
         if (!value.isEmpty())
             LogWriter().AddSecret(value);
     }

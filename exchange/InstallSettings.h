@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QList>
 #include <QString>
 
 // Settings of the installation that used to be built into the program: the developer-console access code,
@@ -27,16 +26,6 @@ QString ReportServiceURL(const QString& iniFile = {});
 QString ReportServiceToken(const QString& iniFile = {});
 // The token's form: an upper-case GUID with dashes followed by 8 upper-case Latin letters (44 characters).
 bool IsValidReportToken(const QString& token);
-
-// One setting that must never be shown, logged or handed out in the clear.
-struct SecretSetting
-{
-    QString section;
-    QString key;
-    bool base64 = false; // kept Base64-coded in the ini
-};
-// Every secret setting of the program (the administrator password among them).
-const QList<SecretSetting>& OwnSecretSettings();
 
 // Registers the values in force (and the console code of `today`) with the log, which then writes "***" for
 // each of them.

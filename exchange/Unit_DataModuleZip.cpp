@@ -1,5 +1,6 @@
 #include "Unit_DataModule.h"
 
+#include "ArchiveEntries.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -28,9 +29,13 @@ bool TDM::StartExportToZip(const QList<TDocument>& rows, const QString& archive)
     ZipExport::Job job;
     job.rows = rows;
     job.archive = archive;
-    job.stagingDir = ZipExport::UniqueStagingFolder(TempDir, QDateTime::currentDateTime());
-    // Claimed now, so an export started in the same second gets a folder of its own.
-    QDir().mkpath(job.stagingDir);
+    QString error;
+    // Made now, so an export started in the same second gets a folder of its own.
+    job.stagingDir = MakeStagingFolder(TempDir, QDateTime::currentDateTime(), error);
+    if (job.stagingDir.isEmpty()) {
+        XLog(error);
+        return false;
+    }
     job.database = Database.Params();
     job.hooks = StoreHooks();
     job.supportEmail = SupportEmail();

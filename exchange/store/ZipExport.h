@@ -37,18 +37,6 @@ struct Result
     bool cancelled = false;
 };
 
-// The staging folder of an export started at `now`: `root` + "yyMMddhmmss", with ".2", ".3", ... up to 100
-// when an export of the same second has one.
-QString UniqueStagingFolder(const QString& root, const QDateTime& now);
-
-// The folder name of a document: its name without ":", "\", "/", "?", "^", "|", '"', "<", ">" and control
-// characters; an empty or all-dots name gives the GUID.
-QString PathDocDir(const QString& docName, const QString& guid);
-
-// Adds the file under the entry name; a name already listed becomes "base.n.ext" (the folder part is
-// dropped, as the archive's readers expect) with the first n from 2 to 100 free; false when none is.
-bool AddFile(QStringList& files, QStringList& names, const QString& file, const QString& name);
-
 // The entry lines of one failed document.
 QString ErrorEntry(const TDocument& doc, const QString& error);
 

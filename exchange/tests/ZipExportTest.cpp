@@ -161,37 +161,4 @@ TEST_F(ZipExportTask, ShutdownMidTaskEndsItBeforeTheTemporaryFolderGoes)
     EXPECT_FALSE(QFileInfo::exists(tempDir));
 }
 
-TEST(ZipExportNames, UniqueEntriesAndFolderNames)
-{
-    QStringList files, entries;
-    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/a/x.xml"_s, u"Папка/x.xml"_s));
-    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/b/x.xml"_s, u"Папка/x.xml"_s));
-    EXPECT_TRUE(ZipExport::AddFile(files, entries, u"/c/x.xml"_s, u"Папка/x.xml"_s));
-    EXPECT_EQ(entries, QStringList({u"Папка/x.xml"_s, u"x.2.xml"_s, u"x.3.xml"_s}));
-    for (int i = 4; i <= 100; ++i)
-        ASSERT_TRUE(ZipExport::AddFile(files, entries, u"/d"_s, u"Папка/x.xml"_s));
-    EXPECT_FALSE(ZipExport::AddFile(files, entries, u"/e"_s, u"Папка/x.xml"_s));
-
-    const struct
-    {
-        QString name;
-        QString folder;
-    } cases[] = {
-        {u"УПД № 5 от 01.02.2024"_s, u"УПД № 5 от 01.02.2024"_s},
-        {u"a:b\\c/d?e^f|g\"h<i>j"_s, u"abcdefghij"_s},
-        {u"Акт\r\n\t№ 7"_s, u"Акт№ 7"_s},
-        {u".."_s, u"GUID"_s},
-        {u" "_s, u"GUID"_s},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ZipExport::PathDocDir(c.name, u"GUID"_s), c.folder) << c.name.toStdString();
-
-    TempHome home;
-    const QDateTime at(QDate(2024, 3, 15), QTime(9, 5, 7));
-    const QString first = ZipExport::UniqueStagingFolder(home.dir(), at);
-    EXPECT_EQ(first, home.dir() + u"24031590507/"_s);
-    QDir().mkpath(first);
-    EXPECT_EQ(ZipExport::UniqueStagingFolder(home.dir(), at), home.dir() + u"24031590507.2/"_s);
-}
-
 } // namespace

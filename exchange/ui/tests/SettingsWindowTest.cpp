@@ -2,6 +2,7 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "InstallSettings.h"
+#include "SecretSettings.h"
 #include "TFrm_Dev.h"
 #include "TFrm_Settings.h"
 #include "TempHome.h"
@@ -247,6 +248,13 @@ TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
     dialogs.Accept(u"own-console-code"_s);
     window.btnAdminClick();
     EXPECT_TRUE(window.Dev()->isVisible());
+
+    // The diagnostic report's copy of the ini never carries the set code in the clear.
+    QFile ini(TDM::IniFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray masked = MaskSecretSettings(ini.readAll());
+    EXPECT_FALSE(masked.contains("Own-Console-Code")) << masked.toStdString();
+    EXPECT_TRUE(IsSecretSetting(u"install"_s, u"reportservicetoken"_s));
 
     XLog(u"Проверка: "_s + code + u" и "_s + u"Own-Console-Code"_s);
     const QString logs = allLogs();
