@@ -1,4 +1,5 @@
 #include "ZipExport.h"
+#include "ArchiveContents.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
 #include "TestPrinters.h"
@@ -7,41 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <zip.h>
-
-#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::map<QString, QByteArray> readArchive(const QString& path)
-{
-    std::map<QString, QByteArray> out;
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return out;
-}
-
-QStringList names(const std::map<QString, QByteArray>& archive)
-{
-    QStringList list;
-    for (const auto& [name, data] : archive)
-        list << name;
-    return list;
-}
 
 const QString kSeller = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
 const QString kAnswer = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
@@ -93,7 +63,7 @@ TEST_F(ZipExportTask, AnswerAndSignatureRowsExportTheirParentIntoItsFolder)
     const QString archive = home.path(u"out/docs.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
     ASSERT_TRUE(exportRows({seller, answer, signature}, archive));
-    const auto entries = readArchive(archive);
+    const auto entries = ReadArchive(archive);
     const QString folder = seller.DOCNAME + u'/';
     EXPECT_EQ(folder, u"УПД (Продавец) № УТ-0157/"_s);
     // The seller's set three times, the second and third under unique names; no folder for the answer row.
@@ -105,7 +75,7 @@ TEST_F(ZipExportTask, AnswerAndSignatureRowsExportTheirParentIntoItsFolder)
         folder + kAnswerName + u".xml.sig"_s,
         folder + kAnswerName + u"SGN.sgn"_s,
     };
-    const QStringList got = names(entries);
+    const QStringList got = ArchiveNames(entries);
     for (const QString& name : expected)
         EXPECT_TRUE(got.contains(name)) << name.toStdString();
     EXPECT_EQ(got.size(), 18) << got.join(u'\n').toStdString();
@@ -128,7 +98,7 @@ TEST_F(ZipExportTask, AFailedDocumentIsListedAndTheRestPacked)
     lost.DOCNAME = u"Пропавший"_s;
     const QString archive = home.path(u"docs.zip"_s);
     ASSERT_TRUE(exportRows({lost, seller}, archive));
-    EXPECT_EQ(names(readArchive(archive)).size(), 6);
+    EXPECT_EQ(ArchiveNames(ReadArchive(archive)).size(), 6);
     const QStringList errorFiles = QDir(dm->TempDir).entryList({u"*.txt"_s}, QDir::Files);
     ASSERT_EQ(errorFiles.size(), 1);
     const QString text = Get_Text(dm->TempDir + errorFiles[0]);

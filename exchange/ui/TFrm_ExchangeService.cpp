@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename Window>
-void showOnce(TFrm_Exchange* owner, TDM& dm)
+template <typename Window> void showOnce(TFrm_Exchange* owner, TDM& dm)
 {
     auto* window = owner->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window)

@@ -107,3 +107,59 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 }
 
 } // namespace
+
+#include "MainWindowFixture.h"
+#include "TFrm_Settings.h"
+#include "TFrm_SynchronizationQuick.h"
+
+namespace {
+
+class ServiceWindows : public MainWindowTest
+{
+};
+
+TEST_F(ServiceWindows, EachOpensOnceAndTheInvitationNeedsTheWorkstation)
+{
+    window->ShowSettings();
+    window->ShowSettings();
+    window->ShowSynchronization();
+    window->ShowSynchronizationQuick();
+    EXPECT_EQ(window->findChildren<TFrm_Settings*>().size(), 1);
+    EXPECT_TRUE(window->findChild<TFrm_Settings*>()->isVisible());
+    EXPECT_EQ(window->findChildren<TFrm_synchronization*>().size(), 1);
+    EXPECT_EQ(window->findChildren<TFrm_SynchronizationQuick*>().size(), 1);
+    // No workstation program here: the invitation is not opened, the user is told why.
+    window->ShowSendInvite();
+    EXPECT_TRUE(window->findChildren<TFrm_SendInvite*>().isEmpty());
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
+        u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuickRetrieval, ReportRequestAndTheTokenItNeeds)
+{
+    const QString token = u"5D0E7A22-8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRVK"_s;
+    QString error;
+    EXPECT_EQ(TFrm_SynchronizationQuick::ReportRequestUrl(
+                  u"https://reports.quillvane.example/"_s, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error),
+        u"https://reports.quillvane.example/primedocs/reports.aspx?GG="_s + token
+            + u"&idr=102&type=2&value=20240331&start=20240301&finish=20240331&"_s);
+    EXPECT_TRUE(error.isEmpty());
+    // A token not of its form never leaves the program.
+    for (const QString& bad : {QString(), token.toLower(), token.left(43), token + u"X"_s,
+             u"5D0E7A22-8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRV1"_s, u"5D0E7A22&8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRVK"_s}) {
+        EXPECT_TRUE(TFrm_SynchronizationQuick::ReportRequestUrl(
+            u"https://reports.quillvane.example"_s, bad, QDate(2024, 3, 1), QDate(2024, 3, 31), error)
+                        .isEmpty())
+            << bad.toStdString();
+        EXPECT_EQ(error, u"Некорректный ключ доступа к сервису отчетов"_s);
+    }
+    EXPECT_TRUE(
+        TFrm_SynchronizationQuick::ReportRequestUrl({}, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error).isEmpty());
+    EXPECT_EQ(error, u"Не указан адрес сервиса отчетов"_s);
+}
+
+} // namespace
