@@ -9,6 +9,7 @@
 #include "SafeWebPage.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
+#include "TFrm_SendFile.h"
 #include "TLinkedDocs.h"
 #include "UNIT_XML.h"
 #include "Unit_DataModule.h"
@@ -179,6 +180,7 @@ void TFrm_DocViewer::FormCreate()
     connect(
         m_buttons[int(Control::btn_LinkedFiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_LinkedFilesClick);
     connect(m_buttons[int(Control::btn_cancel)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_cancelClick);
+    connect(m_buttons[int(Control::btn_addfiles)], &QToolButton::clicked, this, &TFrm_DocViewer::btn_addfilesClick);
 
     m_view = new QWebEngineView(this);
     m_page = SafeWebPage::Take();
@@ -272,9 +274,10 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
         // Only where the refusal would do something: the gate of btn_cancelClick passes no other kind.
         return bool(m_services.refusal) && DocKinds::Refusable(Document.FILETYPE);
     case Control::btn_addfiles:
+        return bool(m_services.addFiles);
     case Control::btnCreateKORSFAKT:
     case Control::btn_agree:
-        // Attachments, the correction document and answer titles are separate windows still to come.
+        // The correction document and answer titles are separate windows still to come.
         return false;
     default:
         return true;
@@ -571,6 +574,18 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         ShowWait(false);
         EndWork();
     });
+}
+
+// ---- attachments ------------------------------------------------------------------------------------
+
+void TFrm_DocViewer::btn_addfilesClick()
+{
+    if (!m_services.addFiles)
+        return;
+    m_buttons[int(Control::btn_addfiles)]->setToolTip(u"Отправитель документа: "_s + Document.ID_AUTHOR + u"\r\n"_s
+        + u"Получатель документа: "_s + Document.ID_RECIPIENT + u"\r\n"_s + u"Пользователи программы: "_s
+        + m_dm.IDUsers);
+    m_services.addFiles(Document);
 }
 
 // ---- identifiers ------------------------------------------------------------------------------------
@@ -967,6 +982,7 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         return CreateXML_DP_UVUTOCH(AnswerEnvironmentOf(dm), document, reason, error);
     };
     services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
+    services.addFiles = [&dm](const TDocument& document) { TFrm_SendFile::OpenForDocument(dm, document); };
     services.userProfile = [&dm](const QString& participantId, QString& error) {
         TUserProfile profile;
         return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);

@@ -78,6 +78,8 @@ public:
         std::function<bool(const TDocument& document, const QString& reason, QString& error)> refusal;
         // Writes the document's status to the store.
         std::function<void(const TDocument& document)> updateStatus;
+        // Opens the informal sending window for attachments to the document.
+        std::function<void(const TDocument& document)> addFiles;
     };
 
     explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
@@ -114,6 +116,8 @@ public:
     void btnDocInfoClick();
     void btnSendDocClick();
     void btn_LinkedFilesClick();
+    // "Добавить документы": files sent as attachments of this document.
+    void btn_addfilesClick();
     // Double click on the grid DBGridEh1: the linked document of the current row in a viewer of its own.
     void OpenLinkedDocClick();
     // sBitBtn1 "Сохранить файлы  ...": every linked document, this one and its page as PDF in one archive.

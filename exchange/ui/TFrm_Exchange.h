@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 class TArchiveExport;
 class TDM;
 class TDocGridModel;
+class TFrm_DocFilter;
 class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
@@ -159,6 +160,35 @@ public:
     QString LastErrorListFile() const { return m_errorListFile; }
     TFrm_Reports* ReportsWindow() const { return m_reports; }
 
+    // ---- main menu and list popup commands -----------------------------------------------------------
+    // Windows of other parts the menus open; an entry whose window is not plugged in stays greyed out.
+    std::function<void(const TDocument& document)> ShowReceiptNotice;
+    std::function<void(const TDocument& document)> ShowCancellationProposal;
+    std::function<void()> ShowSendInvite;
+    std::function<void()> ShowSynchronization;
+    // Replaces the search dialog (tests); the dialog of this window otherwise.
+    std::function<void()> ShowDocFilter;
+    TFrm_DocFilter* DocFilter() const { return m_docFilter; }
+    void N17Click();
+    void N22Click();
+    void N29Click();
+    void N25Click();
+    void MenuDocSearchClick();
+    void Menu_DocsCheckClick();
+    void N11Click();
+    void G3Click();
+    void N51Click();
+    void pMenu_SigDocClick();
+    void pMenu_SendDocAgainClick();
+    void N47Click();
+    void N50Click();
+    // What the list popup offers for the current row (pmDocsPopup).
+    void pmDocsPopup();
+    QMenu* GridMenu() const { return m_gridMenu; }
+    QMenu* MenuReports() const { return m_menuReports; }
+    // Entries by their names (N4, pMenu_SigDoc ...); null for an unknown name.
+    QAction* MenuAction(const QString& name) const;
+
     // ---- what tests look at -------------------------------------------------------------------------
     QTreeWidget* FilterTree() const { return TView; }
     QTableView* Grid() const { return EDOGrid; }
@@ -278,6 +308,14 @@ private:
     QTimer* m_moveTimer = nullptr;
     // The full-text search in progress.
     TFullTextSearchJob* m_search = nullptr;
+
+    // Menus.
+    void CreateCommandEntries();
+    QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, void (TFrm_Exchange::*handler)());
+    QMenu* m_menuReports = nullptr;
+    QAction* pMenu_SigDoc = nullptr;
+    QAction* pMenu_SendDocAgain = nullptr;
+    TFrm_DocFilter* m_docFilter = nullptr;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);

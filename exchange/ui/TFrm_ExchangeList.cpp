@@ -197,10 +197,7 @@ void TFrm_Exchange::CreatePopups()
         const QModelIndex index = EDOGrid->indexAt(at);
         if (index.isValid())
             m_dm.qEDO_Docs.SetCurrentRow(index.row());
-        // Both folder entries need a current row.
-        const bool row = m_dm.qEDO_Docs.CurrentRow() >= 0;
-        for (QAction* a : m_gridMenu->actions())
-            a->setEnabled(row);
+        pmDocsPopup();
         m_gridMenu->popup(EDOGrid->viewport()->mapToGlobal(at));
     });
 }

@@ -25,6 +25,7 @@ void TFrm_Exchange::CreateMenuBar()
         E2->setEnabled(bool(ShowUtdCreate));
         E3->setEnabled(bool(ShowUtdCreate));
     });
+    CreateCommandEntries();
 }
 
 void TFrm_Exchange::E2Click()

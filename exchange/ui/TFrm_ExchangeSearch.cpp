@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "ArchiveEntries.h"
 #include "TDocList.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
@@ -23,8 +24,14 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
             done(false, 0, QString());
         return;
     }
-    const QString staging = m_dm.TempDir + QDateTime::currentDateTime().toString(u"yyMMddhmmss"_s) + u'/';
-    QDir().mkpath(staging);
+    // A folder of its own, even for a search started within the second of an export.
+    QString stagingError;
+    const QString staging = MakeStagingFolder(m_dm.TempDir, QDateTime::currentDateTime(), stagingError);
+    if (staging.isEmpty()) {
+        if (done)
+            done(false, 0, stagingError);
+        return;
+    }
     // The rows as they stand now: the list may be reloaded while the search runs.
     std::vector<TDocument> rows;
     rows.reserve(size_t(list.RecordCount()));

@@ -1,0 +1,19 @@
+#include "FileIdentity.h"
+
+#include "UNIT_XML.h"
+
+namespace FileIdentity {
+
+QString Identifier(const QString& file)
+{
+    QString ident;
+    Get_IdentFileName(file, ident);
+    return ident;
+}
+
+int DocType(const QString& file, int defaultCode)
+{
+    return Get_PrimeDocType(file, defaultCode);
+}
+
+} // namespace FileIdentity

@@ -1,0 +1,373 @@
+// The main window's commands: the rest of the menu bar and of the list popup, and what the commands that
+// need no window of their own do (sending a prepared file, viewing a file, sending again, signing an
+// informal file).
+
+#include "TFrm_Exchange.h"
+
+#include "FileIdentity.h"
+#include "TFrm_DocFilter.h"
+#include "TFrm_SendFile.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
+#include "Unit_Log.h"
+#include "Unit_Shell.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kInformalFile = 80;
+constexpr int kSignedInformalFile = 90;
+
+// The addresses of the help page and the product site are settings of the installation; only a web page
+// is ever opened from them.
+void OpenWebAddress(QWidget* parent, const QString& key)
+{
+    const QString address = INI_Read(u"Install"_s, key, QString(), TDM::IniFile()).trimmed();
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s)) {
+        Dialogs::OpenWarning(parent, u"Не указан адрес страницы: "_s + address);
+        return;
+    }
+    if (!OpenProgram(u"xdg-open"_s, {url.toString()}))
+        Dialogs::OpenWarning(parent, u"Не удалось открыть страницу: "_s + url.toString());
+}
+
+} // namespace
+
+QAction* TFrm_Exchange::AddEntry(
+    QMenu* menu, const QString& name, const QString& caption, void (TFrm_Exchange::*handler)())
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
+QAction* TFrm_Exchange::MenuAction(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TFrm_Exchange::CreateCommandEntries()
+{
+    // "Создать и отправить", after the УПД entries.
+    AddEntry(m_menuCreate, u"N17"_s, u"Отправить созданный XML-документ"_s, &TFrm_Exchange::N17Click);
+    AddEntry(m_menuCreate, u"N22"_s, u"Произвольные документы (.doc\\.pdf\\.jpg)"_s, &TFrm_Exchange::N22Click);
+    // "Создание АКТ-ов и Товарных накладных" (N37) comes here with the TORG-12 and act creation window.
+
+    QMenu* docs = m_menuDocuments;
+    QAction* invite
+        = AddEntry(docs, u"N29"_s, u"Роуминг. Пригласить к ЭДО\\Отказать в ЭДО"_s, &TFrm_Exchange::N29Click);
+    docs->addSeparator();
+    AddEntry(docs, u"MenuDocSearch"_s, u"Поиск документов"_s, &TFrm_Exchange::MenuDocSearchClick);
+    AddEntry(docs, u"Menu_DocsCheck"_s, u"Получить из Quillvane.АРМ"_s, &TFrm_Exchange::Menu_DocsCheckClick);
+    docs->addSeparator();
+    AddEntry(docs, u"N11"_s, u"Просмотр из файла ..."_s, &TFrm_Exchange::N11Click);
+    docs->addSeparator();
+    AddEntry(docs, u"N4"_s, u"Сохранить текущие документы в zip-архив ..."_s, &TFrm_Exchange::N4Click);
+    AddEntry(docs, u"zip1"_s, u"Сохранить документы по папкам + PDF  в zip-архив ..."_s, &TFrm_Exchange::zip1Click);
+    // The zip task of the data module is not offered.
+    QAction* n28 = AddEntry(docs, u"N28"_s, u"Сохранить документы без PDF"_s, nullptr);
+    n28->setVisible(false);
+    n28->setEnabled(false);
+    AddEntry(docs, u"N23"_s, u"Сохранить текущий реестр документов в файл ..."_s, &TFrm_Exchange::N23Click);
+    docs->addSeparator();
+    QAction* sync = AddEntry(docs, u"N25"_s, u"Синхронизация данных"_s, &TFrm_Exchange::N25Click);
+    AddEntry(docs, u"N43"_s, u"Подписать документы"_s, nullptr)->setVisible(false);
+    // The quick retrieval window is not part of this program yet.
+    AddEntry(docs, u"N45"_s, u"Синхронизация документов"_s, nullptr)->setVisible(false);
+    connect(docs, &QMenu::aboutToShow, this, [this, invite, sync] {
+        invite->setEnabled(bool(ShowSendInvite));
+        sync->setEnabled(bool(ShowSynchronization));
+    });
+
+    m_menuReports = menuBar()->addMenu(u"  Отчеты  "_s);
+    AddEntry(m_menuReports, u"N30"_s, u"Тов.накладные, Счета-фактуры, Даты и Сумма"_s, &TFrm_Exchange::N30Click);
+    AddEntry(m_menuReports, u"J2"_s, u"Отчет о работе программы ..."_s, &TFrm_Exchange::J2Click);
+    // The settings window comes with the settings; until then its entry stays out of sight.
+    QAction* settings = menuBar()->addAction(u"  Настройки  "_s);
+    settings->setObjectName(u"N1"_s);
+    settings->setVisible(false);
+    QAction* find = menuBar()->addAction(u" Поиск "_s);
+    find->setObjectName(u"N42"_s);
+    connect(find, &QAction::triggered, this, &TFrm_Exchange::MenuDocSearchClick);
+    QAction* help = menuBar()->addAction(u"Помощь"_s);
+    help->setObjectName(u"G3"_s);
+    connect(help, &QAction::triggered, this, &TFrm_Exchange::G3Click);
+    QAction* site = menuBar()->addAction(u"Сайт Quillvane.ЭДО"_s);
+    site->setObjectName(u"N51"_s);
+    connect(site, &QAction::triggered, this, &TFrm_Exchange::N51Click);
+
+    // The list popup: signing and sending again before the folder entries, the notices after them.
+    QAction* first = m_gridMenu->actions().value(0);
+    pMenu_SigDoc = new QAction(u"Подписать документ"_s, m_gridMenu);
+    pMenu_SigDoc->setObjectName(u"pMenu_SigDoc"_s);
+    connect(pMenu_SigDoc, &QAction::triggered, this, &TFrm_Exchange::pMenu_SigDocClick);
+    m_gridMenu->insertAction(first, pMenu_SigDoc);
+    // "Связанные документы" (N6) comes here with the linked-documents window.
+    auto* n8 = new QAction(u"Сохранить в zip-архив ..."_s, m_gridMenu);
+    n8->setObjectName(u"N8"_s);
+    connect(n8, &QAction::triggered, this, &TFrm_Exchange::N8Click);
+    m_gridMenu->insertAction(first, n8);
+    pMenu_SendDocAgain = new QAction(u"Повторить отправку"_s, m_gridMenu);
+    pMenu_SendDocAgain->setObjectName(u"pMenu_SendDocAgain"_s);
+    connect(pMenu_SendDocAgain, &QAction::triggered, this, &TFrm_Exchange::pMenu_SendDocAgainClick);
+    m_gridMenu->insertAction(first, pMenu_SendDocAgain);
+    m_gridMenu->insertSeparator(first);
+    m_gridMenu->addSeparator();
+    AddEntry(m_gridMenu, u"N47"_s, u"Отправить извещение о получении"_s, &TFrm_Exchange::N47Click);
+    QMenu* more = m_gridMenu->addMenu(u"Дополнительно"_s);
+    more->menuAction()->setObjectName(u"N49"_s);
+    AddEntry(more, u"N50"_s, u"Отправить предложение об аннулировании"_s, &TFrm_Exchange::N50Click);
+}
+
+void TFrm_Exchange::pmDocsPopup()
+{
+    TDocument current;
+    QString error;
+    const bool row = m_dm.Get_DocumentInfoFromCurrentRecord(current, error);
+    for (QAction* a : m_gridMenu->actions())
+        a->setEnabled(row);
+    pMenu_SigDoc->setEnabled(row && current.FILETYPE == kInformalFile);
+    pMenu_SendDocAgain->setVisible(row && current.ID_STATUS == DocStatus::ExchangeError);
+    if (QAction* n47 = MenuAction(u"N47"_s))
+        n47->setEnabled(row && ShowReceiptNotice);
+    if (QAction* n50 = MenuAction(u"N50"_s))
+        n50->setEnabled(row && ShowCancellationProposal);
+}
+
+// ---- Документы --------------------------------------------------------------------------------------
+
+namespace {
+
+// The checks of a file chosen for sending or viewing: its FNS identifier and a known type.
+bool RecognisedFile(QWidget* parent, TDM& dm, const QString& file, int& type)
+{
+    if (FileIdentity::Identifier(file).isEmpty()) {
+        dm.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + file);
+        return false;
+    }
+    type = FileIdentity::DocType(file, 0);
+    if (type == 0) {
+        dm.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + file);
+        return false;
+    }
+    Q_UNUSED(parent);
+    return true;
+}
+
+void TellReadFailure(QWidget* parent, const QString& file, const QString& error)
+{
+    const QString text
+        = u"Выявлена ошибка при чтении файла:\r\n"_s + file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + error;
+    TDM::Log(text);
+    Dialogs::Error(parent, text);
+}
+
+} // namespace
+
+void TFrm_Exchange::N17Click()
+{
+    if (!m_dm.CheckAWP_Run())
+        return;
+    QString file;
+    if (!Dialogs::SelectFile(this, u"XML-документ|*.xml"_s, file))
+        return;
+    int type = 0;
+    if (!RecognisedFile(this, m_dm, file, type))
+        return;
+    TDocument document;
+    DocumentClear(document);
+    document.FILETYPE = type;
+    document.LocalDraft = u"1"_s;
+    QString info;
+    if (!DocumentView || !DocumentView(file, document, info))
+        TellReadFailure(this, file, info);
+}
+
+void TFrm_Exchange::N11Click()
+{
+    QString file;
+    if (!Dialogs::SelectFile(this, u"XML-документ|*.xml"_s, file))
+        return;
+    int type = 0;
+    if (!RecognisedFile(this, m_dm, file, type))
+        return;
+    TDocument document;
+    DocumentClear(document);
+    document.FILETYPE = type;
+    document.LocalDraft = u"1"_s;
+    document.ViewOnly = u"1"_s;
+    QString info;
+    if (!DocumentView || !DocumentView(file, document, info)) {
+        TellReadFailure(this, file, info);
+        return;
+    }
+    const QString date = document.DocDateText.isEmpty() && document.DT_SEND.isValid()
+        ? document.DT_SEND.toString(u"dd.MM.yyyy"_s)
+        : document.DocDateText;
+    Dialogs::Information(this,
+        u"Информация о документе:\r\nОтправитель: "_s + document.ID_AUTHOR + u"\r\n"_s + u"Получатель: "_s
+            + document.ID_RECIPIENT + u"\r\n"_s + u"Дата документа: "_s + date + u"\r\n"_s + u"Размер файла: "_s
+            + QString::number(document.FILESIZE) + u"\r\n"_s + u"Хеш-файла: "_s + document.FILESHA1 + u"\r\n"_s
+            + u"Тип файла: "_s + QString::number(document.FILETYPE) + u"\r\n"_s + u"Идентификатор: "_s
+            + document.FILEGUID + u"\r\n"_s + u"Дополнительная информация:\r\n"_s + info);
+}
+
+void TFrm_Exchange::N22Click()
+{
+    if (!m_dm.CheckAWP_Run())
+        return;
+    TFrm_SendFile& send = TFrm_SendFile::Instance(m_dm);
+    send.ExecDialog = ExecDialog;
+    send.ParentDocType = 0;
+    send.ParentDocGUID.clear();
+    send.show();
+    send.raise();
+}
+
+void TFrm_Exchange::N29Click()
+{
+    if (ShowSendInvite && m_dm.CheckAWP_Run())
+        ShowSendInvite();
+}
+
+void TFrm_Exchange::N25Click()
+{
+    if (ShowSynchronization && m_dm.CheckAWP_Run())
+        ShowSynchronization();
+}
+
+void TFrm_Exchange::MenuDocSearchClick()
+{
+    if (ShowDocFilter) {
+        ShowDocFilter();
+        return;
+    }
+    if (!m_docFilter) {
+        m_docFilter = new TFrm_DocFilter(m_dm, *this, this);
+        m_docFilter->ExecDialog = ExecDialog;
+    }
+    m_docFilter->show();
+    m_docFilter->raise();
+}
+
+void TFrm_Exchange::Menu_DocsCheckClick()
+{
+    m_dm.Docs_CheckNewByUser();
+}
+
+void TFrm_Exchange::G3Click()
+{
+    OpenWebAddress(this, u"HelpURL"_s);
+}
+
+void TFrm_Exchange::N51Click()
+{
+    OpenWebAddress(this, u"SiteURL"_s);
+}
+
+// ---- the list popup ---------------------------------------------------------------------------------
+
+void TFrm_Exchange::pMenu_SendDocAgainClick()
+{
+    if (!m_dm.CheckAWP_Run())
+        return;
+    TDocument document;
+    QString error;
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        return;
+    if (!Dialogs::Confirm(this, u"Повторить отправку документа?"_s))
+        return;
+    ShowWait(true);
+    document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILENAME);
+    QElapsedTimer clock;
+    clock.start();
+    const bool exported = m_dm.Store.DB_ExportFile(document, error, 0);
+    ShowWait(false);
+    m_dm.Log(u"Экспорт документа ["_s + document.FILEGUID + u"]{"_s + document.DOCNAME + u"} из базы: "_s
+        + QString::number(clock.elapsed()) + u" мсек. "_s + error);
+    if (!exported) {
+        Dialogs::Warning(this, u"Не удалось выполнить сохранение файла:\r\n"_s + error);
+        return;
+    }
+    TCF1Document doc;
+    doc.FileAddress = document.FilePath;
+    doc.FileGUID = document.FILEGUID;
+    doc.FileName = document.FILENAME;
+    doc.PrimeDocType = document.FILETYPE;
+    doc.RequestSig = 1;
+    doc.IdAuthor = document.ID_AUTHOR;
+    doc.IdRecipient = document.ID_RECIPIENT;
+    doc.ParentType = document.PARENTFILETYPE;
+    doc.ParentGUID = document.PARENTFILEGUID;
+    QString packet;
+    if (m_dm.HandOver.CreateCF1(doc, error, packet)) {
+        Dialogs::Information(this, u"Документ будет отправлен повторно.\r\nПроверьте его статус через 1 минуту"_s);
+    } else {
+        m_dm.Log(u"Ошибка при повторной отправке документа: "_s + error);
+        Dialogs::Warning(this, u"Не удалось выполнить отправку документа:\r\n"_s + error);
+    }
+}
+
+void TFrm_Exchange::pMenu_SigDocClick()
+{
+    if (!Dialogs::Confirm(this, u"Подписать документ?"_s))
+        return;
+    TDocument document;
+    QString error;
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != kInformalFile)
+        return;
+    ShowWait(true);
+    document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILEGUID.toUpper());
+    const bool exported = m_dm.Store.DB_ExportFile(document, error, ExportFlag::Signatures);
+    ShowWait(false);
+    m_dm.Log(u"Экспорт документа ["_s + document.FILEGUID + u"] из базы "_s + error);
+    if (!exported) {
+        Dialogs::Warning(this, u"Не удалось выполнить поиск и сохранение файла:\r\n"_s + error);
+        return;
+    }
+    // The workstation program signs the file and sends the signature back as an answer of the document.
+    TCF1Document doc;
+    doc.FileAddress = document.FilePath;
+    doc.FileGUID = Get_Guid();
+    doc.FileName = document.FILENAME + u" ["_s + Now().toUTC().toString(u"yyyy.MM.dd hhmmss"_s) + u"].p7s"_s;
+    doc.PrimeDocType = kSignedInformalFile;
+    doc.RequestSig = 0;
+    doc.IdAuthor = document.ID_RECIPIENT;
+    doc.IdRecipient = document.ID_AUTHOR;
+    doc.ParentType = kInformalFile;
+    doc.ParentGUID = document.FILEGUID;
+    QString packet;
+    if (m_dm.HandOver.CreateCF1(doc, error, packet))
+        Dialogs::Information(this, u"Документ будет подписан и направлен получателю: "_s + document.ID_AUTHOR);
+    else
+        Dialogs::Warning(this, u"Ошибка: "_s + error);
+}
+
+void TFrm_Exchange::N47Click()
+{
+    TDocument document;
+    QString error;
+    if (ShowReceiptNotice && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        ShowReceiptNotice(document);
+}
+
+void TFrm_Exchange::N50Click()
+{
+    TDocument document;
+    QString error;
+    if (ShowCancellationProposal && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        ShowCancellationProposal(document);
+}

@@ -1,0 +1,191 @@
+#include "MainWindowFixture.h"
+
+#include "ClientDataSet.h"
+#include "TFrm_SendFile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+using Kind = TRecordingNotifier::Kind;
+
+namespace {
+
+const QString kNotRunning = u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s;
+
+} // namespace
+
+class MainCommandsTest : public MainWindowTest
+{
+protected:
+    void awpRunning()
+    {
+        QDir().mkpath(dm->Get_CF1Dir());
+        QFile f(dm->Get_CF1Dir() + u"AWP_run"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    void listAll()
+    {
+        window->UpdateDocs(-1, u"where FILETYPE <> 81"_s);
+        ASSERT_TRUE(loaded());
+    }
+    QList<ClientDataSet*> packets()
+    {
+        QList<ClientDataSet*> out;
+        for (const QFileInfo& f : QDir(dm->Get_CF1Dir()).entryInfoList({u"*.CF1"_s}, QDir::Files)) {
+            auto* cds = new ClientDataSet(window.get());
+            cds->LoadFromFile(f.absoluteFilePath());
+            out << cds;
+        }
+        return out;
+    }
+};
+
+TEST_F(MainCommandsTest, PopupOffersSigningForInformalFilesAndResendingAfterAnExchangeError)
+{
+    struct Case
+    {
+        int type;
+        int status;
+    };
+    const Case cases[] = {{80, 2}, {80, 6}, {21, 2}, {21, 6}, {90, 5}, {1, 6}};
+    QList<Row> rows;
+    for (const Case& c : cases) {
+        Row r;
+        r.type = c.type;
+        r.status = c.status;
+        rows << r;
+    }
+    insert(rows);
+    listAll();
+    QAction* sign = window->MenuAction(u"pMenu_SigDoc"_s);
+    QAction* again = window->MenuAction(u"pMenu_SendDocAgain"_s);
+    ASSERT_TRUE(sign && again);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        ASSERT_TRUE(select(rows[i].guid));
+        window->pmDocsPopup();
+        EXPECT_EQ(sign->isEnabled(), cases[i].type == 80) << cases[i].type << "/" << cases[i].status;
+        EXPECT_EQ(again->isVisible(), cases[i].status == 6) << cases[i].type << "/" << cases[i].status;
+        EXPECT_TRUE(window->MenuAction(u"N8"_s)->isEnabled());
+        // No notice window plugged in: its entries are greyed out.
+        EXPECT_FALSE(window->MenuAction(u"N47"_s)->isEnabled());
+    }
+    // The popup's order.
+    QStringList names;
+    for (QAction* a : window->GridMenu()->actions()) {
+        if (!a->isSeparator())
+            names << (a->objectName().isEmpty() ? a->text() : a->objectName());
+    }
+    EXPECT_EQ(names,
+        (QStringList {u"pMenu_SigDoc"_s, u"N8"_s, u"pMenu_SendDocAgain"_s, u"Мои папки: Сохранить документ ..."_s,
+            u"Мои папки: Сохранить документы ..."_s, u"Удалить документ"_s, u"N47"_s, u"N49"_s}));
+}
+
+TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
+{
+    Row r;
+    r.status = 6;
+    insert({r});
+    listAll();
+    ASSERT_TRUE(select(r.guid));
+    int windows = 0;
+    window->ShowSendInvite = [&windows] { ++windows; };
+    window->ShowSynchronization = [&windows] { ++windows; };
+    const std::pair<const char*, void (TFrm_Exchange::*)()> commands[] = {
+        {"N22", &TFrm_Exchange::N22Click},
+        {"N29", &TFrm_Exchange::N29Click},
+        {"N25", &TFrm_Exchange::N25Click},
+        {"N17", &TFrm_Exchange::N17Click},
+        {"pMenu_SendDocAgain", &TFrm_Exchange::pMenu_SendDocAgainClick},
+    };
+    for (const auto& [name, command] : commands) {
+        const qsizetype before = noteTexts(Kind::Notification).size();
+        (window.get()->*command)();
+        EXPECT_EQ(noteTexts(Kind::Notification).size(), before + 1) << name;
+        EXPECT_EQ(noteTexts(Kind::Notification).last(), kNotRunning) << name;
+    }
+    EXPECT_EQ(windows, 0);
+    EXPECT_TRUE(dialogs.Shown.isEmpty());
+    EXPECT_FALSE(TFrm_SendFile::Instance(*dm).isVisible());
+    EXPECT_TRUE(packets().isEmpty());
+}
+
+TEST_F(MainCommandsTest, SigningSendsTheSignatureFromTheRecipientToTheAuthor)
+{
+    window->Now = [] { return QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9), Qt::UTC); };
+    const TDocument scan = store(u"скан"_s, 80);
+    listAll();
+    ASSERT_TRUE(select(scan.FILEGUID));
+    dialogs.Accept();
+    window->pMenu_SigDocClick();
+    const QList<ClientDataSet*> list = packets();
+    ASSERT_EQ(list.size(), 1);
+    ClientDataSet& p = *list[0];
+    EXPECT_EQ(p.FieldByName(u"primedoctype"_s).AsInteger(), 90);
+    EXPECT_EQ(p.FieldByName(u"id_author"_s).AsString(), u"2VQ100"_s);
+    EXPECT_EQ(p.FieldByName(u"id_recipient"_s).AsString(), u"2VQ200"_s);
+    EXPECT_EQ(p.FieldByName(u"file_name"_s).AsString(), scan.FILENAME + u" [2024.03.20 140509].p7s"_s);
+    EXPECT_EQ(p.FieldByName(u"parent_type"_s).AsInteger(), 80);
+    EXPECT_EQ(p.FieldByName(u"parent_guid"_s).AsString(), scan.FILEGUID);
+    EXPECT_EQ(p.FieldByName(u"request_sig"_s).AsInteger(), 0);
+    EXPECT_NE(p.FieldByName(u"file_guid"_s).AsString(), scan.FILEGUID);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Information),
+        QStringList {u"Документ будет подписан и направлен получателю: 2VQ200"_s});
+    // Answered "No": nothing goes.
+    window->pMenu_SigDocClick();
+    EXPECT_EQ(packets().size(), 1);
+}
+
+TEST_F(MainCommandsTest, ResendingHandsTheDocumentOverUnderItsOwnGuid)
+{
+    awpRunning();
+    const TDocument sent = store(u"<Файл/>"_s, 21);
+    QString error;
+    ASSERT_TRUE(
+        dm->Store.ExecuteQuery(u"UPDATE DOCS SET ID_STATUS = 6 WHERE FILEGUID = '"_s + sent.FILEGUID + u"'"_s, error));
+    listAll();
+    ASSERT_TRUE(select(sent.FILEGUID));
+    dialogs.Accept();
+    window->pMenu_SendDocAgainClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {u"Повторить отправку документа?"_s});
+    const QList<ClientDataSet*> list = packets();
+    ASSERT_EQ(list.size(), 1);
+    ClientDataSet& p = *list[0];
+    EXPECT_EQ(p.FieldByName(u"file_guid"_s).AsString(), sent.FILEGUID);
+    EXPECT_EQ(p.FieldByName(u"file_name"_s).AsString(), sent.FILENAME);
+    EXPECT_EQ(p.FieldByName(u"primedoctype"_s).AsInteger(), 21);
+    EXPECT_EQ(p.FieldByName(u"request_sig"_s).AsInteger(), 1);
+    EXPECT_EQ(p.FieldByName(u"id_author"_s).AsString(), sent.ID_AUTHOR);
+    EXPECT_EQ(p.FieldByName(u"id_recipient"_s).AsString(), sent.ID_RECIPIENT);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Information),
+        QStringList {u"Документ будет отправлен повторно.\r\nПроверьте его статус через 1 минуту"_s});
+}
+
+TEST_F(MainCommandsTest, MenuBarHoldsTheCommandsInTheirOrder)
+{
+    QStringList top;
+    for (QAction* a : window->menuBar()->actions()) {
+        if (a->isVisible())
+            top << a->text();
+    }
+    EXPECT_EQ(
+        top, (QStringList {u"  Документы    "_s, u"  Отчеты  "_s, u" Поиск "_s, u"Помощь"_s, u"Сайт Quillvane.ЭДО"_s}));
+    QStringList docs;
+    for (QAction* a : window->MenuDocuments()->actions()) {
+        if (a->isVisible() && !a->isSeparator())
+            docs << (a->objectName().isEmpty() ? a->text() : a->objectName());
+    }
+    EXPECT_EQ(docs,
+        (QStringList {u"Создать и отправить"_s, u"N29"_s, u"MenuDocSearch"_s, u"Menu_DocsCheck"_s, u"N11"_s, u"N4"_s,
+            u"zip1"_s, u"N23"_s, u"N25"_s}));
+    QStringList create;
+    for (QAction* a : window->MenuCreate()->actions()) {
+        if (a->isVisible())
+            create << a->objectName();
+    }
+    EXPECT_EQ(create, (QStringList {u"E2"_s, u"N17"_s, u"N22"_s}));
+    // "Получить из Quillvane.АРМ": a check whose end is announced.
+    window->MenuAction(u"Menu_DocsCheck"_s)->trigger();
+    EXPECT_TRUE(dm->CheckStartedByUser);
+}

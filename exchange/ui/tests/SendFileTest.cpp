@@ -1,0 +1,160 @@
+#include "MainWindowFixture.h"
+
+#include "ClientDataSet.h"
+#include "TFrm_SendFile.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Packet
+{
+    QString fileName;
+    QString guid;
+    QString parentGuid;
+    int parentType = 0;
+    int type = 0;
+};
+
+} // namespace
+
+class SendFileTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        send = &TFrm_SendFile::Instance(*dm);
+        send->SetSender(u"2VQ100"_s, u"2VQ100 (Иванов из ООО Ромашка)"_s);
+        send->SetRecipient(u"2VQ200"_s, u"2VQ200 (Петров из ООО Лютик)"_s);
+    }
+
+    // The packets handed over so far, in the order written.
+    QList<Packet> packets() const
+    {
+        QList<Packet> out;
+        QDir dir(dm->Get_CF1Dir());
+        for (const QFileInfo& f : dir.entryInfoList({u"*.CF1"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            ClientDataSet cds;
+            cds.LoadFromFile(f.absoluteFilePath());
+            out << Packet {cds.FieldByName(u"file_name"_s).AsString(), cds.FieldByName(u"file_guid"_s).AsString(),
+                cds.FieldByName(u"parent_guid"_s).AsString(), cds.FieldByName(u"parent_type"_s).AsInteger(),
+                cds.FieldByName(u"primedoctype"_s).AsInteger()};
+        }
+        return out;
+    }
+    static QStringList namesOf(const QList<Packet>& list)
+    {
+        QStringList names;
+        for (const Packet& p : list)
+            names << p.fileName;
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool pressSend()
+    {
+        QSignalSpy done(send, &TFrm_SendFile::sendFinished);
+        send->btnSendClick();
+        return WaitFor([&] { return done.count() == 1; }, 20000);
+    }
+
+    TFrm_SendFile* send = nullptr;
+};
+
+TEST_F(SendFileTest, ChecksComeInOrder)
+{
+    TFrm_SendFile& w = *send;
+    w.SetSender({}, {});
+    w.SetRecipient({}, {});
+    const QString texts[]
+        = {u"Вы не выбрали отправителя."_s, u"Вы не выбрали получателя."_s, u"Вы не выбрали основной документ."_s};
+    w.btnSendClick();
+    w.SetSender(u"2VQ100"_s, u"x"_s);
+    w.btnSendClick();
+    w.SetRecipient(u"2VQ200"_s, u"y"_s);
+    w.btnSendClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning), QStringList(std::begin(texts), std::end(texts)));
+    EXPECT_TRUE(packets().isEmpty());
+}
+
+TEST_F(SendFileTest, ExtrasFollowTheMainFileAsItsChildren)
+{
+    const QString sample = QStringLiteral(QV_SOURCE_DIR)
+        + u"/documents/tests/data/ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+    const QString main = write(u"src/"_s + QFileInfo(sample).fileName(), read(sample));
+    send->MainFile->setText(main);
+    for (const QString& name : {u"a.pdf"_s, u"b.doc"_s, u"c.jpg"_s})
+        send->Files->addItem(write(u"src/"_s + name, "data"));
+    send->show();
+    ASSERT_TRUE(pressSend());
+    const QList<Packet> list = packets();
+    ASSERT_EQ(list.size(), 4);
+    const Packet* first = nullptr;
+    for (const Packet& p : list) {
+        if (p.fileName == QFileInfo(main).fileName())
+            first = &p;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->type, 80) << "an FNS file goes with its own type";
+    for (const Packet& p : list) {
+        if (&p == first)
+            continue;
+        EXPECT_EQ(p.parentGuid, first->guid) << p.fileName.toStdString();
+        EXPECT_EQ(p.parentType, first->type);
+        EXPECT_EQ(p.type, 80);
+    }
+    // Everything went: the window is emptied and closed.
+    EXPECT_FALSE(send->isVisible());
+    EXPECT_TRUE(send->MainFile->text().isEmpty());
+    EXPECT_TRUE(send->Doc_Sender->toolTip().isEmpty());
+}
+
+TEST_F(SendFileTest, AFailedExtraIsRetriedAloneUnderTheFirstGuid)
+{
+    send->MainFile->setText(write(u"src/contract.pdf"_s, "main"));
+    const QString missing = home.path(u"src/second.pdf"_s);
+    send->Files->addItem(write(u"src/first.pdf"_s, "1"));
+    send->Files->addItem(missing);
+    send->Files->addItem(write(u"src/third.pdf"_s, "3"));
+    send->show();
+    dialogs.Cancel(); // "Прервать отправку документов?": go on with the third
+    ASSERT_TRUE(pressSend());
+    QList<Packet> list = packets();
+    EXPECT_EQ(namesOf(list), (QStringList {u"contract.pdf"_s, u"first.pdf"_s, u"third.pdf"_s}));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {u"Прервать отправку документов?"_s});
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].startsWith(u"При отправке файла: \r\n"_s + missing));
+    // A good last file does not hide the failure: the window keeps its inputs.
+    EXPECT_TRUE(send->isVisible());
+    EXPECT_EQ(send->Files->count(), 3);
+    QString mainGuid;
+    for (const Packet& p : list) {
+        if (p.fileName == u"contract.pdf"_s)
+            mainGuid = p.guid;
+    }
+
+    write(u"src/second.pdf"_s, "2");
+    ASSERT_TRUE(pressSend());
+    list = packets();
+    EXPECT_EQ(namesOf(list), (QStringList {u"contract.pdf"_s, u"first.pdf"_s, u"second.pdf"_s, u"third.pdf"_s}));
+    for (const Packet& p : list) {
+        if (p.fileName == u"second.pdf"_s) {
+            EXPECT_EQ(p.parentGuid, mainGuid);
+        }
+    }
+    EXPECT_FALSE(send->isVisible());
+}
+
+TEST_F(SendFileTest, AFailedMainFileSendsNothingElse)
+{
+    send->MainFile->setText(home.path(u"src/none.pdf"_s));
+    send->Files->addItem(write(u"src/first.pdf"_s, "1"));
+    ASSERT_TRUE(pressSend());
+    EXPECT_TRUE(packets().isEmpty());
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u"произошла ошибка: \r\n"_s));
+}
