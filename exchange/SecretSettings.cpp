@@ -1,5 +1,7 @@
 #include "SecretSettings.h"
 
+#include "InstallSettings.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -9,6 +11,8 @@ const QList<SecretSetting>& SecretSettings()
 {
     static const QList<SecretSetting> list {
         {u"Database"_s, u"AdminPassword"_s},
+        {InstallSettings::kSection, InstallSettings::kConsoleCodeKey},
+        {InstallSettings::kSection, InstallSettings::kReportServiceTokenKey},
     };
     return list;
 }

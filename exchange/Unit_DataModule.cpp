@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
+#include "InstallSettings.h"
 #include "TDocInfo.h"
 #include "TLinkedDocs.h"
 #include "TLocalRecipients.h"
@@ -46,6 +47,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     connect(&TM_OnStart, &QTimer::timeout, this, &TDM::TM_OnStartTimer);
     TM_DocsCheckNew.setInterval(1000);
     InitCheckTask();
+    InitZipTask();
     tskRelayPanelGetData.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRelayPanelGetDataExecute(param); });
     tskRelayPanelGetData.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
@@ -122,6 +124,7 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
     SkinActive = INI_Read(u"Themes"_s, u"Active"_s, u"1"_s, ini) == u"1"_s;
     const QString password = AdminPassword();
     LogWriter().AddSecret(password);
+    InstallSettings::RegisterSecrets(QDate::currentDate(), ini);
     Database.SetAdminPassword(password);
     TDocInfoSources card;
     card.organization = [this](const QString& id) {

@@ -22,6 +22,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
@@ -253,6 +254,12 @@ public:
     void RunSynchronization();
     [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
 
+    // ---- zip export of the list without print forms ------------------------------------------------
+    // Starts the zip task on a copy of the rows; false when it could not be queued.
+    bool StartExportToZip(const QList<TDocument>& rows, const QString& archive);
+    // The warning of a failed packing; the message window until the main window sets a box.
+    std::function<void(const QString&)> ZipExportWarn;
+
 signals:
     // The start timer fired, before the database opens.
     void startTimerFired();
@@ -276,6 +283,8 @@ signals:
     void ownParticipantsChanged();
     // The list task finished: the main window hides its wait panel (qEDO_Docs holds the new rows).
     void documentListLoaded();
+    // The zip task has ended and told the user: whether the archive was written, and the packing error.
+    void zipExportFinished(bool packed, const QString& error);
 
 private:
     std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
@@ -307,6 +316,10 @@ private:
     void tskRestoreDocsStatusFinish(const QVariant& param);
     bool m_repairPending = false;
     bool m_repairRunning = false;
+
+    void InitZipTask();
+    void tskRelayPanelExportToZipExecute(TTask* task, QVariant& param);
+    void tskRelayPanelExportToZipFinish(const QVariant& param);
     // A reload was asked for while a load ran: it follows that load.
     bool m_reloadAfterList = false;
 };

@@ -4,6 +4,7 @@
 #include "FileModes.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_Settings.h"
 #include "TWidgetNotifier.h"
 #include "TerminationSignals.h"
 #include "Unit_DataModule.h"
@@ -64,6 +65,8 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     StartLog();
     TerminationSignals signalsHandler;
     auto dm = std::make_unique<TDM>();
+    // The skin the settings name, before the first window is drawn.
+    ApplySkin(dm->SkinName, dm->SkinActive);
     auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));
     dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     QPointer<TFrm_Exchange> windowGuard(window.get());

@@ -92,6 +92,15 @@ public:
     // Shows the one TORG-12 and act creation window (it lives with the documents).
     std::function<void()> ShowPrimeDocsCreate;
 
+    // ---- service windows (one instance each, created at first use; the menus open them) --------------
+    void ShowSettings();
+    void ShowSynchronization();
+    void ShowSynchronizationQuick();
+    // Checks first that the workstation program runs.
+    void ShowSendInvite();
+    // "Сохранить документы без PDF": the list packed in the background without print forms.
+    void SaveDocumentsWithoutPdfClick();
+
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A
     // condition beginning with "where", with the values of its named parameters, replaces the filter.

@@ -204,9 +204,11 @@ class AtomicWriter
 {
 public:
     // `keepMode`: a replaced file keeps who may read and write it; otherwise the new file is made afresh.
-    explicit AtomicWriter(const QString& target, bool keepMode = true)
+    // `newMode`: the mode of a file that did not exist before (the umask applies).
+    explicit AtomicWriter(const QString& target, bool keepMode = true, mode_t newMode = 0666)
         : m_target(target)
         , m_keepMode(keepMode)
+        , m_newMode(newMode)
     {
     }
     ~AtomicWriter() { cancel(); }
@@ -221,7 +223,8 @@ public:
         {
         };
         const bool replacing = ::stat(nativePath(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-        m_fd = ::open(nativePath(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = ::open(
+            nativePath(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0666 : m_newMode);
         if (m_fd < 0) {
             reason = systemText(errno);
             return false;
@@ -280,6 +283,7 @@ private:
     QString m_temp;
     int m_fd = -1;
     bool m_keepMode = true;
+    mode_t m_newMode = 0666;
 };
 
 } // namespace
@@ -912,6 +916,11 @@ bool Save_Text(const QString& text, const QString& file, QString& error)
 
 bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error)
 {
+    return Save_Bytes(bytes, file, error, 0666);
+}
+
+bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error, unsigned newFileMode)
+{
     error.clear();
     const QFileInfo info(file);
     if (info.isDir()) {
@@ -925,7 +934,7 @@ bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error)
             + QString::number(code) + u" - "_s + systemText(code);
         return false;
     }
-    AtomicWriter out(file);
+    AtomicWriter out(file, true, mode_t(newFileMode));
     QString reason;
     if (!out.open(reason)) {
         error = u"Нет доступа на запись в файл: "_s + file;

@@ -134,6 +134,9 @@ QString Get_Text(const QString& file);
 [[nodiscard]] bool Save_Text(const QString& text, const QString& file, QString& error);
 // The same for bytes as they stand: every file that matters (packets, documents, the ini) is written so.
 [[nodiscard]] bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error);
+// The same; a file that did not exist is created with `newFileMode` (less the umask), an existing one keeps
+// its mode.
+[[nodiscard]] bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error, unsigned newFileMode);
 
 // Size in bytes; 0 when the file does not exist or is not a regular file.
 qint64 FSizeX64(const QString& file);

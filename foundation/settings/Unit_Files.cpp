@@ -175,7 +175,8 @@ bool INI_Write(const QString& section, const QString& key, const QString& value,
         bytes = QByteArray(kUtf8Bom) + text.toUtf8();
     }
     QString error;
-    return Save_Bytes(bytes, path, error);
+    // The ini holds secrets (passwords, access codes): a file made here is for its owner alone.
+    return Save_Bytes(bytes, path, error, 0600);
 }
 
 void INI_Read(const QString& section, const QString& key, const QString& defaultValue, const QString& iniFile,

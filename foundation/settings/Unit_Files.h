@@ -10,7 +10,8 @@
 // file name means the program's own ini file (the executable's path followed by ".ini").
 
 // Writes the value (its Base64 form when `base64`) under section and key, creating the file's folders. The
-// rest of the file is kept as it was, and the file is replaced atomically. False on any failure, also for
+// rest of the file is kept as it was, and the file is replaced atomically. A new file is made readable and
+// writable by its owner only; an existing one keeps its mode. False on any failure, also for
 // an empty section or key and for a plain value that holds a line break (it would break the file apart).
 bool INI_Write(
     const QString& section, const QString& key, const QString& value, const QString& iniFile = {}, bool base64 = false);

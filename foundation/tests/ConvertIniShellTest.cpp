@@ -4,8 +4,11 @@
 #include "Unit_Files.h"
 #include "Unit_Shell.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -194,6 +197,24 @@ TEST(Ini, DefaultsAndRefusals)
     }
     EXPECT_EQ(INI_Read(u"Main"_s, u"Multi"_s, {}, ini, true), u"a\r\nb"_s);
     EXPECT_EQ(INI_Read(u"Main"_s, u"Big"_s, u"none"_s, ini), u"none"_s);
+}
+
+TEST(Ini, NewFileIsPrivateAndAnExistingOneKeepsItsMode)
+{
+    TempHome home;
+    const QString ini = home.path(u"modes.ini"_s);
+    // Even under a permissive mask the file made by the first write is its owner's alone.
+    const mode_t mask = ::umask(0);
+    ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret"_s, ini, true));
+    ::umask(mask);
+    EXPECT_EQ(QFile::permissions(ini), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // A file the user opened up on purpose stays so.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+        | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(ini, open));
+    ASSERT_TRUE(INI_Write(u"Main"_s, u"UseSimpleCPL"_s, u"1"_s, ini));
+    EXPECT_EQ(QFile::permissions(ini), open);
 }
 
 class Shell : public ::testing::Test

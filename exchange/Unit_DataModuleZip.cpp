@@ -1,0 +1,87 @@
+#include "Unit_DataModule.h"
+
+#include "ArchiveEntries.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+#include "Unit_Shell.h"
+#include "ZipExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+// The zip export of the list without print forms: the worker exports and packs on an attachment of its
+// own, the dialogs before and the messages after belong to the main thread.
+
+void TDM::InitZipTask()
+{
+    tskRelayPanelExportToZip.SetOnExecute(
+        [this](TTask* task, quint16, QVariant& param) { tskRelayPanelExportToZipExecute(task, param); });
+    tskRelayPanelExportToZip.SetOnFinish(
+        [this](TTask*, quint16, const QVariant& param) { tskRelayPanelExportToZipFinish(param); });
+}
+
+bool TDM::StartExportToZip(const QList<TDocument>& rows, const QString& archive)
+{
+    if (rows.isEmpty())
+        return false;
+    ZipExport::Job job;
+    job.rows = rows;
+    job.archive = archive;
+    QString error;
+    // Made now, so an export started in the same second gets a folder of its own.
+    job.stagingDir = MakeStagingFolder(TempDir, QDateTime::currentDateTime(), error);
+    if (job.stagingDir.isEmpty()) {
+        XLog(error);
+        return false;
+    }
+    job.database = Database.Params();
+    job.hooks = StoreHooks();
+    job.supportEmail = SupportEmail();
+    job.errorDir = TempDir;
+    return tskRelayPanelExportToZip.START(QVariant::fromValue(job));
+}
+
+void TDM::tskRelayPanelExportToZipExecute(TTask* task, QVariant& param)
+{
+    const ZipExport::Job job = param.value<ZipExport::Job>();
+    ZipExport::Result result;
+    result.archive = job.archive;
+    result.stagingDir = job.stagingDir;
+    TDatabase like;
+    like.SetFileName(job.database.database);
+    like.SetAdminPassword(job.database.password);
+    TDatabase db;
+    QString error;
+    if (!db.ConnectLike(like, error)) {
+        result.error = error;
+    } else {
+        TDocumentStore store(db, job.hooks);
+        result = ZipExport::Run(job, store, [task] { return task->GetTerminated(); });
+    }
+    param = QVariant::fromValue(result);
+}
+
+void TDM::tskRelayPanelExportToZipFinish(const QVariant& param)
+{
+    const ZipExport::Result result = param.value<ZipExport::Result>();
+    if (!result.packed) {
+        XLog(u"Не удалось создать архив из документов: "_s + result.error);
+        const QString text = u"Не удалось создать архив из документов.\r\n"_s + result.error;
+        if (ZipExportWarn)
+            ZipExportWarn(text);
+        else
+            ShowMessageFrm(text);
+        if (QFileInfo::exists(result.stagingDir))
+            OpenFile(result.stagingDir);
+    } else {
+        Show_Inf_Form(u"Документы успешно записаны в архив"_s, result.archive, 0, 5);
+        OpenFile(result.archive);
+    }
+    // The list stays in the per-run folder (removed at exit) rather than going while it may be unread.
+    if (!result.errorFile.isEmpty())
+        OpenFile(result.errorFile);
+    Show_Inf_Form(u"Сохранение документов"_s, u"Завершено"_s, 0, 5);
+    emit zipExportFinished(result.packed, result.error);
+}

@@ -1,0 +1,127 @@
+#include "TSendInvite.h"
+
+#include "ClientDataSet.h"
+#include "TServiceRequests.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+TSendInvite::TSendInvite(TDM& dm, QObject* parent)
+    : QObject(parent)
+    , m_dm(dm)
+{
+    m_wait.Turns = 600;
+    Random = [] { return int(QRandomGenerator::global()->bounded(9999999)); };
+    NewGuid = [] { return Get_Guid(); };
+    connect(&m_wait, &TRequestWait::ready, this, &TSendInvite::answerReady);
+    connect(&m_wait, &TRequestWait::timedOut, this, [this] {
+        if (Warn)
+            Warn(NoAnswerText());
+        emit finished(false, QString());
+    });
+}
+
+QByteArray TSendInvite::InvitePacket(const Fields& f, bool refusal, const QString& fileGuid)
+{
+    ClientDataSet cds;
+    cds.AddFieldDef(u"SenderID"_s, FieldType::String, 46);
+    cds.AddFieldDef(u"SenderOrganization"_s, FieldType::String, 64);
+    cds.AddFieldDef(u"SenderINN"_s, FieldType::String, 12);
+    cds.AddFieldDef(u"SenderKPP"_s, FieldType::String, 9);
+    cds.AddFieldDef(u"SenderComments"_s, FieldType::String, 500);
+    cds.AddFieldDef(u"RecipientID"_s, FieldType::String, 46);
+    cds.AddFieldDef(u"RecipientOrganization"_s, FieldType::String, 64);
+    cds.AddFieldDef(u"RecipientINN"_s, FieldType::String, 12);
+    cds.AddFieldDef(u"RecipientKPP"_s, FieldType::String, 9);
+    cds.AddFieldDef(u"SignFile"_s, FieldType::Boolean);
+    cds.AddFieldDef(u"SendDisconnect"_s, FieldType::Boolean);
+    cds.AddFieldDef(u"SenderFileAddress"_s, FieldType::String, 260);
+    cds.AddFieldDef(u"SenderFileName"_s, FieldType::String, 260);
+    cds.AddFieldDef(u"SenderFileGUID"_s, FieldType::String, 36);
+    cds.AddFieldDef(u"RequestSignature"_s, FieldType::Boolean);
+    cds.AddFieldDef(u"CryptFile"_s, FieldType::Boolean);
+    cds.CreateDataSet();
+    cds.Append();
+    const auto text = [&cds](const QString& name, const QString& value) {
+        if (!value.isEmpty())
+            cds.FieldByName(name).SetAsString(value);
+    };
+    text(u"SenderID"_s, f.SenderID);
+    text(u"SenderOrganization"_s, f.SenderOrganization);
+    text(u"SenderINN"_s, f.SenderINN);
+    text(u"SenderKPP"_s, f.SenderKPP);
+    if (!f.FilePath.isEmpty()) {
+        text(u"SenderFileAddress"_s, f.FilePath);
+        text(u"SenderFileName"_s, QFileInfo(f.FilePath).fileName());
+        text(u"SenderFileGUID"_s, fileGuid);
+        cds.FieldByName(u"SignFile"_s).SetAsBoolean(f.SignFile);
+        cds.FieldByName(u"RequestSignature"_s).SetAsBoolean(f.RequestSignature);
+        cds.FieldByName(u"CryptFile"_s).SetAsBoolean(f.CryptFile);
+    }
+    text(u"SenderComments"_s, f.SenderComments);
+    cds.FieldByName(u"SendDisconnect"_s).SetAsBoolean(refusal);
+    text(u"RecipientID"_s, f.RecipientID);
+    text(u"RecipientOrganization"_s, f.RecipientOrganization);
+    text(u"RecipientINN"_s, f.RecipientINN);
+    text(u"RecipientKPP"_s, f.RecipientKPP);
+    cds.Post();
+    cds.MergeChangeLog();
+    return cds.SaveToBytes(ClientDataSet::Format::XmlUtf8);
+}
+
+bool TSendInvite::SendInviteReq(const Fields& fields, bool refusal, QString& errorText)
+{
+    errorText.clear();
+    if (m_wait.Waiting())
+        return false;
+    m_packetFile = WithTrailingSlash(m_dm.Get_AWP_Dir_Requests()) + Now().toString(u"yyyyMMdd hhmmsszzz"_s) + u'_'
+        + QString::number(Random()) + u".invite"_s;
+    if (!fields.FilePath.isEmpty() && !QFileInfo(fields.FilePath).isFile()) {
+        errorText = u"Указанный файл не найден:\r\n"_s + fields.FilePath;
+        return false;
+    }
+    QByteArray bytes;
+    try {
+        bytes = InvitePacket(fields, refusal, fields.FilePath.isEmpty() ? QString() : NewGuid());
+    } catch (const DataSetError& e) {
+        errorText = e.message();
+        return false;
+    }
+    if (!Save_Bytes(bytes, m_packetFile, errorText))
+        return false;
+    QString requestFile;
+    if (!m_dm.CreateRequest(RequestCode::RoamingInvitation, m_packetFile, requestFile, m_answerFile, errorText))
+        return false;
+    m_wait.Start(requestFile);
+    return true;
+}
+
+void TSendInvite::answerReady()
+{
+    const QString okFile = m_wait.OkFile();
+    bool ok = false;
+    QString message;
+    try {
+        ClientDataSet answer;
+        answer.LoadFromFile(okFile);
+        answer.First();
+        const DataField code = answer.FindField(u"ResultCode"_s);
+        const DataField text = answer.FindField(u"ResultMsg"_s);
+        message = text ? text.AsString() : QString();
+        ok = code && code.AsInteger() == 0;
+    } catch (const DataSetError& e) {
+        TDM::Log(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + u"\r\n"_s + e.message(), 3);
+        if (Warn)
+            Warn(u"Ошибка при чтении файла с ответом в сервисном запросе:\r\n"_s + e.message());
+        message = e.message();
+    }
+    QFile::remove(okFile);
+    QFile::remove(m_answerFile);
+    emit finished(ok, message);
+}

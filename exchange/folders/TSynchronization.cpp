@@ -1,0 +1,432 @@
+#include "TSynchronization.h"
+
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TDocument.h"
+#include "TServiceRequests.h"
+#include "Unit_DataModule.h"
+#include "Unit_Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kListTurns = 600;
+const QString kDayFormat = u"yyyyMMdd"_s;
+const QString kLogDayFormat = u"yyyy.MM.dd"_s;
+
+QString periodText(const QDate& start, const QDate& end)
+{
+    return u"Найдено файлов за указанный период ["_s + start.toString(kLogDayFormat) + u"-"_s
+        + end.toString(kLogDayFormat);
+}
+
+} // namespace
+
+TSynchronization::TSynchronization(TDM& dm, QObject* parent)
+    : QObject(parent)
+    , m_dm(dm)
+{
+    m_wait.Turns = kListTurns;
+    AskIncomingCheck = [this] { m_dm.Docs_CheckNew(1); };
+    CDS_AWPR.AddFieldDef(u"id"_s, FieldType::Integer);
+    CDS_AWPR.AddFieldDef(u"ID_Status"_s, FieldType::Integer);
+    CDS_AWPR.AddFieldDef(u"ID_user"_s, FieldType::String, 15);
+    CDS_AWPR.AddFieldDef(u"Day"_s, FieldType::Date);
+    CDS_AWPR.AddFieldDef(u"FN_Answer"_s, FieldType::String, 255);
+    CDS_AWPR.AddFieldDef(u"FN_Request"_s, FieldType::String, 255);
+    CDS_AWPR.AddFieldDef(u"DT_Start"_s, FieldType::DateTime);
+    CDS_AWPR.AddFieldDef(u"DT_End"_s, FieldType::DateTime);
+    CDS_AWPR.AddFieldDef(u"FS"_s, FieldType::Integer);
+    CDS_AWPR.AddFieldDef(u"Info"_s, FieldType::String, 150);
+    CDS_AWPR.CreateDataSet();
+    TM_Wait.setInterval(1000);
+    connect(&TM_Wait, &QTimer::timeout, this, &TSynchronization::TM_WaitTimer);
+    tmrPingAWP.setInterval(30000);
+    connect(&tmrPingAWP, &QTimer::timeout, this, &TSynchronization::tmrPingAWPTimer);
+    connect(&m_wait, &TRequestWait::progress, this, [this](int turn) { emit progress(turn, kListTurns); });
+    // The confirmation is written last; a moment more lets the answer beside it settle.
+    connect(&m_wait, &TRequestWait::ready, this,
+        [this] { QTimer::singleShot(m_wait.IntervalMs, this, [this] { afterList(true); }); });
+    connect(&m_wait, &TRequestWait::timedOut, this, [this] { afterList(false); });
+}
+
+TSynchronization::~TSynchronization() = default;
+
+void TSynchronization::setStatus(const QString& status)
+{
+    m_status = status;
+    emit statusChanged(status);
+}
+
+void TSynchronization::notice(const QString& caption, const QString& text)
+{
+    m_dm.Show_Inf_Form(caption, text, 0, 10);
+}
+
+void TSynchronization::AddToLoad(int kind, QString& days, const QDate& date)
+{
+    const QString key = date.toString(kDayFormat) + u':' + QString::number(kind) + u'|';
+    if (days.contains(key)) {
+        XLog(u"найдено: "_s + key);
+        return;
+    }
+    days += key;
+    XLog(u"добавлено: "_s + key);
+}
+
+bool TSynchronization::btnCheckDocsRunClick(const Options& options)
+{
+    if (m_listPending)
+        return false;
+    tmrPingAWP.start();
+    m_options = options;
+    m_cancelled = false;
+    // The local deletion is asked for now and done only once the server's list is in (see listAnswered):
+    // a run that stops before that must not have lost the period's documents.
+    m_options.deleteLocal
+        = options.deleteLocal && Confirm && Confirm(u"Выполнить удаление документов из базы перед получением?"_s);
+    if (!m_dm.CheckAWP_Run())
+        return false;
+    TM_Wait.stop();
+    if (options.start > options.end) {
+        notice(QString(), u"Укажите правильный интервал"_s);
+        return false;
+    }
+    if (options.start.daysTo(options.end) > 365) {
+        notice(QString(), u"Укажите интервал меньше 365 дней"_s);
+        return false;
+    }
+    setStatus(u"Запрос информации ..."_s);
+    const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
+    const QString value = options.participant + u':' + options.start.toString(kDayFormat) + u':'
+        + options.end.toString(kDayFormat) + u':' + flag(options.invoices) + u':' + flag(options.notices) + u':'
+        + flag(options.primary);
+    QString error;
+    if (!m_dm.CreateRequest(RequestCode::PeriodDocuments, value, m_requestFile, m_answerFile, error)) {
+        setStatus(QString());
+        notice(u"Сервисный запрос: "_s, error);
+        return false;
+    }
+    emit progress(0, kListTurns);
+    m_listPending = true;
+    m_wait.Start(m_requestFile);
+    emit runningChanged(true);
+    return true;
+}
+
+void TSynchronization::btnClearClick()
+{
+    if (m_listPending) {
+        m_cancelled = true;
+        m_wait.Stop();
+        afterList(false);
+    }
+    CDS_AWPR.EmptyDataSet();
+    emit requestsChanged();
+}
+
+void TSynchronization::afterList(bool answered)
+{
+    Q_UNUSED(answered);
+    // "Очистить" may have dealt with the list already while the answer's last moment was awaited.
+    if (!m_listPending)
+        return;
+    m_listPending = false;
+    m_wait.Stop();
+    emit runningChanged(false);
+    if (QFileInfo::exists(m_requestFile)) {
+        QFile::remove(m_requestFile);
+        notice(QString(), u"Запрос списка документов не был обработан"_s);
+        setStatus(QString());
+        return;
+    }
+    const QString okFile = m_requestFile + u".ok"_s;
+    const qint64 okSize = QFileInfo(okFile).size();
+    int code = 0;
+    QString text;
+    if (okSize <= 100) {
+        text = u"Размер файла ["_s + QFileInfo(m_requestFile).fileName() + u".ok] не является корректным для чтения: "_s
+            + QString::number(okSize);
+        code = -1000;
+    } else {
+        try {
+            ClientDataSet ok;
+            ok.LoadFromFile(okFile);
+            ok.First();
+            const DataField c = ok.FindField(u"ResultCode"_s);
+            const DataField m = ok.FindField(u"ResultMsg"_s);
+            code = c ? c.AsInteger() : -1000;
+            text = m ? m.AsString() : QString();
+        } catch (const DataSetError& e) {
+            code = -1000;
+            text = e.message();
+        }
+        QFile::remove(okFile);
+        if (text.isEmpty())
+            text = u"Код выполнения: "_s + QString::number(code);
+    }
+    if (code != 0) {
+        notice(u"Отказано в обработке запроса"_s, text);
+        setStatus(QString());
+        return;
+    }
+    if (!QFileInfo::exists(m_answerFile)) {
+        notice(QString(), u"Не поступил ответ от Quillvane.АРМ"_s);
+        setStatus(QString());
+        return;
+    }
+    listAnswered();
+}
+
+void TSynchronization::listAnswered()
+{
+    const Options& o = m_options;
+    setStatus(u"Чтение информации от Оператора ЭДО ..."_s);
+    ClientDataSet server;
+    try {
+        server.LoadFromFile(m_answerFile);
+    } catch (const DataSetError& e) {
+        QFile::remove(m_answerFile);
+        notice(u"Ошибка в данных"_s, e.message());
+        setStatus(QString());
+        return;
+    }
+    QFile::remove(m_answerFile);
+    XLog(periodText(o.start, o.end) + u"] на сервере:"_s + QString::number(server.RecordCount()));
+    notice(u"На сервере найдены файлы"_s, u"Количество: "_s + QString::number(server.RecordCount()));
+
+    // The server's rows as they are compared: GUIDs upper-cased, anything that is not a GUID (or has no
+    // kind or day) left out.
+    struct ServerRow
+    {
+        QString guid;
+        QDate day;
+        int kind;
+    };
+    QList<ServerRow> rows;
+    QSet<QString> listed;
+    const DataField g = server.FindField(u"g"_s);
+    const DataField d = server.FindField(u"d"_s);
+    const DataField t = server.FindField(u"t"_s);
+    const auto checked = [&o](int kind) {
+        return (kind == KindInvoices && o.invoices) || (kind == KindNotices && o.notices)
+            || (kind == KindPrimary && o.primary);
+    };
+    for (server.First(); g && d && t && !server.Eof(); server.Next()) {
+        ServerRow row;
+        try {
+            row = {g.AsString().trimmed().toUpper(), d.AsDateTime().date(), t.AsInteger()};
+        } catch (const DataSetError& e) {
+            XLog(u"Строка списка документов пропущена: "_s + e.message());
+            continue;
+        }
+        if (!IsValidGuid(row.guid) || !row.day.isValid()) {
+            XLog(u"Строка списка документов пропущена: ["_s + g.AsString() + u']');
+            continue;
+        }
+        rows << row;
+        if (checked(row.kind))
+            listed.insert(row.guid);
+    }
+    if (o.deleteLocal)
+        DeleteDocs(listed);
+
+    setStatus(u"Запрос информации из локальной базы ..."_s);
+    QList<LocalDoc> local;
+    QString error;
+    if (!LocalDocuments(local, error)) {
+        notice(u"Ошибка в данных"_s, error);
+        setStatus(QString());
+        return;
+    }
+    XLog(periodText(o.start, o.end) + u"] в базе: "_s + QString::number(local.size()));
+    QSet<QString> localGuids;
+    for (const LocalDoc& doc : local)
+        localGuids.insert(doc.guid);
+
+    setStatus(u"Сверка данных ..."_s);
+    m_days.clear();
+    for (int i = 0; i < rows.size(); ++i) {
+        const ServerRow& row = rows[i];
+        if (!localGuids.contains(row.guid)) {
+            XLog(u"Не найден GUID: "_s + row.guid + u", дата: "_s + row.day.toString(u"dd.MM.yyyy"_s));
+            AddToLoad(row.kind, m_days, row.day);
+        }
+        if ((i + 1) % 300 == 0) {
+            setStatus(u"Сверка данных ... "_s + QString::number(i + 1));
+            emit progress(i + 1, int(rows.size()));
+        }
+    }
+    notice(QString(), u"Синхронизация запускается..."_s);
+    XLog(u"Список дат для синхронизации:\r\n"_s + m_days + u"\r\n"_s);
+    notice(u"Синхронизация"_s, u"Запуск..."_s);
+    setStatus(u"Запрос информации с сервера ..."_s);
+    requestDays();
+}
+
+void TSynchronization::requestDays()
+{
+    const Options& o = m_options;
+    struct Ask
+    {
+        bool chosen;
+        int kind;
+        int code;
+        QString info;
+    };
+    const Ask asks[] = {
+        {o.primary, KindPrimary, RequestCode::DayPrimaryDocuments, u"Первичные и произвольные документы"_s},
+        {o.invoices, KindInvoices, RequestCode::DayInvoices, u"Счета-фактуры"_s},
+        {o.notices, KindNotices, RequestCode::DayNotices, u"Извещения и подтверждения"_s},
+    };
+    int written = 0;
+    bool stopped = false;
+    for (QDate day = o.start; day <= o.end && !stopped; day = day.addDays(1)) {
+        for (const Ask& ask : asks) {
+            const QString key = day.toString(kDayFormat) + u':' + QString::number(ask.kind) + u'|';
+            if (!ask.chosen || !m_days.contains(key))
+                continue;
+            QString request, answer, error;
+            if (!m_dm.CreateRequest(
+                    ask.code, day.toString(kDayFormat) + u':' + o.participant, request, answer, error)) {
+                XLog(u"Сервисный запрос: "_s + error);
+                stopped = true;
+                break;
+            }
+            CDS_AWPR.Append();
+            CDS_AWPR.FieldByName(u"id"_s).SetAsInteger(m_nextId++);
+            CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(0);
+            CDS_AWPR.FieldByName(u"ID_user"_s).SetAsString(o.participant);
+            CDS_AWPR.FieldByName(u"Day"_s).SetAsDateTime(QDateTime(day, QTime(0, 0)));
+            CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(answer);
+            CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(request);
+            CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(QDateTime::currentDateTime());
+            CDS_AWPR.FieldByName(u"Info"_s).SetAsString(ask.info);
+            CDS_AWPR.Post();
+            ++written;
+        }
+    }
+    emit requestsChanged();
+    notice(u"Синхронизация"_s, written == 0 ? u"Нет информации для синхронизации"_s : u"Выполняется..."_s);
+    TM_Wait.start();
+    if (AskIncomingCheck)
+        AskIncomingCheck();
+}
+
+void TSynchronization::TM_WaitTimer()
+{
+    TM_Wait.stop();
+    const int current = CDS_AWPR.RecNo();
+    int lastChanged = 0;
+    int finished = 0;
+    for (int row = 1; row <= CDS_AWPR.RecordCount(); ++row) {
+        CDS_AWPR.SetRecNo(row);
+        const QString request = CDS_AWPR.FieldByName(u"FN_Request"_s).AsString();
+        const int before = CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger();
+        int status = before;
+        if (QFileInfo::exists(request + u".ok"_s))
+            status = 2;
+        else if (QFileInfo::exists(request + u".work"_s))
+            status = 1;
+        if (status == 1 || status == 2) {
+            CDS_AWPR.Edit();
+            CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(status);
+            CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(QDateTime::currentDateTime());
+            CDS_AWPR.Post();
+        }
+        if (status != before)
+            lastChanged = row;
+        if (status == 2 && QFileInfo::exists(request + u".ok"_s)) {
+            QFile::remove(request + u".ok"_s);
+            QFile::remove(CDS_AWPR.FieldByName(u"FN_Answer"_s).AsString());
+            ++finished;
+        }
+    }
+    if (CDS_AWPR.RecordCount() > 0)
+        CDS_AWPR.SetRecNo(lastChanged > 0 ? lastChanged : qMax(current, 1));
+    const int waiting = int(QDir(m_dm.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
+    setStatus(u"Найдено файлов для обработки: "_s + QString::number(waiting));
+    emit requestsChanged();
+    if (CDS_AWPR.RecordCount() != finished)
+        TM_Wait.start();
+}
+
+void TSynchronization::tmrPingAWPTimer()
+{
+    if (!m_pingRequest.isEmpty()) {
+        QFile::remove(m_pingRequest);
+        QFile::remove(m_pingAnswer);
+    }
+    QString error;
+    if (!m_dm.CreateRequestPing(m_pingRequest, m_pingAnswer, error)) {
+        XLog(u"Сервисный запрос: "_s + error);
+        m_pingRequest.clear();
+        m_pingAnswer.clear();
+    }
+}
+
+void TSynchronization::FormClose()
+{
+    TM_Wait.stop();
+    tmrPingAWP.stop();
+    if (!m_pingRequest.isEmpty()) {
+        QFile::remove(m_pingRequest);
+        QFile::remove(m_pingAnswer);
+        QFile::remove(m_pingRequest + u".ok"_s);
+    }
+    m_pingRequest.clear();
+    m_pingAnswer.clear();
+}
+
+bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) const
+{
+    docs.clear();
+    FbConnection& db = m_dm.Database.dbRead();
+    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
+    FbStatement st(db);
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"select a.FILEGUID, a.FILETYPE from DOCS a where a.DT_SEND >= :DT1 and a.DT_SEND < :DT2 "
+            u"and (a.ID_AUTHOR = :ID or a.ID_RECIPIENT = :ID)"_s,
+            error))
+        return false;
+    st.bind(u"DT1"_s, QDateTime(m_options.start, QTime(0, 0)));
+    st.bind(u"DT2"_s, QDateTime(m_options.end.addDays(1), QTime(0, 0)));
+    st.bind(u"ID"_s, (u"2VQ"_s + m_options.participant).toUpper());
+    if (!st.open(tr, error))
+        return false;
+    while (st.next(error))
+        docs.append({st.value(0).toString().toUpper(), st.value(1).toInt()});
+    return error.isEmpty();
+}
+
+void TSynchronization::DeleteDocs(const QSet<QString>& listed)
+{
+    QList<LocalDoc> local;
+    QString error;
+    if (!LocalDocuments(local, error)) {
+        notice(u"Ошибка в данных"_s, error);
+        return;
+    }
+    setStatus(u"Удаление документов ..."_s);
+    int position = 0;
+    for (const LocalDoc& doc : local) {
+        emit progress(++position, int(local.size()));
+        // Only what the server will deliver again goes: a document of an unchecked kind, or one the server
+        // does not know, would never come back.
+        if (!listed.contains(doc.guid))
+            continue;
+        TDocument d;
+        DocumentClear(d);
+        d.FILEGUID = doc.guid;
+        d.FILETYPE = doc.type;
+        if (!m_dm.Store.DB_DeleteFile(d, error))
+            XLog(u"Ошибка при удалении документа "_s + doc.guid + u": "_s + error);
+    }
+    setStatus(QString());
+}

@@ -1,0 +1,62 @@
+#include "DbReport.h"
+
+#include "AppPaths.h"
+#include "ClientDataSet.h"
+#include "TTemplates.h"
+#include "Unit_CDS_Extensions.h"
+#include "Unit_DataModule.h"
+#include "Unit_FS.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Clears the maintenance mark on every way out.
+struct MaintenanceMark
+{
+    explicit MaintenanceMark(TDM& dm)
+        : m_dm(dm)
+    {
+        m_dm.MaintenanceActive = true;
+    }
+    ~MaintenanceMark() { m_dm.MaintenanceActive = false; }
+    TDM& m_dm;
+};
+
+} // namespace
+
+bool GetReportDB(TDM& dm, QString& reportFile, QString& errorText, const std::function<QDateTime()>& now)
+{
+    errorText.clear();
+    const MaintenanceMark mark(dm);
+    const QDateTime started = now();
+    TReportSettings settings;
+    settings.Title = u"Отчет по базе ЭДО"_s;
+    settings.TableAttributes = u"style=\"border-collapse: collapse\" align=\"center\" border=\"1\" cellSpacing=\"0\" "
+                               u"borderColor=\"#000000\" cellPadding=\"2\" width=\"450\""_s;
+    settings.Header = u"Quillvane.ЭДО<br>Версия программы: "_s + FileVersion() + u"<br>"_s + u"Размер базы данных: "_s
+        + QString::number(FSize_Mb(TDM::Get_DB_FileName())) + u" Мб<br><br>"_s
+        + u"<div align=center>Детализация</div>"_s;
+    ClientDataSet table;
+    table.AddFieldDef(u"Info"_s, FieldType::String, 100);
+    table.AddFieldDef(u"Count"_s, FieldType::Integer);
+    table.CreateDataSet();
+
+    const QString statement = Get_Text(AppPaths::FindNoCase(TTemplates::GetTemplatesDir(), u"DBR.cpl"_s)).trimmed();
+    if (statement.isEmpty()) {
+        errorText = u"Отсутствует файл с шаблоном для генерации отчета"_s;
+        dm.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
+        return false;
+    }
+    if (!dm.Store.QueryToCDS(statement, table, errorText)) {
+        dm.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
+        return false;
+    }
+    if (reportFile.isEmpty())
+        reportFile = AppPaths::ProgramDir() + u"DB.Report.html"_s;
+    const QString format = u"dd.MM.yyyy hh:mm:ss"_s;
+    settings.Footer = started.toString(format) + u" - запуск создания отчета"_s + u"<br>"_s + now().toString(format)
+        + u" - создан отчет"_s;
+    return CDS_ExportToHTML(
+        &table, reportFile, settings, errorText, {u"Info"_s, u"Count"_s}, {u"Информация"_s, u"Данных"_s});
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class TDM;
+
+// The report on the database's content: the statement of the template "DBR.cpl" (columns INFO and COUNT)
+// run on the read connection and written as an HTML page. An empty `reportFile` means "DB.Report.html" in
+// the program folder (and is set to it). The incoming check keeps away while the statement runs. Failures
+// are also shown as a notification "Ошибка".
+[[nodiscard]] bool GetReportDB(
+    TDM& dm, QString& reportFile, QString& errorText,
+    const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });

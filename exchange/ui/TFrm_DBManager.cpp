@@ -1,0 +1,145 @@
+#include "TFrm_DBManager.h"
+
+#include "DbReport.h"
+#include "TFrm_ShowInfo.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_FS.h"
+#include "Unit_Shell.h"
+#include "Unit_WorkThread.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kFilter = u"База Quillvane.ЭДО|*.hvdb2"_s;
+}
+
+TFrm_DBManager::TFrm_DBManager(TDM& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+{
+    StartJob = [](TThreadWork* job) { job->Start(); };
+    setWindowTitle(u"Работа с базой данных"_s);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(315, 315);
+    auto* layout = new QVBoxLayout(this);
+    PB_Wait = new QProgressBar(this);
+    PB_Wait->setRange(0, 0); // marquee
+    PB_Wait->setTextVisible(false);
+    PB_Wait->hide();
+    DBPanel = new QWidget(this);
+    auto* panel = new QVBoxLayout(DBPanel);
+    btnBackup = new QPushButton(u"Создать архивную копию базы"_s, DBPanel);
+    btnRestore = new QPushButton(u"Восстановить из архивной копии"_s, DBPanel);
+    btnReport = new QPushButton(u"Просмотреть отчет по текущей базе"_s, DBPanel);
+    btnValidate = new QPushButton(u"Проверить корректность данных"_s, DBPanel);
+    cmbx_validatemode = new QComboBox(DBPanel);
+    cmbx_validatemode->addItems({u"Анализ данных"_s, u"Только проверка"_s, u"Исправить ошибки"_s, u"Удалить мусор"_s});
+    cmbx_validatemode->setCurrentIndex(-1);
+    cmbx_validatemode->setPlaceholderText(u"Анализ"_s);
+    for (QWidget* w :
+        {static_cast<QWidget*>(btnBackup), static_cast<QWidget*>(btnRestore), static_cast<QWidget*>(btnReport),
+            static_cast<QWidget*>(btnValidate), static_cast<QWidget*>(cmbx_validatemode)})
+        panel->addWidget(w);
+    panel->addStretch();
+    layout->addWidget(DBPanel);
+    layout->addWidget(PB_Wait);
+    connect(btnBackup, &QPushButton::clicked, this, &TFrm_DBManager::btnBackupClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TFrm_DBManager::btnRestoreClick);
+    connect(btnReport, &QPushButton::clicked, this, &TFrm_DBManager::btnReportClick);
+    connect(btnValidate, &QPushButton::clicked, this, &TFrm_DBManager::btnValidateClick);
+}
+
+int TFrm_DBManager::NoticeSeconds(const QString& file)
+{
+    return int(FSize_Mb(file) / 10) + 5;
+}
+
+int TFrm_DBManager::ValidationTask(int modeIndex)
+{
+    switch (modeIndex) {
+    case 1:
+        return WorkTask::ValidateCheckOnly;
+    case 2:
+        return WorkTask::ValidateRepair;
+    case 3:
+        return WorkTask::ValidateSweep;
+    default:
+        return WorkTask::ValidateAnalyse;
+    }
+}
+
+bool TFrm_DBManager::JobRunning() const
+{
+    return !DBPanel->isEnabled();
+}
+
+void TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf)
+{
+    m_dm.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
+    PB_Wait->show();
+    DBPanel->setEnabled(false);
+    auto* job = new TThreadWork(m_dm);
+    job->ThreadWorkTask = task;
+    job->TargetFileName = target;
+    job->OnTerminate = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* ended) {
+        if (self)
+            self->DBManagerThreadFinish(ended);
+    };
+    StartJob(job);
+}
+
+void TFrm_DBManager::btnBackupClick()
+{
+    QString file = u"База Quillvane.ЭДО "_s + Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
+    if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
+        return;
+    runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDM::Get_DB_FileName());
+}
+
+void TFrm_DBManager::btnRestoreClick()
+{
+    // Only finished archives carry ".hvdb2": a backup still running is written as ".hvdb2.bak".
+    QString file;
+    if (!Dialogs::SelectFile(this, kFilter, file))
+        return;
+    runJob(WorkTask::Restore, file, u"Восстановление базы..."_s, file);
+}
+
+void TFrm_DBManager::btnValidateClick()
+{
+    runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDM::Get_DB_FileName(),
+        u"Проверка корректности базы..."_s, TDM::Get_DB_FileName());
+}
+
+void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)
+{
+    DBPanel->setEnabled(true);
+    PB_Wait->hide();
+    if (!job->ErrorText.isEmpty()) {
+        auto* info = new TFrm_ShowInfo(u"Информация"_s + u" "_s + Now().toString(u"yyyy.MM.dd hh:mm:ss"_s),
+            u"Выявлены ошибки при обработке информации:\r\n"_s + job->ErrorText);
+        info->show();
+    }
+    emit jobFinished();
+}
+
+void TFrm_DBManager::btnReportClick()
+{
+    DBPanel->setEnabled(false);
+    QString file, error;
+    if (GetReportDB(m_dm, file, error, Now)) {
+        m_dm.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
+        OpenFile(file);
+    } else {
+        m_dm.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
+    }
+    DBPanel->setEnabled(true);
+}

@@ -1,0 +1,128 @@
+#include "TFrm_Dev.h"
+
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TFrm_UsersSearch.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString elapsedText(const QElapsedTimer& timer)
+{
+    return u"время: "_s + QString::number(timer.elapsed()) + u" мсек"_s;
+}
+
+} // namespace
+
+TFrm_Dev::TFrm_Dev(TDM& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+{
+    setWindowTitle(u"Консоль разработчика"_s);
+    Pages = new QTabWidget(this);
+    auto* page = new QWidget(Pages);
+    auto* v = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    btnExecute = new QPushButton(u"Выполнить"_s, page);
+    btnClearBase = new QPushButton(u"Очистка базы"_s, page);
+    btnUsersSearch = new QPushButton(u"Поиск пользователей"_s, page);
+    btnFetch = new QPushButton(u"Получить"_s, page);
+    for (QPushButton* b : {btnExecute, btnClearBase, btnUsersSearch, btnFetch})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    ExecuteQueryText = new QPlainTextEdit(page);
+    ExecuteQueryText->setPlainText(
+        u" select DATA from FILES where FILEGUID in (select a.FILEGUID FROM DOCS a where a.PARENTFILEGUID=:FILEGUID and a.FILETYPE=81)"_s);
+    Grid = new QTableWidget(page);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addLayout(buttons);
+    v->addWidget(ExecuteQueryText, 1);
+    v->addWidget(Grid, 2);
+    Pages->addTab(page, u"Работа с базой данных"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    resize(760, 520);
+    connect(btnExecute, &QPushButton::clicked, this, &TFrm_Dev::btnExecuteClick);
+    connect(btnFetch, &QPushButton::clicked, this, &TFrm_Dev::btnFetchClick);
+    connect(btnClearBase, &QPushButton::clicked, this, &TFrm_Dev::btnClearBaseClick);
+    connect(btnUsersSearch, &QPushButton::clicked, this, &TFrm_Dev::btnUsersSearchClick);
+}
+
+void TFrm_Dev::btnExecuteClick()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    // The console's one job is to run the statement typed into it (no values to bind); the store holds
+    // its lock meanwhile, so no import writes at the same time.
+    const bool ok = m_dm.Store.ExecuteQuery(ExecuteQueryText->toPlainText(), error);
+    if (!ok)
+        Dialogs::Warning(this, u"Прозошла ошибка: \r\n"_s + error + u"\r\n"_s + elapsedText(timer));
+    else
+        Dialogs::Information(this, u"Успешно, "_s + elapsedText(timer));
+}
+
+void TFrm_Dev::btnFetchClick()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!fetch(ExecuteQueryText->toPlainText(), error))
+        Dialogs::Warning(this, u"Прозошла ошибка: \r\n"_s + error + u"\r\n"_s + elapsedText(timer));
+    else
+        Dialogs::Information(this, u"Успешно, "_s + elapsedText(timer));
+}
+
+bool TFrm_Dev::fetch(const QString& sql, QString& error)
+{
+    Grid->clear();
+    Grid->setRowCount(0);
+    Grid->setColumnCount(0);
+    FbConnection& db = m_dm.Database.dbRead();
+    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
+    FbStatement st(db);
+    if (!tr.start(error) || !st.prepare(tr, sql, error) || !st.open(tr, error))
+        return false;
+    QStringList titles;
+    for (int c = 0; c < st.columnCount(); ++c)
+        titles << st.columnName(c);
+    Grid->setColumnCount(int(titles.size()));
+    Grid->setHorizontalHeaderLabels(titles);
+    int row = 0;
+    while (row < kMaxRows && st.next(error)) {
+        Grid->insertRow(row);
+        for (int c = 0; c < st.columnCount(); ++c) {
+            const QVariant value = st.value(c);
+            const QString text = value.typeId() == QMetaType::QByteArray
+                ? u"(BLOB, байт: "_s + QString::number(value.toByteArray().size()) + u')'
+                : value.toString();
+            Grid->setItem(row, c, new QTableWidgetItem(text));
+        }
+        ++row;
+    }
+    return error.isEmpty();
+}
+
+void TFrm_Dev::btnClearBaseClick()
+{
+    ExecuteQueryText->setPlainText(u"delete from DOCS\ndelete from FILES"_s);
+}
+
+void TFrm_Dev::btnUsersSearchClick()
+{
+    if (!m_usersSearch)
+        m_usersSearch = new TFrm_UsersSearch(m_dm, this);
+    m_usersSearch->show();
+    m_usersSearch->raise();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class TDM;
+class TFrm_UsersSearch;
+
+// The developer console, behind the settings window's access code: runs the statement typed into it on the
+// database ("Выполнить" under the store lock) or fetches its rows ("Получить", at most kMaxRows shown).
+class TFrm_Dev : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxRows = 1000;
+
+    explicit TFrm_Dev(TDM& dm, QWidget* parent = nullptr);
+
+    void btnExecuteClick();
+    void btnFetchClick();
+    void btnClearBaseClick();
+    void btnUsersSearchClick();
+
+    QTabWidget* Pages = nullptr;
+    QPushButton* btnExecute = nullptr;
+    QPushButton* btnClearBase = nullptr;
+    QPushButton* btnUsersSearch = nullptr;
+    QPushButton* btnFetch = nullptr;
+    QPlainTextEdit* ExecuteQueryText = nullptr;
+    QTableWidget* Grid = nullptr;
+    TFrm_UsersSearch* UsersSearch() const { return m_usersSearch; }
+
+private:
+    // The rows of the statement on the read connection, at most kMaxRows; false with the error.
+    [[nodiscard]] bool fetch(const QString& sql, QString& error);
+
+    TDM& m_dm;
+    TFrm_UsersSearch* m_usersSearch = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TSynchronization.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TDM;
+
+// "Синхронизация документов": one own participant and a period of send dates are compared with the
+// operator's server, and the days with something missing are asked for again.
+class TFrm_synchronization : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_synchronization(TDM& dm, QWidget* parent = nullptr);
+
+    TSynchronization& Logic() { return m_sync; }
+
+    void btnCheckDocsRunClick();
+    void btnClearClick();
+
+    QLabel* lblUsers = nullptr;
+    QTableView* GridUsers = nullptr;
+    QDateEdit* StartDT = nullptr;
+    QDateEdit* FinishDT = nullptr;
+    QCheckBox* chkInvoices = nullptr;
+    QCheckBox* chkPrimary = nullptr;
+    QCheckBox* chkNotices = nullptr;
+    QCheckBox* chkDeleteLocal = nullptr;
+    QPushButton* btnCheckDocsRun = nullptr;
+    QPushButton* btnClear = nullptr;
+    QProgressBar* PB = nullptr;
+    QLabel* lblStatus = nullptr;
+    QTableView* GridRequests = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The participant's number from the current row of the users table.
+    QString participant() const;
+
+    TDM& m_dm;
+    TSynchronization m_sync;
+};

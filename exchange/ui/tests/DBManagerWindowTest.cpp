@@ -1,0 +1,239 @@
+#include "DataModuleFixture.h"
+#include "DbReport.h"
+#include "TFrm_DBManager.h"
+#include "TFrm_Dev.h"
+#include "TFrm_ShowInfo.h"
+#include "TTemplates.h"
+#include "Unit_Dialogs.h"
+#include "Unit_Shell.h"
+#include "Unit_WorkThread.h"
+#include "WaitFor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DBManagerWindow : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        SetShellRunner([this](const ShellRequest& r) {
+            opened << r.file;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ResetShellRunner();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TFrm_ShowInfo*>(w))
+                delete w;
+        }
+        DataModuleTest::TearDown();
+    }
+    int docsCount()
+    {
+        QList<QVariantMap> rows;
+        QString error;
+        EXPECT_TRUE(dm->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
+        return rows.isEmpty() ? -1 : rows[0].value(u"N"_s).toInt();
+    }
+    QStringList infoTexts() const
+    {
+        QStringList texts;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* info = qobject_cast<TFrm_ShowInfo*>(w))
+                texts << info->windowTitle() + u" | "_s + info->Info->toPlainText();
+        }
+        return texts;
+    }
+    void runToEnd(TFrm_DBManager& window, const std::function<void()>& click)
+    {
+        bool ended = false;
+        auto c = QObject::connect(&window, &TFrm_DBManager::jobFinished, [&ended] { ended = true; });
+        click();
+        EXPECT_TRUE(window.JobRunning());
+        EXPECT_TRUE(window.PB_Wait->isVisible());
+        EXPECT_TRUE(WaitFor([&] { return ended; }, 120000));
+        QObject::disconnect(c);
+        EXPECT_FALSE(window.JobRunning());
+        EXPECT_FALSE(window.PB_Wait->isVisible());
+    }
+
+    TDialogScript dialogs;
+    QStringList opened;
+};
+
+TEST_F(DBManagerWindow, NoticeLastsASecondPerTenMegabytesPlusFive)
+{
+    struct Case
+    {
+        qint64 megabytes;
+        int seconds;
+    };
+    for (const Case c : {Case {0, 5}, Case {9, 5}, Case {10, 6}, Case {250, 30}}) {
+        const QString file = home.path(u"size.bin"_s);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A sparse file: the size counts, not the disk it takes.
+        ASSERT_TRUE(f.resize(c.megabytes * 1024 * 1024));
+        f.close();
+        EXPECT_EQ(TFrm_DBManager::NoticeSeconds(file), c.seconds) << c.megabytes;
+    }
+}
+
+TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
+{
+    TFrm_DBManager window(*dm);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u"Работа с базой данных"_s);
+    EXPECT_EQ(window.cmbx_validatemode->currentIndex(), -1);
+    QList<int> tasks;
+    QStringList targets;
+    window.StartJob = [&](TThreadWork* job) {
+        tasks << job->ThreadWorkTask;
+        targets << job->TargetFileName;
+        window.DBManagerThreadFinish(job);
+        delete job;
+    };
+    // No entry chosen first, then the four entries in their order.
+    for (int mode = -1; mode < 4; ++mode) {
+        window.cmbx_validatemode->setCurrentIndex(mode);
+        window.btnValidateClick();
+    }
+    EXPECT_EQ(tasks, QList<int>({4, 4, 5, 6, 7}));
+    EXPECT_EQ(targets.first(), TDM::Get_DB_FileName());
+    ASSERT_FALSE(notes->Entries.isEmpty());
+    EXPECT_EQ(notes->Entries.last().caption, u"База данных"_s);
+    EXPECT_EQ(notes->Entries.last().text, u"Проверка корректности базы..."_s);
+    EXPECT_EQ(notes->Entries.last().seconds, TFrm_DBManager::NoticeSeconds(TDM::Get_DB_FileName()));
+    EXPECT_TRUE(infoTexts().isEmpty());
+}
+
+TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
+{
+    insert({Row {}, Row {}});
+    TFrm_DBManager window(*dm);
+    window.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
+    window.show();
+
+    // Cancelled: nothing starts.
+    window.btnBackupClick();
+    EXPECT_FALSE(window.JobRunning());
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].kind, Dialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.Shown[0].value, u"База Quillvane.ЭДО 2024.03.15 090507.hvdb2"_s);
+    EXPECT_EQ(dialogs.Shown[0].filter, u"База Quillvane.ЭДО|*.hvdb2"_s);
+
+    const QString archive = home.path(u"backups/База Quillvane.ЭДО 2024.03.15 090507.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    dialogs.Accept(archive);
+    runToEnd(window, [&] { window.btnBackupClick(); });
+    EXPECT_TRUE(infoTexts().isEmpty()) << infoTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(archive).size() > 0);
+    // Only complete archives carry the name the restore dialog lists.
+    EXPECT_EQ(QDir(home.path(u"backups"_s)).entryList(QDir::Files), QStringList {QFileInfo(archive).fileName()});
+
+    insert({Row {}});
+    ASSERT_EQ(docsCount(), 3);
+    dialogs.Accept(archive);
+    runToEnd(window, [&] { window.btnRestoreClick(); });
+    EXPECT_TRUE(infoTexts().isEmpty()) << infoTexts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.Shown.last().kind, Dialogs::Kind::SelectFile);
+    EXPECT_EQ(dialogs.Shown.last().filter, u"База Quillvane.ЭДО|*.hvdb2"_s);
+    EXPECT_EQ(notes->Entries.last().text, u"Восстановление базы..."_s);
+    EXPECT_EQ(docsCount(), 2);
+
+    // The complete copy cannot take its name (a folder has it): the job fails, the window tells, and the
+    // work file is gone.
+    const QString taken = home.path(u"backups/taken.hvdb2"_s);
+    QDir().mkpath(taken + u"/inside"_s);
+    dialogs.Accept(taken);
+    runToEnd(window, [&] { window.btnBackupClick(); });
+    EXPECT_FALSE(QFileInfo::exists(taken + u".bak"_s));
+    ASSERT_EQ(infoTexts().size(), 1);
+    EXPECT_TRUE(
+        infoTexts()[0].startsWith(u"Информация 2024.03.15 09:05:07 | Выявлены ошибки при обработке информации:"_s))
+        << infoTexts()[0].toStdString();
+    EXPECT_EQ(docsCount(), 2);
+}
+
+TEST_F(DBManagerWindow, ReportFromTheInstalledTemplateOrAClearFailure)
+{
+    Row waiting;
+    waiting.status = 5;
+    insert({Row {}, waiting});
+    // Without the template the report fails and the check is not held off.
+    QString file, error;
+    EXPECT_FALSE(GetReportDB(*dm, file, error));
+    EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
+    EXPECT_FALSE(dm->MaintenanceActive);
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
+        u"Ошибка | Отсутствует файл с шаблоном для генерации отчета"_s);
+
+    QDir().mkpath(TTemplates::GetTemplatesDir());
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QV_SOURCE_DIR "/Templates/DBR.cpl"), TTemplates::GetTemplatesDir() + u"DBR.cpl"_s));
+    TFrm_DBManager window(*dm);
+    window.btnReportClick();
+    EXPECT_FALSE(dm->MaintenanceActive);
+    EXPECT_TRUE(window.DBPanel->isEnabled());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], home.path(u"DB.Report.html"_s));
+    const QString page = Get_Text(opened[0]);
+    EXPECT_TRUE(page.contains(u"<title>Отчет по базе ЭДО</title>"_s));
+    EXPECT_TRUE(page.contains(u"<td>Информация</td><td>Данных</td>"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"<td>Документов в базе</td><td>2</td>"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"<td>Ожидают ответной подписи</td><td>1</td>"_s));
+    EXPECT_TRUE(page.contains(u" - создан отчет"_s));
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(), u"База данных | Открытие отчета..."_s);
+
+    // A statement the engine refuses is a failure too.
+    ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"DBR.cpl"_s, error));
+    file.clear();
+    EXPECT_FALSE(GetReportDB(*dm, file, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(dm->MaintenanceActive);
+}
+
+TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 1005; ++i)
+        rows << Row {};
+    insert(rows);
+    TFrm_Dev console(*dm);
+    console.btnClearBaseClick();
+    EXPECT_EQ(console.ExecuteQueryText->toPlainText(), u"delete from DOCS\ndelete from FILES"_s);
+    // Clearing the box alone deletes nothing.
+    EXPECT_EQ(docsCount(), 1005);
+
+    console.ExecuteQueryText->setPlainText(u"select FILEGUID, FILETYPE from DOCS"_s);
+    console.btnFetchClick();
+    EXPECT_EQ(console.Grid->rowCount(), TFrm_Dev::kMaxRows);
+    EXPECT_EQ(console.Grid->columnCount(), 2);
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Information).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Information)[0].startsWith(u"Успешно, время: "_s));
+
+    console.ExecuteQueryText->setPlainText(u"update DOCS set ID_STATUS = 4 where FILETYPE = 21"_s);
+    console.btnExecuteClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Information).size(), 2);
+    console.ExecuteQueryText->setPlainText(u"update NOWHERE set X = 1"_s);
+    console.btnExecuteClick();
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].startsWith(u"Прозошла ошибка: \r\n"_s));
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u" мсек"_s));
+}
+
+} // namespace

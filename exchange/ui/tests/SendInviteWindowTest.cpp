@@ -1,0 +1,165 @@
+#include "AwpStandin.h"
+#include "TFrm_SelectUser.h"
+#include "TFrm_SendInvite.h"
+#include "TFrm_synchronization.h"
+#include "TempHome.h"
+#include "TestPrinters.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "WaitFor.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InviteWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+        dm->TM_OnStart.stop();
+        auto recorder = std::make_unique<TRecordingNotifier>();
+        notes = recorder.get();
+        dm->SetNotifier(std::move(recorder));
+        QString dir = standin.CF1Dir();
+        dm->AwpConfigDir = dir;
+        ASSERT_TRUE(dm->Load_Config(dir));
+        auto* serve = new QTimer(dm.get());
+        QObject::connect(serve, &QTimer::timeout, [this] { standin.ProcessRequests(); });
+        serve->start(2);
+    }
+    TempHome home;
+    AwpStandin standin {home.path(u"awp"_s)};
+    std::unique_ptr<TDM> dm;
+    TDialogScript dialogs;
+    TRecordingNotifier* notes = nullptr;
+};
+
+TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
+{
+    TFrm_SendInvite window(*dm);
+    window.Logic().Wait().IntervalMs = 5;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u"Отправка заявки в Роуминговый Центр"_s);
+
+    // Cancelled: the sender stays as it was; chosen: the current participant fills it.
+    window.btnSelectSenderClick();
+    window.SenderChoice()->reject();
+    EXPECT_TRUE(window.SenderID->text().isEmpty());
+    window.btnSelectSenderClick();
+    window.SenderChoice()->accept();
+    EXPECT_TRUE(window.SenderID->text().startsWith(u"2VQ"_s)) << window.SenderID->text().toStdString();
+    EXPECT_FALSE(window.SenderINN->text().isEmpty());
+
+    // Refused by the workstation program (no recipient): its message after the window's own words.
+    bool ended = false;
+    QObject::connect(&window, &TFrm_SendInvite::sendFinished, [&ended] { ended = true; });
+    window.btnSendInvite->click();
+    EXPECT_FALSE(window.btnSendInvite->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return ended; }, 30000));
+    EXPECT_TRUE(window.btnSendInvite->isEnabled());
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
+        QStringList {u"Не удалось отправить приглашение к ЭДО.\r\nВ заявке не указан получатель"_s});
+
+    window.RecipientID->setText(u"2AL-1234"_s);
+    window.Comment->setPlainText(u"Просим подключить"_s);
+    window.chkSignFile->setChecked(true);
+    // QV_SCREENSHOT_DIR=folder keeps a picture of the filled window.
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(dir + u"/send-invite.png"_s);
+    ended = false;
+    window.SendCancelClick();
+    ASSERT_TRUE(WaitFor([&] { return ended; }, 30000));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.SenderID->text().isEmpty());
+    EXPECT_TRUE(window.Comment->toPlainText().isEmpty());
+    EXPECT_FALSE(window.chkSignFile->isChecked());
+    ASSERT_FALSE(notes->Entries.isEmpty());
+    EXPECT_EQ(notes->Entries.last().caption, u"Информация"_s);
+    EXPECT_EQ(notes->Entries.last().text, u"Запрос \"Отказать в ЭДО\" - успешно направлено Оператору ЭДО"_s);
+    EXPECT_EQ(notes->Entries.last().seconds, 10);
+}
+
+TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
+{
+    TFrm_synchronization window(*dm);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u"Синхронизация документов"_s);
+    // Two own participants: the choice is shown.
+    EXPECT_TRUE(window.GridUsers->isVisible());
+    EXPECT_TRUE(window.chkInvoices->isChecked());
+    EXPECT_TRUE(window.chkPrimary->isChecked());
+    EXPECT_FALSE(window.chkNotices->isChecked());
+    EXPECT_FALSE(window.chkDeleteLocal->isChecked());
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(dir + u"/synchronization.png"_s);
+}
+
+} // namespace
+
+#include "MainWindowFixture.h"
+#include "TFrm_Settings.h"
+#include "TFrm_SynchronizationQuick.h"
+
+namespace {
+
+class ServiceWindows : public MainWindowTest
+{
+};
+
+TEST_F(ServiceWindows, EachOpensOnceAndTheInvitationNeedsTheWorkstation)
+{
+    window->ShowSettings();
+    window->ShowSettings();
+    window->ShowSynchronization();
+    window->ShowSynchronizationQuick();
+    EXPECT_EQ(window->findChildren<TFrm_Settings*>().size(), 1);
+    EXPECT_TRUE(window->findChild<TFrm_Settings*>()->isVisible());
+    EXPECT_EQ(window->findChildren<TFrm_synchronization*>().size(), 1);
+    EXPECT_EQ(window->findChildren<TFrm_SynchronizationQuick*>().size(), 1);
+    // No workstation program here: the invitation is not opened, the user is told why.
+    window->ShowSendInvite();
+    EXPECT_TRUE(window->findChildren<TFrm_SendInvite*>().isEmpty());
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
+        u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuickRetrieval, ReportRequestAndTheTokenItNeeds)
+{
+    const QString token = u"5D0E7A22-8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRVK"_s;
+    QString error;
+    EXPECT_EQ(TFrm_SynchronizationQuick::ReportRequestUrl(
+                  u"https://reports.quillvane.example/"_s, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error),
+        u"https://reports.quillvane.example/primedocs/reports.aspx?GG="_s + token
+            + u"&idr=102&type=2&value=20240331&start=20240301&finish=20240331&"_s);
+    EXPECT_TRUE(error.isEmpty());
+    // A token not of its form never leaves the program.
+    for (const QString& bad : {QString(), token.toLower(), token.left(43), token + u"X"_s,
+             u"5D0E7A22-8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRV1"_s, u"5D0E7A22&8B4F-4C61-A3D7-2F90C8E4B1A6QMZXTRVK"_s}) {
+        EXPECT_TRUE(TFrm_SynchronizationQuick::ReportRequestUrl(
+            u"https://reports.quillvane.example"_s, bad, QDate(2024, 3, 1), QDate(2024, 3, 31), error)
+                        .isEmpty())
+            << bad.toStdString();
+        EXPECT_EQ(error, u"Некорректный ключ доступа к сервису отчетов"_s);
+    }
+    EXPECT_TRUE(
+        TFrm_SynchronizationQuick::ReportRequestUrl({}, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error).isEmpty());
+    EXPECT_EQ(error, u"Не указан адрес сервиса отчетов"_s);
+}
+
+} // namespace
