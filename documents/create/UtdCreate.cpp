@@ -221,6 +221,14 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
     rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+    const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
+    if (rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+        // The schema wants the composer's name: an entrepreneur's is his own, as the record or the sender gives it.
+        const TPersonFullName& n = ip.ФИО.Фамилия.isEmpty()
+            ? TPersonFullName {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName}
+            : ip.ФИО;
+        rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
+    }
 
     TNSCHFDOPPR_Info& info = rec.СвСчФакт;
     info.НомерСчФ = in.edtDoc_number;
