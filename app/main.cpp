@@ -2,6 +2,7 @@
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_UTD_Create.h"
 #include "TFrm_UniversalTransferDocument_Create.h"
 #include "oids.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
         };
+        window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
         window.ShowPrimeDocsCreate = [&dm] { TFrm_UniversalTransferDocument_Create::ShowInstance(dm); };
         WarmUpViewersAfterFirstRows(dm);
     };

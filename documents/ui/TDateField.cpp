@@ -2,27 +2,20 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The lowest date stands for none; it is shown as a blank.
-const QDate kNone(1899, 12, 30);
-} // namespace
-
 TDateField::TDateField(QWidget* parent)
-    : QDateEdit(parent)
+    : QLineEdit(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(u"dd.MM.yyyy"_s);
-    setMinimumDate(kNone);
-    setSpecialValueText(u" "_s);
-    setDate(kNone);
+    setInputMask(u"99.99.9999; "_s);
+    setMinimumWidth(105);
+    setMaximumWidth(130);
 }
 
-QDate TDateField::Date() const
+QDate TDateField::date() const
 {
-    return date() == kNone ? QDate() : date();
+    return QDate::fromString(text(), u"dd.MM.yyyy"_s);
 }
 
-void TDateField::SetDate(const QDate& value)
+void TDateField::setDate(const QDate& date)
 {
-    setDate(value.isValid() ? value : kNone);
+    setText(date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString());
 }

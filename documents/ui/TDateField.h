@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QDate>
-#include <QDateEdit>
+#include <QLineEdit>
 
-// A date edit that can also hold no date (shown blank): the forms' "date 0".
-class TDateField : public QDateEdit
+// A date that may be left empty: typed as "dd.mm.yyyy" under a mask whose empty form is "  .  .    ";
+// anything that is not a whole valid date reads as no date.
+class TDateField : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TDateField(QWidget* parent = nullptr);
-
-    // Invalid while no date is set.
-    QDate Date() const;
-    void SetDate(const QDate& date);
+    QDate date() const;
+    void setDate(const QDate& date);
+    void clearDate() { setDate({}); }
 };

@@ -365,13 +365,13 @@ void TFrm_InvoiceKORSFAKT::ShowForm()
     for (auto& [edit, get] : m_formEdits)
         edit->setText(get(m_form));
     KORSFAKT_Number->setText(m_form.KORSFAKT_Number);
-    KORSFAKT_DT->SetDate(m_form.KORSFAKT_DT);
+    KORSFAKT_DT->setDate(m_form.KORSFAKT_DT);
     INV_Number->setText(m_form.INV_Number);
-    INV_Date->SetDate(m_form.INV_Date);
+    INV_Date->setDate(m_form.INV_Date);
     INV_NumberChange->setValue(m_form.INV_NumberChange);
-    INV_DateChange->SetDate(m_form.INV_DateChange);
+    INV_DateChange->setDate(m_form.INV_DateChange);
     KORSFAKT_ChangeNumber->setValue(m_form.KORSFAKT_ChangeNumber);
-    KORSFAKT_ChangeDT->SetDate(m_form.KORSFAKT_ChangeDT);
+    KORSFAKT_ChangeDT->setDate(m_form.KORSFAKT_ChangeDT);
     SID_Recipient->setText(m_form.SID_Recipient);
     edtParentDoc_GUID->setText(m_form.ParentDoc_GUID);
     edtParentDocType->setValue(m_form.ParentDocType);
@@ -386,13 +386,13 @@ void TFrm_InvoiceKORSFAKT::CollectForm()
             get(m_form) = edit->text();
     }
     m_form.KORSFAKT_Number = KORSFAKT_Number->text();
-    m_form.KORSFAKT_DT = KORSFAKT_DT->Date();
+    m_form.KORSFAKT_DT = KORSFAKT_DT->date();
     m_form.INV_Number = INV_Number->text();
-    m_form.INV_Date = INV_Date->Date();
+    m_form.INV_Date = INV_Date->date();
     m_form.INV_NumberChange = INV_NumberChange->value();
-    m_form.INV_DateChange = INV_DateChange->Date();
+    m_form.INV_DateChange = INV_DateChange->date();
     m_form.KORSFAKT_ChangeNumber = KORSFAKT_ChangeNumber->value();
-    m_form.KORSFAKT_ChangeDT = KORSFAKT_ChangeDT->Date();
+    m_form.KORSFAKT_ChangeDT = KORSFAKT_ChangeDT->date();
     m_form.ContentOperation = ContentOperation->currentText();
     m_form.RequisitesShippingDocuments = RequisitesShippingDocuments->text();
     m_form.FollowingStatementChangeStatus = FollowingStatementChangeStatus->text();

@@ -96,6 +96,8 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     DBGridEh_Units->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh_Units->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh_Units->verticalHeader()->hide();
+    // A double click picks the entry; a click on the current cell or F2 edits it.
+    DBGridEh_Units->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     DBGridEh_Units->horizontalHeader()->setStretchLastSection(true);
     DBGridEh_Units->setColumnWidth(0, 28);
     DBGridEh_Units->setColumnWidth(1, 420);

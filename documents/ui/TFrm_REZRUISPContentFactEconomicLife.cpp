@@ -58,7 +58,7 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     form->addRow(u"Содержание операции"_s, ContentOperation);
     DT = new TDateField(this);
     DT->setObjectName(u"DT"_s);
-    DT->SetDate(QDate::currentDate());
+    DT->setDate(QDate::currentDate());
     form->addRow(u"Дата передачи результатов работ"_s, DT);
 
     layout->addWidget(new QLabel(u"Основание"_s, this));
@@ -110,7 +110,7 @@ void TFrm_REZRUISPContentFactEconomicLife::Fill(const QString& docName, const QS
     IdGosContract->setText(basis.IdGosContract);
     TypeOperation->setText(basis.TypeOperation);
     ContentOperation->setCurrentText(basis.ContentOperation);
-    DT->SetDate(basis.DT);
+    DT->setDate(basis.DT);
     Basis_Grid->setRowCount(0);
     for (const TActBasisRow& r : basis.rows) {
         const int row = Basis_Grid->rowCount();
@@ -135,7 +135,7 @@ TActBasis TFrm_REZRUISPContentFactEconomicLife::Basis() const
     basis.IdGosContract = IdGosContract->text();
     basis.TypeOperation = TypeOperation->text();
     basis.ContentOperation = ContentOperation->currentText();
-    basis.DT = DT->Date();
+    basis.DT = DT->date();
     return basis;
 }
 

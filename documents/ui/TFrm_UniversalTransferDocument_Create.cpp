@@ -158,7 +158,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setObjectName(
         u"TOVTORG_ContentFactEconomicLifeCargoReleaseDate"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setToolTip(u"Дата отпуска груза"_s);
-    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->SetDate(m_env.now().date());
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setDate(m_env.now().date());
     BitBtn5 = new QPushButton(u"Отправить документ"_s, this);
     BitBtn5->setObjectName(u"BitBtn5"_s);
     bottom->addWidget(BitBtn6);
@@ -298,10 +298,10 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     TPrimeDocForm f;
     f.kind = Kind();
     f.Doc_number = Doc_number->text();
-    f.Doc_date = Doc_date->Date();
+    f.Doc_date = Doc_date->date();
     f.chk_Doc_changes = chk_Doc_changes->isChecked();
     f.Doc_number_correct = Doc_number_correct->text();
-    f.Doc_date_correct = Doc_date_correct->Date();
+    f.Doc_date_correct = Doc_date_correct->date();
     f.ID_Sender = Parties->ID_Sender->text();
     f.ID_Recipient = Parties->ID_Recipient->text();
     f.SenderFamily = Parties->SenderUserFamily->text();
@@ -337,7 +337,7 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
         f.rows.push_back(r);
     }
     f.ContentOperation = cmbx_ContentFactEconomicLife3_ContentOperation->currentText();
-    f.CargoReleaseDate = TOVTORG_ContentFactEconomicLifeCargoReleaseDate->Date();
+    f.CargoReleaseDate = TOVTORG_ContentFactEconomicLifeCargoReleaseDate->date();
     f.ParentTypeDoc = ParentTypeDoc->value();
     f.ParentGUIDDoc = ParentGUIDDoc->text();
     for (int i = 0; i < Files->count(); ++i)

@@ -239,6 +239,15 @@ void TFrm_UsersSearch::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TFrm_UsersSearch::done(int result)
+{
+    if (m_search.Wait().Waiting()) {
+        m_search.Wait().Stop();
+        showState();
+    }
+    QDialog::done(result);
+}
+
 void TFrm_UsersSearch::showState()
 {
     const QSignalBlocker b1(ID_User), b2(OrganizationINN), b3(OrganizationName), b4(UFN);

@@ -62,6 +62,9 @@ public:
     // Opens that page in the browser, only when it is a web address; warns otherwise.
     static void OpenGarSearch(QWidget* parent);
 
+    // Closing stops a search still waiting: its answer would otherwise show at the next opening.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

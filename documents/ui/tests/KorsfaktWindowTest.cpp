@@ -87,7 +87,7 @@ TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), u"Корректировочный счет-фактура"_s);
     EXPECT_EQ(window->INV_Number->text(), u"УТ-0157"_s);
-    EXPECT_EQ(window->INV_Date->Date(), QDate(2024, 3, 15));
+    EXPECT_EQ(window->INV_Date->date(), QDate(2024, 3, 15));
     EXPECT_EQ(window->edtParentDoc_GUID->text(), SellerGuid());
     EXPECT_EQ(window->edtParentDocType->value(), 21);
     EXPECT_EQ(window->DBGridEh1->rowCount(), 3);
@@ -146,7 +146,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
 
     // No basis yet: refused with the basis page shown.
     window->KORSFAKT_Number->setText(u"К-15"_s);
-    window->KORSFAKT_DT->SetDate(QDate(2019, 7, 18));
+    window->KORSFAKT_DT->setDate(QDate(2019, 7, 18));
     window->chk_SendDoc->setChecked(true);
     EXPECT_EQ(window->btn_DocCreate->text(), u"Отправить УКД"_s);
     window->btn_DocCreateClick();

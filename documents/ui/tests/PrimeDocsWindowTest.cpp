@@ -87,7 +87,7 @@ protected:
         p.SenderUserFName->setText(u"Алексей"_s);
         p.SenderUserStatus->setText(u"Директор"_s);
         w->Doc_number->setText(u"ТН-7"_s);
-        w->Doc_date->SetDate(QDate(2019, 7, 18));
+        w->Doc_date->setDate(QDate(2019, 7, 18));
         TPrimeDocRow row;
         row.name = u"Бумага офисная"_s;
         row.okei_id = 796;

@@ -219,3 +219,27 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 }
 
 } // namespace
+
+TEST_F(ParticipantWindows, ClosedMidSearchTheLateAnswerNeverShows)
+{
+    TFrm_UsersSearch window(*dm);
+    window.Search().Wait().IntervalMs = 5;
+    window.btn_ClearClick();
+    window.show();
+    window.OrganizationINN->setText(u"7605016030"_s);
+    window.btn_Search->click();
+    ASSERT_TRUE(window.Search().Wait().Waiting());
+    window.reject();
+    EXPECT_FALSE(window.Search().Wait().Waiting());
+    // The workstation program answers after the window has gone, and the wait's turns pass.
+    EXPECT_EQ(standin.ProcessRequests(), 1);
+    QTest::qWait(60);
+
+    window.btn_ClearClick();
+    window.show();
+    EXPECT_FALSE(window.GridResult->isVisible());
+    EXPECT_FALSE(window.PanelWait->isVisible());
+    EXPECT_TRUE(window.btn_Search->isEnabled());
+    EXPECT_TRUE(!dm->CDS_EDO_UsersSearch.Active() || dm->CDS_EDO_UsersSearch.IsEmpty());
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
+}

@@ -1,0 +1,420 @@
+#include "UtdCreate.h"
+
+#include "TDocument.h"
+#include "UtdAmounts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldSpec
+{
+    const char16_t* name;
+    FieldType type;
+    int size;
+};
+
+void define(ClientDataSet& table, std::initializer_list<FieldSpec> fields)
+{
+    for (const FieldSpec& f : fields)
+        table.AddFieldDef(QString::fromUtf16(f.name), f.type, f.size);
+    table.CreateDataSet();
+}
+
+const QString kNoInfo = u"Нет информации"_s;
+const QString kNoBasis = u"Без документа-основания"_s;
+const QString kTransferText
+    = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав (документ об оказании услуг)"_s;
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+QString text(ClientDataSet& t, const char16_t* field)
+{
+    return t.FieldByName(QString::fromUtf16(field)).AsString();
+}
+
+QString dateField(ClientDataSet& t, const char16_t* field)
+{
+    const QDateTime value = t.FieldByName(QString::fromUtf16(field)).AsDateTime();
+    return value.isValid() ? value.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+QStringList nonBlankLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+// A number text of a field as the arithmetic reads it: "0" when empty.
+QString numberText(ClientDataSet& t, const char16_t* field)
+{
+    const QString s = text(t, field).replace(u',', u'.');
+    return s.isEmpty() ? u"0"_s : s;
+}
+
+// The table filtered to the goods row's details.
+void filterToRow(ClientDataSet& details, qint64 idRecord)
+{
+    details.SetFilter(u"IdRecord="_s + QString::number(idRecord));
+    details.SetFiltered(true);
+}
+
+bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TUtdEnvironment& env)
+{
+    const auto refuse = [&env](const QString& message) {
+        if (env.messageBox)
+            env.messageBox(message);
+        return false;
+    };
+    if (!in.GosContractDate.isValid())
+        return refuse(u"Гос.закупки: Укажите дату государственного контракта"_s);
+    if (in.GosContractDate > env.now().date())
+        return refuse(u"Гос.закупки: Укажите корректную дату государственного контракта"_s);
+    if (in.edtGosContractNumber.trimmed().isEmpty())
+        return refuse(u"Гос.закупки: Укажите номер государственного контракта"_s);
+    TSellerInformationCircumstances& s = ext.ИнфПродГосЗакКазн;
+    s.ДатаГосКонт = dateText(in.GosContractDate);
+    s.НомерГосКонт = in.edtGosContractNumber;
+    const struct
+    {
+        const QString& typed;
+        int length;
+        QString message;
+        QString& target;
+    } codes[] = {
+        {in.edtSellerPersonalAccountNumber, 11,
+            u"Гос.закупки: Лицевой счет ["_s + in.edtSellerPersonalAccountNumber
+                + u"] продавца - должен содержать 11 символов"_s,
+            s.ЛицСчетПрод},
+        {in.edtBudgetClassificationCode, 20,
+            u"Гос.закупки: Код по бюджетной классификации  ["_s + in.edtBudgetClassificationCode
+                + u"] - должен содержать 20 символов"_s,
+            s.КодПродБюджКласс},
+        {in.edtTargetCode, 20,
+            u"Гос.закупки: Код цели (продавец)  ["_s + in.edtTargetCode + u"] - должен содержать 20 символов"_s,
+            s.КодЦелиПрод},
+        {in.edtCodeTerritorialBodyFederalTreasury, 4,
+            u"Гос.закупки: Код территориального органа Федерального казначейства продавца ["_s
+                + in.edtCodeTerritorialBodyFederalTreasury + u"] - должен содержать 4 цифры"_s,
+            s.КодКазначПрод},
+    };
+    for (const auto& c : codes) {
+        const QString trimmed = c.typed.trimmed();
+        if (!trimmed.isEmpty() && trimmed.size() != c.length)
+            return refuse(c.message);
+        c.target = trimmed;
+    }
+    s.НаимКазначПрод = in.edtFederalTreasury;
+    return true;
+}
+
+} // namespace
+
+TUtdTables::TUtdTables()
+{
+    define(dsUTD,
+        {{u"IdRecord", FieldType::AutoInc, 0}, {u"name", FieldType::String, 500}, {u"okei_id", FieldType::Integer, 0},
+            {u"okei_name", FieldType::String, 50}, {u"count", FieldType::Float, 0}, {u"price", FieldType::Currency, 0},
+            {u"number_customs_declaration", FieldType::String, 50}, {u"country_id", FieldType::Integer, 0},
+            {u"country_name", FieldType::String, 50}, {u"excise", FieldType::Float, 0}, {u"f0", FieldType::Integer, 0},
+            {u"f1", FieldType::Integer, 0}, {u"nds", FieldType::String, 7}, {u"TypeRecord", FieldType::Integer, 0},
+            {u"ExtInf", FieldType::String, 4}, {u"DT1", FieldType::Date, 0}, {u"DT2", FieldType::Date, 0},
+            {u"Description", FieldType::String, 10000}, {u"OffsettingEntryDebit", FieldType::String, 9},
+            {u"OffsettingEntryCredit", FieldType::String, 9}, {u"fExtensions", FieldType::Integer, 0},
+            {u"Article", FieldType::String, 50}, {u"ProductDetails", FieldType::String, 1000},
+            {u"Sort", FieldType::String, 10}, {u"CatalogCode", FieldType::String, 27},
+            {u"CodeProduct", FieldType::String, 255}, {u"ProductCodeType", FieldType::String, 10}});
+    define(dsCDS_PaymentDocs,
+        {{u"Number", FieldType::Integer, 0}, {u"DT", FieldType::Date, 0}, {u"Summa", FieldType::Currency, 0}});
+    define(dsBasisForShipmentGoods,
+        {{u"DocDate", FieldType::Date, 0}, {u"DocNumber", FieldType::String, 255}, {u"Name", FieldType::String, 255},
+            {u"Info", FieldType::String, 1000}, {u"id_img", FieldType::Integer, 0},
+            {u"IdDoc", FieldType::String, 255}});
+    define(dsDocConfirmUpload,
+        {{u"DocName", FieldType::String, 255}, {u"DocNumber", FieldType::String, 255}, {u"DocDate", FieldType::Date, 0},
+            {u"id_img", FieldType::Integer, 0}});
+    define(dsInfPolFX1, {{u"Id", FieldType::String, 50}, {u"Value", FieldType::String, 2000}});
+    define(dsExtensionTraceabilitys,
+        {{u"IdRecord", FieldType::Integer, 0}, {u"RegistrationNumber", FieldType::String, 29},
+            {u"QuantitativeAccountingUnit", FieldType::String, 4},
+            {u"QuantitativeAccountingUnitName", FieldType::String, 255}, {u"QuantityGoods", FieldType::Float, 0},
+            {u"AdditionalIndicator", FieldType::String, 255}});
+    define(dsExtensionIdentificationNumbers,
+        {{u"IdRecord", FieldType::Integer, 0}, {u"Id", FieldType::String, 255}, {u"CheckMarks", FieldType::Memo, 0},
+            {u"IdPacks", FieldType::Memo, 0}});
+}
+
+TUtdKind UtdKind(int docTypeName)
+{
+    switch (docTypeName) {
+    case 1:
+        return {u"СЧФДОП"_s, kTransferText,
+            u"Счет-фактура и документ об отгрузке товаров (выполнении работ), передаче имущественных прав (документ об оказании услуг)"_s};
+    case 2:
+        return {u"ДОП"_s, kTransferText, kTransferText};
+    default:
+        return {u"СЧФ"_s, {}, {}};
+    }
+}
+
+QString UtdPrefix(int utdType)
+{
+    switch (utdType) {
+    case 1:
+        return u"ON_NSCHFDOPPRPROS_"_s;
+    case 2:
+        return u"ON_NSCHFDOPPRMARK_"_s;
+    default:
+        return u"ON_NSCHFDOPPR_"_s;
+    }
+}
+
+bool ParentGuidOf(const QString& typed, QString& guid)
+{
+    guid = typed.trimmed();
+    return guid.isEmpty() || IsValidGuid(guid);
+}
+
+bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& tables, const TParties& parties,
+    const TUtdEnvironment& env)
+{
+    error = kNoInfo;
+    if (in.edtDoc_number.trimmed().isEmpty()) {
+        error = u"Не указан номер документа"_s;
+        return false;
+    }
+    if (!in.Doc_date.isValid()) {
+        error = u"Не указана дата документа"_s;
+        return false;
+    }
+    if (in.ID_Sender.isEmpty()) {
+        error = u"Не указан Отправитель документа"_s;
+        return false;
+    }
+    if (in.ID_Recipient.isEmpty()) {
+        error = u"Не указан Получатель документа"_s;
+        return false;
+    }
+    if (in.chk_Doc_changes) {
+        if (in.edtDoc_number_correct.trimmed().isEmpty()) {
+            error = u"Не указан номер исправления"_s;
+            return false;
+        }
+        if (!in.Doc_date_correct.isValid()) {
+            error = u"Не указана дата исправления документа"_s;
+            return false;
+        }
+    }
+    if (!in.edtIdFileInfo.isEmpty() && in.edtIdFileInfo.size() != 36) {
+        error
+            = u"Укажите корректный ИД файла информационного поля\r\nНекорректный идентификатор: "_s + in.edtIdFileInfo;
+        return false;
+    }
+
+    const QDateTime now = env.now();
+    rec = TNSCHFDOPPR();
+    rec.ИдФайл = UtdPrefix(in.UTDType) + in.ID_Recipient + u'_' + in.ID_Sender + u'_' + now.toString(u"yyyyMMdd"_s)
+        + u'_' + env.newGuid().toUpper();
+    rec.ВерсФорм = u"5.01"_s;
+    rec.ВерсПрог = u"Quillvane.Exchange "_s + env.programVersion;
+    rec.ИдОтпр = in.ID_Sender;
+    rec.ИдПол = in.ID_Recipient;
+    rec.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    rec.КНД = u"1115131"_s;
+    const TUtdKind kind = UtdKind(in.DocTypeName);
+    rec.Функция = kind.Функция;
+    rec.ПоФактХЖ = kind.ПоФактХЖ;
+    rec.НаимДокОпр = kind.НаимДокОпр;
+    rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
+    rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
+    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+
+    TNSCHFDOPPR_Info& info = rec.СвСчФакт;
+    info.НомерСчФ = in.edtDoc_number;
+    info.ДатаСчФ = dateText(in.Doc_date);
+    info.КодОКВ = u"643"_s;
+    if (in.chk_Doc_changes) {
+        info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
+        info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
+    }
+    info.СвПрод = {parties.Seller};
+    info.ГрузОтпр = {parties.Shipper};
+    info.ГрузПолуч = {parties.Consignee};
+    info.СвПокуп = {parties.Buyer};
+
+    ClientDataSet& pay = tables.dsCDS_PaymentDocs;
+    for (pay.First(); !pay.Eof(); pay.Next())
+        info.СвПРД.push_back({text(pay, u"Number"), dateField(pay, u"DT"), text(pay, u"Summa").trimmed()});
+
+    TNSCHFDOPPR_Extension1& ext = info.ДопСвФХЖ1;
+    ext.ИдГосКон = in.edtIdGosContract;
+    ext.НаимОКВ = u"Российский рубль"_s;
+    // The circumstances list is shown for the invoice alone.
+    if (in.DocTypeName == 0)
+        ext.ОбстФормСЧФ = QString::number(in.cmbxFormationCircumstances + 1);
+    if (in.chkGosContract && !stateProcurement(ext, in, env))
+        return false;
+
+    ClientDataSet& shipment = tables.dsDocConfirmUpload;
+    for (shipment.First(); !shipment.Eof(); shipment.Next())
+        info.ДокПодтвОтгр.push_back(
+            {text(shipment, u"DocName"), text(shipment, u"DocNumber"), dateField(shipment, u"DocDate")});
+
+    in.edtIdFileInfo = in.edtIdFileInfo.trimmed();
+    if (in.edtIdFileInfo.size() == 36)
+        info.ИнфПолФХЖ1.ИдФайлИнфПол = in.edtIdFileInfo;
+    ClientDataSet& fields = tables.dsInfPolFX1;
+    for (fields.First(); !fields.Eof(); fields.Next()) {
+        const QString id = text(fields, u"Id").trimmed();
+        const QString value = text(fields, u"Value").trimmed();
+        if (id.isEmpty() || value.isEmpty())
+            continue;
+        AddToList(info.ИнфПолФХЖ1.Идентиф, id);
+        AddToList(info.ИнфПолФХЖ1.Значен, value);
+    }
+
+    (void)SetTableItems(rec.ТаблСчФакт, error, tables);
+    if (rec.Функция != u"СЧФ"_s)
+        (void)SetOnFact3(rec.СвПродПер, error, in, tables.dsBasisForShipmentGoods);
+
+    TNSCHF_Signers signer;
+    signer.ОблПолн = quint8(in.cmbx_PowersId);
+    signer.Статус = quint8(in.cmbx_Signer_IdStatus + 1);
+    signer.ОснПолн = in.cmbx_Signer_BasisPerson;
+    signer.ОснПолнОрг = in.cmbx_Signer_BasisOrganization;
+    const TPersonFullName name {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
+    const TSCHFDOPPR_IdentInfo& seller = parties.Seller.ИдСв;
+    if (seller.СвЮЛУч.ИННЮЛ.isEmpty() && seller.СвИП.ИННФЛ.size() == 12) {
+        // An entrepreneur signs as one: the organisation block would carry an empty INN and name.
+        signer.ИП.ИННФЛ = seller.СвИП.ИННФЛ;
+        signer.ИП.СвГосРегИП = seller.СвИП.СвГосРегИП;
+        signer.ИП.ФИО = name;
+    } else {
+        signer.ЮЛ.ИННЮЛ = seller.СвЮЛУч.ИННЮЛ;
+        signer.ЮЛ.НаимОрг = seller.СвЮЛУч.НаимОрг;
+        signer.ЮЛ.Должн = in.SenderUserStatus;
+        signer.ЮЛ.ФИО = name;
+    }
+    rec.Подписант = {signer};
+    error.clear();
+    return true;
+}
+
+bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& tables)
+{
+    Q_UNUSED(error);
+    table = TNSCHFDOPPR_InvoiceTable();
+    ClientDataSet& goods = tables.dsUTD;
+    QString sumWithTax = u"0"_s, sumWithoutTax = u"0"_s, sumTax = u"0"_s;
+    int position = 0;
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        TNInvoice_Item item;
+        item.НомСтр = QString::number(++position);
+        item.НаимТов = text(goods, u"name");
+        item.ОКЕИ_Тов = text(goods, u"okei_id");
+        item.КолТов = text(goods, u"count").replace(u',', u'.');
+        const QString p = numberText(goods, u"price");
+        const QString q = numberText(goods, u"count");
+        item.ЦенаТов = UtdAmounts::Round2(p);
+        const QString a = UtdAmounts::Multiply(p, q);
+        item.СтТовБезНДС = UtdAmounts::Round2(a);
+        item.Акциз = goods.FieldByName(u"excise"_s).AsFloat() > 0 ? UtdAmounts::Round2(numberText(goods, u"excise"))
+                                                                  : u"без акциза"_s;
+        const QString nds = text(goods, u"nds");
+        const struct
+        {
+            const char16_t* rate;
+            const char16_t* withTax;
+            const char16_t* tax;
+        } rates[] = {{u"10%", u"1.1", u"0.1"}, {u"18%", u"1.18", u"0.18"}, {u"20%", u"1.2", u"0.2"}};
+        item.НалСт = nds == u"0%"_s ? nds : u"без НДС"_s;
+        item.СтТовУчНал = item.СтТовБезНДС;
+        item.СумНал = u"0"_s;
+        for (const auto& r : rates) {
+            if (nds == QString::fromUtf16(r.rate)) {
+                item.НалСт = nds;
+                item.СтТовУчНал = UtdAmounts::Round2(UtdAmounts::Multiply(a, QString::fromUtf16(r.withTax)));
+                item.СумНал = UtdAmounts::Round2(UtdAmounts::Multiply(a, QString::fromUtf16(r.tax)));
+            }
+        }
+        const int country = goods.FieldByName(u"country_id"_s).AsInteger();
+        const QString declaration = text(goods, u"number_customs_declaration").trimmed();
+        if (country > 0 && !declaration.isEmpty())
+            item.СвТД.push_back({QString::number(country), {}, declaration});
+        TExtensions& ext = item.ДопСведТов;
+        ext.ПрТовРаб = quint8(std::max(0, goods.FieldByName(u"TypeRecord"_s).AsInteger()));
+        ext.ДопПризн = text(goods, u"ExtInf").trimmed();
+        ext.КодТов = text(goods, u"CodeProduct").trimmed();
+        ext.НаимЕдИзм = text(goods, u"okei_name").trimmed();
+        ext.КрНаимСтрПр = text(goods, u"country_name").trimmed();
+        ext.ХарактерТов = text(goods, u"ProductDetails").trimmed();
+        ext.СортТов = text(goods, u"Sort").trimmed();
+        ext.АртикулТов = text(goods, u"Article").trimmed();
+        ext.КодКат = text(goods, u"CatalogCode").trimmed();
+        ext.КодВидТов = text(goods, u"ProductCodeType").trimmed();
+
+        const qint64 id = goods.FieldByName(u"IdRecord"_s).AsLargeInt();
+        ClientDataSet& trace = tables.dsExtensionTraceabilitys;
+        filterToRow(trace, id);
+        for (trace.First(); !trace.Eof(); trace.Next())
+            ext.СведПрослеж.push_back({text(trace, u"RegistrationNumber"), text(trace, u"QuantitativeAccountingUnit"),
+                text(trace, u"QuantitativeAccountingUnitName"), text(trace, u"QuantityGoods"),
+                text(trace, u"AdditionalIndicator")});
+        ClientDataSet& ident = tables.dsExtensionIdentificationNumbers;
+        filterToRow(ident, id);
+        for (ident.First(); !ident.Eof(); ident.Next()) {
+            TIdentificationNumber n;
+            n.ИдентТрансУпак = text(ident, u"Id").trimmed();
+            n.КИЗ = nonBlankLines(text(ident, u"CheckMarks"));
+            if (n.КИЗ.isEmpty())
+                n.НомУпак = nonBlankLines(text(ident, u"IdPacks"));
+            ext.НомСредИдентТов.push_back(n);
+        }
+
+        sumWithoutTax = UtdAmounts::Add(sumWithoutTax, item.СтТовБезНДС);
+        sumWithTax = UtdAmounts::Add(sumWithTax, item.СтТовУчНал);
+        sumTax = UtdAmounts::Add(sumTax, item.СумНал);
+        table.СведТов.push_back(std::move(item));
+    }
+    table.СтТовУчНалВсего = UtdAmounts::Round2(sumWithTax);
+    table.СтТовБезНДСВсего = UtdAmounts::Round2(sumWithoutTax);
+    table.СумНалВсего = UtdAmounts::Round2(sumTax);
+    goods.First();
+    return true;
+}
+
+bool SetOnFact3(TNSCHFDOPPR_onFact3& block, QString& error, const TUtdInput& in, ClientDataSet& bases)
+{
+    Q_UNUSED(error);
+    TNInformationShippingGoods& s = block.СвПер;
+    s.СодОпер = in.cmbxContentOperation;
+    s.ДатаПер = dateText(in.DateShip);
+    if (in.chkServiceDT && in.ServiceDTStart.isValid() && in.ServiceDTFinish.isValid()) {
+        s.ДатаНач = dateText(in.ServiceDTStart);
+        s.ДатаОкон = dateText(in.ServiceDTFinish);
+    }
+    for (bases.First(); !bases.Eof(); bases.Next()) {
+        TBasisShippingType b;
+        b.НаимОсн = text(bases, u"Name");
+        if (b.НаимОсн != kNoBasis) {
+            b.НомОсн = text(bases, u"DocNumber");
+            b.ДатаОсн = dateField(bases, u"DocDate");
+            b.ДопСвОсн = text(bases, u"Info");
+            b.ИдентОсн = text(bases, u"IdDoc");
+        }
+        s.ОснПер.push_back(b);
+    }
+    if (s.ОснПер.empty()) {
+        TBasisShippingType none;
+        none.НаимОсн = kNoBasis;
+        s.ОснПер.push_back(none);
+    }
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "FnsUpd2020.h"
+#include "PartyRequisites.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The assembly of a created 2020 УПД seller title from what its window holds: the checks in their order,
+// the record filled from the controls' values, the goods table and the transfer block.
+
+// The in-memory tables of the creation window.
+struct TUtdTables
+{
+    TUtdTables();
+    TUtdTables(const TUtdTables&) = delete;
+    TUtdTables& operator=(const TUtdTables&) = delete;
+
+    ClientDataSet dsUTD;
+    ClientDataSet dsCDS_PaymentDocs;
+    ClientDataSet dsBasisForShipmentGoods;
+    ClientDataSet dsDocConfirmUpload;
+    ClientDataSet dsInfPolFX1;
+    ClientDataSet dsExtensionTraceabilitys;
+    ClientDataSet dsExtensionIdentificationNumbers;
+};
+
+// The values of the window's controls the assembly reads. A date that is not set is a null QDate.
+struct TUtdInput
+{
+    int DocTypeName = 0;
+    QString edtDoc_number;
+    QDate Doc_date;
+    bool chk_Doc_changes = false;
+    QString edtDoc_number_correct;
+    QDate Doc_date_correct;
+    int UTDType = 0;
+    QString ID_Sender;
+    QString SenderUserStatus;
+    QString SenderUserFamily;
+    QString SenderUserFName;
+    QString SenderUserSName;
+    int cmbx_PowersId = 0;
+    int cmbx_Signer_IdStatus = 0;
+    QString cmbx_Signer_BasisPerson = QStringLiteral("Должностные обязанности");
+    QString cmbx_Signer_BasisOrganization;
+    QString ID_Recipient;
+    QString cmbxContentOperation;
+    QDate DateShip;
+    bool chkServiceDT = false;
+    QDate ServiceDTStart;
+    QDate ServiceDTFinish;
+    int ParentTypeDoc = 0;
+    QString edtParentGUIDDoc;
+    QString edtIdFileInfo;
+    bool chkGosContract = false;
+    QDate GosContractDate;
+    QString edtGosContractNumber;
+    QString edtSellerPersonalAccountNumber;
+    QString edtBudgetClassificationCode;
+    QString edtTargetCode;
+    QString edtCodeTerritorialBodyFederalTreasury;
+    QString edtFederalTreasury;
+    QString edtIdGosContract;
+    int cmbxFormationCircumstances = 0;
+};
+
+// What the assembly takes from its surroundings; tests put a clock and GUIDs of their own.
+struct TUtdEnvironment
+{
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QString()> newGuid;
+    QString programVersion;
+    // A state-procurement refusal is shown in a box of its own.
+    std::function<void(const QString&)> messageBox;
+};
+
+// The document kind of DocTypeName: Функция, ПоФактХЖ, НаимДокОпр; and the file-name prefix of UTDType.
+struct TUtdKind
+{
+    QString Функция;
+    QString ПоФактХЖ;
+    QString НаимДокОпр;
+};
+TUtdKind UtdKind(int docTypeName);
+QString UtdPrefix(int utdType);
+
+// Checks the input and fills the record. `error` is "Нет информации" until the record is complete and
+// empty on success; `input.edtIdFileInfo` is trimmed on the way, as the window's field is.
+[[nodiscard]] bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& input, TUtdTables& tables,
+    const TParties& parties, const TUtdEnvironment& env);
+// The goods table from dsUTD and the details tables; always true.
+bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& tables);
+// The transfer block; always true.
+bool SetOnFact3(TNSCHFDOPPR_onFact3& block, QString& error, const TUtdInput& input, ClientDataSet& bases);
+
+// A parent GUID as the hand-over takes it: empty, or 8-4-4-4-12 hex after trimming (given back trimmed).
+[[nodiscard]] bool ParentGuidOf(const QString& typed, QString& guid);

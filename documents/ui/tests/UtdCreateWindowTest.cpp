@@ -1,0 +1,344 @@
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
+#include "TDateField.h"
+#include "TFrm_Exchange.h"
+#include "TFrm_UTD_Create.h"
+#include "TNotifier.h"
+#include "TPartyPages.h"
+#include "TRowTableModel.h"
+#include "TempHome.h"
+#include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_Files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
+
+// The window on the stand-in workstation program, its schema installed, dialogs and messages recorded.
+class UtdCreateWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_NEEDS_SHARED_DATA();
+        QString error;
+        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+        home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
+        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+        auto recording = std::make_unique<TRecordingNotifier>();
+        notes = recording.get();
+        dm->SetNotifier(std::move(recording));
+        w = std::make_unique<TFrm_UTD_Create>(*dm);
+        w->Environment.now = [] { return kNow; };
+        w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
+            viewed << file;
+            viewedDocument = document;
+            return true;
+        };
+    }
+
+    void fillValid()
+    {
+        w->edtDoc_number->setText(u"15"_s);
+        w->Doc_date->setDate(QDate(2024, 5, 20));
+        w->Parties->ID_Sender->setText(u"2VQ100"_s);
+        w->Parties->SenderUserStatus->setText(u"Директор"_s);
+        w->Parties->SenderUserFamily->setText(u"Кузнецов"_s);
+        w->Parties->SenderUserFName->setText(u"Олег"_s);
+        w->Parties->ID_Recipient->setText(u"2VQ200"_s);
+        w->Parties->Seller.ИдСв.СвЮЛУч = {u"ООО \"Поставщик\""_s, u"7605016030"_s, u"760501001"_s};
+        w->Parties->Seller.Адрес.КодРегион = u"76"_s;
+        w->Parties->Buyer.ИдСв.СвЮЛУч = {u"ООО \"Покупатель\""_s, u"5001234569"_s, u"500101001"_s};
+        w->Parties->Buyer.Адрес.КодРегион = u"50"_s;
+        addGoods(u"Болт М8"_s);
+    }
+
+    void addGoods(const QString& name)
+    {
+        ClientDataSet& g = w->Tables.dsUTD;
+        g.Append();
+        g.FieldByName(u"name"_s).SetAsString(name);
+        g.FieldByName(u"okei_id"_s).SetAsInteger(796);
+        g.FieldByName(u"okei_name"_s).SetAsString(u"шт"_s);
+        g.FieldByName(u"price"_s).SetAsString(u"100"_s);
+        g.FieldByName(u"count"_s).SetAsInteger(3);
+        g.FieldByName(u"nds"_s).SetAsString(u"20%"_s);
+        g.Post();
+    }
+
+    QStringList handedOver() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
+
+    void Shot(const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(dir + u'/' + name);
+    }
+
+    TempHome home;
+    AwpStandin standin {home.path(u"awp"_s)};
+    std::unique_ptr<TDM> dm;
+    TRecordingNotifier* notes = nullptr;
+    TDialogScript dialogs;
+    std::unique_ptr<TFrm_UTD_Create> w;
+    QStringList viewed;
+    TDocument viewedDocument;
+};
+
+QStringList messages(const TRecordingNotifier& n)
+{
+    QStringList texts;
+    for (const auto& e : n.Entries) {
+        if (e.kind == TRecordingNotifier::Kind::Message)
+            texts << e.text;
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(UtdCreateWindow, HandedOverToTheWorkstationAndHidden)
+{
+    w->show();
+    fillValid();
+    w->ParentTypeDoc->setValue(21);
+    w->edtParentGUIDDoc->setText(u"  5b6c7d8e-1f20-4a3b-9c4d-5e6f70819203 "_s);
+    for (int page = 0; page < w->spgcntrl_Pages->count(); ++page) {
+        w->spgcntrl_Pages->setCurrentIndex(page);
+        Shot(u"utd-create-page"_s + QString::number(page) + u".png"_s);
+    }
+    w->sBitBtn1->click();
+    EXPECT_EQ(messages(*notes), QStringList());
+    const QStringList packets = handedOver();
+    ASSERT_EQ(packets.size(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(notes->Entries.last().caption, u"Документ отправлен в Quillvane.АРМ"_s);
+    ClientDataSet packet;
+    packet.LoadFromFile(standin.CF1Dir() + packets[0]);
+    EXPECT_EQ(packet.FieldByName(u"parent_guid"_s).AsString(), u"5b6c7d8e-1f20-4a3b-9c4d-5e6f70819203"_s);
+    EXPECT_EQ(packet.FieldByName(u"parent_type"_s).AsInteger(), 21);
+    EXPECT_TRUE(packet.FieldByName(u"file_name"_s).AsString().startsWith(u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_"_s));
+    // The stand-in takes it.
+    EXPECT_EQ(standin.ProcessHandOvers(), 1);
+}
+
+TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
+{
+    fillValid();
+    // A parent GUID that is no GUID once trimmed stops the road at once.
+    w->edtParentGUIDDoc->setText(u"5b6c7d8e-1f20-4a3b-9c4d-5e6f7081920"_s);
+    w->edtDoc_number->clear();
+    w->sBitBtn1->click();
+    EXPECT_EQ(notes->Entries.last().text, u"Укажите корректный GUID, на который ссылается создаваемый документ"_s);
+    EXPECT_EQ(messages(*notes), QStringList());
+    w->edtParentGUIDDoc->setText(u"g"_s + QString(35, u'0'));
+    w->sBitBtn1->click();
+    EXPECT_EQ(messages(*notes), QStringList());
+    w->edtParentGUIDDoc->clear();
+    w->sBitBtn1->click();
+    EXPECT_EQ(messages(*notes), QStringList {u"Не указан номер документа"_s});
+
+    // A prompt left in a new row is refused, naming the row.
+    w->edtDoc_number->setText(u"15"_s);
+    addGoods(u"Введите описание товара"_s);
+    w->sBitBtn1->click();
+    ASSERT_EQ(messages(*notes).size(), 2);
+    EXPECT_NE(messages(*notes).last().indexOf(u"Товары, строка 2"_s), -1) << messages(*notes).last().toStdString();
+    EXPECT_TRUE(handedOver().isEmpty());
+}
+
+TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
+{
+    fillValid();
+    w->chkSendToAWP->setChecked(false);
+    const QString tmp = home.path(u"tmp"_s);
+    const auto tmpFiles = [&tmp] { return QDir(tmp).entryList({u"*.xml"_s}, QDir::Files); };
+    dialogs.Cancel();
+    w->sBitBtn1->click();
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    EXPECT_TRUE(handedOver().isEmpty());
+
+    const QString target = home.path(u"saved.xml"_s);
+    dialogs.Accept(target);
+    w->sBitBtn1->click();
+    ASSERT_EQ(viewed, QStringList {target});
+    EXPECT_EQ(viewedDocument.LocalDraft, u"1"_s);
+    EXPECT_EQ(viewedDocument.ViewOnly, u"1"_s);
+    EXPECT_EQ(viewedDocument.FILETYPE, 160);
+    EXPECT_TRUE(tmpFiles().isEmpty());
+    EXPECT_EQ(dialogs.Shown.last().value.right(4), u".xml"_s);
+}
+
+TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
+{
+    for (int i = 0; i < 10; ++i)
+        w->BitBtn3Click();
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
+    w->BitBtn3Click();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
+        QStringList {u"Можно добавлять не больше 10 платежно-расчетных документов"_s});
+    EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.RecordCount(), 10);
+    w->BitBtn4Click();
+    w->BitBtn3Click();
+    EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.RecordCount(), 10);
+    EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.FieldByName(u"DT"_s).AsDateTime().date(), kNow.date());
+
+    const struct
+    {
+        std::function<void()> add;
+        std::function<void()> emptyAll;
+        QTableView* grid;
+        ClientDataSet* table;
+    } grids[] = {
+        {[this] { w->sBitBtn3Click(); }, [this] { w->sBitBtn4Click(); }, w->dbgrdh1,
+            &w->Tables.dsBasisForShipmentGoods},
+        {[this] { w->sbtbtn1Click(); }, [this] { w->sbtbtn2Click(); }, w->dbgrdh4, &w->Tables.dsDocConfirmUpload},
+    };
+    for (const auto& g : grids) {
+        for (int i = 0; i < 3; ++i)
+            g.add();
+        auto* model = static_cast<TRowTableModel*>(g.grid->model());
+        // The icon cell deletes only its row; another cell deletes nothing.
+        g.grid->clicked(model->index(0, 0));
+        EXPECT_EQ(g.table->RecordCount(), model->ColumnOf(u"id_img"_s) == 0 ? 2 : 3);
+        emit g.grid->clicked(model->index(1, model->ColumnOf(u"id_img"_s)));
+        EXPECT_EQ(g.table->RecordCount(), 2);
+        g.emptyAll();
+        EXPECT_EQ(g.table->RecordCount(), 0);
+    }
+    w->sbtbtn3Click();
+    EXPECT_EQ(w->Tables.dsInfPolFX1.FieldByName(u"Value"_s).AsString(), u"Введите значение"_s);
+    w->sbtbtn4Click();
+    EXPECT_TRUE(w->Tables.dsInfPolFX1.IsEmpty());
+}
+
+TEST_F(UtdCreateWindow, SwitchesAndTheTreasuryLookup)
+{
+    w->chk_Doc_changes->click();
+    EXPECT_TRUE(w->edtDoc_number_correct->isEnabled());
+    w->edtDoc_number_correct->setText(u"1"_s);
+    w->Doc_date_correct->setDate(QDate(2024, 5, 1));
+    w->chk_Doc_changes->click();
+    EXPECT_FALSE(w->Doc_date_correct->isEnabled());
+    EXPECT_TRUE(w->edtDoc_number_correct->text().isEmpty());
+    EXPECT_FALSE(w->Doc_date_correct->date().isValid());
+    w->chk_Doc_changes->click();
+    EXPECT_TRUE(w->Doc_date_correct->isEnabled());
+    EXPECT_TRUE(w->edtDoc_number_correct->text().isEmpty());
+
+    w->show();
+    EXPECT_TRUE(w->cmbxFormationCircumstances->isVisible());
+    w->DocTypeName->setCurrentIndex(1);
+    EXPECT_FALSE(w->cmbxFormationCircumstances->isVisible());
+
+    EXPECT_FALSE(w->edtFederalTreasury->isEnabled());
+    w->chkGosContract->click();
+    EXPECT_TRUE(w->edtFederalTreasury->isEnabled());
+    w->edtCodeTerritorialBodyFederalTreasury->setText(u"0101"_s);
+    EXPECT_EQ(
+        w->edtFederalTreasury->text(), u"Отдел № 1 Управления Федерального казначейства по Республике Башкортостан"_s);
+    w->edtCodeTerritorialBodyFederalTreasury->setText(u"010"_s);
+    EXPECT_TRUE(w->edtFederalTreasury->text().isEmpty());
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
+    w->edtCodeTerritorialBodyFederalTreasury->setText(u"9999"_s);
+    EXPECT_TRUE(w->edtFederalTreasury->text().isEmpty());
+    EXPECT_EQ(
+        dialogs.Texts(Dialogs::Kind::Message), QStringList {u"Информация не найдена, проверьте корректность кода"_s});
+}
+
+TEST_F(UtdCreateWindow, TreasuryRegisterFromTheProgramFolderReplacesTheShippedOne)
+{
+    QFile file(TTreasuryRegister::OverrideFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("code,full_name,short_name,address\n9999,Отдел № 99,ОФК 99,\n");
+    file.close();
+    TTreasuryRegister fuller;
+    EXPECT_EQ(fuller.FullName(u"9999"_s), u"Отдел № 99"_s);
+    EXPECT_TRUE(fuller.FullName(u"0101"_s).isEmpty());
+}
+
+TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
+{
+    w->show();
+    fillValid();
+    addGoods(u"Гайка"_s);
+    w->dbgrdhUTD->setEnabled(true);
+    w->dbgrdhUTD->setFocus();
+    w->dbgrdhUTD->setCurrentIndex(w->GoodsModel->index(1, 0));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->dbgrdhUTD, &down);
+    QCoreApplication::sendEvent(w->dbgrdhUTD, &up);
+    ClientDataSet& g = w->Tables.dsUTD;
+    ASSERT_EQ(g.RecordCount(), 3);
+    g.Last();
+    EXPECT_EQ(g.FieldByName(u"name"_s).AsString(), u"Введите описание товара"_s);
+    EXPECT_EQ(g.FieldByName(u"okei_id"_s).AsInteger(), 796);
+    EXPECT_EQ(g.FieldByName(u"count"_s).AsString(), u"1"_s);
+    EXPECT_EQ(g.FieldByName(u"nds"_s).AsString(), u"20%"_s);
+
+    // The unit and the country are picked by name and take their codes along.
+    ASSERT_TRUE(w->GoodsModel->setData(w->GoodsModel->index(0, w->GoodsModel->ColumnOf(u"okei_name"_s)), u"кг"_s));
+    ASSERT_TRUE(
+        w->GoodsModel->setData(w->GoodsModel->index(0, w->GoodsModel->ColumnOf(u"country_name"_s)), u"Китай"_s));
+    g.First();
+    EXPECT_EQ(g.FieldByName(u"okei_id"_s).AsInteger(), 166);
+    EXPECT_EQ(g.FieldByName(u"country_id"_s).AsInteger(), 156);
+
+    const int details = w->GoodsModel->ColumnOf(u"fExtensions"_s);
+    emit w->dbgrdhUTD->clicked(w->GoodsModel->index(0, details));
+    EXPECT_TRUE(w->DetailsOpen());
+    EXPECT_FALSE(w->dbgrdhUTD->isEnabled());
+    EXPECT_FALSE(w->btnAddRecord->isVisibleTo(w.get()));
+    w->sBitBtn8Click();
+    EXPECT_EQ(w->Tables.dsExtensionTraceabilitys.RecordCount(), 1);
+    Shot(u"utd-create-details.png"_s);
+    w->btnExtensionsClick();
+    EXPECT_TRUE(w->dbgrdhUTD->isEnabled());
+    emit w->dbgrdhUTD->clicked(w->GoodsModel->index(1, details));
+    EXPECT_EQ(w->Tables.dsExtensionTraceabilitys.RecordCount(), 0);
+    w->btnExtensionsClick();
+    emit w->dbgrdhUTD->clicked(w->GoodsModel->index(0, details));
+    EXPECT_EQ(w->Tables.dsExtensionTraceabilitys.RecordCount(), 1);
+
+    // The create button closes the editor first.
+    w->sBitBtn1->click();
+    EXPECT_FALSE(w->DetailsOpen());
+
+    dialogs.Accept();
+    w->btnDeleteRecordClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).value(0), u"Удалить позицию из документа?"_s);
+}
+
+TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
+{
+    TFrm_Exchange main(*dm, TRunLock());
+    main.ShowUtdCreate = [this] { TFrm_UTD_Create::ShowWindow(*dm); };
+    main.E2->trigger();
+    TFrm_UTD_Create& window = TFrm_UTD_Create::Instance(*dm);
+    EXPECT_TRUE(window.isVisible());
+    window.edtDoc_number->setText(u"kept"_s);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    main.E2->trigger();
+    EXPECT_EQ(&TFrm_UTD_Create::Instance(*dm), &window);
+    EXPECT_EQ(window.edtDoc_number->text(), u"kept"_s);
+    delete &window;
+}
