@@ -52,6 +52,14 @@ TCMSCheck::TCMSCheck(TDM& dm, QObject* parent)
     connect(&m_wait, &TRequestWait::timedOut, this, &TCMSCheck::answerMissing);
 }
 
+TCMSCheck::~TCMSCheck()
+{
+    if (m_wait.Waiting()) {
+        m_wait.Stop();
+        giveUp();
+    }
+}
+
 bool TCMSCheck::CMS_CheckFile(const QString& file, QString& error)
 {
     SweepLateAnswers();
@@ -101,11 +109,16 @@ void TCMSCheck::answerReady()
 
 void TCMSCheck::answerMissing()
 {
+    giveUp();
+    emit finished(false, NoAnswerText());
+}
+
+void TCMSCheck::giveUp()
+{
     // Whatever the workstation program sends after this is never read: it goes unread when it turns up.
     QFile::remove(m_wait.RequestFile());
     abandoned().append({m_wait.OkFile(), m_answerFile});
     SweepLateAnswers();
-    emit finished(false, NoAnswerText());
 }
 
 int TCMSCheck::SweepLateAnswers()

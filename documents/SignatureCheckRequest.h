@@ -18,6 +18,8 @@ class TCMSCheck : public QObject
     Q_OBJECT
 public:
     explicit TCMSCheck(TDM& dm, QObject* parent = nullptr);
+    // A check still waiting (its window closed) gives its request up like a wait that ran out.
+    ~TCMSCheck() override;
 
     // The answer table as the workstation program wrote it.
     ClientDataSet CDSReport;
@@ -44,6 +46,7 @@ signals:
 private:
     void answerReady();
     void answerMissing();
+    void giveUp();
 
     TDM& m_dm;
     TRequestWait m_wait;

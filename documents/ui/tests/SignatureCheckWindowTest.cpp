@@ -109,6 +109,22 @@ TEST_F(SignatureCheck, ALateAnswerIsRemovedUnread)
     EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 0);
 }
 
+TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
+{
+    standin.SetRequestMode(Mode::Silent);
+    QString ok;
+    {
+        TCMSCheck check(*dm);
+        QString error;
+        ASSERT_TRUE(check.CMS_CheckFile(file, error)) << error.toStdString();
+        ok = check.Wait().OkFile();
+        EXPECT_EQ(requestFiles().size(), 1);
+    }
+    EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
+    write(u"awp/Requests/"_s + QFileInfo(ok).fileName(), QByteArray(200, 'x'));
+    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 1);
+}
+
 TEST_F(SignatureCheck, ASmallReadySignalIsNotReadyYet)
 {
     standin.SetRequestMode(Mode::Silent);
