@@ -189,3 +189,21 @@ TEST_F(MainCommandsTest, MenuBarHoldsTheCommandsInTheirOrder)
     window->MenuAction(u"Menu_DocsCheck"_s)->trigger();
     EXPECT_TRUE(dm->CheckStartedByUser);
 }
+
+TEST_F(MainCommandsTest, UpdateThatCannotBeInstalledKeepsTheProgramRunning)
+{
+    window->show();
+    dm->UpdateFileName = home.path(u"Requests/Quillvane.Exchange.update"_s);
+    window->btn_InstallRunClick();
+    // The file has gone meanwhile.
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
+        QStringList {u"Не удалось выполнить копирование файла с обновлением.\r\nКод ошибки:-2\r\n"_s});
+    // There, but unsigned.
+    write(u"Requests/Quillvane.Exchange.update"_s, "#!/bin/sh\n");
+    window->btn_InstallRunClick();
+    EXPECT_EQ(
+        dialogs.Texts(Dialogs::Kind::Warning).value(1), u"Обновление не прошло проверку и не будет установлено"_s);
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"App_Upd.exe"_s)));
+    EXPECT_NE(window->Tag, TFrm_Exchange::kUpdateAcceptedTag);
+    EXPECT_TRUE(window->isVisible());
+}
