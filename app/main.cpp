@@ -1,5 +1,7 @@
 #include "DocumentViewPdf.h"
+#include "NoticeWindows.h"
 #include "ProgramRun.h"
+#include "ReceiptNoticeOpener.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
@@ -18,6 +20,10 @@ int main(int argc, char** argv)
         };
         window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
                                       const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
+        window.ShowReceiptNotice = [&dm, &window](const TDocument& document) {
+            TNoticeWindows windows(dm);
+            OpenReceiptNotice(dm, windows, document, &window);
+        };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);
