@@ -1,6 +1,7 @@
 #include "DocumentViewPdf.h"
 #include "NoticeWindows.h"
 #include "ProgramRun.h"
+#include "ReceiptNoticeOpener.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_DocViewerUnknownType.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
                                       const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
         window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
         window.ShowPrimeDocsCreate = [&dm] { TFrm_UniversalTransferDocument_Create::ShowInstance(dm); };
+        window.ShowReceiptNotice = [&dm, &window](const TDocument& document) {
+            TNoticeWindows windows(dm);
+            OpenReceiptNotice(dm, windows, document, &window);
+        };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

@@ -192,6 +192,8 @@ public:
     void N50Click();
     // What the list popup offers for the current row (pmDocsPopup).
     void pmDocsPopup();
+    // "Установить обновление": a verified copy of the update waits for the exit script, and the program ends.
+    void btn_InstallRunClick();
     QMenu* GridMenu() const { return m_gridMenu; }
     QMenu* MenuReports() const { return m_menuReports; }
     // Entries by their names (N4, pMenu_SigDoc ...); null for an unknown name.
@@ -274,6 +276,7 @@ private:
     QWidget* Panel_UpdateApp = nullptr;
     QLabel* InfoNewVersion = nullptr;
     QPushButton* btnIgnoredNewVersion = nullptr;
+    QPushButton* btn_InstallRun = nullptr;
     bool m_shown = false;
 
     QTreeWidget* TView = nullptr;

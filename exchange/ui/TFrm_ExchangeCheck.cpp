@@ -3,6 +3,10 @@
 #include "TFrm_Exchange.h"
 
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
+#include "Unit_FS.h"
+#include "Unit_Log.h"
+#include "UpdateInstall.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -40,9 +44,12 @@ void TFrm_Exchange::CreateCheckControls()
     layout->setContentsMargins(8, 2, 8, 2);
     InfoNewVersion = new QLabel(Panel_UpdateApp);
     btnIgnoredNewVersion = new QPushButton(u"Напомнить позже"_s, Panel_UpdateApp);
+    btn_InstallRun = new QPushButton(u"Установить обновление"_s, Panel_UpdateApp);
     layout->addWidget(InfoNewVersion);
     layout->addStretch();
+    layout->addWidget(btn_InstallRun);
     layout->addWidget(btnIgnoredNewVersion);
+    connect(btn_InstallRun, &QPushButton::clicked, this, &TFrm_Exchange::btn_InstallRunClick);
     bar->addWidget(Panel_UpdateApp);
     addToolBar(Qt::TopToolBarArea, bar);
     bar->setVisible(false);
@@ -95,4 +102,25 @@ bool TFrm_Exchange::UpdatePanelShown() const
 QString TFrm_Exchange::UpdatePanelText() const
 {
     return InfoNewVersion->text();
+}
+
+void TFrm_Exchange::btn_InstallRunClick()
+{
+    const QString build = FileVersion_Build();
+    const UpdateInstall::Outcome out
+        = UpdateInstall::Install(m_dm.UpdateFileName, UpdateInstall::PinnedCertificate(), build.toLongLong());
+    if (out.code == UpdateInstall::kCheckFailed) {
+        XLog(u"Обновление не установлено: "_s + out.error, u"Errors"_s);
+        Dialogs::Warning(this, u"Обновление не прошло проверку и не будет установлено"_s);
+        return;
+    }
+    if (out.code != 0) {
+        Dialogs::Warning(this,
+            u"Не удалось выполнить копирование файла с обновлением.\r\nКод ошибки:"_s + QString::number(out.code)
+                + u"\r\n"_s);
+        return;
+    }
+    Panel_UpdateApp->parentWidget()->setVisible(false);
+    Tag = kUpdateAcceptedTag;
+    close();
 }

@@ -155,7 +155,7 @@ void TFrm_Exchange::pmDocsPopup()
 namespace {
 
 // The checks of a file chosen for sending or viewing: its FNS identifier and a known type.
-bool RecognisedFile(QWidget* parent, TDM& dm, const QString& file, int& type)
+bool RecognisedFile(TDM& dm, const QString& file, int& type)
 {
     if (FileIdentity::Identifier(file).isEmpty()) {
         dm.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + file);
@@ -166,7 +166,6 @@ bool RecognisedFile(QWidget* parent, TDM& dm, const QString& file, int& type)
         dm.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + file);
         return false;
     }
-    Q_UNUSED(parent);
     return true;
 }
 
@@ -178,45 +177,45 @@ void TellReadFailure(QWidget* parent, const QString& file, const QString& error)
     Dialogs::Error(parent, text);
 }
 
+// Steps shared by sending a prepared file and viewing one: the chosen file must be an FNS document of a
+// known type; it is opened as a local draft. False, told already, when it is not shown.
+bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& document, QString& info)
+{
+    QString file;
+    if (!Dialogs::SelectFile(&window, u"XML-документ|*.xml"_s, file))
+        return false;
+    int type = 0;
+    if (!RecognisedFile(dm, file, type))
+        return false;
+    DocumentClear(document);
+    document.FILETYPE = type;
+    document.LocalDraft = u"1"_s;
+    if (viewOnly)
+        document.ViewOnly = u"1"_s;
+    if (!window.DocumentView || !window.DocumentView(file, document, info)) {
+        TellReadFailure(&window, file, info);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TFrm_Exchange::N17Click()
 {
     if (!m_dm.CheckAWP_Run())
         return;
-    QString file;
-    if (!Dialogs::SelectFile(this, u"XML-документ|*.xml"_s, file))
-        return;
-    int type = 0;
-    if (!RecognisedFile(this, m_dm, file, type))
-        return;
     TDocument document;
-    DocumentClear(document);
-    document.FILETYPE = type;
-    document.LocalDraft = u"1"_s;
     QString info;
-    if (!DocumentView || !DocumentView(file, document, info))
-        TellReadFailure(this, file, info);
+    (void)OpenChosenFile(*this, m_dm, false, document, info);
 }
 
 void TFrm_Exchange::N11Click()
 {
-    QString file;
-    if (!Dialogs::SelectFile(this, u"XML-документ|*.xml"_s, file))
-        return;
-    int type = 0;
-    if (!RecognisedFile(this, m_dm, file, type))
-        return;
     TDocument document;
-    DocumentClear(document);
-    document.FILETYPE = type;
-    document.LocalDraft = u"1"_s;
-    document.ViewOnly = u"1"_s;
     QString info;
-    if (!DocumentView || !DocumentView(file, document, info)) {
-        TellReadFailure(this, file, info);
+    if (!OpenChosenFile(*this, m_dm, true, document, info))
         return;
-    }
     const QString date = document.DocDateText.isEmpty() && document.DT_SEND.isValid()
         ? document.DT_SEND.toString(u"dd.MM.yyyy"_s)
         : document.DocDateText;

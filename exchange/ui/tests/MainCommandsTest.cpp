@@ -189,3 +189,53 @@ TEST_F(MainCommandsTest, MenuBarHoldsTheCommandsInTheirOrder)
     window->MenuAction(u"Menu_DocsCheck"_s)->trigger();
     EXPECT_TRUE(dm->CheckStartedByUser);
 }
+
+TEST_F(MainCommandsTest, UpdateThatCannotBeInstalledKeepsTheProgramRunning)
+{
+    window->show();
+    dm->UpdateFileName = home.path(u"Requests/Quillvane.Exchange.update"_s);
+    window->btn_InstallRunClick();
+    // The file has gone meanwhile.
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
+        QStringList {u"Не удалось выполнить копирование файла с обновлением.\r\nКод ошибки:-2\r\n"_s});
+    // There, but unsigned.
+    write(u"Requests/Quillvane.Exchange.update"_s, "#!/bin/sh\n");
+    window->btn_InstallRunClick();
+    EXPECT_EQ(
+        dialogs.Texts(Dialogs::Kind::Warning).value(1), u"Обновление не прошло проверку и не будет установлено"_s);
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"App_Upd.exe"_s)));
+    EXPECT_NE(window->Tag, TFrm_Exchange::kUpdateAcceptedTag);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
+{
+    awpRunning();
+    QList<TDocument> opened;
+    window->DocumentView = [&opened](const QString&, TDocument& document, QString& info) {
+        document.ID_AUTHOR = u"2VQ2002"_s;
+        opened << document;
+        info = u"карточка"_s;
+        return true;
+    };
+    const QString sample = QStringLiteral(QV_SOURCE_DIR)
+        + u"/documents/tests/data/ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+    const QString good = write(u"src/"_s + QFileInfo(sample).fileName(), read(sample));
+    const QString plain = write(u"src/plain.xml"_s, "<a/>");
+    dialogs.Accept(plain);
+    window->N17Click();
+    EXPECT_EQ(noteTexts(Kind::Message), QStringList {u"Формат документа не распознан\r\n"_s + plain});
+    dialogs.Accept(good);
+    window->N17Click();
+    dialogs.Accept(good);
+    window->N11Click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].LocalDraft, u"1"_s);
+    EXPECT_TRUE(opened[0].ViewOnly.isEmpty());
+    EXPECT_EQ(opened[1].ViewOnly, u"1"_s);
+    EXPECT_NE(opened[0].FILETYPE, 0);
+    const QStringList info = dialogs.Texts(Dialogs::Kind::Information);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info[0].startsWith(u"Информация о документе:\r\nОтправитель: 2VQ2002\r\n"_s));
+    EXPECT_TRUE(info[0].endsWith(u"Дополнительная информация:\r\nкарточка"_s));
+}
