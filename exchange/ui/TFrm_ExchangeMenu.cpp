@@ -26,6 +26,7 @@ void TFrm_Exchange::CreateMenuBar()
         E3->setEnabled(bool(ShowUtdCreate));
     });
     CreateCommandEntries();
+    CreateServiceEntries();
 }
 
 void TFrm_Exchange::E2Click()
