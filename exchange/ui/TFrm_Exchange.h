@@ -93,13 +93,14 @@ public:
     std::function<void()> ShowPrimeDocsCreate;
 
     // ---- service windows (one instance each, created at first use; the menus open them) --------------
-    void ShowSettings();
-    void ShowSynchronization();
-    void ShowSynchronizationQuick();
-    // Checks first that the workstation program runs.
-    void ShowSendInvite();
+    void OpenSettings();
+    void OpenSynchronization();
+    void OpenSynchronizationQuick();
+    void OpenSendInvite();
     // "Сохранить документы без PDF": the list packed in the background without print forms.
     void SaveDocumentsWithoutPdfClick();
+    // Plugs the service windows into their menu entries (after the entries exist).
+    void CreateServiceEntries();
 
     // ---- the list -----------------------------------------------------------------------------------
     // The tree's filters 0-10 ("Входящие" .. "Удаленные"); another index keeps the filter in force. A

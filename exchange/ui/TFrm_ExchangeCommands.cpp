@@ -85,7 +85,7 @@ void TFrm_Exchange::CreateCommandEntries()
     docs->addSeparator();
     QAction* sync = AddEntry(docs, u"N25"_s, u"Синхронизация данных"_s, &TFrm_Exchange::N25Click);
     AddEntry(docs, u"N43"_s, u"Подписать документы"_s, nullptr)->setVisible(false);
-    // The quick retrieval window is not part of this program yet.
+    // The quick retrieval window's entry is hidden (CreateServiceEntries plugs the window in).
     AddEntry(docs, u"N45"_s, u"Синхронизация документов"_s, nullptr)->setVisible(false);
     connect(docs, &QMenu::aboutToShow, this, [this, invite, sync] {
         invite->setEnabled(bool(ShowSendInvite));
@@ -95,7 +95,7 @@ void TFrm_Exchange::CreateCommandEntries()
     m_menuReports = menuBar()->addMenu(u"  Отчеты  "_s);
     AddEntry(m_menuReports, u"N30"_s, u"Тов.накладные, Счета-фактуры, Даты и Сумма"_s, &TFrm_Exchange::N30Click);
     AddEntry(m_menuReports, u"J2"_s, u"Отчет о работе программы ..."_s, &TFrm_Exchange::J2Click);
-    // The settings window comes with the settings; until then its entry stays out of sight.
+    // Shown once the settings window is plugged in (CreateServiceEntries).
     QAction* settings = menuBar()->addAction(u"  Настройки  "_s);
     settings->setObjectName(u"N1"_s);
     settings->setVisible(false);

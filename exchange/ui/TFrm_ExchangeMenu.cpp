@@ -32,6 +32,7 @@ void TFrm_Exchange::CreateMenuBar()
         N37->setEnabled(bool(ShowPrimeDocsCreate));
     });
     CreateCommandEntries();
+    CreateServiceEntries();
 }
 
 void TFrm_Exchange::E2Click()

@@ -169,8 +169,9 @@ TEST_F(MainCommandsTest, MenuBarHoldsTheCommandsInTheirOrder)
         if (a->isVisible())
             top << a->text();
     }
-    EXPECT_EQ(
-        top, (QStringList {u"  Документы    "_s, u"  Отчеты  "_s, u" Поиск "_s, u"Помощь"_s, u"Сайт Quillvane.ЭДО"_s}));
+    EXPECT_EQ(top,
+        (QStringList {u"  Документы    "_s, u"  Отчеты  "_s, u"  Настройки  "_s, u" Поиск "_s, u"Помощь"_s,
+            u"Сайт Quillvane.ЭДО"_s}));
     QStringList docs;
     for (QAction* a : window->MenuDocuments()->actions()) {
         if (a->isVisible() && !a->isSeparator())

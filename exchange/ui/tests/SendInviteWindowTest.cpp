@@ -111,6 +111,7 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 #include "MainWindowFixture.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
+#include <QAction>
 
 namespace {
 
@@ -120,16 +121,22 @@ class ServiceWindows : public MainWindowTest
 
 TEST_F(ServiceWindows, EachOpensOnceAndTheInvitationNeedsTheWorkstation)
 {
-    window->ShowSettings();
-    window->ShowSettings();
-    window->ShowSynchronization();
-    window->ShowSynchronizationQuick();
+    // The settings entry is shown and opens its window once; the hidden entries still open theirs.
+    QAction* settings = window->MenuAction(u"N1"_s);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    settings->trigger();
+    settings->trigger();
+    window->MenuAction(u"N45"_s)->trigger();
+    EXPECT_FALSE(window->MenuAction(u"N45"_s)->isVisible());
+    EXPECT_FALSE(window->MenuAction(u"N28"_s)->isVisible());
+    window->MenuAction(u"N25"_s)->trigger();
     EXPECT_EQ(window->findChildren<TFrm_Settings*>().size(), 1);
     EXPECT_TRUE(window->findChild<TFrm_Settings*>()->isVisible());
-    EXPECT_EQ(window->findChildren<TFrm_synchronization*>().size(), 1);
+    // No workstation program here: the synchronisation and the invitation are not opened, the user is told.
+    EXPECT_TRUE(window->findChildren<TFrm_synchronization*>().isEmpty());
     EXPECT_EQ(window->findChildren<TFrm_SynchronizationQuick*>().size(), 1);
-    // No workstation program here: the invitation is not opened, the user is told why.
-    window->ShowSendInvite();
+    window->MenuAction(u"N29"_s)->trigger();
     EXPECT_TRUE(window->findChildren<TFrm_SendInvite*>().isEmpty());
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
         u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
