@@ -3,7 +3,8 @@
 //   - the start-up road: from the process start to the first rows in the list model (the data module
 //     created, its start timer fired, the first load delivered), against a process that opens a connection
 //     and fetches the same first rows; the same on the first start after an upgrade that brings the list's
-//     indexes ("upgrade"), when they are built;
+//     indexes ("upgrade"), when they are built; each also prints the time from the start timer, when the
+//     main window is showing, to the first rows;
 //   - every node of the filter tree and a folder, newest first, and every column the grid sorts by on the
 //     inbox: from asking for the load until its rows are in the list model (the list task's worker runs
 //     the query on its own connection, writes the hand-over file, the main thread loads it);
@@ -292,15 +293,20 @@ int childStartup()
     TDM dm;
     dm.IDUsers = kOwnIds;
     // Only the list is measured: the incoming check has no exchange folders here.
-    QObject::connect(&dm.TM_OnStart, &QTimer::timeout, &dm, [&dm] { dm.TM_DocsCheckNew.stop(); });
+    // The main window is showing when the start timer fires: the goal counts from there.
+    QElapsedTimer fired;
+    QObject::connect(&dm.TM_OnStart, &QTimer::timeout, &dm, [&dm, &fired] {
+        fired.start();
+        dm.TM_DocsCheckNew.stop();
+    });
     bool printed = false;
     QObject::connect(&dm, &TDM::documentListLoaded, &dm, [&] {
         if (printed)
             return;
         printed = true;
         // The loading follows the signal in the same call.
-        QTimer::singleShot(0, &dm, [&dm] {
-            std::printf("ROWS %d\n", dm.qEDO_Docs.RecordCount());
+        QTimer::singleShot(0, &dm, [&dm, &fired] {
+            std::printf("ROWS %d AFTER %.2f\n", dm.qEDO_Docs.RecordCount(), fired.nsecsElapsed() / 1e6);
             std::fflush(stdout);
             // Work the start left running (the indexes, the status repair) finishes before the program ends.
             auto* done = new QTimer(&dm);
@@ -333,8 +339,9 @@ int childStartupFloor()
     return 0;
 }
 
-// From the start of the child until it printed its rows.
-double startupOnce(const QString& mode, int& rows)
+// From the start of the child until it printed its rows; `afterTimer` the time from its start timer to
+// its rows, when it tells it.
+double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -353,7 +360,10 @@ double startupOnce(const QString& mode, int& rows)
     child.waitForFinished(300000);
     if (at < 0 || !out.startsWith("ROWS "))
         die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
-    rows = out.mid(5).trimmed().toInt();
+    const QList<QByteArray> words = out.trimmed().split(' ');
+    rows = words.value(1).toInt();
+    if (afterTimer && words.size() == 4 && words[2] == "AFTER")
+        *afterTimer = words[3].toDouble();
     return at;
 }
 
@@ -378,13 +388,17 @@ void forgetIndexes()
 // differ.
 bool startupLine(const QString& name, int runs, const std::function<void()>& prepare)
 {
-    std::vector<double> ours, floor;
+    std::vector<double> ours, floor, afterTimer;
     int oursRows = 0, floorRows = 0;
     for (int r = 0; r < std::max(3, runs / 2); ++r) {
         prepare();
         floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
-        ours.push_back(startupOnce(u"--startup"_s, oursRows));
+        double after = -1;
+        ours.push_back(startupOnce(u"--startup"_s, oursRows, &after));
+        afterTimer.push_back(after);
     }
+    std::printf("%s: from the start timer (the window showing) to the first rows %.2f ms\n", name.toUtf8().constData(),
+        median(afterTimer));
     const double o = median(ours), f = median(floor);
     std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
     std::fflush(stdout);
