@@ -41,9 +41,8 @@ int main(int argc, char** argv)
                                       const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
         window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
         window.ShowPrimeDocsCreate = [&dm] { TFrm_UniversalTransferDocument_Create::ShowInstance(dm); };
-        window.ShowReceiptNotice = [&dm, &window](const TDocument& document) {
-            TNoticeWindows windows(dm);
-            OpenReceiptNotice(dm, windows, document, &window);
+        window.ShowReceiptNotice = [&dm, &window, notices](const TDocument& document) {
+            OpenReceiptNotice(dm, *notices, document, &window);
         };
         WarmUpViewersAfterFirstRows(dm);
     };
