@@ -295,10 +295,8 @@ int childStartup()
     // Only the list is measured: the incoming check has no exchange folders here.
     // The main window is showing when the start timer fires: the goal counts from there.
     QElapsedTimer fired;
-    QObject::connect(&dm.TM_OnStart, &QTimer::timeout, &dm, [&dm, &fired] {
-        fired.start();
-        dm.TM_DocsCheckNew.stop();
-    });
+    QObject::connect(&dm, &TDM::startTimerFired, &dm, [&fired] { fired.start(); });
+    QObject::connect(&dm.TM_OnStart, &QTimer::timeout, &dm, [&dm] { dm.TM_DocsCheckNew.stop(); });
     bool printed = false;
     QObject::connect(&dm, &TDM::documentListLoaded, &dm, [&] {
         if (printed)
