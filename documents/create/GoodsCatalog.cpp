@@ -12,14 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldSpec
-{
-    const char16_t* name;
-    FieldType type;
-    int size;
-};
-
-const FieldSpec kFields[] = {
+const std::initializer_list<FieldSpec> kFields = {
     {u"f0", FieldType::Integer, 0},
     {u"id", FieldType::AutoInc, 0},
     {u"dt", FieldType::DateTime, 0},
@@ -38,14 +31,6 @@ const FieldSpec kFields[] = {
 };
 
 constexpr int kRussia = 643;
-
-QString asideName(const QString& file)
-{
-    QString name = file + u".bad"_s;
-    for (int i = 1; QFileInfo::exists(name); ++i)
-        name = file + u".bad"_s + QString::number(i);
-    return name;
-}
 
 QHash<QString, TGoodsTarget>& targets()
 {
@@ -83,11 +68,7 @@ QString TGoodsCatalog::FileName()
 
 void TGoodsCatalog::CreateTable(ClientDataSet& table)
 {
-    table.Close();
-    table.ClearFieldDefs();
-    for (const FieldSpec& f : kFields)
-        table.AddFieldDef(QString::fromUtf16(f.name), f.type, f.size);
-    table.CreateDataSet();
+    DefineFields(table, kFields);
 }
 
 QString TGoodsCatalog::TabCaption(int tab)
@@ -105,10 +86,10 @@ bool TGoodsCatalog::Load(QString& error)
         try {
             ClientDataSet stored;
             stored.LoadFromFile(file);
-            bool sameLayout = stored.FieldCount() == int(std::size(kFields));
+            bool sameLayout = stored.FieldCount() == int(kFields.size());
             for (int i = 0; sameLayout && i < stored.FieldCount(); ++i)
-                sameLayout = stored.FieldDefs()[i].name == QString::fromUtf16(kFields[i].name)
-                    && stored.FieldDefs()[i].type == kFields[i].type;
+                sameLayout = stored.FieldDefs()[i].name == QString::fromUtf16(kFields.begin()[i].name)
+                    && stored.FieldDefs()[i].type == kFields.begin()[i].type;
             if (sameLayout) {
                 // The entries keep their numbers.
                 m_table.LoadFromFile(file);
@@ -151,7 +132,7 @@ bool TGoodsCatalog::Catalog_Save(QString& error)
     error.clear();
     const QString file = FileName();
     if (m_unreadable && QFileInfo::exists(file)) {
-        const QString aside = asideName(file);
+        const QString aside = AsideName(file);
         if (!QFile::rename(file, aside)) {
             error = u"Не удалось отложить нечитаемый файл справочника "_s + file;
             return false;

@@ -7,20 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldSpec
-{
-    const char16_t* name;
-    FieldType type;
-    int size;
-};
-
-void define(ClientDataSet& table, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& f : fields)
-        table.AddFieldDef(QString::fromUtf16(f.name), f.type, f.size);
-    table.CreateDataSet();
-}
-
 const QString kNoInfo = u"Нет информации"_s;
 const QString kNoBasis = u"Без документа-основания"_s;
 const QString kTransferText
@@ -119,7 +105,7 @@ bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TU
 
 TUtdTables::TUtdTables()
 {
-    define(dsUTD,
+    DefineFields(dsUTD,
         {{u"IdRecord", FieldType::AutoInc, 0}, {u"name", FieldType::String, 500}, {u"okei_id", FieldType::Integer, 0},
             {u"okei_name", FieldType::String, 50}, {u"count", FieldType::Float, 0}, {u"price", FieldType::Currency, 0},
             {u"number_customs_declaration", FieldType::String, 50}, {u"country_id", FieldType::Integer, 0},
@@ -131,22 +117,22 @@ TUtdTables::TUtdTables()
             {u"Article", FieldType::String, 50}, {u"ProductDetails", FieldType::String, 1000},
             {u"Sort", FieldType::String, 10}, {u"CatalogCode", FieldType::String, 27},
             {u"CodeProduct", FieldType::String, 255}, {u"ProductCodeType", FieldType::String, 10}});
-    define(dsCDS_PaymentDocs,
+    DefineFields(dsCDS_PaymentDocs,
         {{u"Number", FieldType::Integer, 0}, {u"DT", FieldType::Date, 0}, {u"Summa", FieldType::Currency, 0}});
-    define(dsBasisForShipmentGoods,
+    DefineFields(dsBasisForShipmentGoods,
         {{u"DocDate", FieldType::Date, 0}, {u"DocNumber", FieldType::String, 255}, {u"Name", FieldType::String, 255},
             {u"Info", FieldType::String, 1000}, {u"id_img", FieldType::Integer, 0},
             {u"IdDoc", FieldType::String, 255}});
-    define(dsDocConfirmUpload,
+    DefineFields(dsDocConfirmUpload,
         {{u"DocName", FieldType::String, 255}, {u"DocNumber", FieldType::String, 255}, {u"DocDate", FieldType::Date, 0},
             {u"id_img", FieldType::Integer, 0}});
-    define(dsInfPolFX1, {{u"Id", FieldType::String, 50}, {u"Value", FieldType::String, 2000}});
-    define(dsExtensionTraceabilitys,
+    DefineFields(dsInfPolFX1, {{u"Id", FieldType::String, 50}, {u"Value", FieldType::String, 2000}});
+    DefineFields(dsExtensionTraceabilitys,
         {{u"IdRecord", FieldType::Integer, 0}, {u"RegistrationNumber", FieldType::String, 29},
             {u"QuantitativeAccountingUnit", FieldType::String, 4},
             {u"QuantitativeAccountingUnitName", FieldType::String, 255}, {u"QuantityGoods", FieldType::Float, 0},
             {u"AdditionalIndicator", FieldType::String, 255}});
-    define(dsExtensionIdentificationNumbers,
+    DefineFields(dsExtensionIdentificationNumbers,
         {{u"IdRecord", FieldType::Integer, 0}, {u"Id", FieldType::String, 255}, {u"CheckMarks", FieldType::Memo, 0},
             {u"IdPacks", FieldType::Memo, 0}});
 }
@@ -235,6 +221,14 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
     rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+    const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
+    if (rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+        // The schema wants the composer's name: an entrepreneur's is his own, as the record or the sender gives it.
+        const TPersonFullName& n = ip.ФИО.Фамилия.isEmpty()
+            ? TPersonFullName {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName}
+            : ip.ФИО;
+        rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
+    }
 
     TNSCHFDOPPR_Info& info = rec.СвСчФакт;
     info.НомерСчФ = in.edtDoc_number;

@@ -308,6 +308,22 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     EXPECT_TRUE(s.ЮЛ.ИННЮЛ.isEmpty());
     EXPECT_EQ(s.ИП.ИННФЛ, u"500100732259"_s);
     EXPECT_EQ(s.ИП.ФИО.Фамилия, u"Кузнецов"_s);
+    EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Кузнецов Олег"_s);
+
+    // The file passes its schema, which wants both the composer's name and the signer's block.
+    if (!SharedTestDataPresent())
+        return;
+    TempHome home;
+    home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
+    p.Seller.ИдСв.СвИП.ФИО = {u"Петров"_s, u"Пётр"_s, {}};
+    addGoods(t, 100, 1, u"20%"_s);
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment()));
+    EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Петров Пётр"_s);
+    const QString file = home.path(u"ip.xml"_s);
+    ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
+    QString xsd;
+    ASSERT_TRUE(FindXSD(file, xsd));
+    EXPECT_TRUE(Check_XML(file, xsd, error)) << error.toStdString();
 }
 
 TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)

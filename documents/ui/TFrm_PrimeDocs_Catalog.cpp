@@ -25,15 +25,6 @@ namespace {
 
 QPointer<TFrm_PrimeDocs_Catalog> g_catalog;
 
-int sourceRow(QTableView* grid, const QModelIndex& index)
-{
-    if (!index.isValid())
-        return -1;
-    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(grid->model()))
-        return proxy->mapToSource(index).row();
-    return index.row();
-}
-
 } // namespace
 
 TFrm_PrimeDocs_Catalog& TFrm_PrimeDocs_Catalog::Instance(TDM& dm)
@@ -104,7 +95,7 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     Add_Sort(DBGridEh_Units, false);
     connect(DBGridEh_Units->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
-            const int row = sourceRow(DBGridEh_Units, current);
+            const int row = SourceRow(DBGridEh_Units, current);
             if (row >= 0 && CDS_Units.Active() && row < CDS_Units.RecordCount())
                 CDS_Units.SetRecNo(row + 1);
             showCurrent();
@@ -218,7 +209,7 @@ void TFrm_PrimeDocs_Catalog::DBGridEh_UnitsCellClick(const QModelIndex& index)
 {
     if (index.column() != 0 || CDS_Units.IsEmpty())
         return;
-    const int row = sourceRow(DBGridEh_Units, index);
+    const int row = SourceRow(DBGridEh_Units, index);
     if (row < 0)
         return;
     CDS_Units.SetRecNo(row + 1);

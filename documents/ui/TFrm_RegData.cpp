@@ -3,6 +3,7 @@
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,17 +14,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     : QDialog(parent)
@@ -70,14 +60,14 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     bankForm->addRow(u"БИК"_s, BIC);
     bankForm->addRow(u"Номер счета"_s, NumberInvoice);
     bankForm->addRow(u"Корреспондентский счет"_s, BankKorAccount);
-    btn_ClearBank = button(u"Очистить"_s, bank);
+    btn_ClearBank = PlainButton(u"Очистить"_s, bank);
     bankForm->addRow(QString(), btn_ClearBank);
 
     auto* contacts = new QGroupBox(this);
     auto* contactsForm = new QFormLayout(contacts);
     contactsForm->addRow(u"Телефон"_s, phone);
     contactsForm->addRow(u"Электронная почта"_s, email);
-    btn_ClearContacts = button(u"Очистить"_s, contacts);
+    btn_ClearContacts = PlainButton(u"Очистить"_s, contacts);
     contactsForm->addRow(QString(), btn_ClearContacts);
 
     AddressPages = new QTabWidget(this);
@@ -95,8 +85,8 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     AddressPages->addTab(ru, u"Адрес РФ"_s);
     auto* gar = new QWidget(AddressPages);
     auto* garForm = new QFormLayout(gar);
-    btn_GarHelp = button(u"?"_s, gar);
-    btn_GarFind = button(u"Найти"_s, gar);
+    btn_GarHelp = PlainButton(u"?"_s, gar);
+    btn_GarFind = PlainButton(u"Найти"_s, gar);
     auto* garRow = new QHBoxLayout;
     garRow->addWidget(CodeGAR, 1);
     garRow->addWidget(btn_GarHelp);
@@ -109,9 +99,9 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     inoForm->addRow(u"Полный адрес"_s, INO_Address);
     AddressPages->addTab(ino, u" Иностранный адрес "_s);
 
-    btn_Clear = button(u"Очистить поля"_s, this);
-    btn_OK = button(u"Применить"_s, this);
-    btn_Close = button(u"Закрыть"_s, this);
+    btn_Clear = PlainButton(u"Очистить поля"_s, this);
+    btn_OK = PlainButton(u"Применить"_s, this);
+    btn_Close = PlainButton(u"Закрыть"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_Clear);
     buttons->addStretch();

@@ -14,6 +14,7 @@
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
+#include "WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,13 +43,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QPointer<TFrm_UTD_Create> g_window;
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableView* grid(QWidget* parent, TRowTableModel* model)
 {
@@ -310,8 +304,8 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         this);
     traceModel->BeforePost = [this](ClientDataSet& t) { t.FieldByName(u"IdRecord"_s).SetAsInteger(m_currentKey); };
     dbgrdhTraceability = grid(tracePage, traceModel);
-    auto* traceAdd = button(u"Добавить"_s, tracePage);
-    auto* traceDelete = button(u"Удалить"_s, tracePage);
+    auto* traceAdd = PlainButton(u"Добавить"_s, tracePage);
+    auto* traceDelete = PlainButton(u"Удалить"_s, tracePage);
     connect(traceAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn8Click);
     connect(traceDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn9Click);
     auto* traceLayout = new QHBoxLayout(tracePage);
@@ -336,8 +330,8 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         [this] { editIdentificationMemo(u"CheckMarks"_s, CheckMarks->toPlainText()); });
     connect(IdPacks, &QPlainTextEdit::textChanged, this,
         [this] { editIdentificationMemo(u"IdPacks"_s, IdPacks->toPlainText()); });
-    auto* identAdd = button(u"Добавить"_s, identPage);
-    auto* identDelete = button(u"Удалить"_s, identPage);
+    auto* identAdd = PlainButton(u"Добавить"_s, identPage);
+    auto* identDelete = PlainButton(u"Удалить"_s, identPage);
     connect(identAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn6Click);
     connect(identDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn10Click);
     auto* memos = new QVBoxLayout;
@@ -407,8 +401,8 @@ QWidget* TFrm_UTD_Create::createPaymentPage()
         {{u"Number"_s, u"  Номер  "_s}, {u"DT"_s, u"Дата"_s}, {u"Summa"_s, u"Сумма (при наличии)"_s}}, this);
     dbgrdh_PaymentDocs = grid(page, model);
     dbgrdh_PaymentDocs->setEnabled(false);
-    auto* add = button(u"Добавить"_s, page);
-    auto* remove = button(u"Удалить"_s, page);
+    auto* add = PlainButton(u"Добавить"_s, page);
+    auto* remove = PlainButton(u"Удалить"_s, page);
     connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::BitBtn3Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::BitBtn4Click);
     auto* buttons = new QVBoxLayout;
@@ -463,10 +457,10 @@ QWidget* TFrm_UTD_Create::createShipmentPage()
         l->addLayout(b);
         return box;
     };
-    auto* basesAdd = button(u"Добавить позицию"_s, page);
-    auto* basesDelete = button(u"Удалить позицию"_s, page);
-    auto* docsAdd = button(u"Добавить позицию"_s, page);
-    auto* docsDelete = button(u"Удалить позицию"_s, page);
+    auto* basesAdd = PlainButton(u"Добавить позицию"_s, page);
+    auto* basesDelete = PlainButton(u"Удалить позицию"_s, page);
+    auto* docsAdd = PlainButton(u"Добавить позицию"_s, page);
+    auto* docsDelete = PlainButton(u"Удалить позицию"_s, page);
     connect(basesAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn3Click);
     connect(basesDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn4Click);
     connect(docsAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn1Click);
@@ -499,8 +493,8 @@ QWidget* TFrm_UTD_Create::createExtraPage()
     auto* model
         = new TRowTableModel(&Tables.dsInfPolFX1, {{u"Id"_s, u"Идентификатор"_s}, {u"Value"_s, u"Значение"_s}}, this);
     dbgrdh5 = grid(page, model);
-    auto* add = button(u"Добавить позицию"_s, page);
-    auto* remove = button(u"Удалить позицию"_s, page);
+    auto* add = PlainButton(u"Добавить позицию"_s, page);
+    auto* remove = PlainButton(u"Удалить позицию"_s, page);
     connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn3Click);
     connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn4Click);
 
@@ -565,10 +559,10 @@ QWidget* TFrm_UTD_Create::createProcurementPage()
 QWidget* TFrm_UTD_Create::createBottomPanel()
 {
     auto* panel = new QWidget(this);
-    sBitBtn1 = button(u"Создать документ"_s, panel);
-    btnAddRecord = button(u"Добавить"_s, panel);
-    btnDeleteRecord = button(u"Удалить"_s, panel);
-    btnExtensions = button(u"Закрыть редактор сведений"_s, panel);
+    sBitBtn1 = PlainButton(u"Создать документ"_s, panel);
+    btnAddRecord = PlainButton(u"Добавить"_s, panel);
+    btnDeleteRecord = PlainButton(u"Удалить"_s, panel);
+    btnExtensions = PlainButton(u"Закрыть редактор сведений"_s, panel);
     btnExtensions->hide();
     cmbxFormationCircumstances = combo(panel,
         {u"реализация товаров (работ, услуг), передача имущественных прав"_s, u"получена оплата, частичная оплата"_s});

@@ -5,6 +5,7 @@
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
+#include "WindowParts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,17 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TPartyPages::TPartyPages(TDM& dm, TPartyVariant variant, QWidget* window)
     : QObject(window)
@@ -39,26 +29,26 @@ TPartyPages::TPartyPages(TDM& dm, TPartyVariant variant, QWidget* window)
     SenderUserFamily = shownEdit(u"SenderUserFamily"_s);
     SenderUserFName = shownEdit(u"SenderUserFName"_s);
     SenderUserSName = shownEdit(u"SenderUserSName"_s);
-    btn_SelectSender = button(u"Выбрать"_s, window);
+    btn_SelectSender = PlainButton(u"Выбрать"_s, window);
     ID_Recipient = shownEdit(u"ID_Recipient"_s);
     customer = shownEdit(u"customer"_s);
     customer_inn = shownEdit(u"customer_inn"_s);
     customer_kpp = shownEdit(u"customer_kpp"_s);
-    btn_SelectRecipient = button(u"Выбрать"_s, window);
-    btn_CustomerEdit = button(u"Изменить"_s, window);
+    btn_SelectRecipient = PlainButton(u"Выбрать"_s, window);
+    btn_CustomerEdit = PlainButton(u"Изменить"_s, window);
     btn_CustomerEdit->setVisible(false);
     chk_shipper_is_vendor = new QCheckBox(u"Продавец"_s, window);
     shipper = shownEdit(u"shipper"_s);
     shipper_inn = shownEdit(u"shipper_inn"_s);
     shipper_kpp = shownEdit(u"shipper_kpp"_s);
-    btn_ShipperInfo_Edit = button(u"Заполнить"_s, window);
-    btn_ShipperFind = button(u"Найти"_s, window);
+    btn_ShipperInfo_Edit = PlainButton(u"Заполнить"_s, window);
+    btn_ShipperFind = PlainButton(u"Найти"_s, window);
     chk_consignee_is_customer = new QCheckBox(u"Получатель"_s, window);
     consignee = shownEdit(u"consignee"_s);
     consignee_inn = shownEdit(u"consignee_inn"_s);
     consignee_kpp = shownEdit(u"consignee_kpp"_s);
-    btn_Consignee_Edit = button(u"Заполнить"_s, window);
-    btn_ConsigneeFind = button(u"Найти"_s, window);
+    btn_Consignee_Edit = PlainButton(u"Заполнить"_s, window);
+    btn_ConsigneeFind = PlainButton(u"Найти"_s, window);
 
     connect(btn_SelectSender, &QPushButton::clicked, this, &TPartyPages::BitBtn1Click);
     connect(btn_SelectRecipient, &QPushButton::clicked, this, &TPartyPages::sBitBtn7Click);

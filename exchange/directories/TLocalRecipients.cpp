@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "TUsersSearch.h"
+#include "Unit_FS.h"
 #include "Unit_Log.h"
 
 #include <QFile>
@@ -11,13 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct FieldSpec
-{
-    const char16_t* name;
-    FieldType type;
-    int size;
-};
 
 constexpr FieldSpec kFields[] = {
     {u"UserSID", FieldType::String, 46},
@@ -51,15 +45,6 @@ constexpr FieldSpec kFields[] = {
     {u"OKPO", FieldType::String, 10},
     {u"CodeGAR", FieldType::String, 36},
 };
-
-// A name beside the directory that no file has yet, for the copy that could not be read.
-QString asideName(const QString& file)
-{
-    QString name = file + u".bad"_s;
-    for (int i = 1; QFileInfo::exists(name); ++i)
-        name = file + u".bad"_s + QString::number(i);
-    return name;
-}
 
 } // namespace
 
@@ -147,7 +132,7 @@ bool TLocalRecipients::SaveLocalRecipients(QString& error)
     error.clear();
     const QString file = Get_LocalRecipientsFileName();
     if (m_unreadable && QFileInfo::exists(file)) {
-        const QString aside = asideName(file);
+        const QString aside = AsideName(file);
         if (!QFile::rename(file, aside)) {
             error = u"Справочник получателей не сохранен: не удалось переименовать непрочитанный файл "_s + file;
             XLog(error);

@@ -65,21 +65,11 @@ public:
     }
 };
 
-// The table row of a grid's current index, through the sorting model the grid set-up puts in between.
-int sourceRow(QTableView* grid, const QModelIndex& index)
-{
-    if (!index.isValid())
-        return -1;
-    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(grid->model()))
-        return proxy->mapToSource(index).row();
-    return index.row();
-}
-
 void followCursor(QTableView* grid, ClientDataSet* table)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
         [grid, table](const QModelIndex& current) {
-            const int row = sourceRow(grid, current);
+            const int row = SourceRow(grid, current);
             if (row >= 0 && table->Active())
                 table->SetRecNo(row + 1);
         });
@@ -352,7 +342,7 @@ void TFrm_UsersSearch::localCancel()
 void TFrm_UsersSearch::localCellClicked(const QModelIndex& index)
 {
     ClientDataSet& table = m_dm.CDS_LocalRecipients;
-    const int row = sourceRow(GridLocal, index);
+    const int row = SourceRow(GridLocal, index);
     if (row < 0 || !table.Active() || table.IsEmpty())
         return;
     if (table.FieldDefs()[index.column()].name.compare(u"ID_Status"_s, Qt::CaseInsensitive) != 0)

@@ -953,3 +953,11 @@ qint64 FSize_Mb(const QString& file)
 {
     return FSizeX64(file) / 1048576;
 }
+
+QString AsideName(const QString& file)
+{
+    QString name = file + u".bad"_s;
+    for (int i = 1; QFileInfo::exists(name); ++i)
+        name = file + u".bad"_s + QString::number(i);
+    return name;
+}

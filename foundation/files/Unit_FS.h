@@ -135,6 +135,10 @@ QString Get_Text(const QString& file);
 // The same for bytes as they stand: every file that matters (packets, documents, the ini) is written so.
 [[nodiscard]] bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error);
 
+// A name beside the file that no file has yet ("file.bad", "file.bad1", …), for a copy that could not be
+// read and is kept out of the way instead of being written over.
+QString AsideName(const QString& file);
+
 // Size in bytes; 0 when the file does not exist or is not a regular file.
 qint64 FSizeX64(const QString& file);
 qint64 FSize_Kb(const QString& file);

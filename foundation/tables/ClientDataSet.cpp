@@ -335,6 +335,15 @@ void DataField::Clear()
     SetValue(QVariant());
 }
 
+void DefineFields(ClientDataSet& table, std::initializer_list<FieldSpec> fields)
+{
+    table.Close();
+    table.ClearFieldDefs();
+    for (const FieldSpec& f : fields)
+        table.AddFieldDef(QString::fromUtf16(f.name), f.type, f.size);
+    table.CreateDataSet();
+}
+
 // ---- ClientDataSet --------------------------------------------------------------------------------
 
 ClientDataSet::ClientDataSet(QObject* parent)

@@ -70,6 +70,16 @@ struct FieldDef
 
 class ClientDataSet;
 
+// A field of a table the system defines itself: name, type and width.
+struct FieldSpec
+{
+    const char16_t* name;
+    FieldType type;
+    int size;
+};
+// Closes the table, gives it these fields and opens it empty.
+void DefineFields(ClientDataSet& table, std::initializer_list<FieldSpec> fields);
+
 // One field of the current row. A handle: it stays valid while the table keeps its field list.
 class DataField
 {

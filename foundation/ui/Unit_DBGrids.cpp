@@ -3,6 +3,7 @@
 #include "ClientDataSetModel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -196,4 +197,13 @@ void Add_Sort(QTableView* grid, bool flat)
     grid->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
     // Typing in the grid jumps to the first row of the current column that begins with the typed text.
     grid->setFocusPolicy(Qt::StrongFocus);
+}
+
+int SourceRow(const QTableView* grid, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return -1;
+    if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(grid->model()))
+        return proxy->mapToSource(index).row();
+    return index.row();
 }

@@ -17,6 +17,8 @@ void Add_Sort(QTableView* grid, bool flat);
 // Tags a column of the grid (the role of a column's tag in the grid set-up); models may also give a
 // column's tag through their header data (ClientDataSetModel::ColumnTagRole).
 void SetColumnTag(QTableView* grid, int column, int tag);
+// The model row of a grid's index, through the sorting model the set-up puts in between; -1 for none.
+int SourceRow(const QTableView* grid, const QModelIndex& index);
 int ColumnTag(const QTableView* grid, int column);
 
 // The in-memory sorting of a grid by one or more columns, each ascending or descending; values are compared
