@@ -258,11 +258,12 @@ const std::vector<TemplateKind>& Kinds()
     return kinds;
 }
 
-// The statement templates of the linked-documents query share the folder and the extension; they are
-// SQL, not pages.
+// The statement templates of the linked-documents query and of the database report share the folder and
+// the extension; they are SQL, not pages.
 bool IsStatementTemplate(const QString& file)
 {
-    return file.startsWith(u"LinkedDocs"_s, Qt::CaseInsensitive);
+    return file.startsWith(u"LinkedDocs"_s, Qt::CaseInsensitive)
+        || file.compare(u"DBR.cpl"_s, Qt::CaseInsensitive) == 0;
 }
 
 QStringList Keys(const QString& page)

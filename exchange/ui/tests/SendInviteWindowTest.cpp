@@ -111,6 +111,7 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 #include "MainWindowFixture.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
+#include "ZipExportCommand.h"
 #include <QAction>
 
 namespace {
@@ -167,6 +168,29 @@ TEST(QuickRetrieval, ReportRequestAndTheTokenItNeeds)
     EXPECT_TRUE(
         TFrm_SynchronizationQuick::ReportRequestUrl({}, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error).isEmpty());
     EXPECT_EQ(error, u"Не указан адрес сервиса отчетов"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServiceWindows, ZipWithoutPdfStartsNothingWhenEmptyOrCancelled)
+{
+    TDialogScript dialogs;
+    // An empty list: not even the notice.
+    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get()));
+    EXPECT_TRUE(dialogs.Shown.isEmpty());
+
+    insert({Row {}});
+    window->UpdateDocs(-1, u"where FILETYPE <> 81"_s);
+    ASSERT_TRUE(loaded());
+    const QDateTime now(QDate(2024, 3, 15), QTime(9, 5, 7));
+    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get(), now));
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].value, u"Документы и PDF 20240315 090507.zip"_s);
+    EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(), u"Сохранение документов | Запуск ..."_s);
+    EXPECT_FALSE(dm->wcthrd1.Busy());
 }
 
 } // namespace
