@@ -19,14 +19,6 @@ namespace {
 
 using Control = TFrm_DocViewer::Control;
 
-// Where a test leaves a picture of a window when QV_WINDOW_SHOTS names a folder.
-void Shot(QWidget& window, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("QV_WINDOW_SHOTS");
-    if (!dir.isEmpty())
-        window.grab().save(dir + u'/' + name);
-}
-
 TFrm_InvoiceKORSFAKT* OpenCorrectionWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -20,13 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void Shot(QWidget& window, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("QV_WINDOW_SHOTS");
-    if (!dir.isEmpty())
-        window.grab().save(dir + u'/' + name);
-}
-
 TSCHFDOPPR_User Party(const QString& name, const QString& inn, const QString& kpp)
 {
     TSCHFDOPPR_User u;
