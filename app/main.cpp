@@ -44,6 +44,9 @@ int main(int argc, char** argv)
         window.ShowReceiptNotice = [&dm, &window, notices](const TDocument& document) {
             OpenReceiptNotice(dm, *notices, document, &window);
         };
+        window.ShowCancellationProposal = [&dm, &window](const TDocument& document) {
+            OpenCancellationProposal(dm, Frm_PRANNUL(dm), document, &window);
+        };
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

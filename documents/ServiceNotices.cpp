@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
@@ -57,6 +58,9 @@ bool CheckIds(const TNoticeData& data, QString& error)
     return true;
 }
 
+// The 1.02 proposal carries no КНД to look its schema up by, and the list names no installed file for it.
+const QString kProposalXsd = u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s;
+
 bool Create(
     TNoticeKind kind, const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
 {
@@ -68,9 +72,12 @@ bool Create(
     if (!BinFileToBase64Text(data.signatureFile, signature, errorText))
         return false;
     const QDateTime now = env.nowUtc ? env.nowUtc() : QDateTime::currentDateTimeUtc();
-    const QString guid = (env.newGuid ? env.newGuid() : Get_Guid()).toLower();
+    const bool proposal = kind == TNoticeKind::CancellationProposal;
+    const QString newGuid = env.newGuid ? env.newGuid() : Get_Guid();
+    const QString guid = proposal ? newGuid.toUpper() : newGuid.toLower();
     const QString ident = NoticeIdent(kind, data, now, guid);
-    const QString text = NoticeText(kind, data, ident, now, signature, NoticeProgramVersion(env));
+    const QString text = proposal ? ProposalText(data, ident, signature, NoticeProgramVersion(env))
+                                  : NoticeText(kind, data, ident, now, signature, NoticeProgramVersion(env));
     const QString file = env.tempDir + ident + u".xml"_s;
     // The bytes as composed: no line end after the last element.
     if (!Save_Bytes(Cp1251::encode(text), file, errorText))
@@ -78,8 +85,9 @@ bool Create(
     written = file;
     if (!Check_MSXML(errorText))
         return false;
-    QString xsd;
-    if (!FindXSD(file, xsd) || !Check_XML(file, xsd, errorText)) {
+    QString xsd = proposal ? XsdFolder() + kProposalXsd : QString();
+    const bool found = proposal ? QFileInfo(xsd).isFile() : FindXSD(file, xsd);
+    if (!found || !Check_XML(file, xsd, errorText)) {
         if (errorText.isEmpty())
             errorText = u"Не найден XSD-файл: "_s + xsd;
         if (env.log) {
@@ -96,7 +104,7 @@ bool Create(
     doc.FileAddress = file;
     doc.FileGUID = guid;
     doc.FileName = ident + u".xml"_s;
-    doc.PrimeDocType = 0;
+    doc.PrimeDocType = proposal ? DocKinds::CancellationProposal : 0;
     doc.RequestSig = 0;
     doc.IdAuthor = data.ownId;
     doc.IdRecipient = data.senderId;
@@ -110,7 +118,9 @@ bool Create(
 
 QString NoticeIdent(TNoticeKind kind, const TNoticeData& data, const QDateTime& nowUtc, const QString& guid)
 {
-    const QString prefix = kind == TNoticeKind::Receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s;
+    const QString prefix = kind == TNoticeKind::Receipt ? u"DP_IZVPOL_"_s
+        : kind == TNoticeKind::Clarification            ? u"DP_UVUTOCH_"_s
+                                                        : u"DP_PRANNUL_"_s;
     return prefix + data.senderId + u'_' + data.ownId + u'_' + nowUtc.toString(u"yyyyMMdd"_s) + u'_' + guid;
 }
 
@@ -144,6 +154,32 @@ QString NoticeText(TNoticeKind kind, const TNoticeData& d, const QString& ident,
     return References(lines.join(u"\r\n"_s));
 }
 
+QString ProposalText(
+    const TNoticeData& d, const QString& ident, const QString& signatureBase64, const QString& programVersion)
+{
+    QStringList lines;
+    lines << u"<?xml version=\"1.0\" encoding=\"WINDOWS-1251\"?>"_s
+          << u"<Файл"_s + A(u"ИдФайл"_s, ident) + A(u"ВерсПрог"_s, programVersion) + A(u"ВерсФорм"_s, u"1.02"_s) + u'>'
+          << u"<Документ>"_s << u"<УчастЭДО"_s + A(u"ИдУчастЭДО"_s, d.ownId) + u'>'
+          << u"<ЮЛ"_s + A(u"НаимОрг"_s, d.ownOrganization) + A(u"ИННЮЛ"_s, d.ownInn) + A(u"КПП"_s, d.ownKpp) + u"/>"_s
+          << u"</УчастЭДО>"_s << u"<СвПредАн>"_s << u"<СведАнФайл"_s + A(u"ИмяАнФайла"_s, d.receivedFile) + u'>'
+          << u"<ЭЦПАнФайл>"_s + XML_Value(signatureBase64) + u"</ЭЦПАнФайл>"_s << u"</СведАнФайл>"_s
+          << u"<ТекстПредАн>"_s + XML_Value(d.text) + u"</ТекстПредАн>"_s << u"</СвПредАн>"_s
+          << u"<НапрПредАн"_s + A(u"ИдУчастЭДО"_s, d.senderId) + u'>'
+          << u"<ЮЛ"_s + A(u"НаимОрг"_s, d.senderOrganization) + A(u"ИННЮЛ"_s, d.senderInn) + A(u"КПП"_s, d.senderKpp)
+            + u"/>"_s
+          << u"</НапрПредАн>"_s;
+    // The signer may be left out, but not half given: the schema wants the family and first names.
+    if (!d.family.trimmed().isEmpty() || !d.firstName.trimmed().isEmpty()) {
+        lines << u"<Подписант"_s + Optional(u"Должность"_s, d.position) + u'>'
+              << u"<ФИО"_s + A(u"Фамилия"_s, d.family) + A(u"Имя"_s, d.firstName)
+                + Optional(u"Отчество"_s, d.patronymic) + u"/>"_s
+              << u"</Подписант>"_s;
+    }
+    lines << u"</Документ>"_s << u"</Файл>"_s;
+    return References(lines.join(u"\r\n"_s));
+}
+
 QString NoticeProgramVersion(const TAnswerEnvironment& env)
 {
     return QString::fromUtf16(AppPaths::ExeBaseName) + u' ' + env.programVersion;
@@ -157,4 +193,9 @@ bool Create_IZVPOL(const TAnswerEnvironment& env, const TNoticeData& data, QStri
 bool Create_UVUTOCH(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::Clarification, env, data, written, errorText);
+}
+
+bool Create_PRANNUL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+{
+    return Create(TNoticeKind::CancellationProposal, env, data, written, errorText);
 }

@@ -38,7 +38,9 @@ struct TNoticeData
     QString parentGuid;
 };
 
-enum class TNoticeKind { Receipt, Clarification };
+// The cancellation proposal (DP_PRANNUL 1.02) is made of the same parts: `receivedFile` is the name of the
+// file proposed for cancellation, `text` the proposal's text, the sender the participant it goes to.
+enum class TNoticeKind { Receipt, Clarification, CancellationProposal };
 
 // ИдФайл: the prefix, the sender's ID, the own ID, the UTC date, the GUID.
 QString NoticeIdent(TNoticeKind kind, const TNoticeData& data, const QDateTime& nowUtc, const QString& guid);
@@ -48,6 +50,10 @@ QString NoticeIdent(TNoticeKind kind, const TNoticeData& data, const QDateTime& 
 QString NoticeText(TNoticeKind kind, const TNoticeData& data, const QString& ident, const QDateTime& nowUtc,
     const QString& signatureBase64, const QString& programVersion);
 
+// The whole text of a cancellation proposal, written like the notices.
+QString ProposalText(
+    const TNoticeData& data, const QString& ident, const QString& signatureBase64, const QString& programVersion);
+
 // The program as ВерсПрог names it: the executable's name and its version.
 QString NoticeProgramVersion(const TAnswerEnvironment& env);
 
@@ -56,4 +62,7 @@ QString NoticeProgramVersion(const TAnswerEnvironment& env);
 [[nodiscard]] bool Create_IZVPOL(
     const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);
 [[nodiscard]] bool Create_UVUTOCH(
+    const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);
+// The proposal goes as type 71 under an upper-case GUID, the document proposed for cancellation its parent.
+[[nodiscard]] bool Create_PRANNUL(
     const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);

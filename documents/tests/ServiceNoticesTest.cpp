@@ -107,6 +107,7 @@ protected:
             return false;
         home.copyShared(u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s);
         home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
+        home.copyShared(u"fns/xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s, u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s);
         return true;
     }
 
@@ -236,6 +237,140 @@ TEST_F(Notices, FailuresCreateNothingThatIsHandedOver)
         EXPECT_EQ(!QDir(env.tempDir).entryList(QDir::Files).isEmpty(), c.fileKept);
         EXPECT_EQ(handed.size(), c.handOverError.isEmpty() ? 0 : 1);
     }
+}
+
+// The proposal names the document by its file's identifier and carries the text the user wrote.
+TNoticeData Proposal()
+{
+    TNoticeData d = Data();
+    d.receivedFile = u"ON_NSCHFDOPPR_2VQ1001_2VQ2002_20240404_5B6C7D8E"_s;
+    d.text = u"предлагаю аннулировать документ: \"цена\" & <дата>"_s;
+    return d;
+}
+
+TEST_F(Notices, ProposalTextAsWritten)
+{
+    TNoticeData d = Proposal();
+    d.signatureFile = signature;
+    QString written, error;
+    (void)Create_PRANNUL(env, d, written, error);
+    ASSERT_FALSE(written.isEmpty()) << qPrintable(error);
+    const QString ident = u"DP_PRANNUL_2VQ1001_2VQ2002_20240405_"_s + kGuid;
+    EXPECT_EQ(QFileInfo(written).fileName(), ident + u".xml"_s);
+    const QString golden = u"<?xml version=\"1.0\" encoding=\"WINDOWS-1251\"?>\r\n"
+                           u"<Файл ИдФайл=\""_s
+        + ident
+        + u"\" ВерсПрог=\"quillvane-edo 1.0.0.1\" ВерсФорм=\"1.02\">\r\n"
+          u"<Документ>\r\n"
+          u"<УчастЭДО ИдУчастЭДО=\"2VQ2002\">\r\n"
+          u"<ЮЛ НаимОрг=\"ООО Берёза &amp; Ко\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>\r\n"
+          u"</УчастЭДО>\r\n"
+          u"<СвПредАн>\r\n"
+          u"<СведАнФайл ИмяАнФайла=\"ON_NSCHFDOPPR_2VQ1001_2VQ2002_20240404_5B6C7D8E\">\r\n"
+          u"<ЭЦПАнФайл>c2lnbmF0dXJl</ЭЦПАнФайл>\r\n"
+          u"</СведАнФайл>\r\n"
+          u"<ТекстПредАн>предлагаю аннулировать документ: &quot;цена&quot; &amp; &lt;дата&gt;</ТекстПредАн>\r\n"
+          u"</СвПредАн>\r\n"
+          u"<НапрПредАн ИдУчастЭДО=\"2VQ1001\">\r\n"
+          u"<ЮЛ НаимОрг=\"АО &quot;Север&quot;\" ИННЮЛ=\"7712345678\" КПП=\"771201001\"/>\r\n"
+          u"</НапрПредАн>\r\n"
+          u"<Подписант Должность=\"Главный бухгалтер\">\r\n"
+          u"<ФИО Фамилия=\"&#321;укина\" Имя=\"Анна\" Отчество=\"Петровна\"/>\r\n"
+          u"</Подписант>\r\n"
+          u"</Документ>\r\n"
+          u"</Файл>"_s;
+    EXPECT_EQ(Bytes(written), Cp1251::encode(golden));
+}
+
+// Valid against the published 1.02 schema with and without a signer (the window may open without a
+// profile), handed over as type 71 under the upper-case GUID with the document as its parent.
+TEST_F(Notices, ProposalValidAndHandedOverUnderItsDocument)
+{
+    QV_NEEDS_SHARED_DATA();
+    ASSERT_TRUE(InstallSchemas());
+    struct C
+    {
+        const char* what;
+        std::function<void(TNoticeData&)> change;
+    };
+    const C cases[] = {
+        {"with a signer", [](TNoticeData&) {}},
+        {"without a signer",
+            [](TNoticeData& d) {
+                d.family.clear();
+                d.firstName.clear();
+                d.patronymic.clear();
+                d.position.clear();
+            }},
+        {"an empty text", [](TNoticeData& d) { d.text.clear(); }},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.what);
+        handed.clear();
+        TNoticeData d = Proposal();
+        d.signatureFile = signature;
+        c.change(d);
+        QString written, error;
+        ASSERT_TRUE(Create_PRANNUL(env, d, written, error)) << qPrintable(error + log.join(u'\n'));
+        ASSERT_EQ(handed.size(), 1);
+        const TCF1Document& h = handed.first();
+        EXPECT_EQ(h.FileAddress, written);
+        EXPECT_EQ(h.FileGUID, kGuid);
+        EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
+        EXPECT_EQ(h.PrimeDocType, 71);
+        EXPECT_EQ(h.RequestSig, 0);
+        EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
+        EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
+        EXPECT_EQ(h.ParentType, 21);
+        EXPECT_EQ(h.ParentGUID, d.parentGuid);
+    }
+}
+
+TEST_F(Notices, ProposalFailuresHandOverNothing)
+{
+    const bool schemas = InstallSchemas();
+    struct C
+    {
+        const char* what;
+        std::function<void(TNoticeData&)> change;
+        QString error; // empty: any text
+        bool needsSchemas = false;
+    };
+    const C cases[] = {
+        {"missing signature file", [](TNoticeData& d) { d.signatureFile += u".none"_s; }, {}},
+        {"a recipient ID that would leave the folder", [](TNoticeData& d) { d.senderId = u"2VQ1/../x"_s; },
+            u"Некорректный идентификатор участника ЭДО [2VQ1/../x]"_s},
+        {"an empty own ID", [](TNoticeData& d) { d.ownId.clear(); }, u"Некорректный идентификатор участника ЭДО []"_s},
+        {"no organisation of the own participant", [](TNoticeData& d) { d.ownOrganization.clear(); }, {}, true},
+        {"a family name without a first name", [](TNoticeData& d) { d.firstName.clear(); }, {}, true},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsSchemas && !schemas)
+            continue;
+        handed.clear();
+        TNoticeData d = Proposal();
+        d.signatureFile = signature;
+        c.change(d);
+        QString written, error;
+        EXPECT_FALSE(Create_PRANNUL(env, d, written, error));
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(handed.isEmpty());
+    }
+}
+
+// Without the 1.02 schema in the program folder the proposal is refused with the schema's name.
+TEST_F(Notices, ProposalWithoutItsSchemaHandsOverNothing)
+{
+    TNoticeData d = Proposal();
+    d.signatureFile = signature;
+    QString written, error;
+    EXPECT_FALSE(Create_PRANNUL(env, d, written, error));
+    EXPECT_TRUE(error.endsWith(u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s)) << qPrintable(error);
+    EXPECT_TRUE(handed.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 class TDM;
 class TFrm_CreateCancel;
 class TFrm_CreateNotification;
+class TFrm_PRANNUL;
 
 // What the opener of a notice window (the main window's menu, the card of documents without a print
 // form) puts into it; the user completes the rest and sends.
@@ -58,3 +59,4 @@ private:
 // The one instance of each window, made at first use and gone with the application.
 TFrm_CreateNotification& Frm_CreateNotification(TDM& dm);
 TFrm_CreateCancel& Frm_CreateCancel(TDM& dm);
+TFrm_PRANNUL& Frm_PRANNUL(TDM& dm);

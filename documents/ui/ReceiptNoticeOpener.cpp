@@ -4,6 +4,7 @@
 #include "NoticeWindows.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
+#include "TFrm_PRANNUL.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "UserProfile.h"
@@ -11,6 +12,48 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void FillSigner(TNoticeFill& fill, const TUserProfile& profile)
+{
+    fill.family = profile.Family;
+    fill.firstName = profile.FirstName;
+    fill.patronymic = profile.Patronymic;
+    fill.position = profile.Position;
+    fill.signerOrganization = profile.Organization;
+    fill.signerInn = profile.INN;
+    fill.signerKpp = profile.KPP;
+}
+
+// The stored file and its signature: what the notice or the proposal names.
+void FillDocument(TNoticeFill& fill, const TDocument& document)
+{
+    fill.date = QDate::currentDate();
+    const QString guid = document.FILEGUID.toUpper();
+    fill.file = TDocumentStore::GetStorageDir() + guid + u".file"_s;
+    fill.signature = QFileInfo::exists(fill.file + u".sig"_s) ? fill.file + u".sig"_s : fill.file + u".p7s"_s;
+    fill.guid = guid;
+    fill.type = document.FILETYPE;
+    const QString ident = FileIdentity::Identifier(fill.file);
+    fill.sourceFileName = !ident.isEmpty() ? ident : QFileInfo(document.FILENAME).completeBaseName();
+}
+
+// The other side's organisation, INN and KPP from the participants directory, when it knows them.
+void FillOtherSide(TDM& dm, TNoticeFill& fill)
+{
+    QString inn;
+    QString kpp;
+    QString organization;
+    QString error;
+    if (dm.GetUserInfoBySID(fill.senderId, inn, kpp, organization, error)) {
+        fill.senderOrganization = organization;
+        fill.senderInn = inn;
+        fill.senderKpp = kpp;
+    }
+}
+
+} // namespace
 
 void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent)
 {
@@ -21,30 +64,37 @@ void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& docume
         return;
     }
     TNoticeFill fill;
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
+    FillSigner(fill, profile);
     fill.signerId = document.ID_RECIPIENT;
     fill.senderId = document.ID_AUTHOR;
-    fill.date = QDate::currentDate();
-    const QString guid = document.FILEGUID.toUpper();
-    fill.file = TDocumentStore::GetStorageDir() + guid + u".file"_s;
-    fill.signature = QFileInfo::exists(fill.file + u".sig"_s) ? fill.file + u".sig"_s : fill.file + u".p7s"_s;
-    fill.guid = guid;
-    fill.type = document.FILETYPE;
-    const QString ident = FileIdentity::Identifier(fill.file);
-    fill.sourceFileName = !ident.isEmpty() ? ident : QFileInfo(document.FILENAME).completeBaseName();
-    QString inn;
-    QString kpp;
-    QString organization;
-    if (dm.GetUserInfoBySID(document.ID_AUTHOR, inn, kpp, organization, error)) {
-        fill.senderOrganization = organization;
-        fill.senderInn = inn;
-        fill.senderKpp = kpp;
-    }
+    FillDocument(fill, document);
+    FillOtherSide(dm, fill);
     windows.OpenNotification(fill);
+}
+
+TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget* parent)
+{
+    TNoticeFill fill;
+    TUserProfile profile;
+    QString error;
+    // Either side of a document may propose its cancellation: the own side is the one with a profile.
+    const bool author = Get_UserFromProfile(dm.Awp.CDS_Users(), document.ID_AUTHOR, profile, error);
+    const bool recipient = !author && Get_UserFromProfile(dm.Awp.CDS_Users(), document.ID_RECIPIENT, profile, error);
+    if (author || recipient)
+        FillSigner(fill, profile);
+    else
+        Dialogs::Message(parent, error);
+    fill.signerId = author ? document.ID_AUTHOR : document.ID_RECIPIENT;
+    fill.senderId = author ? document.ID_RECIPIENT : document.ID_AUTHOR;
+    FillOtherSide(dm, fill);
+    FillDocument(fill, document);
+    return fill;
+}
+
+void OpenCancellationProposal(TDM& dm, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent)
+{
+    window.Fill(CancellationProposalFill(dm, document, parent));
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

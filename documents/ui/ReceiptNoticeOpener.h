@@ -1,11 +1,19 @@
 #pragma once
 
-class INoticeWindows;
+#include "NoticeWindows.h"
+
 class QWidget;
 class TDM;
+class TFrm_PRANNUL;
 struct TDocument;
 
 // The main window's "Отправить извещение о получении" for a listed document: the own participant's
 // profile signs, the document's sender receives; the stored file and its signature are what the notice
 // confirms. Without a profile for the document's recipient the user is told why and nothing opens.
 void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent);
+
+// The main window's cancellation proposal for a listed document: the side with a profile (the author
+// first) signs, the other side receives. Without a profile the user is told why and the window opens with
+// the signer left empty.
+TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget* parent);
+void OpenCancellationProposal(TDM& dm, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "NoticeWindows.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
+#include "TFrm_PRANNUL.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
 
@@ -81,6 +82,7 @@ template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
 
 QPointer<TFrm_CreateNotification> g_notification;
 QPointer<TFrm_CreateCancel> g_cancel;
+QPointer<TFrm_PRANNUL> g_proposal;
 
 } // namespace
 
@@ -92,6 +94,11 @@ TFrm_CreateNotification& Frm_CreateNotification(TDM& dm)
 TFrm_CreateCancel& Frm_CreateCancel(TDM& dm)
 {
     return Instance(g_cancel, dm);
+}
+
+TFrm_PRANNUL& Frm_PRANNUL(TDM& dm)
+{
+    return Instance(g_proposal, dm);
 }
 
 TNoticeWindows::TNoticeWindows(TDM& dm)

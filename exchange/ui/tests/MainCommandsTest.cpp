@@ -82,6 +82,27 @@ TEST_F(MainCommandsTest, PopupOffersSigningForInformalFilesAndResendingAfterAnEx
             u"Мои папки: Сохранить документы ..."_s, u"Удалить документ"_s, u"N47"_s, u"N49"_s}));
 }
 
+// The cancellation proposal opens through the program's hook, with the current row's document.
+TEST_F(MainCommandsTest, CancellationProposalGoesToItsWindowWithTheCurrentDocument)
+{
+    Row r;
+    r.type = 21;
+    r.status = 5;
+    insert({r});
+    listAll();
+    ASSERT_TRUE(select(r.guid));
+    QAction* n50 = window->MenuAction(u"N50"_s);
+    ASSERT_TRUE(n50);
+    window->pmDocsPopup();
+    EXPECT_FALSE(n50->isEnabled());
+    QStringList opened;
+    window->ShowCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
+    window->pmDocsPopup();
+    EXPECT_TRUE(n50->isEnabled());
+    window->N50Click();
+    EXPECT_EQ(opened, QStringList {r.guid});
+}
+
 TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
 {
     Row r;

@@ -1,0 +1,130 @@
+#include "NoticeWindows.h"
+#include "ReceiptNoticeOpener.h"
+#include "TCF1HandOver.h"
+#include "TFrm_PRANNUL.h"
+#include "ViewerFixture.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The workstation's users list with one own participant, by the number after "2VQ".
+void SetProfile(TDM& dm, const QString& number)
+{
+    ClientDataSet& users = dm.Awp.CDS_Users();
+    users.Close();
+    users.ClearFieldDefs();
+    for (const char16_t* name :
+        {u"ID_User", u"UserFamily", u"UserFName", u"UserSName", u"UserStatus", u"Organization", u"INN", u"KPP"})
+        users.AddFieldDef(QString::fromUtf16(name), FieldType::String, 100);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(u"ID_User"_s).SetAsString(number);
+    users.FieldByName(u"UserFamily"_s).SetAsString(u"Иванов"_s);
+    users.FieldByName(u"UserFName"_s).SetAsString(u"Пётр"_s);
+    users.FieldByName(u"UserStatus"_s).SetAsString(u"Директор"_s);
+    users.FieldByName(u"Organization"_s).SetAsString(u"ООО \"Берёза\""_s);
+    users.FieldByName(u"INN"_s).SetAsString(u"7701234567"_s);
+    users.FieldByName(u"KPP"_s).SetAsString(u"770101001"_s);
+    users.Post();
+}
+
+} // namespace
+
+// The side with a profile signs, the author first; without one the window still opens, signer empty.
+TEST_F(ViewerTest, CancellationProposalIsSignedByTheSideWithAProfile)
+{
+    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
+    ASSERT_EQ(stored.ID_AUTHOR, u"2VQ1001"_s);
+    ASSERT_EQ(stored.ID_RECIPIENT, u"2VQ2002"_s);
+    struct C
+    {
+        const char* what;
+        QString profile;
+        QString signer;
+        QString recipient;
+        QString family;
+        QStringList messages;
+    };
+    const C cases[] = {
+        {"the author's profile", u"1001"_s, u"2VQ1001"_s, u"2VQ2002"_s, u"Иванов"_s, {}},
+        {"the recipient's profile", u"2002"_s, u"2VQ2002"_s, u"2VQ1001"_s, u"Иванов"_s, {}},
+        {"no profile", u"9999"_s, u"2VQ2002"_s, u"2VQ1001"_s, QString(),
+            {u"Не найдена информация в профиле пользователя ЭДО [2VQ2002]"_s}},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDialogScript dialogs;
+        SetProfile(*dm, c.profile);
+        const TNoticeFill f = CancellationProposalFill(*dm, stored, nullptr);
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), c.messages);
+        EXPECT_EQ(f.signerId, c.signer);
+        EXPECT_EQ(f.senderId, c.recipient);
+        EXPECT_EQ(f.family, c.family);
+        EXPECT_EQ(f.signerInn, c.family.isEmpty() ? QString() : u"7701234567"_s);
+        EXPECT_EQ(f.guid, SellerGuid());
+        EXPECT_EQ(f.type, 21);
+        EXPECT_EQ(f.file, TDocumentStore::GetStorageDir() + SellerGuid() + u".file"_s);
+        EXPECT_EQ(f.signature, f.file + u".sig"_s);
+        EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
+    }
+}
+
+// The window as the main window opens it: one instance, its fixed contents, and the proposal sent under
+// the document; a refused proposal is reported and hands over nothing.
+TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
+{
+    QV_NEEDS_SHARED_DATA();
+    home.copyShared(u"fns/xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s, u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s);
+    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
+    SetProfile(*dm, u"2002"_s);
+    EXPECT_EQ(&Frm_PRANNUL(*dm), &Frm_PRANNUL(*dm));
+
+    QList<TCF1Document> handed;
+    TAnswerEnvironment env = AnswerEnvironmentOf(*dm);
+    env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
+        handed << d;
+        return true;
+    };
+    TFrm_PRANNUL window(*dm, env);
+    EXPECT_EQ(window.windowTitle(), u"Предложение об аннулировании"_s);
+    EXPECT_EQ(window.MsgText->toPlainText(), u"предлагаю аннулировать документ"_s);
+    EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
+    TDialogScript dialogs;
+    OpenCancellationProposal(*dm, window, stored, nullptr);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.sBitBtn2->isHidden());
+    EXPECT_EQ(window.edtSignerID->text(), u"2VQ2002"_s);
+    EXPECT_EQ(window.edtRecipientIz_ID->text(), u"2VQ1001"_s);
+    EXPECT_EQ(window.edtDocFILETYPE->value(), 21);
+    // The participants directory of the test knows nobody: the user completes the recipient.
+    window.edtRecipientIz_Org->setText(u"АО \"Север\" & Ко"_s);
+    window.edtRecipientIz_INN->setText(u"7712345678"_s);
+    window.edtRecipientIz_KPP->setText(u"771201001"_s);
+    Shot(window, u"cancellation-proposal.png"_s);
+
+    window.btn_Send->click();
+    ASSERT_EQ(handed.size(), 1) << qPrintable(dialogs.Texts(Dialogs::Kind::Message).join(u'\n'));
+    EXPECT_EQ(handed[0].PrimeDocType, 71);
+    EXPECT_EQ(handed[0].ParentType, 21);
+    EXPECT_EQ(handed[0].ParentGUID, SellerGuid());
+    EXPECT_EQ(handed[0].IdAuthor, u"2VQ2002"_s);
+    EXPECT_EQ(handed[0].IdRecipient, u"2VQ1001"_s);
+    EXPECT_EQ(handed[0].FileGUID, handed[0].FileGUID.toUpper());
+    EXPECT_TRUE(QFileInfo(window.LastWritten()).fileName().startsWith(u"DP_PRANNUL_2VQ1001_2VQ2002_"_s));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
+        QStringList {u"Запрос на аннулирование сформирован и направлен для отправки в Quillvane.АРМ"_s});
+
+    handed.clear();
+    window.edtRecipientIz_INN->setText(u"77"_s);
+    window.btn_Send->click();
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message).size(), 2);
+    EXPECT_TRUE(window.isVisible());
+}
