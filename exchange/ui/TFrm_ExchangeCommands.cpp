@@ -64,7 +64,9 @@ void TFrm_Exchange::CreateCommandEntries()
     // "Создать и отправить", after the УПД entries.
     AddEntry(m_menuCreate, u"N17"_s, u"Отправить созданный XML-документ"_s, &TFrm_Exchange::N17Click);
     AddEntry(m_menuCreate, u"N22"_s, u"Произвольные документы (.doc\\.pdf\\.jpg)"_s, &TFrm_Exchange::N22Click);
-    // "Создание АКТ-ов и Товарных накладных" (N37) comes here with the TORG-12 and act creation window.
+    N37 = m_menuCreate->addAction(u"Создание АКТ-ов и Товарных накладных"_s);
+    N37->setObjectName(u"N37"_s);
+    connect(N37, &QAction::triggered, this, &TFrm_Exchange::N37Click);
 
     QMenu* docs = m_menuDocuments;
     QAction* invite

@@ -23,9 +23,6 @@ void TFrm_Exchange::CreateMenuBar()
     E3->setObjectName(u"E3"_s);
     E3->setVisible(false);
     connect(E3, &QAction::triggered, this, &TFrm_Exchange::E2Click);
-    N37 = m_menuCreate->addAction(u"Создание АКТ-ов и Товарных накладных"_s);
-    N37->setObjectName(u"N37"_s);
-    connect(N37, &QAction::triggered, this, &TFrm_Exchange::N37Click);
     connect(m_menuCreate, &QMenu::aboutToShow, this, [this] {
         E2->setEnabled(bool(ShowUtdCreate));
         E3->setEnabled(bool(ShowUtdCreate));

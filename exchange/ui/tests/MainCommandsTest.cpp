@@ -78,8 +78,9 @@ TEST_F(MainCommandsTest, PopupOffersSigningForInformalFilesAndResendingAfterAnEx
             names << (a->objectName().isEmpty() ? a->text() : a->objectName());
     }
     EXPECT_EQ(names,
-        (QStringList {u"pMenu_SigDoc"_s, u"N8"_s, u"pMenu_SendDocAgain"_s, u"Мои папки: Сохранить документ ..."_s,
-            u"Мои папки: Сохранить документы ..."_s, u"Удалить документ"_s, u"N47"_s, u"N49"_s}));
+        (QStringList {u"pMenu_SigDoc"_s, u"N6"_s, u"N8"_s, u"pMenu_SendDocAgain"_s,
+            u"Мои папки: Сохранить документ ..."_s, u"Мои папки: Сохранить документы ..."_s, u"Удалить документ"_s,
+            u"N47"_s, u"N49"_s}));
 }
 
 // The cancellation proposal opens through the program's hook, with the current row's document.
@@ -206,7 +207,7 @@ TEST_F(MainCommandsTest, MenuBarHoldsTheCommandsInTheirOrder)
         if (a->isVisible())
             create << a->objectName();
     }
-    EXPECT_EQ(create, (QStringList {u"E2"_s, u"N17"_s, u"N22"_s}));
+    EXPECT_EQ(create, (QStringList {u"E2"_s, u"N17"_s, u"N22"_s, u"N37"_s}));
     // "Получить из Quillvane.АРМ": a check whose end is announced.
     window->MenuAction(u"Menu_DocsCheck"_s)->trigger();
     EXPECT_TRUE(dm->CheckStartedByUser);
