@@ -1,5 +1,6 @@
 #include "DocumentActions.h"
 
+#include "ArchiveContents.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "DataModuleFixture.h"
@@ -27,27 +28,6 @@ const QString kSeller = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-41
 const QString kBuyer = u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D.xml"_s;
 const QString kSellerGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
 const QString kBuyerGuid = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
-
-// The entries of an archive with their contents.
-std::map<QString, QByteArray> readArchive(const QString& path)
-{
-    std::map<QString, QByteArray> out;
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return out;
-}
 
 } // namespace
 
@@ -260,7 +240,7 @@ TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
     ASSERT_TRUE(archive.Write(message)) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder goes once the archive is written";
 
-    const auto entries = readArchive(target);
+    const auto entries = ReadArchive(target);
     QStringList names;
     for (const auto& [name, data] : entries)
         names << name;
@@ -337,7 +317,7 @@ TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
             ASSERT_TRUE(archive.ExportNext(error)) << error.toStdString();
         QString message;
         ASSERT_TRUE(archive.Write(message)) << message.toStdString();
-        EXPECT_EQ(readArchive(target), c.expected);
+        EXPECT_EQ(ReadArchive(target), c.expected);
         EXPECT_FALSE(QFileInfo::exists(home.path(u"out/evil.xml"_s)));
     }
 }

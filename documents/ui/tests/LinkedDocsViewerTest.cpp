@@ -1,3 +1,4 @@
+#include "ArchiveContents.h"
 #include "TFrm_DocViewer.h"
 #include "ViewerFixture.h"
 
@@ -12,31 +13,6 @@
 
 using namespace Qt::StringLiterals;
 using Control = TFrm_DocViewer::Control;
-
-namespace {
-
-// The entries of an archive with their contents.
-std::map<QString, QByteArray> readArchive(const QString& path)
-{
-    std::map<QString, QByteArray> out;
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return out;
-}
-
-} // namespace
 
 class ViewerLinked : public ViewerTest
 {
@@ -141,7 +117,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
     ASSERT_TRUE(WaitFor([&] { return !viewer.ArchiveRunning(); }, 60000));
     EXPECT_TRUE(dialogs.Shown[0].value.startsWith(u"Документы УПД.Счёт-фактура и первичный документ № УТ-0157"_s));
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
-    const auto entries = readArchive(archive);
+    const auto entries = ReadArchive(archive);
     QStringList names;
     for (const auto& [name, data] : entries)
         names << name;

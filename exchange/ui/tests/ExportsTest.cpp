@@ -1,3 +1,4 @@
+#include "ArchiveContents.h"
 #include "MainWindowFixture.h"
 
 #include "Cp1251.h"
@@ -23,34 +24,6 @@ using namespace Qt::StringLiterals;
 using Kind = TRecordingNotifier::Kind;
 
 namespace {
-
-std::map<QString, QByteArray> readArchive(const QString& path)
-{
-    std::map<QString, QByteArray> out;
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return out;
-}
-
-QStringList namesOf(const std::map<QString, QByteArray>& archive)
-{
-    QStringList names;
-    for (const auto& [name, data] : archive)
-        names << name;
-    return names;
-}
 
 const QDateTime kNow(QDate(2024, 3, 20), QTime(14, 5, 9));
 
@@ -110,8 +83,8 @@ TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].value, u"Документы 20240320 140509.zip"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
-    const auto entries = readArchive(archive);
-    EXPECT_EQ(namesOf(entries), (QStringList {u"N.2.xml"_s, u"N.xml"_s, u"NSGN.2.sgn"_s, u"NSGN.sgn"_s}));
+    const auto entries = ReadArchive(archive);
+    EXPECT_EQ(ArchiveNames(entries), (QStringList {u"N.2.xml"_s, u"N.xml"_s, u"NSGN.2.sgn"_s, u"NSGN.sgn"_s}));
     EXPECT_EQ(entries.at(u"NSGN.sgn"_s), QByteArray("SIG"));
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документы успешно записаны в архив | "_s + archive);
     EXPECT_EQ(opened, QStringList {archive});
@@ -132,7 +105,7 @@ TEST_F(ExportsTest, CancelledListExportPacksWhatWasDone)
     });
     ASSERT_TRUE(exported([this] { window->N4Click(); }));
     int bodies = 0;
-    for (const QString& name : namesOf(readArchive(archive)))
+    for (const QString& name : ArchiveNames(ReadArchive(archive)))
         bodies += name.endsWith(u".xml"_s) ? 1 : 0;
     EXPECT_EQ(bodies, 3);
 }
@@ -145,7 +118,7 @@ TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
     const QString archive = home.path(u"one.zip"_s);
     dialogs.Accept(archive);
     ASSERT_TRUE(exported([this] { window->N8Click(); }));
-    EXPECT_EQ(namesOf(readArchive(archive)), (QStringList {a.FILENAME, a.FILENAME + u".sig"_s}));
+    EXPECT_EQ(ArchiveNames(ReadArchive(archive)), (QStringList {a.FILENAME, a.FILENAME + u".sig"_s}));
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документ успешно сохранен в архив | "_s + archive);
 }
 
@@ -200,13 +173,13 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     dialogs.Accept(); // the signature check in the print forms
     ASSERT_TRUE(exported([this] { window->zip1Click(); }));
     EXPECT_EQ(checks, QList<bool> {true});
-    const auto entries = readArchive(archive + u".zip"_s);
+    const auto entries = ReadArchive(archive + u".zip"_s);
     const QString folder = u"Ответ УПД1/"_s;
     const QStringList expected = {folder + u"ON_NSCHFDOPPOK_answer.xml"_s, folder + u"ON_NSCHFDOPPOK_answer.xml.sig"_s,
         folder + u"ON_NSCHFDOPPOK_answerSGN.sgn"_s, folder + u"ON_NSCHFDOPPR_seller.xml"_s,
         folder + u"ON_NSCHFDOPPR_seller.xml.html"_s, folder + u"ON_NSCHFDOPPR_seller.xml.pdf"_s,
         folder + u"ON_NSCHFDOPPR_seller.xml.sig"_s, folder + u"ON_NSCHFDOPPR_sellerSGN.sgn"_s};
-    EXPECT_EQ(namesOf(entries), expected);
+    EXPECT_EQ(ArchiveNames(entries), expected);
     EXPECT_EQ(entries.at(folder + u"ON_NSCHFDOPPR_sellerSGN.sgn"_s), bigSignature);
     // The error list stays readable in the per-run folder.
     const QString list = window->LastErrorListFile();
@@ -287,8 +260,8 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     window->J2Click();
     EXPECT_EQ(dialogs.Shown[0].value, u"Отчет о работе Quillvane.ЭДО [20240320 140509].rqev1"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s);
-    const auto entries = readArchive(archive);
-    const QStringList names = namesOf(entries);
+    const auto entries = ReadArchive(archive);
+    const QStringList names = ArchiveNames(entries);
     const QString ini = QFileInfo(TDM::IniFile()).fileName();
     ASSERT_TRUE(entries.count(ini));
     const QString iniText = QString::fromLatin1(entries.at(ini));
@@ -312,7 +285,7 @@ TEST_F(ExportsTest, DiagnosticReportOfAFreshInstallationHoldsTheConfigFiles)
     const QString archive = home.path(u"fresh.rqev1"_s);
     dialogs.Accept(archive);
     window->J2Click();
-    const QStringList names = namesOf(readArchive(archive));
+    const QStringList names = ArchiveNames(ReadArchive(archive));
     EXPECT_TRUE(names.contains(u"Quillvane.AWP.Config.xml"_s)) << names.join(u' ').toStdString();
 }
 
@@ -343,7 +316,7 @@ TEST(DiagnosticReportAtStart, FollowsTheBoxOfARefusedConnection)
     EXPECT_EQ(promptsAtWarning, 0);
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].kind, Dialogs::Kind::SaveFile);
-    const auto entries = readArchive(archive);
+    const auto entries = ReadArchive(archive);
     ASSERT_TRUE(entries.count(QFileInfo(TDM::IniFile()).fileName()));
     EXPECT_FALSE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("c2VjcmV0"));
     EXPECT_TRUE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("AdminPassword=***"));
