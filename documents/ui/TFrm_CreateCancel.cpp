@@ -76,6 +76,8 @@ void TFrm_CreateCancel::FormCreate()
     edtSignerFamily = Edit(form, u"edtSignerFamily", u"Фамилия"_s, true);
     edtSignerFName = Edit(form, u"edtSignerFName", u"Имя"_s, true);
     edtSignerSName = Edit(form, u"edtSignerSName", u"Отчество"_s, true);
+    SetSignerFields({edtSignerID, edtSignerOrg, edtSignerINN, edtSignerKPP, edtSignerStatus, edtSignerFamily,
+        edtSignerFName, edtSignerSName});
     // Nothing offers the choice of a signer from the users directory yet.
     btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
     btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
@@ -118,14 +120,7 @@ void TFrm_CreateCancel::Fill(const TNoticeFill& f)
     edtDocFileGUID->setText(f.guid);
     if (f.date.isValid())
         DocDate->setDate(f.date);
-    edtSignerID->setText(f.signerId);
-    edtSignerOrg->setText(f.signerOrganization);
-    edtSignerINN->setText(f.signerInn);
-    edtSignerKPP->setText(f.signerKpp);
-    edtSignerStatus->setText(f.position);
-    edtSignerFamily->setText(f.family);
-    edtSignerFName->setText(f.firstName);
-    edtSignerSName->setText(f.patronymic);
+    FillSigner(f);
 }
 
 void TFrm_CreateCancel::sBitBtn1Click()
@@ -139,14 +134,7 @@ void TFrm_CreateCancel::sBitBtn1Click()
     d.senderOrganization = edtRecipientUVUTOCH_Org->text();
     d.senderInn = edtRecipientUVUTOCH_INN->text();
     d.senderKpp = edtRecipientUVUTOCH_KPP->text();
-    d.ownId = edtSignerID->text();
-    d.ownOrganization = edtSignerOrg->text();
-    d.ownInn = edtSignerINN->text();
-    d.ownKpp = edtSignerKPP->text();
-    d.position = edtSignerStatus->text();
-    d.family = edtSignerFamily->text();
-    d.firstName = edtSignerFName->text();
-    d.patronymic = edtSignerSName->text();
+    TakeSigner(d);
     d.parentType = DocFILETYPE->value();
     d.parentGuid = edtDocFileGUID->text();
     QString error;

@@ -70,6 +70,7 @@ void TFrm_CreateNotification::FormCreate()
     SignerFamily = Edit(form, u"SignerFamily", u"Фамилия"_s);
     SignerFName = Edit(form, u"SignerFName", u"Имя"_s);
     SignerSName = Edit(form, u"SignerSName", u"Отчество"_s);
+    SetSignerFields({SignerID, SignerOrg, SignerINN, SignerKPP, SignerStatus, SignerFamily, SignerFName, SignerSName});
     // Nothing offers the choice of a signer from the users directory yet.
     btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
     btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
@@ -102,14 +103,7 @@ void TFrm_CreateNotification::Fill(const TNoticeFill& f)
     if (f.date.isValid())
         DocDate->setDate(f.date);
     edtSourceFileName->setText(f.sourceFileName);
-    SignerID->setText(f.signerId);
-    SignerOrg->setText(f.signerOrganization);
-    SignerINN->setText(f.signerInn);
-    SignerKPP->setText(f.signerKpp);
-    SignerStatus->setText(f.position);
-    SignerFamily->setText(f.family);
-    SignerFName->setText(f.firstName);
-    SignerSName->setText(f.patronymic);
+    FillSigner(f);
 }
 
 void TFrm_CreateNotification::sBitBtn1Click()
@@ -123,14 +117,7 @@ void TFrm_CreateNotification::sBitBtn1Click()
     d.senderOrganization = RecipientIz_Org->text();
     d.senderInn = RecipientIz_INN->text();
     d.senderKpp = RecipientIz_KPP->text();
-    d.ownId = SignerID->text();
-    d.ownOrganization = SignerOrg->text();
-    d.ownInn = SignerINN->text();
-    d.ownKpp = SignerKPP->text();
-    d.position = SignerStatus->text();
-    d.family = SignerFamily->text();
-    d.firstName = SignerFName->text();
-    d.patronymic = SignerSName->text();
+    TakeSigner(d);
     d.parentType = DocFILETYPE->value();
     d.parentGuid = DocFileGUID->text();
     QString error;

@@ -75,6 +75,8 @@ void TFrm_PRANNUL::FormCreate()
     edtSignerFamily = Edit(form, u"edtSignerFamily", u"Фамилия"_s);
     edtSignerFName = Edit(form, u"edtSignerFName", u"Имя"_s);
     edtSignerSName = Edit(form, u"edtSignerSName", u"Отчество"_s);
+    SetSignerFields({edtSignerID, edtSignerOrg, edtSignerINN, edtSignerKPP, edtSignerStatus, edtSignerFamily,
+        edtSignerFName, edtSignerSName});
     // Nothing offers the choice of a signer from the users directory yet.
     btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
     btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
@@ -106,14 +108,7 @@ void TFrm_PRANNUL::Fill(const TNoticeFill& f)
     edtRecipientIz_Org->setText(f.senderOrganization);
     edtRecipientIz_INN->setText(f.senderInn);
     edtRecipientIz_KPP->setText(f.senderKpp);
-    edtSignerID->setText(f.signerId);
-    edtSignerOrg->setText(f.signerOrganization);
-    edtSignerINN->setText(f.signerInn);
-    edtSignerKPP->setText(f.signerKpp);
-    edtSignerStatus->setText(f.position);
-    edtSignerFamily->setText(f.family);
-    edtSignerFName->setText(f.firstName);
-    edtSignerSName->setText(f.patronymic);
+    FillSigner(f);
 }
 
 void TFrm_PRANNUL::btn_SendClick()
@@ -128,14 +123,7 @@ void TFrm_PRANNUL::btn_SendClick()
     d.senderOrganization = edtRecipientIz_Org->text();
     d.senderInn = edtRecipientIz_INN->text();
     d.senderKpp = edtRecipientIz_KPP->text();
-    d.ownId = edtSignerID->text();
-    d.ownOrganization = edtSignerOrg->text();
-    d.ownInn = edtSignerINN->text();
-    d.ownKpp = edtSignerKPP->text();
-    d.position = edtSignerStatus->text();
-    d.family = edtSignerFamily->text();
-    d.firstName = edtSignerFName->text();
-    d.patronymic = edtSignerSName->text();
+    TakeSigner(d);
     d.parentType = edtDocFILETYPE->value();
     d.parentGuid = edtDocFileGUID->text();
     QString error;

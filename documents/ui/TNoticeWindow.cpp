@@ -1,6 +1,7 @@
 #include "TNoticeWindow.h"
 
 #include "NoticeWindows.h"
+#include "ServiceNotices.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_PRANNUL.h"
@@ -48,6 +49,30 @@ void TNoticeWindow::SetSenderFields(QLineEdit* id, QLineEdit* organization, QLin
     m_senderOrg = organization;
     m_senderInn = inn;
     m_senderKpp = kpp;
+}
+
+void TNoticeWindow::FillSigner(const TNoticeFill& f) const
+{
+    m_signer.id->setText(f.signerId);
+    m_signer.organization->setText(f.signerOrganization);
+    m_signer.inn->setText(f.signerInn);
+    m_signer.kpp->setText(f.signerKpp);
+    m_signer.position->setText(f.position);
+    m_signer.family->setText(f.family);
+    m_signer.firstName->setText(f.firstName);
+    m_signer.patronymic->setText(f.patronymic);
+}
+
+void TNoticeWindow::TakeSigner(TNoticeData& d) const
+{
+    d.ownId = m_signer.id->text();
+    d.ownOrganization = m_signer.organization->text();
+    d.ownInn = m_signer.inn->text();
+    d.ownKpp = m_signer.kpp->text();
+    d.position = m_signer.position->text();
+    d.family = m_signer.family->text();
+    d.firstName = m_signer.firstName->text();
+    d.patronymic = m_signer.patronymic->text();
 }
 
 void TNoticeWindow::sBitBtn2Click()

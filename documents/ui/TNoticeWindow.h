@@ -10,9 +10,11 @@ class QGroupBox;
 class QLineEdit;
 class TDM;
 class TFrm_UsersSearch;
+struct TNoticeData;
+struct TNoticeFill;
 
-// What the two windows share: their groups of labelled fields, the participant search for the sender,
-// the environment the notice is written in.
+// What the notice windows share: their groups of labelled fields, the signer fields, the participant search for the
+// sender, the environment the notice is written in.
 class TNoticeWindow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,21 @@ protected:
     QLineEdit* Edit(QFormLayout* form, const char16_t* name, const QString& label, bool readOnly = false);
     // The sender's four fields, the search fills three of them.
     void SetSenderFields(QLineEdit* id, QLineEdit* organization, QLineEdit* inn, QLineEdit* kpp);
+    // The own signer's eight fields, filled by the opener and written into the notice alike in every window.
+    struct TSignerFields
+    {
+        QLineEdit* id;
+        QLineEdit* organization;
+        QLineEdit* inn;
+        QLineEdit* kpp;
+        QLineEdit* position;
+        QLineEdit* family;
+        QLineEdit* firstName;
+        QLineEdit* patronymic;
+    };
+    void SetSignerFields(const TSignerFields& fields) { m_signer = fields; }
+    void FillSigner(const TNoticeFill& fill) const;
+    void TakeSigner(TNoticeData& data) const;
 
     TDM& m_dm;
     TAnswerEnvironment m_env;
@@ -40,5 +57,6 @@ private:
     QLineEdit* m_senderOrg = nullptr;
     QLineEdit* m_senderInn = nullptr;
     QLineEdit* m_senderKpp = nullptr;
+    TSignerFields m_signer {};
     TFrm_UsersSearch* m_search = nullptr;
 };
