@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "FnsXml.h"
 #include "UNIT_XML.h"
 #include "Unit_FNSFormats.h"
@@ -18,11 +19,13 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlversion.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +117,116 @@ bool validVersion(const QString& version)
     return re.match(version).hasMatch();
 }
 
+// ---- what a schema says about the documents it accepts ----------------------------------------------------
+
+// The values a published schema fixes for a document's КНД and ВерсФорм (its enumerations or its "fixed"
+// value); empty when the schema does not fix them, and then it cannot tell a form or version apart.
+struct SchemaFacts
+{
+    QStringList knd;
+    QStringList versions;
+};
+
+QString schemaText(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(200).toLower();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (head.contains("encoding=\"utf-8\"") || head.contains("encoding='utf-8'"))
+        return QString::fromUtf8(bytes);
+    return Cp1251::decode(bytes);
+}
+
+QStringList fixedValues(const QString& text, const QString& attribute)
+{
+    QStringList values;
+    const QRegularExpression declaration(u"<(?:[A-Za-z_][\\w.-]*:)?attribute\\b[^>]*\\bname\\s*=\\s*\""_s
+        + QRegularExpression::escape(attribute) + u"\"[^>]*>"_s);
+    static const QRegularExpression fixed(u"\\bfixed\\s*=\\s*\"([^\"]*)\""_s);
+    static const QRegularExpression enumeration(u"<(?:[A-Za-z_][\\w.-]*:)?enumeration\\s+value\\s*=\\s*\"([^\"]*)\""_s);
+    static const QRegularExpression end(u"</(?:[A-Za-z_][\\w.-]*:)?attribute\\s*>"_s);
+    for (QRegularExpressionMatchIterator it = declaration.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString head = m.captured(0);
+        if (const QRegularExpressionMatch f = fixed.match(head); f.hasMatch()) {
+            values.append(f.captured(1));
+            continue;
+        }
+        if (head.endsWith(u"/>"_s))
+            continue;
+        const QRegularExpressionMatch close = end.match(text, m.capturedEnd());
+        const qsizetype stop = close.hasMatch() ? close.capturedStart() : text.size();
+        const QString body = text.mid(m.capturedEnd(), stop - m.capturedEnd());
+        for (QRegularExpressionMatchIterator e = enumeration.globalMatch(body); e.hasNext();)
+            values.append(e.next().captured(1));
+    }
+    values.removeDuplicates();
+    return values;
+}
+
+std::mutex g_factsMutex;
+std::map<QString, SchemaFacts> g_facts;
+
+SchemaFacts schemaFacts(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString key = fi.absoluteFilePath() + u'|' + QString::number(fi.size()) + u'|'
+        + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    {
+        std::lock_guard lock(g_factsMutex);
+        if (auto it = g_facts.find(key); it != g_facts.end())
+            return it->second;
+    }
+    SchemaFacts facts;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString text = schemaText(file.readAll());
+        facts.knd = fixedValues(text, u"КНД"_s);
+        facts.versions = fixedValues(text, u"ВерсФорм"_s);
+    }
+    std::lock_guard lock(g_factsMutex);
+    g_facts[key] = facts;
+    return facts;
+}
+
+// What the lookup and the check know of a document: its ИдФайл, КНД and ВерсФорм as the first lines give them.
+struct DocumentForm
+{
+    QString ident;
+    QString knd;
+    QString version;
+};
+
+DocumentForm documentForm(const QString& fileName)
+{
+    return {identFileName(fileName), tagValue(fileName, u"КНД"_s, 30), tagValue(fileName, u"ВерсФорм"_s, 10)};
+}
+
+bool kndFits(const SchemaFacts& facts, const DocumentForm& form)
+{
+    return facts.knd.isEmpty() || form.knd.isEmpty() || facts.knd.contains(form.knd);
+}
+
+bool versionFits(const SchemaFacts& facts, const DocumentForm& form)
+{
+    return facts.versions.isEmpty() || form.version.isEmpty() || facts.versions.contains(form.version);
+}
+
+// Whether a schema can stand for the document: it does not fix another КНД or another version.
+bool accepts(const SchemaFacts& facts, const DocumentForm& form)
+{
+    return kndFits(facts, form) && versionFits(facts, form);
+}
+
+// The form part of a published schema name: "DP_PRANNUL" of "DP_PRANNUL_1_985_00_01_01_02.xsd".
+QString publishedForm(const QString& name)
+{
+    static const QRegularExpression re(u"^([A-Za-z][A-Za-z0-9]*(?:_[A-Za-z][A-Za-z0-9]*)*)_[0-9]+(?:_[0-9]+)*\\.xsd$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(name);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 struct XsdEntry
 {
     const char16_t* key;
@@ -171,7 +284,7 @@ bool sameForm(const QString& a, const QString& b)
 }
 
 // The newest revision in the folder of the form that `listedName` is a revision of; empty when none.
-QString newestRevision(const QString& folder, const QString& listedName)
+QString newestRevision(const QString& folder, const QString& listedName, const DocumentForm& form)
 {
     const std::optional<SchemaRevision> listed = revisionOf(listedName);
     if (!listed)
@@ -180,12 +293,55 @@ QString newestRevision(const QString& folder, const QString& listedName)
     std::array<int, 3> bestRevision {-1, -1, -1};
     for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
         const std::optional<SchemaRevision> r = revisionOf(name);
-        if (r && r->form.compare(listed->form, Qt::CaseInsensitive) == 0 && r->revision > bestRevision) {
+        if (r && r->form.compare(listed->form, Qt::CaseInsensitive) == 0 && r->revision > bestRevision
+            && accepts(schemaFacts(folder + name), form)) {
             best = name;
             bestRevision = r->revision;
         }
     }
     return best.isEmpty() ? QString() : folder + best;
+}
+
+// The installed schemas under their published names that fix the document's version (and its КНД, or else
+// bear its ИдФайл's form), newest revision first: the revisions a received document may have been made by.
+QStringList installedRevisions(const QString& folder, const DocumentForm& form)
+{
+    if (form.version.isEmpty())
+        return {};
+    std::vector<std::pair<std::array<int, 3>, QString>> found;
+    for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
+        const QString published = publishedForm(name);
+        const std::optional<SchemaRevision> r = revisionOf(name);
+        if (published.isEmpty() || !r)
+            continue;
+        const SchemaFacts facts = schemaFacts(folder + name);
+        if (!facts.versions.contains(form.version))
+            continue;
+        const bool sameForm = !facts.knd.isEmpty() && !form.knd.isEmpty()
+            ? facts.knd.contains(form.knd)
+            : form.ident.startsWith(published + u'_', Qt::CaseInsensitive);
+        if (sameForm)
+            found.emplace_back(r->revision, folder + name);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList paths;
+    for (const auto& [revision, path] : found)
+        paths.append(path);
+    return paths;
+}
+
+// The schema names the lookup tries for the document: its КНД and version, then the list's files.
+QStringList namesLookedFor(const DocumentForm& form)
+{
+    QStringList names;
+    if (validKnd(form.knd) && validVersion(form.version))
+        names.append(form.knd + u'_' + form.version + u".xsd"_s);
+    for (const XsdEntry& entry : kXsdList) {
+        if (form.ident.contains(QString::fromUtf16(entry.key)))
+            names.append(QString::fromUtf16(entry.file));
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 // ---- compiled schemas --------------------------------------------------------------------------------------
@@ -399,7 +555,8 @@ QString SchemasNotInstalledText(const QString& folder)
 bool FindXSD(const QString& fileName, QString& xsdPath)
 {
     const QString folder = XsdFolder();
-    const QString ident = identFileName(fileName);
+    const DocumentForm form = documentForm(fileName);
+    const QString& ident = form.ident;
     if (ident.isEmpty()) {
         if (tagValue(fileName, u"ИмяТК"_s, 10).startsWith(u"ESF_"_s))
             xsdPath = folder + u"TR_TRESF_2_700_18_09_01_01.xsd"_s;
@@ -409,8 +566,8 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
         }
         return false;
     }
-    const QString version = tagValue(fileName, u"ВерсФорм"_s, 10);
-    const QString knd = tagValue(fileName, u"КНД"_s, 30);
+    const QString& version = form.version;
+    const QString& knd = form.knd;
 
     // 2020 УПД files that carry the 5.01 КНД are not validated.
     if ((knd == u"1115125"_s || knd == u"1115126"_s) && ident.startsWith(u"ON_NSCHFD"_s)) {
@@ -418,11 +575,16 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
         return false;
     }
 
+    // A schema that fixes another version (or КНД) than the document's is no schema for it: checked against
+    // it, a 5.02 file would be refused for its version alone.
+    const auto usable
+        = [&form](const QString& path) { return fileExists(path) && accepts(schemaFacts(resolveNoCase(path)), form); };
+
     // A КНД or version from the file becomes part of a path only in its expected form.
     if (!knd.isEmpty() && !version.isEmpty() && validKnd(knd) && validVersion(version)) {
         for (const QString& name : {knd + u'_' + version + u".xsd"_s, knd + u".xsd"_s}) {
             const QString candidate = resolveNoCase(folder + name);
-            if (QFileInfo(candidate).isFile()) {
+            if (QFileInfo(candidate).isFile() && usable(candidate)) {
                 xsdPath = candidate;
                 return true;
             }
@@ -439,11 +601,11 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
             continue;
         if (listed.isEmpty())
             listed = QString::fromUtf16(entry.file);
-        listedPresent = listedPresent || fileExists(folder + QString::fromUtf16(entry.file));
+        listedPresent = listedPresent || usable(folder + QString::fromUtf16(entry.file));
     }
     if (!listed.isEmpty() && !listedPresent) {
-        const QString newest = newestRevision(folder, listed);
-        const bool callerOwn = fileExists(xsdPath) && !sameForm(QFileInfo(xsdPath).fileName(), listed);
+        const QString newest = newestRevision(folder, listed, form);
+        const bool callerOwn = usable(xsdPath) && !sameForm(QFileInfo(xsdPath).fileName(), listed);
         if (!newest.isEmpty() && !callerOwn) {
             xsdPath = newest;
             return true;
@@ -454,13 +616,91 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
     for (const XsdEntry& entry : kXsdList) {
         if (ident.contains(QString::fromUtf16(entry.key)))
             candidate = folder + QString::fromUtf16(entry.file);
-        if (fileExists(candidate)) {
+        if (usable(candidate)) {
             xsdPath = resolveNoCase(candidate);
             return true;
         }
     }
+    // Schemas put into the folder under their published names only (not by the install script) still serve.
+    if (const QStringList revisions = installedRevisions(folder, form); !revisions.isEmpty()) {
+        xsdPath = revisions.first();
+        return true;
+    }
     xsdPath = candidate;
     return false;
+}
+
+bool HasFnsForm(const QString& fileName)
+{
+    const int type = Get_PrimeDocType(fileName, 0);
+    return type != 0 && type != DocKinds::InformalFile;
+}
+
+QString SchemaMissingText(const QString& fileName)
+{
+    const QString folder = XsdFolder();
+    if (!SchemasInstalled(folder))
+        return SchemasNotInstalledText(folder);
+    const DocumentForm form = documentForm(fileName);
+    QString what = u"Не установлена схема ФНС для этого документа"_s;
+    if (!form.knd.isEmpty())
+        what += u" (КНД "_s + form.knd;
+    if (!form.version.isEmpty())
+        what += (form.knd.isEmpty() ? u" (версия формата "_s : u", версия формата "_s) + form.version;
+    if (!form.knd.isEmpty() || !form.version.isEmpty())
+        what += u')';
+    // The names looked for that are not there; a listed schema that is there fixes another version.
+    QStringList names;
+    for (const QString& name : namesLookedFor(form)) {
+        if (!fileExists(folder + name))
+            names.append(name);
+    }
+    if (!names.isEmpty())
+        what += u": в папке "_s + folder + u" нет "_s + (names.size() == 1 ? u"файла "_s : u"файлов "_s)
+            + names.join(u", "_s);
+    return what + u". Документ не проверен. Установите опубликованные схемы этой версии формата командой "_s
+        + u"scripts/install-schemas.sh ПАПКА|ZIP"_s;
+}
+
+bool CheckOutgoingXml(const QString& fileName, QString& xsd, QString& error, QStringList* log)
+{
+    if (!FindXSD(fileName, xsd)) {
+        // Without a КНД and ИдФайл the caller's own schema is all there is; the check names it.
+        if (!identFileName(fileName).isEmpty()) {
+            error = SchemaMissingText(fileName);
+            if (log)
+                log->append(FnsLogLine(u" CheckXML: "_s, error));
+            return false;
+        }
+    }
+    return Check_XML(fileName, xsd, error, nullptr, log);
+}
+
+ReceivedCheck CheckReceivedXml(const QString& fileName, QString& xsdPath, QString& error)
+{
+    error.clear();
+    if (!FindXSD(fileName, xsdPath)) {
+        error = identFileName(fileName).isEmpty() ? u"Не найден XSD-файл: "_s + xsdPath : SchemaMissingText(fileName);
+        return ReceivedCheck::NoSchema;
+    }
+    if (Check_XML(fileName, xsdPath, error))
+        return ReceivedCheck::Passed;
+    // A sender's program may still write an older revision of the same form and version: the revision that
+    // accepts the file is its schema. The newest one's refusal stands when none does.
+    const QString refusal = error;
+    const QString tried = QFileInfo(xsdPath).canonicalFilePath();
+    for (const QString& older : installedRevisions(XsdFolder(), documentForm(fileName))) {
+        if (QFileInfo(older).canonicalFilePath() == tried)
+            continue;
+        QString olderError;
+        if (Check_XML(fileName, older, olderError)) {
+            xsdPath = older;
+            error.clear();
+            return ReceivedCheck::Passed;
+        }
+    }
+    error = refusal;
+    return ReceivedCheck::Refused;
 }
 
 bool Check_XML(
@@ -501,6 +741,16 @@ bool Check_XML(
         error = SchemasInstalled(folder) ? u"Не найден XSD-файл: "_s + xsdName : SchemasNotInstalledText(folder);
         note(error);
         return finish(false);
+    }
+    // Validated against its form's schema of another version, a 5.02 file would be refused for its version
+    // alone. (A schema of another form is the caller's choice: its refusal says what differs.)
+    if (const DocumentForm form = documentForm(fileName); !form.ident.isEmpty()) {
+        const SchemaFacts facts = schemaFacts(schemaPath);
+        if (kndFits(facts, form) && !versionFits(facts, form)) {
+            error = SchemaMissingText(fileName);
+            note(error);
+            return finish(false);
+        }
     }
     QStringList paths {schemaPath};
     for (const QString& x : further) {

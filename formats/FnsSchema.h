@@ -31,6 +31,26 @@ QString SchemasNotInstalledText(const QString& folder);
 // it names the schema found. True when that file exists.
 [[nodiscard]] bool FindXSD(const QString& fileName, QString& xsdPath);
 
+// A file of a recognised FNS kind, not an informal one: what is checked against its schema before it leaves.
+bool HasFnsForm(const QString& fileName);
+
+// What the user is told when no installed schema fits the document's form and version: the schema files
+// looked for and the command that installs them.
+QString SchemaMissingText(const QString& fileName);
+
+// The check every road out makes before a hand-over: the schema of the file's form and version, looked up
+// by FindXSD, and the file validated against it. A
+// recognised FNS file without a fitting schema is refused with SchemaMissingText.
+// `xsdPath` holds the first candidate on the way in and names the schema used on the way out.
+[[nodiscard]] bool CheckOutgoingXml(
+    const QString& fileName, QString& xsdPath, QString& error, QStringList* log = nullptr);
+
+// The check of a received file: like the outgoing one, but a file the newest revision refuses is tried
+// against the older installed revisions of the same form and version. `xsdPath` holds the first candidate
+// on the way in and names the schema that accepted the file (or the one that refused it) on the way out.
+enum class ReceivedCheck { Passed, NoSchema, Refused };
+[[nodiscard]] ReceivedCheck CheckReceivedXml(const QString& fileName, QString& xsdPath, QString& error);
+
 // Validates the file against the schema (and the further schemas, when given). On failure `error` holds
 // the Russian text with the line number and that line's source text. Steps go to `log` when given.
 [[nodiscard]] bool Check_XML(const QString& fileName, const QString& xsdName, QString& error,

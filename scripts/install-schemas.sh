@@ -48,3 +48,10 @@ for f in "${schemas[@]}"; do
   cp -f -- "$f" "$target/"
 done
 echo "Установлено схем: ${#schemas[@]} в $target"
+# The program looks a document's schema up by its КНД and version first: lay each schema out under that name.
+if command -v cmake >/dev/null; then
+  cmake -DDIR="$target" -P cmake/InstallSchemaNames.cmake
+else
+  echo "Нет программы cmake: схемы не разложены по КНД и версии формата; документы без схемы под этим именем" \
+    "проверяются по опубликованным именам схем." >&2
+fi

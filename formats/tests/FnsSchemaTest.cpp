@@ -1,9 +1,13 @@
 // Finding a document's schema and validating against it.
 
 #include "FnsSchema.h"
+#include "Cp1251.h"
 #include "FnsTestUtil.h"
 #include "UNIT_XML.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -318,11 +322,12 @@ TEST(CheckXML, NamespaceFromTheFirstLines)
     EXPECT_EQ(text, QString());
 }
 
-TEST(RealSamples, IdentifiedAndRejectedByTheOlderSchema)
+TEST(RealSamples, IdentifiedAndToldTheirRevisionHasNoSchema)
 {
     QV_NEEDS_SHARED_DATA();
-    // The published samples use a newer revision of the 2020 УПД than the schema installed: they are
-    // identified, their schema is found, and validation rejects them with the line of the first difference.
+    // The published samples use the 5.03 revision of the 2020 УПД; only the 5.01 schema is installed. They are
+    // identified, and the check says that no schema of their version is installed: validated against the 5.01
+    // schema they would be refused for their version alone.
     struct Case
     {
         const char* file;
@@ -330,18 +335,180 @@ TEST(RealSamples, IdentifiedAndRejectedByTheOlderSchema)
     };
     const Case cases[] = {{"upd_example.xml", 161}, {"upd_example_utf8.xml", 161}, {"upd-schf.xml", 160}};
     TempHome home;
-    copyXsd(home, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
+    const QString published = copyXsd(home, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = SharedTestData(u"fns/samples/"_s + QString::fromLatin1(c.file));
         EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
         QString xsd;
-        ASSERT_TRUE(FindXSD(path, xsd));
-        EXPECT_EQ(xsd, home.path(u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s));
+        EXPECT_FALSE(FindXSD(path, xsd));
+        const QString missing = u"Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03): "_s
+                                u"в папке "_s
+            + home.path(u"xsd/"_s)
+            + u" нет файла 1115131_5.03.xsd. Документ не проверен. Установите опубликованные схемы этой версии "_s
+              u"формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s;
         QString error;
-        EXPECT_FALSE(Check_XML(path, xsd, error));
-        EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
-        EXPECT_TRUE(error.contains(u"'ВерсФорм': значение '5.03'"_s)) << s(error);
-        EXPECT_TRUE(error.contains(u"\r\nСтрока [2]\r\nТекст: <Файл ИдФайл=\"ON_NSCHFDOPPR_"_s)) << s(error);
+        xsd.clear();
+        EXPECT_FALSE(CheckOutgoingXml(path, xsd, error));
+        EXPECT_EQ(error, missing);
+        // A caller that names the 5.01 schema gets the same answer, not the 5.01 schema's refusal.
+        EXPECT_FALSE(Check_XML(path, published, error));
+        EXPECT_EQ(error, missing);
+        xsd.clear();
+        EXPECT_EQ(CheckReceivedXml(path, xsd, error), ReceivedCheck::NoSchema);
+        EXPECT_EQ(error, missing);
     }
+}
+
+// A schema is found for the document's version only. The 5.02 titles made today have no published schema
+// among the test data; the lookup names what it looked for, and takes a 5.02 schema once one is there.
+TEST(FindXSD, OnlyASchemaOfTheDocumentsVersion)
+{
+    QV_NEEDS_SHARED_DATA();
+    struct Case
+    {
+        QString ident;
+        QString knd;
+        QString published; // the installed 5.01 schema
+        QString lookedFor; // the listed 5.02 schema
+    };
+    const QString tail = u"_2VQ1_2VQ2_20240101_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
+    const Case cases[] = {
+        {u"DP_TOVTORGPR"_s + tail, u"1175010"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s,
+            u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s},
+        {u"DP_TOVTORGPOK"_s + tail, u"1175011"_s, u"DP_TOVTORGPOK_1_992_02_05_01_04.xsd"_s,
+            u"DP_TOVTORGPOK_1_992_02_05_02_01.xsd"_s},
+        {u"DP_REZRUISP"_s + tail, u"1175012"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s,
+            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s},
+        {u"DP_REZRUZAK"_s + tail, u"1175013"_s, u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s,
+            u"DP_REZRUZAK_1_990_02_05_02_01.xsd"_s},
+        {u"ON_KORSCHFDOPPR"_s + tail, u"1115127"_s, u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s,
+            u"ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s},
+        {u"ON_KORSCHFDOPPOK"_s + tail, u"1115128"_s, u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s,
+            u"ON_KORSCHFDOPPOK_1_996_02_05_02_01.xsd"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lookedFor.toStdString());
+        TempHome home;
+        const QString published = copyXsd(home, c.published);
+        const QString doc = writeCp1251Xml(home, u"doc.xml"_s, header(c.ident, c.knd, u"5.02"_s));
+        QString path = published; // the caller's first candidate, as the forms pass it
+        EXPECT_FALSE(FindXSD(doc, path));
+        const QString text = SchemaMissingText(doc);
+        EXPECT_TRUE(text.contains(u"нет файлов "_s + c.knd + u"_5.02.xsd, "_s + c.lookedFor)) << s(text);
+        // The 5.01 document keeps its schema.
+        const QString old = writeCp1251Xml(home, u"old.xml"_s, header(c.ident, c.knd, u"5.01"_s));
+        path.clear();
+        EXPECT_TRUE(FindXSD(old, path));
+        EXPECT_EQ(path, published);
+
+        touch(home.path(u"xsd/"_s + c.lookedFor));
+        path = published;
+        EXPECT_TRUE(FindXSD(doc, path));
+        EXPECT_EQ(path, home.path(u"xsd/"_s + c.lookedFor));
+    }
+}
+
+// The install step lays each published schema out under "<КНД>_<ВерсФорм>.xsd" from its own fixed values,
+// the newest revision where several fix the same pair; the kinds whose published names the lookup never
+// tries (legacy invoices and correction invoices, legacy TORG-12 and acts, the cancellation proposal) are
+// then found and checked.
+TEST(SchemaInstall, EachSchemaUnderItsFormAndVersion)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    const QDir shared(SharedTestData(u"fns/xsd"_s));
+    for (const QString& name : shared.entryList({u"*.xsd"_s}, QDir::Files))
+        copyXsd(home, name);
+    QProcess cmake;
+    cmake.start(QStringLiteral(QV_CMAKE_COMMAND),
+        {u"-DDIR="_s + home.path(u"xsd"_s), u"-P"_s,
+            QStringLiteral(QV_SOURCE_DIR) + u"/cmake/InstallSchemaNames.cmake"_s});
+    ASSERT_TRUE(cmake.waitForFinished(60000));
+    ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+
+    const std::pair<QString, QString> laidOut[] = {
+        {u"1115101_5.01.xsd"_s, u"ON_SFAKT_1_897_01_05_01_02.xsd"_s},
+        {u"1115101_5.02.xsd"_s, u"ON_SFAKT_1_897_01_05_02_02.xsd"_s},
+        {u"1115108_5.02.xsd"_s, u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s},
+        {u"1175004_5.01.xsd"_s, u"DP_OTORG12_1_986_00_05_01_02.xsd"_s},
+        {u"1175006_5.01.xsd"_s, u"DP_IAKTPRM_1_987_00_05_01_02.xsd"_s},
+        {u"1175010_5.01.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s},
+        // Two revisions fix 1.01 and 1.02; the newer one serves both.
+        {u"1115113_1.01.xsd"_s, u"DP_UVUTOCH_1_985_00_01_02_02.xsd"_s},
+        {u"1115113_1.02.xsd"_s, u"DP_UVUTOCH_1_985_00_01_02_02.xsd"_s},
+        {u"1115113_1.03.xsd"_s, u"DP_UVUTOCH_1_985_00_01_03_01.xsd"_s},
+        // The proposal fixes no КНД: it goes under the name of its form.
+        {u"DP_PRANNUL.xsd"_s, u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s},
+    };
+    for (const auto& [name, source] : laidOut) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(readBytes(home.path(u"xsd/"_s + name)), readBytes(shared.filePath(source)));
+    }
+    // Nothing is made up for a version no schema fixes.
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"xsd/1175010_5.02.xsd"_s)));
+
+    const std::pair<QString, QString> received[] = {
+        {fixture(u"ON_SFAKT_invoice.xml"_s), u"1115101_5.02.xsd"_s},
+        {fixture(u"ON_KORSFAKT_correction.xml"_s), u"1115108_5.02.xsd"_s},
+        {QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s,
+            u"1175004_5.01.xsd"_s},
+        {QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s,
+            u"1175005_5.01.xsd"_s},
+        {QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s,
+            u"1175006_5.01.xsd"_s},
+        {QStringLiteral(QV_SOURCE_DIR)
+                + u"/documents/tests/data/DP_ZAKTPRM_2VQ1001_2VQ2002_20240323_9C0D1E2F-3A4B-4C5D-9E6F-7A8B9C0D1E2F.xml"_s,
+            u"1175007_5.01.xsd"_s},
+    };
+    for (const auto& [file, schema] : received) {
+        SCOPED_TRACE(file.toStdString());
+        QString xsd, error;
+        EXPECT_EQ(CheckReceivedXml(file, xsd, error), ReceivedCheck::Passed) << s(error);
+        EXPECT_EQ(xsd, home.path(u"xsd/"_s + schema));
+    }
+}
+
+// A received file that the newest revision of its form and version refuses is checked against the older
+// installed revisions; the one that accepts it is named.
+TEST(CheckReceivedXml, AnOlderRevisionThatAcceptsTheFile)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    const QString older = copyXsd(home, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s);
+    // A newer revision of the same form and version that allows no program version longer than one character.
+    QByteArray bytes = readBytes(older);
+    const QByteArray attribute = "name=\"" + Cp1251::encode(u"ВерсПрог"_s) + '"';
+    const qsizetype at = bytes.indexOf(attribute);
+    ASSERT_GE(at, 0);
+    const qsizetype limit = bytes.indexOf("<xs:maxLength value=\"", at);
+    ASSERT_GE(limit, 0);
+    const qsizetype valueAt = limit + qsizetype(sizeof("<xs:maxLength value=\"") - 1);
+    bytes.replace(valueAt, bytes.indexOf('"', valueAt) - valueAt, "1");
+    const QString newest = home.path(u"xsd/DP_TOVTORGPR_1_992_01_05_01_09.xsd"_s);
+    writeBytes(newest, bytes);
+
+    const QString seller = fixture(u"DP_TOVTORGPR_seller.xml"_s);
+    QString xsd, error;
+    ASSERT_TRUE(FindXSD(seller, xsd));
+    EXPECT_EQ(xsd, newest);
+    EXPECT_FALSE(Check_XML(seller, newest, error));
+    xsd.clear();
+    EXPECT_EQ(CheckReceivedXml(seller, xsd, error), ReceivedCheck::Passed) << s(error);
+    EXPECT_EQ(xsd, older);
+    EXPECT_EQ(error, QString());
+
+    // The outgoing check knows no such leniency, and no revision accepts a broken file.
+    xsd.clear();
+    EXPECT_FALSE(CheckOutgoingXml(seller, xsd, error));
+    const QString broken = home.path(u"broken.xml"_s);
+    writeBytes(
+        broken, Cp1251::encode(Cp1251::decode(readBytes(seller)).replace(u"<Файл "_s, u"<Файл Лишний=\"1\" "_s)));
+    xsd.clear();
+    EXPECT_EQ(CheckReceivedXml(broken, xsd, error), ReceivedCheck::Refused);
+    EXPECT_EQ(xsd, newest);
+    EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
 }

@@ -222,12 +222,21 @@ QString schemaResult(const QString& file, bool& failed)
         return u"missing: "_s + SchemasNotInstalledText(XsdFolder());
     QString ident;
     Get_IdentFileName(file, ident);
-    QString xsd = formCandidate(ident);
-    if (!FindXSD(file, xsd))
-        return u"missing"_s;
+    const QString candidate = formCandidate(ident);
+    QString xsd = candidate;
     QString error;
-    if (Check_XML(file, xsd, error))
-        return u"ok"_s;
+    switch (CheckReceivedXml(file, xsd, error)) {
+    case ReceivedCheck::NoSchema:
+        return u"missing: "_s + error;
+    case ReceivedCheck::Passed: {
+        // An older revision that accepted the file is named; the usual schema is not.
+        QString usual = candidate;
+        (void)FindXSD(file, usual);
+        return xsd == usual ? u"ok"_s : u"ok: "_s + QFileInfo(xsd).fileName();
+    }
+    case ReceivedCheck::Refused:
+        break;
+    }
     failed = true;
     return u"error: "_s + error;
 }

@@ -101,17 +101,25 @@ TEST(EdoInspect, OneLinePerKindOfFile)
             true},
         {"legacy_invoice_without_installed_schema", invoice,
             {u"type=3"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20150310"_s,
-                u"guid=9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s, u"schema=missing"_s,
+                u"guid=9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s,
+                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115101, версия формата 5.02): "_s
+                u"в папке "_s
+                    + home.path(u"xsd/"_s)
+                    + u" нет файла 1115101_5.02.xsd. Документ не проверен. Установите опубликованные схемы этой "_s
+                      u"версии формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s,
                 u"read=счёт-фактура № СФ-101 от 10.03.2015, строк 2, всего 118500.00"_s},
             true},
+        // A revision no installed schema fixes is not checked against the older one.
         {"newer_revision_sample", sample,
             {u"type=160"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
-                u"schema=error: Ошибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение '5.03': поиск среди "
-                u"ограничений завершился с ошибкой, допустимы {'5.01'} Строка [2] Текст: <Файл "
-                u"ИдФайл=\"ON_NSCHFDOPPR_SYNTHETIC_01_0001\" ВерсФорм=\"5.03\" ВерсПрог=\"SYNTHETIC-GENERATOR 1.0\">"_s,
+                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03): "_s
+                u"в папке "_s
+                    + home.path(u"xsd/"_s)
+                    + u" нет файла 1115131_5.03.xsd. Документ не проверен. Установите опубликованные схемы этой "_s
+                      u"версии формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s,
                 // The renamed number and date of the newer layout read as empty.
                 u"read=УПД №  от , строк 2, всего 12804.09"_s},
-            false},
+            true},
         {"missing_file", home.path(u"none.xml"_s),
             {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
                 u"schema=error: Не найден файл: "_s + home.path(u"none.xml"_s)},
@@ -183,6 +191,39 @@ TEST(EdoInspect, AnswerTitleWrittenHere)
     EXPECT_EQ(got[2], u"sender=2VQ2"_s);
     EXPECT_EQ(got[6], u"schema=ok"_s);
     EXPECT_EQ(got[7], u"read=ответ покупателя на ON_SCHFDOPPR_X, подписантов 1"_s);
+}
+
+// The legacy kinds are checked against the schemas the install step lays out under their КНД and version;
+// a file that only an older revision of its form and version accepts is ok, naming that revision.
+TEST(EdoInspect, LegacyKindsAndOlderRevisions)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    home.copyShared(u"fns/xsd/ON_SFAKT_1_897_01_05_02_02.xsd"_s, u"xsd/1115101_5.02.xsd"_s);
+    home.copyShared(u"fns/xsd/ON_SFAKT_1_897_01_05_02_02.xsd"_s, u"xsd/ON_SFAKT_1_897_01_05_02_02.xsd"_s);
+    bool passed = false;
+    QStringList got = fields(EdoInspect::Line(fixture(u"ON_SFAKT_invoice.xml"_s), &passed));
+    ASSERT_EQ(got.size(), 8);
+    EXPECT_EQ(got[6], u"schema=ok"_s);
+    EXPECT_TRUE(passed);
+
+    // The newest revision laid out for 5.01 TORG-12 refuses what an older one allowed.
+    const QString older
+        = home.copyShared(u"fns/xsd/DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"xsd/DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s);
+    QFile in(older);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.contains("<xs:maxLength value=\"40\"/>"));
+    bytes.replace("<xs:maxLength value=\"40\"/>", "<xs:maxLength value=\"1\"/>");
+    for (const QString& name : {u"xsd/1175010_5.01.xsd"_s, u"xsd/DP_TOVTORGPR_1_992_01_05_01_09.xsd"_s}) {
+        QFile out(home.path(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    got = fields(EdoInspect::Line(fixture(u"DP_TOVTORGPR_seller.xml"_s), &passed));
+    ASSERT_EQ(got.size(), 8);
+    EXPECT_EQ(got[6], u"schema=ok: DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s);
+    EXPECT_TRUE(passed);
 }
 
 TEST(EdoInspect, SaysWhenNoSchemaIsInstalled)
