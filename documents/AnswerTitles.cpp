@@ -642,9 +642,8 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     }
     result.file = file;
     QString xsd = XsdFolder() + Text(title->xsd);
-    (void)FindXSD(file, xsd);
     list.clear();
-    if (!Check_XML(file, xsd, error, nullptr, &list)) {
+    if (!CheckOutgoingXml(file, xsd, error, &list)) {
         report.schemaFailed(file, error, list);
         return result;
     }
@@ -766,8 +765,7 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
     }
     result.file = file;
     QString xsd;
-    (void)FindXSD(file, xsd);
-    if (!Check_XML(file, xsd, error)) {
+    if (!CheckOutgoingXml(file, xsd, error)) {
         log(u"УПД. Проверка XML по схеме. Ошибка: "_s + error);
         log(u"Содержимое файла: "_s + XmlFileText(file));
         message(u"Проверка формата: \r\n"_s + error);

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "FileModes.h"
+#include "FnsSchema.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -45,9 +46,22 @@ TCF1Document SendRecord(const TDocument& document)
     (void)Get_USERS_FromFileName(document.FilePath, record.IdAuthor, record.IdRecipient, date, record.FileGUID);
     record.FileAddress = document.FilePath;
     record.FileName = ident + u".xml"_s;
-    record.PrimeDocType = document.FILETYPE;
+    // A preview of a file just made carries no type of its own (the correction document's is 0).
+    record.PrimeDocType = document.FILETYPE != 0 ? document.FILETYPE : Get_PrimeDocType(document.FilePath, 0);
     record.RequestSig = 1;
+    // A document made as the answer or correction to another goes out linked to it.
+    record.ParentGUID = document.PARENTFILEGUID;
+    record.ParentType = document.PARENTFILETYPE;
     return record;
+}
+
+bool PassesCheck(const TDocument& document, QString& error)
+{
+    error.clear();
+    if (!HasFnsForm(document.FilePath))
+        return true;
+    QString xsd;
+    return CheckOutgoingXml(document.FilePath, xsd, error);
 }
 
 SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message)
@@ -60,6 +74,10 @@ SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDo
         return SendResult::SentBefore;
     }
     QString error;
+    if (!PassesCheck(document, error)) {
+        message = u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + error;
+        return SendResult::Failed;
+    }
     QString packet;
     if (!handOver.CreateCF1(record, error, packet)) {
         message = u"Задание для АРМ не создано:\r\n"_s + error;

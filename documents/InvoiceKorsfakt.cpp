@@ -315,10 +315,19 @@ TKorsfaktResult CreateKorsfakt(
         env.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
         return result;
     }
+    // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
+    QString xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    const bool passed = CheckOutgoingXml(result.file, xsd, error);
     if (!send) {
         TDocument document;
         document.FILETYPE = 0;
         document.LocalDraft = u"1"_s;
+        if (passed) {
+            document.PARENTFILEGUID = form.ParentDoc_GUID.trimmed().toUpper();
+            document.PARENTFILETYPE = form.ParentDocType;
+        } else {
+            document.ViewOnly = u"1"_s;
+        }
         QString info;
         if (!env.preview || !env.preview(result.file, document, info)) {
             env.log(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
@@ -326,9 +335,7 @@ TKorsfaktResult CreateKorsfakt(
             return result;
         }
     }
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
-    (void)FindXSD(result.file, xsd);
-    if (!Check_XML(result.file, xsd, error)) {
+    if (!passed) {
         error.replace(u"&quot;"_s, u"\""_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
         env.log(u"Ошибка при проверке: "_s + error);
         env.messageWindow(u"Проверка формата: \r\n"_s + error);

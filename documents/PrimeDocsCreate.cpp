@@ -348,8 +348,7 @@ bool TOVTORGPR_Create(const TCreationEnvironment& env, const TPrimeDocForm& form
         return false;
     }
     QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
-    (void)FindXSD(file, xsd);
-    if (!Check_XML(file, xsd, error)) {
+    if (!CheckOutgoingXml(file, xsd, error)) {
         env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Ошибка в XML: "_s + error);
         env.messageWindow(u"Проверка тов.накладной - выявлена ошибка:\r\n"_s + error);
         env.log(u"Содержимое файла: "_s + Get_Text(file));
@@ -382,8 +381,7 @@ bool REZRUISP_Create(
         return false;
     }
     QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
-    (void)FindXSD(file, xsd);
-    if (!Check_XML(file, xsd, error)) {
+    if (!CheckOutgoingXml(file, xsd, error)) {
         env.log(u"АКТ. Файл исполнителя: "_s + file);
         env.log(u"АКТ. Файл исполнителя. Ошибка: "_s + error);
         env.messageWindow(u"Проверка формата документа:\r\n"_s + error);

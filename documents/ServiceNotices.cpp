@@ -86,8 +86,9 @@ bool Create(
     if (!Check_MSXML(errorText))
         return false;
     QString xsd = proposal ? XsdFolder() + kProposalXsd : QString();
-    const bool found = proposal ? QFileInfo(xsd).isFile() : FindXSD(file, xsd);
-    if (!found || !Check_XML(file, xsd, errorText)) {
+    const bool checked = proposal ? QFileInfo(xsd).isFile() && Check_XML(file, xsd, errorText)
+                                  : CheckOutgoingXml(file, xsd, errorText);
+    if (!checked) {
         if (errorText.isEmpty())
             errorText = u"Не найден XSD-файл: "_s + xsd;
         if (env.log) {

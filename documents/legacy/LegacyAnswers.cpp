@@ -188,10 +188,8 @@ bool SaveCheckAndHandOver(
         *written = file;
     if (!Check_MSXML(errorText))
         return false;
-    QString xsd = out.xsd;
-    if ((xsd.isEmpty() && !FindXSD(file, xsd)) || !Check_XML(file, xsd, errorText)) {
-        if (errorText.isEmpty())
-            errorText = u"Не найден XSD-файл: "_s + xsd;
+    QString xsd;
+    if (out.xsd.isEmpty() ? !CheckOutgoingXml(file, xsd, errorText) : !Check_XML(file, out.xsd, errorText)) {
         Log(env, (out.checkTitle.isEmpty() ? u"Проверка по схеме: "_s + file + u"\r\n"_s : out.checkTitle) + errorText);
         if (!out.noticeCaption.isEmpty() && env.notify)
             env.notify(out.noticeCaption, out.noticePrefix + errorText, 30);

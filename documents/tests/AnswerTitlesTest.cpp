@@ -1,6 +1,7 @@
 #include "AnswerTitles.h"
 
 #include "Cp1251.h"
+#include "DerivedSchema.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
@@ -481,24 +482,68 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
 
-// A TORG-12 answer made today carries 5.02, which no installed revision of the schema allows: the check
-// refuses it until the 5.02 schema is there.
-TEST_F(AnswerRoadTest, TodaysAnswerNeedsThe502Schema)
+// The УКД, TORG-12 and act answers made today carry 5.02. Without an installed 5.02 schema the check says
+// which schema is missing and how to install it (never that 5.02 is a wrong version) and nothing is handed
+// over; with one derived from the published 5.01 schema and installed as the lookup expects, each road
+// runs to the handed-over file.
+TEST_F(AnswerRoadTest, TodaysAnswersNeedThe502Schema)
 {
     QV_NEEDS_SHARED_DATA();
-    Schema(QString::fromUtf16(XSD_DP_TOVTORGPOK));
-    const TDocument d = Seller(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), 58);
-    const TSigned got = SignTorg501(Road(QDate::currentDate()), d, {});
-    EXPECT_FALSE(got.ok);
-    EXPECT_TRUE(handedOver.isEmpty());
-    ASSERT_EQ(messages.size(), 1);
-    const QString& text = messages.first();
-    EXPECT_TRUE(text.startsWith(u"Проверка формата: \r\nОшибка в XML: Элемент 'Файл', атрибут 'ВерсФорм': значение "
-                                u"'5.02': поиск среди ограничений завершился с ошибкой, допустимы {'5.01'}"_s))
-        << qPrintable(text);
-    EXPECT_TRUE(text.contains(u"ИдФайл=\"DP_TOVTORGPOK_2VQ2_2VQ1_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s)
-        + u'_' + kGuid + u"\" ВерсФорм=\"5.02\""_s))
-        << qPrintable(text);
+    enum class Kind { Ukd, Torg, Act };
+    struct Row
+    {
+        Kind kind;
+        QString published; // the 5.01 schema installed
+        QString lookedFor; // the 5.02 schema the lookup names
+        int answer;
+    };
+    const Row rows[] = {
+        {Kind::Ukd, u"ON_KORSCHFDOPPOK_1_996_02_05_01_03.xsd"_s, u"ON_KORSCHFDOPPOK_1_996_02_05_02_01.xsd"_s, 27},
+        {Kind::Torg, QString::fromUtf16(XSD_DP_TOVTORGPOK), u"DP_TOVTORGPOK_1_992_02_05_02_01.xsd"_s, 59},
+        {Kind::Act, QString::fromUtf16(XSD_DP_REZRUZAK), u"DP_REZRUZAK_1_990_02_05_02_01.xsd"_s, 34},
+    };
+    const QDate today = QDate::currentDate();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lookedFor.toStdString());
+        QDir(home.path(u"xsd"_s)).removeRecursively();
+        Schema(r.published);
+        const auto sign = [&] {
+            messages.clear();
+            handedOver.clear();
+            TUkdForm ukd;
+            ukd.ContentsOperation = u"С изменением стоимости согласен"_s;
+            ukd.Date = today;
+            TTorgForm torg;
+            torg.ContentsOperation = u"Товары принял без претензий"_s;
+            torg.DateAccept = today;
+            torg.Family = u"Смирнов"_s;
+            torg.Name = u"Иван"_s;
+            torg.AddInfo = u"паспорт 4510 123456"_s;
+            return r.kind == Kind::Ukd ? SignUkd501(Road(today), Seller(DocsData(kUkdSeller), 26), ukd)
+                : r.kind == Kind::Torg
+                ? SignTorg501(Road(today), Seller(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), 58), torg)
+                : SignAct501(Road(today), Seller(FormatsData(u"DP_REZRUISP_executor.xml"_s), 33));
+        };
+        EXPECT_FALSE(sign().ok);
+        EXPECT_TRUE(handedOver.isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        const QString& text = messages.first();
+        EXPECT_TRUE(text.startsWith(u"Проверка формата: \r\nНе установлена схема ФНС для этого документа (КНД "_s))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(u", версия формата 5.02): в папке "_s + home.path(u"xsd/"_s))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(r.lookedFor)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
+
+        ASSERT_FALSE(DeriveSchema502(home, r.published, u"xsd/"_s + r.lookedFor).isEmpty());
+        const TSigned got = sign();
+        ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
+        ASSERT_EQ(handedOver.size(), 1);
+        EXPECT_EQ(handedOver.first().PrimeDocType, r.answer);
+        QString version;
+        Get_XMLTagValue(home.path(u"sent.xml"_s), u"ВерсФорм"_s, 10, version);
+        EXPECT_EQ(version, u"5.02"_s);
+    }
 }
 
 // Every row of the failure table in each column: what is logged first, the notification and the message

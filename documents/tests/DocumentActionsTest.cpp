@@ -3,6 +3,7 @@
 #include "ArchiveContents.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "Cp1251.h"
 #include "DataModuleFixture.h"
 #include "TDocumentStore.h"
 #include "TLinkedDocs.h"
@@ -38,6 +39,9 @@ class SendingADraft : public DataModuleTest
 protected:
     void SetUp() override
     {
+        // A draft leaves only past its schema.
+        QV_NEEDS_SHARED_DATA();
+        home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
@@ -71,6 +75,40 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
     EXPECT_EQ(record.IdRecipient, u"2VQ2002"_s);
     EXPECT_EQ(record.PrimeDocType, 21);
     EXPECT_EQ(record.RequestSig, 1);
+    EXPECT_EQ(record.ParentGUID, QString());
+
+    // A correction previewed before it is sent: its card has no type of its own, but names its parent.
+    TDocument correction = draft();
+    correction.FILETYPE = 0;
+    correction.PARENTFILEGUID = kBuyerGuid;
+    correction.PARENTFILETYPE = 21;
+    const TCF1Document linked = SendRecord(correction);
+    EXPECT_EQ(linked.PrimeDocType, 21);
+    EXPECT_EQ(linked.ParentGUID, kBuyerGuid);
+    EXPECT_EQ(linked.ParentType, 21);
+}
+
+// A file its schema refuses never reaches the workstation, whichever window offered to send it.
+TEST_F(SendingADraft, ARefusedFileIsNotHanded)
+{
+    TDocument d = draft();
+    QByteArray bytes = read(d.FilePath);
+    const QByteArray root = Cp1251::encode(u"<Файл "_s);
+    ASSERT_TRUE(bytes.contains(root));
+    bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
+    write(u"draft/"_s + kSeller, bytes);
+    QString message;
+    EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, d, message), SendResult::Failed);
+    EXPECT_TRUE(message.startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\nОшибка в XML: "_s))
+        << message.toStdString();
+    EXPECT_TRUE(packets().isEmpty());
+    QString error;
+    EXPECT_FALSE(PassesCheck(d, error));
+
+    // An informal file is not an FNS form: nothing to check it against.
+    TDocument informal = d;
+    informal.FilePath = write(u"draft/letter.xml"_s, "<letter/>");
+    EXPECT_TRUE(PassesCheck(informal, error));
 }
 
 TEST_F(SendingADraft, OnceOnly)
@@ -100,7 +138,7 @@ TEST_F(SendingADraft, OnceOnly)
         EXPECT_EQ(SentBefore(dm->Store, kSellerGuid, sent), c.sentBefore);
         QString message;
         EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, draft(), message), c.result);
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(message, c.message) << message.toStdString();
         EXPECT_EQ(packets().size(), c.packets);
     }
     TDocument none;

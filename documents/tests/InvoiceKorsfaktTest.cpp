@@ -1,4 +1,5 @@
 #include "InvoiceKorsfakt.h"
+#include "DerivedSchema.h"
 
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -183,6 +184,7 @@ protected:
         env.preview = [this](const QString& file, TDocument& d, QString&) {
             previewed << file;
             EXPECT_EQ(d.LocalDraft, u"1"_s);
+            shown = d;
             return true;
         };
         env.openAssociated = [this](const QString& file) { said << u"open|"_s + file; };
@@ -221,6 +223,7 @@ protected:
     QList<TCF1Document> handed;
     QString handOverError;
     QStringList said, log, previewed;
+    TDocument shown; // the card of the last preview
 };
 
 TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
@@ -320,7 +323,11 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     EXPECT_EQ(log.last(), u"Ошибка при отправке: Нет папки обмена"_s);
 }
 
-TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
+// After the 18th of July 2019 the УКД carries 5.02. Without its schema the check names the schema it looked
+// for and nothing is handed over; the preview of the refused file offers no sending. With a 5.02 schema
+// derived from the published one and installed as the lookup expects, the УКД goes out with its parent, and
+// its preview offers sending with that parent.
+TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
 {
     now = QDateTime(QDate(2019, 7, 19), QTime(9, 0));
     Fill();
@@ -331,16 +338,42 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
     ASSERT_TRUE(KORSCHFDOPPR_Read(result.file, back, error));
     EXPECT_EQ(back.ВерсФорм, u"5.02"_s);
     ASSERT_GE(said.size(), 2);
-    EXPECT_TRUE(said[said.size() - 2].startsWith(u"message|Проверка формата: \r\n"_s)) << qPrintable(said.join(u'\n'));
+    const QString& text = said[said.size() - 2];
+    EXPECT_TRUE(text.startsWith(u"message|Проверка формата: \r\nНе установлена схема ФНС для этого документа "
+                                u"(КНД 1115127, версия формата 5.02): в папке "_s))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"1115127_5.02.xsd, ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
     EXPECT_EQ(said.last(), u"open|"_s + result.file);
     EXPECT_TRUE(handed.isEmpty());
 
-    // Unchecked "Отправить документ": the preview comes first, the schema's refusal after it.
+    // Unchecked "Отправить документ": the preview comes first, the refusal after it, and the preview of the
+    // refused file is shown without its send command.
     said.clear();
     EXPECT_EQ(CreateKorsfakt(env, form, record, false).outcome, TKorsfaktOutcome::Failed);
     EXPECT_EQ(previewed.size(), 1);
+    EXPECT_EQ(shown.ViewOnly, u"1"_s);
     ASSERT_EQ(said.size(), 2);
     EXPECT_TRUE(said.first().startsWith(u"message|Проверка формата: "_s));
+
+    ASSERT_FALSE(DeriveSchema502(
+        home, u"ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)
+                     .isEmpty());
+    said.clear();
+    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+        << qPrintable(said.join(u'\n'));
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.first().PrimeDocType, 26);
+    EXPECT_EQ(handed.first().ParentType, 21);
+    EXPECT_EQ(handed.first().ParentGUID, kSourceGuid);
+
+    ASSERT_EQ(CreateKorsfakt(env, form, record, false).outcome, TKorsfaktOutcome::Previewed)
+        << qPrintable(said.join(u'\n'));
+    EXPECT_EQ(shown.ViewOnly, QString());
+    EXPECT_EQ(shown.PARENTFILETYPE, 21);
+    EXPECT_EQ(shown.PARENTFILEGUID, kSourceGuid);
+    EXPECT_EQ(handed.size(), 1);
 }
 
 TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)

@@ -1,4 +1,6 @@
 #include "PrimeDocsCreate.h"
+#include "DerivedSchema.h"
+#include "UNIT_XML.h"
 
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -336,23 +338,66 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 2u);
 }
 
-TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheFormIsNewerThanTheSchemas)
+// After the 18th of July 2019 both titles carry 5.02. Without the 5.02 schema the check names the schema it
+// looked for and the install command, and nothing is handed over; with one derived from the published 5.01
+// schema and installed under the name the lookup expects, both roads run to the hand-over.
+TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
 {
     now = QDateTime(QDate(2019, 7, 19), QTime(8, 0));
-    TPrimeDocForm form = ValidForm();
-    TPrimeDocHanded done;
-    EXPECT_FALSE(TOVTORGPR_Create(env, form, done));
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said.last().startsWith(u"message|Проверка тов.накладной - выявлена ошибка:\r\n"_s));
-    EXPECT_TRUE(log.last().startsWith(u"Содержимое файла: "_s));
-    EXPECT_TRUE(log.last().contains(u"ВерсФорм=\"5.02\""_s));
+    const TActBasisDialog dialog = [](const QString&, const QString&, TActBasis& basis) {
+        basis.rows.front() = {u"Договор"_s, u"17"_s, QDate(2019, 1, 10), QString()};
+        basis.ContentOperation = u"Работы выполнены"_s;
+        return true;
+    };
+    struct Row
+    {
+        TPrimeDocKind kind;
+        QString head; // the message window's first line
+        QString published;
+        QString lookedFor;
+        int type;
+    };
+    const Row rows[] = {
+        {TPrimeDocKind::Torg12, u"message|Проверка тов.накладной - выявлена ошибка:\r\n"_s,
+            u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s, 58},
+        {TPrimeDocKind::Act, u"message|Проверка формата документа:\r\n"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s,
+            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, 33},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lookedFor.toStdString());
+        TPrimeDocForm form = ValidForm();
+        form.kind = r.kind;
+        if (r.kind == TPrimeDocKind::Act) {
+            form.rows[0].DT1 = QDate(2019, 7, 1);
+            form.rows[0].DT2 = QDate(2019, 7, 17);
+            form.powersIndex = 2;
+        }
+        const auto create = [&] {
+            said.clear();
+            handed.clear();
+            TPrimeDocHanded done;
+            return r.kind == TPrimeDocKind::Torg12 ? TOVTORGPR_Create(env, form, done)
+                                                   : REZRUISP_Create(env, form, dialog, done);
+        };
+        EXPECT_FALSE(create());
+        EXPECT_TRUE(handed.isEmpty());
+        ASSERT_FALSE(said.isEmpty());
+        const QString& text = said.last();
+        EXPECT_TRUE(text.startsWith(r.head + u"Не установлена схема ФНС для этого документа (КНД "_s))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(u", версия формата 5.02)"_s)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(r.lookedFor)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
 
-    said.clear();
-    const TActBasisDialog ok = [](const QString&, const QString&, TActBasis&) { return true; };
-    EXPECT_FALSE(REZRUISP_Create(env, form, ok, done));
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.first().startsWith(u"message|Проверка формата документа:\r\n"_s));
-    EXPECT_TRUE(handed.isEmpty());
+        ASSERT_FALSE(DeriveSchema502(home, r.published, u"xsd/"_s + r.lookedFor).isEmpty());
+        ASSERT_TRUE(create()) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_EQ(handed.first().PrimeDocType, r.type);
+        QString version;
+        Get_XMLTagValue(handed.first().FileAddress, u"ВерсФорм"_s, 10, version);
+        EXPECT_EQ(version, u"5.02"_s);
+    }
 }
 
 TEST_F(PrimeDocs, AttachmentsAfterAFailure)

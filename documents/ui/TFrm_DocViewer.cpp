@@ -385,7 +385,11 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         for (Control c : {Control::btn_agree, Control::btn_cancel, Control::Panel_LinkedFiles, Control::btn_addfiles,
                  Control::btnDocInfo, Control::btn_LinkedFiles})
             m_wanted[int(c)] = false;
-        m_wanted[int(Control::btnSendDoc)] = true;
+        // A file its schema refuses is shown, but never offered for sending.
+        QString refusal;
+        m_wanted[int(Control::btnSendDoc)] = DocumentActions::PassesCheck(Document, refusal);
+        if (!refusal.isEmpty())
+            m_dm.Log(u"Проверка по схеме: "_s + Document.FilePath + u"\r\n"_s + refusal);
     }
     if (Document.ViewOnly == u"1"_s) {
         for (Control c : {Control::btnSendDoc, Control::btn_SaveToFile, Control::btnCreateKORSFAKT})

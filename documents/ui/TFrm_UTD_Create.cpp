@@ -691,9 +691,7 @@ void TFrm_UTD_Create::sBitBtn1Click()
     }
     // A created file that its schema refuses would be refused by the operator after signing.
     QString xsd;
-    if (!FindXSD(file, xsd) || !Check_XML(file, xsd, error)) {
-        if (error.isEmpty())
-            error = u"Не найден XSD-файл: "_s + xsd;
+    if (!CheckOutgoingXml(file, xsd, error)) {
         TDM::Log(u"Проверка по схеме: "_s + file + u"\r\n"_s + error);
         m_dm.ShowMessageFrm(u"Документ не прошел проверку по схеме:\r\n"_s + error);
         QFile::remove(file);

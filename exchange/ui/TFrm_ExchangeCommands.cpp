@@ -5,6 +5,7 @@
 #include "TFrm_Exchange.h"
 
 #include "FileIdentity.h"
+#include "FnsSchema.h"
 #include "TFrm_DocFilter.h"
 #include "TFrm_SendFile.h"
 #include "Unit_DataModule.h"
@@ -189,6 +190,15 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
     int type = 0;
     if (!RecognisedFile(dm, file, type))
         return false;
+    // A file that leaves is checked as on every other road out: the operator would refuse it after signing.
+    if (!viewOnly && HasFnsForm(file)) {
+        QString xsd, error;
+        if (!CheckOutgoingXml(file, xsd, error)) {
+            TDM::Log(u"Проверка по схеме: "_s + file + u"\r\n"_s + error);
+            dm.ShowMessageFrm(u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + error);
+            return false;
+        }
+    }
     DocumentClear(document);
     document.FILETYPE = type;
     document.LocalDraft = u"1"_s;

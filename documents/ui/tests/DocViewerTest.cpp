@@ -1,3 +1,4 @@
+#include "Cp1251.h"
 #include "TFrm_DocViewer.h"
 #include "ViewerFixture.h"
 
@@ -419,6 +420,9 @@ class ViewerSend : public ViewerTest
 protected:
     void SetUp() override
     {
+        // A draft is offered for sending only past its schema.
+        QV_NEEDS_SHARED_DATA();
+        home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
@@ -455,6 +459,28 @@ TEST_F(ViewerSend, HandsTheFileOverOnce)
     EXPECT_FALSE(viewer.ButtonShown(Control::btnSendDoc));
     const QString packet = QString::fromUtf8(read(standin.CF1Dir() + packets()[0]));
     EXPECT_TRUE(packet.contains(SellerGuid())) << packet.toStdString();
+}
+
+// The preview of a file its schema refuses offers no sending; the file is shown all the same.
+TEST_F(ViewerSend, ARefusedFileIsShownWithoutSending)
+{
+    standin.SetRunning(true);
+    TDocument d = draft();
+    QByteArray bytes = read(d.FilePath);
+    const QByteArray root = Cp1251::encode(u"<Файл "_s);
+    ASSERT_TRUE(bytes.contains(root));
+    bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
+    write(u"draft/"_s + SellerName(), bytes);
+    TFrm_DocViewer viewer(*dm);
+    viewer.ShowHTML(d, kPage);
+    EXPECT_FALSE(viewer.ButtonShown(Control::btnSendDoc));
+    // Whatever calls the command, nothing leaves.
+    viewer.btnSendDocClick();
+    EXPECT_TRUE(packets().isEmpty());
+    const QStringList messages = noteTexts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s))
+        << messages.first().toStdString();
 }
 
 TEST_F(ViewerSend, RefusesWhatWasSentBeforeOrWithoutTheWorkstation)

@@ -233,6 +233,8 @@ TEST_F(MainCommandsTest, UpdateThatCannotBeInstalledKeepsTheProgramRunning)
 
 TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
 {
+    QV_NEEDS_SHARED_DATA();
+    home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
     awpRunning();
     QList<TDocument> opened;
     window->DocumentView = [&opened](const QString&, TDocument& document, QString& info) {
@@ -261,4 +263,33 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     ASSERT_EQ(info.size(), 1);
     EXPECT_TRUE(info[0].startsWith(u"Информация о документе:\r\nОтправитель: 2VQ2002\r\n"_s));
     EXPECT_TRUE(info[0].endsWith(u"Дополнительная информация:\r\nкарточка"_s));
+
+    // A file to send that its schema refuses, or whose version has no installed schema, is refused with the
+    // check's text and never opened for sending; it can still be viewed.
+    QByteArray bytes = read(sample);
+    const QByteArray root = Cp1251::encode(u"<Файл "_s);
+    ASSERT_TRUE(bytes.contains(root));
+    const QString refused = write(u"src/refused/"_s + QFileInfo(sample).fileName(),
+        QByteArray(bytes).replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s)));
+    const QString newer
+        = write(u"src/newer/"_s + QFileInfo(sample).fileName(), QByteArray(bytes).replace("=\"5.01\"", "=\"5.02\""));
+    const std::pair<QString, QString> refusals[] = {
+        {refused, u"Ошибка в XML: "_s},
+        {newer, u"Не установлена схема ФНС для этого документа (КНД 1115125, версия формата 5.02)"_s},
+    };
+    for (const auto& [file, reason] : refusals) {
+        SCOPED_TRACE(file.toStdString());
+        notes->Entries.clear();
+        dialogs.Accept(file);
+        window->N17Click();
+        EXPECT_EQ(opened.size(), 2);
+        const QStringList messages = noteTexts(Kind::Message);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(
+            messages.first().startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + reason))
+            << messages.first().toStdString();
+    }
+    dialogs.Accept(refused);
+    window->N11Click();
+    EXPECT_EQ(opened.size(), 3);
 }
