@@ -387,7 +387,8 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
             m_wanted[int(c)] = false;
         // A file its schema refuses is shown, but never offered for sending.
         QString refusal;
-        m_wanted[int(Control::btnSendDoc)] = DocumentActions::PassesCheck(Document, refusal);
+        m_wanted[int(Control::btnSendDoc)]
+            = Document.ViewOnly == u"1"_s || DocumentActions::PassesCheck(Document, refusal);
         if (!refusal.isEmpty())
             m_dm.Log(u"Проверка по схеме: "_s + Document.FilePath + u"\r\n"_s + refusal);
     }
