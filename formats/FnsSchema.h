@@ -39,9 +39,9 @@ bool HasFnsForm(const QString& fileName);
 QString SchemaMissingText(const QString& fileName);
 
 // The check every road out makes before a hand-over: the schema of the file's form and version, looked up
-// by FindXSD, and the file validated against it. A
-// recognised FNS file without a fitting schema is refused with SchemaMissingText.
-// `xsdPath` holds the first candidate on the way in and names the schema used on the way out.
+// by FindXSD, and the file validated against it. A recognised FNS file without a fitting schema is refused
+// with SchemaMissingText. `xsdPath` holds the first candidate on the way in and names the schema used on the
+// way out.
 [[nodiscard]] bool CheckOutgoingXml(
     const QString& fileName, QString& xsdPath, QString& error, QStringList* log = nullptr);
 
