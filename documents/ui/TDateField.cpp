@@ -6,7 +6,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,23 @@ std::function<QDate()>& todaySource()
 {
     static std::function<QDate()> source;
     return source;
+}
+
+// A small sheet of a calendar: no icon theme can be relied on.
+QIcon calendarIcon()
+{
+    QPixmap sheet(16, 16);
+    sheet.fill(Qt::transparent);
+    QPainter p(&sheet);
+    p.setPen(QColor(0x44, 0x44, 0x44));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(0xc0, 0x39, 0x2b));
+    p.setPen(QColor(0x55, 0x55, 0x55));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 12; x += 3)
+            p.drawPoint(x, y);
+    return QIcon(sheet);
 }
 
 // The zero date of the stored tables stands for "no date".
@@ -34,7 +52,7 @@ TDateField::TDateField(QWidget* parent)
     setInputMask(u"99.99.9999; "_s);
     setMinimumWidth(125);
     setMaximumWidth(150);
-    QAction* pick = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     pick->setObjectName(u"calendar"_s);
     pick->setToolTip(u"Выбрать дату в календаре"_s);
     connect(pick, &QAction::triggered, this, &TDateField::ShowCalendar);

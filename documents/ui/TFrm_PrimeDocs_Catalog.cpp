@@ -52,7 +52,7 @@ TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)
     , m_dm(dm)
 {
     setWindowTitle(u"Выбор из справочника"_s);
-    resize(1000, 520);
+    resize(1100, 520);
     FormCreate();
 }
 
@@ -93,7 +93,7 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     DBGridEh_Units->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     DBGridEh_Units->horizontalHeader()->setStretchLastSection(true);
     DBGridEh_Units->setColumnWidth(0, 28);
-    DBGridEh_Units->setColumnWidth(1, 420);
+    DBGridEh_Units->setColumnWidth(1, 330);
     Add_Sort(DBGridEh_Units, false);
     // The unit and the country are chosen from the shipped classifiers, by name or code.
     DBGridEh_Units->setItemDelegateForColumn(

@@ -649,7 +649,7 @@ void TPageAgree::sBitBtn8Click()
 void TPageAgree::sBitBtn10Click()
 {
     QString error;
-    if (!TDateField::CheckDates(currentWidget(), error)) {
+    if (!TDateField::CheckDates(this, error)) {
         Dialogs::Warning(this, error);
         return;
     }

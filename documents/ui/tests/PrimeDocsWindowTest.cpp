@@ -308,6 +308,8 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
         QCalendarWidget* calendar = start->Calendar();
         EXPECT_EQ(calendar->selectedDate(), QDate(2019, 7, 18));
         EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+        if (row == 0)
+            Shot(*calendar, u"date-calendar.png"_s);
         emit calendar->clicked(QDate(2019, 7, 1));
         auto* finish = OpenEditor<TDateField>(w->DBGridEh_Invoice, row, W::colDT2);
         ASSERT_NE(finish, nullptr);
