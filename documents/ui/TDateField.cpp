@@ -56,11 +56,19 @@ TDateField::TDateField(QWidget* parent)
     pick->setObjectName(u"calendar"_s);
     pick->setToolTip(u"Выбрать дату в календаре"_s);
     connect(pick, &QAction::triggered, this, &TDateField::ShowCalendar);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (const QDate d = date(); d.isValid() && text() != d.toString(kFormat))
+            setDate(d);
+    });
 }
 
 QDate TDateField::date() const
 {
-    return QDate::fromString(text(), kFormat);
+    // A day or a month typed with one digit ("1 .3 .2024") is the date it plainly means.
+    QString typed = text();
+    typed.remove(u' ');
+    const QDate full = QDate::fromString(typed, kFormat);
+    return full.isValid() ? full : QDate::fromString(typed, u"d.M.yyyy"_s);
 }
 
 void TDateField::setDate(const QDate& date)

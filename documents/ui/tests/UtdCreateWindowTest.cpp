@@ -464,6 +464,12 @@ TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 5, 18));
     calendar->hide();
 
+    // One digit for the day or the month is the date it means, shown in full once typed.
+    w->Doc_date->setText(u"1 .3 .2024"_s);
+    EXPECT_EQ(w->Doc_date->date(), QDate(2024, 3, 1));
+    emit w->Doc_date->editingFinished();
+    EXPECT_EQ(w->Doc_date->text(), u"01.03.2024"_s);
+
     w->Doc_date->setText(u"31.02.2024"_s);
     w->sBitBtn1->click();
     ASSERT_EQ(messages(*notes).size(), 1);
