@@ -1,6 +1,6 @@
 #include "AwpStandin.h"
-#include "TFrm_DocViewer.h"
 #include "TDateField.h"
+#include "TFrm_DocViewer.h"
 #include "TPageAgree.h"
 #include "Unit_Files.h"
 #include "ViewerFixture.h"
