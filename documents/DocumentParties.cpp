@@ -2,6 +2,7 @@
 
 #include "FnsXml.h"
 
+#include <QFile>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,16 @@ TFileParty firstOther(const FnsXml::Node& root, const QStringList& side, const Q
 
 TFileParty CounterpartyOfFile(const QString& file, const QString& ownInn, bool author)
 {
+    // Informal files (a PDF, an archive) are not read whole only to learn they are no XML.
+    QFile head(file);
+    if (!head.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray start = head.read(256);
+    head.close();
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    if (!start.trimmed().startsWith('<'))
+        return {};
     FnsXml::Document doc;
     QString error;
     if (doc.loadFile(file, error) != FnsXml::Document::LoadResult::Ok)

@@ -79,6 +79,7 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
 TEST_F(ViewerTest, CounterpartyNamedByTheDocumentItself)
 {
     const QString file = Data(SellerName());
+    const QString pdf = write(u"informal.pdf"_s, "%PDF-1.4 <СвПрод>");
     const struct
     {
         const char* what;
@@ -92,7 +93,8 @@ TEST_F(ViewerTest, CounterpartyNamedByTheDocumentItself)
         // The own organisation is never its own counterparty.
         {"own INN on the asked side", file, u"7701234567"_s, true,
             {u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s}},
-        {"not an XML file", Data(u"missing.xml"_s), {}, true, {}},
+        {"no file", Data(u"missing.xml"_s), {}, true, {}},
+        {"not an XML file", pdf, {}, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
