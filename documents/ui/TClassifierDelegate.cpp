@@ -22,7 +22,7 @@ std::vector<TClassifierDelegate::Entry> TClassifierDelegate::Units(const TRefere
         const int code = units.ValueAt(row, 0).toInt();
         const QString name = units.TextAt(row, 2);
         const QString full = units.TextAt(row, 1);
-        entries.push_back({code, name, name + u" — "_s + full + u" ("_s + QString::number(code) + u')'});
+        entries.push_back({code, name, name + u" — "_s + full + u" ("_s + QString::number(code) + u')', full});
     }
     return entries;
 }
@@ -34,7 +34,7 @@ std::vector<TClassifierDelegate::Entry> TClassifierDelegate::Countries(const TRe
     for (int row = 0; row < countries.RecordCount(); ++row) {
         const int code = countries.ValueAt(row, 0).toInt();
         const QString name = countries.TextAt(row, 1);
-        entries.push_back({code, name, name + u" ("_s + QString::number(code) + u')'});
+        entries.push_back({code, name, name + u" ("_s + QString::number(code) + u')', name});
     }
     return entries;
 }
@@ -72,12 +72,22 @@ int TClassifierDelegate::ChosenEntry(const QComboBox* combo) const
     const int current = combo->currentIndex();
     if (current >= 0 && combo->itemText(current) == combo->currentText())
         return current;
+    if (typed.isEmpty())
+        return -1;
+    int holding = -1;
+    int held = 0;
     for (int i = 0; i < int(m_entries.size()); ++i) {
         const Entry& e = m_entries[size_t(i)];
-        if (typed.compare(e.label, Qt::CaseInsensitive) == 0 || typed == QString::number(e.code))
-            return i;
+        for (const QString& text : {e.name, e.full, e.label, QString::number(e.code)}) {
+            if (typed.compare(text, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        if (e.label.contains(typed, Qt::CaseInsensitive)) {
+            holding = i;
+            ++held;
+        }
     }
-    return -1;
+    return held == 1 ? holding : -1;
 }
 
 void TClassifierDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -22,6 +22,8 @@ public:
         QString name;
         // What the list shows ("шт — Штука (796)").
         QString label;
+        // The classifier's full name ("Штука").
+        QString full = {};
     };
     TClassifierDelegate(std::vector<Entry> entries, QObject* parent);
 
@@ -34,8 +36,8 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
-    // The entry the editor's text names: its current item, or the item whose list text or code was typed
-    // in full; -1 for none.
+    // The entry the editor's text names: its current item, or the entry whose name, full name, code or list
+    // text was typed (letter case aside), or the only entry whose list text holds what was typed; -1 for none.
     int ChosenEntry(const QComboBox* editor) const;
     const std::vector<Entry>& Entries() const { return m_entries; }
 

@@ -259,12 +259,24 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     combo->setCurrentIndex(kg);
     emit combo->activated(kg);
     EXPECT_EQ(w->DBGridEh_Invoice->item(1, W::colOkeiName)->text(), u"кг"_s);
-    // A text that names no unit changes nothing.
-    combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 0, W::colOkeiName);
-    ASSERT_NE(combo, nullptr);
-    combo->setEditText(u"ящик без кода"_s);
-    Press(combo, Qt::Key_Return);
-    EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->text(), u"шт"_s);
+    // Typed and confirmed with Enter: a unit's name, full name or code names it; a text that names no
+    // unit, or several, changes nothing.
+    const struct
+    {
+        QString typed;
+        QString unit;
+        int code;
+    } typedUnits[] = {{u"Грамм"_s, u"г"_s, 163}, {u"112"_s, u"дм3; л"_s, 112}, {u"ящик без кода"_s, u"дм3; л"_s, 112},
+        {u"штук"_s, u"дм3; л"_s, 112}, {u"КГ"_s, u"кг"_s, 166}};
+    for (const auto& t : typedUnits) {
+        SCOPED_TRACE(t.typed.toStdString());
+        combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 0, W::colOkeiName);
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(t.typed);
+        Press(combo, Qt::Key_Return);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->text(), t.unit);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toInt(), t.code);
+    }
     TGoodsTarget* target = GoodsTarget(u"UTD"_s);
     ASSERT_NE(target, nullptr);
     target->table->Append();
@@ -285,7 +297,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, written, error)) << qPrintable(error);
     const auto& rows = written.СвДокПТПрКроме.СодФХЖ2.СвТов;
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].ОКЕИ_Тов, u"796"_s);
+    EXPECT_EQ(rows[0].ОКЕИ_Тов, u"166"_s);
     EXPECT_EQ(rows[1].ОКЕИ_Тов, u"166"_s);
     EXPECT_EQ(rows[1].НаимЕдИзм, u"кг"_s);
     EXPECT_EQ(rows[2].АртикулТов, u"CRT-5"_s);
