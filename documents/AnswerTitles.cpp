@@ -10,6 +10,7 @@
 #include "Unit_Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -758,7 +759,9 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         message(u"Документ не сформирован\r\n"_s + error);
         return result;
     }
-    const QString file = road.tmpFile ? road.tmpFile() : GetTmpFileName();
+    // Named as the file it is: the hand-over's copy under "out/" takes this name.
+    const QString file
+        = QFileInfo(road.tmpFile ? road.tmpFile() : GetTmpFileName()).absolutePath() + u'/' + rec.ИдФайл + u".xml"_s;
     if (!ON_NSCHFDOPPOK_Save(file, rec, error)) {
         message(error);
         return result;

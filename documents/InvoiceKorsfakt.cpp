@@ -199,6 +199,19 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
     TKORSCHFDOPPR& rec, QString& fileName, QString& error)
 {
     rec = TKORSCHFDOPPR {};
+    // A sender the profile does not know leaves the seller and the signer unfilled: say which.
+    QStringList missing;
+    for (const auto& [value, what] : {std::pair {form.vendor.organization, u"наименование продавца"_s},
+             std::pair {form.vendor.inn, u"ИНН продавца"_s}, std::pair {form.Signer_Family, u"фамилия подписанта"_s},
+             std::pair {form.Signer_FirstName, u"имя подписанта"_s}}) {
+        if (value.trimmed().isEmpty())
+            missing << what;
+    }
+    if (!missing.isEmpty()) {
+        error = u"Нет сведений об отправителе "_s + form.SID_Sender + u" в профиле пользователей ЭДО: не заполнены "_s
+            + missing.join(u", "_s) + u". Обновите справочник пользователей в Quillvane.АРМ и создайте УКД заново"_s;
+        return false;
+    }
     // The signer is the source's own: a source without one leaves nobody to sign the correction.
     if (source.Подписант.empty()) {
         error = u"В исходном документе нет сведений о подписанте: корректировочный документ не может быть "
@@ -285,6 +298,9 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
 
     TSCHF_Signers signer = source.Подписант.front();
     signer.ОблПолн = 3;
+    // The position is the profile's, as the window shows it; the source's title may have left it blank.
+    if (!form.Signer_UserStatus.trimmed().isEmpty())
+        signer.ЮЛ.Должн = form.Signer_UserStatus;
     rec.Подписант.push_back(signer);
     return true;
 }

@@ -204,6 +204,7 @@ void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form
         item.НомТов = QString::number(++position);
         item.НаимТов = row.name;
         item.КодТов = row.CodeProduct;
+        item.АртикулТов = row.Article;
         item.НаимЕдИзм = row.okei_name.trimmed();
         item.ОКЕИ_Тов = QString::number(row.okei_id);
         item.Место = u"0"_s;

@@ -28,6 +28,7 @@ struct TPrimeDocRow
     QString price;
     QString nds;
     QString CodeProduct;
+    QString Article;
     QDate DT1;
     QDate DT2;
     QString Description;

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,6 +61,48 @@ bool CheckIds(const TNoticeData& data, QString& error)
     return true;
 }
 
+// What the schemas require of the two organisations and of the signer, refused here in the windows' own
+// words rather than as a schema error after the file was written.
+bool CheckRequired(TNoticeKind kind, const TNoticeData& d, QString& error)
+{
+    const bool proposal = kind == TNoticeKind::CancellationProposal;
+    const QString other = proposal ? u"Получатель запроса на аннулирование"_s : u"Отправитель документа"_s;
+    const QString own = proposal       ? u"Отправитель запроса на аннулирование"_s
+        : kind == TNoticeKind::Receipt ? u"Отправитель извещения"_s
+                                       : u"Отправитель уведомления об уточнении"_s;
+    struct Field
+    {
+        QString group;
+        QString label;
+        QString value;
+        int digits; // the exact length of a code, 0 for a text
+    };
+    std::vector<Field> fields {{other, u"Организация"_s, d.senderOrganization, 0}, {other, u"ИНН"_s, d.senderInn, 10},
+        {other, u"КПП"_s, d.senderKpp, 9}, {own, u"Организация"_s, d.ownOrganization, 0}, {own, u"ИНН"_s, d.ownInn, 10},
+        {own, u"КПП"_s, d.ownKpp, 9}};
+    // The proposal may leave its signer out altogether; the notices may not.
+    if (!proposal || !d.family.trimmed().isEmpty() || !d.firstName.trimmed().isEmpty()) {
+        fields.push_back({own, u"Фамилия"_s, d.family, 0});
+        fields.push_back({own, u"Имя"_s, d.firstName, 0});
+    }
+    for (const Field& f : fields) {
+        const QString value = f.value.trimmed();
+        const QString where = u"\""_s + f.label + u"\" ("_s + f.group + u')';
+        if (value.isEmpty()) {
+            error = u"Не заполнено поле "_s + where + u". Документ не сформирован"_s;
+            return false;
+        }
+        if (f.digits > 0 && (value.size() != f.digits || !std::all_of(value.begin(), value.end(), [](QChar c) {
+                return c.isDigit() || (c >= u'A' && c <= u'Z');
+            }))) {
+            error = u"Поле "_s + where + u" должно состоять из "_s + QString::number(f.digits) + u" знаков: "_s + value
+                + u". Документ не сформирован"_s;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The 1.02 proposal carries no КНД to look its schema up by, and the list names no installed file for it.
 const QString kProposalXsd = u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s;
 
@@ -66,7 +111,7 @@ bool Create(
 {
     errorText.clear();
     written.clear();
-    if (!CheckIds(data, errorText))
+    if (!CheckIds(data, errorText) || !CheckRequired(kind, data, errorText))
         return false;
     QString signature;
     if (!BinFileToBase64Text(data.signatureFile, signature, errorText))

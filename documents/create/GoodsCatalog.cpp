@@ -216,7 +216,10 @@ void Invoice_AddSelectedRecord(
     const int country = catalog.FieldByName(u"Country_ID"_s).AsInteger();
     goods.Append();
     set(goods, u"f0"_s, 1);
-    set(goods, u"count"_s, 1);
+    // The entry's quantity and article go with it; an entry without a quantity gives one piece.
+    const double count = catalog.FieldByName(u"Count"_s).AsFloat();
+    set(goods, u"count"_s, count > 0 ? catalog.FieldByName(u"Count"_s).AsString() : u"1"_s);
+    set(goods, u"Article"_s, catalog.FieldByName(u"Article"_s).AsString());
     // The price goes over as its text, so four places arrive as they were.
     set(goods, u"price"_s, catalog.FieldByName(u"Price"_s).AsString());
     set(goods, u"name"_s, catalog.FieldByName(u"Name"_s).AsString());

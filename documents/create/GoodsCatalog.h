@@ -58,8 +58,9 @@ void RegisterGoodsTarget(const QString& mode, QObject* owner, ClientDataSet* tab
 // The target of the mode while its owner exists.
 TGoodsTarget* GoodsTarget(const QString& mode);
 
-// Appends the catalogue's current entry to the goods table as a new row of the mode; fields the table
-// lacks are left out.
+// Appends the catalogue's current entry to the goods table as a new row of the mode: its name, price, VAT
+// rate, unit, quantity (1 when it has none) and article, and a country other than Russia with the reminder
+// to fill the customs declaration; fields the table lacks are left out.
 void Invoice_AddSelectedRecord(
     ClientDataSet& catalog, const TReferenceTables& references, const QString& mode, ClientDataSet& goods);
 // The unit's and the country's names of the catalogue's visible row.

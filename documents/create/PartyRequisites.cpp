@@ -65,6 +65,9 @@ void FillDataFromForm(TRegDataFields& f, TSCHFDOPPR_User& party, TPartyVariant v
         org = {};
         party.ИдСв.СвИП.ИННФЛ = f.INN;
         f.OrganizationName = u"ИП"_s;
+    } else if (variant == TPartyVariant::Utd2020) {
+        // An organisation now: the entrepreneur it replaced must not come back with the next opening.
+        party.ИдСв.СвИП = {};
     }
     party.ОКПО = f.OKPO;
     party.СтруктПодр = f.OrganizationUnit;

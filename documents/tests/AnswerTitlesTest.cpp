@@ -458,6 +458,8 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             ASSERT_FALSE(handedOver.isEmpty());
             EXPECT_EQ(handedOver.last().PrimeDocType, 162);
             EXPECT_EQ(handedOver.last().FileGUID, kGuid);
+            // Its copy under "out/" takes the file's own name: the file is named as its ИдФайл.
+            EXPECT_EQ(QFileInfo(handedOver.last().FileAddress).fileName(), handedOver.last().FileName);
             TNSCHFDOPPR seller;
             ASSERT_TRUE(ON_NSCHFDOPPR_Read(d.FilePath, seller, error));
             context.document = d;

@@ -255,6 +255,20 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
     EXPECT_EQ(other.INV_Number, u"УТ-0157"_s);
     EXPECT_EQ(said, QStringList {u"Чтение профиля|Не найдена информация в профиле пользователя ЭДО [2VQ1009]"_s});
 
+    // Creating from such a window says what the profile did not give, not that the source has no signer.
+    other.KORSFAKT_Number = u"К-16"_s;
+    other.KORSFAKT_DT = QDate(2019, 7, 18);
+    other.basis.push_back({u"Соглашение"_s, QDate(2019, 7, 1), u"С-3"_s, QString()});
+    said.clear();
+    EXPECT_EQ(CreateKorsfakt(env, other, record, true).outcome, TKorsfaktOutcome::Failed);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_NE(said.first().indexOf(u"Нет сведений об отправителе 2VQ1009 в профиле пользователей ЭДО: не заполнены "
+                                   u"наименование продавца, ИНН продавца, фамилия подписанта, имя подписанта"_s),
+        -1)
+        << qPrintable(said.first());
+    EXPECT_EQ(said.first().indexOf(u"нет сведений о подписанте"_s), -1);
+    EXPECT_TRUE(handed.isEmpty());
+
     EXPECT_FALSE(ReadFileInvoice(env, home.path(u"missing.xml"_s), 21, record, other, error));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -303,6 +317,8 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
 {
     Fill();
     form.ParentDoc_GUID = kSourceGuid.toLower();
+    // The profile's position, whatever the source's signer said.
+    form.Signer_UserStatus = u"Финансовый директор"_s;
     ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     EXPECT_TRUE(previewed.isEmpty());
@@ -316,6 +332,12 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     EXPECT_EQ(d.ParentType, 21);
     EXPECT_EQ(d.ParentGUID, kSourceGuid);
     EXPECT_EQ(said.last(), u"Документ № К-15 отправлен в Quillvane.АРМ|"_s);
+    // The signer's position is the profile's.
+    TKORSCHFDOPPR written;
+    QString error;
+    ASSERT_TRUE(KORSCHFDOPPR_Read(d.FileAddress, written, error)) << qPrintable(error);
+    ASSERT_EQ(written.Подписант.size(), 1u);
+    EXPECT_EQ(written.Подписант[0].ЮЛ.Должн, u"Финансовый директор"_s);
 
     handOverError = u"Нет папки обмена"_s;
     EXPECT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Failed);

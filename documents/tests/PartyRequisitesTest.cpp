@@ -128,6 +128,33 @@ TEST(PartyRequisites, DialogRoundTripInBothVariants)
     }
 }
 
+// An entrepreneur buyer replaced by an organisation in the dialog stays replaced through every later
+// opening and "Применить".
+TEST(PartyRequisites, EntrepreneurReplacedByAnOrganisationDoesNotComeBack)
+{
+    TSCHFDOPPR_User party;
+    party.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
+    party.ИдСв.СвИП.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
+    party.Адрес.КодРегион = u"50"_s;
+    TRegDataFields f = FillFormData(party, TPartyVariant::Utd2020);
+    ASSERT_EQ(f.INN, u"500100732259"_s);
+    f.OrganizationName = u"ООО Лес"_s;
+    f.INN = u"5001234560"_s;
+    f.KPP = u"500101001"_s;
+    for (int apply = 0; apply < 2; ++apply) {
+        SCOPED_TRACE(apply);
+        FillDataFromForm(f, party, TPartyVariant::Utd2020);
+        EXPECT_TRUE(party.ИдСв.СвИП.ИННФЛ.isEmpty());
+        EXPECT_TRUE(party.ИдСв.СвИП.ФИО.Фамилия.isEmpty());
+        EXPECT_EQ(party.ИдСв.СвЮЛУч, (TOrganizationSimpleInfo {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s}));
+        EXPECT_EQ(ShownParty(party, TPartyVariant::Utd2020, true),
+            (TPartyShown {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s}));
+        f = FillFormData(party, TPartyVariant::Utd2020);
+        EXPECT_EQ(f.OrganizationName, u"ООО Лес"_s);
+        EXPECT_EQ(f.INN, u"5001234560"_s);
+    }
+}
+
 TEST(PartyRequisites, FoundParticipantInBothVariants)
 {
     const TSelectedUser ip = found(u"500100732259"_s, u"Петров  Пётр Петрович"_s);

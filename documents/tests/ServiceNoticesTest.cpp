@@ -212,8 +212,20 @@ TEST_F(Notices, FailuresCreateNothingThatIsHandedOver)
             u"Некорректный идентификатор участника ЭДО [../2VQ1]"_s, false},
         {"an empty own ID", [](TNoticeData& d) { d.ownId.clear(); }, u"Некорректный идентификатор участника ЭДО []"_s,
             false},
-        // The notice writes every sender as an organisation; the schema refuses an entrepreneur's INN there.
-        {"a sender with a 12-digit INN", [](TNoticeData& d) { d.senderInn = u"770123456789"_s; }, {}, true, true},
+        // The notice writes every sender as an organisation: an entrepreneur's INN is refused before writing.
+        {"a sender with a 12-digit INN", [](TNoticeData& d) { d.senderInn = u"770123456789"_s; },
+            u"Поле \"ИНН\" (Отправитель документа) должно состоять из 10 знаков: 770123456789. Документ не "
+            u"сформирован"_s,
+            false},
+        // What the participants directory did not know is named, and nothing is written.
+        {"no organisation of the sender", [](TNoticeData& d) { d.senderOrganization = u"  "_s; },
+            u"Не заполнено поле \"Организация\" (Отправитель документа). Документ не сформирован"_s, false},
+        {"no KPP of the sender", [](TNoticeData& d) { d.senderKpp.clear(); },
+            u"Не заполнено поле \"КПП\" (Отправитель документа). Документ не сформирован"_s, false},
+        {"no own INN", [](TNoticeData& d) { d.ownInn.clear(); },
+            u"Не заполнено поле \"ИНН\" (Отправитель уведомления об уточнении). Документ не сформирован"_s, false},
+        {"no signer's first name", [](TNoticeData& d) { d.firstName.clear(); },
+            u"Не заполнено поле \"Имя\" (Отправитель уведомления об уточнении). Документ не сформирован"_s, false},
         {"the hand-over fails", [](TNoticeData&) {}, u"Не найдена папка обмена"_s, true, true,
             u"Не найдена папка обмена"_s},
     };
@@ -341,8 +353,12 @@ TEST_F(Notices, ProposalFailuresHandOverNothing)
         {"a recipient ID that would leave the folder", [](TNoticeData& d) { d.senderId = u"2VQ1/../x"_s; },
             u"Некорректный идентификатор участника ЭДО [2VQ1/../x]"_s},
         {"an empty own ID", [](TNoticeData& d) { d.ownId.clear(); }, u"Некорректный идентификатор участника ЭДО []"_s},
-        {"no organisation of the own participant", [](TNoticeData& d) { d.ownOrganization.clear(); }, {}, true},
-        {"a family name without a first name", [](TNoticeData& d) { d.firstName.clear(); }, {}, true},
+        {"no organisation of the own participant", [](TNoticeData& d) { d.ownOrganization.clear(); },
+            u"Не заполнено поле \"Организация\" (Отправитель запроса на аннулирование). Документ не сформирован"_s},
+        {"no INN of the recipient", [](TNoticeData& d) { d.senderInn.clear(); },
+            u"Не заполнено поле \"ИНН\" (Получатель запроса на аннулирование). Документ не сформирован"_s},
+        {"a family name without a first name", [](TNoticeData& d) { d.firstName.clear(); },
+            u"Не заполнено поле \"Имя\" (Отправитель запроса на аннулирование). Документ не сформирован"_s},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "ReceiptNoticeOpener.h"
 
+#include "DocumentParties.h"
 #include "FileIdentity.h"
 #include "NoticeWindows.h"
 #include "TDocument.h"
@@ -39,8 +40,9 @@ void FillDocument(TNoticeFill& fill, const TDocument& document)
     fill.sourceFileName = !ident.isEmpty() ? ident : QFileInfo(document.FILENAME).completeBaseName();
 }
 
-// The other side's organisation, INN and KPP from the participants directory, when it knows them.
-void FillOtherSide(TDM& dm, TNoticeFill& fill)
+} // namespace
+
+void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor)
 {
     QString inn;
     QString kpp;
@@ -51,9 +53,16 @@ void FillOtherSide(TDM& dm, TNoticeFill& fill)
         fill.senderInn = inn;
         fill.senderKpp = kpp;
     }
+    if (!fill.senderOrganization.isEmpty() && !fill.senderInn.isEmpty())
+        return;
+    // The directory may not know a counterparty yet; the document itself names it.
+    const TFileParty party = CounterpartyOfFile(fill.file, fill.signerInn, otherIsAuthor);
+    if (party.isEmpty())
+        return;
+    fill.senderOrganization = party.organization;
+    fill.senderInn = party.inn;
+    fill.senderKpp = party.kpp;
 }
-
-} // namespace
 
 void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent)
 {
@@ -68,7 +77,7 @@ void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& docume
     fill.signerId = document.ID_RECIPIENT;
     fill.senderId = document.ID_AUTHOR;
     FillDocument(fill, document);
-    FillOtherSide(dm, fill);
+    FillNoticeOtherSide(dm, fill, true);
     windows.OpenNotification(fill);
 }
 
@@ -86,8 +95,8 @@ TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget
         Dialogs::Message(parent, error);
     fill.signerId = author ? document.ID_AUTHOR : document.ID_RECIPIENT;
     fill.senderId = author ? document.ID_RECIPIENT : document.ID_AUTHOR;
-    FillOtherSide(dm, fill);
     FillDocument(fill, document);
+    FillNoticeOtherSide(dm, fill, !author);
     return fill;
 }
 

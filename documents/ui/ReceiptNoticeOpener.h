@@ -12,6 +12,11 @@ struct TDocument;
 // confirms. Without a profile for the document's recipient the user is told why and nothing opens.
 void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent);
 
+// The counterparty of a notice (`fill.senderId`): its organisation, INN and KPP from the participants
+// directory, else from the parties named in the document file itself (`otherIsAuthor`: the counterparty is
+// the document's author). Fields neither knows stay empty, and sending then names them.
+void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor);
+
 // The main window's cancellation proposal for a listed document: the side with a profile (the author
 // first) signs, the other side receives. Without a profile the user is told why and the window opens with
 // the signer left empty.

@@ -1,21 +1,213 @@
 #include "TDateField.h"
 
+#include "Unit_Dialogs.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFormat = u"dd.MM.yyyy"_s;
+
+std::function<QDate()>& todaySource()
+{
+    static std::function<QDate()> source;
+    return source;
+}
+
+// A small sheet of a calendar: no icon theme can be relied on.
+QIcon calendarIcon()
+{
+    QPixmap sheet(16, 16);
+    sheet.fill(Qt::transparent);
+    QPainter p(&sheet);
+    p.setPen(QColor(0x44, 0x44, 0x44));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(0xc0, 0x39, 0x2b));
+    p.setPen(QColor(0x55, 0x55, 0x55));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 12; x += 3)
+            p.drawPoint(x, y);
+    return QIcon(sheet);
+}
+
+// The zero date of the stored tables stands for "no date".
+bool isNoDate(const QDate& d)
+{
+    return !d.isValid() || d <= QDate(1899, 12, 30);
+}
+
+} // namespace
 
 TDateField::TDateField(QWidget* parent)
     : QLineEdit(parent)
 {
     setInputMask(u"99.99.9999; "_s);
-    setMinimumWidth(105);
-    setMaximumWidth(130);
+    setMinimumWidth(125);
+    setMaximumWidth(150);
+    QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    pick->setObjectName(u"calendar"_s);
+    pick->setToolTip(u"Выбрать дату в календаре"_s);
+    connect(pick, &QAction::triggered, this, &TDateField::ShowCalendar);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (const QDate d = date(); d.isValid() && text() != d.toString(kFormat))
+            setDate(d);
+    });
 }
 
 QDate TDateField::date() const
 {
-    return QDate::fromString(text(), u"dd.MM.yyyy"_s);
+    // A day or a month typed with one digit ("1 .3 .2024") is the date it plainly means.
+    QString typed = text();
+    typed.remove(u' ');
+    const QDate full = QDate::fromString(typed, kFormat);
+    return full.isValid() ? full : QDate::fromString(typed, u"d.M.yyyy"_s);
 }
 
 void TDateField::setDate(const QDate& date)
 {
-    setText(date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString());
+    setText(isNoDate(date) ? QString() : date.toString(kFormat));
+}
+
+QString TDateField::caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    return !toolTip().isEmpty() ? toolTip() : objectName();
+}
+
+bool TDateField::isBlank() const
+{
+    QString typed = text();
+    typed.remove(u'.');
+    return typed.trimmed().isEmpty();
+}
+
+void TDateField::SetToday(std::function<QDate()> today)
+{
+    todaySource() = std::move(today);
+}
+
+QDate TDateField::Today()
+{
+    return todaySource() ? todaySource()() : QDate::currentDate();
+}
+
+QCalendarWidget* TDateField::Calendar()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setObjectName(u"calendarPopup"_s);
+        m_calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        m_calendar->setFirstDayOfWeek(Qt::Monday);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& picked) {
+            setDate(picked);
+            m_calendar->hide();
+            setFocus();
+            emit datePicked(picked);
+            emit editingFinished();
+        });
+        connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
+    }
+    return m_calendar;
+}
+
+void TDateField::ShowCalendar()
+{
+    QCalendarWidget* calendar = Calendar();
+    const QDate shown = date().isValid() ? date() : Today();
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+    calendar->setFocus();
+}
+
+QString TDateField::InvalidMessage() const
+{
+    return u"Неверная дата в поле \""_s + caption() + u"\": "_s + displayText().trimmed()
+        + u"\r\nУкажите дату в виде ДД.ММ.ГГГГ или выберите её в календаре"_s;
+}
+
+bool TDateField::CheckDates(QWidget* window, QString& error)
+{
+    for (TDateField* field : window->findChildren<TDateField*>()) {
+        if (!field->isEnabled() || !field->isVisibleTo(window) || field->isValidInput())
+            continue;
+        error = field->InvalidMessage();
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// ---- the grid cell ----------------------------------------------------------------------------------
+
+TDateDelegate::TDateDelegate(
+    QString caption, bool dateValues, QObject* parent, std::function<void(const QString&)> refuse)
+    : QStyledItemDelegate(parent)
+    , m_caption(std::move(caption))
+    , m_dateValues(dateValues)
+    , m_refuse(std::move(refuse))
+{
+}
+
+QWidget* TDateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* field = new TDateField(parent);
+    field->setCaption(m_caption);
+    field->setMaximumWidth(QWIDGETSIZE_MAX);
+    // A picked date is the cell's new value at once.
+    connect(field, &TDateField::datePicked, this, [this, field] {
+        auto* self = const_cast<TDateDelegate*>(this);
+        emit self->commitData(field);
+        emit self->closeEditor(field);
+    });
+    return field;
+}
+
+void TDateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* field = static_cast<TDateField*>(editor);
+    const QVariant value = index.data(Qt::EditRole);
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        field->setDate(value.toDate());
+    else
+        field->setDate(QDate::fromString(value.toString().trimmed(), kFormat));
+}
+
+void TDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const auto* field = static_cast<TDateField*>(editor);
+    if (!field->isValidInput()) {
+        const QString message = field->InvalidMessage();
+        if (m_refuse)
+            m_refuse(message);
+        else
+            Dialogs::OpenWarning(editor->window(), message);
+        return;
+    }
+    const QDate date = field->date();
+    if (m_dateValues)
+        model->setData(index, date.isValid() ? QVariant(date) : QVariant(), Qt::EditRole);
+    else
+        model->setData(index, date.isValid() ? date.toString(kFormat) : QString(), Qt::EditRole);
+}
+
+QString TDateDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDate d = value.toDate();
+        return isNoDate(d) ? QString() : d.toString(kFormat);
+    }
+    return QStyledItemDelegate::displayText(value, locale);
 }

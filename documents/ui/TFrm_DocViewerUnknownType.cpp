@@ -3,6 +3,7 @@
 #include "CardActions.h"
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
+#include "ReceiptNoticeOpener.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
 #include "Unit_DataModule.h"
@@ -137,26 +138,30 @@ void TFrm_DocViewerUnknownType::sBitBtn1Click()
     QString chosen = Document.FILENAME;
     if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
         return;
-    // Both copies are checked: a save that lost the document or its signature says so.
+    // The store writes the body and every signature of the document first; the cached copies only stand
+    // in for what it did not write, so a signature missing from the cache never stops the save.
+    QString signature = chosen + u".sig"_s;
+    QString second = chosen + u".p7s"_s;
+    QString exportError;
+    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, chosen, signature, second, exportError);
+    const bool exported = exportError.isEmpty();
     for (const auto& [source, target] :
         {std::pair {Document.FilePath, chosen}, std::pair {Document.FilePath + u".sig"_s, chosen + u".sig"_s}}) {
+        if ((exported && QFileInfo::exists(target)) || !QFileInfo::exists(source))
+            continue;
         QString error;
         const int code = File_Copy(source, target, &error);
-        if (code != FileCopy_Done) {
+        if (code != FileCopy_Done)
             Dialogs::Warning(this,
                 u"Не удалось скопировать файл"_s + u",\r\nпроизошла ошибка ["_s + QString::number(code) + u"] "_s
                     + error + u"\r\n"_s + source);
-            return;
-        }
-        CardActions::DropExecuteBits(target);
     }
+    if (!exported)
+        Dialogs::Message(this, kExportError + exportError);
+    if (!QFileInfo::exists(chosen))
+        return;
+    CardActions::DropExecuteBits(chosen);
     (void)OpenExplorerAndSelectFile(chosen);
-    QString signature = chosen + u".sig"_s;
-    QString second = chosen + u".p7s"_s;
-    QString error;
-    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, chosen, signature, second, error);
-    if (!error.isEmpty())
-        Dialogs::Message(this, kExportError + error);
 }
 
 void TFrm_DocViewerUnknownType::sBitBtn2Click()
@@ -283,6 +288,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     fill.guid = FieldText(u"D_FILEGUID"_s);
     fill.type = 80;
     fill.sourceFileName = Document.FILENAME;
+    FillNoticeOtherSide(m_dm, fill, true);
     if (clarification)
         m_services.notices->OpenCancel(fill);
     else

@@ -74,9 +74,10 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     header->setObjectName(u"PanelHeader"_s);
     auto* grid = new QGridLayout(header);
     const auto label = [header](const QString& text) { return new QLabel(text, header); };
-    const auto dateField = [header](const QString& name) {
+    const auto dateField = [header](const QString& name, const QString& caption) {
         auto* field = new TDateField(header);
         field->setObjectName(name);
+        field->setCaption(caption);
         return field;
     };
     const auto spin = [header](const QString& name) {
@@ -86,13 +87,13 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
         return box;
     };
     KORSFAKT_Number = NewEdit(header, u"KORSFAKT_Number"_s);
-    KORSFAKT_DT = dateField(u"KORSFAKT_DT"_s);
+    KORSFAKT_DT = dateField(u"KORSFAKT_DT"_s, u"Дата корректировочного счета-фактуры"_s);
     KORSFAKT_ChangeNumber = spin(u"KORSFAKT_ChangeNumber"_s);
-    KORSFAKT_ChangeDT = dateField(u"KORSFAKT_ChangeDT"_s);
+    KORSFAKT_ChangeDT = dateField(u"KORSFAKT_ChangeDT"_s, u"Дата исправления корректировочного счета-фактуры"_s);
     INV_Number = NewEdit(header, u"INV_Number"_s);
-    INV_Date = dateField(u"INV_Date"_s);
+    INV_Date = dateField(u"INV_Date"_s, u"Дата счета-фактуры"_s);
     INV_NumberChange = spin(u"INV_NumberChange"_s);
-    INV_DateChange = dateField(u"INV_DateChange"_s);
+    INV_DateChange = dateField(u"INV_DateChange"_s, u"Дата исправления счета-фактуры"_s);
     grid->addWidget(label(u"Корректировочный счет-фактура №"_s), 0, 0);
     grid->addWidget(KORSFAKT_Number, 0, 1);
     grid->addWidget(label(u"от"_s), 0, 2);
@@ -285,6 +286,7 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateBasisPage()
     BasisAdjustments->setHorizontalHeaderLabels(
         {u"Наименование документа - основания"_s, u"Дата документа"_s, u"Номер"_s, u"Дополнительные сведения"_s});
     BasisAdjustments->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    BasisAdjustments->setItemDelegateForColumn(1, new TDateDelegate(u"Дата документа"_s, false, this));
     QPushButton *add = nullptr, *remove = nullptr;
     CreationWidgets::ListPage(page, BasisAdjustments, u"sBitBtn3"_s, u"sBitBtn4"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::sBitBtn3Click);
@@ -461,6 +463,11 @@ void TFrm_InvoiceKORSFAKT::sBitBtn4Click()
 
 void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
 {
+    QString error;
+    if (!TDateField::CheckDates(this, error)) {
+        m_env.notify(u"Проверка корректности формы"_s, error, 5);
+        return;
+    }
     CollectForm();
     m_result = CreateKorsfakt(m_env, m_form, m_source, chk_SendDoc->isChecked());
     FillGrid();

@@ -1,5 +1,6 @@
 #include "TFrm_PrimeDocs_Catalog.h"
 
+#include "TClassifierDelegate.h"
 #include "TRowTableModel.h"
 #include "Unit_DBGrids.h"
 #include "Unit_DataModule.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,7 +52,7 @@ TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)
     , m_dm(dm)
 {
     setWindowTitle(u"Выбор из справочника"_s);
-    resize(1000, 520);
+    resize(1100, 520);
     FormCreate();
 }
 
@@ -75,10 +77,10 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
             {u"Name"_s, u" Наименование позиции"_s},
             {u"Price"_s, u"Цена"_s},
             {u"NDS"_s, u"НДС"_s},
-            {u"OKEI_Name"_s, u"ОКЕИ"_s, true,
-                [&refs](const ClientDataSet& t, int row) { return CatalogOkeiName(t, refs, row); }},
-            {u"Country_Name"_s, u"Страна"_s, true,
-                [&refs](const ClientDataSet& t, int row) { return CatalogCountryName(t, refs, row); }},
+            {u"OKEI_Name"_s, u"ОКЕИ"_s, false,
+                [&refs](const ClientDataSet& t, int row) { return CatalogOkeiName(t, refs, row); }, u"OKEI_ID"_s},
+            {u"Country_Name"_s, u"Страна"_s, false,
+                [&refs](const ClientDataSet& t, int row) { return CatalogCountryName(t, refs, row); }, u"Country_ID"_s},
         },
         this);
     Model->AfterPost = [this] { CDS_UnitsAfterPost(); };
@@ -91,8 +93,24 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     DBGridEh_Units->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     DBGridEh_Units->horizontalHeader()->setStretchLastSection(true);
     DBGridEh_Units->setColumnWidth(0, 28);
-    DBGridEh_Units->setColumnWidth(1, 420);
+    DBGridEh_Units->setColumnWidth(1, 330);
     Add_Sort(DBGridEh_Units, false);
+    // The unit and the country are chosen from the shipped classifiers, by name or code.
+    DBGridEh_Units->setItemDelegateForColumn(
+        Model->ColumnOf(u"OKEI_Name"_s), new TClassifierDelegate(TClassifierDelegate::Units(refs), this));
+    DBGridEh_Units->setItemDelegateForColumn(
+        Model->ColumnOf(u"Country_Name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
+    DBGridEh_Units->setColumnWidth(Model->ColumnOf(u"OKEI_Name"_s), 90);
+    DBGridEh_Units->setColumnWidth(Model->ColumnOf(u"Country_Name"_s), 140);
+    SearchPanel = new QLineEdit(this);
+    SearchPanel->setObjectName(u"SearchPanel"_s);
+    SearchPanel->setPlaceholderText(u"Поиск по справочнику"_s);
+    SearchPanel->setClearButtonEnabled(true);
+    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(DBGridEh_Units->model())) {
+        proxy->setFilterKeyColumn(-1);
+        proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        connect(SearchPanel, &QLineEdit::textChanged, proxy, &QSortFilterProxyModel::setFilterFixedString);
+    }
     connect(DBGridEh_Units->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             const int row = SourceRow(DBGridEh_Units, current);
@@ -113,18 +131,19 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     grade = new QLineEdit(extra);
     packing = new QLineEdit(extra);
     Count = new QLineEdit(extra);
+    Article = new QLineEdit(extra);
+    Article->setMaxLength(50);
     Code_Product->setMaxLength(100);
     characterization->setMaxLength(1000);
     grade->setMaxLength(10);
     packing->setMaxLength(1000);
+    form->addRow(u"Артикул"_s, Article);
     form->addRow(u"Код товара"_s, Code_Product);
     form->addRow(u"Характеристика"_s, characterization);
     form->addRow(u"Сорт"_s, grade);
     form->addRow(u"Вид упаковки"_s, packing);
     form->addRow(u"Количество"_s, Count);
-    const std::pair<QLineEdit*, QString> bound[] = {{Code_Product, u"Code_Product"_s},
-        {characterization, u"characterization"_s}, {grade, u"grade"_s}, {packing, u"packing"_s}, {Count, u"Count"_s}};
-    for (const auto& [edit, field] : bound)
+    for (const auto& [edit, field] : bound())
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { editCurrent(edit, field); });
     btnSelect = new QPushButton(u"Выбрать позицию"_s, extra);
     btn_AddRecord = new QPushButton(u"Создать позицию"_s, extra);
@@ -135,6 +154,7 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
 
     auto* left = new QVBoxLayout;
     left->addWidget(TV_Catalogs);
+    left->addWidget(SearchPanel);
     left->addWidget(DBGridEh_Units, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
@@ -145,6 +165,12 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     if (!CDS_Units.IsEmpty())
         DBGridEh_Units->setCurrentIndex(DBGridEh_Units->model()->index(0, 1));
     showCurrent();
+}
+
+std::vector<std::pair<QLineEdit*, QString>> TFrm_PrimeDocs_Catalog::bound() const
+{
+    return {{Article, u"Article"_s}, {Code_Product, u"Code_Product"_s}, {characterization, u"characterization"_s},
+        {grade, u"grade"_s}, {packing, u"packing"_s}, {Count, u"Count"_s}};
 }
 
 void TFrm_PrimeDocs_Catalog::report(const QString& error)
@@ -161,9 +187,7 @@ void TFrm_PrimeDocs_Catalog::scrollBarRule()
 void TFrm_PrimeDocs_Catalog::showCurrent()
 {
     const bool row = CDS_Units.Active() && !CDS_Units.IsEmpty();
-    const std::pair<QLineEdit*, QString> bound[] = {{Code_Product, u"Code_Product"_s},
-        {characterization, u"characterization"_s}, {grade, u"grade"_s}, {packing, u"packing"_s}, {Count, u"Count"_s}};
-    for (const auto& [edit, field] : bound) {
+    for (const auto& [edit, field] : bound()) {
         edit->setText(row ? CDS_Units.FieldByName(field).AsString() : QString());
         edit->setEnabled(row);
     }

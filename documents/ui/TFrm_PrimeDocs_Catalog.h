@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -40,6 +43,9 @@ public:
     QTabBar* TV_Catalogs = nullptr;
     QTableView* DBGridEh_Units = nullptr;
     TRowTableModel* Model = nullptr;
+    // The search panel over the grid: entries holding the text in any column.
+    QLineEdit* SearchPanel = nullptr;
+    QLineEdit* Article = nullptr;
     QLineEdit* Code_Product = nullptr;
     QLineEdit* characterization = nullptr;
     QLineEdit* grade = nullptr;
@@ -54,6 +60,8 @@ private:
     void showCurrent();
     void editCurrent(QLineEdit* edit, const QString& field);
     void report(const QString& error);
+    // The edits of "Дополнительные данные" with their fields.
+    std::vector<std::pair<QLineEdit*, QString>> bound() const;
 
     TDM& m_dm;
     TGoodsCatalog m_catalog {CDS_Units};

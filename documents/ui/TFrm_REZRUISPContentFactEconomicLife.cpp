@@ -1,6 +1,7 @@
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 
 #include "TDateField.h"
+#include "Unit_Dialogs.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -58,6 +59,7 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     form->addRow(u"Содержание операции"_s, ContentOperation);
     DT = new TDateField(this);
     DT->setObjectName(u"DT"_s);
+    DT->setCaption(u"Дата передачи результатов работ"_s);
     DT->setDate(QDate::currentDate());
     form->addRow(u"Дата передачи результатов работ"_s, DT);
 
@@ -67,6 +69,7 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     Basis_Grid->setHorizontalHeaderLabels(
         {u"Наименование документа"_s, u"Номер"_s, u"Дата"_s, u"Дополнительные сведения"_s});
     Basis_Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Basis_Grid->setItemDelegateForColumn(2, new TDateDelegate(u"Дата"_s, false, this));
     layout->addWidget(Basis_Grid, 1);
     auto* rows = new QHBoxLayout();
     auto* add = new QPushButton(u"Добавить"_s, this);
@@ -89,7 +92,15 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     layout->addLayout(buttons);
     resize(760, 520);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // A date typed otherwise than as a date is refused here, not dropped from the act.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        QString error;
+        if (!TDateField::CheckDates(this, error)) {
+            Dialogs::Warning(this, error);
+            return;
+        }
+        accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, [this] {
         const int row = Basis_Grid->rowCount();

@@ -3,7 +3,7 @@
 #include "FnsSchema.h"
 #include "Placeholders.h"
 #include "TCF1HandOver.h"
-#include "TChoiceDelegate.h"
+#include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -54,6 +54,13 @@ QTableView* grid(QWidget* parent, TRowTableModel* model)
     g->horizontalHeader()->setStretchLastSection(true);
     g->horizontalHeader()->setMinimumSectionSize(60);
     g->resizeColumnsToContents();
+    // Every date column is typed or picked in the one date field of the windows.
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const TRowTableModel::Column& c = model->columns()[size_t(column)];
+        const DataField f = c.lookup ? DataField() : model->table()->FindField(c.field);
+        if (f && (f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime))
+            g->setItemDelegateForColumn(column, new TDateDelegate(c.caption.trimmed(), true, g));
+    }
     // The grid's current row is the table's current row.
     QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [model](const QModelIndex& i) {
         ClientDataSet* t = model->table();
@@ -78,18 +85,6 @@ QComboBox* combo(QWidget* parent, const QStringList& items, bool editable = fals
     c->addItems(items);
     c->setEditable(editable);
     return c;
-}
-
-// The texts of a reference table's column, each once, in the table's order.
-QStringList columnTexts(const ClientDataSet& table, int column)
-{
-    QStringList texts;
-    for (int r = 0; r < table.RecordCount(); ++r) {
-        const QString text = table.TextAt(r, column);
-        if (!text.isEmpty() && !texts.contains(text))
-            texts << text;
-    }
-    return texts;
 }
 
 // The key of the first row whose column holds the text; 0 when none does.
@@ -208,6 +203,8 @@ QWidget* TFrm_UTD_Create::createTopPanel()
     Doc_date_correct = new TDateField(panel);
     edtDoc_number_correct->setEnabled(false);
     Doc_date_correct->setEnabled(false);
+    Doc_date->setCaption(u"Дата документа"_s);
+    Doc_date_correct->setCaption(u"Дата исправления"_s);
     UTDType = combo(panel,
         {u"Стандартный документ"_s, u"PROS  - для товаров, подлежащих прослеживаемости"_s,
             u"MARК - для товаров, подлежащих маркировке"_s});
@@ -245,8 +242,9 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
             {u"ExtInf"_s, u"Доп.инфо"_s}, {u"Article"_s, u"Артикул"_s},
             {u"fExtensions"_s, u">>"_s, true,
                 [](const ClientDataSet& t, int row) { return t.ValueAt(row, 20).toInt() > 0 ? u">>"_s : QString(); }},
-            {u"okei_name"_s, u"ОКЕИ"_s}, {u"count"_s, u"Кол-во "_s}, {u"price"_s, u"Цена"_s}, {u"excise"_s, u"Акциз"_s},
-            {u"nds"_s, u"НДС, %"_s}, {u"country_name"_s, u"Страна"_s},
+            {u"okei_name"_s, u"ОКЕИ"_s, false, {}, u"okei_id"_s}, {u"count"_s, u"Кол-во "_s}, {u"price"_s, u"Цена"_s},
+            {u"excise"_s, u"Акциз"_s}, {u"nds"_s, u"НДС, %"_s},
+            {u"country_name"_s, u"Страна"_s, false, {}, u"country_id"_s},
             {u"number_customs_declaration"_s, u"№ декларации"_s},
             {u"f0"_s, QString(), true, [](const ClientDataSet& t, int row) { return iconText(t, row, 10); }},
             {u"DT1"_s, u"Начало работ"_s}, {u"DT2"_s, u"Конец работ"_s}, {u"Description"_s, u"Описание работ"_s}},
@@ -259,11 +257,11 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         dbgrdhUTD->setColumnHidden(GoodsModel->ColumnOf(hidden), true);
     dbgrdhUTD->setEnabled(false);
     dbgrdhUTD->installEventFilter(this);
-    // The unit and the country are chosen by name; the row keeps their codes with them.
+    // The unit and the country are chosen by name and code together; the row keeps both.
     dbgrdhUTD->setItemDelegateForColumn(
-        GoodsModel->ColumnOf(u"okei_name"_s), new TChoiceDelegate(columnTexts(refs.CDS_Units_OKEI, 2), this));
+        GoodsModel->ColumnOf(u"okei_name"_s), new TClassifierDelegate(TClassifierDelegate::Units(refs), this));
     dbgrdhUTD->setItemDelegateForColumn(
-        GoodsModel->ColumnOf(u"country_name"_s), new TChoiceDelegate(columnTexts(refs.CDS_Countries, 1), this));
+        GoodsModel->ColumnOf(u"country_name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
     GoodsModel->BeforePost = [&refs](ClientDataSet& t) {
         QString unit, country;
         refs.Get_OKEIByID(t.FieldByName(u"okei_id"_s).AsInteger(), QString(), unit);
@@ -429,6 +427,9 @@ QWidget* TFrm_UTD_Create::createShipmentPage()
     ServiceDTFinish = new TDateField(page);
     ServiceDTStart->setEnabled(false);
     ServiceDTFinish->setEnabled(false);
+    DateShip->setCaption(u"Дата отгрузки"_s);
+    ServiceDTStart->setCaption(u"Начало периода оказания услуг"_s);
+    ServiceDTFinish->setCaption(u"Конец периода оказания услуг"_s);
     connect(chkServiceDT, &QCheckBox::clicked, this, &TFrm_UTD_Create::chkServiceDTClick);
 
     auto* basesModel = new TRowTableModel(&Tables.dsBasisForShipmentGoods,
@@ -529,6 +530,7 @@ QWidget* TFrm_UTD_Create::createProcurementPage()
     auto* page = new QWidget(this);
     chkGosContract = new QCheckBox(u"Добавить информацию в документ"_s, page);
     GosContractDate = new TDateField(page);
+    GosContractDate->setCaption(u"Дата государственного контракта"_s);
     edtGosContractNumber = lineEdit(page, u"edtGosContractNumber", 100);
     edtSellerPersonalAccountNumber = lineEdit(page, u"edtSellerPersonalAccountNumber", 11);
     edtBudgetClassificationCode = lineEdit(page, u"edtBudgetClassificationCode", 20);
@@ -642,6 +644,10 @@ void TFrm_UTD_Create::sBitBtn1Click()
 {
     if (DetailsOpen())
         btnExtensionsClick();
+    if (QString invalid; !TDateField::CheckDates(this, invalid)) {
+        m_dm.ShowMessageFrm(invalid);
+        return;
+    }
     QString parentGuid;
     if (!ParentGuidOf(edtParentGUIDDoc->text(), parentGuid)) {
         m_dm.Show_Inf_Form(QString(), u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, 0, 10);
@@ -698,6 +704,17 @@ void TFrm_UTD_Create::sBitBtn1Click()
         return;
     }
     if (chkSendToAWP->isChecked()) {
+        // The window keeps what it was filled with: pressing again must not send the same invoice twice
+        // under two identifiers unless the user means it.
+        const QString number = rec.СвСчФакт.НомерСчФ;
+        const QString date = rec.СвСчФакт.ДатаСчФ;
+        if (m_handedOver.contains(number + u'|' + date)
+            && !Dialogs::Confirm(this,
+                u"Документ № "_s + number + u" от "_s + date
+                    + u" уже передан в Quillvane.АРМ из этого окна.\r\nПередать его ещё раз как новый документ?"_s)) {
+            QFile::remove(file);
+            return;
+        }
         if (!handOver(rec, file, parentGuid))
             QFile::remove(file);
         return;
@@ -725,6 +742,7 @@ bool TFrm_UTD_Create::handOver(const TNSCHFDOPPR& rec, const QString& file, cons
         return false;
     }
     QFile::remove(file);
+    m_handedOver.insert(rec.СвСчФакт.НомерСчФ + u'|' + rec.СвСчФакт.ДатаСчФ);
     m_dm.Show_Inf_Form(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 0, 5);
     hide();
     return true;

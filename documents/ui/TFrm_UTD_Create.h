@@ -4,6 +4,7 @@
 #include "TreasuryRegister.h"
 #include "UtdCreate.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -159,4 +160,6 @@ private:
     TDM& m_dm;
     TTreasuryRegister m_treasury;
     qint64 m_currentKey = 0;
+    // Number and date of each invoice handed over from this window (the window is reused between openings).
+    QSet<QString> m_handedOver;
 };

@@ -2,6 +2,7 @@
 
 #include "CreationWidgets.h"
 #include "GoodsCatalog.h"
+#include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
@@ -59,10 +60,11 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     m_sender = new TAttachmentSender(m_env, this);
     Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
-    for (const auto& [name, type, size] : {std::tuple {u"name"_s, FieldType::String, 500},
-             std::tuple {u"okei_id"_s, FieldType::Integer, 0}, std::tuple {u"okei_name"_s, FieldType::String, 50},
-             std::tuple {u"count"_s, FieldType::String, 50}, std::tuple {u"price"_s, FieldType::String, 50},
-             std::tuple {u"nds"_s, FieldType::String, 7}, std::tuple {u"CodeProduct"_s, FieldType::String, 255}})
+    for (const auto& [name, type, size] :
+        {std::tuple {u"name"_s, FieldType::String, 500}, std::tuple {u"okei_id"_s, FieldType::Integer, 0},
+            std::tuple {u"okei_name"_s, FieldType::String, 50}, std::tuple {u"count"_s, FieldType::String, 50},
+            std::tuple {u"price"_s, FieldType::String, 50}, std::tuple {u"nds"_s, FieldType::String, 7},
+            std::tuple {u"CodeProduct"_s, FieldType::String, 255}, std::tuple {u"Article"_s, FieldType::String, 50}})
         CDS_Invoice.AddFieldDef(name, type, size);
     CDS_Invoice.CreateDataSet();
     RegisterGoodsTarget(u"UTD"_s, this, &CDS_Invoice, [this] { TakeCatalogRows(); });
@@ -114,6 +116,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     header->addWidget(new QLabel(u"от"_s, this));
     Doc_date = new TDateField(this);
     Doc_date->setObjectName(u"Doc_date"_s);
+    Doc_date->setCaption(u"Дата документа"_s);
     header->addWidget(Doc_date);
     chk_Doc_changes = new QCheckBox(u"Исправление:               от"_s, this);
     chk_Doc_changes->setObjectName(u"chk_Doc_changes"_s);
@@ -123,6 +126,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     header->addWidget(Doc_number_correct);
     Doc_date_correct = new TDateField(this);
     Doc_date_correct->setObjectName(u"Doc_date_correct"_s);
+    Doc_date_correct->setCaption(u"Дата исправления"_s);
     header->addWidget(Doc_date_correct);
     Currency = NewList(this, u"Currency"_s, {u"643 Российский рубль"_s}, false);
     Currency->setEnabled(false);
@@ -145,6 +149,11 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     DBGridEh_Invoice->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh_Invoice->setEnabled(false);
     DBGridEh_Invoice->installEventFilter(this);
+    // The unit is one of the classifier's, its name and code together; the work periods are dates.
+    DBGridEh_Invoice->setItemDelegateForColumn(
+        colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_dm.References), this));
+    DBGridEh_Invoice->setItemDelegateForColumn(colDT1, new TDateDelegate(u"Начало работ"_s, false, this));
+    DBGridEh_Invoice->setItemDelegateForColumn(colDT2, new TDateDelegate(u"Конец работ"_s, false, this));
     layout->addWidget(DBGridEh_Invoice, 1);
 
     auto* bottom = new QHBoxLayout();
@@ -158,6 +167,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setObjectName(
         u"TOVTORG_ContentFactEconomicLifeCargoReleaseDate"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setToolTip(u"Дата отпуска груза"_s);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setCaption(u"Дата отпуска груза"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setDate(m_env.now().date());
     BitBtn5 = new QPushButton(u"Отправить документ"_s, this);
     BitBtn5->setObjectName(u"BitBtn5"_s);
@@ -232,6 +242,7 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
     DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
     DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
     DBGridEh_PaymentDocs->setEnabled(false);
+    DBGridEh_PaymentDocs->setItemDelegateForColumn(1, new TDateDelegate(u"Дата"_s, false, this));
     QPushButton *add = nullptr, *remove = nullptr;
     CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
     connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn3Click);
@@ -283,6 +294,9 @@ void TFrm_UniversalTransferDocument_Create::AddGoodsRow(const TPrimeDocRow& r)
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == colOkeiName)
             item->setData(Qt::UserRole, r.okei_id);
+        // The article has no column of its own; it travels with the row's name.
+        if (c == colName)
+            item->setData(Qt::UserRole, r.Article);
         if (c == colF0) {
             item->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -324,6 +338,8 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     for (int row = 0; row < DBGridEh_Invoice->rowCount(); ++row) {
         TPrimeDocRow r;
         r.name = cell(row, colName);
+        if (const QTableWidgetItem* name = DBGridEh_Invoice->item(row, colName))
+            r.Article = name->data(Qt::UserRole).toString();
         r.CodeProduct = cell(row, colCodeProduct);
         r.okei_name = cell(row, colOkeiName);
         if (const QTableWidgetItem* okei = DBGridEh_Invoice->item(row, colOkeiName))
@@ -383,6 +399,7 @@ void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()
         row.price = CDS_Invoice.FieldByName(u"price"_s).AsString();
         row.nds = CDS_Invoice.FieldByName(u"nds"_s).AsString();
         row.CodeProduct = CDS_Invoice.FieldByName(u"CodeProduct"_s).AsString();
+        row.Article = CDS_Invoice.FieldByName(u"Article"_s).AsString();
         AddGoodsRow(row);
     }
     CDS_Invoice.EmptyDataSet();
@@ -421,9 +438,9 @@ void TFrm_UniversalTransferDocument_Create::BitBtn4Click()
 
 void TFrm_UniversalTransferDocument_Create::sBitBtn1Click()
 {
-    QString file;
-    if (Dialogs::SelectFile(this, u"Все файлы|*.*"_s, file))
-        Files->addItem(file);
+    QStringList files;
+    if (Dialogs::SelectFiles(this, u"Все файлы|*.*"_s, files))
+        Files->addItems(files);
 }
 
 void TFrm_UniversalTransferDocument_Create::BitBtn13Click()
@@ -465,6 +482,10 @@ void TFrm_UniversalTransferDocument_Create::BitBtn5Click()
     if (DocTypeName->currentIndex() < 0)
         DocTypeName->setCurrentIndex(0);
     QString error, field;
+    if (!TDateField::CheckDates(this, error)) {
+        m_env.notify(u"Проверка информации"_s, error, 10);
+        return;
+    }
     if (!CheckForm(Form(), error, &field)) {
         m_env.notify(u"Проверка информации"_s, error, 10);
         if (auto* widget = findChild<QWidget*>(field))

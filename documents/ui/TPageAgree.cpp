@@ -1,5 +1,6 @@
 #include "TPageAgree.h"
 
+#include "TDateField.h"
 #include "Unit_Dialogs.h"
 
 #include <QButtonGroup>
@@ -21,26 +22,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace AnswerTitles;
-
-// The lowest date stands for "no date" and shows as a blank.
-class TOptionalDateEdit : public QDateEdit
-{
-public:
-    explicit TOptionalDateEdit(QWidget* parent)
-        : QDateEdit(parent)
-    {
-        setDisplayFormat(u"dd.MM.yyyy"_s);
-        setCalendarPopup(true);
-        setMinimumDate(Empty());
-        setSpecialValueText(u" "_s);
-        setDate(Empty());
-    }
-    QDate value() const { return date() == Empty() ? QDate() : date(); }
-    void setValue(const QDate& d) { setDate(d.isValid() ? d : Empty()); }
-
-private:
-    static QDate Empty() { return QDate(1899, 12, 30); }
-};
 
 namespace {
 
@@ -456,7 +437,8 @@ QWidget* TPageAgree::CreateUpd2020Tab()
     auto* doc = new QFormLayout(Panel_OperationCode);
     edtOperationCodeInfoDocName = Edit(Panel_OperationCode, u"edtOperationCodeInfoDocName"_s, 255);
     edtOperationCodeInfoDocNumber = Edit(Panel_OperationCode, u"edtOperationCodeInfoDocNumber"_s, 255);
-    OperationCodeInfoDocDate = Named(new TOptionalDateEdit(Panel_OperationCode), u"OperationCodeInfoDocDate"_s);
+    OperationCodeInfoDocDate = Named(new TDateField(Panel_OperationCode), u"OperationCodeInfoDocDate"_s);
+    OperationCodeInfoDocDate->setCaption(u"Дата документа о расхождениях"_s);
     edtOperationCodeInfoIdentFile = Edit(Panel_OperationCode, u"edtOperationCodeInfoIdentFile"_s, 255);
     doc->addRow(u"Наименование "_s, edtOperationCodeInfoDocName);
     doc->addRow(u"Номер документа"_s, edtOperationCodeInfoDocNumber);
@@ -464,7 +446,8 @@ QWidget* TPageAgree::CreateUpd2020Tab()
     doc->addRow(u"Идентификатор файла"_s, edtOperationCodeInfoIdentFile);
     layout->addWidget(Panel_OperationCode);
     auto* form = new QFormLayout();
-    utd2020_DateAdoption = Named(new TOptionalDateEdit(tab), u"utd2020_DateAdoption"_s);
+    utd2020_DateAdoption = Named(new TDateField(tab), u"utd2020_DateAdoption"_s);
+    utd2020_DateAdoption->setCaption(u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, utd2020_DateAdoption);
     utd2020_ContentsOperation = List(tab, u"utd2020_ContentsOperation"_s, kUpdContents, 0, true);
     form->addRow(u"Содержание операции"_s, utd2020_ContentsOperation);
@@ -576,9 +559,9 @@ TUpd2020Form TPageAgree::Upd2020Form() const
     f.ResultIndex = m_result->checkedId();
     f.DocName = edtOperationCodeInfoDocName->text();
     f.DocNumber = edtOperationCodeInfoDocNumber->text();
-    f.DocDate = OperationCodeInfoDocDate->value();
+    f.DocDate = OperationCodeInfoDocDate->date();
     f.IdentFile = edtOperationCodeInfoIdentFile->text();
-    f.DateAdoption = utd2020_DateAdoption->value();
+    f.DateAdoption = utd2020_DateAdoption->date();
     f.ContentsOperation = utd2020_ContentsOperation->currentText();
     f.PowersIndex = utd2020_PowersId->currentIndex();
     f.EmployeeBasis = EmployeeOrganization_Basis->text();
@@ -665,6 +648,11 @@ void TPageAgree::sBitBtn8Click()
 
 void TPageAgree::sBitBtn10Click()
 {
+    QString error;
+    if (!TDateField::CheckDates(this, error)) {
+        Dialogs::Warning(this, error);
+        return;
+    }
     Finish(SignUpd2020(Road(), m_document, Upd2020Form()));
 }
 

@@ -19,8 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// A date edit that may stay empty: its lowest date shows as a blank and reads as no date.
-class TOptionalDateEdit;
+class TDateField;
 
 // The viewer's answer page: one tab per kind of answer title, only the tab of the shown document visible.
 // Each tab's "Подписать" collects its values and runs the answer's road (AnswerTitles); a title handed over
@@ -157,9 +156,9 @@ private:
     QGroupBox* Panel_OperationCode = nullptr;
     QLineEdit* edtOperationCodeInfoDocName = nullptr;
     QLineEdit* edtOperationCodeInfoDocNumber = nullptr;
-    TOptionalDateEdit* OperationCodeInfoDocDate = nullptr;
+    TDateField* OperationCodeInfoDocDate = nullptr;
     QLineEdit* edtOperationCodeInfoIdentFile = nullptr;
-    TOptionalDateEdit* utd2020_DateAdoption = nullptr;
+    TDateField* utd2020_DateAdoption = nullptr;
     QComboBox* utd2020_ContentsOperation = nullptr;
     QComboBox* utd2020_PowersId = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
+#include "UserProfile.h"
 #include "WindowParts.h"
 
 #include <QCheckBox>
@@ -189,7 +190,14 @@ void TPartyPages::BitBtn1Click()
         return;
     ID_Sender->setText(u"2VQ"_s + FieldText(users, u"ID_User"_s));
     SetInfoSCHFDOPPR_UserFrom2VQClients(details, Seller);
-    SenderUserStatus->setText(FieldText(details, u"UserStatus"_s));
+    // The organisation's details rarely carry the person's position; the users directory holds it.
+    QString position = FieldText(details, u"UserStatus"_s);
+    if (TUserProfile profile; position.trimmed().isEmpty()) {
+        QString error;
+        if (Get_UserFromProfile(users, ID_Sender->text(), profile, error))
+            position = profile.Position;
+    }
+    SenderUserStatus->setText(position);
     SenderUserFamily->setText(FieldText(users, u"UserFamily"_s));
     SenderUserFName->setText(FieldText(users, u"UserFName"_s));
     SenderUserSName->setText(FieldText(users, u"UserSName"_s));

@@ -46,9 +46,15 @@ int TRowTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TRowTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_table || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || !m_table)
         return {};
     const Column& c = m_columns[index.column()];
+    if (role == Qt::UserRole && !c.codeField.isEmpty()) {
+        const DataField code = m_table->FindField(c.codeField);
+        return code ? m_table->ValueAt(index.row(), code.Index()) : QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
+        return {};
     if (c.lookup)
         return c.lookup(*m_table, index.row());
     const DataField f = m_table->FindField(c.field);
@@ -69,20 +75,28 @@ QVariant TRowTableModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags TRowTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !m_columns[index.column()].readOnly && !m_columns[index.column()].lookup)
+    if (!index.isValid())
+        return f;
+    const Column& c = m_columns[index.column()];
+    if (!c.readOnly && (!c.lookup || !c.codeField.isEmpty()))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TRowTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !m_table || !(flags(index) & Qt::ItemIsEditable))
+    if (!index.isValid() || !m_table || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const Column& c = m_columns[index.column()];
+    const bool code = role == Qt::UserRole && !c.codeField.isEmpty();
+    if (!code && (role != Qt::EditRole || c.lookup))
         return false;
     try {
         m_table->SetRecNo(index.row() + 1);
         m_table->Edit();
-        m_table->FieldByName(m_columns[index.column()].field).SetValue(value);
-        if (BeforePost)
+        m_table->FieldByName(code ? c.codeField : c.field).SetValue(value);
+        // A code comes before its name: the name's own post keeps the row consistent.
+        if (BeforePost && !code)
             BeforePost(*m_table);
         m_table->Post();
     } catch (const DataSetError& e) {

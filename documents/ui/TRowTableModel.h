@@ -22,6 +22,9 @@ public:
         bool readOnly = false;
         // A computed column: the text for a visible row (the field is then only a name).
         std::function<QString(const ClientDataSet&, int row)> lookup = {};
+        // A column chosen from a classifier: the field holding the code, read and written under
+        // Qt::UserRole (a looked-up column is then editable through it).
+        QString codeField = {};
     };
 
     TRowTableModel(ClientDataSet* table, std::vector<Column> columns, QObject* parent = nullptr);

@@ -162,6 +162,32 @@ bool SelectFile(QWidget* parent, const QString& filter, QString& fileName)
     return confirmed;
 }
 
+bool SelectFiles(QWidget* parent, const QString& filter, QStringList& files)
+{
+    const QString offered = filter.isEmpty() ? u"*.*|*.*"_s : filter;
+    Answer answer;
+    QStringList chosen;
+    if (ask({Kind::SelectFile, {}, {}, {}, offered, {}, nullptr}, answer)) {
+        if (answer.accepted)
+            chosen = answer.values.isEmpty() ? QStringList {answer.value} : answer.values;
+    } else {
+        QFileDialog dialog(parent, QString(), QString(), FileDialogFilter(offered));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles();
+    }
+    QStringList existing;
+    for (const QString& file : chosen) {
+        if (QFileInfo(file).isFile())
+            existing << file;
+    }
+    if (existing.isEmpty())
+        return false;
+    files = existing;
+    return true;
+}
+
 bool PrintSetup(QWidget* parent, QPrinter& printer)
 {
     Answer answer;
@@ -267,6 +293,11 @@ TDialogScript::~TDialogScript()
 void TDialogScript::Accept(const QString& value)
 {
     m_queue.append(Queued {{true, value}, {}});
+}
+
+void TDialogScript::AcceptFiles(const QStringList& files)
+{
+    m_queue.append(Queued {{true, {}, files}, {}});
 }
 
 void TDialogScript::Cancel()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,6 +36,8 @@ struct Answer
     bool accepted = false;
     // Input: the text typed. Save and select: the chosen file name.
     QString value;
+    // Select of several files: the chosen files (`value` alone when empty).
+    QStringList values = {};
 };
 
 using Hook = std::function<Answer(const Prompt&)>;
@@ -63,6 +66,8 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
 // unchanged when the user cancels; only a file that exists counts as chosen. An empty filter offers every
 // file.
 [[nodiscard]] bool SelectFile(QWidget* parent, const QString& filter, QString& fileName);
+// The open dialog for several existing files at once; true with every chosen file that exists.
+[[nodiscard]] bool SelectFiles(QWidget* parent, const QString& filter, QStringList& files);
 // Printer set-up and print dialogs on the given printer; true when the user confirmed.
 [[nodiscard]] bool PrintSetup(QWidget* parent, QPrinter& printer);
 [[nodiscard]] bool Print(QWidget* parent, QPrinter& printer);
@@ -91,6 +96,8 @@ public:
 
     // The next prompt is confirmed (OK), with `value` as its typed text or chosen file.
     void Accept(const QString& value = {});
+    // The next file selection is confirmed with these files.
+    void AcceptFiles(const QStringList& files);
     void Cancel();
     // The next print or set-up dialog is confirmed after `setup` has set up its printer.
     void AcceptPrinter(std::function<void(QPrinter&)> setup);

@@ -1,10 +1,12 @@
 #include "AwpStandin.h"
+#include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TPageAgree.h"
 #include "Unit_Files.h"
 #include "ViewerFixture.h"
 #include "WaitFor.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -303,6 +305,25 @@ TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
 
     viewer.Label5Click();
     EXPECT_EQ(dialogs.Texts(Kind::Message), QStringList {u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s});
+
+    // "Дата принятия" is the one date field: empty by default, its calendar at today in Russian, a date
+    // typed otherwise refused naming the field before anything is built.
+    auto* adoption = viewer.AgreePage()->findChild<TDateField*>(u"utd2020_DateAdoption"_s);
+    ASSERT_NE(adoption, nullptr);
+    EXPECT_TRUE(adoption->isBlank());
+    TDateField::SetToday([] { return QDate(2024, 3, 20); });
+    adoption->ShowCalendar();
+    EXPECT_EQ(adoption->Calendar()->selectedDate(), QDate(2024, 3, 20));
+    EXPECT_EQ(adoption->Calendar()->locale().language(), QLocale::Russian);
+    adoption->Calendar()->hide();
+    TDateField::SetToday({});
+    adoption->setText(u"30.02.2024"_s);
+    viewer.AgreePage()->sBitBtn10Click();
+    ASSERT_EQ(dialogs.Texts(Kind::Warning).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Kind::Warning)[0].startsWith(u"Неверная дата в поле \"Дата принятия\": 30.02.2024"_s))
+        << dialogs.Texts(Kind::Warning)[0].toStdString();
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message).size(), 1);
+    EXPECT_TRUE(written.isEmpty());
 }
 
 // The program's own road: the stored УПД is answered, the answer checked against its schema and handed to

@@ -149,7 +149,33 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
 
     window->sBitBtn3Click();
     EXPECT_EQ(window->BasisAdjustments->item(0, 0)->text(), u"отсутствует"_s);
-    window->BasisAdjustments->item(0, 1)->setText(u"01.07.2019"_s);
+    // The basis date is edited in the date field: a wrong one is refused naming its column and kept out.
+    window->PagesLower->setCurrentIndex(1);
+    window->BasisAdjustments->setCurrentCell(0, 1);
+    window->BasisAdjustments->edit(window->BasisAdjustments->model()->index(0, 1));
+    TDateField* basisDate = nullptr;
+    for (TDateField* f : window->BasisAdjustments->viewport()->findChildren<TDateField*>())
+        if (f->isVisible())
+            basisDate = f;
+    ASSERT_NE(basisDate, nullptr);
+    basisDate->setText(u"31.06.2019"_s);
+    emit window->BasisAdjustments->itemDelegateForColumn(1)->commitData(basisDate);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).value(0).section(u'\r', 0, 0),
+        u"Неверная дата в поле \"Дата документа\": 31.06.2019"_s);
+    EXPECT_TRUE(window->BasisAdjustments->item(0, 1)->text().isEmpty());
+    basisDate->setText(u"01.07.2019"_s);
+    emit window->BasisAdjustments->itemDelegateForColumn(1)->commitData(basisDate);
+    EXPECT_EQ(window->BasisAdjustments->item(0, 1)->text(), u"01.07.2019"_s);
+    // A header date typed wrong stops the creation naming its field.
+    window->KORSFAKT_DT->setText(u"18.13.2019"_s);
+    window->btn_DocCreateClick();
+    EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification)
+                    .last()
+                    .startsWith(u"Проверка корректности формы | Неверная дата в поле \"Дата корректировочного "
+                                u"счета-фактуры\": 18.13.2019"_s))
+        << qPrintable(noteTexts(TRecordingNotifier::Kind::Notification).last());
+    EXPECT_TRUE(handed.isEmpty());
+    window->KORSFAKT_DT->setDate(QDate(2019, 7, 18));
     Shot(*window, u"korsfakt-edit.png"_s);
     window->btn_DocCreateClick();
     ASSERT_EQ(handed.size(), 1) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));

@@ -95,12 +95,21 @@ TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(chosen, 1);
 
+    // Details without the person's position: the users directory gives it, as the signer's Должн.
+    table(dm->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s},
+        {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s, u"Главный бухгалтер"_s});
+    table(dm->CDS_EDO_UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
+        {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"76"_s});
+    pages.btn_SelectSender->click();
+    EXPECT_EQ(pages.SenderUserStatus->text(), u"Главный бухгалтер"_s);
+    EXPECT_EQ(chosen, 2);
+
     // An empty details table leaves everything as it was.
     dm->CDS_EDO_UsersSearch.EmptyDataSet();
     pages.ID_Sender->setText(u"unchanged"_s);
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.ID_Sender->text(), u"unchanged"_s);
-    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(chosen, 2);
 }
 
 TEST_F(PartyPages, FoundRecipientInBothVariants)

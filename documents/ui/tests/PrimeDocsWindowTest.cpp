@@ -1,4 +1,6 @@
 #include "AwpStandin.h"
+#include "FnsAct.h"
+#include "FnsTorg12.h"
 #include "GoodsCatalog.h"
 #include "TCheckNewDocs.h"
 #include "TDateField.h"
@@ -8,6 +10,7 @@
 #include "ViewerFixture.h"
 #include "WaitFor.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -35,6 +38,25 @@ bool Gone(const QPointer<TFrm_UniversalTransferDocument_Create>& window)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return window.isNull();
     });
+}
+
+// The visible editor of the grid's cell, opened as a user would.
+template <class Editor> Editor* OpenEditor(QTableWidget* grid, int row, int column)
+{
+    grid->setCurrentCell(row, column);
+    grid->edit(grid->model()->index(row, column));
+    for (Editor* e : grid->viewport()->findChildren<Editor*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+void Press(QWidget* editor, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &press);
+    // The delegate commits an Enter once the editor had the key.
+    QCoreApplication::sendPostedEvents();
 }
 
 // A window filled as its user would, on a clock of 18 July 2019, with a hand-over that fails for the files
@@ -221,6 +243,140 @@ TEST_F(PrimeDocsWindow, AttachmentsWithTheSecondFailing)
         EXPECT_EQ(names, (QStringList {u"b.pdf"_s, u"c.pdf"_s}));
         EXPECT_TRUE(Gone(w));
     }
+}
+
+// The unit of a line is one of the classifier's: chosen in the grid, it is what the file names in words
+// and in code; the catalogue's article goes along.
+TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    using W = TFrm_UniversalTransferDocument_Create;
+    auto* combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 1, W::colOkeiName);
+    ASSERT_NE(combo, nullptr);
+    const int kg = combo->findData(166);
+    ASSERT_GE(kg, 0);
+    EXPECT_EQ(combo->itemText(kg), u"кг — Килограмм (166)"_s);
+    combo->setCurrentIndex(kg);
+    emit combo->activated(kg);
+    EXPECT_EQ(w->DBGridEh_Invoice->item(1, W::colOkeiName)->text(), u"кг"_s);
+    // Typed and confirmed with Enter: a unit's name, full name or code names it; a text that names no
+    // unit, or several, changes nothing.
+    const struct
+    {
+        QString typed;
+        QString unit;
+        int code;
+    } typedUnits[] = {{u"Грамм"_s, u"г"_s, 163}, {u"112"_s, u"дм3; л"_s, 112}, {u"ящик без кода"_s, u"дм3; л"_s, 112},
+        {u"штук"_s, u"дм3; л"_s, 112}, {u"КГ"_s, u"кг"_s, 166}};
+    for (const auto& t : typedUnits) {
+        SCOPED_TRACE(t.typed.toStdString());
+        combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 0, W::colOkeiName);
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(t.typed);
+        Press(combo, Qt::Key_Return);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->text(), t.unit);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toInt(), t.code);
+    }
+    TGoodsTarget* target = GoodsTarget(u"UTD"_s);
+    ASSERT_NE(target, nullptr);
+    target->table->Append();
+    target->table->FieldByName(u"name"_s).SetAsString(u"Картридж"_s);
+    target->table->FieldByName(u"okei_id"_s).SetAsInteger(796);
+    target->table->FieldByName(u"okei_name"_s).SetAsString(u"шт"_s);
+    target->table->FieldByName(u"count"_s).SetAsString(u"4"_s);
+    target->table->FieldByName(u"price"_s).SetAsString(u"10"_s);
+    target->table->FieldByName(u"nds"_s).SetAsString(u"20%"_s);
+    target->table->FieldByName(u"Article"_s).SetAsString(u"CRT-5"_s);
+    target->table->Post();
+    target->enableGrid();
+
+    w->BitBtn5Click();
+    ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    TTOVTORGPR written;
+    QString error;
+    ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, written, error)) << qPrintable(error);
+    const auto& rows = written.СвДокПТПрКроме.СодФХЖ2.СвТов;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].ОКЕИ_Тов, u"166"_s);
+    EXPECT_EQ(rows[1].ОКЕИ_Тов, u"166"_s);
+    EXPECT_EQ(rows[1].НаимЕдИзм, u"кг"_s);
+    EXPECT_EQ(rows[2].АртикулТов, u"CRT-5"_s);
+    EXPECT_EQ(rows[2].НеттоПередано, u"4"_s);
+    delete w;
+}
+
+// The act's work periods are dates, picked or typed; a date typed otherwise is refused naming its column
+// and the cell keeps its value, and the periods reach the file.
+TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
+{
+    TDateField::SetToday([] { return QDate(2019, 7, 18); });
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    using W = TFrm_UniversalTransferDocument_Create;
+    w->DocTypeName->setCurrentIndex(1);
+    for (int row = 0; row < 2; ++row) {
+        auto* start = OpenEditor<TDateField>(w->DBGridEh_Invoice, row, W::colDT1);
+        ASSERT_NE(start, nullptr);
+        start->ShowCalendar();
+        QCalendarWidget* calendar = start->Calendar();
+        EXPECT_EQ(calendar->selectedDate(), QDate(2019, 7, 18));
+        EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+        if (row == 0)
+            Shot(*calendar, u"date-calendar.png"_s);
+        emit calendar->clicked(QDate(2019, 7, 1));
+        auto* finish = OpenEditor<TDateField>(w->DBGridEh_Invoice, row, W::colDT2);
+        ASSERT_NE(finish, nullptr);
+        finish->setText(u"15.07.2019"_s);
+        Press(finish, Qt::Key_Return);
+    }
+    Shot(*w, u"act-work-period.png"_s);
+    auto* wrong = OpenEditor<TDateField>(w->DBGridEh_Invoice, 0, W::colDT2);
+    ASSERT_NE(wrong, nullptr);
+    wrong->setText(u"32.07.2019"_s);
+    Press(wrong, Qt::Key_Return);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).value(0).section(u'\r', 0, 0),
+        u"Неверная дата в поле \"Конец работ\": 32.07.2019"_s);
+    EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colDT1)->text(), u"01.07.2019"_s);
+    EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colDT2)->text(), u"15.07.2019"_s);
+
+    // The document date typed wrong stops the road before the act's dialog.
+    int asked = 0;
+    TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([&asked](TFrm_REZRUISPContentFactEconomicLife&) {
+        ++asked;
+        return true;
+    });
+    w->Doc_date->setText(u"18.13.2019"_s);
+    w->BitBtn5Click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification)
+                    .last()
+                    .startsWith(u"Проверка информации | Неверная дата в поле \"Дата документа\": 18.13.2019"_s))
+        << qPrintable(noteTexts(TRecordingNotifier::Kind::Notification).last());
+    EXPECT_TRUE(handed.isEmpty());
+
+    w->Doc_date->setDate(QDate(2019, 7, 18));
+    w->BitBtn5Click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    TREZRUISP act;
+    QString error;
+    ASSERT_TRUE(REZRUISP_Read(handed.first().FileAddress, act, error)) << qPrintable(error);
+    ASSERT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 1u);
+    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].НачРабот, u"01.07.2019"_s);
+    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].КонРабот, u"15.07.2019"_s);
+    TDateField::SetToday({});
+    if (w)
+        delete w;
+}
+
+TEST_F(PrimeDocsWindow, EverySelectedFileIsAttached)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    const QStringList files {write(u"a.pdf"_s, "%PDF-1.4"), write(u"b.pdf"_s, "%PDF-1.4"), write(u"c.pdf"_s, "%PDF")};
+    dialogs.AcceptFiles(files);
+    w->sBitBtn1Click();
+    ASSERT_EQ(w->Files->count(), 3);
+    EXPECT_EQ(w->Form().Files, files);
+    delete w;
 }
 
 TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)

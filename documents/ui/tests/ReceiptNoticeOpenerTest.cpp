@@ -1,6 +1,10 @@
 #include "ReceiptNoticeOpener.h"
+#include "DocumentParties.h"
 #include "NoticeWindows.h"
+#include "TFrm_CreateNotification.h"
 #include "ViewerFixture.h"
+
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -55,4 +59,48 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     EXPECT_EQ(f.file, TDocumentStore::GetStorageDir() + SellerGuid() + u".file"_s);
     EXPECT_EQ(f.signature, f.file + u".sig"_s);
     EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
+    // The participants directory does not know the sender: the document's own seller stands in.
+    EXPECT_EQ(f.senderOrganization, u"ООО \"Северная Звезда\""_s);
+    EXPECT_EQ(f.senderInn, u"7701234567"_s);
+    EXPECT_EQ(f.senderKpp, u"770101001"_s);
+    TFrm_CreateNotification window(*dm);
+    window.Fill(f);
+    window.show();
+    EXPECT_EQ(window.RecipientIz_Org->text(), u"ООО \"Северная Звезда\""_s);
+    EXPECT_EQ(window.RecipientIz_INN->text(), u"7701234567"_s);
+    Shot(window, u"notice-receipt-from-document.png"_s);
+
+    // The proposal of the same document goes to the same counterparty.
+    const TNoticeFill proposal = CancellationProposalFill(*dm, stored, nullptr);
+    EXPECT_EQ(proposal.senderId, u"2VQ1001"_s);
+    EXPECT_EQ(proposal.senderInn, u"7701234567"_s);
+}
+
+TEST_F(ViewerTest, CounterpartyNamedByTheDocumentItself)
+{
+    const QString file = Data(SellerName());
+    const QString pdf = write(u"informal.pdf"_s, "%PDF-1.4 <СвПрод>");
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString ownInn;
+        bool author;
+        TFileParty expected;
+    } cases[] = {
+        {"the author's side", file, {}, true, {u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s}},
+        {"the recipient's side", file, {}, false, {u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s}},
+        // The own organisation is never its own counterparty.
+        {"own INN on the asked side", file, u"7701234567"_s, true,
+            {u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s}},
+        {"no file", Data(u"missing.xml"_s), {}, true, {}},
+        {"not an XML file", pdf, {}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TFileParty got = CounterpartyOfFile(c.file, c.ownInn, c.author);
+        EXPECT_EQ(got.organization, c.expected.organization);
+        EXPECT_EQ(got.inn, c.expected.inn);
+        EXPECT_EQ(got.kpp, c.expected.kpp);
+    }
 }

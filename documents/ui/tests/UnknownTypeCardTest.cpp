@@ -105,7 +105,9 @@ TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
 }
 
-TEST_F(UnknownTypeCard, ASaveThatLosesACopySaysSo)
+// The store writes every signature first: a signature missing from the cache does not stop the save, and
+// what neither the store nor the cache has is said.
+TEST_F(UnknownTypeCard, ASignatureMissingFromTheCacheComesFromTheStore)
 {
     auto window = makeCard();
     QFile::remove(window->Document.FilePath + u".sig"_s);
@@ -113,10 +115,23 @@ TEST_F(UnknownTypeCard, ASaveThatLosesACopySaysSo)
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(chosen);
     window->sBitBtn1Click();
-    const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].startsWith(u"Не удалось скопировать файл"_s)) << warnings[0].toStdString();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
+    EXPECT_EQ(read(chosen), read(Data(SellerName())));
+    EXPECT_EQ(read(chosen + u".sig"_s), QByteArray("SIG-1"));
+    EXPECT_EQ(opened, QStringList {QFileInfo(chosen).absolutePath()});
+
+    // A document the store does not hold: the cached body is saved and the store's failure is said.
+    opened.clear();
+    window->Document.FILEGUID = Get_Guid();
+    const QString other = home.path(u"out/other.xml"_s);
+    dialogs.Accept(other);
+    window->sBitBtn1Click();
+    EXPECT_EQ(read(other), read(Data(SellerName())));
+    EXPECT_FALSE(QFileInfo::exists(other + u".sig"_s));
+    const QStringList said = dialogs.Texts(Dialogs::Kind::Message);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(u"Экспорт дополнительных сведений из базы"_s)) << said[0].toStdString();
 }
 
 TEST_F(UnknownTypeCard, OpenAsksFirstAndRefusesWhatWouldRun)

@@ -1,7 +1,9 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "FnsUpd2020.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_UTD_Create.h"
 #include "TNotifier.h"
 #include "TPartyPages.h"
@@ -11,6 +13,8 @@
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -100,6 +104,23 @@ protected:
     QStringList viewed;
     TDocument viewedDocument;
 };
+
+// Opens the cell's editor, picks the classifier's entry of that code from its list as a user would and
+// lets the pick close the editor.
+void Choose(QTableView* grid, const QModelIndex& index, int code)
+{
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    QComboBox* combo = nullptr;
+    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
+        if (c->isVisible())
+            combo = c;
+    ASSERT_NE(combo, nullptr);
+    const int item = combo->findData(code);
+    ASSERT_GE(item, 0) << code;
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
 
 QStringList messages(const TRecordingNotifier& n)
 {
@@ -341,4 +362,145 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
     EXPECT_EQ(&TFrm_UTD_Create::Instance(*dm), &window);
     EXPECT_EQ(window.edtDoc_number->text(), u"kept"_s);
     delete &window;
+}
+
+// A unit and a country chosen in the catalogue's grid, with the entry's quantity and article, arrive in the
+// document's row; the unit changed again in the document's grid is what the file names, in words and code.
+TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
+{
+    TFrm_PrimeDocs_Catalog catalog(*dm);
+    catalog.show();
+    catalog.btn_AddRecordClick();
+    QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), 166);
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), 156);
+    for (const auto& [edit, value] : {std::pair {catalog.Count, u"5"_s}, std::pair {catalog.Article, u"A-100"_s}}) {
+        edit->setText(value);
+        emit edit->editingFinished();
+    }
+    EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)).data().toString(), u"кг"_s);
+    EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)).data().toString(), u"Китай"_s);
+    {
+        TFrm_PrimeDocs_Catalog reread(*dm);
+        ASSERT_EQ(reread.CDS_Units.RecordCount(), 1);
+        EXPECT_EQ(reread.CDS_Units.FieldByName(u"OKEI_ID"_s).AsInteger(), 166);
+        EXPECT_EQ(reread.CDS_Units.FieldByName(u"Country_ID"_s).AsInteger(), 156);
+    }
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The country's list open over the catalogue, as the user sees the choice.
+        const QModelIndex country = shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s));
+        catalog.DBGridEh_Units->edit(country);
+        for (QComboBox* c : catalog.DBGridEh_Units->viewport()->findChildren<QComboBox*>()) {
+            if (!c->isVisible())
+                continue;
+            c->setEditText(u"Кит"_s);
+            c->showPopup();
+            catalog.grab().save(dir + u"/catalog-choice.png"_s);
+            c->view()->window()->grab().save(dir + u"/catalog-country-list.png"_s);
+            c->hidePopup();
+        }
+        catalog.DBGridEh_Units->setFocus();
+    }
+    // The search panel finds the entry by its country and hides it for another text.
+    catalog.SearchPanel->setText(u"кита"_s);
+    EXPECT_EQ(shown->rowCount(), 1);
+    catalog.SearchPanel->setText(u"Франция"_s);
+    EXPECT_EQ(shown->rowCount(), 0);
+    catalog.SearchPanel->clear();
+
+    w->show();
+    fillValid();
+    catalog.Mode = u"UTD2020"_s;
+    catalog.btnSelectClick();
+    ClientDataSet& g = w->Tables.dsUTD;
+    ASSERT_EQ(g.RecordCount(), 2);
+    g.Last();
+    EXPECT_EQ(g.FieldByName(u"count"_s).AsString(), u"5"_s);
+    EXPECT_EQ(g.FieldByName(u"Article"_s).AsString(), u"A-100"_s);
+    EXPECT_EQ(g.FieldByName(u"okei_name"_s).AsString(), u"кг"_s);
+    EXPECT_EQ(g.FieldByName(u"country_name"_s).AsString(), u"Китай"_s);
+    EXPECT_EQ(g.FieldByName(u"number_customs_declaration"_s).AsString(), u"введите ..."_s);
+    ASSERT_TRUE(w->GoodsModel->setData(w->GoodsModel->index(1, 0), u"Чай зелёный"_s));
+    Choose(w->dbgrdhUTD, w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"okei_name"_s)), 163);
+    ASSERT_TRUE(
+        w->GoodsModel->setData(w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
+            u"10702070/010524/0001234"_s));
+    Shot(u"utd-create-goods-units.png"_s);
+
+    w->chkSendToAWP->setChecked(false);
+    const QString target = home.path(u"with-units.xml"_s);
+    dialogs.Accept(target);
+    w->sBitBtn1->click();
+    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
+    TNSCHFDOPPR written;
+    QString error;
+    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_EQ(written.ТаблСчФакт.СведТов.size(), 2u);
+    const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[1];
+    EXPECT_EQ(item.ОКЕИ_Тов, u"163"_s);
+    EXPECT_EQ(item.ДопСведТов.НаимЕдИзм, u"г"_s);
+    EXPECT_EQ(item.КолТов, u"5"_s);
+    EXPECT_EQ(item.ДопСведТов.АртикулТов, u"A-100"_s);
+    EXPECT_EQ(item.ДопСведТов.КрНаимСтрПр, u"Китай"_s);
+    ASSERT_EQ(item.СвТД.size(), 1u);
+    EXPECT_EQ(item.СвТД[0].КодПроисх, u"156"_s);
+    EXPECT_EQ(item.СвТД[0].НомерТД, u"10702070/010524/0001234"_s);
+}
+
+// Typed and picked dates are kept; a date typed otherwise is refused naming its field, and nothing is
+// written or handed over.
+TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
+{
+    TDateField::SetToday([] { return QDate(2024, 5, 20); });
+    fillValid();
+    w->DateShip->ShowCalendar();
+    QCalendarWidget* calendar = w->DateShip->Calendar();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 5, 20));
+    EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+    emit calendar->clicked(QDate(2024, 5, 18));
+    EXPECT_EQ(w->DateShip->date(), QDate(2024, 5, 18));
+    // A picked date opens the calendar at itself next time.
+    w->DateShip->ShowCalendar();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 5, 18));
+    calendar->hide();
+
+    // One digit for the day or the month is the date it means, shown in full once typed.
+    w->Doc_date->setText(u"1 .3 .2024"_s);
+    EXPECT_EQ(w->Doc_date->date(), QDate(2024, 3, 1));
+    emit w->Doc_date->editingFinished();
+    EXPECT_EQ(w->Doc_date->text(), u"01.03.2024"_s);
+
+    w->Doc_date->setText(u"31.02.2024"_s);
+    w->sBitBtn1->click();
+    ASSERT_EQ(messages(*notes).size(), 1);
+    EXPECT_TRUE(messages(*notes).first().startsWith(u"Неверная дата в поле \"Дата документа\": 31.02.2024"_s))
+        << messages(*notes).first().toStdString();
+    EXPECT_TRUE(handedOver().isEmpty());
+    TDateField::SetToday({});
+}
+
+// The window keeps its content between openings: the same invoice handed over again needs a confirmation
+// naming it; the signer's position comes from the profile.
+TEST_F(UtdCreateWindow, SameInvoiceIsNotHandedOverTwiceWithoutAsking)
+{
+    fillValid();
+    w->sBitBtn1->click();
+    ASSERT_EQ(handedOver().size(), 1) << messages(*notes).join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Confirm).isEmpty());
+    dialogs.Cancel();
+    w->sBitBtn1->click();
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 1);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Confirm)
+                    .first()
+                    .startsWith(u"Документ № 15 от 20.05.2024 уже передан в Quillvane.АРМ"_s))
+        << dialogs.Texts(Dialogs::Kind::Confirm).first().toStdString();
+    EXPECT_EQ(handedOver().size(), 1);
+    dialogs.Accept();
+    w->sBitBtn1->click();
+    EXPECT_EQ(handedOver().size(), 2);
+    // Another number is another document.
+    w->edtDoc_number->setText(u"16"_s);
+    w->sBitBtn1->click();
+    EXPECT_EQ(handedOver().size(), 3);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 2);
 }
