@@ -16,6 +16,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kListTurns = 600;
+// States of a day request.
+constexpr int kInWork = 1;
+constexpr int kDone = 2;
 const QString kDayFormat = u"yyyyMMdd"_s;
 const QString kLogDayFormat = u"yyyy.MM.dd"_s;
 
@@ -305,7 +308,7 @@ void TSynchronization::requestDays()
             CDS_AWPR.FieldByName(u"Day"_s).SetAsDateTime(QDateTime(day, QTime(0, 0)));
             CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(answer);
             CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(request);
-            CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(QDateTime::currentDateTime());
+            CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(Now());
             CDS_AWPR.FieldByName(u"Info"_s).SetAsString(ask.info);
             CDS_AWPR.Post();
             ++written;
@@ -329,19 +332,24 @@ void TSynchronization::TM_WaitTimer()
         const QString request = CDS_AWPR.FieldByName(u"FN_Request"_s).AsString();
         const int before = CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger();
         int status = before;
-        if (QFileInfo::exists(request + u".ok"_s))
-            status = 2;
-        else if (QFileInfo::exists(request + u".work"_s))
-            status = 1;
-        if (status == 1 || status == 2) {
+        // A finished row stays finished: its confirmation is gone by now, and a ".work" mark the workstation
+        // program left behind says nothing more.
+        if (before != kDone) {
+            if (QFileInfo::exists(request + u".ok"_s))
+                status = kDone;
+            else if (QFileInfo::exists(request + u".work"_s))
+                status = kInWork;
+        }
+        if (status != before) {
+            // "Завершено" is the moment this row was seen finished, written once.
             CDS_AWPR.Edit();
             CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(status);
-            CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(QDateTime::currentDateTime());
+            if (status == kDone)
+                CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(Now());
             CDS_AWPR.Post();
-        }
-        if (status != before)
             lastChanged = row;
-        if (status == 2 && QFileInfo::exists(request + u".ok"_s)) {
+        }
+        if (status == kDone && QFileInfo::exists(request + u".ok"_s)) {
             QFile::remove(request + u".ok"_s);
             QFile::remove(CDS_AWPR.FieldByName(u"FN_Answer"_s).AsString());
             ++finished;
