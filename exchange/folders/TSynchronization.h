@@ -98,7 +98,8 @@ private:
     void notice(const QString& caption, const QString& text);
     void listAnswered();
     void afterList(bool answered);
-    void requestDays();
+    // The day requests of the checked kinds; `listedCount` documents of those kinds are on the server.
+    void requestDays(int listedCount);
 
     TDM& m_dm;
     TRequestWait m_wait;

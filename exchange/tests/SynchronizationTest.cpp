@@ -181,7 +181,13 @@ TEST_F(Synchronization, NothingMissingAsksForNothing)
     run(options());
     EXPECT_TRUE(dayRequests().isEmpty());
     EXPECT_EQ(sync->CDS_AWPR.RecordCount(), 0);
-    EXPECT_EQ(lastNotice(), u"Синхронизация | Нет информации для синхронизации"_s);
+    // The round says once that there is nothing to do, and what it found, instead of announcing a start
+    // and "0 files" after it.
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification),
+        QStringList(
+            {u"На сервере найдены файлы | Количество: 2"_s, u"Синхронизация | Нет информации для синхронизации"_s}));
+    EXPECT_EQ(sync->Status(), u"Все документы выбранных видов есть в локальной базе: 2"_s);
+    EXPECT_EQ(checksAsked, 0);
 }
 
 TEST_F(Synchronization, PeriodOfAtMost365Days)
