@@ -47,6 +47,42 @@ bool FbServices::validate(const QString& database, ValidateMode mode, QString& e
     return run(Action::Repair, database, {}, options, error, onLine);
 }
 
+QDateTime FbServices::BackupDate(const QString& backupFile)
+{
+    // The file opens with the backup's own record: its type (0), then attributes of one byte each for the
+    // kind and the length, ended by 0; the date (kind 1) is the text of C's ctime(), such as
+    // "Thu Dec 17 04:09:53 2026".
+    QFile f(backupFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(1024);
+    if (head.isEmpty() || head.at(0) != 0)
+        return {};
+    constexpr char kDate = 1;
+    qsizetype at = 1;
+    while (at + 1 < head.size() && head.at(at) != 0) {
+        const char kind = head.at(at);
+        const int length = quint8(head.at(at + 1));
+        at += 2;
+        if (at + length > head.size())
+            return {};
+        if (kind == kDate) {
+            const QStringList parts = QString::fromLatin1(head.mid(at, length)).simplified().split(u' ');
+            static const QStringList months {u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s, u"Jul"_s,
+                u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
+            if (parts.size() != 5)
+                return {};
+            const QDate date(parts[4].toInt(), int(months.indexOf(parts[1])) + 1, parts[2].toInt());
+            const QTime time = QTime::fromString(parts[3], u"hh:mm:ss"_s);
+            if (!date.isValid() || !time.isValid())
+                return {};
+            return QDateTime(date, time);
+        }
+        at += length;
+    }
+    return {};
+}
+
 bool FbServices::run(Action action, const QString& database, const QString& file, unsigned options, QString& error,
     const LineHandler& onLine)
 {

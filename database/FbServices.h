@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -28,6 +29,10 @@ public:
         const LineHandler& onLine = {});
     [[nodiscard]] bool validate(
         const QString& database, ValidateMode mode, QString& error, const LineHandler& onLine = {});
+
+    // When a backup file was made, as its header records it (the local time of the machine that made it);
+    // invalid when the file is no backup or its header carries no date.
+    static QDateTime BackupDate(const QString& backupFile);
 
     // The reply buffer of a service query; the engine loops forever on 65536 bytes or more.
     static constexpr unsigned ReplyBufferSize = 16384;

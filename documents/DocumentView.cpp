@@ -10,7 +10,6 @@
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
-#include "AppPaths.h"
 #include "TTemplates.h"
 
 #include <QElapsedTimer>
@@ -354,13 +353,11 @@ bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString
         = {kind ? kind->mainTemplate : u"NSCHFDOPPR.cpl", kind ? kind->rowTemplate : u"NSCHFDOPPR.table.cpl"};
     for (int i = 0; i < 2; ++i) {
         const QString name = QString::fromUtf16(names[i]);
-        // The program folder's templates first, then those shipped beside the executable.
-        QString path = AppPaths::FindNoCase(TTemplates::GetTemplatesDir(), name);
-        if (!QFileInfo::exists(path))
-            path = AppPaths::ResourceFile(u"Templates"_s, name);
+        const QString path = TTemplates::TemplateFile(name);
         templates[i] = TTemplates::ReadTemplateFile(path);
         if (templates[i].isEmpty()) {
-            error = u"Не найден шаблон печатной формы: "_s + path;
+            error = u"Не найден шаблон печатной формы: "_s
+                + (QFileInfo(path).isFile() ? path : TTemplates::SearchedPaths(name));
             return false;
         }
     }

@@ -2,10 +2,10 @@
 // clarification-notice banner that the other print forms put on their pages.
 #include "ServiceDocViews.h"
 
-#include "AppPaths.h"
 #include "DocumentView.h"
 #include "FnsServiceDocs.h"
 #include "LegacyText.h"
+#include "TTemplates.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
 #include "eso.h"
@@ -86,7 +86,7 @@ QString ServiceDocTemplate(const QString& knd)
     static const QRegularExpression sevenDigits(u"^[0-9]{7}$"_s);
     if (!sevenDigits.match(knd).hasMatch())
         return {};
-    const QString file = AppPaths::ResourceFile(u"Templates"_s, knd + u".cpl"_s);
+    const QString file = TTemplates::TemplateFile(knd + u".cpl"_s);
     return QFileInfo(file).isFile() ? TTemplates::ReadTemplateFile(file) : QString();
 }
 

@@ -50,8 +50,20 @@ QStringList TTemplates::Names()
 
 QString TTemplates::FileOf(const QString& baseName, bool useSimpleCPL)
 {
-    const QString fileName = baseName + (useSimpleCPL ? u".simple.cpl"_s : u".cpl"_s);
+    return TemplateFile(baseName + (useSimpleCPL ? u".simple.cpl"_s : u".cpl"_s));
+}
+
+QString TTemplates::TemplateFile(const QString& fileName)
+{
     return AppPaths::ResourceFile(u"Templates"_s, fileName);
+}
+
+QString TTemplates::SearchedPaths(const QString& fileName)
+{
+    QStringList places;
+    for (const QString& dir : AppPaths::ResourceDirs(u"Templates"_s))
+        places.append(dir + fileName);
+    return places.join(u", "_s);
 }
 
 QString TTemplates::ReadTemplateFile(const QString& path)
@@ -84,10 +96,6 @@ bool TTemplates::FindTemplate(const QString& baseName, QString& text, QString& e
     text = byName(baseName);
     if (!text.isEmpty())
         return true;
-    const QString fileName = baseName + (Simple ? u".simple.cpl"_s : u".cpl"_s);
-    QStringList places;
-    for (const QString& dir : AppPaths::ResourceDirs(u"Templates"_s))
-        places.append(dir + fileName);
-    error = u"Не найден шаблон печатной формы: "_s + places.join(u", "_s);
+    error = u"Не найден шаблон печатной формы: "_s + SearchedPaths(baseName + (Simple ? u".simple.cpl"_s : u".cpl"_s));
     return false;
 }

@@ -44,9 +44,15 @@ struct TTemplates
     // where it was looked for when it has none, so that a form never comes out as a blank page.
     [[nodiscard]] bool FindTemplate(const QString& baseName, QString& text, QString& error) const;
 
-    // The file a template is read from: in the program folder's "Templates/", else in the one beside the
-    // executable; the program folder's path when neither holds it.
+    // The file a print template is read from (base name + ".cpl" or ".simple.cpl"), found as TemplateFile.
     static QString FileOf(const QString& baseName, bool useSimpleCPL);
+
+    // Every read-only file of the templates folder (print forms, statements, protocols) is found here: in
+    // the program folder's "Templates/", else in the one beside the executable (QUILLVANE_HOME may hold only
+    // the user's data), letter case ignored; the program folder's path when neither holds it.
+    static QString TemplateFile(const QString& fileName);
+    // The paths a template file was looked for under, joined for an error text.
+    static QString SearchedPaths(const QString& fileName);
 
     // A whole template file as text (windows-1251); empty when it cannot be read.
     static QString ReadTemplateFile(const QString& path);

@@ -128,6 +128,17 @@ int otherAttachments(const FbConnection::Params& params, QString& error)
     return int(st.value(0).toLongLong());
 }
 
+// The documents of a database; -1 with `error` when they cannot be counted.
+qint64 countDocuments(FbConnection& connection, QString& error)
+{
+    FbTransaction tr(connection, FbTransaction::Mode::ReadOnly);
+    FbStatement st(connection);
+    if (!tr.start(error) || !st.prepare(tr, u"SELECT COUNT(*) FROM DOCS"_s, error) || !st.open(tr, error)
+        || !st.next(error))
+        return -1;
+    return st.value(0).toLongLong();
+}
+
 // A report name that no earlier report of this run has taken (two reports within a millisecond).
 QString newReportFile(const QStringList& taken)
 {
@@ -381,12 +392,17 @@ void TThreadWork::endMaintenance(TDM& dm)
         dm.TM_DocsCheckNew.start();
 }
 
+QString TThreadWork::PreviousDatabaseFile(const QString& database, const QDateTime& at)
+{
+    return database + u'.' + at.toString(u"yyyyMMdd_hhmmss"_s) + u".old"_s;
+}
+
 void TThreadWork::reopenDatabase(TDM& dm)
 {
     const QString database = dm.Database.FileName();
-    const QString previous = PreviousDatabaseFile(database);
+    const QString previous = PreviousFile;
     // Opening would make an empty database in place of a missing file; the previous one comes back instead.
-    if (!QFileInfo::exists(database) && QFileInfo::exists(previous)) {
+    if (!QFileInfo::exists(database) && !previous.isEmpty() && QFileInfo::exists(previous)) {
         // Best effort: a database still missing is reported by the connect below.
         QString moveError;
         (void)File_Move(previous, database, moveError);
@@ -395,7 +411,8 @@ void TThreadWork::reopenDatabase(TDM& dm)
     bool ok = QFileInfo::exists(database) && dm.Database.Connect(error);
     if (!ok && error.isEmpty())
         error = u"Файл базы данных не найден: "_s + database;
-    if (!ok && ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty() && QFileInfo::exists(previous)) {
+    if (!ok && ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty() && !previous.isEmpty()
+        && QFileInfo::exists(previous)) {
         // The restored file passed its check in the worker but does not open here: the previous database
         // goes back into place.
         XLog(u"Восстановленная база не открывается, возвращается прежняя: "_s + error, u"dbmanager"_s);
@@ -404,6 +421,8 @@ void TThreadWork::reopenDatabase(TDM& dm)
         QFile::remove(restored);
         if (File_Move(database, restored, moveError) == 0 && File_Move(previous, database, moveError) == 0) {
             ErrorText = kErrorPrefix + error;
+            ResultText.clear();
+            PreviousFile.clear();
             error.clear();
             ok = dm.Database.Connect(error);
         }
@@ -411,6 +430,9 @@ void TThreadWork::reopenDatabase(TDM& dm)
     if (!ok) {
         // Nothing more can be done from here: the check stays away and the user is asked to restart.
         ErrorText = kRestart + kCrLf + kErrorPrefix + error;
+        if (!previous.isEmpty() && QFileInfo::exists(previous))
+            ErrorText += kCrLf + u"Прежняя база данных сохранена: "_s + previous;
+        ResultText.clear();
         LogDbEvent(TDbEvent::Error, error);
         return;
     }
@@ -477,6 +499,9 @@ void TThreadWork::run()
             break;
         case WorkTask::ExportDoc:
             ExportDoc();
+            break;
+        case WorkTask::RestoreCheck:
+            DBRestoreCheck();
             break;
         default:
             break;
@@ -606,13 +631,63 @@ void TThreadWork::DBBackUp()
         return;
     }
     LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Finish);
+    ResultText = u"Архивная копия базы данных создана:\r\n"_s + target + u"\r\nРазмер: "_s
+        + QString::number(FSize_Mb(target)) + u" Мб"_s;
+}
+
+bool TThreadWork::restoreArchive(const QString& source, const QString& work, qint64& documents, QString& error)
+{
+    documents = -1;
+    if (!QFileInfo(source).isFile()) {
+        error = u"Файл не найден: "_s + source;
+        return false;
+    }
+    QFile::remove(work);
+    FbServices services(u"sysdba"_s, m_params.password);
+    bool ok = services.restore(source, work, false, error,
+        [](const QString& line) { LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Message, line); });
+    if (ok) {
+        FbConnection check;
+        FbConnection::Params params = m_params;
+        params.database = work;
+        ok = check.open(params, error);
+        if (ok) {
+            const int version = DatabaseSchema::Version(check, error);
+            if (version < 0) {
+                ok = false;
+            } else if (version == 0) {
+                ok = false;
+                error = u"архивная копия не содержит базы документов"_s;
+            } else {
+                documents = countDocuments(check, error);
+                ok = documents >= 0;
+            }
+            check.close();
+        }
+    }
+    if (!ok)
+        QFile::remove(work);
+    return ok;
+}
+
+void TThreadWork::DBRestoreCheck()
+{
+    const QString work = RestoreWorkFile(m_params.database);
+    const QString source = TargetFileName;
+    BackupDate = FbServices::BackupDate(source);
+    if (!BackupDate.isValid())
+        BackupDate = QFileInfo(source).lastModified();
+    QString error;
+    if (!restoreArchive(source, work, BackupDocuments, error)) {
+        LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Error, error);
+        ErrorText = kErrorPrefix + error;
+    }
 }
 
 void TThreadWork::DBRestore()
 {
     const QString database = m_params.database;
     const QString work = RestoreWorkFile(database);
-    const QString previous = PreviousDatabaseFile(database);
     const QString source = TargetFileName;
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
     auto fail = [&](const QString& error, bool withPrefix = true) {
@@ -620,35 +695,12 @@ void TThreadWork::DBRestore()
         LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Error, error);
         ErrorText = withPrefix ? kErrorPrefix + error : error;
     };
-    if (!QFileInfo(source).isFile()) {
-        fail(u"Файл не найден: "_s + source);
-        return;
-    }
     // The working database stays where it is until its replacement has been restored and opened.
     QString error;
-    QFile::remove(work);
-    FbServices services(u"sysdba"_s, m_params.password);
-    if (!services.restore(source, work, false, error,
-            [](const QString& line) { LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Message, line); })) {
-        fail(error);
-        return;
-    }
-    {
-        FbConnection check;
-        FbConnection::Params params = m_params;
-        params.database = work;
-        if (!check.open(params, error)) {
+    qint64 documents = BackupDocuments;
+    if (!RestorePrepared || !QFileInfo(work).isFile()) {
+        if (!restoreArchive(source, work, documents, error)) {
             fail(error);
-            return;
-        }
-        const int version = DatabaseSchema::Version(check, error);
-        check.close();
-        if (version < 0) {
-            fail(error);
-            return;
-        }
-        if (version == 0) {
-            fail(u"архивная копия не содержит базы документов"_s);
             return;
         }
     }
@@ -659,20 +711,38 @@ void TThreadWork::DBRestore()
         fail(others < 0 ? error : u"база данных используется другим подключением"_s);
         return;
     }
-    QFile::remove(previous);
-    if (QFileInfo::exists(database) && File_Move(database, previous, error) != 0) {
-        fail(error, false);
-        return;
+    // The replaced database is kept beside it under a name of its own: documents that came after the
+    // backup are still in it.
+    QString previous;
+    if (QFileInfo::exists(database)) {
+        QDateTime at = QDateTime::currentDateTime();
+        previous = PreviousDatabaseFile(database, at);
+        while (QFileInfo::exists(previous)) {
+            at = at.addSecs(1);
+            previous = PreviousDatabaseFile(database, at);
+        }
+        if (File_Move(database, previous, error) != 0) {
+            fail(error, false);
+            return;
+        }
+        PreviousFile = previous;
     }
     if (File_Move(work, database, error) != 0) {
         // Without the previous database back in place there is no database at all: that goes with the error.
         QString backError;
-        if (QFileInfo::exists(previous) && File_Move(previous, database, backError) != 0)
-            error += u"\r\n"_s + backError;
+        if (!previous.isEmpty() && File_Move(previous, database, backError) != 0)
+            error += u"\r\n"_s + backError + u"\r\nПрежняя база данных: "_s + previous;
+        else
+            PreviousFile.clear();
         fail(error);
         return;
     }
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Finish);
+    ResultText = u"База данных восстановлена из архивной копии:\r\n"_s + source;
+    if (documents >= 0)
+        ResultText += u"\r\nДокументов в базе: "_s + QString::number(documents);
+    if (!previous.isEmpty())
+        ResultText += u"\r\nЗамененная база данных сохранена: "_s + previous;
 }
 
 void TThreadWork::DBValidate(int task)
@@ -687,15 +757,26 @@ void TThreadWork::DBValidate(int task)
     const QString database = TargetFileName.isEmpty() ? m_params.database : TargetFileName;
     LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Start);
     QString error;
+    QStringList lines;
     FbServices services(u"sysdba"_s, m_params.password);
-    if (!services.validate(database, mode, error,
-            [](const QString& line) { LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Message, line); })) {
+    if (!services.validate(database, mode, error, [&lines](const QString& line) {
+            lines << line;
+            LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Message, line);
+        })) {
         // Damage found by the check arrives here too, as the engine's summary of what it found.
         LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Error, error);
         ErrorText = kErrorPrefix + error;
         return;
     }
     LogDbServiceEvent(TDbService::Validate, TDbServiceEvent::Finish);
+    if (mode == FbServices::ValidateMode::Sweep)
+        ResultText = u"Удаление мусора в базе данных завершено."_s;
+    else if (mode == FbServices::ValidateMode::Repair)
+        ResultText = u"Исправление ошибок базы данных завершено."_s;
+    else
+        ResultText = u"Проверка базы данных завершена: ошибок не найдено."_s;
+    if (!lines.isEmpty())
+        ResultText += kCrLf + lines.join(kCrLf);
 }
 
 // ---- job 8 -----------------------------------------------------------------------------------------------

@@ -41,6 +41,10 @@ inline constexpr int ValidateCheckOnly = 5;
 inline constexpr int ValidateRepair = 6;
 inline constexpr int ValidateSweep = 7;
 inline constexpr int ExportDoc = 8;
+// Reads a backup before a restore replaces anything: the archive is restored beside the database
+// (RestoreWorkFile), checked to be ours, and its date and documents counted for the confirmation. The
+// working database is not touched, so this is no maintenance job.
+inline constexpr int RestoreCheck = 9;
 } // namespace WorkTask
 
 // One slow job in a thread of its own: the pairs report (1), backup (2), restore (3), validation (4 to
@@ -76,6 +80,17 @@ public:
     // Job 1: the reports written, in order.
     QStringList ReportFiles;
 
+    // Job 9: when the backup was made and how many documents it holds (-1 until known).
+    QDateTime BackupDate;
+    qint64 BackupDocuments = -1;
+    // Job 3: the archive was read by job 9 just before and lies restored in RestoreWorkFile, so the
+    // restore only puts it in place (it reads the archive again when that file is gone).
+    bool RestorePrepared = false;
+    // Job 3: where the replaced database was kept (empty when there was none to keep).
+    QString PreviousFile;
+    // Jobs 2, 3 and 4 to 7 that ended without error: what they did, for the user.
+    QString ResultText;
+
     // Runs on the creating thread once the job has ended (and the database is open again).
     std::function<void(TThreadWork* job)> OnTerminate;
 
@@ -91,9 +106,10 @@ public:
     // Answer titles and notices: opening one shows its parent.
     static bool IsAnswerType(int type);
 
-    // The file a restore builds before it replaces the database, and the previous database after it.
+    // The file a restore builds before it replaces the database, and the name the replaced database keeps
+    // beside it: dated, so that no later restore overwrites an earlier one ("EDO.FDB.20240315_090507.old").
     static QString RestoreWorkFile(const QString& database) { return database + QStringLiteral(".restore"); }
-    static QString PreviousDatabaseFile(const QString& database) { return database + QStringLiteral(".old"); }
+    static QString PreviousDatabaseFile(const QString& database, const QDateTime& at);
 
 protected:
     // The thread body (Execute): the delay, then the job by its code.
@@ -103,6 +119,10 @@ private:
     void Report_InvoiceTorg12Items();
     void DBBackUp();
     void DBRestore();
+    void DBRestoreCheck();
+    // Restores the archive into `work` and checks that it holds a database of ours; its documents into
+    // `documents`. False with the error (and `work` removed).
+    [[nodiscard]] bool restoreArchive(const QString& source, const QString& work, qint64& documents, QString& error);
     void DBValidate(int task);
     void ExportDoc();
 

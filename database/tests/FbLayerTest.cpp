@@ -245,6 +245,16 @@ TEST_F(FbLayer, BackupRestoreAndValidate)
     EXPECT_FALSE(lines.isEmpty());
     EXPECT_TRUE(QFile::exists(backup));
 
+    // The header dates the backup; a file that is no backup has no date.
+    const QDateTime made = FbServices::BackupDate(backup);
+    EXPECT_LE(qAbs(made.secsTo(QDateTime::currentDateTime())), 120) << made.toString().toStdString();
+    QFile junk(home.path(u"junk.bak"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(64, '\x01'));
+    junk.close();
+    for (const QString& file : {home.path(u"junk.bak"_s), home.path(u"missing.bak"_s), params.database})
+        EXPECT_FALSE(FbServices::BackupDate(file).isValid()) << file.toStdString();
+
     const QString restored = home.path(u"R.FDB"_s);
     ASSERT_TRUE(services.restore(backup, restored, false, error)) << error.toStdString();
     EXPECT_FALSE(services.restore(backup, restored, false, error)) << "an existing file is refused";

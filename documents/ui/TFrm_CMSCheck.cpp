@@ -1,6 +1,5 @@
 #include "TFrm_CMSCheck.h"
 
-#include "AppPaths.h"
 #include "TFrm_Exchange.h"
 #include "TTemplates.h"
 #include "Unit_DataModule.h"
@@ -10,6 +9,7 @@
 #include "Unit_Shell.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -23,12 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The three states of a signature at a glance: valid, not valid, not known.
 QIcon StatusIcon(int status)
 {
-    const QColor colour = status == 1 ? QColor(0x2e, 0x8b, 0x57)
-        : status == 0                 ? QColor(0xc0, 0x39, 0x2b)
-                                      : QColor(0xb5, 0x8a, 0x1f);
+    using State = TFrm_CMSCheck::SignatureState;
+    const State state = TFrm_CMSCheck::SignatureStateOf(status);
+    const QColor colour = state == State::Valid ? QColor(0x2e, 0x8b, 0x57)
+        : state == State::Invalid               ? QColor(0xc0, 0x39, 0x2b)
+                                                : QColor(0xb5, 0x8a, 0x1f);
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -53,6 +54,21 @@ QString MainWindowTitle()
 }
 
 } // namespace
+
+TFrm_CMSCheck::SignatureState TFrm_CMSCheck::SignatureStateOf(int status)
+{
+    switch (status) {
+    case 1:
+        return SignatureState::Valid;
+    // 2 is this program's own code for an invalid signature; a workstation program may answer 0 for it.
+    case 0:
+    case 2:
+        return SignatureState::Invalid;
+    default:
+        // 3 (valid with a remark) and whatever else the answer holds ask for a look at the comment.
+        return SignatureState::Other;
+    }
+}
 
 TFrm_CMSCheck::TFrm_CMSCheck(TDM& dm, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -118,7 +134,14 @@ void TFrm_CMSCheck::ShowReport()
     for (report.First(); !report.Eof(); report.Next(), ++r) {
         const QString status = m_check.GV(u"SignatureStatus"_s, false);
         auto* icon = new QTableWidgetItem();
-        icon->setIcon(StatusIcon(status.isEmpty() ? -1 : status.toInt()));
+        bool known = false;
+        const int code = status.trimmed().toInt(&known);
+        const SignatureState state = known ? SignatureStateOf(code) : SignatureState::Other;
+        icon->setIcon(StatusIcon(known ? code : -1));
+        icon->setData(Qt::UserRole, int(state));
+        icon->setToolTip(state == SignatureState::Valid ? u"Подпись верна"_s
+                : state == SignatureState::Invalid      ? u"Подпись не верна"_s
+                                                        : u"Требует внимания"_s);
         m_grid->setItem(r, 0, icon);
         for (int c = 0; c < 6; ++c)
             m_grid->setItem(r, c + 1, new QTableWidgetItem(m_check.GV(QString::fromUtf16(kGridFields[c]), c < 2)));
@@ -154,8 +177,16 @@ void TFrm_CMSCheck::sBitBtn1Click()
     ClientDataSet& report = m_check.CDSReport;
     if (!report.Active() || report.IsEmpty() || m_pdfMaker->busy())
         return;
-    const QString dir = TTemplates::GetTemplatesDir();
-    const QString templateText = TTemplates::ReadTemplateFile(AppPaths::FindNoCase(dir, u"ReportCMS.cpl"_s));
+    const QString templateName = u"ReportCMS.cpl"_s;
+    const QString templateFile = TTemplates::TemplateFile(templateName);
+    const QString templateText = TTemplates::ReadTemplateFile(templateFile);
+    // Without its template the protocol would be an empty page.
+    if (templateText.trimmed().isEmpty()) {
+        m_dm.ShowMessageFrm(u"Не найден шаблон печатной формы: "_s
+            + (QFileInfo(templateFile).isFile() ? templateFile : TTemplates::SearchedPaths(templateName)));
+        emit protocolFinished(false);
+        return;
+    }
     const QDateTime now = Now();
     const QString html = CMSProtocolHtml(report, templateText, now, MainWindowTitle());
     const QString base = m_dm.TempDir + now.toString(u"yyyyMMdd hhmmss.zzz"_s);

@@ -25,6 +25,11 @@ public:
     // The moment the protocol is dated with (tests fix it).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
+    // How a row's "SignatureStatus" is drawn: 1 valid, 0 and 2 invalid, anything else (3: valid with a
+    // remark, or no status) for a closer look.
+    enum class SignatureState { Valid, Invalid, Other };
+    static SignatureState SignatureStateOf(int status);
+
     TCMSCheck& Check() { return m_check; }
     // Shows the table once the check has loaded it.
     void ShowReport();

@@ -16,6 +16,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kListTurns = 600;
+// States of a day request.
+constexpr int kInWork = 1;
+constexpr int kDone = 2;
 const QString kDayFormat = u"yyyyMMdd"_s;
 const QString kLogDayFormat = u"yyyy.MM.dd"_s;
 
@@ -262,14 +265,11 @@ void TSynchronization::listAnswered()
             emit progress(i + 1, int(rows.size()));
         }
     }
-    notice(QString(), u"Синхронизация запускается..."_s);
     XLog(u"Список дат для синхронизации:\r\n"_s + m_days + u"\r\n"_s);
-    notice(u"Синхронизация"_s, u"Запуск..."_s);
-    setStatus(u"Запрос информации с сервера ..."_s);
-    requestDays();
+    requestDays(int(listed.size()));
 }
 
-void TSynchronization::requestDays()
+void TSynchronization::requestDays(int listedCount)
 {
     const Options& o = m_options;
     struct Ask
@@ -284,35 +284,50 @@ void TSynchronization::requestDays()
         {o.invoices, KindInvoices, RequestCode::DayInvoices, u"Счета-фактуры"_s},
         {o.notices, KindNotices, RequestCode::DayNotices, u"Извещения и подтверждения"_s},
     };
-    int written = 0;
-    bool stopped = false;
-    for (QDate day = o.start; day <= o.end && !stopped; day = day.addDays(1)) {
+    QList<std::pair<QDate, const Ask*>> toAsk;
+    for (QDate day = o.start; day <= o.end; day = day.addDays(1)) {
         for (const Ask& ask : asks) {
             const QString key = day.toString(kDayFormat) + u':' + QString::number(ask.kind) + u'|';
-            if (!ask.chosen || !m_days.contains(key))
-                continue;
-            QString request, answer, error;
-            if (!m_dm.CreateRequest(
-                    ask.code, day.toString(kDayFormat) + u':' + o.participant, request, answer, error)) {
-                XLog(u"Сервисный запрос: "_s + error);
-                stopped = true;
-                break;
-            }
-            CDS_AWPR.Append();
-            CDS_AWPR.FieldByName(u"id"_s).SetAsInteger(m_nextId++);
-            CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(0);
-            CDS_AWPR.FieldByName(u"ID_user"_s).SetAsString(o.participant);
-            CDS_AWPR.FieldByName(u"Day"_s).SetAsDateTime(QDateTime(day, QTime(0, 0)));
-            CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(answer);
-            CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(request);
-            CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(QDateTime::currentDateTime());
-            CDS_AWPR.FieldByName(u"Info"_s).SetAsString(ask.info);
-            CDS_AWPR.Post();
-            ++written;
+            if (ask.chosen && m_days.contains(key))
+                toAsk.append({day, &ask});
         }
     }
+    if (toAsk.isEmpty()) {
+        // Nothing is asked for, so nothing is started, followed or awaited: the run ends here and says why.
+        setStatus(u"Все документы выбранных видов есть в локальной базе: "_s + QString::number(listedCount));
+        notice(u"Синхронизация"_s, u"Нет информации для синхронизации"_s);
+        emit requestsChanged();
+        return;
+    }
+    notice(QString(), u"Синхронизация запускается..."_s);
+    notice(u"Синхронизация"_s, u"Запуск..."_s);
+    setStatus(u"Запрос информации с сервера ..."_s);
+    int written = 0;
+    for (const auto& [day, ask] : toAsk) {
+        QString request, answer, error;
+        if (!m_dm.CreateRequest(ask->code, day.toString(kDayFormat) + u':' + o.participant, request, answer, error)) {
+            XLog(u"Сервисный запрос: "_s + error);
+            notice(u"Сервисный запрос: "_s, error);
+            break;
+        }
+        CDS_AWPR.Append();
+        CDS_AWPR.FieldByName(u"id"_s).SetAsInteger(m_nextId++);
+        CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(0);
+        CDS_AWPR.FieldByName(u"ID_user"_s).SetAsString(o.participant);
+        CDS_AWPR.FieldByName(u"Day"_s).SetAsDateTime(QDateTime(day, QTime(0, 0)));
+        CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(answer);
+        CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(request);
+        CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(Now());
+        CDS_AWPR.FieldByName(u"Info"_s).SetAsString(ask->info);
+        CDS_AWPR.Post();
+        ++written;
+    }
     emit requestsChanged();
-    notice(u"Синхронизация"_s, written == 0 ? u"Нет информации для синхронизации"_s : u"Выполняется..."_s);
+    if (written == 0) {
+        setStatus(QString());
+        return;
+    }
+    notice(u"Синхронизация"_s, u"Выполняется..."_s);
     TM_Wait.start();
     if (AskIncomingCheck)
         AskIncomingCheck();
@@ -329,19 +344,24 @@ void TSynchronization::TM_WaitTimer()
         const QString request = CDS_AWPR.FieldByName(u"FN_Request"_s).AsString();
         const int before = CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger();
         int status = before;
-        if (QFileInfo::exists(request + u".ok"_s))
-            status = 2;
-        else if (QFileInfo::exists(request + u".work"_s))
-            status = 1;
-        if (status == 1 || status == 2) {
+        // A finished row stays finished: its confirmation is gone by now, and a ".work" mark the workstation
+        // program left behind says nothing more.
+        if (before != kDone) {
+            if (QFileInfo::exists(request + u".ok"_s))
+                status = kDone;
+            else if (QFileInfo::exists(request + u".work"_s))
+                status = kInWork;
+        }
+        if (status != before) {
+            // "Завершено" is the moment this row was seen finished, written once.
             CDS_AWPR.Edit();
             CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(status);
-            CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(QDateTime::currentDateTime());
+            if (status == kDone)
+                CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(Now());
             CDS_AWPR.Post();
-        }
-        if (status != before)
             lastChanged = row;
-        if (status == 2 && QFileInfo::exists(request + u".ok"_s)) {
+        }
+        if (status == kDone && QFileInfo::exists(request + u".ok"_s)) {
             QFile::remove(request + u".ok"_s);
             QFile::remove(CDS_AWPR.FieldByName(u"FN_Answer"_s).AsString());
             ++finished;

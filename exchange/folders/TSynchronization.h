@@ -4,6 +4,7 @@
 #include "TUsersSearch.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -43,6 +44,8 @@ public:
 
     // The confirmation of the local deletion; a test answers in the user's place.
     std::function<bool(const QString&)> Confirm;
+    // The clock of the day requests' start and end times (tests set it).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Asks the data module for an incoming check shortly (tests watch it instead).
     std::function<void()> AskIncomingCheck;
 
@@ -95,7 +98,8 @@ private:
     void notice(const QString& caption, const QString& text);
     void listAnswered();
     void afterList(bool answered);
-    void requestDays();
+    // The day requests of the checked kinds; `listedCount` documents of those kinds are on the server.
+    void requestDays(int listedCount);
 
     TDM& m_dm;
     TRequestWait m_wait;

@@ -42,7 +42,7 @@ bool GetReportDB(TDM& dm, QString& reportFile, QString& errorText, const std::fu
     table.AddFieldDef(u"Count"_s, FieldType::Integer);
     table.CreateDataSet();
 
-    const QString statement = Get_Text(AppPaths::FindNoCase(TTemplates::GetTemplatesDir(), u"DBR.cpl"_s)).trimmed();
+    const QString statement = Get_Text(TTemplates::TemplateFile(u"DBR.cpl"_s)).trimmed();
     if (statement.isEmpty()) {
         errorText = u"Отсутствует файл с шаблоном для генерации отчета"_s;
         dm.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);

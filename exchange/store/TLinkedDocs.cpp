@@ -1,6 +1,5 @@
 #include "TLinkedDocs.h"
 
-#include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
@@ -19,10 +18,10 @@ namespace {
 
 bool readTemplate(const QString& name, QString& text, QString& error)
 {
-    const QString file = AppPaths::FindNoCase(TTemplates::GetTemplatesDir(), name);
+    const QString file = TTemplates::TemplateFile(name);
     text = QFileInfo(file).isFile() ? Get_Text(file) : QString();
     if (text.trimmed().isEmpty()) {
-        error = u"Не найден шаблон запроса: "_s + file;
+        error = u"Не найден шаблон запроса: "_s + (QFileInfo(file).isFile() ? file : TTemplates::SearchedPaths(name));
         return false;
     }
     return true;

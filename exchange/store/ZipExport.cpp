@@ -33,7 +33,12 @@ Result Run(const Job& job, TDocumentStore& store, const std::function<bool()>& t
     QDir().mkpath(job.stagingDir);
     TArchiveEntries entries;
     QString errors;
+    int rowNumber = 0;
     for (const TDocument& row : job.rows) {
+        // Each row is staged in a folder of its own: two documents of one FILENAME, or two answers exported
+        // within one millisecond (their default names are the time), would otherwise overwrite each other,
+        // and the archive would carry the later file under both entries.
+        const QString rowDir = job.stagingDir + QString::number(++rowNumber) + u'/';
         if (terminated && terminated()) {
             result.cancelled = true;
             break;
@@ -49,15 +54,19 @@ Result Run(const Job& job, TDocumentStore& store, const std::function<bool()>& t
                 continue;
             }
         }
-        doc.FilePath = TDocumentStore::ExportTargetPath(job.stagingDir, doc.FILENAME);
-        doc.AnswerFilePath.clear();
+        // The document, its answer and a container's own file each in a folder of their own, whatever
+        // the names they bring.
+        for (const QString& part : {u"doc"_s, u"answer"_s, u"own"_s})
+            QDir().mkpath(rowDir + part);
+        doc.FilePath = TDocumentStore::ExportTargetPath(rowDir + u"doc/"_s, doc.FILENAME);
+        doc.AnswerFilePath = rowDir + u"answer/answer.xml"_s;
         if (!store.DB_ExportFile(doc, error, ExportFlag::All)) {
             errors += ErrorEntry(doc, error);
             continue;
         }
         if (row.FILETYPE == 90) {
             TDocument own = row;
-            own.FilePath = TDocumentStore::ExportTargetPath(job.stagingDir, row.FILENAME);
+            own.FilePath = TDocumentStore::ExportTargetPath(rowDir + u"own/"_s, row.FILENAME);
             if (store.DB_ExportFile(own, error, 0))
                 doc.AnswerFilePath = own.FilePath;
         }

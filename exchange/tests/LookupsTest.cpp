@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "DocsFixture.h"
 #include "TLinkedDocs.h"
 #include "TLookups.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
@@ -272,9 +274,18 @@ TEST_F(LinkedDocsTest, BrokenTemplatesAreReported)
     EXPECT_TRUE(error.startsWith(u"Ошибка при выполнении запроса: \r\n"_s)) << error.toStdString();
     EXPECT_FALSE(rows.Active()) << "another document's list is not left on show";
 
-    ASSERT_TRUE(QFile::remove(home.path(u"templates/linkeddocsgetguids.cpl"_s)));
+    // A template of the program folder that is empty is no statement.
+    QFile guids(home.path(u"templates/linkeddocsgetguids.cpl"_s));
+    ASSERT_TRUE(guids.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    guids.close();
     EXPECT_FALSE(LinkedDocs::Get_LinkedDocs(db.dbRead(), parent.guid, rows, error));
-    EXPECT_TRUE(error.contains(u"LinkedDocsGetGUIDs.cpl"_s)) << error.toStdString();
+    EXPECT_EQ(error, u"Не найден шаблон запроса: "_s + home.path(u"templates/linkeddocsgetguids.cpl"_s));
+
+    // Without templates of its own the program folder uses those installed beside the executable.
+    AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
+    const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
+    ASSERT_TRUE(QDir(home.path(u"templates"_s)).removeRecursively());
+    EXPECT_EQ(linked(parent.guid).size(), 5) << error.toStdString();
 }
 
 TEST_F(LinkedDocsTest, DataModuleRunsItFromAWorkerOnItsOwnConnection)

@@ -181,7 +181,13 @@ TEST_F(Synchronization, NothingMissingAsksForNothing)
     run(options());
     EXPECT_TRUE(dayRequests().isEmpty());
     EXPECT_EQ(sync->CDS_AWPR.RecordCount(), 0);
-    EXPECT_EQ(lastNotice(), u"Синхронизация | Нет информации для синхронизации"_s);
+    // The round says once that there is nothing to do, and what it found, instead of announcing a start
+    // and "0 files" after it.
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification),
+        QStringList(
+            {u"На сервере найдены файлы | Количество: 2"_s, u"Синхронизация | Нет информации для синхронизации"_s}));
+    EXPECT_EQ(sync->Status(), u"Все документы выбранных видов есть в локальной базе: 2"_s);
+    EXPECT_EQ(checksAsked, 0);
 }
 
 TEST_F(Synchronization, PeriodOfAtMost365Days)
@@ -258,6 +264,53 @@ TEST_F(Synchronization, ClearEndsTheListWaitAtOnce)
     EXPECT_FALSE(sync->Running());
     EXPECT_EQ(lastNotice(), u"Запрос списка документов не был обработан"_s);
     EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
+{
+    serve->stop();
+    QDateTime clock(QDate(2024, 3, 15), QTime(10, 0, 0));
+    sync->Now = [&clock] { return clock; };
+    const QString dir = home.path(u"requests/"_s);
+    QDir().mkpath(dir);
+    const auto touch = [](const QString& file) { QFile(file).open(QIODevice::WriteOnly); };
+    // Three day requests: one the workstation program has finished, one it is working on, one untouched.
+    for (int i = 1; i <= 3; ++i) {
+        sync->CDS_AWPR.Append();
+        sync->CDS_AWPR.FieldByName(u"id"_s).SetAsInteger(i);
+        sync->CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(0);
+        sync->CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(dir + QString::number(i) + u".AWPR1"_s);
+        sync->CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(dir + QString::number(i) + u".answer"_s);
+        sync->CDS_AWPR.Post();
+    }
+    touch(dir + u"1.AWPR1.ok"_s);
+    touch(dir + u"1.AWPR1.work"_s); // left behind by the workstation program
+    touch(dir + u"2.AWPR1.work"_s);
+    const auto state = [this](int row) {
+        sync->CDS_AWPR.SetRecNo(row);
+        const DataField end = sync->CDS_AWPR.FieldByName(u"DT_End"_s);
+        return std::pair {
+            sync->CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger(), end.IsNull() ? QDateTime() : end.AsDateTime()};
+    };
+    const QDateTime finished = clock;
+    sync->TM_WaitTimer();
+    EXPECT_EQ(state(1), std::pair(2, finished));
+    EXPECT_EQ(state(2), std::pair(1, QDateTime())) << "a day in work has no completion time yet";
+    EXPECT_EQ(state(3), std::pair(0, QDateTime()));
+    EXPECT_FALSE(QFileInfo::exists(dir + u"1.AWPR1.ok"_s));
+
+    // Later turns: the finished day keeps its time and its state, the leftover ".work" notwithstanding;
+    // the day in work gets its own time when it finishes.
+    for (int turn = 0; turn < 3; ++turn) {
+        clock = clock.addSecs(1);
+        if (turn == 1)
+            touch(dir + u"2.AWPR1.ok"_s);
+        sync->TM_WaitTimer();
+    }
+    EXPECT_EQ(state(1), std::pair(2, finished));
+    EXPECT_EQ(state(2), std::pair(2, finished.addSecs(2)));
+    EXPECT_EQ(state(3), std::pair(0, QDateTime()));
+    sync->TM_Wait.stop();
 }
 
 TEST_F(Synchronization, PingFilesGoWhenTheWindowCloses)

@@ -53,6 +53,10 @@ struct Outcome
     QStringList reports;
     bool connected = false;
     bool maintenance = true;
+    QString result;
+    QString previous;
+    QDateTime backupDate;
+    qint64 backupDocuments = -1;
 };
 
 } // namespace
@@ -158,6 +162,10 @@ protected:
             out->reports = w->ReportFiles;
             out->connected = dm->Database.IsConnected();
             out->maintenance = dm->MaintenanceActive;
+            out->result = w->ResultText;
+            out->previous = w->PreviousFile;
+            out->backupDate = w->BackupDate;
+            out->backupDocuments = w->BackupDocuments;
         };
         j->Start();
         EXPECT_TRUE(WaitFor([out] { return out->done; }, ms)) << "the job never ended";
@@ -219,6 +227,7 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     const TDocument moved = store(1, "<x/>");
     ASSERT_TRUE(dm->Store.DB_DocumentSetFolder(moved.FILEGUID, 1, error));
     const QList<QVariantMap> before = everything();
+    const qint64 docsAtBackup = rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong();
 
     const QString archive = home.path(u"backups/База Quillvane.ЭДО 2024.03.15 090507.hvdb2"_s);
     QDir().mkpath(home.path(u"backups"_s));
@@ -228,13 +237,30 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     EXPECT_FALSE(backup.maintenance);
     EXPECT_GT(FSizeX64(archive), 0);
     EXPECT_FALSE(QFileInfo::exists(archive + u".bak"_s)) << "the work name is gone once the archive is complete";
+    EXPECT_TRUE(backup.result.startsWith(u"Архивная копия базы данных создана:\r\n"_s + archive))
+        << backup.result.toStdString();
 
     // Changes after the backup: the restore takes them back.
     sql(u"DELETE FROM DOCS WHERE FILETYPE = 81"_s);
     store(80, "<later/>");
     const qint64 docsAfterChange = rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong();
 
-    Outcome restore = run(job(WorkTask::Restore, archive));
+    // Reading the archive first touches nothing of the working database: it tells the archive's date and
+    // documents and leaves the archive restored beside the database.
+    const QDateTime beforeCheck = QDateTime::currentDateTime();
+    Outcome check = run(job(WorkTask::RestoreCheck, archive));
+    EXPECT_EQ(check.error, QString());
+    EXPECT_EQ(check.backupDocuments, docsAtBackup);
+    EXPECT_TRUE(check.backupDate.isValid());
+    EXPECT_LE(qAbs(check.backupDate.secsTo(beforeCheck)), 120) << "the header's date of a backup just made";
+    EXPECT_EQ(rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong(), docsAfterChange);
+    EXPECT_TRUE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
+    EXPECT_TRUE(check.previous.isEmpty());
+
+    TThreadWork* prepared = job(WorkTask::Restore, archive);
+    prepared->RestorePrepared = true;
+    prepared->BackupDocuments = check.backupDocuments;
+    Outcome restore = run(prepared);
     EXPECT_EQ(restore.error, QString());
     EXPECT_TRUE(restore.connected);
     EXPECT_FALSE(restore.maintenance);
@@ -243,8 +269,21 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     EXPECT_EQ(rows(u"SELECT MON$FORCED_WRITES AS FW FROM MON$DATABASE"_s).value(0).value(u"FW"_s).toInt(), 1)
         << "the restored database still writes through to the disk";
     EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
-    const QString previous = TThreadWork::PreviousDatabaseFile(database());
+    // The replaced database stays beside it under a dated name, with what came after the backup.
+    const QString previous = restore.previous;
+    EXPECT_TRUE(QFileInfo(previous).fileName().startsWith(u"EDO.FDB."_s)) << previous.toStdString();
+    EXPECT_TRUE(previous.endsWith(u".old"_s)) << previous.toStdString();
     EXPECT_EQ(countIn(previous, u"SELECT COUNT(*) FROM DOCS"_s), docsAfterChange) << "the way back";
+    EXPECT_TRUE(restore.result.contains(archive)) << restore.result.toStdString();
+    EXPECT_TRUE(restore.result.contains(u"Документов в базе: "_s + QString::number(check.backupDocuments)));
+    EXPECT_TRUE(restore.result.contains(previous));
+
+    // A second restore keeps the first replaced database too.
+    Outcome again = run(job(WorkTask::Restore, archive));
+    EXPECT_EQ(again.error, QString());
+    EXPECT_NE(again.previous, previous);
+    EXPECT_TRUE(QFileInfo::exists(previous));
+    EXPECT_TRUE(QFileInfo::exists(again.previous));
 }
 
 TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
@@ -278,8 +317,11 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
         {home.path(u"foreign.hvdb2"_s), u"не содержит базы документов"_s},
     };
     const QList<QVariantMap> before = everything();
-    // An earlier way back stays while a restore fails.
-    writeBytes(TThreadWork::PreviousDatabaseFile(database()), "earlier");
+    // An earlier way back stays while a restore fails, and no other is made.
+    const QString earlier = TThreadWork::PreviousDatabaseFile(database(), kStart);
+    writeBytes(earlier, "earlier");
+    const auto previousFiles
+        = [this] { return QDir(QFileInfo(database()).path()).entryList({u"EDO.FDB.*.old"_s}, QDir::Files); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.toStdString());
         Outcome out = run(job(WorkTask::Restore, c.source));
@@ -290,7 +332,13 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
         EXPECT_FALSE(out.maintenance);
         EXPECT_EQ(everything(), before);
         EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
-        EXPECT_EQ(contents(TThreadWork::PreviousDatabaseFile(database())), QByteArray("earlier"));
+        EXPECT_EQ(contents(earlier), QByteArray("earlier"));
+        EXPECT_EQ(previousFiles(), QStringList {QFileInfo(earlier).fileName()});
+        EXPECT_TRUE(out.result.isEmpty());
+        // Reading such an archive for the confirmation fails alike and leaves nothing behind.
+        Outcome check = run(job(WorkTask::RestoreCheck, c.source));
+        EXPECT_TRUE(check.error.contains(c.errorPart)) << check.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
     }
 
     // A good archive while something else still has the database open: swapping the file under that
@@ -366,6 +414,12 @@ TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
         {WorkTask::ValidateAnalyse, WorkTask::ValidateCheckOnly, WorkTask::ValidateRepair, WorkTask::ValidateSweep}) {
         Outcome out = run(job(task, database()));
         EXPECT_EQ(out.error.toStdString(), "") << task;
+        // Its end says what it found: for the checks, that there was nothing.
+        EXPECT_FALSE(out.result.isEmpty()) << task;
+        if (task == WorkTask::ValidateAnalyse || task == WorkTask::ValidateCheckOnly) {
+            EXPECT_TRUE(out.result.startsWith(u"Проверка базы данных завершена: ошибок не найдено."_s))
+                << out.result.toStdString();
+        }
         EXPECT_TRUE(out.connected) << task;
         EXPECT_FALSE(out.maintenance) << task;
     }
@@ -380,6 +434,7 @@ TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
         Outcome out = run(job(task, copy));
         EXPECT_TRUE(out.error.startsWith(u"Ошибка: "_s)) << task << " " << out.error.toStdString();
         EXPECT_TRUE(out.error.contains(u"validation errors"_s)) << out.error.toStdString();
+        EXPECT_TRUE(out.result.isEmpty());
         EXPECT_TRUE(out.connected);
     }
 }

@@ -90,6 +90,43 @@ TEST_F(ZipExportTask, AnswerAndSignatureRowsExportTheirParentIntoItsFolder)
     EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(ZipExportTask, DocumentsOfOneFileNameAndTheirAnswersEachKeepTheirOwnContent)
+{
+    // Two documents stored under the same FILENAME, each with an answer of its own.
+    struct Pair
+    {
+        QString guid, answerGuid, answerId, docName;
+        QByteArray body, answerBody;
+    };
+    QList<Pair> pairs {
+        {Get_Guid(), Get_Guid(), u"ON_NSCHFDOPPOK_A"_s, u"Первый"_s, {}, {}},
+        {Get_Guid(), Get_Guid(), u"ON_NSCHFDOPPOK_B"_s, u"Второй"_s, {}, {}},
+    };
+    QList<TDocument> rows;
+    for (Pair& p : pairs) {
+        p.body = Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"doc\" "_s
+            + u"ВерсФорм=\"5.01\"><Тело>"_s + p.docName + u"</Тело></Файл>\r\n"_s);
+        p.answerBody = Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\""_s
+            + p.answerId + u"\" ВерсФорм=\"5.01\"><Тело>ответ "_s + p.docName + u"</Тело></Файл>\r\n"_s);
+        TDocument doc = store(write(u"src/"_s + p.docName + u"/doc.xml"_s, p.body), p.guid, 21, QByteArray(600, 's'));
+        store(write(u"src/"_s + p.docName + u"/answer.xml"_s, p.answerBody), p.answerGuid, 22, QByteArray(700, 'a'),
+            p.guid, 21);
+        doc.DOCNAME = p.docName;
+        rows << doc;
+    }
+    const QString archive = home.path(u"same-names.zip"_s);
+    ASSERT_TRUE(exportRows(rows, archive));
+    const auto entries = ReadArchive(archive);
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.docName.toStdString());
+        EXPECT_EQ(entries.at(p.docName + u"/doc.xml"_s), p.body);
+        EXPECT_EQ(entries.at(p.docName + u"/"_s + p.answerId + u".xml"_s), p.answerBody);
+    }
+    // Nothing of the export is left in the per-run folder: the answers were staged with their documents.
+    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(dm->TempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
 TEST_F(ZipExportTask, AFailedDocumentIsListedAndTheRestPacked)
 {
     TDocument lost = seller;

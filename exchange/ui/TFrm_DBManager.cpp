@@ -9,6 +9,8 @@
 #include "Unit_WorkThread.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -81,7 +83,8 @@ bool TFrm_DBManager::JobRunning() const
     return !DBPanel->isEnabled();
 }
 
-void TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf)
+TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf,
+    std::function<void(TThreadWork*)> onEnd)
 {
     m_dm.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
     PB_Wait->show();
@@ -89,11 +92,15 @@ void TFrm_DBManager::runJob(int task, const QString& target, const QString& noti
     auto* job = new TThreadWork(m_dm);
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
-    job->OnTerminate = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* ended) {
+    if (!onEnd)
+        onEnd = [this](TThreadWork* ended) { DBManagerThreadFinish(ended); };
+    job->OnTerminate = [self = QPointer<TFrm_DBManager>(this), onEnd = std::move(onEnd)](TThreadWork* ended) {
         if (self)
-            self->DBManagerThreadFinish(ended);
+            onEnd(ended);
+        else if (ended->ThreadWorkTask == WorkTask::RestoreCheck)
+            QFile::remove(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName()));
     };
-    StartJob(job);
+    return job;
 }
 
 void TFrm_DBManager::btnBackupClick()
@@ -101,7 +108,7 @@ void TFrm_DBManager::btnBackupClick()
     QString file = u"База Quillvane.ЭДО "_s + Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
     if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
         return;
-    runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDM::Get_DB_FileName());
+    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDM::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::btnRestoreClick()
@@ -110,22 +117,69 @@ void TFrm_DBManager::btnRestoreClick()
     QString file;
     if (!Dialogs::SelectFile(this, kFilter, file))
         return;
-    runJob(WorkTask::Restore, file, u"Восстановление базы..."_s, file);
+    // The archive is read first, beside the working database, which stays as it is until the user has
+    // compared the two and agreed.
+    StartJob(runJob(WorkTask::RestoreCheck, file, u"Чтение архивной копии..."_s, file,
+        [this](TThreadWork* job) { RestoreCheckFinish(job); }));
+}
+
+QString TFrm_DBManager::RestoreQuestion(
+    const QString& archive, const QDateTime& backupDate, qint64 backupDocuments, qint64 currentDocuments)
+{
+    const QString format = u"dd.MM.yyyy hh:mm:ss"_s;
+    return u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(archive).fileName() + u"\r\n\r\n"_s
+        + u"Архивная копия от "_s + (backupDate.isValid() ? backupDate.toString(format) : u"(дата неизвестна)"_s)
+        + u": документов "_s + QString::number(backupDocuments) + u"\r\n"_s + u"Текущая база на "_s
+        + Now().toString(format) + u": документов "_s
+        + (currentDocuments >= 0 ? QString::number(currentDocuments) : u"(не удалось подсчитать)"_s) + u"\r\n\r\n"_s
+        + u"Документы, полученные после создания копии, в восстановленной базе отсутствуют. Текущая база будет "
+          u"сохранена рядом под именем с датой."_s;
+}
+
+void TFrm_DBManager::RestoreCheckFinish(TThreadWork* job)
+{
+    const QString work = TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName());
+    if (!job->ErrorText.isEmpty()) {
+        QFile::remove(work);
+        DBManagerThreadFinish(job);
+        return;
+    }
+    QList<QVariantMap> rows;
+    QString error;
+    const qint64 current = m_dm.Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error) && !rows.isEmpty()
+        ? rows.first().value(u"N"_s).toLongLong()
+        : -1;
+    if (!Dialogs::Confirm(this, RestoreQuestion(job->TargetFileName, job->BackupDate, job->BackupDocuments, current))) {
+        QFile::remove(work);
+        m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
+        DBPanel->setEnabled(true);
+        PB_Wait->hide();
+        emit jobFinished();
+        return;
+    }
+    TThreadWork* restore = runJob(WorkTask::Restore, job->TargetFileName, u"Восстановление базы..."_s, work);
+    restore->RestorePrepared = true;
+    restore->BackupDocuments = job->BackupDocuments;
+    StartJob(restore);
 }
 
 void TFrm_DBManager::btnValidateClick()
 {
-    runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDM::Get_DB_FileName(),
-        u"Проверка корректности базы..."_s, TDM::Get_DB_FileName());
+    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDM::Get_DB_FileName(),
+        u"Проверка корректности базы..."_s, TDM::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)
 {
     DBPanel->setEnabled(true);
     PB_Wait->hide();
+    const QString caption = u"Информация"_s + u" "_s + Now().toString(u"yyyy.MM.dd hh:mm:ss"_s);
     if (!job->ErrorText.isEmpty()) {
-        auto* info = new TFrm_ShowInfo(u"Информация"_s + u" "_s + Now().toString(u"yyyy.MM.dd hh:mm:ss"_s),
-            u"Выявлены ошибки при обработке информации:\r\n"_s + job->ErrorText);
+        auto* info = new TFrm_ShowInfo(caption, u"Выявлены ошибки при обработке информации:\r\n"_s + job->ErrorText);
+        info->show();
+    } else if (!job->ResultText.isEmpty()) {
+        // A job that worked says what it did, so that its end is not only the marquee stopping.
+        auto* info = new TFrm_ShowInfo(caption, job->ResultText);
         info->show();
     }
     emit jobFinished();

@@ -34,6 +34,11 @@ public:
     void btnReportClick();
     void btnValidateClick();
     void DBManagerThreadFinish(TThreadWork* job);
+    // The archive has been read: the user compares it with the working database before anything is replaced.
+    void RestoreCheckFinish(TThreadWork* job);
+    // The confirmation of a restore: the archive's date and documents against the working database's.
+    QString RestoreQuestion(
+        const QString& archive, const QDateTime& backupDate, qint64 backupDocuments, qint64 currentDocuments);
 
     bool JobRunning() const;
 
@@ -50,7 +55,9 @@ signals:
     void jobFinished();
 
 private:
-    void runJob(int task, const QString& target, const QString& notice, const QString& sizeOf);
+    // A job prepared and its window state set; `onEnd` (DBManagerThreadFinish by default) gets its end.
+    TThreadWork* runJob(int task, const QString& target, const QString& notice, const QString& sizeOf,
+        std::function<void(TThreadWork*)> onEnd = {});
 
     TDM& m_dm;
 };

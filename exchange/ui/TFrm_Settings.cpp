@@ -39,6 +39,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kNoLimitText = u"без ограничения"_s;
+
 const QStringList kUserColumns {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
     u"Organization"_s, u"INN"_s, u"KPP"_s};
 
@@ -208,7 +210,10 @@ QWidget* TFrm_Settings::buildOptionsPage()
     auto* v = new QVBoxLayout(page);
     auto* limit = new QHBoxLayout;
     SelectTOPx_V = new QSpinBox(page);
-    SelectTOPx_V->setRange(100, 5000);
+    // The lowest value stands for the list without a limit (a limit of 0, or an ini value that is no
+    // number), which the field must not show as 100.
+    SelectTOPx_V->setRange(0, 5000);
+    SelectTOPx_V->setSpecialValueText(kNoLimitText);
     SelectTOPx_V->setSingleStep(100);
     SelectTOPx_V->setValue(200);
     limit->addWidget(new QLabel(u"Показывать не больше"_s, page));
@@ -294,7 +299,9 @@ void TFrm_Settings::showEvent(QShowEvent* event)
 void TFrm_Settings::FormShow()
 {
     m_filling = true;
-    SelectTOPx_V->setValue(m_dm.RecordsLimit);
+    // A limit set in the ini file above the field's range is shown as it is, not cut down to it.
+    SelectTOPx_V->setMaximum(qMax(5000, m_dm.RecordsLimit));
+    SelectTOPx_V->setValue(qMax(0, m_dm.RecordsLimit));
     chk_UseThreadExportDoc->setChecked(m_dm.UseThreadExportDoc);
     chk_UseSimpleCPL->setChecked(m_dm.UseSimpleCPL);
     chkIncludeXSInoNamespaceSchemaLocation->setChecked(IncludeXsdLocation);
@@ -346,10 +353,21 @@ void TFrm_Settings::btnSelectAwpDirClick()
     }
     if (!loaded)
         return;
+    const QString before = m_dm.IDUsers;
     m_dm.IDUsers = m_dm.Awp.IDUsers();
     showAwpSettings();
     Panel_AWP_Settings->show();
     (void)INI_Write(u"Server"_s, u"Dir"_s, folder, TDM::IniFile());
+    announceOwnParticipants(before);
+}
+
+void TFrm_Settings::announceOwnParticipants(const QString& before)
+{
+    // The main window's banner and the filters of its tree name the own participants.
+    if (m_dm.IDUsers == before)
+        return;
+    XLog(u"Собственные участники: "_s + m_dm.IDUsers);
+    emit m_dm.ownParticipantsChanged();
 }
 
 void TFrm_Settings::btnDeleteUserClick()
@@ -373,8 +391,10 @@ void TFrm_Settings::btnDeleteUserClick()
     } catch (const DataSetError& e) {
         XLog(u"Не удалось сохранить локальную копию конфигурации Quillvane.АРМ: "_s + e.message());
     }
+    const QString before = m_dm.IDUsers;
     QString dir = m_dm.AwpConfigDir;
     (void)m_dm.Load_Config(dir);
+    announceOwnParticipants(before);
 }
 
 void TFrm_Settings::btnAdminClick()

@@ -86,6 +86,8 @@ private:
     void skinUseChanged(bool checked);
     void skinChosen(int index);
     void limitChanged(int value);
+    // Tells the main window when the own participants are other than `before`.
+    void announceOwnParticipants(const QString& before);
     void writeFlag(const QString& section, const QString& key, bool on);
 
     TDM& m_dm;

@@ -11,13 +11,26 @@ using namespace Qt::StringLiterals;
 namespace AppPaths {
 
 namespace {
+QString& executableDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
 QString ExecutableDir()
 {
+    if (!executableDirOverride().isEmpty())
+        return executableDirOverride();
     if (QCoreApplication::instance())
         return WithTrailingSlash(QCoreApplication::applicationDirPath());
     return WithTrailingSlash(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2));
 }
 } // namespace
+
+void SetExecutableDir(const QString& dir)
+{
+    executableDirOverride() = dir.isEmpty() ? QString() : WithTrailingSlash(QDir(dir).absolutePath());
+}
 
 QString ProgramDir()
 {

@@ -13,6 +13,10 @@ inline constexpr char16_t ExeBaseName[] = u"quillvane-edo";
 // The program folder with a trailing '/': QUILLVANE_HOME when set, else the executable's folder.
 QString ProgramDir();
 
+// Puts the executable's folder elsewhere (empty: where the executable is), for tests whose binaries do not
+// lie in the program folder the build lays out. Set before any thread asks for a path.
+void SetExecutableDir(const QString& dir);
+
 // The executable's path as the system names its sibling files: ProgramDir() + "quillvane-edo".
 QString ExePath();
 

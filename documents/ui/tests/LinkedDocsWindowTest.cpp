@@ -1,7 +1,10 @@
 #include "TFrm_LinkedDocs.h"
 #include "ViewerFixture.h"
 
+#include "AppPaths.h"
 #include "WaitFor.h"
+
+#include <QScopeGuard>
 
 #include <QTableWidget>
 
@@ -78,6 +81,22 @@ TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
     EXPECT_EQ(viewedGuids[0], guid.toUpper());
     EXPECT_TRUE(viewed[0].startsWith(dm->TempDir));
     EXPECT_TRUE(QFileInfo::exists(viewed[0]));
+}
+
+TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecutable)
+{
+    // The statements lie only beside the executable, as the build lays out the program folder.
+    AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
+    const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
+    ASSERT_TRUE(QDir(home.path(u"Templates"_s)).removeRecursively());
+    dm->Q_LinkedDocs.Close();
+    QString error;
+    ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+    TFrm_LinkedDocs window(*dm, view);
+    window.resize(900, 320);
+    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    ASSERT_EQ(window.Grid()->rowCount(), 4);
+    Shot(window, u"linked-docs-data-only.png"_s);
 }
 
 TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)

@@ -199,6 +199,73 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
     window->close();
 }
 
+TEST_F(SignatureCheck, EachStatusHasItsImageAndTheProgramsOwnInvalidCodeIsInvalid)
+{
+    using State = TFrm_CMSCheck::SignatureState;
+    struct Case
+    {
+        QString status;
+        State state;
+    };
+    // 1 valid, 2 invalid (this program's code), 0 invalid (as a workstation program may write it), 3 valid with
+    // a remark, and a row without a status.
+    const Case cases[] = {{u"1"_s, State::Valid}, {u"2"_s, State::Invalid}, {u"0"_s, State::Invalid},
+        {u"3"_s, State::Other}, {QString(), State::Other}};
+    TFrm_CMSCheck window(*dm);
+    ClientDataSet& report = window.Check().CDSReport;
+    report.AddFieldDef(u"SignatureStatus"_s, FieldType::String, 5);
+    report.AddFieldDef(u"FN"_s, FieldType::String, 100);
+    report.CreateDataSet();
+    for (const Case& c : cases) {
+        report.Append();
+        if (!c.status.isEmpty())
+            report.FieldByName(u"SignatureStatus"_s).SetAsString(c.status);
+        report.FieldByName(u"FN"_s).SetAsString(file);
+        report.Post();
+    }
+    window.ShowReport();
+    ASSERT_EQ(window.Grid()->rowCount(), int(std::size(cases)));
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(cases[r].status.toStdString());
+        EXPECT_EQ(window.Grid()->item(r, 0)->data(Qt::UserRole).toInt(), int(cases[r].state));
+    }
+    // Invalid is drawn alike for 0 and 2, and otherwise than valid and than the rest.
+    const auto image = [&](int r) { return window.Grid()->item(r, 0)->icon().pixmap(16, 16).toImage(); };
+    EXPECT_EQ(image(1), image(2));
+    EXPECT_NE(image(0), image(1));
+    EXPECT_NE(image(3), image(1));
+    EXPECT_EQ(image(3), image(4));
+}
+
+TEST_F(SignatureCheck, AProtocolWithoutItsTemplateSaysSoInsteadOfAnEmptyPdf)
+{
+    TFrm_CMSCheck window(*dm);
+    ClientDataSet& report = window.Check().CDSReport;
+    report.AddFieldDef(u"FN"_s, FieldType::String, 100);
+    report.CreateDataSet();
+    report.Append();
+    report.FieldByName(u"FN"_s).SetAsString(file);
+    report.Post();
+    int told = 0;
+    QObject::connect(&window, &TFrm_CMSCheck::protocolFinished, [&](bool ok) {
+        ++told;
+        EXPECT_FALSE(ok);
+    });
+    // Nowhere to be found (the test binaries have no templates beside them), then there but empty.
+    window.sBitBtn1Click();
+    write(u"Templates/reportcms.cpl"_s, QByteArray());
+    window.sBitBtn1Click();
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(window.LastPdf().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    const QStringList messages = noteTexts(TRecordingNotifier::Kind::Message);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(
+        messages[0].startsWith(u"Не найден шаблон печатной формы: "_s + home.path(u"Templates/ReportCMS.cpl"_s)))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[1], u"Не найден шаблон печатной формы: "_s + home.path(u"Templates/reportcms.cpl"_s));
+}
+
 TEST_F(SignatureCheck, AnEmptyTablePrintsNothing)
 {
     TFrm_CMSCheck window(*dm);

@@ -1,5 +1,7 @@
+#include "AppPaths.h"
 #include "DataModuleFixture.h"
 #include "DbReport.h"
+#include "FbServices.h"
 #include "TFrm_DBManager.h"
 #include "TFrm_Dev.h"
 #include "TFrm_ShowInfo.h"
@@ -13,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -48,6 +52,13 @@ protected:
         QString error;
         EXPECT_TRUE(dm->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
         return rows.isEmpty() ? -1 : rows[0].value(u"N"_s).toInt();
+    }
+    void closeInfos()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TFrm_ShowInfo*>(w))
+                delete w;
+        }
     }
     QStringList infoTexts() const
     {
@@ -140,20 +151,70 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     QDir().mkpath(home.path(u"backups"_s));
     dialogs.Accept(archive);
     runToEnd(window, [&] { window.btnBackupClick(); });
-    EXPECT_TRUE(infoTexts().isEmpty()) << infoTexts().join(u'\n').toStdString();
+    // The end of the job is told, not only its start.
+    ASSERT_EQ(infoTexts().size(), 1);
+    EXPECT_TRUE(infoTexts()[0].startsWith(
+        u"Информация 2024.03.15 09:05:07 | Архивная копия базы данных создана:\n"_s + archive))
+        << infoTexts()[0].toStdString();
+    closeInfos();
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
     // Only complete archives carry the name the restore dialog lists.
     EXPECT_EQ(QDir(home.path(u"backups"_s)).entryList(QDir::Files), QStringList {QFileInfo(archive).fileName()});
 
+    // A document received after the backup: the restore asks first, naming the archive's date and both
+    // counts, and a "no" replaces nothing.
     insert({Row {}});
     ASSERT_EQ(docsCount(), 3);
     dialogs.Accept(archive);
+    dialogs.Cancel();
     runToEnd(window, [&] { window.btnRestoreClick(); });
-    EXPECT_TRUE(infoTexts().isEmpty()) << infoTexts().join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.Shown.last().kind, Dialogs::Kind::SelectFile);
-    EXPECT_EQ(dialogs.Shown.last().filter, u"База Quillvane.ЭДО|*.hvdb2"_s);
+    EXPECT_EQ(dialogs.Shown[dialogs.Shown.size() - 2].kind, Dialogs::Kind::SelectFile);
+    EXPECT_EQ(dialogs.Shown[dialogs.Shown.size() - 2].filter, u"База Quillvane.ЭДО|*.hvdb2"_s);
+    const QStringList questions = dialogs.Texts(Dialogs::Kind::Confirm);
+    ASSERT_EQ(questions.size(), 1);
+    const QString made = FbServices::BackupDate(archive).toString(u"dd.MM.yyyy hh:mm:ss"_s);
+    EXPECT_EQ(questions[0],
+        u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(archive).fileName() + u"\r\n\r\n"_s
+            + u"Архивная копия от "_s + made + u": документов 2\r\n"_s
+            + u"Текущая база на 15.03.2024 09:05:07: документов 3\r\n\r\n"_s
+            + u"Документы, полученные после создания копии, в восстановленной базе отсутствуют. Текущая база будет "
+              u"сохранена рядом под именем с датой."_s);
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The box Dialogs::Confirm shows, with this text.
+        QMessageBox box(
+            QMessageBox::Question, Dialogs::AppCaption(), questions[0], QMessageBox::Ok | QMessageBox::Cancel, &window);
+        box.show();
+        QApplication::processEvents();
+        box.grab().save(dir + u"/restore-confirmation.png"_s);
+    }
+    EXPECT_EQ(docsCount(), 3);
+    EXPECT_TRUE(infoTexts().isEmpty());
+    EXPECT_EQ(notes->Entries.last().text, u"Восстановление отменено"_s);
+    const QString dbDir = QFileInfo(TDM::Get_DB_FileName()).path();
+    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName())));
+    EXPECT_TRUE(QDir(dbDir).entryList({u"EDO.FDB.*.old"_s}).isEmpty());
+
+    // "Yes": the archive's content, the replaced database kept beside it under a dated name, and the end told.
+    dialogs.Accept(archive);
+    dialogs.Accept();
+    runToEnd(window, [&] { window.btnRestoreClick(); });
     EXPECT_EQ(notes->Entries.last().text, u"Восстановление базы..."_s);
     EXPECT_EQ(docsCount(), 2);
+    const QStringList kept = QDir(dbDir).entryList({u"EDO.FDB.*.old"_s});
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(infoTexts().size(), 1);
+    EXPECT_TRUE(infoTexts()[0].contains(u"База данных восстановлена из архивной копии:\n"_s + archive))
+        << infoTexts()[0].toStdString();
+    EXPECT_TRUE(infoTexts()[0].contains(u"Документов в базе: 2"_s));
+    EXPECT_TRUE(infoTexts()[0].contains(u"Замененная база данных сохранена: "_s + dbDir + u'/' + kept[0]));
+    closeInfos();
+
+    // The check tells that it found nothing.
+    runToEnd(window, [&] { window.btnValidateClick(); });
+    ASSERT_EQ(infoTexts().size(), 1);
+    EXPECT_TRUE(infoTexts()[0].endsWith(u"| Проверка базы данных завершена: ошибок не найдено."_s))
+        << infoTexts()[0].toStdString();
+    closeInfos();
 
     // The complete copy cannot take its name (a folder has it): the job fails, the window tells, and the
     // work file is gone.
@@ -169,22 +230,17 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_EQ(docsCount(), 2);
 }
 
-TEST_F(DBManagerWindow, ReportFromTheInstalledTemplateOrAClearFailure)
+TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
 {
     Row waiting;
     waiting.status = 5;
     insert({Row {}, waiting});
-    // Without the template the report fails and the check is not held off.
-    QString file, error;
-    EXPECT_FALSE(GetReportDB(*dm, file, error));
-    EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
-    EXPECT_FALSE(dm->MaintenanceActive);
-    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
-        u"Ошибка | Отсутствует файл с шаблоном для генерации отчета"_s);
-
-    QDir().mkpath(TTemplates::GetTemplatesDir());
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(QV_SOURCE_DIR "/Templates/DBR.cpl"), TTemplates::GetTemplatesDir() + u"DBR.cpl"_s));
+    // The program folder holds only the user's data: the statement comes from the templates installed
+    // beside the executable.
+    AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
+    const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
+    ASSERT_FALSE(QFileInfo::exists(home.path(u"Templates"_s)));
+    ASSERT_TRUE(QFileInfo::exists(TTemplates::TemplateFile(u"DBR.cpl"_s))) << "the build lays out the templates";
     TFrm_DBManager window(*dm);
     window.btnReportClick();
     EXPECT_FALSE(dm->MaintenanceActive);
@@ -199,8 +255,19 @@ TEST_F(DBManagerWindow, ReportFromTheInstalledTemplateOrAClearFailure)
     EXPECT_TRUE(page.contains(u" - создан отчет"_s));
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(), u"База данных | Открытие отчета..."_s);
 
+    // An empty template of the program folder's own is no statement: the report fails and the check is not
+    // held off.
+    QString file, error;
+    QDir().mkpath(TTemplates::GetTemplatesDir());
+    ASSERT_TRUE(Save_Text(QString(), TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
+    EXPECT_FALSE(GetReportDB(*dm, file, error));
+    EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
+    EXPECT_FALSE(dm->MaintenanceActive);
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
+        u"Ошибка | Отсутствует файл с шаблоном для генерации отчета"_s);
+
     // A statement the engine refuses is a failure too.
-    ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"DBR.cpl"_s, error));
+    ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
     file.clear();
     EXPECT_FALSE(GetReportDB(*dm, file, error));
     EXPECT_FALSE(error.isEmpty());

@@ -107,6 +107,9 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     int skinCalls = 0;
     window.Skin = [&](const QString&, bool) { ++skinCalls; };
     window.show();
+    // The unlimited list says so rather than showing the field's lowest number.
+    EXPECT_EQ(window.SelectTOPx_V->value(), 0);
+    EXPECT_EQ(window.SelectTOPx_V->text(), u"без ограничения"_s);
     EXPECT_TRUE(window.Panel_AWP_Settings->isVisible());
     EXPECT_EQ(window.Dir_CF->text().isEmpty(), false);
     window.hide();
@@ -172,6 +175,37 @@ TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
     EXPECT_EQ(QDir(INI_Read(u"Server"_s, u"Dir"_s, {}, TDM::IniFile())), QDir(standin.CF1Dir()));
     EXPECT_EQ(dialogs.Shown.first().filter, u"Укажите папку с файлом обмена: AWP_Run|*.*"_s);
     EXPECT_EQ(dialogs.Shown.first().value, u"AWP_Run"_s);
+}
+
+TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipants)
+{
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    makeDm();
+    const QString first = dm->IDUsers;
+    ASSERT_FALSE(first.isEmpty());
+    int told = 0;
+    QObject::connect(dm.get(), &TDM::ownParticipantsChanged, [&] { ++told; });
+    TFrm_Settings window(*dm);
+    window.show();
+
+    // The same folder again: the participants are the same, nothing to tell.
+    standin.SetRunning(true);
+    dialogs.Accept(standin.CF1Dir() + u"AWP_run"_s);
+    window.btnSelectAwpDirClick();
+    EXPECT_EQ(told, 0);
+
+    // Another workstation program with one own participant of its own.
+    AwpStandin other {home.path(u"awp2"_s)};
+    other.OwnParticipants().resize(1);
+    other.OwnParticipants()[0].number = u"9"_s;
+    QString error;
+    ASSERT_TRUE(other.Setup(error)) << error.toStdString();
+    other.SetRunning(true);
+    dialogs.Accept(other.CF1Dir() + u"AWP_run"_s);
+    window.btnSelectAwpDirClick();
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(dm->IDUsers, first);
+    EXPECT_TRUE(dm->IDUsers.contains(u"'2vq9'"_s)) << dm->IDUsers.toStdString();
 }
 
 TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
