@@ -95,6 +95,11 @@ QString FieldText(ClientDataSet& dataset, const QString& name)
     return f ? f.AsString() : QString();
 }
 
+QString NothingFoundText()
+{
+    return u"По указанным данным участники ЭДО не найдены"_s;
+}
+
 QString NoAnswerText()
 {
     return u"Не поступил ответ от Quillvane.АРМ."_s + kCrLf + u"Проверьте корректность настроек программы и статус"_s
@@ -227,11 +232,20 @@ bool TUsersSearch::btn_SearchClick()
 
 void TUsersSearch::answerReady()
 {
-    if (ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_dm.CDS_EDO_UsersSearch, Warn)) {
+    bool warned = false;
+    const auto warn = [this, &warned](const QString& text) {
+        warned = true;
+        warnOrLog(Warn, text);
+    };
+    ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
+    if (ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, result, warn)) {
         m_detailsVisible = true;
         m_resultVisible = true;
     }
     emit stateChanged();
+    // An empty answer is an answer: the user learns that the search found no one, not a blank grid.
+    if (!warned && (!result.Active() || result.IsEmpty()))
+        warnOrLog(Warn, NothingFoundText());
     emit searchFinished(true);
 }
 
