@@ -262,8 +262,11 @@ void TFrm_UsersSearch::showState()
     btn_Search->setEnabled(!waiting);
     GridResult->setVisible(m_search.ResultVisible());
     PanelDetails->setVisible(m_search.DetailsVisible());
-    if (m_search.ResultVisible() && GridResult->model()->rowCount() > 0 && !GridResult->currentIndex().isValid())
+    if (m_search.ResultVisible() && GridResult->model()->rowCount() > 0 && !GridResult->currentIndex().isValid()) {
+        // Each column as wide as its title and values, so that no title is cut.
+        GridResult->resizeColumnsToContents();
         GridResult->setCurrentIndex(GridResult->model()->index(0, 0));
+    }
     showDetails();
 }
 

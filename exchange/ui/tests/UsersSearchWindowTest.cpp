@@ -132,8 +132,10 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
         EXPECT_FALSE(title.contains(QRegularExpression(u"^[A-Za-z_]+$"_s))) << title.toStdString();
     }
     // QV_SCREENSHOT_DIR=folder keeps a picture of the window with its answer.
-    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        RunEventsFor(50); // the layout takes the shown details in at its next turn
         window.grab().save(dir + u"/users-search.png"_s);
+    }
 
     // Enter on the chosen row confirms it, as a double click does.
     window.GridResult->setFocus();
