@@ -100,6 +100,11 @@ QString NothingFoundText()
     return u"По указанным данным участники ЭДО не найдены"_s;
 }
 
+QString NothingToChooseText()
+{
+    return u"Участник не выбран: выполните поиск и выберите строку в его результатах"_s;
+}
+
 QString NoAnswerText()
 {
     return u"Не поступил ответ от Quillvane.АРМ."_s + kCrLf + u"Проверьте корректность настроек программы и статус"_s
@@ -260,8 +265,11 @@ bool TUsersSearch::btn_selectClick()
 {
     SelectedUser.Clear();
     ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
-    if (!result.Active() || result.IsEmpty())
+    if (!result.Active() || result.IsEmpty()) {
+        // Nothing found or not yet searched: the window stays, and says why nothing was chosen.
+        warnOrLog(Warn, NothingToChooseText());
         return false;
+    }
     const auto text = [&](const QString& name) { return FieldText(result, name); };
     if (text(u"CS"_s) != u"1"_s) {
         m_dm.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);

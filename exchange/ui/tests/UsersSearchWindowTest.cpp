@@ -176,10 +176,14 @@ TEST_F(ParticipantWindows, SearchThatFindsNoOneSaysSo)
     WaitUntil([&] { return finished; });
     EXPECT_EQ(warnings(), QStringList {NothingFoundText()});
     EXPECT_EQ(window.GridResult->model()->rowCount(), 0);
-    // Enter on an empty grid chooses nothing.
+    // Enter on an empty grid chooses nothing; "Выбрать" says why.
     window.btn_select->show();
     QTest::keyClick(window.GridResult, Qt::Key_Return);
     EXPECT_EQ(window.result(), 0);
+    window.btn_select->click();
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_EQ(warnings(), (QStringList {NothingFoundText(), NothingToChooseText()}));
+    EXPECT_TRUE(window.SelectedUser().ID.isEmpty());
 }
 
 TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
