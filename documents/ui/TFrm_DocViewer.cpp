@@ -21,6 +21,7 @@
 #include "Unit_PDF.h"
 #include "Unit_Shell.h"
 #include "UserProfile.h"
+#include "WindowParts.h"
 #include "wcthread.h"
 
 #include <QAction>
@@ -144,6 +145,7 @@ TFrm_DocViewer::~TFrm_DocViewer()
 void TFrm_DocViewer::FormCreate()
 {
     setWindowTitle(u"Просмотр документа"_s);
+    CloseOnEscape(this);
     resize(1200, 800);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

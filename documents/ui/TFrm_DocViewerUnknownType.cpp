@@ -11,6 +11,7 @@
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
 #include "UserProfile.h"
+#include "WindowParts.h"
 #include "wcthread.h"
 
 #include <QFileInfo>
@@ -39,6 +40,7 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
 {
     setObjectName(u"Frm_DocViewerUnknownType"_s);
     setWindowTitle(u"Информация о документе"_s);
+    CloseOnEscape(this);
     resize(720, 330);
     if (!m_services.checkSignature) {
         m_services.checkSignature = [this](const QString& file, CMSCheckDone done) {

@@ -6,6 +6,7 @@
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Shell.h"
+#include "WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,6 +62,7 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
 {
     setObjectName(u"Frm_InvoiceKORSFAKT"_s);
     setWindowTitle(u"Корректировочный счет-фактура"_s);
+    CloseOnEscape(this);
     auto* layout = new QVBoxLayout(this);
 
     auto* upper = new QTabWidget(this);

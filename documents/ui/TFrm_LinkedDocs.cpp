@@ -5,6 +5,7 @@
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Shell.h"
+#include "WindowParts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWi
 {
     setObjectName(u"Frm_LinkedDocs"_s);
     setWindowTitle(u"Документооборот"_s);
+    CloseOnEscape(this);
     resize(1000, 420);
     auto* layout = new QVBoxLayout(this);
     DBGridEh = LinkedDocsGrid::Create(this);

@@ -3,6 +3,7 @@
 #include "ServiceNotices.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -31,6 +32,7 @@ void TFrm_PRANNUL::FormCreate()
 {
     setObjectName(u"Frm_PRANNUL"_s);
     setWindowTitle(u"Предложение об аннулировании"_s);
+    CloseOnEscape(this);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();
     layout->addLayout(left, 1);

@@ -95,6 +95,16 @@ QString FieldText(ClientDataSet& dataset, const QString& name)
     return f ? f.AsString() : QString();
 }
 
+QString NothingFoundText()
+{
+    return u"По указанным данным участники ЭДО не найдены"_s;
+}
+
+QString NothingToChooseText()
+{
+    return u"Участник не выбран: выполните поиск и выберите строку в его результатах"_s;
+}
+
 QString NoAnswerText()
 {
     return u"Не поступил ответ от Quillvane.АРМ."_s + kCrLf + u"Проверьте корректность настроек программы и статус"_s
@@ -227,11 +237,20 @@ bool TUsersSearch::btn_SearchClick()
 
 void TUsersSearch::answerReady()
 {
-    if (ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_dm.CDS_EDO_UsersSearch, Warn)) {
+    bool warned = false;
+    const auto warn = [this, &warned](const QString& text) {
+        warned = true;
+        warnOrLog(Warn, text);
+    };
+    ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
+    if (ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, result, warn)) {
         m_detailsVisible = true;
         m_resultVisible = true;
     }
     emit stateChanged();
+    // An empty answer is an answer: the user learns that the search found no one, not a blank grid.
+    if (!warned && (!result.Active() || result.IsEmpty()))
+        warnOrLog(Warn, NothingFoundText());
     emit searchFinished(true);
 }
 
@@ -246,8 +265,11 @@ bool TUsersSearch::btn_selectClick()
 {
     SelectedUser.Clear();
     ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
-    if (!result.Active() || result.IsEmpty())
+    if (!result.Active() || result.IsEmpty()) {
+        // Nothing found or not yet searched: the window stays, and says why nothing was chosen.
+        warnOrLog(Warn, NothingToChooseText());
         return false;
+    }
     const auto text = [&](const QString& name) { return FieldText(result, name); };
     if (text(u"CS"_s) != u"1"_s) {
         m_dm.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);

@@ -107,6 +107,9 @@ private:
 
 // The texts of the waits that end without an answer.
 QString NoAnswerText();
+// The text of a search whose answer holds no participant, and of a choice with no result to choose from.
+QString NothingFoundText();
+QString NothingToChooseText();
 
 // The logic of the participant search window: the search at the operator through the workstation
 // program and the local recipients directory. The window shows its state and forwards its commands.

@@ -93,8 +93,11 @@ QString MakeStagingFolder(const QString& tempDir, const QDateTime& now, QString&
 
 QString SgnEntryName(const QString& fileName)
 {
+    // "SGN" stands in for the ".xml" it replaces; a file of another kind keeps its extension ("scan.pdf" gives
+    // "scan.pdf.sgn").
     QString name = fileName;
-    if (name.endsWith(u".xml"_s, Qt::CaseInsensitive))
-        name.chop(4);
+    if (!name.endsWith(u".xml"_s, Qt::CaseInsensitive))
+        return name + u".sgn"_s;
+    name.chop(4);
     return name + u"SGN.sgn"_s;
 }

@@ -34,5 +34,6 @@ QString PathDocDir(const QString& docName, const QString& guid);
 // error when it cannot be made.
 QString MakeStagingFolder(const QString& tempDir, const QDateTime& now, QString& error);
 
-// The ".sig" entry of a listed document: `FILENAME` with ".xml" replaced by "SGN" followed by ".sgn".
+// The ".sig" entry of a listed document: `FILENAME` with ".xml" replaced by "SGN" followed by ".sgn"; a name
+// without ".xml" is followed by ".sgn" alone.
 QString SgnEntryName(const QString& fileName);

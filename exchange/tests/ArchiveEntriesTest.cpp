@@ -93,6 +93,13 @@ TEST(ArchiveEntries, StagingFoldersOfOneSecondDiffer)
 
 TEST(ArchiveEntries, SignatureEntryName)
 {
-    EXPECT_EQ(SgnEntryName(u"ON_NSCHFDOPPR_1.xml"_s), u"ON_NSCHFDOPPR_1SGN.sgn"_s);
-    EXPECT_EQ(SgnEntryName(u"scan.pdf"_s), u"scan.pdfSGN.sgn"_s);
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"ON_NSCHFDOPPR_1.xml", u"ON_NSCHFDOPPR_1SGN.sgn"},
+        {u"ON_NSCHFDOPPR_1.XML", u"ON_NSCHFDOPPR_1SGN.sgn"},
+        // A file that is no XML keeps its extension, with ".sgn" after it.
+        {u"scan.pdf", u"scan.pdf.sgn"},
+        {u"договор", u"договор.sgn"},
+    };
+    for (const auto& [name, entry] : cases)
+        EXPECT_EQ(SgnEntryName(QString::fromUtf16(name)), QString::fromUtf16(entry));
 }

@@ -23,7 +23,50 @@ QString elapsedText(const QElapsedTimer& timer)
     return u"время: "_s + QString::number(timer.elapsed()) + u" мсек"_s;
 }
 
+// An unindented line starting with one of these words begins a statement of its own.
+bool beginsStatement(const QString& line)
+{
+    static const QStringList kVerbs = {u"delete"_s, u"insert"_s, u"update"_s, u"merge"_s, u"execute"_s, u"alter"_s,
+        u"create"_s, u"recreate"_s, u"drop"_s, u"grant"_s, u"revoke"_s};
+    if (line.isEmpty() || line.front().isSpace())
+        return false;
+    const QString word = line.section(u' ', 0, 0).toLower();
+    return kVerbs.contains(word);
+}
+
 } // namespace
+
+QStringList ConsoleStatements(const QString& text)
+{
+    QStringList statements;
+    QString current;
+    const auto finish = [&] {
+        const QString s = current.trimmed();
+        if (!s.isEmpty())
+            statements << s;
+        current.clear();
+    };
+    QChar quote;
+    for (const QString& line : text.split(u'\n')) {
+        if (quote.isNull() && beginsStatement(line))
+            finish();
+        for (const QChar c : line) {
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u';') {
+                finish();
+                continue;
+            }
+            current += c;
+        }
+        current += u'\n';
+    }
+    finish();
+    return statements;
+}
 
 TFrm_Dev::TFrm_Dev(TDM& dm, QWidget* parent)
     : QDialog(parent)
@@ -64,9 +107,21 @@ void TFrm_Dev::btnExecuteClick()
     QElapsedTimer timer;
     timer.start();
     QString error;
-    // The console's one job is to run the statement typed into it (no values to bind); the store holds
-    // its lock meanwhile, so no import writes at the same time.
-    const bool ok = m_dm.Store.ExecuteQuery(ExecuteQueryText->toPlainText(), error);
+    // The console's one job is to run the statements typed into it (no values to bind), one after another:
+    // the engine takes one statement at a time. The store holds its lock for each, so no import writes at
+    // the same time. The first that fails stops the rest and is named.
+    const QStringList statements = ConsoleStatements(ExecuteQueryText->toPlainText());
+    bool ok = !statements.isEmpty();
+    if (!ok)
+        error = u"Не указан запрос"_s;
+    for (const QString& statement : statements) {
+        if (!m_dm.Store.ExecuteQuery(statement, error)) {
+            if (statements.size() > 1)
+                error = statement + u"\r\n"_s + error;
+            ok = false;
+            break;
+        }
+    }
     if (!ok)
         Dialogs::Warning(this, u"Прозошла ошибка: \r\n"_s + error + u"\r\n"_s + elapsedText(timer));
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -8,6 +9,11 @@ class QTableWidget;
 class QTabWidget;
 class TDM;
 class TFrm_UsersSearch;
+
+// The statements of the console's box, in order: a ";" outside quotes ends one, and so does a line that
+// begins, unindented, with a statement that changes data or the schema (the box's "delete from DOCS" and
+// "delete from FILES" are two). Empty pieces are dropped.
+QStringList ConsoleStatements(const QString& text);
 
 // The developer console, behind the settings window's access code: runs the statement typed into it on the
 // database ("Выполнить" under the store lock) or fetches its rows ("Получить", at most kMaxRows shown).

@@ -180,6 +180,13 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     g->addWidget(findGuid, 0, Qt::AlignRight);
     g->addStretch();
     Pages->addTab(byGuid, u"Поиск по идентификатору"_s);
+    // Enter in a field searches on its page; no button is the dialog's default, so Enter never opens the
+    // organisation picker (the first button of the page).
+    for (QPushButton* b : {pick, find, clear, findGuid})
+        b->setAutoDefault(false);
+    for (QLineEdit* edit : {edtDocName, edtUserOrganization, edtTextInDoc})
+        connect(edit, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn1Click);
+    connect(edtFindByGUID, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn4Click);
     FormCreate();
 }
 

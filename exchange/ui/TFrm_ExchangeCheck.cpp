@@ -42,9 +42,15 @@ void TFrm_Exchange::CreateCheckControls()
     Panel_UpdateApp = new QWidget(bar);
     auto* layout = new QHBoxLayout(Panel_UpdateApp);
     layout->setContentsMargins(8, 2, 8, 2);
+    auto* title = new QLabel(u"Доступно важное обновление для программы"_s, Panel_UpdateApp);
+    title->setObjectName(u"UpdateTitle"_s);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     InfoNewVersion = new QLabel(Panel_UpdateApp);
     btnIgnoredNewVersion = new QPushButton(u"Напомнить позже"_s, Panel_UpdateApp);
     btn_InstallRun = new QPushButton(u"Установить обновление"_s, Panel_UpdateApp);
+    layout->addWidget(title);
     layout->addWidget(InfoNewVersion);
     layout->addStretch();
     layout->addWidget(btn_InstallRun);

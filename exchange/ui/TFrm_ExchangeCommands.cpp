@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
@@ -245,8 +246,13 @@ void TFrm_Exchange::N22Click()
         return;
     TFrm_SendFile& send = TFrm_SendFile::Instance(m_dm);
     send.ExecDialog = ExecDialog;
-    send.ParentDocType = 0;
-    send.ParentDocGUID.clear();
+    // From the menu the files go alone: the window starts clean rather than keep the parent's label and
+    // parties that a viewer left in it. A sending still under way is left to finish.
+    const bool fromViewer = !send.ParentDocGUID.isEmpty() || !send.ParentDocInfo->text().isEmpty();
+    if (!send.Sending() && (send.isHidden() || fromViewer)) {
+        send.Reset();
+        send.ClearDocInfoClick();
+    }
     send.show();
     send.raise();
 }

@@ -2,6 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
+#include "FieldTitlesModel.h"
+#include "GridEnterKey.h"
+#include "ParticipantColumns.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
@@ -44,7 +47,9 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     m_model = new ClientDataSetModel(&users, this);
-    Grid->setModel(m_model);
+    auto* titles = new FieldTitlesModel(OwnUsersTitles(), this);
+    titles->setSourceModel(m_model);
+    Grid->setModel(titles);
     const auto hideColumns = [this, &users] {
         for (int c = 0; c < m_model->columnCount(); ++c)
             Grid->setColumnHidden(c, !kShown.contains(users.FieldDefs()[c].name, Qt::CaseInsensitive));
@@ -58,6 +63,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
             showCurrent();
         });
     connect(Grid, &QTableView::doubleClicked, this, &TFrm_SelectUser::btn_SelectClick);
+    GridEnterKey::Install(Grid, [this] { btn_SelectClick(); });
 
     INN = new QLineEdit(this);
     KPP = new QLineEdit(this);
@@ -86,7 +92,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     if (users.Active() && !users.IsEmpty())
-        Grid->setCurrentIndex(m_model->index(users.RecNo() - 1, 0));
+        Grid->setCurrentIndex(Grid->model()->index(users.RecNo() - 1, 0));
     showCurrent();
 }
 

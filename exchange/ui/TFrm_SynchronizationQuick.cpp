@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,14 @@ QString TFrm_SynchronizationQuick::ReportRequestUrl(
         error = u"Не указан адрес сервиса отчетов"_s;
         return {};
     }
+    // The token travels in the query: over plain http anyone on the way would read it. Refused as a
+    // redirect from https to http is.
+    const QUrl address(service.trimmed());
+    if (!address.isValid() || address.scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0
+        || address.host().isEmpty()) {
+        error = u"Адрес сервиса отчетов должен быть защищенным (https://): "_s + service;
+        return {};
+    }
     if (!InstallSettings::IsValidReportToken(token)) {
         error = u"Некорректный ключ доступа к сервису отчетов"_s;
         return {};
@@ -75,7 +84,7 @@ QString TFrm_SynchronizationQuick::ReportRequestUrl(
     const QString value = end.toString(u"yyyyMMdd"_s);
     // The value is the end date, never a 36-character GUID: the type is always 2.
     const QString type = value.size() == 36 && value.contains(u'-') ? u"1"_s : u"2"_s;
-    QString base = service;
+    QString base = service.trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
     return base + u"/primedocs/reports.aspx"_s + u"?GG="_s + token + u"&idr="_s + QString::number(102) + u"&type="_s

@@ -2,6 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
+#include "FieldTitlesModel.h"
+#include "GridEnterKey.h"
+#include "ParticipantColumns.h"
 #include "Unit_DBGrids.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
@@ -155,16 +158,20 @@ QWidget* TFrm_UsersSearch::buildOperatorPage()
 
     GridResult = makeGrid(page);
     m_resultModel = new ClientDataSetModel(&m_dm.CDS_EDO_UsersSearch, this);
-    GridResult->setModel(m_resultModel);
+    auto* resultTitles = new FieldTitlesModel(OperatorSearchTitles(), this);
+    resultTitles->setSourceModel(m_resultModel);
+    GridResult->setModel(resultTitles);
     GridResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Add_Sort(GridResult, false);
     followCursor(GridResult, &m_dm.CDS_EDO_UsersSearch);
     connect(
         GridResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrm_UsersSearch::showDetails);
-    connect(GridResult, &QTableView::doubleClicked, this, [this] {
+    const auto chooseResult = [this] {
         if (btn_select->isVisible())
             btn_selectClick();
-    });
+    };
+    connect(GridResult, &QTableView::doubleClicked, this, chooseResult);
+    GridEnterKey::Install(GridResult, chooseResult);
 
     PanelDetails = new QLabel(page);
     PanelDetails->setWordWrap(true);
@@ -185,12 +192,15 @@ QWidget* TFrm_UsersSearch::buildLocalPage()
     auto* page = new QWidget(this);
     GridLocal = makeGrid(page);
     m_localModel = new TLocalRecipientsModel(&m_dm.CDS_LocalRecipients, this);
-    GridLocal->setModel(m_localModel);
+    auto* localTitles = new FieldTitlesModel(LocalRecipientsTitles(), this);
+    localTitles->setSourceModel(m_localModel);
+    GridLocal->setModel(localTitles);
     GridLocal->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     Add_Sort(GridLocal, false);
     followCursor(GridLocal, &m_dm.CDS_LocalRecipients);
     connect(GridLocal, &QTableView::clicked, this, &TFrm_UsersSearch::localCellClicked);
+    GridEnterKey::Install(GridLocal, [this] { localSelect(); });
 
     btn_LocalSelect = button(u"Выбрать"_s, page);
     btn_LocalDelete = button(u"Удалить запись"_s, page);
@@ -252,8 +262,11 @@ void TFrm_UsersSearch::showState()
     btn_Search->setEnabled(!waiting);
     GridResult->setVisible(m_search.ResultVisible());
     PanelDetails->setVisible(m_search.DetailsVisible());
-    if (m_search.ResultVisible() && GridResult->model()->rowCount() > 0 && !GridResult->currentIndex().isValid())
+    if (m_search.ResultVisible() && GridResult->model()->rowCount() > 0 && !GridResult->currentIndex().isValid()) {
+        // Each column as wide as its title and values, so that no title is cut.
+        GridResult->resizeColumnsToContents();
         GridResult->setCurrentIndex(GridResult->model()->index(0, 0));
+    }
     showDetails();
 }
 

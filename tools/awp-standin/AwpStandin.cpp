@@ -128,17 +128,37 @@ void set(ClientDataSet& cds, const QString& field, const QString& value)
     cds.FieldByName(field).SetAsString(value);
 }
 
-// The file identifier (ИдФайл) of the document an answer answers, as the answer itself names it: a buyer
-// title by the seller's file (ИдИнфПрод ИдФайлИнфПр), a notice by the file it received (СведПолФайл
-// ИмяПостФайла, which may carry the extension). Empty for a document that answers nothing.
+// The file identifier (ИдФайл) of the document an answer answers, as the answer itself names it. Each kind
+// names it under an attribute of its own: the buyer and customer titles by the seller's or executor's file
+// (ИдФайлИнфПр, ИдФайлИнфИсп; the legacy TORG-12 and act answers ИдФайлТН, ИдФайлАктИ), the notices and the
+// operator's confirmations by the file received or sent (ИмяПостФайла in the older versions, ИмяПолФайла and
+// ИмяОтпрФайла in the later ones), which may carry the extension. Empty for a document that answers nothing.
 QString answeredFileId(const QString& file, bool& buyerTitle)
 {
+    struct Reference
+    {
+        const char16_t* attribute;
+        bool title;
+    };
+    static constexpr Reference kReferences[] = {
+        {u"ИдФайлИнфПр", true},
+        {u"ИдФайлИнфИсп", true},
+        {u"ИдФайлТН", true},
+        {u"ИдФайлАктИ", true},
+        {u"ИмяПостФайла", false},
+        {u"ИмяПолФайла", false},
+        {u"ИмяОтпрФайла", false},
+    };
     QString id;
-    Get_XMLTagValue(file, u"ИдФайлИнфПр"_s, 200, id);
-    buyerTitle = !id.isEmpty();
-    if (id.isEmpty())
-        Get_XMLTagValue(file, u"ИмяПостФайла"_s, 200, id);
-    id = id.trimmed();
+    buyerTitle = false;
+    for (const Reference& r : kReferences) {
+        Get_XMLTagValue(file, QString::fromUtf16(r.attribute), 200, id);
+        id = id.trimmed();
+        if (!id.isEmpty()) {
+            buyerTitle = r.title;
+            break;
+        }
+    }
     if (id.endsWith(u".xml"_s, Qt::CaseInsensitive))
         id.chop(4);
     return id;

@@ -301,6 +301,45 @@ TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].startsWith(u"Прозошла ошибка: \r\n"_s));
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u" мсек"_s));
+
+    // "Очистка базы" then "Выполнить": the two statements run one after the other, and the base is empty.
+    console.btnClearBaseClick();
+    console.btnExecuteClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1)
+        << dialogs.Texts(Dialogs::Kind::Warning).last().toStdString();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Information).size(), 3);
+    EXPECT_EQ(docsCount(), 0);
+    // A failing statement among several is named, and those after it do not run.
+    insert({Row {}});
+    console.ExecuteQueryText->setPlainText(u"update NOWHERE set X = 1\ndelete from DOCS"_s);
+    console.btnExecuteClick();
+    ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 2);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[1].contains(u"update NOWHERE set X = 1"_s));
+    EXPECT_EQ(docsCount(), 1);
+}
+
+TEST(ConsoleStatements, OneStatementAtATime)
+{
+    const struct
+    {
+        const char16_t* text;
+        QStringList statements;
+    } cases[] = {
+        {u"delete from DOCS\ndelete from FILES", {u"delete from DOCS"_s, u"delete from FILES"_s}},
+        {u"delete from DOCS;\r\ndelete from FILES;", {u"delete from DOCS"_s, u"delete from FILES"_s}},
+        {u"update DOCS set DOCNAME = 'a;b' where ID_STATUS = 2; delete from FILES",
+            {u"update DOCS set DOCNAME = 'a;b' where ID_STATUS = 2"_s, u"delete from FILES"_s}},
+        // An indented line goes on with its statement; so does a subquery.
+        {u"delete from DOCS\n  where FILEGUID in\n  (select FILEGUID from FILES)",
+            {u"delete from DOCS\n  where FILEGUID in\n  (select FILEGUID from FILES)"_s}},
+        {u" select DATA from FILES", {u"select DATA from FILES"_s}},
+        {u"update DOCS set DOCNAME = 'x\ndelete from FILES'", {u"update DOCS set DOCNAME = 'x\ndelete from FILES'"_s}},
+        {u" ; \n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(ConsoleStatements(QString::fromUtf16(c.text)), c.statements);
+    }
 }
 
 } // namespace

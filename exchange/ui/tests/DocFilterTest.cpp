@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -88,4 +90,34 @@ TEST_F(DocFilterTest, PickerLeavesTheFieldAloneWhenItHasNoRows)
     filter->ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
     filter->sBitBtn3Click();
     EXPECT_EQ(filter->edtUserOrganization->text(), u"ООО Было"_s);
+}
+
+// Enter in a field of the filter page runs the search, never the organisation picker; in the GUID field it
+// searches by the GUID.
+TEST_F(DocFilterTest, EnterInAFieldSearches)
+{
+    int pickers = 0;
+    filter->ExecDialog = [&pickers](QDialog&) {
+        ++pickers;
+        return int(QDialog::Rejected);
+    };
+    filter->show();
+    for (QCheckBox* c :
+        {filter->chk_Invoice, filter->chk_ACT, filter->chk_TORG12, filter->chk_OtherDocs, filter->chk_type70,
+            filter->chk_type71, filter->chk_UTD, filter->chk_UCD, filter->chk_UCD376, filter->chk_UTD2020})
+        c->setChecked(false);
+    // With no kind the search refuses with its message: the message shows that Enter searched.
+    for (QLineEdit* edit : {filter->edtDocName, filter->edtUserOrganization}) {
+        edit->setText(u"15"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), (QStringList {DocSearch::NoKindText(), DocSearch::NoKindText()}));
+    filter->Pages->setCurrentIndex(1);
+    filter->edtFindByGUID->setText(u"short"_s);
+    QTest::keyClick(filter->edtFindByGUID, Qt::Key_Enter);
+    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
+        QStringList {u"Вы указали некорректный идентификатор - [short]"_s});
+    EXPECT_EQ(pickers, 0);
+    filter->hide();
 }

@@ -3,6 +3,7 @@
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ TEST(ExchangeCheckPanels, ProgressEndAndUpdateReachTheWindow)
     emit dm.newVersionFound(u"Новая версия: 1.0.0.9"_s);
     EXPECT_TRUE(window.UpdatePanelShown());
     EXPECT_EQ(window.UpdatePanelText(), u"Новая версия: 1.0.0.9"_s);
+    // The panel says what it is about before the version.
+    const auto* title = window.findChild<QLabel*>(u"UpdateTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Доступно важное обновление для программы"_s);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_TRUE(title->isVisibleTo(&window));
     // "Напомнить позже" hides it for the rest of the run.
     QPushButton* later = nullptr;
     for (QPushButton* b : window.findChildren<QPushButton*>()) {

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "TFrm_SendFile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -157,4 +158,50 @@ TEST_F(SendFileTest, AFailedMainFileSendsNothingElse)
     EXPECT_TRUE(packets().isEmpty());
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u"произошла ошибка: \r\n"_s));
+}
+
+// Opened from the menu after a viewer attached it to a document, the window starts clean: no label of the
+// earlier parent, no parties of that document, and nothing it would send under that parent.
+TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
+{
+    QDir().mkpath(dm->Get_CF1Dir());
+    QFile marker(dm->Get_CF1Dir() + u"AWP_run"_s);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    TDocument document;
+    DocumentClear(document);
+    document.FILEGUID = Get_Guid();
+    document.FILETYPE = 21;
+    document.DOCNAME = u"УПД № 7"_s;
+    document.ID_AUTHOR = u"2VQ200"_s;
+    document.ID_RECIPIENT = u"2VQ100"_s;
+    TFrm_SendFile::OpenForDocument(*dm, document);
+    ASSERT_EQ(send->ParentDocInfo->text(), u"к документу: УПД № 7"_s);
+    ASSERT_EQ(send->Doc_Sender->toolTip(), u"2VQ100"_s);
+
+    struct Step
+    {
+        const char* what;
+        bool hideFirst;
+    } const steps[] = {{"viewer's window still open", false}, {"viewer's window closed", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        TFrm_SendFile::OpenForDocument(*dm, document);
+        send->edtDocNumber->setText(u"15"_s);
+        if (step.hideFirst)
+            send->hide();
+        window->N22Click();
+        EXPECT_TRUE(send->isVisible());
+        EXPECT_TRUE(send->ParentDocInfo->text().isEmpty());
+        EXPECT_EQ(send->ParentDocType, 0);
+        EXPECT_TRUE(send->ParentDocGUID.isEmpty());
+        EXPECT_TRUE(send->Doc_Sender->toolTip().isEmpty());
+        EXPECT_TRUE(send->Doc_Recipient->toolTip().isEmpty());
+        EXPECT_TRUE(send->edtDocNumber->text().isEmpty());
+    }
+    // What the user began from the menu stays while the window is open.
+    send->SetRecipient(u"2VQ300"_s, u"2VQ300"_s);
+    window->N22Click();
+    EXPECT_EQ(send->Doc_Recipient->toolTip(), u"2VQ300"_s);
+    send->hide();
 }

@@ -168,6 +168,18 @@ TEST(QuickRetrieval, ReportRequestAndTheTokenItNeeds)
     EXPECT_TRUE(
         TFrm_SynchronizationQuick::ReportRequestUrl({}, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error).isEmpty());
     EXPECT_EQ(error, u"Не указан адрес сервиса отчетов"_s);
+    // Only a secure address carries the token.
+    for (const QString& plain : {u"http://reports.quillvane.example"_s, u"HTTP://reports.quillvane.example/"_s,
+             u"reports.quillvane.example"_s, u"ftp://reports.quillvane.example"_s, u"https://"_s}) {
+        EXPECT_TRUE(
+            TFrm_SynchronizationQuick::ReportRequestUrl(plain, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error)
+                .isEmpty())
+            << plain.toStdString();
+        EXPECT_EQ(error, u"Адрес сервиса отчетов должен быть защищенным (https://): "_s + plain);
+    }
+    EXPECT_FALSE(TFrm_SynchronizationQuick::ReportRequestUrl(
+        u"HTTPS://reports.quillvane.example"_s, token, QDate(2024, 3, 1), QDate(2024, 3, 31), error)
+                     .isEmpty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Unit_Shell.h"
 #include "WaitFor.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -28,13 +30,25 @@ namespace {
 
 const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
 
+// The grid's column of a field, whatever title the column shows: the field names are those of the table
+// under the grid's proxies.
 int columnOf(QTableView* grid, const QString& field)
 {
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->model()->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+    const QAbstractItemModel* model = grid->model();
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;
+}
+
+// The title a grid shows over a field's column.
+QString titleOf(QTableView* grid, const QString& field)
+{
+    const int column = columnOf(grid, field);
+    return column < 0 ? u"<no column>"_s : grid->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 // The windows on the stand-in workstation program, warnings and the desktop caught.
@@ -107,11 +121,25 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
     EXPECT_TRUE(window.PanelDetails->text().contains(u"7605016030"_s));
     ASSERT_EQ(window.GridResult->model()->rowCount(), 1);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
+    // Every column under its Russian title, none under a field name.
+    const std::pair<const char16_t*, const char16_t*> titles[] = {{u"CS", u"Активен"}, {u"ID_User", u"Идентификатор"},
+        {u"UserFullName", u"ФИО"}, {u"Organization", u"Организация"}, {u"INN", u"ИНН"}, {u"KPP", u"КПП"},
+        {u"Index", u"Индекс"}, {u"Region", u"Регион"}};
+    for (const auto& [field, title] : titles)
+        EXPECT_EQ(titleOf(window.GridResult, QString::fromUtf16(field)), QString::fromUtf16(title));
+    for (int c = 0; c < window.GridResult->model()->columnCount(); ++c) {
+        const QString title = window.GridResult->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(title.contains(QRegularExpression(u"^[A-Za-z_]+$"_s))) << title.toStdString();
+    }
     // QV_SCREENSHOT_DIR=folder keeps a picture of the window with its answer.
-    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        RunEventsFor(50); // the layout takes the shown details in at its next turn
         window.grab().save(dir + u"/users-search.png"_s);
+    }
 
-    window.btn_select->click();
+    // Enter on the chosen row confirms it, as a double click does.
+    window.GridResult->setFocus();
+    QTest::keyClick(window.GridResult, Qt::Key_Return);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.SelectedUser().ID, u"2VQ10"_s);
     EXPECT_EQ(window.SelectedUser().Organization, u"ООО \"Поставщик & Ко\""_s);
@@ -131,6 +159,31 @@ TEST_F(ParticipantWindows, WrongValuesAreWarnedAboutAndNothingIsAsked)
     ASSERT_EQ(warnings().size(), 2);
     EXPECT_TRUE(window.ID_User->text().isEmpty());
     EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+}
+
+// A search the workstation program answers with no participant says so; an empty grid alone tells nothing.
+TEST_F(ParticipantWindows, SearchThatFindsNoOneSaysSo)
+{
+    TFrm_UsersSearch window(*dm);
+    window.Search().Wait().IntervalMs = 5;
+    window.btn_ClearClick();
+    window.show();
+    answerRequests();
+    bool finished = false;
+    QObject::connect(&window.Search(), &TUsersSearch::searchFinished, &window, [&finished] { finished = true; });
+    window.ID_User->setText(u"2VQ999"_s);
+    QTest::keyClick(window.ID_User, Qt::Key_Return);
+    WaitUntil([&] { return finished; });
+    EXPECT_EQ(warnings(), QStringList {NothingFoundText()});
+    EXPECT_EQ(window.GridResult->model()->rowCount(), 0);
+    // Enter on an empty grid chooses nothing; "Выбрать" says why.
+    window.btn_select->show();
+    QTest::keyClick(window.GridResult, Qt::Key_Return);
+    EXPECT_EQ(window.result(), 0);
+    window.btn_select->click();
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_EQ(warnings(), (QStringList {NothingFoundText(), NothingToChooseText()}));
+    EXPECT_TRUE(window.SelectedUser().ID.isEmpty());
 }
 
 TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
@@ -167,7 +220,11 @@ TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
     window.btn_GarFind->click();
     EXPECT_EQ(started.size(), 1);
 
-    window.btn_LocalSelect->click();
+    EXPECT_EQ(titleOf(window.GridLocal, u"UserSID"_s), u"Идентификатор"_s);
+    EXPECT_EQ(titleOf(window.GridLocal, u"ID_Status"_s), u"Отметка"_s);
+    EXPECT_EQ(titleOf(window.GridLocal, u"Organization"_s), u"Организация"_s);
+    window.GridLocal->setCurrentIndex(window.GridLocal->model()->index(1, sid));
+    QTest::keyClick(window.GridLocal, Qt::Key_Return);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.SelectedUser().ID, u"2VQ42"_s);
     EXPECT_EQ(window.SelectedUser().Organization, u"Введите наименование"_s);
@@ -184,7 +241,10 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         EXPECT_FALSE(window.RequestDetails());
         window.show();
         EXPECT_FALSE(window.INN->text().isEmpty());
-        window.btn_Select->click();
+        EXPECT_EQ(titleOf(window.Grid, u"ID_User"_s), u"Идентификатор"_s);
+        EXPECT_EQ(titleOf(window.Grid, u"Organization"_s), u"Организация"_s);
+        // Enter on the current row chooses it.
+        QTest::keyClick(window.Grid, Qt::Key_Enter);
         EXPECT_EQ(window.result(), QDialog::Accepted);
         EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
     }

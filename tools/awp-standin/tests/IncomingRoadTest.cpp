@@ -121,6 +121,71 @@ TEST_F(IncomingRoad, DeliveredAnswersReachTheirParents)
     }
 }
 
+// Every kind of answer and notice names the file it answers under an attribute of its own; each is filed
+// under its parent, whose type is that of the file the stand-in handled under that name. A title whose
+// parent the stand-in never saw still answers the type one below its own.
+TEST_F(IncomingRoad, EveryKindOfAnswerReachesItsParent)
+{
+    const QString source = home.path(u"kinds/"_s);
+    QDir().mkpath(source);
+    // A small windows-1251 FNS file: `id` with one element naming `reference` under `attribute`.
+    const auto write = [&](const QString& id, const QString& knd, const QString& attribute, const QString& reference) {
+        const QString element
+            = attribute.isEmpty() ? QString() : u"<Ссылка "_s + attribute + u"=\""_s + reference + u"\"/>"_s;
+        QFile out(source + id + u".xml"_s);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Файл ИдФайл=\""_s + id
+            + u"\" ВерсФорм=\"5.01\">\n<Документ КНД=\""_s + knd + u"\">\n"_s + element
+            + u"\n</Документ>\n</Файл>\n"_s));
+        return out.fileName();
+    };
+    const QString act = u"DP_REZRUISP_2VQ1001_2VQ2002_20240301_11111111-1111-4111-8111-111111111111"_s;
+    const QString torg = u"DP_OTORG12_2VQ1001_2VQ2002_20240302_22222222-2222-4222-8222-222222222222"_s;
+    const QString legacyAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240303_33333333-3333-4333-8333-333333333333"_s;
+    const QString unseen = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240303_44444444-4444-4444-8444-444444444444"_s;
+    const auto guidOf = [](const QString& id) { return id.right(36); };
+
+    QStringList files {
+        write(act, u"1175012"_s, {}, {}), write(torg, u"1175004"_s, {}, {}), write(legacyAct, u"1175006"_s, {}, {})};
+    struct Case
+    {
+        const char16_t* kind;
+        QString id, knd, attribute, reference;
+        QString parent;
+        int parentType;
+    } const cases[] = {
+        {u"act customer title", u"DP_REZRUZAK_2VQ2002_2VQ1001_20240304_AAAAAAAA-0001-4000-8000-000000000001"_s,
+            u"1175013"_s, u"ИдФайлИнфИсп"_s, act, guidOf(act), 33},
+        {u"legacy TORG-12 buyer title", u"DP_PTORG12_2VQ1001_2VQ2002_20240304_AAAAAAAA-0002-4000-8000-000000000002"_s,
+            u"1175005"_s, u"ИдФайлТН"_s, torg, guidOf(torg), 50},
+        {u"legacy act customer title", u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240304_AAAAAAAA-0003-4000-8000-000000000003"_s,
+            u"1175007"_s, u"ИдФайлАктИ"_s, legacyAct, guidOf(legacyAct), 30},
+        {u"title of a document never seen",
+            u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240304_AAAAAAAA-0004-4000-8000-000000000004"_s, u"1175007"_s,
+            u"ИдФайлАктИ"_s, unseen, guidOf(unseen), 30},
+        {u"confirmation of sending 1.01", u"DP_PDOTPR_2VQ_2VQ1001_20240304_AAAAAAAA-0005-4000-8000-000000000005"_s,
+            u"1115111"_s, u"ИмяПостФайла"_s, torg, guidOf(torg), 50},
+        {u"confirmation of sending 1.03", u"DP_PDOTPR_2VQ_2VQ1001_20240304_AAAAAAAA-0006-4000-8000-000000000006"_s,
+            u"1115111"_s, u"ИмяОтпрФайла"_s, act.toLower(), guidOf(act), 33},
+        {u"confirmation of receipt 1.03", u"DP_PDPOL_2VQ_2VQ2002_20240304_AAAAAAAA-0007-4000-8000-000000000007"_s,
+            u"1115112"_s, u"ИмяПолФайла"_s, act + u".xml"_s, guidOf(act), 33},
+        {u"receipt notice 1.03", u"DP_IZVPOL_2VQ1001_2VQ2002_20240304_AAAAAAAA-0008-4000-8000-000000000008"_s,
+            u"1115110"_s, u"ИмяПолФайла"_s, legacyAct, guidOf(legacyAct), 30},
+        {u"document answering nothing", u"DP_IAKTPRM_2VQ1001_2VQ2002_20240304_AAAAAAAA-0009-4000-8000-000000000009"_s,
+            u"1175006"_s, {}, {}, {}, 0},
+    };
+    for (const Case& c : cases)
+        files << write(c.id, c.knd, c.attribute, c.reference);
+    ASSERT_TRUE(standin.Deliver(files, {}, {}, nullptr, error)) << error.toStdString();
+    EXPECT_TRUE(turn(standin.CF2Dir(), u".CF2"_s));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.kind).toStdString());
+        const QString guid = guidOf(c.id);
+        EXPECT_EQ(value(u"SELECT PARENTFILEGUID FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toString(), c.parent);
+        EXPECT_EQ(value(u"SELECT PARENTFILETYPE FROM DOCS WHERE FILEGUID = :KEY"_s, guid).toInt(), c.parentType);
+    }
+}
+
 TEST_F(IncomingRoad, ResultOfAHandOverIsStoredAsSent)
 {
     QString guid;
