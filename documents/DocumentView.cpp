@@ -1,6 +1,7 @@
 #include "DocumentView.h"
 
 #include "ActPrint.h"
+#include "FormatRevision.h"
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
 #include "UkdPrint.h"
@@ -210,8 +211,10 @@ bool TDocumentViews::BuildPage(
     TDocument copy = document;
     TDocument& target = kind->onCallersRecord ? document : copy;
     error.clear();
-    if ((this->*kind->build)(target, page, error))
+    if ((this->*kind->build)(target, page, error)) {
+        FormatRevision::AddNotices(page, FormatRevision::Notices(target));
         return true;
+    }
     if (error.isEmpty())
         error = kCannotShow;
     return false;
@@ -237,6 +240,7 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
         info = error.isEmpty() ? kCannotShow : error;
         return false;
     }
+    FormatRevision::AddNotices(page, FormatRevision::Notices(target));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
@@ -276,6 +280,7 @@ bool TDocumentViews::RunServiceView(const TViewKind& kind, TDocument& document, 
     TDocument copy = document;
     QString page;
     const bool read = (this->*kind.build)(copy, page, info);
+    FormatRevision::AddNotices(page, FormatRevision::Notices(copy));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
@@ -344,7 +349,10 @@ bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString
     if (!answer.isEmpty() && QFileInfo::exists(answer)) {
         QString identifier;
         Get_IdentFileName(answer, identifier);
-        if (identifier.contains(u"NSCHFDOPPOK"_s) && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
+        // A buyer title of a revision the reader does not read is left out: the page says so, and shows the
+        // seller's title.
+        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, 0)).isEmpty();
+        if (identifier.contains(u"NSCHFDOPPOK"_s) && readable && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
             return false;
     }
 

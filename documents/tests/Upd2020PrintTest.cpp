@@ -312,3 +312,49 @@ TEST(Upd2020View, NewerRevisionSamplesRender)
         EXPECT_TRUE(page.contains(u"<body>"_s));
     }
 }
+
+// A revision the reader does not read opens with what could be read, and the page names the revision: of
+// the document itself, and of a buyer title that is then left out rather than refusing the whole page.
+TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
+{
+    ViewFixture f;
+    auto variant = [&f](const QString& source, const QString& name, const QString& version) {
+        QFile in(DataFile(source));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text
+            = Cp1251::decode(in.readAll()).replace(u"ВерсФорм=\"5.01\""_s, u"ВерсФорм=\""_s + version + u'"');
+        f.write(name, text);
+        return f.home.path(name);
+    };
+    const QString seller503 = variant(kSellerFile, kSellerFile, u"5.03"_s);
+    const QString buyer502 = variant(kBuyerFile, kBuyerFile, u"5.02"_s);
+    const QString notice503 = u"Версия формата 5.03 не поддерживается"_s;
+    const QString notice502 = u"Версия формата 5.02 ответного титула не поддерживается"_s;
+
+    TDocument doc;
+    QString page, error;
+    ASSERT_TRUE(f.views.BuildPage(seller503, doc, page, error)) << qPrintable(error);
+    EXPECT_TRUE(page.startsWith(u"<body><div class=\"qv-revision\""_s)) << qPrintable(page);
+    EXPECT_TRUE(page.contains(notice503)) << qPrintable(page);
+    EXPECT_TRUE(OneLine(page).endsWith(u"УПД УТ-0157  [1][2]</body>"_s)) << "what could be read is shown";
+
+    // A 5.02 buyer title over a 5.01 seller title: the seller's page, without the buyer's part.
+    const QString seller501 = f.seller(u"СЧФДОП"_s);
+    TDocument answered;
+    answered.AnswerFilePath = buyer502;
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(seller501, answered, info)) << qPrintable(info);
+    ASSERT_EQ(f.viewers.size(), 1u);
+    QFile shown(f.viewers[0]->PagePath());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QString viewed = Cp1251::decode(shown.readAll());
+    EXPECT_TRUE(viewed.contains(notice502)) << qPrintable(viewed);
+    EXPECT_FALSE(viewed.contains(notice503));
+    EXPECT_FALSE(viewed.contains(u"18.03.2024"_s)) << "the buyer's date is not taken from an unread revision";
+
+    // The revisions the readers read say nothing.
+    TDocument plain;
+    plain.AnswerFilePath = DataFile(kBuyerFile);
+    ASSERT_TRUE(f.views.BuildPage(seller501, plain, page, error)) << qPrintable(error);
+    EXPECT_FALSE(page.contains(u"qv-revision"_s));
+}
