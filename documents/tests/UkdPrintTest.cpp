@@ -166,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(UkdPrint, UkdKeys,
         UkdCase {"first signer's position", {}, {}, u"Продавец.Должность"_s, u"Генеральный директор"_s},
         UkdCase {
             "first signer's organisation", {}, {}, u"Продавец.НаимЭконСубСост"_s, u"ООО &quot;Северная Звезда&quot;"_s},
+        // Line [12] shows the composer's name and the signer's organisation: a name equal to it shows once.
+        UkdCase {"first signer's organisation, the composer himself",
+            [](TKORSCHFDOPPR& r) { r.НаимЭконСубСост = u" ооо \"северная звезда\""_s; }, {},
+            u"Продавец.НаимЭконСубСост"_s, QString()},
         UkdCase {"first signer's text",
             [](TKORSCHFDOPPR& r) {
                 r.Подписант.front() = {};
