@@ -217,6 +217,7 @@ bool TDocumentViews::BuildPage(
     }
     if (error.isEmpty())
         error = kCannotShow;
+    error = FormatRevision::Explained(error, target);
     return false;
 }
 
@@ -237,7 +238,7 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     const qint64 builtAt = clock.elapsed();
     if (!built) {
         // A reader that finds no title element fails without a text; the user still learns why nothing opens.
-        info = error.isEmpty() ? kCannotShow : error;
+        info = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
         return false;
     }
     FormatRevision::AddNotices(page, FormatRevision::Notices(target));

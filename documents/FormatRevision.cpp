@@ -38,6 +38,18 @@ QStringList Notices(const TDocument& document)
     return notices;
 }
 
+QString Explained(const QString& error, const TDocument& document)
+{
+    const QStringList notices = Notices(document);
+    if (notices.isEmpty())
+        return error;
+    // The page's wording says what was shown; here nothing is.
+    QStringList reasons;
+    for (const QString& notice : notices)
+        reasons << notice.section(u':', 0, 0) + u'.';
+    return reasons.join(u' ') + u' ' + error;
+}
+
 void AddNotices(QString& page, const QStringList& notices)
 {
     if (notices.isEmpty())

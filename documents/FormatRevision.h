@@ -18,6 +18,10 @@ QString UnreadVersion(const QString& file, int type);
 // both are read.
 QStringList Notices(const TDocument& document);
 
+// A page that could not be built: the reason, after the revision lines when there are any, so the user
+// learns that the revision is the likely cause.
+QString Explained(const QString& error, const TDocument& document);
+
 // Puts the lines at the top of the page, after its "<body>" (before everything when the page has none).
 void AddNotices(QString& page, const QStringList& notices);
 

@@ -352,6 +352,16 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
     EXPECT_FALSE(viewed.contains(notice503));
     EXPECT_FALSE(viewed.contains(u"18.03.2024"_s)) << "the buyer's date is not taken from an unread revision";
 
+    // When nothing at all could be read, the refusal names the revision too.
+    f.write(u"ON_NSCHFDOPPR_empty.xml"_s,
+        u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+        u"<Файл ИдФайл=\"ON_NSCHFDOPPR_1\" ВерсФорм=\"5.03\"><Прочее/></Файл>"_s);
+    TDocument empty;
+    empty.FILETYPE = 161;
+    EXPECT_FALSE(f.views.BuildPage(f.home.path(u"ON_NSCHFDOPPR_empty.xml"_s), empty, page, error));
+    EXPECT_EQ(error, u"Версия формата 5.03 не поддерживается. Документ не может быть отображен в программе"_s)
+        << qPrintable(error);
+
     // The revisions the readers read say nothing.
     TDocument plain;
     plain.AnswerFilePath = DataFile(kBuyerFile);
