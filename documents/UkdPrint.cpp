@@ -128,8 +128,10 @@ void SellerPart(FillList& fills, const TKORSCHFDOPPR& seller)
         if (!s.ИП.ФИО.Фамилия.isEmpty())
             fills.text(u"Продавец.ИныеСвед"_s, s.ИП.ИныеСвед).text(u"Продавец.ФИО"_s, FullName(s.ИП.ФИО));
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
-            // Line [12] prints the composer's name and then the signer's organisation: the same name once.
-            if (s.ЮЛ.НаимОрг.trimmed().compare(seller.НаимЭконСубСост.trimmed(), Qt::CaseInsensitive) != 0)
+            // Line [12] prints the composer's name and then the signer's organisation: a name the composer's
+            // already holds ("ООО Ромашка, ИНН/КПП …") is not printed again.
+            const QString organisation = s.ЮЛ.НаимОрг.trimmed();
+            if (organisation.isEmpty() || !seller.НаимЭконСубСост.contains(organisation, Qt::CaseInsensitive))
                 fills.text(u"Продавец.НаимЭконСубСост"_s, s.ЮЛ.НаимОрг);
             fills.text(u"Продавец.ИныеСвед"_s, s.ЮЛ.ИныеСвед)
                 .text(u"Продавец.Должность"_s, s.ЮЛ.Должн)

@@ -164,10 +164,13 @@ INSTANTIATE_TEST_SUITE_P(UkdPrint, UkdKeys,
         // Seller's signers.
         UkdCase {"six-cell row with the organisation's own text", {}, {}, u"Подписанты"_s, kSignerRow},
         UkdCase {"first signer's position", {}, {}, u"Продавец.Должность"_s, u"Генеральный директор"_s},
-        UkdCase {
-            "first signer's organisation", {}, {}, u"Продавец.НаимЭконСубСост"_s, u"ООО &quot;Северная Звезда&quot;"_s},
-        // Line [12] shows the composer's name and the signer's organisation: a name equal to it shows once.
-        UkdCase {"first signer's organisation, the composer himself",
+        UkdCase {"first signer's organisation when the composer is another",
+            [](TKORSCHFDOPPR& r) { r.НаимЭконСубСост = u"ООО Бухгалтерия-Сервис"_s; }, {},
+            u"Продавец.НаимЭконСубСост"_s, u"ООО &quot;Северная Звезда&quot;"_s},
+        // Line [12] shows the composer's name and the signer's organisation: a name it holds shows once.
+        UkdCase {"first signer's organisation named by the composer already", {}, {}, u"Продавец.НаимЭконСубСост"_s,
+            QString()},
+        UkdCase {"first signer's organisation, the composer himself in other letter case",
             [](TKORSCHFDOPPR& r) { r.НаимЭконСубСост = u" ооо \"северная звезда\""_s; }, {},
             u"Продавец.НаимЭконСубСост"_s, QString()},
         UkdCase {"first signer's text",
