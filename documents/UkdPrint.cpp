@@ -167,6 +167,7 @@ void BuyerPart(FillList& fills, const TKORSCHFDOPPOK& buyer, const TKORSCHFDOPPR
         fills.text(u"Покупатель.ДатаПринT"_s, sent).text(u"Покупатель.ДатаПрин"_s, sent);
     }
     UpdPrint::BuyerSignerKeys(fills, buyer.Подписант);
+    fills.html(u"Покупатель.Подписанты"_s, UpdPrint::FurtherBuyerSigners(buyer.Подписант));
     // Every optional key ends filled, with or without a buyer's title, so none shows as a bare key.
     fills.blank({u"Покупатель.ДатаПринT", u"Покупатель.ДатаПрин", u"Продавец.ДатаНапр", u"Покупатель.СвПрин.ФИО",
         u"Покупатель.СвПрин.Должность", u"Покупатель.СвПрин.ИныеСвед", u"Покупатель.СвПрин.ОснПолн",

@@ -280,3 +280,21 @@ TEST(UkdPrint, DocumentValuesShowAsText)
 }
 
 } // namespace
+
+// Every signer of the buyer's title shows: the first in his block, the others on a line each below it.
+TEST(UkdPrint, FurtherBuyerSignersShow)
+{
+    UkdCase c {"two buyer signers", {},
+        [](TKORSCHFDOPPOK& r) {
+            TSCHF_Signers second;
+            second.ЮЛ.ФИО = {u"Сидорова"_s, u"Анна"_s, {}};
+            second.ЮЛ.Должн = u"Кладовщик"_s;
+            r.Подписант.push_back(second);
+        },
+        u"Покупатель.Подписанты"_s, {}};
+    const QMap<QString, QString> values = Render(c);
+    EXPECT_TRUE(values.value(c.key).startsWith(u"Подписал также: Кладовщик Сидорова Анна; "_s))
+        << qPrintable(values.value(c.key));
+    c.buyer = withBuyer;
+    EXPECT_EQ(Render(c).value(c.key), QString()) << "one signer, no further line";
+}
