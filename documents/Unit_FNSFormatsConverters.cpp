@@ -119,6 +119,8 @@ QString ThingMadeUnderContract(const QString& date, const QString& info)
         + Opt(u" Сведения: "_s, info);
 }
 
+namespace {
+
 // The buyer's acceptance result (КодСодОпер of the 2020 title) as the answer window words it, with the
 // document that records the discrepancies: a disputed delivery must not read as an accepted one.
 QString AcceptanceResult(const TOperationCodeInfo& code)
@@ -139,6 +141,8 @@ QString AcceptanceResult(const TOperationCodeInfo& code)
         text += (text.isEmpty() ? QString() : u"; "_s) + u"документ о расхождениях: "_s + document;
     return text;
 }
+
+} // namespace
 
 // The buyer's signers after the first, whom the block of the first has no room for: one line each.
 QString FurtherBuyerSigners(const std::vector<TSCHF_Signers>& signers)
