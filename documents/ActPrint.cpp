@@ -145,6 +145,25 @@ QString SignerRows(const std::vector<TREZRUISP_Signers>& signers, const QString&
     return PrintTemplate::RepeatRows(content, rows);
 }
 
+// What the customer's title says of the acceptance: the operation, its date, the received thing and the
+// customer's text information, in one line.
+QString Accepted(const TContentFactEconomicLife3_REZRUZAK& c)
+{
+    QStringList parts;
+    if (!c.РезПринял.СодОпер.isEmpty())
+        parts << c.РезПринял.СодОпер;
+    if (!c.РезПринял.ДатаПрием.isEmpty())
+        parts << u"дата приёмки: "_s + c.РезПринял.ДатаПрием;
+    const QString got = (Opt(u"дата получения "_s, c.СвПолВещи.ДатаПол) + Opt(u" "_s, c.СвПолВещи.СвПол)).trimmed();
+    if (!got.isEmpty())
+        parts << u"получение вещи: "_s + got;
+    QString info3;
+    GetInfoField(c.ИнфПолФХЖ3, info3);
+    if (!info3.trimmed().isEmpty())
+        parts << u"доп.сведения: "_s + info3.trimmed();
+    return parts.join(u"; "_s);
+}
+
 void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer)
 {
     const QString groupTemplate = PrintTemplate::ReplaceSection(page, kGroupOpen, kGroupClose, QString());
@@ -212,6 +231,7 @@ void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer
         .text(u"ИнфПолФХЖ2.ТекстИнф"_s, info2)
         .text(u"Исполнитель.Дата"_s, executor.ДатаИнфИсп)
         .text(u"Заказчик.Дата"_s, customer.ДатаИнфЗак)
+        .text(u"Заказчик.Принял"_s, Accepted(customer.СодФХЖ3))
         // Keys whose block the document may lack: without them the page would show "#…#".
         .blank({u"TextInfo", u"КодОКВ.Стр", u"НаимОКВ.Стр", u"КурсВал.Стр", u"ИдГосКон.Стр", u"ВидОперации.Стр",
             u"ДатаПерВещ", u"СвПерВещ", u"Исполнитель.ИнфПолФХЖ1.ИдФайлИнфПол", u"Исполнитель.ИнфПолФХЖ1.ТекстИнф"});

@@ -1,6 +1,7 @@
 #include "DocumentView.h"
 
 #include "ActPrint.h"
+#include "FormatRevision.h"
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
 #include "UkdPrint.h"
@@ -209,10 +210,13 @@ bool TDocumentViews::BuildPage(
     TDocument copy = document;
     TDocument& target = kind->onCallersRecord ? document : copy;
     error.clear();
-    if ((this->*kind->build)(target, page, error))
+    if ((this->*kind->build)(target, page, error)) {
+        FormatRevision::AddNotices(page, FormatRevision::Notices(target));
         return true;
+    }
     if (error.isEmpty())
         error = kCannotShow;
+    error = FormatRevision::Explained(error, target);
     return false;
 }
 
@@ -233,9 +237,10 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     const qint64 builtAt = clock.elapsed();
     if (!built) {
         // A reader that finds no title element fails without a text; the user still learns why nothing opens.
-        info = error.isEmpty() ? kCannotShow : error;
+        info = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
         return false;
     }
+    FormatRevision::AddNotices(page, FormatRevision::Notices(target));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
@@ -275,6 +280,7 @@ bool TDocumentViews::RunServiceView(const TViewKind& kind, TDocument& document, 
     TDocument copy = document;
     QString page;
     const bool read = (this->*kind.build)(copy, page, info);
+    FormatRevision::AddNotices(page, FormatRevision::Notices(copy));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
@@ -343,7 +349,10 @@ bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString
     if (!answer.isEmpty() && QFileInfo::exists(answer)) {
         QString identifier;
         Get_IdentFileName(answer, identifier);
-        if (identifier.contains(u"NSCHFDOPPOK"_s) && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
+        // A buyer title of a revision the reader does not read is left out: the page says so, and shows the
+        // seller's title.
+        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, 0)).isEmpty();
+        if (identifier.contains(u"NSCHFDOPPOK"_s) && readable && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
             return false;
     }
 

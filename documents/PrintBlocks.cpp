@@ -77,7 +77,17 @@ PrintTemplate::FillList PartyKeys(const QString& prefix, const PartyParts& p, Pa
                 + Opt(u" Иные сведения: "_s, p.entrepreneur.ИныеСвед));
     } else if (!p.unregistered.НаимОрг.isEmpty()) {
         fills.text(ident, p.unregistered.НаимОрг + Opt(u" Иные сведения: "_s, p.unregistered.ИныеСвед));
-    } else if (variant == PartyVariant::B && p.hasPerson && !p.personName.Фамилия.isEmpty()) {
+    } else if (!p.org.НаимОрг.isEmpty()) {
+        // A registered organisation or an entrepreneur may be given without an INN (ДефИННЮЛ, ДефИННФЛ "-"):
+        // the party is still named.
+        fills.text(ident, p.org.НаимОрг);
+        fills.text(innKpp, p.org.КПП);
+    } else if (!p.entrepreneur.ФИО.Фамилия.isEmpty()) {
+        fills.text(innKpp, p.entrepreneur.ИННФЛ);
+        fills.text(ident,
+            FullName(p.entrepreneur.ФИО) + Opt(u" Реквизиты свидетельства: "_s, p.entrepreneur.СвГосРегИП)
+                + Opt(u" Иные сведения: "_s, p.entrepreneur.ИныеСвед));
+    } else if (p.hasPerson && !p.personName.Фамилия.isEmpty()) {
         fills.text(innKpp, p.personInn);
         fills.text(ident, FullName(p.personName) + Opt(u" Иные сведения: "_s, p.personOther));
     }
@@ -120,6 +130,20 @@ PrintTemplate::FillList PartyBlockC(const QString& prefix, const TSCHFDOPPR_User
             .text(prefix + u".ИныеСвед"_s, id.СвИП.ИныеСвед);
     } else if (!id.СвЮлНеУч.НаимОрг.isEmpty()) {
         fills.text(prefix + u".Наим"_s, id.СвЮлНеУч.НаимОрг).text(prefix + u".ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед);
+    } else if (!id.СвЮЛУч.НаимОрг.isEmpty()) {
+        // Named without an INN (ДефИННЮЛ "-").
+        fills.text(prefix + u".Наим"_s, id.СвЮЛУч.НаимОрг).text(prefix + u".КПП"_s, id.СвЮЛУч.КПП);
+    } else if (!id.СвИП.ФИО.Фамилия.isEmpty()) {
+        fills.text(prefix + u".Наим"_s, FullName(id.СвИП.ФИО))
+            .text(prefix + u".ИННКПП"_s, id.СвИП.ИННФЛ)
+            .text(prefix + u".ИНН"_s, id.СвИП.ИННФЛ)
+            .text(prefix + u".СвГосРегИП"_s, id.СвИП.СвГосРегИП)
+            .text(prefix + u".ИныеСвед"_s, id.СвИП.ИныеСвед);
+    } else if (!id.СвФЛУчастФХЖ.ФИО.Фамилия.isEmpty()) {
+        fills.text(prefix + u".Наим"_s, FullName(id.СвФЛУчастФХЖ.ФИО))
+            .text(prefix + u".ИННКПП"_s, id.СвФЛУчастФХЖ.ИННФЛ)
+            .text(prefix + u".ИНН"_s, id.СвФЛУчастФХЖ.ИННФЛ)
+            .text(prefix + u".ИныеСвед"_s, id.СвФЛУчастФХЖ.ИныеСвед);
     }
     fills.text(prefix + u".Адрес"_s, Get_Address(user.Адрес));
     for (const char16_t* suffix : {u".Наим", u".ИННКПП", u".ИНН", u".КПП", u".СвГосРегИП", u".ИныеСвед"})
@@ -137,6 +161,10 @@ PartyParts PartsOf(const TSCHFDOPPR_User& user)
     p.org = user.ИдСв.СвЮЛУч;
     p.entrepreneur = user.ИдСв.СвИП;
     p.unregistered = user.ИдСв.СвЮлНеУч;
+    p.hasPerson = true;
+    p.personInn = user.ИдСв.СвФЛУчастФХЖ.ИННФЛ;
+    p.personOther = user.ИдСв.СвФЛУчастФХЖ.ИныеСвед;
+    p.personName = user.ИдСв.СвФЛУчастФХЖ.ФИО;
     p.address = Get_Address(user.Адрес);
     p.contacts = user.Контакт;
     p.bank = user.БанкРекв;

@@ -42,7 +42,7 @@ struct PartyParts
     TOrganizationSimpleInfo org; // registered organisation
     TIndividualEntrepreneur entrepreneur;
     TOrganizationINO unregistered; // organisation not registered with the tax service
-    // A private person; only the TORG-12 and act parties have one.
+    // A private person: the TORG-12 and act parties (СвФЛ) and the 2020 УПД ones (СвФЛУчастФХЖ).
     bool hasPerson = false;
     QString personInn;
     QString personOther;

@@ -51,7 +51,8 @@ void Party(Keys& keys, const QString& block, const TInvoice_User& user)
     keys.insert(keys.end(),
         {
             {block + u".ID"_s, user.ID},
-            {block + u".Organization"_s, user.НаимОрг},
+            // An entrepreneur or a private person is named by the person's name.
+            {block + u".Organization"_s, user.НаимОрг.isEmpty() ? user.FullName : user.НаимОрг},
             {block + u".Organization.INN"_s, user.ИНН},
             {block + u".Organization.KPP"_s, user.КПП},
         });

@@ -161,9 +161,10 @@ QString SignatureCell(
     QStringList parts;
     for (const TSignatureReportRow& row : rows)
         parts << validRow(row, now);
+    // The frame's violet, darkened for the text to read on white (contrast 5.7:1; the frame's own is 3.7:1).
     const QString heading = notice
-        ? u"<font color=\"#807fbb\">&nbsp;<b><font color=red>Уведомление об уточнении</font></b><br>"_s
-        : u"<font color=\"#807fbb\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s;
+        ? u"<font color=\"#605fa3\">&nbsp;<b><font color=red>Уведомление об уточнении</font></b><br>"_s
+        : u"<font color=\"#605fa3\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s;
     return heading + parts.join(u"<br><hr>"_s) + u"</font>"_s;
 }
 

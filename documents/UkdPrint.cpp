@@ -128,8 +128,12 @@ void SellerPart(FillList& fills, const TKORSCHFDOPPR& seller)
         if (!s.ИП.ФИО.Фамилия.isEmpty())
             fills.text(u"Продавец.ИныеСвед"_s, s.ИП.ИныеСвед).text(u"Продавец.ФИО"_s, FullName(s.ИП.ФИО));
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
-            fills.text(u"Продавец.НаимЭконСубСост"_s, s.ЮЛ.НаимОрг)
-                .text(u"Продавец.ИныеСвед"_s, s.ЮЛ.ИныеСвед)
+            // Line [12] prints the composer's name and then the signer's organisation: a name the composer's
+            // already holds ("ООО Ромашка, ИНН/КПП …") is not printed again.
+            const QString organisation = s.ЮЛ.НаимОрг.trimmed();
+            if (organisation.isEmpty() || !seller.НаимЭконСубСост.contains(organisation, Qt::CaseInsensitive))
+                fills.text(u"Продавец.НаимЭконСубСост"_s, s.ЮЛ.НаимОрг);
+            fills.text(u"Продавец.ИныеСвед"_s, s.ЮЛ.ИныеСвед)
                 .text(u"Продавец.Должность"_s, s.ЮЛ.Должн)
                 .text(u"Продавец.ФИО"_s, FullName(s.ЮЛ.ФИО));
         }
@@ -163,6 +167,7 @@ void BuyerPart(FillList& fills, const TKORSCHFDOPPOK& buyer, const TKORSCHFDOPPR
         fills.text(u"Покупатель.ДатаПринT"_s, sent).text(u"Покупатель.ДатаПрин"_s, sent);
     }
     UpdPrint::BuyerSignerKeys(fills, buyer.Подписант);
+    fills.html(u"Покупатель.Подписанты"_s, UpdPrint::FurtherBuyerSigners(buyer.Подписант));
     // Every optional key ends filled, with or without a buyer's title, so none shows as a bare key.
     fills.blank({u"Покупатель.ДатаПринT", u"Покупатель.ДатаПрин", u"Продавец.ДатаНапр", u"Покупатель.СвПрин.ФИО",
         u"Покупатель.СвПрин.Должность", u"Покупатель.СвПрин.ИныеСвед", u"Покупатель.СвПрин.ОснПолн",

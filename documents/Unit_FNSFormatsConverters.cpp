@@ -119,9 +119,61 @@ QString ThingMadeUnderContract(const QString& date, const QString& info)
         + Opt(u" Сведения: "_s, info);
 }
 
+namespace {
+
+// The buyer's acceptance result (КодСодОпер of the 2020 title) as the answer window words it, with the
+// document that records the discrepancies: a disputed delivery must not read as an accepted one.
+QString AcceptanceResult(const TOperationCodeInfo& code)
+{
+    QString text;
+    if (code.КодИтога == u"1"_s)
+        text = u"Товары (работы, услуги, права) приняты без расхождений (претензий)"_s;
+    else if (code.КодИтога == u"2"_s)
+        text = u"Товары (работы, услуги, права) приняты с расхождениями (претензией)"_s;
+    else if (code.КодИтога == u"3"_s)
+        text = u"Товары (работы, услуги, права) не приняты"_s;
+    else if (!code.КодИтога.isEmpty())
+        text = u"Итог приёмки: "_s + code.КодИтога;
+    const QString document = (code.НаимДокРасх + Opt(u" № "_s, code.НомДокРасх) + Opt(u" от "_s, code.ДатаДокРасх)
+        + Opt(u" (файл "_s, code.ИдФайлДокРасх) + (code.ИдФайлДокРасх.isEmpty() ? QString() : u")"_s))
+                                 .trimmed();
+    if (!document.isEmpty())
+        text += (text.isEmpty() ? QString() : u"; "_s) + u"документ о расхождениях: "_s + document;
+    return text;
+}
+
+} // namespace
+
+// The buyer's signers after the first, whom the block of the first has no room for: one line each.
+QString FurtherBuyerSigners(const std::vector<TSCHF_Signers>& signers)
+{
+    QStringList lines;
+    for (size_t i = 1; i < signers.size(); ++i) {
+        const TSCHF_Signers& s = signers[i];
+        QString name, position;
+        if (!s.ЮЛ.ФИО.Фамилия.isEmpty()) {
+            name = FullName(s.ЮЛ.ФИО);
+            position = s.ЮЛ.Должн;
+        } else if (!s.ИП.ФИО.Фамилия.isEmpty()) {
+            name = FullName(s.ИП.ФИО);
+        } else {
+            name = FullName(s.ФЛ.ФИО);
+        }
+        const QString line = (position + u' ' + name.simplified()).trimmed()
+            + Opt(u"; "_s, PrintTexts::Get_PowersId(s.ОблПолн)) + Opt(u"; "_s, PrintTexts::Get_StatusID(s.Статус))
+            + Opt(u"; основание полномочий: "_s, s.ОснПолн)
+            + Opt(u"; основание полномочий организации: "_s, s.ОснПолнОрг);
+        lines << PrintTemplate::HtmlEscape(u"Подписал также: "_s + line);
+    }
+    return lines.join(u"<br>"_s);
+}
+
 void BuyerTitle(FillList& fills, const TBuyerInformation& info)
 {
     const TInformationAcceptanceGoods& accept = info.СодФХЖ4.СвПрин;
+    fills.text(u"Покупатель.СодОпер"_s, accept.СодОпер)
+        .text(u"Покупатель.КодСодОпер"_s, AcceptanceResult(accept.КодСодОпер))
+        .html(u"Покупатель.Подписанты"_s, FurtherBuyerSigners(info.Подписант));
     fills.text(u"Покупатель.НаимЭконСубСост"_s, info.НаимЭконСубСост)
         .text(u"Покупатель.ДатаИнфПок"_s, info.ДатаИнфПок)
         .text(u"Покупатель.ВремИнфПок"_s, info.ВремИнфПок)

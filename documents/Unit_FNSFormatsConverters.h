@@ -43,6 +43,8 @@ QString SignerExtInfo(const TSCHF_Signers& signer, SignerOrgText orgText);
 
 // The keys beginning with `Покупатель.Подписант` from the buyer's first signer, when there is one.
 void BuyerSignerKeys(PrintTemplate::FillList& fills, const std::vector<TSCHF_Signers>& signers);
+// The buyer's signers after the first, one line each ("Подписал также: …"), as HTML; empty with one signer.
+QString FurtherBuyerSigners(const std::vector<TSCHF_Signers>& signers);
 
 // The transport text of `Перевозчик` (markup: the carrier's name and the bank caption are bold).
 QString CarrierText(const TTransportAndCargo& transport);

@@ -108,7 +108,9 @@ FillList RowFills(const TNInvoice_Item& item)
         .text(u"НомерТД"_s, Joined(item.СвТД, &TCustomsDeclarationDetails::НомерТД));
     const auto& traced = item.ДопСведТов.СведПрослеж;
     using Traceability = TInformationProductSubjectTraceability;
-    fills.text(u"ЕдИзмПрослеж"_s, Joined(traced, &Traceability::ЕдИзмПрослеж))
+    fills.text(u"НомТовПрослеж"_s, Joined(traced, &Traceability::НомТовПрослеж))
+        .text(u"КодВидТов"_s, item.ДопСведТов.КодВидТов)
+        .text(u"ЕдИзмПрослеж"_s, Joined(traced, &Traceability::ЕдИзмПрослеж))
         .text(u"НаимЕдИзмПрослеж"_s, Joined(traced, &Traceability::НаимЕдИзмПрослеж))
         .text(u"КолВЕдПрослеж"_s, Joined(traced, &Traceability::КолВЕдПрослеж))
         .html(u"IdentificationNumbersInfo"_s, IdentificationNumbers(item.ДопСведТов.НомСредИдентТов));

@@ -61,34 +61,34 @@ const Kind kKinds[] = {
     {82,  F::Notice,       R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
     {90,  F::Signature,    R::Signature,   P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    0},
     {160, F::Upd,          R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, 0},
-    {161, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, ListExport},
+    {161, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, Awaits | ListExport},
     {162, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {163, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {163, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
     {164, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
     {170, F::UpdTraced,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
-    {171, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {171, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
     {172, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {173, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {173, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
     {174, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
     {180, F::UpdMarked,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
-    {181, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {181, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
     {182, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {183, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    ListExport},
+    {183, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
     {184, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
     {165, F::Ukd,          R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ",                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {166, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {166, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {167, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {168, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {168, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {169, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
     {175, F::UkdTraced,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Прослеживаемость", I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {176, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {176, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {177, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {178, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {178, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {179, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
     {185, F::UkdMarked,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Маркировка",       I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {186, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {186, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {187, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {188, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
+    {188, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
     {189, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
 };
 // clang-format on
@@ -240,6 +240,51 @@ QString KindWord(int code)
 {
     const Kind* kind = Find(code);
     return kind ? text(kind->kindWord) : QString();
+}
+
+QStringList ReadVersions(int code)
+{
+    const Kind* kind = Find(code);
+    if (!kind)
+        return {};
+    // The revisions each reader was written for: those of the published schemas of its format, and 5.02 of
+    // the УКД, TORG-12 and act titles, which differs from their 5.01 in its number alone (this program
+    // writes it). The 5.02 and 5.03 of the 2020 УПД and УКД are other structures.
+    switch (kind->family) {
+    case Family::Invoice:
+        return {u"5.01"_s, u"5.02"_s};
+    case Family::Operator:
+    case Family::Notice:
+        return {u"1.01"_s, u"1.02"_s, u"1.03"_s};
+    case Family::Ukd501:
+    case Family::Act501:
+    case Family::Torg501:
+        return {u"5.01"_s, u"5.02"_s};
+    case Family::Upd501:
+    case Family::LegacyAct:
+    case Family::LegacyTorg12:
+    case Family::Upd:
+    case Family::UpdTraced:
+    case Family::UpdMarked:
+    case Family::Ukd:
+    case Family::UkdTraced:
+    case Family::UkdMarked:
+        return {u"5.01"_s};
+    case Family::None:
+    case Family::Informal:
+    case Family::Signature:
+        break;
+    }
+    return {};
+}
+
+bool ReadsVersion(int code, const QString& version)
+{
+    const QString v = version.trimmed();
+    if (v.isEmpty())
+        return true;
+    const QStringList known = ReadVersions(code);
+    return known.isEmpty() || known.contains(v);
 }
 
 QString CodeList(bool (*is)(int code))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -151,7 +152,8 @@ bool IsAnswerTo(int answerCode, int parentCode);
 bool HasBuyerTitle(int code);
 // Buyer titles and refusals (clarification notices): a document shown on its parent's page.
 bool IsAnswer(int code);
-// Seller titles of the 5.01 and older formats that wait for the user's answer when they arrive.
+// Seller titles that wait for the user's answer when they arrive: every seller title that takes a buyer
+// title, of the 5.01, older and 2020 formats.
 bool AwaitsAnswer(int code);
 // Seller titles waiting for an answer and informal files waiting for a signature: the list of documents
 // the user has to act on.
@@ -182,6 +184,13 @@ QString CardName(int code);
 QString Title(int code);
 // The word that describes a refused document ("УПД"); empty when the code has none.
 QString KindWord(int code);
+
+// The revisions of the format (ВерсФорм) that the reader of a code reads, oldest first; empty for a code
+// whose files carry none (informal files, signatures).
+QStringList ReadVersions(int code);
+// False when the reader of the code does not read files of this ВерсФорм: the page then says so. A code
+// without revisions, or a file that states none, is read as it is.
+bool ReadsVersion(int code, const QString& version);
 
 // The codes for which `is` holds, ascending, as the text of an SQL list: "21, 23, 26".
 QString CodeList(bool (*is)(int code));

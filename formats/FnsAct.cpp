@@ -71,6 +71,8 @@ void ReadContent1(const Node& content, TREZRUISPContentFactEconomicLife& c)
         }
         c.ОписРабот.push_back(std::move(d));
     }
+    // The executor's text information: the page has its lines, an empty block left them blank.
+    GetIField(content.child(u"ИнфПолФХЖ1"_s), c.ИнфПолФХЖ1);
 }
 
 void ReadDocument_REZRUISP(const Node& doc, TREZRUISP& rec)

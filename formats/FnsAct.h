@@ -90,7 +90,7 @@ struct TREZRUISPContentFactEconomicLife
     QString ИдГосКон;
     QString ВидОперации;
     std::vector<TDescriptionWorkPerformed> ОписРабот;
-    TInformationField ИнфПолФХЖ1; // neither read nor written by this title
+    TInformationField ИнфПолФХЖ1; // read for the page; not written by this title
     bool operator==(const TREZRUISPContentFactEconomicLife&) const = default;
 };
 

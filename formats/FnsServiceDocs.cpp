@@ -49,12 +49,36 @@ void Organization(const Node& ul, TInvoice_User& user)
     user.КПП = ul.attr(u"КПП"_s);
 }
 
+// The name of an entrepreneur or a private person (its ФИО child), as the signer's name is composed.
+void PersonName(const Node& fio, TInvoice_User& user)
+{
+    if (!fio)
+        return;
+    user.Фамилия = fio.attr(u"Фамилия"_s);
+    user.Имя = fio.attr(u"Имя"_s);
+    user.Отчество = fio.attr(u"Отчество"_s);
+    user.FullName = (user.Фамилия.trimmed() + u' ' + user.Имя.trimmed() + u' ' + user.Отчество.trimmed()).simplified();
+}
+
 void Entrepreneur(const Node& ip, TInvoice_User& user)
 {
     if (!ip)
         return;
     user.ИНН = ip.attr(u"ИННФЛ"_s);
     user.СвГосРегИП = ip.attr(u"СвГосРегИП"_s);
+    PersonName(ip.find(u"ФИО"_s), user);
+}
+
+// The participants the newer notices add: a private person (ФЛ) and a foreign participant that is not
+// registered with the tax service (СвИнУчастНеУч, its name in Наим).
+void OtherParticipants(const Node& party, TInvoice_User& user)
+{
+    if (const Node fl = party.find(u"ФЛ"_s)) {
+        user.ИНН = fl.attr(u"ИННФЛ"_s);
+        PersonName(fl.find(u"ФИО"_s), user);
+    }
+    if (const Node foreign = party.find(u"СвИнУчастНеУч"_s))
+        user.НаимОрг = foreign.attr(u"Наим"_s);
 }
 
 Node FirstOf(const Node& parent, const QString& name, const QString& fallback)
@@ -71,6 +95,7 @@ void Participant(const Node& party, TInvoice_User& user)
     user.ID = party.attr(u"ИдУчастЭДО"_s);
     Organization(FirstOf(party, u"ОтпрЮЛ"_s, u"ЮЛ"_s), user);
     Entrepreneur(FirstOf(party, u"ОтпрИП"_s, u"ИП"_s), user);
+    OtherParticipants(party, user);
 }
 
 // The file block: the older ИмяПостФайла, else the block's own name attribute; the older signature element,
@@ -118,6 +143,7 @@ void ReceivingParticipant(const Node& doc, TInvoice_User& user)
     user.ID = uch.attr(u"ИдУчастЭДО"_s);
     Organization(uch.find(u"ЮЛ"_s), user);
     Entrepreneur(uch.find(u"ИП"_s), user);
+    OtherParticipants(uch, user);
 }
 
 void ReceivedFile(const Node& block, TServiceFileInfo& file)
@@ -152,6 +178,7 @@ bool DP_IZVPOL_Read(const QString& fileName, TIZVPOLInfo& rec, QString& error)
             rec.ОтпрДок.ID = sender.attr(u"ИдУчастЭДО"_s);
             Organization(FirstOf(sender, u"ОперЭДО"_s, u"ЮЛ"_s), rec.ОтпрДок);
             Entrepreneur(sender.find(u"ИП"_s), rec.ОтпрДок);
+            OtherParticipants(sender, rec.ОтпрДок);
         }
         Signer(doc, rec.Подписант, true);
     });
@@ -227,6 +254,7 @@ bool DP_UVUTOCH_Read(const QString& fileName, TUVUTOCHInfo& rec, QString& error)
             rec.ОтпрДок.ID = sender.attr(u"ИдУчастЭДО"_s);
             Organization(sender.find(u"ЮЛ"_s), rec.ОтпрДок);
             Entrepreneur(sender.find(u"ИП"_s), rec.ОтпрДок);
+            OtherParticipants(sender, rec.ОтпрДок);
         }
         Signer(doc, rec.Подписант, true);
     });

@@ -192,6 +192,8 @@ void ReadTable(const Node& table, TNSCHFDOPPR_InvoiceTable& t)
 
 void ReadTransfer(const Node& svProdPer, TNSCHFDOPPR_onFact3& f)
 {
+    // The seller's text information of the transfer: the page shows it beside the transfer block.
+    GetIField(svProdPer.child(u"ИнфПолФХЖ3"_s), f.ИнфПолФХЖ3);
     const Node svPer = svProdPer.child(u"СвПер"_s);
     if (!svPer)
         return;

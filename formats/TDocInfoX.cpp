@@ -1,6 +1,7 @@
 #include "TDocInfoX.h"
 
 #include "DocKinds.h"
+#include "RawXmlCut.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
@@ -24,10 +25,10 @@ QString attribute(const QString& fragment, const QString& name)
     return XML2Value(CopyStrBetween(fragment + u' ', name + u"=\""_s, u"\""_s));
 }
 
-// A start tag: from the marker to the next ">".
-QString startTag(const QString& text, const QString& marker)
+// The attributes of an element's start tag, whether the element has attributes or not.
+QString startTag(const QString& text, const QString& name)
 {
-    return CopyStrBetween(text, marker, u">"_s);
+    return RawStartTag(text, name);
 }
 
 bool isBlank(const QString& fragment)
@@ -51,9 +52,9 @@ bool finish(TDocInfoX& info)
 
 // Number and date of a recipe's start tag.
 void numberAndDate(
-    TDocInfoX& info, const QString& text, const QString& marker, const QString& numberName, const QString& dateName)
+    TDocInfoX& info, const QString& text, const QString& name, const QString& numberName, const QString& dateName)
 {
-    const QString tag = startTag(text, marker);
+    const QString tag = startTag(text, name);
     info.DocNumber = attribute(tag, numberName);
     info.DocDate = dateOf(attribute(tag, dateName));
 }
@@ -154,7 +155,7 @@ bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& erro
     error.clear();
     DocInfo_Clear(info);
     const QString text = rawText(fileName);
-    numberAndDate(info, text, u"<СвСчФакт "_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+    numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
     info.DocSum = attribute(text, u"СтТовУчНалВсего"_s);
     return finish(info);
 }
@@ -164,22 +165,22 @@ bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& 
     error.clear();
     DocInfo_Clear(info);
     const QString text = rawText(fileName);
-    numberAndDate(info, text, u"<СвСчФакт "_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
-    const QString total = CopyStrBetween(text, u"<ВсегоОпл "_s, u"</ВсегоОпл>"_s);
+    numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+    const QString total = RawElement(text, u"ВсегоОпл"_s);
     if (!isBlank(total)) {
         info.DocSum = attribute(total, u"СтТовУчНалВсего"_s);
         // Without tax the block holds БезНДС instead, and the tax stays empty.
-        info.DocNDS = XML2Value(CopyStrBetween(total, u"<СумНал>"_s, u"</СумНал"_s));
+        info.DocNDS = XML2Value(RawElementContent(total, u"СумНал"_s));
     }
-    const QString basis = startTag(text, u"<ОснПер "_s);
-    if (text.contains(u"<ОснПер "_s)) {
+    if (RawElementStart(text, u"ОснПер"_s) >= 0) {
+        const QString basis = startTag(text, u"ОснПер"_s);
         info.BasisName = attribute(basis, u"НаимОсн"_s);
         info.BasisNumber = attribute(basis, u"НомОсн"_s);
         const QString date = attribute(basis, u"ДатаОсн"_s);
         if (!date.isEmpty())
             info.BasisDate = dateOf(date);
     } else {
-        const QString extra = CopyStrBetween(text, u"<ИнфПолФХЖ1>"_s, u"</ИнфПолФХЖ1>"_s);
+        const QString extra = RawElementContent(text, u"ИнфПолФХЖ1"_s);
         if (!extra.isEmpty()) {
             // The pair is found only as its two attributes written side by side.
             auto pairValue = [&extra](const QString& id) {
@@ -200,7 +201,7 @@ bool GetKORSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString&
 {
     error.clear();
     DocInfo_Clear(info);
-    numberAndDate(info, rawText(fileName), u"<СвКСчФ "_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
+    numberAndDate(info, rawText(fileName), u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
     return finish(info);
 }
 
@@ -209,8 +210,8 @@ bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
     error.clear();
     DocInfo_Clear(info);
     const QString text = rawText(fileName);
-    numberAndDate(info, text, u"<СвАктИ "_s, u"НомАкт"_s, u"ДатаАкт"_s);
-    const QString works = startTag(text, u"<ОписРабот "_s);
+    numberAndDate(info, text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
+    const QString works = startTag(text, u"ОписРабот"_s);
     if (!isBlank(works))
         info.DocSum = attribute(works, u"СумУчНДСИт"_s);
     return finish(info);
@@ -220,7 +221,7 @@ bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, 
 {
     error.clear();
     DocInfo_Clear(info);
-    numberAndDate(info, rawText(fileName), u"<ИдентДок "_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
+    numberAndDate(info, rawText(fileName), u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
     // The act spreads its totals over the work blocks: only the full reader sees them all.
     TActWorks works;
     if (actReader && actReader(fileName, works)) {
@@ -236,12 +237,12 @@ bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error
     error.clear();
     DocInfo_Clear(info);
     const QString text = rawText(fileName);
-    numberAndDate(info, text, u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
-    const QString total = CopyStrBetween(text, u"<ВсегоНакл "_s, u"/>"_s);
+    numberAndDate(info, text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
+    const QString total = startTag(text, u"ВсегоНакл"_s);
     if (!isBlank(total))
         info.DocSum = attribute(total, u"СумУчНДСВс"_s);
     if (info.DocSum.isEmpty())
-        info.DocSum = attribute(startTag(text, u"<ОтпускГруз "_s), u"СумОтпуск"_s);
+        info.DocSum = attribute(startTag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
     return finish(info);
 }
 
@@ -250,8 +251,8 @@ bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& er
     error.clear();
     DocInfo_Clear(info);
     const QString text = rawText(fileName);
-    numberAndDate(info, text, u"<ИдентДок "_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
-    const QString total = startTag(text, u"<Всего"_s);
+    numberAndDate(info, text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
+    const QString total = startTag(text, u"Всего"_s);
     if (!isBlank(total)) {
         info.DocSum = attribute(total, u"СтУчНДСВс"_s);
         info.DocNDS = attribute(total, u"СумНДСВс"_s);

@@ -115,6 +115,14 @@ void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
             user.ИдСв.СвЮлНеУч.НаимОрг = n.attr(u"НаимОрг"_s);
             user.ИдСв.СвЮлНеУч.ИныеСвед = n.attr(u"ИныеСвед"_s);
         }
+        // The 2020 forms add a private person.
+        if (const Node fl = idSv.find(u"СвФЛУчастФХЖ"_s)) {
+            TIndividualParticipant& person = user.ИдСв.СвФЛУчастФХЖ;
+            person.ИННФЛ = fl.attr(u"ИННФЛ"_s);
+            person.ГосРегИПВыдДов = fl.attr(u"ГосРегИПВыдДов"_s);
+            person.ИныеСвед = fl.attr(u"ИныеСвед"_s);
+            GetPerson(fl.find(u"ФИО"_s), person.ФИО);
+        }
     }
 
     GetAddress(party.find(u"Адрес"_s), user.Адрес);

@@ -63,11 +63,23 @@ struct TOrganizationINO
     bool operator==(const TOrganizationINO&) const = default;
 };
 
+// A private person who takes part in the economic fact (СвФЛУчастФХЖ of the 2020 forms).
+struct TIndividualParticipant
+{
+    QString ИННФЛ;
+    QString ГосРегИПВыдДов;
+    QString ИныеСвед;
+    TPersonFullName ФИО;
+    bool operator==(const TIndividualParticipant&) const = default;
+};
+
 struct TSCHFDOPPR_IdentInfo
 {
     TIndividualEntrepreneur СвИП;
     TOrganizationSimpleInfo СвЮЛУч;
     TOrganizationINO СвЮлНеУч;
+    // Read from the 2020 forms only; no writer writes it.
+    TIndividualParticipant СвФЛУчастФХЖ;
     bool operator==(const TSCHFDOPPR_IdentInfo&) const = default;
 };
 

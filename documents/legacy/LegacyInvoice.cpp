@@ -103,7 +103,12 @@ bool SaveRows(ClientDataSet& ds, const QString& rowsFile, QString& error)
 
 void PartyKeys(QString& page, const QString& prefix, const TInvoice_User& user, bool caseSensitive)
 {
-    Put(page, u'#' + prefix + u'#', Html(user.НаимОрг), caseSensitive);
+    // An entrepreneur or a private person has no organisation name: the block's full name stands for it.
+    const QString name = !user.НаимОрг.trimmed().isEmpty() ? user.НаимОрг
+        : user.FullName.trimmed().isEmpty()                ? QString()
+        : user.ИНН.size() == 12                            ? u"ИП "_s + user.FullName
+                                                           : user.FullName;
+    Put(page, u'#' + prefix + u'#', Html(name), caseSensitive);
     Put(page, u'#' + prefix + u"_address#"_s, Html(user.FullAddress), caseSensitive);
     Put(page, u'#' + prefix + u"_inn#"_s, Html(user.ИНН), caseSensitive);
     Put(page, u'#' + prefix + u"_kpp#"_s, Html(user.КПП), caseSensitive);

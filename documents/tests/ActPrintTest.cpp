@@ -298,3 +298,35 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
     EXPECT_TRUE(kind->timing);
     EXPECT_FALSE(kind->agree);
 }
+
+// The executor's text information (ИнфПолФХЖ1) is read from the file, and the customer's acceptance
+// (operation, date, received thing, text information) reaches the customer's block.
+TEST(ActPrint, ExecutorsTextInformationAndCustomersAcceptanceShow)
+{
+    TempHome home;
+    QString text = Get_Text(Data(u"DP_REZRUISP_executor.xml"_s));
+    const QString close = u"</СодФХЖ1>"_s;
+    ASSERT_TRUE(text.contains(close));
+    text.replace(close,
+        u"<ИнфПолФХЖ1 ИдФайлИнфПол=\"1A2B3C4D-0000-4000-8000-0000000000AA\"><ТекстИнф Идентиф=\"Смета\" "
+        "Значен=\"С-5\"/></ИнфПолФХЖ1>"_s
+            + close);
+    const QString path = home.path(u"DP_REZRUISP_info.xml"_s);
+    QString error;
+    ASSERT_TRUE(Save_Text(text, path, error)) << error.toStdString();
+
+    TREZRUISP read;
+    ASSERT_TRUE(REZRUISP_Read(path, read, error)) << error.toStdString();
+    ASSERT_TRUE(read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф.has_value());
+    EXPECT_EQ(*read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф, QStringList {u"Смета"_s});
+
+    const QString page = Render(path, Customer(), Template(u"REZRUISP.cpl"_s));
+    EXPECT_TRUE(page.contains(u"Идентификатор файла с доп.сведениями: 1A2B3C4D-0000-4000-8000-0000000000AA"_s));
+    EXPECT_TRUE(page.contains(u"Смета=С-5"_s)) << "the block is no longer blank";
+    EXPECT_TRUE(page.contains(
+        u"Работы приняты без претензий; дата приёмки: 02.03.2024; получение вещи: дата получения 02.03.2024 Отчёт "
+        "получен; доп.сведения: "_s))
+        << "the customer's acceptance";
+    const QString without = Render(path, TREZRUZAK(), Template(u"REZRUISP.cpl"_s));
+    EXPECT_FALSE(without.contains(u"дата приёмки"_s));
+}

@@ -243,6 +243,19 @@ TEST(LegacyInvoice, RowsTotalsAndCurrency)
     EXPECT_EQ(saved.RecordCount(), 3);
 }
 
+// An entrepreneur's block (СвФЛ/ФИОИП) has no organisation name: the party shows the entrepreneur's name.
+TEST(LegacyInvoice, EntrepreneurPartyShowsItsName)
+{
+    QTemporaryDir dir;
+    TInvoiceInfo rec;
+    QString error;
+    ASSERT_TRUE(InvoiceToHTML(FormatsData(u"ON_SFAKT_invoice.xml"_s), u"<body>V=#vendor#|C=#customer#|</body>"_s,
+        u"[#i#]"_s, dir.filePath(u"rows.xml"_s), rec, error))
+        << qPrintable(error);
+    EXPECT_TRUE(rec.Html.contains(u"V=ООО Ромашка|"_s)) << qPrintable(rec.Html);
+    EXPECT_TRUE(rec.Html.contains(u"C=ИП Петров Пётр Петрович|"_s)) << qPrintable(rec.Html);
+}
+
 TEST(LegacyInvoice, CorrectionRowsAndNames)
 {
     TKorInvoiceInfo rec;

@@ -136,7 +136,8 @@ TEST(ServiceDocViews, FillTheTemplateOfTheirKndAndHideTheAnswerButtons)
             {{u"Sender.ID"_s, u"2VQ"_s}, {u"Sender.Organization"_s, u"ООО Халворн"_s},
                 {u"SourceDocRecipient.ID"_s, u"2VQ2002"_s},
                 {u"SourceDocRecipient.Organization.INN"_s, u"770123456789"_s}, {u"Signer.Family"_s, u"Козлов"_s},
-                {u"AppVersion"_s, u"Оператор 3.1"_s}}},
+                // An entrepreneur is named by his name.
+                {u"SourceDocRecipient.Organization"_s, u"Орлов Илья"_s}, {u"AppVersion"_s, u"Оператор 3.1"_s}}},
         {"DP_PDOTPR_1.01.xml", 10, "1115111",
             {{u"FormVersion"_s, u"1.01"_s}, {u"LoadDate"_s, u"10.03.2015"_s},
                 {u"SourceDocName"_s, u"ON_SFAKT_2VQ2002_2VQ1001_20150310_5B6C7D8E"_s},

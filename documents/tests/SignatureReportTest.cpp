@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -62,7 +64,7 @@ TEST(SignatureCell, FromRows)
         QStringList absent;
     } cases[] = {
         {"valid", 0, {}, {validRow()}, false,
-            {u"<font color=\"#807fbb\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s,
+            {u"<font color=\"#605fa3\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s,
                 u"&nbsp;Информация о подписи: <b> подпись соответствует документу </b><br>"_s,
                 u"&nbsp;Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s,
                 u"&nbsp;Дата и время подписи:   14.03.2025 09:26:00</b><br>"_s,
@@ -181,9 +183,32 @@ TEST_F(SignatureTableTest, SignatureFilesAndTheAnswersCell)
     signFile(notice, u"notice.xml.sig"_s);
     ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, {}, page, error));
     EXPECT_TRUE(page.contains(
-        u"<td width=\"50%\"><font color=\"#807fbb\">&nbsp;<b><font color=red>Уведомление об уточнении"_s));
+        u"<td width=\"50%\"><font color=\"#605fa3\">&nbsp;<b><font color=red>Уведомление об уточнении"_s));
     QFile::remove(notice + u".sig"_s);
     ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, notice + u".sig"_s, page, error));
     EXPECT_EQ(error, u"Не найден файл: "_s + notice + u".p7s"_s);
     EXPECT_TRUE(page.contains(u"<td width=\"50%\">Ошибка: <font color=red>Не найден файл: "_s));
+}
+
+// The text of a valid signature's cell must read on the page's white: WCAG's 4.5:1 for normal text.
+TEST(SignatureCell, TextColoursReadOnWhite)
+{
+    auto luminance = [](const QString& hex) {
+        double channels[3];
+        for (int i = 0; i < 3; ++i) {
+            const double c = hex.mid(1 + 2 * i, 2).toInt(nullptr, 16) / 255.0;
+            channels[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
+    };
+    const QRegularExpression colour(u"color=\"(#[0-9a-fA-F]{6})\""_s);
+    for (const bool notice : {false, true}) {
+        const QString cell = SignatureCell(0, {}, {validRow()}, notice, utc(2025, 3, 15, 10));
+        int seen = 0;
+        for (auto it = colour.globalMatch(cell); it.hasNext(); ++seen) {
+            const QString hex = it.next().captured(1);
+            EXPECT_GE(1.05 / (luminance(hex) + 0.05), 4.5) << hex.toStdString();
+        }
+        EXPECT_GT(seen, 0) << "the cell names its colour";
+    }
 }

@@ -164,8 +164,15 @@ INSTANTIATE_TEST_SUITE_P(UkdPrint, UkdKeys,
         // Seller's signers.
         UkdCase {"six-cell row with the organisation's own text", {}, {}, u"Подписанты"_s, kSignerRow},
         UkdCase {"first signer's position", {}, {}, u"Продавец.Должность"_s, u"Генеральный директор"_s},
-        UkdCase {
-            "first signer's organisation", {}, {}, u"Продавец.НаимЭконСубСост"_s, u"ООО &quot;Северная Звезда&quot;"_s},
+        UkdCase {"first signer's organisation when the composer is another",
+            [](TKORSCHFDOPPR& r) { r.НаимЭконСубСост = u"ООО Бухгалтерия-Сервис"_s; }, {},
+            u"Продавец.НаимЭконСубСост"_s, u"ООО &quot;Северная Звезда&quot;"_s},
+        // Line [12] shows the composer's name and the signer's organisation: a name it holds shows once.
+        UkdCase {"first signer's organisation named by the composer already", {}, {}, u"Продавец.НаимЭконСубСост"_s,
+            QString()},
+        UkdCase {"first signer's organisation, the composer himself in other letter case",
+            [](TKORSCHFDOPPR& r) { r.НаимЭконСубСост = u" ооо \"северная звезда\""_s; }, {},
+            u"Продавец.НаимЭконСубСост"_s, QString()},
         UkdCase {"first signer's text",
             [](TKORSCHFDOPPR& r) {
                 r.Подписант.front() = {};
@@ -273,3 +280,21 @@ TEST(UkdPrint, DocumentValuesShowAsText)
 }
 
 } // namespace
+
+// Every signer of the buyer's title shows: the first in his block, the others on a line each below it.
+TEST(UkdPrint, FurtherBuyerSignersShow)
+{
+    UkdCase c {"two buyer signers", {},
+        [](TKORSCHFDOPPOK& r) {
+            TSCHF_Signers second;
+            second.ЮЛ.ФИО = {u"Сидорова"_s, u"Анна"_s, {}};
+            second.ЮЛ.Должн = u"Кладовщик"_s;
+            r.Подписант.push_back(second);
+        },
+        u"Покупатель.Подписанты"_s, {}};
+    const QMap<QString, QString> values = Render(c);
+    EXPECT_TRUE(values.value(c.key).startsWith(u"Подписал также: Кладовщик Сидорова Анна; "_s))
+        << qPrintable(values.value(c.key));
+    c.buyer = withBuyer;
+    EXPECT_EQ(Render(c).value(c.key), QString()) << "one signer, no further line";
+}

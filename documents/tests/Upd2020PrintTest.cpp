@@ -312,3 +312,136 @@ TEST(Upd2020View, NewerRevisionSamplesRender)
         EXPECT_TRUE(page.contains(u"<body>"_s));
     }
 }
+
+// A revision the reader does not read opens with what could be read, and the page names the revision: of
+// the document itself, and of a buyer title that is then left out rather than refusing the whole page.
+TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
+{
+    ViewFixture f;
+    auto variant = [&f](const QString& source, const QString& name, const QString& version) {
+        QFile in(DataFile(source));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text
+            = Cp1251::decode(in.readAll()).replace(u"ВерсФорм=\"5.01\""_s, u"ВерсФорм=\""_s + version + u'"');
+        f.write(name, text);
+        return f.home.path(name);
+    };
+    const QString seller503 = variant(kSellerFile, kSellerFile, u"5.03"_s);
+    const QString buyer502 = variant(kBuyerFile, kBuyerFile, u"5.02"_s);
+    const QString notice503 = u"Версия формата 5.03 не поддерживается"_s;
+    const QString notice502 = u"Версия формата 5.02 ответного титула не поддерживается"_s;
+
+    TDocument doc;
+    QString page, error;
+    ASSERT_TRUE(f.views.BuildPage(seller503, doc, page, error)) << qPrintable(error);
+    EXPECT_TRUE(page.startsWith(u"<body><div class=\"qv-revision\""_s)) << qPrintable(page);
+    EXPECT_TRUE(page.contains(notice503)) << qPrintable(page);
+    EXPECT_TRUE(OneLine(page).endsWith(u"УПД УТ-0157  [1][2]</body>"_s)) << "what could be read is shown";
+
+    // A 5.02 buyer title over a 5.01 seller title: the seller's page, without the buyer's part.
+    const QString seller501 = f.seller(u"СЧФДОП"_s);
+    TDocument answered;
+    answered.AnswerFilePath = buyer502;
+    QString info;
+    ASSERT_TRUE(f.views.DocumentView(seller501, answered, info)) << qPrintable(info);
+    ASSERT_EQ(f.viewers.size(), 1u);
+    QFile shown(f.viewers[0]->PagePath());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QString viewed = Cp1251::decode(shown.readAll());
+    EXPECT_TRUE(viewed.contains(notice502)) << qPrintable(viewed);
+    EXPECT_FALSE(viewed.contains(notice503));
+    EXPECT_FALSE(viewed.contains(u"18.03.2024"_s)) << "the buyer's date is not taken from an unread revision";
+
+    // When nothing at all could be read, the refusal names the revision too.
+    f.write(u"ON_NSCHFDOPPR_empty.xml"_s,
+        u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+        u"<Файл ИдФайл=\"ON_NSCHFDOPPR_1\" ВерсФорм=\"5.03\"><Прочее/></Файл>"_s);
+    TDocument empty;
+    empty.FILETYPE = 161;
+    EXPECT_FALSE(f.views.BuildPage(f.home.path(u"ON_NSCHFDOPPR_empty.xml"_s), empty, page, error));
+    EXPECT_EQ(error, u"Версия формата 5.03 не поддерживается. Документ не может быть отображен в программе"_s)
+        << qPrintable(error);
+
+    // The revisions the readers read say nothing.
+    TDocument plain;
+    plain.AnswerFilePath = DataFile(kBuyerFile);
+    ASSERT_TRUE(f.views.BuildPage(seller501, plain, page, error)) << qPrintable(error);
+    EXPECT_FALSE(page.contains(u"qv-revision"_s));
+}
+
+// Values the titles carry and the page shows: the buyer's acceptance result and its discrepancy document,
+// the buyer's operation and further signers; the goods' kind code and traceability batch.
+TEST(Upd2020Print, TheTitlesValuesReachThePage)
+{
+    TNSCHFDOPPOK buyer = Buyer();
+    TNSCHF_Signers second;
+    second.ОблПолн = 1;
+    second.ЮЛ.ФИО = {u"Сидорова"_s, u"Анна"_s, {}};
+    second.ЮЛ.Должн = u"Кладовщик"_s;
+    buyer.ИнфПок.Подписант.push_back(second);
+    const QStringList keys = {
+        u"Покупатель.СодОпер"_s, u"Покупатель.КодСодОпер"_s, u"Покупатель.Подписанты"_s, u"Покупатель.Подписант.ФИО"_s};
+    QMap<QString, QString> page = Page(Seller(), buyer, keys);
+    EXPECT_EQ(page.value(u"Покупатель.СодОпер"_s), u"Товары приняты с расхождениями"_s);
+    EXPECT_EQ(page.value(u"Покупатель.КодСодОпер"_s),
+        u"Товары (работы, услуги, права) приняты с расхождениями (претензией); документ о расхождениях: Акт о "
+        u"расхождениях № АР-3 от 18.03.2024 (файл AR-3-FILE)"_s);
+    EXPECT_TRUE(page.value(u"Покупатель.Подписанты"_s).startsWith(u"Подписал также: Кладовщик Сидорова Анна; "_s))
+        << qPrintable(page.value(u"Покупатель.Подписанты"_s));
+    EXPECT_FALSE(page.value(u"Покупатель.Подписанты"_s).contains(page.value(u"Покупатель.Подписант.ФИО"_s)))
+        << "the first signer has his own block";
+
+    // Without an answer nothing of it shows.
+    page = Page(Seller(), TNSCHFDOPPOK(), keys);
+    for (const QString& key : keys.mid(0, 3))
+        EXPECT_EQ(page.value(key), QString()) << qPrintable(key);
+
+    const PrintTemplate::FillList row = Upd2020Print::RowFills(Seller().ТаблСчФакт.СведТов.front());
+    EXPECT_EQ(row.valueOf(u"КодВидТов"_s), u"4802569000"_s);
+    // Joined as the customs lists are.
+    EXPECT_EQ(row.valueOf(u"НомТовПрослеж"_s), u"  10702070/010224/0000001/1"_s);
+    EXPECT_EQ(row.valueOf(u"КолВЕдПрослеж"_s), u"  40"_s);
+}
+
+// Parties the 2020 form names otherwise: a private person (СвФЛУчастФХЖ), an organisation or an
+// entrepreneur given without an INN.
+TEST(Upd2020Print, PartiesWithoutAnOrganisationsInn)
+{
+    TempHome home;
+    const struct
+    {
+        const char* what;
+        QString idSv;
+        QString name, innKpp;
+    } cases[] = {
+        {"private person",
+            u"<СвФЛУчастФХЖ ИННФЛ=\"500100732259\"><ФИО Фамилия=\"Белова\" Имя=\"Ольга\" Отчество=\"Ивановна\"/>"
+            "</СвФЛУчастФХЖ>"_s,
+            u"Белова Ольга Ивановна"_s, u"500100732259"_s},
+        {"organisation without INN", u"<СвЮЛУч НаимОрг=\"Филиал Север\" ДефИННЮЛ=\"-\" КПП=\"770101001\"/>"_s,
+            u"Филиал Север"_s, u"770101001"_s},
+        {"entrepreneur without INN", u"<СвИП ДефИННФЛ=\"-\"><ФИО Фамилия=\"Орлов\" Имя=\"Ян\"/></СвИП>"_s,
+            u"Орлов Ян "_s, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile in(DataFile(kSellerFile));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = Cp1251::decode(in.readAll());
+        const QString seller = u"<СвЮЛУч НаимОрг=\"ООО Звезда\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>"_s;
+        ASSERT_TRUE(text.contains(seller));
+        text.replace(seller, c.idSv);
+        const QString path = home.path(kSellerFile);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Cp1251::encode(text));
+        out.close();
+        TNSCHFDOPPR rec;
+        QString error;
+        ASSERT_TRUE(ON_NSCHFDOPPR_Read(path, rec, error)) << qPrintable(error);
+        const QMap<QString, QString> page
+            = Page(rec, TNSCHFDOPPOK(), {u"СвСчФакт.СвПрод.ИдСв"_s, u"СвСчФакт.СвПрод.ИННКПП"_s});
+        EXPECT_EQ(page.value(u"СвСчФакт.СвПрод.ИдСв"_s), c.name);
+        EXPECT_EQ(page.value(u"СвСчФакт.СвПрод.ИННКПП"_s), c.innKpp);
+    }
+}

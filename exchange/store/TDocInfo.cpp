@@ -2,6 +2,7 @@
 #include "Cp1251.h"
 #include "DocKinds.h"
 #include "FnsAct.h"
+#include "RawXmlCut.h"
 #include "TDocInfoX.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
@@ -15,10 +16,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An element: the text from its start marker to the next end marker, with one blank after it.
-QString element(const QString& text, const QString& start, const QString& end)
+// An element by its name, with or without attributes: its attributes and content up to its end tag, with
+// one blank after it.
+QString element(const QString& text, const QString& name)
 {
-    return CopyStrBetween(text, start, end) + u' ';
+    return RawElement(text, name) + u' ';
+}
+
+// The attributes of an element's start tag, with one blank after them.
+QString tag(const QString& text, const QString& name)
+{
+    return RawStartTag(text, name) + u' ';
 }
 
 QString attribute(const QString& piece, const QString& name)
@@ -67,38 +75,38 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
     QString number, date, total;
     switch (DocKinds::SummaryOf(type)) {
     case DocKinds::Summary::Invoice: {
-        const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
+        const QString e = tag(text, u"СвСчФакт"_s);
         number = attribute(e, u"НомерСчФ"_s);
         date = attribute(e, u"ДатаСчФ"_s);
         total = attribute(text, u"СтТовУчНалВсего"_s);
         break;
     }
     case DocKinds::Summary::UpdSeller: {
-        const QString e = element(text, u"<СвСчФакт "_s, u">"_s);
+        const QString e = tag(text, u"СвСчФакт"_s);
         number = attribute(e, u"НомерСчФ"_s);
         date = attribute(e, u"ДатаСчФ"_s);
-        const QString all = element(text, u"<ВсегоОпл "_s, u"</ВсегоОпл>"_s);
+        const QString all = element(text, u"ВсегоОпл"_s);
         if (!all.trimmed().isEmpty())
             total = attribute(all, u"СтТовУчНалВсего"_s);
         break;
     }
     case DocKinds::Summary::UkdSeller: {
-        const QString e = element(text, u"<СвКСчФ "_s, u">"_s);
+        const QString e = tag(text, u"СвКСчФ"_s);
         number = attribute(e, u"НомерКСчФ"_s);
         date = attribute(e, u"ДатаКСчФ"_s);
         break;
     }
     case DocKinds::Summary::LegacyAct: {
-        const QString e = element(text, u"<СвАктИ "_s, u">"_s);
+        const QString e = tag(text, u"СвАктИ"_s);
         number = attribute(e, u"НомАкт"_s);
         date = attribute(e, u"ДатаАкт"_s);
-        const QString works = element(text, u"<ОписРабот "_s, u">"_s);
+        const QString works = tag(text, u"ОписРабот"_s);
         if (!works.trimmed().isEmpty())
             total = attribute(works, u"СумУчНДСИт"_s);
         break;
     }
     case DocKinds::Summary::Act501: {
-        const QString e = element(text, u"<ИдентДок "_s, u">"_s);
+        const QString e = tag(text, u"ИдентДок"_s);
         number = attribute(e, u"НомДокПРУ"_s);
         date = attribute(e, u"ДатаДокПРУ"_s);
         QString readNumber, readTotal;
@@ -110,21 +118,21 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
         break;
     }
     case DocKinds::Summary::LegacyTorg12: {
-        const QString e = element(text, u"<ТН "_s, u">"_s);
+        const QString e = tag(text, u"ТН"_s);
         number = attribute(e, u"НомТН"_s);
         date = attribute(e, u"ДатаТН"_s);
-        const QString all = element(text, u"<ВсегоНакл "_s, u"/>"_s);
+        const QString all = tag(text, u"ВсегоНакл"_s);
         if (!all.trimmed().isEmpty())
             total = attribute(all, u"СумУчНДСВс"_s);
         if (total.isEmpty())
-            total = attribute(element(text, u"<ОтпускГруз "_s, u">"_s), u"СумОтпуск"_s);
+            total = attribute(tag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
         break;
     }
     case DocKinds::Summary::Torg501: {
-        const QString e = element(text, u"<ИдентДок "_s, u">"_s);
+        const QString e = tag(text, u"ИдентДок"_s);
         number = attribute(e, u"НомДокПТ"_s);
         date = attribute(e, u"ДатаДокПТ"_s);
-        const QString all = element(text, u"<Всего"_s, u">"_s);
+        const QString all = tag(text, u"Всего"_s);
         if (!all.trimmed().isEmpty())
             total = attribute(all, u"СтУчНДСВс"_s);
         break;
@@ -180,8 +188,8 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         ? QString()
         : cardText(doc.FilePath, whole);
 
-    const QString seller = XML2Value(attribute(element(text, u"<СвПрод>"_s, u"</СвПрод>"_s), u" НаимОрг"_s));
-    const QString buyer = XML2Value(attribute(element(text, u"<СвПокуп>"_s, u"</СвПокуп>"_s), u" НаимОрг"_s));
+    const QString seller = XML2Value(attribute(element(text, u"СвПрод"_s), u" НаимОрг"_s));
+    const QString buyer = XML2Value(attribute(element(text, u"СвПокуп"_s), u" НаимОрг"_s));
     auto summary = [&] {
         TDocInfo info;
         if (summaryFromText(type, text, whole, doc.FilePath, info, sources)) {
@@ -190,27 +198,26 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             doc.SUMMA = info.Total;
         }
     };
-    auto direct = [&](const QString& start, const QString& numberName, const QString& dateName) {
-        const QString e = element(text, start, u">"_s);
+    auto direct = [&](const QString& name, const QString& numberName, const QString& dateName) {
+        const QString e = tag(text, name);
         doc.DOCNUMBER = XML2Value(attribute(e, numberName));
         doc.DocDateText = XML2Value(attribute(e, dateName));
     };
-    auto invoiceTotal
-        = [&] { doc.SUMMA = attribute(element(text, u"<ВсегоОпл"_s, u"</ВсегоОпл>"_s), u"СтТовУчНалВсего"_s); };
+    auto invoiceTotal = [&] { doc.SUMMA = attribute(element(text, u"ВсегоОпл"_s), u"СтТовУчНалВсего"_s); };
 
     if (card == DocKinds::Card::Invoice) {
         if (type == 1)
-            direct(u"<СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
+            direct(u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
         else
-            direct(u"<ИспрСчФ"_s, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
+            direct(u"ИспрСчФ"_s, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         invoiceTotal();
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::CorrectionInvoice) {
         if (type == 2)
-            direct(u"<СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
+            direct(u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
         else
-            direct(u"<ИспрКСчФ"_s, u"НомИспрКСчФ"_s, u"ДатаИспрКСчФ"_s);
+            direct(u"ИспрКСчФ"_s, u"НомИспрКСчФ"_s, u"ДатаИспрКСчФ"_s);
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::SummaryAndParties) {
@@ -219,25 +226,23 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::Act) {
         if (type == 30) {
-            direct(u"<СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
-            doc.SUMMA = attribute(element(text, u"<ОписРабот"_s, u">"_s), u"СумУчНДСИт"_s);
+            direct(u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
+            doc.SUMMA = attribute(tag(text, u"ОписРабот"_s), u"СумУчНДСИт"_s);
         } else {
-            direct(u"<ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
-            doc.SUMMA = attribute(element(text, u"<ОписРабот"_s, u">"_s), u" СтУчНДСИт"_s);
+            direct(u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
+            doc.SUMMA = attribute(tag(text, u"ОписРабот"_s), u" СтУчНДСИт"_s);
             summary();
         }
-        doc.AUTHORORGANIZATION
-            = XML2Value(attribute(element(text, u"<Исполнитель"_s, u"</Исполнитель>"_s), u"НаимОрг"_s));
+        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Исполнитель"_s), u"НаимОрг"_s));
     } else if (card == DocKinds::Card::LegacyTorg12) {
-        direct(u"<ТН "_s, u"НомТН"_s, u"ДатаТН"_s);
-        doc.SUMMA = attribute(element(text, u"<ВсегоНакл"_s, u"/>"_s), u"СумУчНДСВс"_s);
-        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"<Поставщик"_s, u"</Поставщик>"_s), u"НаимОрг"_s));
-        doc.RECIPIENTORGANIZATION
-            = XML2Value(attribute(element(text, u"<Плательщик"_s, u"</Плательщик>"_s), u"НаимОрг"_s));
+        direct(u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
+        doc.SUMMA = attribute(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
+        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Поставщик"_s), u"НаимОрг"_s));
+        doc.RECIPIENTORGANIZATION = XML2Value(attribute(element(text, u"Плательщик"_s), u"НаимОрг"_s));
     } else if (card == DocKinds::Card::LegacyTorg12Buyer) {
-        direct(u"<СвТНП "_s, u"НомТН"_s, u"ДатаТН"_s);
+        direct(u"СвТНП"_s, u"НомТН"_s, u"ДатаТН"_s);
         statusTime = QDateTime::currentDateTimeUtc();
-        const QString e = element(text, u"<Документ"_s, u">"_s);
+        const QString e = tag(text, u"Документ"_s);
         const QString date = attribute(e, u"ДатаДок"_s).trimmed();
         const QString time = attribute(e, u"ВремДок"_s).trimmed().replace(u'.', u':');
         QDateTime signedAt;

@@ -211,6 +211,14 @@ TEST_F(DocListLoad, FilterTreeNodes)
     toSignWrongType = toSign;
     toSignWrongType.guid = Get_Guid();
     toSignWrongType.type = 1;
+    // The 2020 seller titles and the newer correction documents wait for the buyer like the older ones.
+    Row toSign2020 = toSign, toSignUkd = toSign, answered2020 = toSign;
+    toSign2020.guid = Get_Guid();
+    toSign2020.type = 161;
+    toSignUkd.guid = Get_Guid();
+    toSignUkd.type = 188;
+    answered2020.guid = Get_Guid();
+    answered2020.type = 162;
     for (Row* out : {&todayOut, &oldOut, &draft}) {
         out->author = u"2VQ100"_s;
         out->recipient = u"2VQ200"_s;
@@ -226,19 +234,19 @@ TEST_F(DocListLoad, FilterTreeNodes)
     Row signature = todayIn;
     signature.guid = Get_Guid();
     signature.type = 81;
-    insert({todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType, todayOut, oldOut, draft, deletedIn, otherFolk,
-        signature});
+    insert({todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType, toSign2020, toSignUkd, answered2020, todayOut,
+        oldOut, draft, deletedIn, otherFolk, signature});
 
     const struct
     {
         int index;
         QList<Row> expected;
     } cases[] = {
-        {0, {todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType}},
+        {0, {todayIn, yesterdayIn, weekIn, oldIn, toSign, toSignWrongType, toSign2020, toSignUkd, answered2020}},
         {1, {todayIn}},
         {2, {yesterdayIn}},
         {3, {todayIn, yesterdayIn, weekIn}},
-        {4, {toSign}},
+        {4, {toSign, toSign2020, toSignUkd}},
         {5, {todayOut, oldOut, draft}},
         {6, {todayOut}},
         {7, {}},

@@ -113,6 +113,38 @@ TEST_F(PacketImportTest, AcceptedSellerTitleIsStoredAwaitingAnswerWithItsSignatu
     EXPECT_EQ(sigColumn(u"DOCNUMBER"_s, guid).toString(), u"15"_s) << "the signature describes its document";
 }
 
+TEST_F(PacketImportTest, EverySellerTitleThatTakesABuyerTitleAwaitsTheAnswer)
+{
+    const struct
+    {
+        int type;
+        int status;
+    } cases[] = {
+        {21, 5},
+        {33, 5},
+        {58, 5},
+        {161, 5},
+        {163, 5},
+        {166, 5},
+        {171, 5},
+        {178, 5},
+        {183, 5},
+        {188, 5},
+        // Invoice-only kinds, buyer titles and informal files are merely stored.
+        {160, 2},
+        {165, 2},
+        {162, 2},
+        {167, 2},
+        {80, 2},
+    };
+    for (const auto& c : cases) {
+        const QString guid = Get_Guid();
+        ASSERT_TRUE(importRows({row(c.type, guid)})) << errorText.toStdString();
+        EXPECT_EQ(column(u"ID_STATUS"_s, guid).toInt(), c.status) << c.type;
+        EXPECT_EQ(sigColumn(u"ID_STATUS"_s, guid).toInt(), c.status) << c.type;
+    }
+}
+
 TEST_F(PacketImportTest, SignatureNamesKeepTheirOwnExtension)
 {
     for (const QString& name : {u"a.p7s"_s, u"b.SIG"_s, u"c.sig.bin"_s}) {

@@ -94,6 +94,11 @@ const SummaryCase kSummaryCases[] = {
         u"<СвСчФакт НомерСчФ=\"А&amp;Б &quot;7&quot;\" ДатаСчФ=\"01.02.2021\"><ВсегоОпл СтТовУчНалВсего=\"5\">"
         u"<СумНалВсего><СумНал>1</СумНал></СумНалВсего></ВсегоОпл>",
         true, u"А&Б \"7\"", u"01.02.2021", u"5", u"1"},
+    // A start tag may break its line after the name; a longer name ("ВсегоПоСтр") is another element.
+    {"tags_over_lines", 58,
+        u"<ИдентДок\r\n НомДокПТ=\"T-6\" ДатаДокПТ=\"02.03.2020\"/><ВсегоПоСтр СтУчНДСВс=\"1\"/><Всего\n"
+        u"СумНДСВс=\"3\" СтУчНДСВс=\"13\"/>",
+        true, u"T-6", u"02.03.2020", u"13", u"3"},
     {"informal_has_no_recipe", 80, u"<СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"01.02.2021\">", false, u"", u"", u"", u""},
 };
 
@@ -149,6 +154,17 @@ TEST(DocInfoX, BasisOfUpdFromShipmentBasisOrContractPairs)
     EXPECT_EQ(info.BasisName, u"Договор"_s);
     EXPECT_EQ(info.BasisNumber, u"77/Б"_s);
     EXPECT_EQ(info.BasisDate.date(), QDate(2020, 12, 20));
+
+    // The block with its file identifier is the same block.
+    EXPECT_TRUE(GetDocNumSumInfo(21,
+        writeDoc(home,
+            QString::fromUtf16(kUpd)
+                + u"<ИнфПолФХЖ1 ИдФайлИнфПол=\"0A1B2C3D-0000-0000-0000-000000000000\"><ТекстИнф Идентиф=\"НомерДог\" "
+                  u"Значен=\"8\"/><ТекстИнф Идентиф=\"ДатаДог\" Значен=\"21.12.2020\"/></ИнфПолФХЖ1>"_s),
+        info, error))
+        << error.toStdString();
+    EXPECT_EQ(info.BasisNumber, u"8"_s);
+    EXPECT_EQ(info.BasisDate.date(), QDate(2020, 12, 21));
 
     // Without a contract date the pairs give the number only.
     EXPECT_TRUE(GetDocNumSumInfo(21,

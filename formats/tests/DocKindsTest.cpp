@@ -41,8 +41,11 @@ struct Flag
 const Flag kFlags[] = {
     {"IsParent", IsParent, kSellerWithBuyer + kSellerInvoiceOnly + Codes {80}},
     {"IsAnswer", IsAnswer, kBuyerTitles + Codes {32, 52, 70}},
-    {"AwaitsAnswer", AwaitsAnswer, Codes {21, 23, 26, 28, 30, 33, 50, 58}},
-    {"AwaitsUser", AwaitsUser, Codes {21, 23, 26, 28, 30, 33, 50, 58, 80}},
+    // The status repair at start expects every seller title with a buyer title at 5 until it is answered.
+    {"AwaitsAnswer", AwaitsAnswer,
+        Codes {21, 23, 26, 28, 30, 33, 50, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}},
+    {"AwaitsUser", AwaitsUser,
+        Codes {21, 23, 26, 28, 30, 33, 50, 58, 80, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}},
     {"RefusalReopensParent", RefusalReopensParent, Codes {22, 24, 31, 34, 51, 59, 162, 164, 172, 174, 182, 184}},
     {"RestoredAtStart", RestoredAtStart, Codes {34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189}},
     {"InvoiceOnly", InvoiceOnly, Codes {20, 25, 160, 165, 170, 175, 180, 185}},
@@ -198,7 +201,8 @@ TEST(DocKinds, AnswerToItsParent)
 
 TEST(DocKinds, CodeListIsAscendingSqlText)
 {
-    EXPECT_EQ(CodeList(AwaitsUser), u"21, 23, 26, 28, 30, 33, 50, 58, 80"_s);
+    EXPECT_EQ(CodeList(AwaitsUser),
+        u"21, 23, 26, 28, 30, 33, 50, 58, 80, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188"_s);
     EXPECT_EQ(CodeList([](int code) { return PairSideOf(code) != PairSide::None; }),
         u"1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161"_s);
     EXPECT_EQ(CodeList(RestoredAtStart), u"34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189"_s);
@@ -218,6 +222,10 @@ TEST(DocKinds, RowsAgreeWithEachOther)
             EXPECT_EQ(seller->role, Role::SellerTitle) << kind.code;
             EXPECT_EQ(seller->family, kind.family) << kind.code;
             EXPECT_EQ(kind.parentStatus, ParentStatus::Answered) << kind.code;
+            // The status repair at start looks for its seller title at status 5: the import must put it there.
+            if (RestoredAtStart(kind.code)) {
+                EXPECT_TRUE(AwaitsAnswer(seller->code)) << kind.code;
+            }
         }
         // An invoice-only kind is a seller title that no buyer title answers.
         if (kind.invoiceOnly) {
@@ -231,4 +239,46 @@ TEST(DocKinds, RowsAgreeWithEachOther)
     }
     EXPECT_EQ(Find(-1), nullptr);
     EXPECT_EQ(Find(256), nullptr);
+}
+
+TEST(DocKinds, RevisionsTheReadersRead)
+{
+    const struct
+    {
+        int code;
+        const char* version;
+        bool read;
+    } cases[] = {
+        {161, "5.01", true},
+        {161, "5.02", false},
+        {161, "5.03", false},
+        {162, "5.02", false},
+        {166, "5.03", false},
+        {21, "5.01", true},
+        {21, "5.02", false},
+        // The УКД, TORG-12 and act titles of 5.02 are this program's own.
+        {26, "5.02", true},
+        {33, "5.02", true},
+        {58, "5.02", true},
+        {59, "5.02", true},
+        {1, "5.02", true},
+        {2, "5.01", true},
+        {70, "1.03", true},
+        {82, "1.01", true},
+        {82, "2.00", false},
+        // A file that states none, and the kinds without revisions, are read as they are.
+        {161, "", true},
+        {161, " 5.01 ", true},
+        {80, "9.99", true},
+        {81, "1.0", true},
+        {999, "5.03", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadsVersion(c.code, QString::fromUtf8(c.version)), c.read) << c.code << " " << c.version;
+    // Every kind of an FNS format knows at least one revision.
+    for (const Kind& kind : All()) {
+        if (kind.family != Family::Informal && kind.family != Family::Signature) {
+            EXPECT_FALSE(ReadVersions(kind.code).isEmpty()) << kind.code;
+        }
+    }
 }

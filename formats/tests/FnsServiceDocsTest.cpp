@@ -19,11 +19,15 @@ TInvoice_User Org(const QString& id, const QString& name, const QString& inn, co
     return u;
 }
 
-TInvoice_User Ip(const QString& id, const QString& inn)
+// An entrepreneur or a private person: the name is read from its ФИО.
+TInvoice_User Ip(const QString& id, const QString& inn, const QString& family, const QString& first)
 {
     TInvoice_User u;
     u.ID = id;
     u.ИНН = inn;
+    u.Фамилия = family;
+    u.Имя = first;
+    u.FullName = family + u' ' + first;
     return u;
 }
 
@@ -42,7 +46,7 @@ const QString kUpdName = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240404_5b6c7d8e-1f20-
 const QString kInvoiceName = u"ON_SFAKT_2VQ2002_2VQ1001_20150310_5B6C7D8E"_s;
 const TInvoice_User kNorth = Org(u"2VQ1001"_s, u"АО Север"_s, u"7712345678"_s, u"771201001"_s);
 const TInvoice_User kBirch = Org(u"2VQ2002"_s, u"ООО \"Берёза\""_s, u"7701234567"_s, u"770101001"_s);
-const TInvoice_User kOrlov = Ip(u"2VQ2002"_s, u"770123456789"_s);
+const TInvoice_User kOrlov = Ip(u"2VQ2002"_s, u"770123456789"_s, u"Орлов"_s, u"Илья"_s);
 const TInvoice_User kOperator = Org(u"2VQ"_s, u"ООО Халворн"_s, u"7799000012"_s, QString());
 const TInvoice_User kKozlov = Signer(u"Оператор"_s, u"Козлов"_s, u"Пётр"_s, u"Ильич"_s);
 
@@ -286,6 +290,23 @@ TEST(ServiceDocs, EdgeCasesOfTheContent)
         ASSERT_TRUE(DP_IZVPOL_Read(path, rec, error)) << s(error);
         EXPECT_EQ(rec.Подписант, TInvoice_User());
         EXPECT_EQ(rec.ОтпрДок, kNorth);
+    }
+    // The newer notices name a private person (ФЛ) or a foreign participant (СвИнУчастНеУч) as well.
+    {
+        const QString path = Variant(home, "DP_IZVPOL_1.03.xml",
+            u"<ЮЛ НаимОрг=\"ООО &quot;Берёза&quot;\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>"_s,
+            u"<ФЛ ИННФЛ=\"500100732259\"><ФИО Фамилия=\"Белова\" Имя=\"Ольга\" Отчество=\"Ивановна\"/></ФЛ>"_s);
+        TIZVPOLInfo rec;
+        QString error;
+        ASSERT_TRUE(DP_IZVPOL_Read(path, rec, error)) << s(error);
+        EXPECT_EQ(rec.УчастЭДО.FullName, u"Белова Ольга Ивановна"_s);
+        EXPECT_EQ(rec.УчастЭДО.ИНН, u"500100732259"_s);
+        const QString foreign = Variant(home, "DP_IZVPOL_1.03.xml",
+            u"<ЮЛ НаимОрг=\"АО Север\" ИННЮЛ=\"7712345678\" КПП=\"771201001\"/>"_s,
+            u"<СвИнУчастНеУч ИдСтат=\"ИО\" Наим=\"Nord GmbH\" СтрРег=\"276\"/>"_s);
+        ASSERT_TRUE(DP_IZVPOL_Read(foreign, rec, error)) << s(error);
+        EXPECT_EQ(rec.ОтпрДок.НаимОрг, u"Nord GmbH"_s);
+        EXPECT_EQ(rec.ОтпрДок.ID, u"2VQ1001"_s);
     }
     // A clarification notice is read whatever its КНД: the type code is decided elsewhere.
     {

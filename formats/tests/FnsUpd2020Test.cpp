@@ -227,10 +227,6 @@ FnsXml::Node load(FnsXml::Document& doc, const QString& path)
 }
 
 // What the seller writer leaves out or changes on every file, as it reads back.
-void writtenAsRead(TNSCHFDOPPR& r)
-{
-    r.СвПродПер.ИнфПолФХЖ3 = {}; // never read
-}
 
 } // namespace
 
@@ -320,8 +316,8 @@ TEST(Upd2020SellerTitle, RoundTripThroughTheSchema)
 
         TNSCHFDOPPR back;
         ASSERT_TRUE(ON_NSCHFDOPPR_Read(path, back, error)) << s(error);
+        // Everything written is read back, the transfer's text information (ИнфПолФХЖ3) included.
         TNSCHFDOPPR expected = rec;
-        writtenAsRead(expected);
         c.expect(expected);
         EXPECT_EQ(back, expected);
         Free_NSCHFDOPPR(back);

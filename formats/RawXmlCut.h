@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Values cut out of a document's raw text without parsing it (the list card, the summary of a refused
+// document). An element is found by its exact name whether its start tag carries attributes or not:
+// "<СвПрод>" and "<СвПрод ОКПО=\"1\">" are the same seller, and "<СвПродПер>" is another element.
+
+// Where the first start tag of element `name` at or after `from` begins (its "<"); -1 when there is none.
+// The name must be followed by a blank, a tab, a line break, ">" or "/".
+qsizetype RawElementStart(const QString& text, const QString& name, qsizetype from = 0);
+
+// The first start tag of `name` without its "<name" and its ">": its attributes. Empty when there is none.
+QString RawStartTag(const QString& text, const QString& name);
+
+// The first element `name` from just after its name up to `endMarker` (by default its end tag): its
+// attributes, then its content. Empty when the element or the end marker is missing.
+QString RawElement(const QString& text, const QString& name, const QString& endMarker = QString());
+
+// The content of the first element `name`: the text between its start tag and its end tag ("12.00" of
+// "<СумНал>12.00</СумНал>"). Empty when the element is missing, empty or written as "<name/>".
+QString RawElementContent(const QString& text, const QString& name);
