@@ -249,14 +249,8 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
         TREZRUISP rec = ExecutorTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(REZRUISP_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 33);
-
         TREZRUISP back;
-        ASSERT_TRUE(REZRUISP_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(REZRUISP_Save, REZRUISP_Read, rec, path, xsd, 33, back));
         TREZRUISP expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);
@@ -293,14 +287,8 @@ TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
         TREZRUZAK rec = CustomerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(REZRUZAK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 34);
-
         TREZRUZAK back;
-        ASSERT_TRUE(REZRUZAK_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(REZRUZAK_Save, REZRUZAK_Read, rec, path, xsd, 34, back));
         TREZRUZAK expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);

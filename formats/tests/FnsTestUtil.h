@@ -3,13 +3,17 @@
 // Helpers of the format tests: fixture files in a private program folder, published schemas.
 
 #include "Cp1251.h"
+#include "FnsSchema.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
+#include "UNIT_XML.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 inline void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -54,4 +58,23 @@ inline QString fixture(const QString& name)
 inline std::string s(const QString& text)
 {
     return text.toStdString();
+}
+
+// The round trip of a writer and its reader: `rec` is written to `path` leaving no error behind, the file
+// passes its schema and reads as `type`, and `back` is what the reader gives. `schema` is the schema's path,
+// or a function that finds it once the file is written. Call it under ASSERT_NO_FATAL_FAILURE.
+template <typename Save, typename Read, typename Rec, typename Back, typename Schema>
+void writeCheckRead(Save save, Read read, Rec& rec, const QString& path, const Schema& schema, int type, Back& back)
+{
+    QString error = QStringLiteral("stale");
+    ASSERT_TRUE(save(path, rec, error, nullptr)) << s(error);
+    EXPECT_EQ(error, QString());
+    QString xsd;
+    if constexpr (std::is_invocable_v<const Schema&>)
+        xsd = schema();
+    else
+        xsd = schema;
+    EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
+    EXPECT_EQ(Get_PrimeDocType(path, 0), type);
+    ASSERT_TRUE(read(path, back, error, nullptr)) << s(error);
 }

@@ -257,14 +257,8 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
         TTOVTORGPR rec = SellerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(TOVTORGPR_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 58);
-
         TTOVTORGPR back;
-        ASSERT_TRUE(TOVTORG_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(TOVTORGPR_Save, TOVTORG_Read, rec, path, xsd, 58, back));
         TTOVTORGPR expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);
@@ -312,14 +306,8 @@ TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
         TTOVTORGPOK rec = BuyerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(TOVTORGPOK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 59);
-
         TTOVTORGPOK back;
-        ASSERT_TRUE(TOVTORGPOK_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(TOVTORGPOK_Save, TOVTORGPOK_Read, rec, path, xsd, 59, back));
         TTOVTORGPOK expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);
