@@ -159,18 +159,11 @@ FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
     return doc.root();
 }
 
-template <typename Rec> struct RoundTrip
-{
-    const char* name;
-    std::function<void(Rec&)> fill;
-    std::function<void(Rec&)> expect = [](Rec&) {}; // what the writer leaves out, as it reads back
-};
-
 } // namespace
 
 TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TREZRUISP>;
+    using C = RoundTripCase<TREZRUISP>;
     const auto c1 = [](TREZRUISP& r) -> TREZRUISPContentFactEconomicLife& { return r.СвДокПРУ.СодФХЖ1; };
     const C cases[] = {
         {"two_periods_of_three_works", [](TREZRUISP&) {}},
@@ -244,22 +237,12 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUISP));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUISP rec = ExecutorTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TREZRUISP back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(REZRUISP_Save, REZRUISP_Read, rec, path, xsd, 33, back));
-        TREZRUISP expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, ExecutorTitle, REZRUISP_Save, REZRUISP_Read, home, xsd, 33);
 }
 
 TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TREZRUZAK>;
+    using C = RoundTripCase<TREZRUZAK>;
     const C cases[] = {
         {"accepted_with_receipt", [](TREZRUZAK&) {}},
         {"private_person_signs",
@@ -282,17 +265,7 @@ TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUZAK));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUZAK rec = CustomerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TREZRUZAK back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(REZRUZAK_Save, REZRUZAK_Read, rec, path, xsd, 34, back));
-        TREZRUZAK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, CustomerTitle, REZRUZAK_Save, REZRUZAK_Read, home, xsd, 34);
 }
 
 TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)

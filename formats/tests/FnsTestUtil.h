@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <type_traits>
 
 inline void writeBytes(const QString& path, const QByteArray& bytes)
@@ -77,4 +79,31 @@ void writeCheckRead(Save save, Read read, Rec& rec, const QString& path, const S
     EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
     EXPECT_EQ(Get_PrimeDocType(path, 0), type);
     ASSERT_TRUE(read(path, back, error, nullptr)) << s(error);
+}
+
+// A case of a writer and its reader: the changes made to the start record before it is written, and what
+// the writer leaves out, as the record reads back.
+template <typename Rec> struct RoundTripCase
+{
+    const char* name;
+    std::function<void(Rec&)> fill;
+    std::function<void(Rec&)> expect = [](Rec&) {};
+};
+
+// Each case through writeCheckRead, from the start record, under the file name the record gives.
+template <typename Rec, std::size_t N, typename Save, typename Read>
+void roundTrips(const RoundTripCase<Rec> (&cases)[N], Rec (*start)(), Save save, Read read, const TempHome& home,
+    const QString& xsd, int type)
+{
+    for (const RoundTripCase<Rec>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec rec = start();
+        c.fill(rec);
+        const QString path = home.path(rec.ИдФайл + QStringLiteral(".xml"));
+        Rec back;
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(save, read, rec, path, xsd, type, back));
+        Rec expected = rec;
+        c.expect(expected);
+        EXPECT_EQ(back, expected);
+    }
 }

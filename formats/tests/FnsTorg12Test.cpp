@@ -162,13 +162,6 @@ TTOVTORGPOK BuyerTitle()
 
 namespace {
 
-template <typename Rec> struct RoundTrip
-{
-    const char* name;
-    std::function<void(Rec&)> fill;
-    std::function<void(Rec&)> expect = [](Rec&) {}; // what the writer leaves out, as it reads back
-};
-
 // The published schemas live outside the repository; without them the schema checks cannot run.
 #define SKIP_WITHOUT_SCHEMA(path)                                                                                      \
     if (!QFileInfo::exists(path))                                                                                      \
@@ -185,7 +178,7 @@ FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
 
 TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TTOVTORGPR>;
+    using C = RoundTripCase<TTOVTORGPR>;
     const auto c1
         = [](TTOVTORGPR& r) -> TTOVTORGPRContentFactEconomicLife& { return r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1; };
     const C cases[] = {
@@ -252,22 +245,12 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTOVTORGPR rec = SellerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TTOVTORGPR back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(TOVTORGPR_Save, TOVTORG_Read, rec, path, xsd, 58, back));
-        TTOVTORGPR expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, SellerTitle, TOVTORGPR_Save, TOVTORG_Read, home, xsd, 58);
 }
 
 TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TTOVTORGPOK>;
+    using C = RoundTripCase<TTOVTORGPOK>;
     const auto lic
         = [](TTOVTORGPOK& r) -> TInformationPersonReceiveGoods_TOVTORG& { return r.СодФХЖ4.ГрузПолучил.СвЛицПолГруз; };
     const C cases[] = {
@@ -301,17 +284,7 @@ TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPOK));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTOVTORGPOK rec = BuyerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TTOVTORGPOK back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(TOVTORGPOK_Save, TOVTORGPOK_Read, rec, path, xsd, 59, back));
-        TTOVTORGPOK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, BuyerTitle, TOVTORGPOK_Save, TOVTORGPOK_Read, home, xsd, 59);
 }
 
 TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)
