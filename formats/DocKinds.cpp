@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,13 @@ QString text(const char16_t* value)
     return value ? QString::fromUtf16(value) : QString();
 }
 
+// A column of the code's row; the column's "none" (its first value) for a code no kind has.
+template <typename Value> Value column(int code, Value Kind::*member)
+{
+    const Kind* kind = Find(code);
+    return kind ? kind->*member : Value {};
+}
+
 bool has(int code, unsigned flag)
 {
     const Kind* kind = Find(code);
@@ -132,8 +141,7 @@ bool IsParent(int code)
 
 int ParentStatusFor(int answerCode)
 {
-    const Kind* kind = Find(answerCode);
-    return kind ? kind->parentStatus : DocStatus::None;
+    return column(answerCode, &Kind::parentStatus);
 }
 
 bool IsAnswerTo(int answerCode, int parentCode)
@@ -224,24 +232,20 @@ QList<int> SearchCodes(SearchGroup group)
 
 int SellerTitleOf(Family family)
 {
-    for (int code = 0; code <= 255; ++code) {
-        const Kind* kind = Find(code);
-        if (kind && kind->family == family && kind->role == Role::SellerTitle)
-            return code;
-    }
-    return 0;
+    // The rows of a family stand in the order of their codes.
+    const auto first = std::find_if(std::begin(kKinds), std::end(kKinds),
+        [family](const Kind& kind) { return kind.family == family && kind.role == Role::SellerTitle; });
+    return first != std::end(kKinds) ? first->code : 0;
 }
 
 Family FamilyOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->family : Family::None;
+    return column(code, &Kind::family);
 }
 
 Role RoleOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->role : Role::None;
+    return column(code, &Kind::role);
 }
 
 bool IsKind(int code, Family family, Role role)
@@ -252,26 +256,22 @@ bool IsKind(int code, Family family, Role role)
 
 Summary SummaryOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->summary : Summary::None;
+    return column(code, &Kind::summary);
 }
 
 Card CardOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->card : Card::None;
+    return column(code, &Kind::card);
 }
 
 PairSide PairSideOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->pairSide : PairSide::None;
+    return column(code, &Kind::pairSide);
 }
 
 Icon IconOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->icon : Icon::None;
+    return column(code, &Kind::icon);
 }
 
 QString CardName(int code)

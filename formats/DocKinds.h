@@ -5,17 +5,20 @@
 
 #include <span>
 
-// Status codes of DOCS.ID_STATUS: the store's statuses and the ones an answer gives its parent.
+// Status codes of DOCS.ID_STATUS: the store's statuses and the ones an answer gives its parent. Plain
+// numbers in a namespace, as the column and the SQL take them.
 namespace DocStatus {
-inline constexpr int None = 0; // an answer that sets no status on its parent
-inline constexpr int Stored = 2;
-inline constexpr int Answered = 3;
-inline constexpr int Refused = 4;
-inline constexpr int AwaitingAnswer = 5;
-inline constexpr int ExchangeError = 6;
-inline constexpr int AnswerHandedOver = 7;
-inline constexpr int RefusalHandedOver = 8;
-inline constexpr int CancellationProposed = 10;
+enum : int {
+    None = 0, // an answer that sets no status on its parent
+    Stored = 2,
+    Answered = 3,
+    Refused = 4,
+    AwaitingAnswer = 5,
+    ExchangeError = 6,
+    AnswerHandedOver = 7,
+    RefusalHandedOver = 8,
+    CancellationProposed = 10,
+};
 } // namespace DocStatus
 
 // What the program knows about each document type code (FILETYPE): one row per code, and the questions
