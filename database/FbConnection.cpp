@@ -79,8 +79,9 @@ void FbConnection::close()
         return;
     notify(TDbEvent::BeforeDisconnect);
     while (!m_handle->active.empty()) {
+        // Closing goes on whatever the rollback says: the engine drops what is left with the attachment.
         QString ignored;
-        m_handle->active.back()->rollback(ignored);
+        (void)m_handle->active.back()->rollback(ignored);
     }
     FbInternal::Status status;
     m_handle->attachment->detach(&status);

@@ -51,7 +51,7 @@ public:
     FbInternal::ConnectionHandle* handle() const { return m_handle.get(); }
 
 private:
-    bool attach(const Params& params, bool createFile, int pageSize, QString& error);
+    [[nodiscard]] bool attach(const Params& params, bool createFile, int pageSize, QString& error);
 
     Params m_params;
     Observer m_observer;

@@ -15,8 +15,9 @@ FbTransaction::FbTransaction(FbConnection& connection, Mode mode)
 
 FbTransaction::~FbTransaction()
 {
+    // A destructor has no one to tell: a failed rollback ends with the attachment.
     QString ignored;
-    rollback(ignored);
+    (void)rollback(ignored);
 }
 
 bool FbTransaction::start(QString& error)

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool start(QString& error);
     [[nodiscard]] bool commit(QString& error);
     // Rolls back an active transaction; true when none is active.
-    bool rollback(QString& error);
+    [[nodiscard]] bool rollback(QString& error);
     bool isActive() const;
 
     Mode mode() const { return m_mode; }

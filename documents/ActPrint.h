@@ -12,8 +12,8 @@
 // releases it) and fills `templateText` with it and with the customer's title `customer` (an empty record
 // when there is none: the customer's signature block then shows one empty signer). False with the
 // reader's error, and no page, when the executor title cannot be read.
-bool REZRUISPToHTML(const QString& fileName, const QString& templateText, QString& page, TREZRUISP& executor,
-    TREZRUZAK customer, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool REZRUISPToHTML(const QString& fileName, const QString& templateText, QString& page,
+    TREZRUISP& executor, TREZRUZAK customer, QString& error, QStringList* messages = nullptr);
 
 namespace ActPrint {
 

@@ -1,6 +1,7 @@
 #include "DocumentView.h"
 
 #include "ActPrint.h"
+#include "DocKinds.h"
 #include "FormatRevision.h"
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
@@ -24,9 +25,9 @@ const QString kCannotShow = u"Документ не может быть отоб
 
 // The 2020 УПД: the invoice alone (types 160, 170, 180) has a form of its own; the templates are file names,
 // read at each rendering.
-constexpr TViewKind Upd2020(int type, bool agree)
+TViewKind Upd2020(int type, bool agree)
 {
-    const bool invoiceOnly = type % 10 == 0;
+    const bool invoiceOnly = DocKinds::InvoiceOnly(type);
     return {type, u"UTD_View", &TDocumentViews::GetHTML_UTD2020, invoiceOnly ? u"NSCHF.cpl" : u"NSCHFDOPPR.cpl",
         invoiceOnly ? u"NSCHF.table.cpl" : u"NSCHFDOPPR.table.cpl", agree, true, true, true, true,
         TViewButtons::BeforeFill};
@@ -58,9 +59,9 @@ constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16
 }
 
 // The УКД kinds: both answer buttons for the seller titles that await the buyer's title.
-constexpr TViewKind Ukd(int type, bool agree)
+TViewKind Ukd(int type, bool agree)
 {
-    const bool newer = type >= 160;
+    const bool newer = DocKinds::FamilyOf(type) != DocKinds::Family::Ukd501;
     return {type, newer ? u"UniversalCorrectionDocument736_View" : u"UniversalCorrectionDocument_View",
         newer ? &TDocumentViews::GetHTML_UniversalCorrectionDocument736
               : &TDocumentViews::GetHTML_UniversalCorrectionDocument,
@@ -183,7 +184,7 @@ bool TDocumentViews::DocumentView(const QString& fileName, TDocument& document, 
 {
     Log(u"@DocumentView("_s + fileName + u')');
     info = kCannotShow;
-    if (document.FILETYPE == 80)
+    if (document.FILETYPE == DocKinds::InformalFile)
         return false;
     if (!CompleteCard(fileName, document, true, info))
         return false;
@@ -200,7 +201,7 @@ bool TDocumentViews::BuildPage(
     const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1)
 {
     error = kCannotShow;
-    if (document.FILETYPE == 80)
+    if (document.FILETYPE == DocKinds::InformalFile)
         return false;
     if (!CompleteCard(fileName, document, withSha1, error))
         return false;
@@ -447,7 +448,7 @@ bool TDocumentViews::GetHTML_REZRUISP(TDocument& document, QString& page, QStrin
     const QString answer = document.AnswerFilePath;
     const int answerType = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, 0) : 0;
     TREZRUZAK customer;
-    if (answerType == 34) {
+    if (DocKinds::IsKind(answerType, DocKinds::Family::Act501, DocKinds::Role::BuyerTitle)) {
         QString readError;
         QStringList messages;
         // An unreadable customer title leaves the customer's part empty; the page still shows the act.
@@ -465,7 +466,7 @@ bool TDocumentViews::GetHTML_REZRUISP(TDocument& document, QString& page, QStrin
         for (const QString& message : messages)
             XLog(message);
         XLog(error);
-    } else if (answerType == 70) {
+    } else if (answerType == DocKinds::ClarificationNotice) {
         AddNoticeBanner(document, page);
     }
     REZRUISP_Free(executor);

@@ -388,7 +388,8 @@ bool REZRUISP_Create(
         env.messageWindow(u"Проверка формата документа:\r\n"_s + error);
         return false;
     }
-    return HandOverDocument(env, form, file, fileId, author, recipient, 33, handed);
+    return HandOverDocument(
+        env, form, file, fileId, author, recipient, DocKinds::SellerTitleOf(DocKinds::Family::Act501), handed);
 }
 
 // ---- attachments ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "SignatureReport.h"
 
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "DocumentView.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
@@ -214,7 +215,7 @@ bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QStr
     Log(u"@GetHTML_DocumentView("_s + file + u')');
     const QString unknown = u"Документ не распознан и не может быть отображен в программе"_s;
     error = unknown;
-    if (document.FILETYPE == 80)
+    if (document.FILETYPE == DocKinds::InformalFile)
         return false;
     QString page;
     QString buildError;

@@ -13,18 +13,18 @@
 // releases it), fills `templateText` with it and with the buyer's title `buyer` (an empty record when there
 // is none); the goods rows come from the template's "<TemplateHTMLTable>" section. False with the
 // reader's error, and `page` left as it was, when the seller title cannot be read.
-bool KORSCHFDOPPRToHTML(const QString& fileName, const QString& templateText, QString& page, TKORSCHFDOPPR& seller,
-    TKORSCHFDOPPOK buyer, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool KORSCHFDOPPRToHTML(const QString& fileName, const QString& templateText, QString& page,
+    TKORSCHFDOPPR& seller, TKORSCHFDOPPOK buyer, QString& error, QStringList* messages = nullptr);
 // The same for the newer generation (ON_NKORSCHFDOPPR_).
-bool NKORSCHFDOPPRToHTML(const QString& fileName, const QString& templateText, QString& page, TNKORSCHFDOPPR& seller,
-    TNKORSCHFDOPPOK buyer, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool NKORSCHFDOPPRToHTML(const QString& fileName, const QString& templateText, QString& page,
+    TNKORSCHFDOPPR& seller, TNKORSCHFDOPPOK buyer, QString& error, QStringList* messages = nullptr);
 
 namespace UkdPrint {
 
 using Reader = bool (*)(const QString& fileName, TKORSCHFDOPPR& rec, QString& error, QStringList* messages);
 
-bool ToHTML(Reader read, const QString& fileName, const QString& templateText, QString& page, TKORSCHFDOPPR& seller,
-    const TKORSCHFDOPPOK& buyer, QString& error, QStringList* messages);
+[[nodiscard]] bool ToHTML(Reader read, const QString& fileName, const QString& templateText, QString& page,
+    TKORSCHFDOPPR& seller, const TKORSCHFDOPPOK& buyer, QString& error, QStringList* messages);
 
 // The fills of the page in the order they are applied; `rowTemplate` is the content of the row section.
 PrintTemplate::FillList Fills(const TKORSCHFDOPPR& seller, const TKORSCHFDOPPOK& buyer, const QString& rowTemplate);

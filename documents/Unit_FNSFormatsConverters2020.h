@@ -11,8 +11,8 @@
 // `mainTemplate` with it and with the buyer's title `buyer` (empty when there is none), the goods rows from
 // `rowTemplate`. False with the reader's error when the seller title cannot be read; `page` is then left as
 // it was. `flags` is handed on to the reader.
-bool UTD2020DocumentToHTML(const QString& fileName, const QString& mainTemplate, const QString& rowTemplate,
-    QString& page, TNSCHFDOPPR& seller, TNSCHFDOPPOK buyer, QString& error, int flags = 0);
+[[nodiscard]] bool UTD2020DocumentToHTML(const QString& fileName, const QString& mainTemplate,
+    const QString& rowTemplate, QString& page, TNSCHFDOPPR& seller, TNSCHFDOPPOK buyer, QString& error, int flags = 0);
 
 namespace Upd2020Print {
 

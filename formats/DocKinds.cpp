@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -12,90 +14,99 @@ namespace {
 
 using F = Family;
 using R = Role;
-using P = ParentStatus;
+namespace P = DocStatus;
 using I = Icon;
 using S = Summary;
 using C = Card;
 using Side = PairSide;
+using G = SearchGroup;
 
 constexpr unsigned Awaits = Kind::AwaitsAnswerFlag;
 constexpr unsigned Reopens = Kind::RefusalReopensFlag;
 constexpr unsigned Restored = Kind::RestoredAtStartFlag;
 constexpr unsigned ListExport = Kind::ListExportAnswerFlag;
 constexpr unsigned AnyTitle = Kind::AnswersAnyTitleFlag;
+constexpr unsigned Parent = Kind::OpensParentFlag;
 
 // The order of the rows is the order of the main list's clause.
 // clang-format off
 const Kind kKinds[] = {
-//   code family           role            answer sets    inv.only listed card name                             title                                          kind word                 icon         summary          card                    pairs         flags
-    {1,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Счет-фактура",                      u"Счёт-фактура",                               nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, ListExport},
-    {2,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Кор.счет-фактура",                  u"Корректировочный счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, ListExport},
-    {3,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Испр.Счет-фактура",                 u"Исправленный счёт-фактура",                  nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, ListExport},
-    {4,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"ИКор.Счет-фактура",                 u"Исправленный Кор.Счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, ListExport},
-    {10,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
-    {11,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
-    {20,  F::Upd501,       R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                u"УПД.Счёт-фактура",                           u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, ListExport},
-    {21,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    u"УПД.Счёт-фактура и первичный документ",      u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, Awaits | ListExport},
-    {22,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    Reopens},
-    {23,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                u"УПД.Первичный документ",                     u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::None,    Awaits | ListExport},
-    {24,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    Reopens},
-    {25,  F::Ukd501,       R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         u"УКД.Кор.Счёт-фактура",                       u"Кор.счёт-фактура",      I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, ListExport},
-    {26,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             u"УКД.Кор.Счёт-фактура и первичный документ",  u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, Awaits | ListExport},
-    {27,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    0},
-    {28,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 u"УКД.Кор.Первичный документ",                 u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits | ListExport},
-    {29,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    0},
-    {30,  F::LegacyAct,    R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::LegacyAct,    C::Act,                 Side::None,    Awaits | ListExport},
-    {31,  F::LegacyAct,    R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    Reopens},
-    {32,  F::LegacyAct,    R::Answer,      P::Refused,    false, true,  u"АКТ. Уведомление об уточнении",     nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    0},
-    {33,  F::Act501,       R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::Act501,       C::Act,                 Side::None,    Awaits | ListExport},
-    {34,  F::Act501,       R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {50,  F::LegacyTorg12, R::SellerTitle, P::None,       false, true,  u"ТОРГ-12",                           u"ТОРГ-12",                                    u"Товарная накладная",    I::Torg,     S::LegacyTorg12, C::LegacyTorg12,        Side::Waybill, Awaits | ListExport},
-    {51,  F::LegacyTorg12, R::BuyerTitle,  P::Answered,   false, true,  u"ТОРГ-12 (Покупатель)",              nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::LegacyTorg12Buyer,   Side::None,    Reopens},
-    {52,  F::LegacyTorg12, R::Answer,      P::Refused,    false, true,  u"ТОРГ-12. Уведомление об уточнении", nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    0},
-    {58,  F::Torg501,      R::SellerTitle, P::None,       false, true,  u"Тов.накладная (Продавец)",          u"Товарная накладная",                         u"Товарная накладная",    I::Torg,     S::Torg501,      C::SummaryAndParties,   Side::Waybill, Awaits | ListExport},
-    {59,  F::Torg501,      R::BuyerTitle,  P::Answered,   false, true,  u"Тов.накладная (Покупатель)",        nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    Reopens | Restored},
-    {70,  F::Notice,       R::Answer,      P::Refused,    false, true,  u"Уведомление об уточнении",          nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    AnyTitle},
-    {71,  F::Notice,       R::Answer,      P::CancellationProposed, false, true, u"Предложение об аннулировании", nullptr,                                nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    AnyTitle},
-    {80,  F::Informal,     R::Informal,    P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Informal, S::None,         C::None,                Side::None,    0},
-    {81,  F::Signature,    R::Signature,   P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    0},
-    {82,  F::Notice,       R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    0},
-    {90,  F::Signature,    R::Signature,   P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    0},
-    {160, F::Upd,          R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, 0},
-    {161, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, Awaits | ListExport},
-    {162, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {163, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
-    {164, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {170, F::UpdTraced,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
-    {171, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
-    {172, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {173, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
-    {174, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {180, F::UpdMarked,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    0},
-    {181, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
-    {182, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {183, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    Awaits | ListExport},
-    {184, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    Reopens | Restored},
-    {165, F::Ukd,          R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ",                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {166, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {167, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {168, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {169, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {175, F::UkdTraced,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Прослеживаемость", I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {176, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {177, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {178, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {179, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {185, F::UkdMarked,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Маркировка",       I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    0},
-    {186, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {187, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
-    {188, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    Awaits},
-    {189, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    Restored},
+//   code family           role            answer sets    inv.only listed card name                             title                                          kind word                 icon         summary          card                    pairs         search group           flags
+    {1,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Счет-фактура",                      u"Счёт-фактура",                               nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, G::Invoice,            ListExport},
+    {2,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Кор.счет-фактура",                  u"Корректировочный счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, G::Invoice,            ListExport},
+    {3,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"Испр.Счет-фактура",                 u"Исправленный счёт-фактура",                  nullptr,                  I::Invoice,  S::Invoice,      C::Invoice,             Side::Invoice, G::Invoice,            ListExport},
+    {4,   F::Invoice,      R::SellerTitle, P::None,       false, true,  u"ИКор.Счет-фактура",                 u"Исправленный Кор.Счёт-фактура",              nullptr,                  I::Invoice,  S::None,         C::CorrectionInvoice,   Side::Invoice, G::Invoice,            ListExport},
+    {10,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    G::None,               0},
+    {11,  F::Operator,     R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    G::None,               0},
+    {20,  F::Upd501,       R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                u"УПД.Счёт-фактура",                           u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, G::Upd501,             ListExport},
+    {21,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    u"УПД.Счёт-фактура и первичный документ",      u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::Invoice, G::Upd501,             Awaits | ListExport},
+    {22,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    G::Upd501,             Reopens},
+    {23,  F::Upd501,       R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                u"УПД.Первичный документ",                     u"УПД",                   I::Upd,      S::UpdSeller,    C::SummaryAndParties,   Side::None,    G::Upd501,             Awaits | ListExport},
+    {24,  F::Upd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       u"УПД",                   I::Upd,      S::None,         C::None,                Side::None,    G::Upd501,             Reopens},
+    {25,  F::Ukd501,       R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         u"УКД.Кор.Счёт-фактура",                       u"Кор.счёт-фактура",      I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, G::Ukd501,             ListExport},
+    {26,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             u"УКД.Кор.Счёт-фактура и первичный документ",  u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::Invoice, G::Ukd501,             Awaits | ListExport},
+    {27,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    G::Ukd501,             0},
+    {28,  F::Ukd501,       R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 u"УКД.Кор.Первичный документ",                 u"УКД",                   I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::Ukd501,             Awaits | ListExport},
+    {29,  F::Ukd501,       R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       u"УКД",                   I::Ukd,      S::None,         C::None,                Side::None,    G::Ukd501,             0},
+    {30,  F::LegacyAct,    R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::LegacyAct,    C::Act,                 Side::None,    G::Act,                Awaits | ListExport},
+    {31,  F::LegacyAct,    R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    G::Act,                Reopens | Parent},
+    {32,  F::LegacyAct,    R::Answer,      P::Refused,    false, true,  u"АКТ. Уведомление об уточнении",     nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    G::Act,                Parent},
+    {33,  F::Act501,       R::SellerTitle, P::None,       false, true,  u"АКТ",                               u"АКТ",                                        u"АКТ",                   I::Act,      S::Act501,       C::Act,                 Side::None,    G::Act,                Awaits | ListExport},
+    {34,  F::Act501,       R::BuyerTitle,  P::Answered,   false, true,  u"АКТ (Заказчик)",                    nullptr,                                       u"АКТ",                   I::Act,      S::None,         C::None,                Side::None,    G::Act,                Reopens | Restored | Parent},
+    {50,  F::LegacyTorg12, R::SellerTitle, P::None,       false, true,  u"ТОРГ-12",                           u"ТОРГ-12",                                    u"Товарная накладная",    I::Torg,     S::LegacyTorg12, C::LegacyTorg12,        Side::Waybill, G::Torg12,             Awaits | ListExport},
+    {51,  F::LegacyTorg12, R::BuyerTitle,  P::Answered,   false, true,  u"ТОРГ-12 (Покупатель)",              nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::LegacyTorg12Buyer,   Side::None,    G::Torg12,             Reopens | Parent},
+    {52,  F::LegacyTorg12, R::Answer,      P::Refused,    false, true,  u"ТОРГ-12. Уведомление об уточнении", nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    G::Torg12,             Parent},
+    {58,  F::Torg501,      R::SellerTitle, P::None,       false, true,  u"Тов.накладная (Продавец)",          u"Товарная накладная",                         u"Товарная накладная",    I::Torg,     S::Torg501,      C::SummaryAndParties,   Side::Waybill, G::Torg12,             Awaits | ListExport},
+    {59,  F::Torg501,      R::BuyerTitle,  P::Answered,   false, true,  u"Тов.накладная (Покупатель)",        nullptr,                                       u"Товарная накладная",    I::Torg,     S::None,         C::None,                Side::None,    G::Torg12,             Reopens | Restored | Parent},
+    {70,  F::Notice,       R::Answer,      P::Refused,    false, true,  u"Уведомление об уточнении",          nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    G::ClarificationNotice, AnyTitle | Parent},
+    {71,  F::Notice,       R::Answer,      P::CancellationProposed, false, true, u"Предложение об аннулировании", nullptr,                                nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    G::CancellationProposal, AnyTitle},
+    {80,  F::Informal,     R::Informal,    P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Informal, S::None,         C::None,                Side::None,    G::OtherDocs,          0},
+    {81,  F::Signature,    R::Signature,   P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    G::None,               0},
+    {82,  F::Notice,       R::Notice,      P::None,       false, false, nullptr,                              nullptr,                                       nullptr,                  I::Notice,   S::None,         C::None,                Side::None,    G::None,               0},
+    {90,  F::Signature,    R::Signature,   P::None,       false, true,  nullptr,                              nullptr,                                       nullptr,                  I::Signature, S::None,        C::None,                Side::None,    G::OtherDocs,          0},
+    {160, F::Upd,          R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, G::Upd,                0},
+    {161, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::Invoice, G::Upd,                Awaits | ListExport},
+    {162, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::Upd,                Reopens | Restored | Parent},
+    {163, F::Upd,          R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::Upd,                Awaits | ListExport},
+    {164, F::Upd,          R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::Upd,                Reopens | Restored | Parent},
+    {170, F::UpdTraced,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdTraced,          0},
+    {171, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdTraced,          Awaits | ListExport},
+    {172, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::UpdTraced,          Reopens | Restored | Parent},
+    {173, F::UpdTraced,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdTraced,          Awaits | ListExport},
+    {174, F::UpdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::UpdTraced,          Reopens | Restored | Parent},
+    {180, F::UpdMarked,    R::SellerTitle, P::None,       true,  true,  u"УПД (Счет-фактура)",                nullptr,                                       u"Счёт-фактура",          I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdMarked,          0},
+    {181, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (Продавец)",                    nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdMarked,          Awaits | ListExport},
+    {182, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (Покупатель)",                  nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::UpdMarked,          Reopens | Restored | Parent},
+    {183, F::UpdMarked,    R::SellerTitle, P::None,       false, true,  u"УПД (ДОП.Продавец)",                nullptr,                                       u"УПД",                   I::Upd,      S::UpdSeller,    C::Summary,             Side::None,    G::UpdMarked,          Awaits | ListExport},
+    {184, F::UpdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УПД (ДОП.Покупатель)",              nullptr,                                       nullptr,                  I::Upd,      S::None,         C::None,                Side::None,    G::UpdMarked,          Reopens | Restored | Parent},
+    {165, F::Ukd,          R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ",                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::Ukd,                0},
+    {166, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::Ukd,                Awaits},
+    {167, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::Ukd,                Restored},
+    {168, F::Ukd,          R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::Ukd,                Awaits},
+    {169, F::Ukd,          R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::Ukd,                Restored},
+    {175, F::UkdTraced,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Прослеживаемость", I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdTraced,          0},
+    {176, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdTraced,          Awaits},
+    {177, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::UkdTraced,          Restored},
+    {178, F::UkdTraced,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdTraced,          Awaits},
+    {179, F::UkdTraced,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::UkdTraced,          Restored},
+    {185, F::UkdMarked,    R::SellerTitle, P::None,       true,  true,  u"УКД(КСЧФ)",                         nullptr,                                       u"КСчФ.Маркировка",       I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdMarked,          0},
+    {186, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(КСЧФДИС.Продавец)",             nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdMarked,          Awaits},
+    {187, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(КСЧФДИС.Покупатель)",           nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::UkdMarked,          Restored},
+    {188, F::UkdMarked,    R::SellerTitle, P::None,       false, true,  u"УКД(ДИС.Продавец)",                 nullptr,                                       nullptr,                  I::Ukd,      S::UkdSeller,    C::SummaryAndParties,   Side::None,    G::UkdMarked,          Awaits},
+    {189, F::UkdMarked,    R::BuyerTitle,  P::Answered,   false, true,  u"УКД(ДИС.Покупатель)",               nullptr,                                       nullptr,                  I::Ukd,      S::None,         C::None,                Side::None,    G::UkdMarked,          Restored},
 };
 // clang-format on
 
 QString text(const char16_t* value)
 {
     return value ? QString::fromUtf16(value) : QString();
+}
+
+// A column of the code's row; the column's "none" (its first value) for a code no kind has.
+template <typename Value> Value column(int code, Value Kind::*member)
+{
+    const Kind* kind = Find(code);
+    return kind ? kind->*member : Value {};
 }
 
 bool has(int code, unsigned flag)
@@ -128,10 +139,9 @@ bool IsParent(int code)
     return kind && (kind->role == Role::SellerTitle || kind->role == Role::Informal);
 }
 
-ParentStatus ParentStatusFor(int answerCode)
+int ParentStatusFor(int answerCode)
 {
-    const Kind* kind = Find(answerCode);
-    return kind ? kind->parentStatus : ParentStatus::None;
+    return column(answerCode, &Kind::parentStatus);
 }
 
 bool IsAnswerTo(int answerCode, int parentCode)
@@ -141,8 +151,8 @@ bool IsAnswerTo(int answerCode, int parentCode)
 
 bool IsAnswer(int code)
 {
-    const ParentStatus status = ParentStatusFor(code);
-    return status == ParentStatus::Answered || status == ParentStatus::Refused;
+    const int status = ParentStatusFor(code);
+    return status == DocStatus::Answered || status == DocStatus::Refused;
 }
 
 bool HasBuyerTitle(int code)
@@ -200,28 +210,68 @@ AnswerLookup AnswerLookupFor(int code, bool listExport)
     return HasBuyerTitle(code) ? AnswerLookup::OwnOrClarification : AnswerLookup::Clarification;
 }
 
-Summary SummaryOf(int code)
+bool OpensParent(int code)
+{
+    return has(code, Kind::OpensParentFlag);
+}
+
+QList<int> SearchCodes(SearchGroup group)
+{
+    QList<int> codes;
+    if (group == SearchGroup::None)
+        return codes;
+    for (int code = 0; code <= 255; ++code) {
+        const Kind* kind = Find(code);
+        if (kind && kind->searchGroup == group)
+            codes << code;
+    }
+    if (group == SearchGroup::OtherDocs)
+        codes << 150 << 151 << 152 << 153;
+    return codes;
+}
+
+int SellerTitleOf(Family family)
+{
+    // The rows of a family stand in the order of their codes.
+    const auto first = std::find_if(std::begin(kKinds), std::end(kKinds),
+        [family](const Kind& kind) { return kind.family == family && kind.role == Role::SellerTitle; });
+    return first != std::end(kKinds) ? first->code : 0;
+}
+
+Family FamilyOf(int code)
+{
+    return column(code, &Kind::family);
+}
+
+Role RoleOf(int code)
+{
+    return column(code, &Kind::role);
+}
+
+bool IsKind(int code, Family family, Role role)
 {
     const Kind* kind = Find(code);
-    return kind ? kind->summary : Summary::None;
+    return kind && kind->family == family && kind->role == role;
+}
+
+Summary SummaryOf(int code)
+{
+    return column(code, &Kind::summary);
 }
 
 Card CardOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->card : Card::None;
+    return column(code, &Kind::card);
 }
 
 PairSide PairSideOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->pairSide : PairSide::None;
+    return column(code, &Kind::pairSide);
 }
 
 Icon IconOf(int code)
 {
-    const Kind* kind = Find(code);
-    return kind ? kind->icon : Icon::None;
+    return column(code, &Kind::icon);
 }
 
 QString CardName(int code)

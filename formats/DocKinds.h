@@ -1,9 +1,26 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <span>
+
+// Status codes of DOCS.ID_STATUS: the store's statuses and the ones an answer gives its parent. Plain
+// numbers in a namespace, as the column and the SQL take them.
+namespace DocStatus {
+enum : int {
+    None = 0, // an answer that sets no status on its parent
+    Stored = 2,
+    Answered = 3,
+    Refused = 4,
+    AwaitingAnswer = 5,
+    ExchangeError = 6,
+    AnswerHandedOver = 7,
+    RefusalHandedOver = 8,
+    CancellationProposed = 10,
+};
+} // namespace DocStatus
 
 // What the program knows about each document type code (FILETYPE): one row per code, and the questions
 // the store, the exchange, the card and the viewer ask about a code. A new kind of document is a row
@@ -42,12 +59,23 @@ enum class Role {
     Informal,
 };
 
-// The status an answer gives the document it answers; the numbers are the store's status codes.
-enum class ParentStatus {
-    None = 0,
-    Answered = 3,
-    Refused = 4,
-    CancellationProposed = 10,
+// The box of the document search dialog that selects a code.
+enum class SearchGroup {
+    None,
+    Invoice, // invoices and correction invoices before the УПД
+    Act,
+    Torg12,
+    OtherDocs, // informal files and signature containers
+    ClarificationNotice,
+    CancellationProposal,
+    Upd501,
+    Ukd501,
+    Ukd,
+    UkdTraced,
+    UkdMarked,
+    Upd,
+    UpdTraced,
+    UpdMarked,
 };
 
 // The letter of a kind at a glance (the linked-documents list).
@@ -111,12 +139,13 @@ struct Kind
         RestoredAtStartFlag = 4, // a buyer title whose answer is set again on its parent at start
         ListExportAnswerFlag = 8, // the export of the main list also writes this seller title's answer
         AnswersAnyTitleFlag = 16, // answers a title of any kind (the clarification notice and the cancellation)
+        OpensParentFlag = 32, // a hit of the search results opens its parent instead
     };
 
     int code;
     Family family;
     Role role;
-    ParentStatus parentStatus; // the status the answer gives its parent
+    int parentStatus; // the DocStatus the answer gives its parent
     bool invoiceOnly; // takes no answer title; its recipient may only refuse
     bool listed; // shown in the main document list
     const char16_t* cardName; // null: none
@@ -126,6 +155,7 @@ struct Kind
     Summary summary;
     Card card;
     PairSide pairSide;
+    SearchGroup searchGroup;
     unsigned flags;
 };
 
@@ -140,11 +170,14 @@ inline constexpr int CancellationProposal = 71;
 inline constexpr int InformalFile = 80;
 inline constexpr int DetachedSignature = 81;
 inline constexpr int SignatureContainer = 90;
+// The invoice and the correction invoice themselves, not their corrections (3, 4).
+inline constexpr int OriginalInvoice = 1;
+inline constexpr int OriginalCorrectionInvoice = 2;
 
 // True for a seller title or an informal file: the answers under it act on its row.
 bool IsParent(int code);
-// The status an answer of this code gives its parent.
-ParentStatus ParentStatusFor(int answerCode);
+// The DocStatus an answer of this code gives its parent; DocStatus::None for every other code.
+int ParentStatusFor(int answerCode);
 // True when `answerCode` answers a document of `parentCode`: its buyer title (the parent's code plus one)
 // or a notice that answers any title (70, 71).
 bool IsAnswerTo(int answerCode, int parentCode);
@@ -173,6 +206,19 @@ bool IsListed(int code);
 // which looks for fewer kinds.
 AnswerLookup AnswerLookupFor(int code, bool listExport);
 
+// Answers whose hit in the search results opens the document they answer: the buyer titles of the acts,
+// the waybills and the 2020 УПД, the refusals of the legacy kinds and the clarification notice.
+bool OpensParent(int code);
+// The codes the search dialog's box selects, ascending; the informal files' box also selects 150..153,
+// codes of no kind that older workstations stored.
+QList<int> SearchCodes(SearchGroup group);
+// The first seller title of a family: the code a document of the family is created under.
+int SellerTitleOf(Family family);
+
+Family FamilyOf(int code);
+Role RoleOf(int code);
+// True when the code is of that family and role: the customer's title of an act is (Act501, BuyerTitle).
+bool IsKind(int code, Family family, Role role);
 Summary SummaryOf(int code);
 Card CardOf(int code);
 PairSide PairSideOf(int code);

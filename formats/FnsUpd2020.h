@@ -182,11 +182,13 @@ struct TNSCHFDOPPR : TFileHeader
 };
 
 // One reader for the plain, PROS and MARK files: the file-name prefix is not checked. `messages` is not used.
-bool ON_NSCHFDOPPR_Read(const QString& fileName, TNSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool ON_NSCHFDOPPR_Read(
+    const QString& fileName, TNSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
 
 // Writes the seller's title. Changes the record as it goes: an empty invoice number becomes "б/н", the
 // shipper mark is recomputed, and a transfer basis without a name becomes "Без документа-основания".
-bool ON_NSCHFDOPPR_Save(const QString& fileName, TNSCHFDOPPR& rec, QString& error, QStringList* log = nullptr);
+[[nodiscard]] bool ON_NSCHFDOPPR_Save(
+    const QString& fileName, TNSCHFDOPPR& rec, QString& error, QStringList* log = nullptr);
 void Free_NSCHFDOPPR(TNSCHFDOPPR& rec);
 
 // ---- the buyer's title -----------------------------------------------------------------------------------
@@ -236,6 +238,8 @@ struct TNSCHFDOPPOK : TFileHeader
 };
 
 // Releases the record first, so a record can be read into more than once.
-bool ON_NSCHFDOPPOK_Read(const QString& fileName, TNSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);
-bool ON_NSCHFDOPPOK_Save(const QString& fileName, const TNSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
+[[nodiscard]] bool ON_NSCHFDOPPOK_Read(
+    const QString& fileName, TNSCHFDOPPOK& rec, QString& error, QStringList* messages = nullptr);
+[[nodiscard]] bool ON_NSCHFDOPPOK_Save(
+    const QString& fileName, const TNSCHFDOPPOK& rec, QString& error, QStringList* log = nullptr);
 void Free_NSCHFDOPPOK(TNSCHFDOPPOK& rec);

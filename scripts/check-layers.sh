@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a logic library includes a header of Qt Widgets, WebEngine or PrintSupport. Windows live in
-# the *_ui libraries and foundation/web, so the logic builds, links and is tested without them.
+# the *_ui libraries and foundation/web, so the logic builds, links and is tested without them. Fails too
+# when a type code is compared with a number outside the table of kinds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,3 +53,18 @@ if [[ -n "$found" ]]; then
     exit 1
 fi
 echo "check-layers: ${#files[@]} files of the logic libraries include no window header"
+
+# Facts about type codes live in the table of kinds (formats/DocKinds): outside it no code compares a type
+# code with a number, in C++ or in the SQL it writes. The number 0 (no type) may be compared.
+code='(FILETYPE|PARENTFILETYPE|[A-Za-z_]*[tT]ype)'
+number='[1-9][0-9]*'
+mapfile -t sources < <(find formats database exchange documents app -type f \( -name '*.cpp' -o -name '*.h' \) \
+    | grep -Ev '(^|/)tests/|^formats/DocKinds\.' | sort)
+literal=$(grep -nHE "\b${code}\b[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*${number}\b|\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>-]*\b${code}\b|\b${code}\b[[:space:]]*%|\"[^\"]*\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\b|\bFILETYPE[[:space:]]+in[[:space:]]*\([[:space:]]*[0-9]" \
+    "${sources[@]}" | grep -v 'subType' || true)
+if [[ -n "$literal" ]]; then
+    echo "A type code is compared with a number outside the table of kinds (ask formats/DocKinds):" >&2
+    echo "$literal" >&2
+    exit 1
+fi
+echo "check-layers: ${#sources[@]} files compare no type code with a number outside the table of kinds"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, checks formatting, runs every test.
+# Installs what is missing, builds with warnings as errors, checks formatting, runs every test. QV_JOBS, when
+# set, is the number of jobs of both the build and the tests (a shared machine); otherwise every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,4 +17,4 @@ if [ -z "${FIREBIRD_LOCK:-}" ]; then
   FIREBIRD_LOCK=$(mktemp -d)
   export FIREBIRD_LOCK
 fi
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "${QV_JOBS:-$(nproc)}" --timeout 300

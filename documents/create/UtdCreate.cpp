@@ -274,9 +274,9 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         AddToList(info.ИнфПолФХЖ1.Значен, value);
     }
 
-    (void)SetTableItems(rec.ТаблСчФакт, error, tables);
+    SetTableItems(rec.ТаблСчФакт, tables);
     if (rec.Функция != u"СЧФ"_s)
-        (void)SetOnFact3(rec.СвПродПер, error, in, tables.dsBasisForShipmentGoods);
+        SetOnFact3(rec.СвПродПер, in, tables.dsBasisForShipmentGoods);
 
     TNSCHF_Signers signer;
     signer.ОблПолн = quint8(in.cmbx_PowersId);
@@ -301,9 +301,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     return true;
 }
 
-bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& tables)
+void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
 {
-    Q_UNUSED(error);
     table = TNSCHFDOPPR_InvoiceTable();
     ClientDataSet& goods = tables.dsUTD;
     QString sumWithTax = u"0"_s, sumWithoutTax = u"0"_s, sumTax = u"0"_s;
@@ -381,12 +380,10 @@ bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& 
     table.СтТовБезНДСВсего = UtdAmounts::Round2(sumWithoutTax);
     table.СумНалВсего = UtdAmounts::Round2(sumTax);
     goods.First();
-    return true;
 }
 
-bool SetOnFact3(TNSCHFDOPPR_onFact3& block, QString& error, const TUtdInput& in, ClientDataSet& bases)
+void SetOnFact3(TNSCHFDOPPR_onFact3& block, const TUtdInput& in, ClientDataSet& bases)
 {
-    Q_UNUSED(error);
     TNInformationShippingGoods& s = block.СвПер;
     s.СодОпер = in.cmbxContentOperation;
     s.ДатаПер = dateText(in.DateShip);
@@ -410,5 +407,4 @@ bool SetOnFact3(TNSCHFDOPPR_onFact3& block, QString& error, const TUtdInput& in,
         none.НаимОсн = kNoBasis;
         s.ОснПер.push_back(none);
     }
-    return true;
 }

@@ -93,10 +93,10 @@ QString UtdPrefix(int utdType);
 // empty on success; `input.edtIdFileInfo` is trimmed on the way, as the window's field is.
 [[nodiscard]] bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& input, TUtdTables& tables,
     const TParties& parties, const TUtdEnvironment& env);
-// The goods table from dsUTD and the details tables; always true.
-bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& tables);
-// The transfer block; always true.
-bool SetOnFact3(TNSCHFDOPPR_onFact3& block, QString& error, const TUtdInput& input, ClientDataSet& bases);
+// The goods table from dsUTD and the details tables.
+void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables);
+// The transfer block.
+void SetOnFact3(TNSCHFDOPPR_onFact3& block, const TUtdInput& input, ClientDataSet& bases);
 
 // A parent GUID as the hand-over takes it: empty, or 8-4-4-4-12 hex after trimming (given back trimmed).
 [[nodiscard]] bool ParentGuidOf(const QString& typed, QString& guid);

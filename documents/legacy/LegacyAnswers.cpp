@@ -1,6 +1,7 @@
 #include "LegacyAnswers.h"
 
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "FnsSchema.h"
 #include "LegacyAct.h"
 #include "LegacyText.h"
@@ -274,7 +275,7 @@ bool CreateXML_ACT_Accept(
     const TAnswerEnvironment& env, const TDocument& document, QString& errorText, QString* written)
 {
     errorText = kBlank;
-    if (document.FILETYPE != 30) {
+    if (document.FILETYPE != DocKinds::SellerTitleOf(DocKinds::Family::LegacyAct)) {
         errorText = u"Не поддерживается"_s;
         return false;
     }

@@ -2,6 +2,7 @@
 // TORG-12 waybill.
 #include "DocumentView.h"
 
+#include "DocKinds.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyText.h"
@@ -36,7 +37,7 @@ bool TDocumentViews::GetHTML_Invoice(TDocument& document, QString& page, QString
     const QString mainTemplate = TemplateOf(m_env.templates, kind->mainTemplate);
     const QString rowTemplate = TemplateOf(m_env.templates, kind->rowTemplate);
     bool ok = false;
-    if (document.FILETYPE == 2 || document.FILETYPE == 4) {
+    if (DocKinds::CardOf(document.FILETYPE) == DocKinds::Card::CorrectionInvoice) {
         TKorInvoiceInfo rec;
         ok = ON_KORSFAKT_XmlToHTML(document.FilePath, mainTemplate, rowTemplate, QString(), rec, error);
         page = rec.Info.Html;
@@ -60,7 +61,7 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
     if (AnswerExists(document)) {
         const QString answer = Get_Text(document.AnswerFilePath);
         answerType = Get_PrimeDocType(document.AnswerFilePath, 0);
-        if (answerType == 31) {
+        if (DocKinds::IsKind(answerType, DocKinds::Family::LegacyAct, DocKinds::Role::BuyerTitle)) {
             info.CustomerState = 2;
             info.CustomerDate = LegacyText::Attr(answer, u"ДатаЗаказ"_s);
             const QString signer = CopyStrBetween(answer, u"<Подписант"_s, u"</Подписант>"_s) + u' ';
@@ -74,7 +75,8 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
     if (!ACT_CreateHTMLFromXML(
             document.FilePath, TemplateOf(m_env.templates, u"ACT_HTML"), name, position, inn, info, page, error))
         return false;
-    if (answerType == 32 || answerType == 70)
+    if (DocKinds::IsKind(answerType, DocKinds::Family::LegacyAct, DocKinds::Role::Answer)
+        || answerType == DocKinds::ClarificationNotice)
         AddNoticeBanner(document, page);
     return true;
 }

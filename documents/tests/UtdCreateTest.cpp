@@ -106,8 +106,7 @@ TEST(UtdCreate, GoodsTableRows)
         TUtdTables t;
         addGoods(t, c.price, c.count, c.nds);
         TNSCHFDOPPR_InvoiceTable table;
-        QString error;
-        ASSERT_TRUE(SetTableItems(table, error, t));
+        SetTableItems(table, t);
         ASSERT_EQ(table.СведТов.size(), 1u) << c.name;
         const TNInvoice_Item& item = table.СведТов[0];
         EXPECT_EQ(item.НомСтр, u"1"_s) << c.name;
@@ -155,8 +154,7 @@ TEST(UtdCreate, GoodsTableCustomsDetailsAndTotals)
     ident.Post();
 
     TNSCHFDOPPR_InvoiceTable table;
-    QString error;
-    ASSERT_TRUE(SetTableItems(table, error, t));
+    SetTableItems(table, t);
     ASSERT_EQ(table.СведТов.size(), 3u);
     ASSERT_EQ(table.СведТов[0].СвТД.size(), 1u);
     EXPECT_EQ(table.СведТов[0].СвТД[0].КодПроисх, u"156"_s);

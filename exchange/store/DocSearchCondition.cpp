@@ -1,24 +1,10 @@
 #include "DocSearchCondition.h"
 
+#include "DocKinds.h"
+
 using namespace Qt::StringLiterals;
 
 namespace DocSearch {
-
-namespace {
-
-void append(QList<int>& list, std::initializer_list<int> codes)
-{
-    for (int c : codes)
-        list << c;
-}
-
-void appendRange(QList<int>& list, int from, int to)
-{
-    for (int c = from; c <= to; ++c)
-        list << c;
-}
-
-} // namespace
 
 QString NoKindText()
 {
@@ -27,38 +13,27 @@ QString NoKindText()
 
 QList<int> Types(const TDocSearchSettings& s)
 {
+    using G = DocKinds::SearchGroup;
+    const std::pair<bool, G> boxes[] = {
+        {s.Invoice, G::Invoice},
+        {s.Act, G::Act},
+        {s.Torg12, G::Torg12},
+        {s.OtherDocs, G::OtherDocs},
+        {s.Type70, G::ClarificationNotice},
+        {s.Type71, G::CancellationProposal},
+        {s.Utd, G::Upd501},
+        {s.Ucd, G::Ukd501},
+        {s.Ucd2020 && s.Ucd2020Ucd, G::Ukd},
+        {s.Ucd2020 && s.Ucd2020Trace, G::UkdTraced},
+        {s.Ucd2020 && s.Ucd2020Mark, G::UkdMarked},
+        {s.Utd2020 && s.Utd2020Utd, G::Upd},
+        {s.Utd2020 && s.Utd2020Trace, G::UpdTraced},
+        {s.Utd2020 && s.Utd2020Mark, G::UpdMarked},
+    };
     QList<int> t;
-    if (s.Invoice)
-        append(t, {1, 2, 3, 4});
-    if (s.Act)
-        appendRange(t, 30, 34);
-    if (s.Torg12)
-        append(t, {50, 51, 52, 58, 59});
-    if (s.OtherDocs)
-        append(t, {80, 90, 150, 151, 152, 153});
-    if (s.Type70)
-        t << 70;
-    if (s.Type71)
-        t << 71;
-    if (s.Utd)
-        appendRange(t, 20, 24);
-    if (s.Ucd)
-        appendRange(t, 25, 29);
-    if (s.Ucd2020) {
-        if (s.Ucd2020Ucd)
-            appendRange(t, 165, 169);
-        if (s.Ucd2020Trace)
-            appendRange(t, 175, 179);
-        if (s.Ucd2020Mark)
-            appendRange(t, 185, 189);
-    }
-    if (s.Utd2020) {
-        if (s.Utd2020Utd)
-            appendRange(t, 160, 164);
-        if (s.Utd2020Trace)
-            appendRange(t, 170, 174);
-        if (s.Utd2020Mark)
-            appendRange(t, 180, 184);
+    for (const auto& [on, group] : boxes) {
+        if (on)
+            t << DocKinds::SearchCodes(group);
     }
     return t;
 }
@@ -129,7 +104,8 @@ bool GuidCondition(const QString& text, TListCondition& condition, QString& mess
         message = u"Вы указали некорректный идентификатор - ["_s + text + u"]"_s;
         return false;
     }
-    condition.sql = u"where (FILEGUID = :GUID or PARENTFILEGUID = :GUID) and FILETYPE <> 81"_s;
+    condition.sql
+        = u"where (FILEGUID = :GUID or PARENTFILEGUID = :GUID) and FILETYPE <> %1"_s.arg(DocKinds::DetachedSignature);
     // GUIDs are stored in upper case.
     condition.params[u"GUID"_s] = text.toUpper();
     return true;

@@ -206,7 +206,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     auto invoiceTotal = [&] { doc.SUMMA = attribute(element(text, u"ВсегоОпл"_s), u"СтТовУчНалВсего"_s); };
 
     if (card == DocKinds::Card::Invoice) {
-        if (type == 1)
+        if (type == DocKinds::OriginalInvoice)
             direct(u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
         else
             direct(u"ИспрСчФ"_s, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
@@ -214,7 +214,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::CorrectionInvoice) {
-        if (type == 2)
+        if (type == DocKinds::OriginalCorrectionInvoice)
             direct(u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
         else
             direct(u"ИспрКСчФ"_s, u"НомИспрКСчФ"_s, u"ДатаИспрКСчФ"_s);
@@ -225,7 +225,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.AUTHORORGANIZATION = seller;
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::Act) {
-        if (type == 30) {
+        if (type == DocKinds::SellerTitleOf(DocKinds::Family::LegacyAct)) {
             direct(u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
             doc.SUMMA = attribute(tag(text, u"ОписРабот"_s), u"СумУчНДСИт"_s);
         } else {

@@ -183,8 +183,8 @@ private:
     static std::optional<TextKey> longTextKeyOf(const QString& order);
     // The keys of such an order, sorted by the text's first characters and put right where those leave
     // documents in doubt.
-    bool sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head, const TextKey& key,
-        QStringList& guids, QString& error);
+    [[nodiscard]] bool sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head,
+        const TextKey& key, QStringList& guids, QString& error);
 
     std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKinds.h" // DocStatus: the codes of ID_STATUS
+
 #include <QDateTime>
 #include <QString>
 
@@ -36,18 +38,6 @@ struct TDocument
 
 // Empties every column field; USERVIEWDOC becomes a single blank. LocalDraft and ViewOnly stay.
 void DocumentClear(TDocument& doc);
-
-// Status codes of DOCS.ID_STATUS.
-namespace DocStatus {
-inline constexpr int Stored = 2;
-inline constexpr int Answered = 3;
-inline constexpr int Refused = 4;
-inline constexpr int AwaitingAnswer = 5;
-inline constexpr int ExchangeError = 6;
-inline constexpr int AnswerHandedOver = 7;
-inline constexpr int RefusalHandedOver = 8;
-inline constexpr int CancellationProposed = 10;
-} // namespace DocStatus
 
 // True for "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in hexadecimal digits of either case: the only form
 // that may name a file of the body cache.

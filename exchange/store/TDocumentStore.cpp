@@ -29,10 +29,6 @@ const QString kUpdateError = u"При обновлении информации 
 
 using Params = std::initializer_list<std::pair<QString, QVariant>>;
 
-static_assert(int(DocKinds::ParentStatus::Answered) == DocStatus::Answered
-    && int(DocKinds::ParentStatus::Refused) == DocStatus::Refused
-    && int(DocKinds::ParentStatus::CancellationProposed) == DocStatus::CancellationProposed);
-
 // The answer rows of a document: the condition on FILETYPE, or empty when no answer is looked for.
 QString answerCondition(int type, bool listExport)
 {
@@ -355,7 +351,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
             XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
             return false;
         }
-        if (doc->FILETYPE == 81 && !IsValidGuid(doc->PARENTFILEGUID)) {
+        if (doc->FILETYPE == DocKinds::DetachedSignature && !IsValidGuid(doc->PARENTFILEGUID)) {
             error = u"Некорректный идентификатор документа подписи: PARENTFILEGUID=["_s + doc->PARENTFILEGUID
                 + u"] Файл ["_s + doc->FilePath + u"]"_s;
             XLog(u"Ошибка при сохранении файла в базу: "_s + error, u"Errors"_s);
@@ -382,7 +378,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     for (qsizetype i = 1; i < docs.size(); ++i) {
         TDocument& sig = *docs[i];
         const TDocument& first = *docs.first();
-        if (sig.FILETYPE == 81 && sig.PARENTFILEGUID == first.FILEGUID) {
+        if (sig.FILETYPE == DocKinds::DetachedSignature && sig.PARENTFILEGUID == first.FILEGUID) {
             sig.AUTHORORGANIZATION = first.AUTHORORGANIZATION;
             sig.RECIPIENTORGANIZATION = first.RECIPIENTORGANIZATION;
             sig.DOCNUMBER = first.DOCNUMBER;
@@ -413,7 +409,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     // signature takes the first place.
     const QString dir = GetStorageDir();
     for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (replaced[i] && docs[i]->FILETYPE != 81) {
+        if (replaced[i] && docs[i]->FILETYPE != DocKinds::DetachedSignature) {
             QFile::remove(dir + docs[i]->FILEGUID + u".file.sig"_s);
             QFile::remove(dir + docs[i]->FILEGUID + u".file.p7s"_s);
         }
@@ -508,7 +504,7 @@ bool TDocumentStore::importRow(
                     doc.RECIPIENTORGANIZATION = parent.RECIPIENTORGANIZATION;
                 }
             }
-            const int status = int(DocKinds::ParentStatusFor(doc.FILETYPE));
+            const int status = DocKinds::ParentStatusFor(doc.FILETYPE);
             if (status != 0) {
                 if (!doc.DOCNAME.contains(u" № "_s))
                     doc.DOCNAME = doc.DOCNAME + u' ' + parent.DOCNAME;
@@ -613,7 +609,7 @@ void TDocumentStore::copyToCache(const TDocument& doc)
 {
     const QString dir = GetStorageDir();
     QString target;
-    if (doc.FILETYPE == 81) {
+    if (doc.FILETYPE == DocKinds::DetachedSignature) {
         target = dir + doc.PARENTFILEGUID + u".file.sig"_s;
         // A second signature (the one that came back with an answer) goes beside the first.
         if (FSizeX64(target) > 500)
@@ -633,7 +629,8 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
     // The document goes with its detached signatures; their blobs stay. Two statements rather than one
     // with OR: the engine cannot combine the two indexes for a parameter and would scan the table.
     const QString docSql = u"DELETE FROM DOCS WHERE FILEGUID = :FILEGUID"_s;
-    const QString signaturesSql = u"DELETE FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = 81"_s;
+    const QString signaturesSql
+        = u"DELETE FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(DocKinds::DetachedSignature);
     const QString docsSql = docSql + u";\r\n"_s + signaturesSql;
     const QString filesSql = u"DELETE FROM FILES WHERE FILEGUID = :FILEGUID"_s;
     bool ok = true;
@@ -681,8 +678,10 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
 
 bool TDocumentStore::signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error)
 {
-    FbStatement* st
-        = statement(tr, u"SELECT FILEGUID FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = 81"_s, error);
+    FbStatement* st = statement(tr,
+        u"SELECT FILEGUID FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(
+            DocKinds::DetachedSignature),
+        error);
     if (!st)
         return false;
     st->bind(u"FILEGUID"_s, guid);
@@ -822,7 +821,8 @@ bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
     guids.clear();
     XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
     const QString refusedSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
-                               "WHERE b.FILETYPE = 70 AND a.ID_STATUS = 5"_s;
+                               "WHERE b.FILETYPE = %1 AND a.ID_STATUS = %2"_s.arg(DocKinds::ClarificationNotice)
+                                   .arg(DocStatus::AwaitingAnswer);
     QString error;
     if (!collect(refusedSql, error)) {
         XLog(u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s + refusedSql + kCrLf + error);
@@ -1022,7 +1022,7 @@ bool TDocumentStore::cacheExport(TDocument& doc, QString& error, int flags, Expo
                     FbStatement sig(m_db.dbRead());
                     if (prepareBound(sig, tr,
                             u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-                            "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = 81"_s,
+                            "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature),
                             {{u"GUID"_s, answerGuid}}, error)
                         && sig.open(tr, error) && sig.next(error)) {
                         if (blobToFile(sig, 0, target + u".sig"_s, error)
@@ -1097,7 +1097,7 @@ bool TDocumentStore::blobExport(TDocument& doc, QString& error, int flags, Expor
 
     if (flags & ExportFlag::Signatures) {
         const QString sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-                            "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = 81"_s;
+                            "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature);
         log(u"@DB_ExportFile ExportSignature.v2 SQL: "_s + sql);
         FbStatement st(db);
         QString sigError;
@@ -1143,7 +1143,7 @@ bool TDocumentStore::blobExport(TDocument& doc, QString& error, int flags, Expor
             FbStatement sig(db);
             if (prepareBound(sig, tr,
                     u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-                    "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = 81"_s,
+                    "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature),
                     {{u"GUID"_s, answerGuid}}, answerError)
                 && sig.open(tr, answerError) && sig.next(answerError)
                 && blobToFile(sig, 0, target + u".sig"_s, answerError)) {
@@ -1181,8 +1181,10 @@ bool TDocumentStore::DB_ExportP7S_File(const QString& fileGuid, const QString& t
         }
     }
     XLog(u"@DB_ExportP7S_File ExportSignatures, guid="_s + guid);
-    const QString sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-                        "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = 81 OR d.FILETYPE = 90)"_s;
+    const QString sql
+        = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
+          "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = %1 OR d.FILETYPE = %2)"_s.arg(DocKinds::DetachedSignature)
+              .arg(DocKinds::SignatureContainer);
     XLog(u"@DB_ExportP7S_File ExportSignature.v2 SQL: "_s + sql);
     FbStatement st(db);
     QString sigError;

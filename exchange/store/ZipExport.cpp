@@ -1,6 +1,7 @@
 #include "ZipExport.h"
 
 #include "ArchiveEntries.h"
+#include "DocKinds.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
 #include "Unit_FS.h"
@@ -64,7 +65,7 @@ Result Run(const Job& job, TDocumentStore& store, const std::function<bool()>& t
             errors += ErrorEntry(doc, error);
             continue;
         }
-        if (row.FILETYPE == 90) {
+        if (row.FILETYPE == DocKinds::SignatureContainer) {
             TDocument own = row;
             own.FilePath = TDocumentStore::ExportTargetPath(rowDir + u"own/"_s, row.FILENAME);
             if (store.DB_ExportFile(own, error, 0))

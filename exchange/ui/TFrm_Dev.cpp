@@ -1,5 +1,6 @@
 #include "TFrm_Dev.h"
 
+#include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TFrm_UsersSearch.h"
@@ -86,7 +87,8 @@ TFrm_Dev::TFrm_Dev(TDM& dm, QWidget* parent)
     buttons->addStretch();
     ExecuteQueryText = new QPlainTextEdit(page);
     ExecuteQueryText->setPlainText(
-        u" select DATA from FILES where FILEGUID in (select a.FILEGUID FROM DOCS a where a.PARENTFILEGUID=:FILEGUID and a.FILETYPE=81)"_s);
+        u" select DATA from FILES where FILEGUID in (select a.FILEGUID FROM DOCS a where a.PARENTFILEGUID=:FILEGUID and a.FILETYPE=%1)"_s
+            .arg(DocKinds::DetachedSignature));
     Grid = new QTableWidget(page);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "DocKinds.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -401,7 +402,7 @@ void TFrm_Exchange::EDOGridDblClick()
     QString error;
     if (!m_dm.Get_DocumentInfoFromCurrentRecord(info.Document, error))
         return;
-    if (info.Document.FILETYPE == 90) {
+    if (info.Document.FILETYPE == DocKinds::SignatureContainer) {
         // A signature container is shown through the document it signs.
         info.ContainerGUID = info.Document.FILEGUID;
         const QString parent = info.Document.PARENTFILEGUID;
@@ -445,7 +446,8 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
             + u"Описание ошибки:"_s + u"\r\n"_s + text;
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence.
-        if (document.FILETYPE == 80 || document.FILETYPE == 90 || !ShowUnknownTypeCard)
+        if (document.FILETYPE == DocKinds::InformalFile || document.FILETYPE == DocKinds::SignatureContainer
+            || !ShowUnknownTypeCard)
             Dialogs::Error(this, message);
         if (ShowUnknownTypeCard)
             ShowUnknownTypeCard(document);

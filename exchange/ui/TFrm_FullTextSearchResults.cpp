@@ -1,6 +1,7 @@
 #include "TFrm_FullTextSearchResults.h"
 
 #include "ClientDataSetModel.h"
+#include "DocKinds.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "Unit_DataModule.h"
@@ -117,24 +118,7 @@ TFrm_FullTextSearchResults::~TFrm_FullTextSearchResults()
 
 bool TFrm_FullTextSearchResults::OpensParent(int type)
 {
-    switch (type) {
-    case 31:
-    case 32:
-    case 34:
-    case 51:
-    case 52:
-    case 59:
-    case 70:
-    case 162:
-    case 164:
-    case 172:
-    case 174:
-    case 182:
-    case 184:
-        return true;
-    default:
-        return false;
-    }
+    return DocKinds::OpensParent(type);
 }
 
 void TFrm_FullTextSearchResults::UpdateFooter()
@@ -277,7 +261,7 @@ void TFrm_FullTextSearchResults::Opened(const TDocument& found, const QString& e
         const QString message
             = u"Выявлена ошибка при чтении файла:\r\n"_s + file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + info;
         m_dm.Log(u"Открытие найденного документа 4: "_s + message);
-        if (document.FILETYPE != 80)
+        if (document.FILETYPE != DocKinds::InformalFile)
             Dialogs::Error(this, message);
         if (ShowUnknownTypeCard)
             ShowUnknownTypeCard(document);

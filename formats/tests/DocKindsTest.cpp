@@ -51,6 +51,8 @@ const Flag kFlags[] = {
     {"InvoiceOnly", InvoiceOnly, Codes {20, 25, 160, 165, 170, 175, 180, 185}},
     {"Refusable", Refusable,
         Codes {1, 2, 3, 4, 20, 21, 23, 25, 26, 28, 30, 33, 50, 58, 160, 161, 163, 170, 171, 173, 180, 181, 183}},
+    // The search results open these answers with their parent.
+    {"OpensParent", OpensParent, Codes {31, 32, 34, 51, 52, 59, 70, 162, 164, 172, 174, 182, 184}},
     {"IsListed", IsListed, span(1, 4) + span(20, 34) + Codes {50, 51, 52, 58, 59, 70, 71, 80, 90} + span(160, 189)},
 };
 
@@ -61,9 +63,16 @@ template <typename Value> struct Choice
     QMap<Value, Codes> codes; // every other code gives Value {}
 };
 
-const Choice<ParentStatus> kParentStatus = {"ParentStatusFor", ParentStatusFor,
-    {{ParentStatus::Answered, kBuyerTitles}, {ParentStatus::Refused, {32, 52, 70}},
-        {ParentStatus::CancellationProposed, {71}}}};
+const Choice<int> kParentStatus = {"ParentStatusFor", ParentStatusFor,
+    {{DocStatus::Answered, kBuyerTitles}, {DocStatus::Refused, {32, 52, 70}}, {DocStatus::CancellationProposed, {71}}}};
+
+const Choice<Family> kFamily = {"FamilyOf", FamilyOf,
+    {{Family::Invoice, span(1, 4)}, {Family::Operator, {10, 11}}, {Family::Upd501, span(20, 24)},
+        {Family::Ukd501, span(25, 29)}, {Family::LegacyAct, span(30, 32)}, {Family::Act501, {33, 34}},
+        {Family::LegacyTorg12, {50, 51, 52}}, {Family::Torg501, {58, 59}}, {Family::Notice, {70, 71, 82}},
+        {Family::Informal, {80}}, {Family::Signature, {81, 90}}, {Family::Upd, span(160, 164)},
+        {Family::UpdTraced, span(170, 174)}, {Family::UpdMarked, span(180, 184)}, {Family::Ukd, span(165, 169)},
+        {Family::UkdTraced, span(175, 179)}, {Family::UkdMarked, span(185, 189)}}};
 
 const Choice<Summary> kSummary = {"SummaryOf", SummaryOf,
     {{Summary::Invoice, {1, 3}}, {Summary::UpdSeller, {20, 21, 23, 160, 161, 163, 170, 171, 173, 180, 181, 183}},
@@ -171,6 +180,7 @@ TEST(DocKinds, FlagsOfEveryCode)
 TEST(DocKinds, ChoicesOfEveryCode)
 {
     expectChoice(kParentStatus);
+    expectChoice(kFamily);
     expectChoice(kSummary);
     expectChoice(kCard);
     expectChoice(kPairSide);
@@ -221,7 +231,7 @@ TEST(DocKinds, RowsAgreeWithEachOther)
             ASSERT_NE(seller, nullptr) << kind.code;
             EXPECT_EQ(seller->role, Role::SellerTitle) << kind.code;
             EXPECT_EQ(seller->family, kind.family) << kind.code;
-            EXPECT_EQ(kind.parentStatus, ParentStatus::Answered) << kind.code;
+            EXPECT_EQ(kind.parentStatus, DocStatus::Answered) << kind.code;
             // The status repair at start looks for its seller title at status 5: the import must put it there.
             if (RestoredAtStart(kind.code)) {
                 EXPECT_TRUE(AwaitsAnswer(seller->code)) << kind.code;
@@ -233,7 +243,7 @@ TEST(DocKinds, RowsAgreeWithEachOther)
             EXPECT_FALSE(HasBuyerTitle(kind.code)) << kind.code;
         }
         // Only answers set a status on their parent.
-        if (kind.parentStatus != ParentStatus::None) {
+        if (kind.parentStatus != DocStatus::None) {
             EXPECT_TRUE(kind.role == Role::BuyerTitle || kind.role == Role::Answer) << kind.code;
         }
     }
@@ -281,4 +291,39 @@ TEST(DocKinds, RevisionsTheReadersRead)
             EXPECT_FALSE(ReadVersions(kind.code).isEmpty()) << kind.code;
         }
     }
+}
+
+TEST(DocKinds, SearchBoxesSelectTheirCodes)
+{
+    // The codes each box of the search dialog puts into the list condition, ascending.
+    const std::pair<SearchGroup, QList<int>> cases[] = {
+        {SearchGroup::None, {}},
+        {SearchGroup::Invoice, {1, 2, 3, 4}},
+        {SearchGroup::Act, {30, 31, 32, 33, 34}},
+        {SearchGroup::Torg12, {50, 51, 52, 58, 59}},
+        {SearchGroup::OtherDocs, {80, 90, 150, 151, 152, 153}},
+        {SearchGroup::ClarificationNotice, {70}},
+        {SearchGroup::CancellationProposal, {71}},
+        {SearchGroup::Upd501, {20, 21, 22, 23, 24}},
+        {SearchGroup::Ukd501, {25, 26, 27, 28, 29}},
+        {SearchGroup::Ukd, {165, 166, 167, 168, 169}},
+        {SearchGroup::UkdTraced, {175, 176, 177, 178, 179}},
+        {SearchGroup::UkdMarked, {185, 186, 187, 188, 189}},
+        {SearchGroup::Upd, {160, 161, 162, 163, 164}},
+        {SearchGroup::UpdTraced, {170, 171, 172, 173, 174}},
+        {SearchGroup::UpdMarked, {180, 181, 182, 183, 184}},
+    };
+    for (const auto& [group, codes] : cases)
+        EXPECT_EQ(SearchCodes(group), codes) << int(group);
+}
+
+TEST(DocKinds, CreatedUnderTheFirstSellerTitle)
+{
+    EXPECT_EQ(SellerTitleOf(Family::Act501), 33);
+    EXPECT_EQ(SellerTitleOf(Family::LegacyAct), 30);
+    EXPECT_EQ(SellerTitleOf(Family::Upd), 160);
+    EXPECT_EQ(SellerTitleOf(Family::Signature), 0);
+    EXPECT_TRUE(IsKind(34, Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(33, Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(31, Family::Act501, Role::BuyerTitle));
 }

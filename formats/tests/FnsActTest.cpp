@@ -159,18 +159,11 @@ FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
     return doc.root();
 }
 
-template <typename Rec> struct RoundTrip
-{
-    const char* name;
-    std::function<void(Rec&)> fill;
-    std::function<void(Rec&)> expect = [](Rec&) {}; // what the writer leaves out, as it reads back
-};
-
 } // namespace
 
 TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TREZRUISP>;
+    using C = RoundTripCase<TREZRUISP>;
     const auto c1 = [](TREZRUISP& r) -> TREZRUISPContentFactEconomicLife& { return r.СвДокПРУ.СодФХЖ1; };
     const C cases[] = {
         {"two_periods_of_three_works", [](TREZRUISP&) {}},
@@ -244,28 +237,12 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUISP));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUISP rec = ExecutorTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(REZRUISP_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 33);
-
-        TREZRUISP back;
-        ASSERT_TRUE(REZRUISP_Read(path, back, error)) << s(error);
-        TREZRUISP expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, ExecutorTitle, REZRUISP_Save, REZRUISP_Read, home, xsd, 33);
 }
 
 TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TREZRUZAK>;
+    using C = RoundTripCase<TREZRUZAK>;
     const C cases[] = {
         {"accepted_with_receipt", [](TREZRUZAK&) {}},
         {"private_person_signs",
@@ -288,23 +265,7 @@ TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUZAK));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUZAK rec = CustomerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(REZRUZAK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 34);
-
-        TREZRUZAK back;
-        ASSERT_TRUE(REZRUZAK_Read(path, back, error)) << s(error);
-        TREZRUZAK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, CustomerTitle, REZRUZAK_Save, REZRUZAK_Read, home, xsd, 34);
 }
 
 TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)

@@ -3,13 +3,19 @@
 // Helpers of the format tests: fixture files in a private program folder, published schemas.
 
 #include "Cp1251.h"
+#include "FnsSchema.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
+#include "UNIT_XML.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
 
 inline void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -54,4 +60,50 @@ inline QString fixture(const QString& name)
 inline std::string s(const QString& text)
 {
     return text.toStdString();
+}
+
+// The round trip of a writer and its reader: `rec` is written to `path` leaving no error behind, the file
+// passes its schema and reads as `type`, and `back` is what the reader gives. `schema` is the schema's path,
+// or a function that finds it once the file is written. Call it under ASSERT_NO_FATAL_FAILURE.
+template <typename Save, typename Read, typename Rec, typename Back, typename Schema>
+void writeCheckRead(Save save, Read read, Rec& rec, const QString& path, const Schema& schema, int type, Back& back)
+{
+    QString error = QStringLiteral("stale");
+    ASSERT_TRUE(save(path, rec, error, nullptr)) << s(error);
+    EXPECT_EQ(error, QString());
+    QString xsd;
+    if constexpr (std::is_invocable_v<const Schema&>)
+        xsd = schema();
+    else
+        xsd = schema;
+    EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
+    EXPECT_EQ(Get_PrimeDocType(path, 0), type);
+    ASSERT_TRUE(read(path, back, error, nullptr)) << s(error);
+}
+
+// A case of a writer and its reader: the changes made to the start record before it is written, and what
+// the writer leaves out, as the record reads back.
+template <typename Rec> struct RoundTripCase
+{
+    const char* name;
+    std::function<void(Rec&)> fill;
+    std::function<void(Rec&)> expect = [](Rec&) {};
+};
+
+// Each case through writeCheckRead, from the start record, under the file name the record gives.
+template <typename Rec, std::size_t N, typename Save, typename Read>
+void roundTrips(const RoundTripCase<Rec> (&cases)[N], Rec (*start)(), Save save, Read read, const TempHome& home,
+    const QString& xsd, int type)
+{
+    for (const RoundTripCase<Rec>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec rec = start();
+        c.fill(rec);
+        const QString path = home.path(rec.ИдФайл + QStringLiteral(".xml"));
+        Rec back;
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(save, read, rec, path, xsd, type, back));
+        Rec expected = rec;
+        c.expect(expected);
+        EXPECT_EQ(back, expected);
+    }
 }

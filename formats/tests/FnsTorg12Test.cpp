@@ -162,13 +162,6 @@ TTOVTORGPOK BuyerTitle()
 
 namespace {
 
-template <typename Rec> struct RoundTrip
-{
-    const char* name;
-    std::function<void(Rec&)> fill;
-    std::function<void(Rec&)> expect = [](Rec&) {}; // what the writer leaves out, as it reads back
-};
-
 // The published schemas live outside the repository; without them the schema checks cannot run.
 #define SKIP_WITHOUT_SCHEMA(path)                                                                                      \
     if (!QFileInfo::exists(path))                                                                                      \
@@ -185,7 +178,7 @@ FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
 
 TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TTOVTORGPR>;
+    using C = RoundTripCase<TTOVTORGPR>;
     const auto c1
         = [](TTOVTORGPR& r) -> TTOVTORGPRContentFactEconomicLife& { return r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1; };
     const C cases[] = {
@@ -252,28 +245,12 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTOVTORGPR rec = SellerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(TOVTORGPR_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 58);
-
-        TTOVTORGPR back;
-        ASSERT_TRUE(TOVTORG_Read(path, back, error)) << s(error);
-        TTOVTORGPR expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, SellerTitle, TOVTORGPR_Save, TOVTORG_Read, home, xsd, 58);
 }
 
 TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
 {
-    using C = RoundTrip<TTOVTORGPOK>;
+    using C = RoundTripCase<TTOVTORGPOK>;
     const auto lic
         = [](TTOVTORGPOK& r) -> TInformationPersonReceiveGoods_TOVTORG& { return r.СодФХЖ4.ГрузПолучил.СвЛицПолГруз; };
     const C cases[] = {
@@ -307,23 +284,7 @@ TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPOK));
     SKIP_WITHOUT_SCHEMA(xsd);
-    for (const C& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTOVTORGPOK rec = BuyerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(TOVTORGPOK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), 59);
-
-        TTOVTORGPOK back;
-        ASSERT_TRUE(TOVTORGPOK_Read(path, back, error)) << s(error);
-        TTOVTORGPOK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, BuyerTitle, TOVTORGPOK_Save, TOVTORGPOK_Read, home, xsd, 59);
 }
 
 TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)

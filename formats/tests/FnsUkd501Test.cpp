@@ -345,14 +345,8 @@ TEST(UkdBuyerTitle, WrittenCheckedTypedAndReadBack)
         SCOPED_TRACE(s(function));
         const TKORSCHFDOPPOK rec = buyerTitle(function);
         const QString path = home.path(rec.ИдФайл + function + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(KORSCHFDOPPOK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), type);
-
         TKORSCHFDOPPOK back;
-        ASSERT_TRUE(KORSCHFDOPPOK_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(KORSCHFDOPPOK_Save, KORSCHFDOPPOK_Read, rec, path, xsd, type, back));
         EXPECT_EQ(back, rec);
     }
 }

@@ -308,14 +308,10 @@ TEST(Upd2020SellerTitle, RoundTripThroughTheSchema)
         TNSCHFDOPPR rec = sellerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(ON_NSCHFDOPPR_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, schemaOf(home, path, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s), error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
-
         TNSCHFDOPPR back;
-        ASSERT_TRUE(ON_NSCHFDOPPR_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(
+            ON_NSCHFDOPPR_Save, ON_NSCHFDOPPR_Read, rec, path,
+            [&] { return schemaOf(home, path, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s); }, c.type, back));
         // Everything written is read back, the transfer's text information (ИнфПолФХЖ3) included.
         TNSCHFDOPPR expected = rec;
         c.expect(expected);
@@ -582,15 +578,10 @@ TEST(Upd2020BuyerTitle, RoundTripThroughTheSchema)
         TNSCHFDOPPOK rec = buyerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(ON_NSCHFDOPPOK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, schemaOf(home, path, u"ON_NSCHFDOPPOK_1_997_02_05_01_02.xsd"_s), error))
-            << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
-
         TNSCHFDOPPOK back;
-        ASSERT_TRUE(ON_NSCHFDOPPOK_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(
+            ON_NSCHFDOPPOK_Save, ON_NSCHFDOPPOK_Read, rec, path,
+            [&] { return schemaOf(home, path, u"ON_NSCHFDOPPOK_1_997_02_05_01_02.xsd"_s); }, c.type, back));
         TNSCHFDOPPOK expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);

@@ -152,14 +152,8 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
         TSCHFDOPPOK rec = buyerTitle();
         c.fill(rec);
         const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        QString error = u"stale"_s;
-        ASSERT_TRUE(ON_SCHFDOPPOK_Save(path, rec, error)) << s(error);
-        EXPECT_EQ(error, QString());
-        EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
-
         TSCHFDOPPOK back;
-        ASSERT_TRUE(ON_SCHFDOPPOK_Read(path, back, error)) << s(error);
+        ASSERT_NO_FATAL_FAILURE(writeCheckRead(ON_SCHFDOPPOK_Save, ON_SCHFDOPPOK_Read, rec, path, xsd, c.type, back));
         TSCHFDOPPOK expected = rec;
         c.expect(expected);
         EXPECT_EQ(back, expected);
