@@ -16,6 +16,8 @@ namespace PrintTemplate {
 
 // A document value as page text: the HTML specials and "#" become character references, and so does
 // every character that windows-1251 cannot hold, so that a page saved as windows-1251 loses nothing.
+// A value with right-to-left letters or bidi controls (U+202E and its kin) is put inside a bidi isolate
+// (U+2068 ... U+2069), so it can never turn the template's own text around it.
 QString HtmlEscape(const QString& value);
 
 // The key text of a name: "#" + name + "#".

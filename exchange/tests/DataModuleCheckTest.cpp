@@ -206,4 +206,14 @@ TEST_F(DataModuleCheck, FoundUpdateIsAnnouncedUnlessPutOff)
     EXPECT_TRUE(dm->NewVersionFound);
     EXPECT_TRUE(versionText.isEmpty());
     EXPECT_TRUE(recorder->Entries.isEmpty());
+
+    // Told once per run: the next checks keep the panel but show no notification again.
+    dm->UpdateReminderDeferred = false;
+    for (int turn = 0; turn < 2; ++turn) {
+        dm->TM_DocsCheckNew.stop();
+        dm->Docs_CheckNew(0);
+        ASSERT_TRUE(WaitFor([&] { return finishes > 2 + turn; }));
+    }
+    EXPECT_EQ(versionText, u"Новая версия: 1.0.0."_s + QString::number(build.toInt() + 5));
+    EXPECT_TRUE(recorder->Entries.isEmpty());
 }
