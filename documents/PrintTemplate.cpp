@@ -56,9 +56,33 @@ BidiWrap bidiWrapOf(const QString& value)
 
 } // namespace
 
+// A run of more than this many letters and digits (a goods name may be one word of 1,000) gets
+// one: an invisible break opportunity after every kBreakEvery characters of it. The page's table then lays
+// the cell out to a width it can break at, and the amount columns after it stay on the page.
+constexpr int kLongRun = 40;
+constexpr int kBreakEvery = 20;
+
+// Only letters and digits make such a run: file identifiers, GUIDs, paths and codes keep the separators
+// they have and stay as written, so what the user copies from the page is what the document says.
+bool breaksLine(QChar c)
+{
+    return !c.isLetterOrNumber() && !c.isMark() && !c.isSurrogate();
+}
+
 QString HtmlEscape(const QString& value)
 {
     const BidiWrap bidi = bidiWrapOf(value);
+    // Where the runs too long to break begin and end.
+    QList<std::pair<qsizetype, qsizetype>> longRuns;
+    for (qsizetype i = 0; i < value.size();) {
+        qsizetype j = i;
+        while (j < value.size() && !breaksLine(value.at(j)))
+            ++j;
+        if (j - i > kLongRun)
+            longRuns.append({i, j});
+        i = j + 1;
+    }
+    qsizetype nextRun = 0;
     QString out;
     if (bidi.needed) {
         // FIRST STRONG ISOLATE, and one more for each closing isolate of the value that has no opening one.
@@ -67,6 +91,11 @@ QString HtmlEscape(const QString& value)
     }
     out.reserve(value.size() + value.size() / 8);
     for (qsizetype i = 0; i < value.size(); ++i) {
+        while (nextRun < longRuns.size() && longRuns[nextRun].second <= i)
+            ++nextRun;
+        if (nextRun < longRuns.size() && i > longRuns[nextRun].first && (i - longRuns[nextRun].first) % kBreakEvery == 0
+            && !value.at(i).isLowSurrogate())
+            out += u"&#8203;"_s;
         const QChar ch = value.at(i);
         switch (ch.unicode()) {
         case u'&':

@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Engine, FillRules,
             u"&#8296;&#8296;&#8297;&#8238;&#8297;!"_s},
         FillCase {"an isolate the value opens is closed before ours", u"#А#!"_s, FillList().text(u"А"_s, u"\u2067x"_s),
             u"&#8296;&#8295;x&#8297;&#8297;!"_s},
+        FillCase {"a run too long for its cell gets places to break", u"<td>#НаимТов#</td>"_s,
+            FillList().text(u"НаимТов"_s, QString(50, u'Ж') + u" болт "_s + QString(40, u'x')),
+            u"<td>"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(10, u'Ж')
+                + u" болт "_s + QString(40, u'x') + u"</td>"_s},
         FillCase {"a plain value stays as it is", u"#А#"_s, FillList().text(u"А"_s, u"ООО «Ромашка» 12,5"_s),
             u"ООО «Ромашка» 12,5"_s}));
 

@@ -178,9 +178,11 @@ SafeWebPage::~SafeWebPage()
 
 QString SafeWebPage::WithPageStyle(const QString& html)
 {
-    // A value may be one unbroken run of hundreds of characters (a goods name may hold 1,000): without a
-    // break anywhere it widens its cell and pushes the amount columns off the page.
-    static const QString style = u"<style>td, th { overflow-wrap: anywhere; }</style>"_s;
+    // A value may be one unbroken run of hundreds of characters (a goods name may hold 1,000): a word
+    // wider than its cell breaks inside it instead of running over the next columns. The print forms also
+    // give such runs places to break, so the table lays them out to the page's width; "anywhere" would
+    // also shrink every other column to a letter's width and break the amounts.
+    static const QString style = u"<style>td, th { overflow-wrap: break-word; }</style>"_s;
     // Put before the page's own styles, which keep the last word; never before a doctype, which would
     // change how the whole page is laid out.
     static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);

@@ -52,7 +52,9 @@ int PdfTimeAllowedMs(qint64 htmlBytes)
     constexpr qint64 kBaseMs = 120000;
     constexpr qint64 kMsPerMb = 16000;
     constexpr qint64 kMaxMs = 6 * 3600 * 1000;
-    const qint64 grown = kBaseMs + std::max<qint64>(0, htmlBytes) / 1024 * kMsPerMb / 1024;
+    // Beyond a terabyte of page the limit is long reached; the product stays far from overflowing.
+    const qint64 kb = std::clamp<qint64>(htmlBytes, 0, qint64(1) << 40) / 1024;
+    const qint64 grown = kBaseMs + kb * kMsPerMb / 1024;
     return int(std::min(grown, kMaxMs));
 }
 

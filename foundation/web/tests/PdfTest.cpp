@@ -215,11 +215,13 @@ TEST_F(HtmlPdf, ShownPageAndTargetThatCannotBeReplaced)
     EXPECT_TRUE(text.contains(u"Page 1/1"_s)) << text.toStdString();
 }
 
-// One unbroken run of 200 characters in a goods name (the schema allows 1,000) breaks inside its cell:
-// every amount column after it stays on the page.
+// One unbroken run of 200 characters in a goods name (the schema allows 1,000), with the places to break
+// that the print forms give it, breaks inside its cell: every amount column after it stays on the page,
+// whole.
 TEST_F(HtmlPdf, ALongWordWrapsInItsCellAndEveryColumnStaysOnThePage)
 {
-    const QString name = QString(200, u'Ж');
+    QStringList parts(10, QString(20, u'Ж'));
+    const QString name = parts.join(u"&#8203;"_s);
     const QString html = u"<html><head><meta charset=\"utf-8\"></head><body><table border=1 width=\"100%\">"
                          u"<tr><th>Наименование</th><th>Количество</th><th>Цена</th><th>Стоимость</th>"
                          u"<th>Налог</th><th>Всего</th></tr><tr><td>"_s

@@ -51,7 +51,7 @@ using TakenPage = std::unique_ptr<SafeWebPage, Deleter>;
 
 TEST(SafePageStyle, GoesBeforeThePagesOwnStylesAndNeverBeforeADoctype)
 {
-    const QString style = u"<style>td, th { overflow-wrap: anywhere; }</style>"_s;
+    const QString style = u"<style>td, th { overflow-wrap: break-word; }</style>"_s;
     const struct
     {
         const char* what;
