@@ -54,9 +54,9 @@ bool IsDamage(const std::vector<long>& codes)
         case isc_io_access_err:
         case isc_io_close_err:
         case isc_io_delete_err:
+        case isc_bad_db_format: // no database at all: the attach fails, and the start-up tells it
             return false;
         case isc_db_corrupt:
-        case isc_bad_db_format:
         case isc_badpage:
         case isc_badblk:
         case isc_bad_checksum:

@@ -28,7 +28,8 @@ void TDM::InitCheckTask()
 
 void TDM::DatabaseDamageSeen(const QString& engineText)
 {
-    if (m_databaseDamaged)
+    // A database that could not be opened at all is the start-up's to tell (its box and the report).
+    if (m_databaseDamaged || !Database.IsConnected())
         return;
     m_databaseDamaged = true;
     TM_DocsCheckNew.stop();

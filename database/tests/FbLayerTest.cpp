@@ -271,6 +271,7 @@ TEST(FbDamageCodes, OnlyADamagedOrUnreadableFile)
         {"a write that failed (a full disk too)", {335544344, 335544737}, true},
         {"the file is shorter than expected", {335544344}, true},
         {"no file to open: the start's own error", {335544344, 335544734}, false},
+        {"no database at all: the start's own error too", {335544323}, false},
         {"a duplicate key", {335544665, 335544349}, false},
         {"no error", {}, false},
     };
