@@ -48,9 +48,9 @@ int PdfTimeAllowedMs(qint64 htmlBytes)
 {
     // The limit only keeps a caller from waiting forever, so it must never cut a page that is merely
     // long: the time grows with the page's size, at three times the pace measured here (10,000 goods
-    // rows, about 13 MB of page, took 68 s), and never less than two minutes.
+    // rows of a УПД, about 7 MB of page, took 68 s), and never less than two minutes.
     constexpr qint64 kBaseMs = 120000;
-    constexpr qint64 kMsPerMb = 16000;
+    constexpr qint64 kMsPerMb = 30000;
     constexpr qint64 kMaxMs = 6 * 3600 * 1000;
     // Beyond a terabyte of page the limit is long reached; the product stays far from overflowing.
     const qint64 kb = std::clamp<qint64>(htmlBytes, 0, qint64(1) << 40) / 1024;

@@ -244,9 +244,9 @@ TEST(PdfTime, GrowsWithThePage)
     constexpr qint64 mb = 1024 * 1024;
     EXPECT_EQ(PdfTimeAllowedMs(0), 120000);
     EXPECT_EQ(PdfTimeAllowedMs(-5), 120000);
-    EXPECT_EQ(PdfTimeAllowedMs(200 * 1024), 120000 + 3125);
-    // 20,000 goods rows: twice the page that took 68 s here, with room to spare.
-    EXPECT_GE(PdfTimeAllowedMs(26 * mb), 3 * 136000);
+    EXPECT_EQ(PdfTimeAllowedMs(200 * 1024), 120000 + 5859);
+    // 20,000 goods rows (about 14 MB): twice the page that took 68 s here, with room to spare.
+    EXPECT_GE(PdfTimeAllowedMs(14 * mb), 3 * 136000);
     // Never more than a few hours, whatever the size says.
     EXPECT_EQ(PdfTimeAllowedMs(std::numeric_limits<qint64>::max() / 2), 6 * 3600 * 1000);
 }
