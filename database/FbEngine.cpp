@@ -1,4 +1,5 @@
 #include "FbEngine.h"
+#include "FbDamage.h"
 #include "FbInternal.h"
 #include "TerminationSignals.h"
 #include "Unit_ExceptLog.h"
@@ -98,6 +99,21 @@ bool Status::failed() const
     return (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
 }
 
+bool Status::damaged() const
+{
+    if (!failed())
+        return false;
+    std::vector<long> codes;
+    const intptr_t* v = m_wrapper.getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end && i < 64;) {
+        if (v[i] == isc_arg_gds)
+            codes.push_back(long(v[i + 1]));
+        // A counted string takes a length and a pointer; every other argument one value.
+        i += v[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return FbDamage::IsDamage(codes);
+}
+
 QString Status::text() const
 {
     if (!failed())
@@ -106,6 +122,10 @@ QString Status::text() const
     util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::CheckStatusWrapper*>(&m_wrapper));
     QString text = QString::fromUtf8(buffer).trimmed();
     text.replace(u'\n', u' ');
+    // Every engine error becomes a text here, whoever met it: the one place where a damaged file is
+    // sure to be noticed.
+    if (damaged())
+        FbDamage::Note(text);
     return text;
 }
 

@@ -13,11 +13,89 @@ using namespace Qt::StringLiterals;
 
 namespace PrintTemplate {
 
+namespace {
+
+bool isBidiControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+// What a value needs around it so that nothing in it turns the page's own text after it (or before it)
+// around: right-to-left letters and the bidi controls (U+202E and its kin) stay inside an isolate of their
+// own. The value's own isolates are balanced first, so a stray U+2069 in it cannot close ours.
+struct BidiWrap
+{
+    bool needed = false;
+    int unmatchedClose = 0;
+    int open = 0;
+};
+
+BidiWrap bidiWrapOf(const QString& value)
+{
+    BidiWrap wrap;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char32_t c = value.at(i).unicode();
+        if (value.at(i).isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(value.at(i), value.at(i + 1));
+            ++i;
+        }
+        if (c < 0x0590)
+            continue;
+        const QChar::Direction d = QChar::direction(c);
+        if (isBidiControl(c) || d == QChar::DirR || d == QChar::DirAL)
+            wrap.needed = true;
+        if (c == 0x2066 || c == 0x2067 || c == 0x2068)
+            ++wrap.open;
+        else if (c == 0x2069 && wrap.open > 0)
+            --wrap.open;
+        else if (c == 0x2069)
+            ++wrap.unmatchedClose;
+    }
+    return wrap;
+}
+
+} // namespace
+
+// A run of more than this many letters and digits (a goods name may be one word of 1,000) gets
+// one: an invisible break opportunity after every kBreakEvery characters of it. The page's table then lays
+// the cell out to a width it can break at, and the amount columns after it stay on the page.
+constexpr int kLongRun = 40;
+constexpr int kBreakEvery = 20;
+
+// Only letters and digits make such a run: file identifiers, GUIDs, paths and codes keep the separators
+// they have and stay as written, so what the user copies from the page is what the document says.
+bool breaksLine(QChar c)
+{
+    return !c.isLetterOrNumber() && !c.isMark() && !c.isSurrogate();
+}
+
 QString HtmlEscape(const QString& value)
 {
+    const BidiWrap bidi = bidiWrapOf(value);
+    // Where the runs too long to break begin and end.
+    QList<std::pair<qsizetype, qsizetype>> longRuns;
+    for (qsizetype i = 0; i < value.size();) {
+        qsizetype j = i;
+        while (j < value.size() && !breaksLine(value.at(j)))
+            ++j;
+        if (j - i > kLongRun)
+            longRuns.append({i, j});
+        i = j + 1;
+    }
+    qsizetype nextRun = 0;
     QString out;
+    if (bidi.needed) {
+        // FIRST STRONG ISOLATE, and one more for each closing isolate of the value that has no opening one.
+        for (int i = 0; i <= bidi.unmatchedClose; ++i)
+            out += u"&#8296;"_s;
+    }
     out.reserve(value.size() + value.size() / 8);
     for (qsizetype i = 0; i < value.size(); ++i) {
+        while (nextRun < longRuns.size() && longRuns[nextRun].second <= i)
+            ++nextRun;
+        if (nextRun < longRuns.size() && i > longRuns[nextRun].first && (i - longRuns[nextRun].first) % kBreakEvery == 0
+            && !value.at(i).isLowSurrogate())
+            out += u"&#8203;"_s;
         const QChar ch = value.at(i);
         switch (ch.unicode()) {
         case u'&':
@@ -56,6 +134,12 @@ QString HtmlEscape(const QString& value)
             out += ch;
         else
             out += u"&#"_s + QString::number(ch.unicode()) + u';';
+    }
+    if (bidi.needed) {
+        // POP DIRECTIONAL ISOLATE for every isolate still open, ours last; it also ends the value's
+        // embeddings and overrides.
+        for (int i = 0; i <= bidi.open; ++i)
+            out += u"&#8297;"_s;
     }
     return out;
 }

@@ -16,6 +16,10 @@ namespace PrintTemplate {
 
 // A document value as page text: the HTML specials and "#" become character references, and so does
 // every character that windows-1251 cannot hold, so that a page saved as windows-1251 loses nothing.
+// A value with right-to-left letters or bidi controls (U+202E and its kin) is put inside a bidi isolate
+// (U+2068 ... U+2069), so it can never turn the template's own text around it. A run of more than 40
+// letters and digits gets an invisible break opportunity (U+200B) after every 20, so a table cell can
+// wrap it instead of pushing the columns after it off the page.
 QString HtmlEscape(const QString& value);
 
 // The key text of a name: "#" + name + "#".

@@ -3,12 +3,14 @@
 #include "ClientDataSet.h"
 #include "DocKinds.h"
 #include "DocumentView.h"
+#include "GostEngine.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Signature_Check.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -119,6 +121,27 @@ QList<TSignatureReportRow> rowsOf(ClientDataSet& ds, const TFieldsSignInfo& f)
     return rows;
 }
 
+// A signature file that is there but gives no signer to check (empty, cut, not a signature at all): the
+// row says so, so a document with such a signature never looks like one without any.
+QString unreadableCell(const QString& reason, const QDateTime& nowLocal)
+{
+    return u"&nbsp;Информация о подписи: <b><font color=red>подпись не читается</font></b><br>"_s
+        + (reason.trimmed().isEmpty() ? QString() : u"&nbsp;"_s + html(reason) + u"<br>"_s)
+        + u"&nbsp;Дата и время проверки:   "_s + nowLocal.toString(u"dd.MM.yyyy hh:mm:ss"_s) + u"<hr>"_s;
+}
+
+bool signatureUnreadable(const QString& file, const QString& signature)
+{
+    if (!IsRegularFile(signature))
+        return false;
+    QFile sig(signature);
+    if (FSizeX64(signature) < 200 || !sig.open(QIODevice::ReadOnly))
+        return true;
+    // The document itself is fine and the engine is there: what failed is the signature file.
+    QString engineError;
+    return FSizeX64(file) > 0 && GostEngine::Load(engineError);
+}
+
 QString checkedCell(const QString& file, const QString& signature, bool notice, QString& error)
 {
     ClientDataSet report;
@@ -136,7 +159,10 @@ QString checkedCell(const QString& file, const QString& signature, bool notice, 
     } catch (const DataSetError& e) {
         error = e.message();
     }
-    return SignatureCell(result, error, rows, notice, UTCtoLocal(QDateTime::currentDateTimeUtc()));
+    const QDateTime now = UTCtoLocal(QDateTime::currentDateTimeUtc());
+    if (result == -1 && rows.isEmpty() && signatureUnreadable(file, signature))
+        return unreadableCell(error, now);
+    return SignatureCell(result, error, rows, notice, now);
 }
 
 } // namespace
@@ -157,7 +183,10 @@ QString SignatureCell(
         QStringList parts;
         for (const TSignatureReportRow& row : rows)
             parts << failedRow(row, now);
-        return u"Ошибка: <font color=red>"_s + html(error) + u"</font><hr>"_s + parts.join(u"<hr>"_s);
+        // A signer refused for its times has its reason in its own row: no empty error heading above it.
+        const QString heading
+            = error.trimmed().isEmpty() ? QString() : u"Ошибка: <font color=red>"_s + html(error) + u"</font><hr>"_s;
+        return heading + parts.join(u"<hr>"_s);
     }
     QStringList parts;
     for (const TSignatureReportRow& row : rows)

@@ -1,9 +1,10 @@
 #include "SecretSettings.h"
 
 #include "InstallSettings.h"
+#include "Unit_FS.h"
+#include "Unit_Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -29,42 +30,30 @@ bool IsSecretSetting(const QString& section, const QString& key)
 
 QByteArray MaskSecretSettings(const QByteArray& iniText)
 {
-    // Section and key names are ASCII, so the lines are looked at as bytes: the text keeps whatever
-    // encoding it has, and only the masked values change.
+    // The lines are found the way the ini reader finds them, so every heading and key it would read is
+    // seen here too; only the values of the secret settings change, every other byte stays.
     QByteArray out;
     out.reserve(iniText.size());
     QString section;
-    qsizetype start = 0;
-    while (start < iniText.size()) {
-        qsizetype end = iniText.indexOf('\n', start);
-        const qsizetype next = end < 0 ? iniText.size() : end + 1;
-        if (end < 0)
-            end = iniText.size();
-        QByteArray line = iniText.mid(start, end - start);
-        const bool cr = line.endsWith('\r');
-        if (cr)
-            line.chop(1);
-        QByteArray body = line;
-        if (start == 0 && body.startsWith("\xEF\xBB\xBF"))
-            body = body.mid(3);
-        const QByteArray trimmed = body.trimmed();
-        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
-            section = QString::fromLatin1(trimmed.mid(1, trimmed.size() - 2));
-        } else if (!trimmed.startsWith(';')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0 && !section.isEmpty()) {
-                const QString key = QString::fromLatin1(body.left(body.indexOf('=')));
-                if (IsSecretSetting(section, key) && !line.mid(eq + 1).trimmed().isEmpty())
-                    line = line.left(eq + 1) + "***";
-            }
+    qsizetype copied = 0;
+    for (const IniBytesLine& line : SplitIniBytes(iniText)) {
+        const IniLine parsed = ParseIniLine(line.text);
+        if (parsed.kind == IniLine::Kind::Section) {
+            section = parsed.name;
+            continue;
         }
-        out += line;
-        if (cr)
-            out += '\r';
-        if (next > end)
-            out += '\n';
-        start = next;
+        if (parsed.kind != IniLine::Kind::Key || section.isEmpty() || parsed.value.isEmpty()
+            || !IsSecretSetting(section, parsed.name))
+            continue;
+        // "=" is one byte of its own in both encodings of the file.
+        const qsizetype eq = iniText.indexOf('=', line.begin);
+        if (eq < 0 || eq >= line.end)
+            continue;
+        out += QByteArrayView(iniText).sliced(copied, eq + 1 - copied);
+        out += "***";
+        copied = line.end;
     }
+    out += QByteArrayView(iniText).sliced(copied);
     return out;
 }
 
@@ -75,10 +64,10 @@ bool WriteMaskedIniCopy(const QString& iniFile, const QString& target, QString& 
         error = in.errorString();
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(MaskSecretSettings(in.readAll())) < 0 || !out.commit()) {
-        error = out.errorString();
+    const QByteArray text = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        error = in.errorString();
         return false;
     }
-    return true;
+    return Save_PrivateBytes(MaskSecretSettings(text), target, error);
 }

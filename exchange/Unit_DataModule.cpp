@@ -1,5 +1,7 @@
 #include "Unit_DataModule.h"
 
+#include "FbDamage.h"
+
 #include "AppPaths.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
@@ -138,6 +140,7 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
 
 void TDM::DataModuleDestroy()
 {
+    FbDamage::SetListener({});
     TM_OnStart.stop();
     TM_DocsCheckNew.stop();
     // A backup or restore still running finishes with the files it works on before the program goes.

@@ -170,6 +170,11 @@ public:
     void UpdateStatus(const TDocument& document);
     // True while a maintenance job runs: the check timer does nothing in its turn.
     bool StopWork() const { return MaintenanceActive; }
+    // The store met the engine's error of a damaged or unreadable database file in this run: the user was
+    // told, and the incoming check stays off (every packet stays in its folder) until a maintenance job
+    // (a restore, a validation) ends well or the program starts again.
+    bool DatabaseDamaged() const { return m_databaseDamaged; }
+    void ResetDatabaseDamage() { m_databaseDamaged = false; }
     // Closes every attachment the data module and its tasks keep between runs (both connections, the list
     // loader's, the check's organisation lookup), so a backup, restore or validation has the file alone.
     // Only while none of its tasks runs; each opens again on its own at its next use, the two
@@ -239,6 +244,8 @@ public:
     void TM_DocsCheckNewTimer();
     // True while a check has been started and has not ended.
     bool CheckRunning() const { return m_checkActive; }
+    // Tells a running incoming check to stop at its next row (the program is closing); returns at once.
+    void StopCheck() { FinishCheckTask(0); }
     // The check's end announces itself (the command's tag 1); cleared by the end.
     bool CheckStartedByUser = false;
     // The user chose "Напомнить позже": a found update is not announced again this run.
@@ -304,6 +311,10 @@ private:
     TCheckNewDocs::Folders m_checkFolders;
     TDocumentStore::Hooks m_checkStoreHooks;
     bool m_checkActive = false;
+    // The waiting update the user was told about in this run: told once, not at every check.
+    QString m_announcedUpdate;
+    bool m_databaseDamaged = false;
+    void DatabaseDamageSeen(const QString& engineText);
     void tskRelayPanelGetDataExecute(QVariant& param);
     void tskRelayPanelGetDataFinish(const QVariant& param);
 

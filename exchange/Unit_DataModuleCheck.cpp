@@ -2,10 +2,12 @@
 
 #include "Unit_DataModule.h"
 
+#include "FbDamage.h"
 #include "TServiceRequests.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
+#include <QDir>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,28 @@ void TDM::InitCheckTask()
         [this](TTask* task, quint16 msg, QVariant& param) { CheckNewDocsExecute(task, msg, param); });
     CheckNewDocs.SetOnMessage([this](TTask*, quint16 msg, const QVariant& param) { CheckNewDocsMessage(msg, param); });
     CheckNewDocs.SetOnFinish([this](TTask*, quint16, const QVariant& param) { CheckNewDocsFinish(param); });
+    // Met on any connection, in any thread; told in the main thread.
+    FbDamage::SetListener([this](const QString& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { DatabaseDamageSeen(text); }, Qt::QueuedConnection);
+    });
+}
+
+void TDM::DatabaseDamageSeen(const QString& engineText)
+{
+    // A database that could not be opened at all is the start-up's to tell (its box and the report).
+    if (m_databaseDamaged || !Database.IsConnected())
+        return;
+    m_databaseDamaged = true;
+    TM_DocsCheckNew.stop();
+    XLog(u"База данных может быть повреждена: "_s + engineText, u"Errors"_s);
+    ShowMessageFrm(u"Не удалось прочитать или записать базу данных "_s + QDir::toNativeSeparators(Database.FileName())
+        + u":\r\n"_s + engineText
+        + u"\r\n\r\nБаза данных может быть повреждена. Восстановите её из резервной копии "
+          u"или проверьте её: «Настройки» → «Работа с базой данных» → «Восстановить из архивной копии» или «Проверить "
+          u"корректность данных».\r\n\r\n"
+          u"Проверка новых документов остановлена до перезапуска программы или до окончания обслуживания базы; "
+          u"полученные пакеты остаются в папках обмена и будут загружены потом."_s);
 }
 
 void TDM::Docs_CheckNew(int Delay)
@@ -24,6 +48,9 @@ void TDM::Docs_CheckNew(int Delay)
     // A backup, restore or validation holds the database: no check may start until it ends, however it
     // is asked for (the menu, a hand-over, the end of an earlier check); the job's end arms the timer.
     if (StopWork())
+        return;
+    // A damaged database fails every import the same way: the packets wait in their folders instead.
+    if (m_databaseDamaged)
         return;
     TM_DocsCheckNew.stop();
     UpdateFileName = Get_AWP_Dir_Requests() + u"Quillvane.Exchange.update"_s;
@@ -72,7 +99,9 @@ void TDM::CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param)
 {
     const int delay = param.toInt();
     param = false;
-    auto terminated = [task] { return task->GetTerminated(); };
+    // A damaged database ends the turn like a close: the packet in hand goes back to its folder.
+    auto terminated
+        = [task, damage = FbDamage::Count()] { return task->GetTerminated() || FbDamage::Count() != damage; };
     TDatabase db;
     QString error;
     if (!db.ConnectLike(Database, error)) {
@@ -124,10 +153,15 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     CheckStartedByUser = false;
     if (DocsChanged)
         emit updateDocsRequested();
-    TM_DocsCheckNew.start();
+    if (!m_databaseDamaged)
+        TM_DocsCheckNew.start();
     if (NewVersionFound && !UpdateReminderDeferred) {
-        emit newVersionFound(u"Новая версия: "_s + FileVersion(UpdateFileName));
-        Show_Inf_Form(u"Внимание"_s, u"Найдено важное обновление для программы"_s, 0, 10);
+        const QString version = u"Новая версия: "_s + FileVersion(UpdateFileName);
+        emit newVersionFound(version);
+        if (m_announcedUpdate != version) {
+            m_announcedUpdate = version;
+            Show_Inf_Form(u"Внимание"_s, u"Найдено важное обновление для программы"_s, 0, 10);
+        }
     }
 }
 

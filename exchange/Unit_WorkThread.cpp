@@ -387,6 +387,10 @@ void TThreadWork::endMaintenance(TDM& dm)
     // No list load started while the job held the database, and a restore changed what the list shows.
     if (!waiting)
         emit dm.updateDocsRequested();
+    // A restore or validation that ended well is what the user was sent to after a damaged database:
+    // the check tries again (and a database still damaged is told again).
+    if (!waiting && ErrorText.isEmpty())
+        dm.ResetDatabaseDamage();
     // A timer turn during the job left the check timer off; the check comes back with the database.
     if (!waiting && !dm.CheckRunning() && !dm.TM_DocsCheckNew.isActive())
         dm.TM_DocsCheckNew.start();

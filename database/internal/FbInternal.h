@@ -25,7 +25,10 @@ public:
 
     Firebird::CheckStatusWrapper* operator&() { return &m_wrapper; }
     bool failed() const;
-    // The engine's message lines joined by a blank; empty when the status holds no error.
+    // The error is one of a damaged or unreadable database file (see FbDamage).
+    bool damaged() const;
+    // The engine's message lines joined by a blank; empty when the status holds no error. A damaged
+    // file's error is also told to FbDamage.
     QString text() const;
     void clear() { m_wrapper.clearException(); }
 

@@ -1,4 +1,5 @@
 #include "FbConnection.h"
+#include "FbDamage.h"
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -207,6 +208,75 @@ TEST_F(FbLayer, ErrorsComeBackAsText)
     EXPECT_FALSE(other.open(missing, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(params.password));
+}
+
+// A database file cut to half, its header intact: it opens, and what it cannot read is the engine's
+// error of a damaged file, heard by the one listener. A missing file is no such error.
+TEST_F(FbLayer, ACutFileIsToldAsDamagedAndAMissingOneIsNot)
+{
+    {
+        FbTransaction tr(db);
+        ASSERT_TRUE(tr.start(error)) << error.toStdString();
+        FbStatement st(db);
+        ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, NAME, NOTE) VALUES (:ID, :NAME, :NOTE)"_s, error));
+        for (int i = 1; i <= 3000; ++i) {
+            st.bind(u"ID"_s, i);
+            st.bind(u"NAME"_s, u"Строка "_s + QString::number(i));
+            st.bind(u"NOTE"_s, QString(300, u'ж'));
+            ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+        }
+        ASSERT_TRUE(tr.commit(error)) << error.toStdString();
+    }
+    db.close();
+    QStringList heard;
+    FbDamage::SetListener([&heard](const QString& text) { heard << text; });
+    const quint64 before = FbDamage::Count();
+
+    FbConnection other;
+    FbConnection::Params missing = params;
+    missing.database = home.path(u"none/EDO.FDB"_s);
+    EXPECT_FALSE(other.open(missing, error));
+    EXPECT_EQ(FbDamage::Count(), before) << error.toStdString();
+
+    QFile file(params.database);
+    const qint64 size = file.size();
+    ASSERT_GT(size, 8 * 8192);
+    ASSERT_TRUE(file.resize(size / 2));
+    bool failed = !db.open(params, error);
+    if (!failed) {
+        FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
+        FbStatement st(db);
+        failed = !tr.start(error) || !st.prepare(tr, u"SELECT ID, NAME, NOTE FROM T ORDER BY ID"_s, error)
+            || !st.open(tr, error);
+        while (!failed && st.next(error)) { }
+        failed = failed || !error.isEmpty();
+    }
+    FbDamage::SetListener({});
+    EXPECT_TRUE(failed) << "every row read from half a file";
+    EXPECT_GT(FbDamage::Count(), before) << error.toStdString();
+    ASSERT_FALSE(heard.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(heard.first().contains(params.password));
+}
+
+TEST(FbDamageCodes, OnlyADamagedOrUnreadableFile)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<long> codes;
+        bool damage;
+    } cases[] = {
+        {"database file appears corrupt, wrong page type", {335544335, 335544650}, true},
+        {"a read of the file that failed", {335544344, 335544736}, true},
+        {"a write that failed (a full disk too)", {335544344, 335544737}, true},
+        {"the file is shorter than expected", {335544344}, true},
+        {"no file to open: the start's own error", {335544344, 335544734}, false},
+        {"no database at all: the start's own error too", {335544323}, false},
+        {"a duplicate key", {335544665, 335544349}, false},
+        {"no error", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FbDamage::IsDamage(c.codes), c.damage) << c.what;
 }
 
 TEST_F(FbLayer, SecondAttachmentSeesCommitsOnly)

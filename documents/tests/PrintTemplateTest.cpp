@@ -53,7 +53,22 @@ INSTANTIATE_TEST_SUITE_P(Engine, FillRules,
         FillCase {"keys no fill names stay as they are", u"#Неизвестный# #КНД#"_s, FillList().text(u"КНД"_s, u"1"_s),
             u"#Неизвестный# 1"_s},
         FillCase {"markup built by the renderer goes in unchanged", u"#Подписанты#"_s,
-            FillList().html(u"Подписанты"_s, u"<TR><TD>&nbsp;</TD></TR>"_s), u"<TR><TD>&nbsp;</TD></TR>"_s}));
+            FillList().html(u"Подписанты"_s, u"<TR><TD>&nbsp;</TD></TR>"_s), u"<TR><TD>&nbsp;</TD></TR>"_s},
+        // U+202E in a value would turn the template's own text after it around: the value is isolated.
+        FillCase {"a right-to-left override stays inside its value", u"<td>#НаимТов#</td> руб."_s,
+            FillList().text(u"НаимТов"_s, u"Болт \u202Eабв"_s), u"<td>&#8296;Болт &#8238;абв&#8297;</td> руб."_s},
+        FillCase {"right-to-left letters are isolated too", u"#ФИО#:"_s, FillList().text(u"ФИО"_s, u"שלום"_s),
+            u"&#8296;&#1513;&#1500;&#1493;&#1501;&#8297;:"_s},
+        FillCase {"a stray closing isolate cannot close ours", u"#А#!"_s, FillList().text(u"А"_s, u"\u2069\u202E"_s),
+            u"&#8296;&#8296;&#8297;&#8238;&#8297;!"_s},
+        FillCase {"an isolate the value opens is closed before ours", u"#А#!"_s, FillList().text(u"А"_s, u"\u2067x"_s),
+            u"&#8296;&#8295;x&#8297;&#8297;!"_s},
+        FillCase {"a run too long for its cell gets places to break", u"<td>#НаимТов#</td>"_s,
+            FillList().text(u"НаимТов"_s, QString(50, u'Ж') + u" болт "_s + QString(40, u'x')),
+            u"<td>"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(10, u'Ж')
+                + u" болт "_s + QString(40, u'x') + u"</td>"_s},
+        FillCase {"a plain value stays as it is", u"#А#"_s, FillList().text(u"А"_s, u"ООО «Ромашка» 12,5"_s),
+            u"ООО «Ромашка» 12,5"_s}));
 
 TEST(Engine, EmptyNameChangesNothing)
 {

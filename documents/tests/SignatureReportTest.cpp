@@ -53,6 +53,10 @@ TEST(SignatureCell, FromRows)
     forged.resultCheck = u"Подпись не верна (1) - <bad>"_s;
     TSignatureReportRow missing;
     missing.serialNumber = u"77"_s;
+    TSignatureReportRow timesOff = validRow();
+    timesOff.status = 3;
+    timesOff.resultCheck
+        = u"Подпись верна, но выявлено нарушение -  на момент подписания сертификат истёк: 01.01.2026"_s;
     struct Case
     {
         const char* name;
@@ -90,6 +94,8 @@ TEST(SignatureCell, FromRows)
             {u"<bad>"_s}},
         {"a check that could not be made", -1, u"Не найден файл: /x/<y>"_s, {}, false,
             {u"Ошибка: <font color=red>Не найден файл: /x/&lt;y&gt;</font><hr>"_s}, {}},
+        {"a signer refused for its times carries its reason alone", -2, {}, {timesOff}, false,
+            {u"на момент подписания сертификат истёк"_s}, {u"Ошибка:"_s}},
     };
     for (const Case& c : cases) {
         const QString cell = SignatureCell(c.result, c.error, c.rows, c.notice, now);
@@ -159,6 +165,40 @@ TEST_F(SignatureTableTest, OneTableAfterEveryCheckBeforeEveryClosingBody)
     QString upper = u"<HTML><BODY>a</BODY></HTML>"_s;
     ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, upper, error));
     EXPECT_TRUE(upper.contains(u"</table></BODY>"_s)) << upper.toStdString();
+}
+
+TEST_F(SignatureTableTest, ASignatureThatDoesNotReadHasItsRow)
+{
+    QByteArray garbage(600, 'x');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty", {}}, {"too short", "0\x82"}, {"not a signature", garbage}};
+    for (const auto& c : cases) {
+        const QString sig = write(u"doc.xml.sig"_s, c.bytes);
+        QString shown = page;
+        ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, shown, error));
+        EXPECT_TRUE(shown.contains(u"<table id=cmsInfo"_s)) << c.name;
+        EXPECT_TRUE(shown.contains(u"<b><font color=red>подпись не читается</font></b>"_s)) << c.name;
+        EXPECT_FALSE(shown.contains(u"подпись соответствует"_s)) << c.name;
+    }
+}
+
+// Signed with RSA, the signature matches the document but is not the one the documents call for.
+TEST_F(SignatureTableTest, AForeignAlgorithmGetsARemark)
+{
+    QString why;
+    StandinSigner::CertificateOptions options;
+    options.rsa = true;
+    auto rsa = StandinSigner::Create(options, why);
+    ASSERT_TRUE(rsa) << why.toStdString();
+    QFile in(document);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString sig = write(u"doc.xml.sig"_s, rsa->Sign(in.readAll(), {}, why));
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    EXPECT_TRUE(page.contains(u"подпись соответствует документу"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"Замечание: подпись выполнена не по ГОСТ Р 34.10-2012"_s)) << page.toStdString();
 }
 
 TEST_F(SignatureTableTest, SignatureFilesAndTheAnswersCell)

@@ -494,6 +494,7 @@ void TFrm_DocViewer::PageToPdf(
     sheet.orientation = 1;
     sheet.openAfter = true;
     sheet.pageNumberText = footer;
+    sheet.pageBytes = HTMLText.size();
     auto* pdf = new THtml2Pdf(this);
     connect(pdf, &THtml2Pdf::finished, this, [pdf, done](bool ok, const QString& error) {
         pdf->deleteLater();

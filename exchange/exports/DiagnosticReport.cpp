@@ -16,27 +16,64 @@ namespace DiagnosticReport {
 
 QString FirebirdLogFile()
 {
-    QStringList candidates;
-    const QString root = qEnvironmentVariable("FIREBIRD");
-    if (!root.isEmpty())
-        candidates << WithTrailingSlash(root) + u"firebird.log"_s;
-    candidates << u"/var/log/firebird/firebird3.0.log"_s << u"/var/log/firebird/firebird.log"_s
-               << u"/usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.log"_s;
-    const QString own = AppPaths::ProgramDir() + u"firebird.log"_s;
-    candidates << own;
-    for (const QString& c : candidates) {
-        const QFileInfo info(c);
-        if (info.isFile() && info.isReadable())
-            return c;
-    }
-    return own;
+    return AppPaths::ProgramDir() + u"firebird.log"_s;
 }
 
-TArchiveEntries Entries(const QString& maskedIni, const QDate& today)
+QStringList SharedFirebirdLogs()
+{
+    QStringList logs;
+    const QString root = qEnvironmentVariable("FIREBIRD");
+    if (!root.isEmpty())
+        logs << WithTrailingSlash(root) + u"firebird.log"_s;
+    logs << u"/var/log/firebird/firebird3.0.log"_s << u"/var/log/firebird/firebird.log"_s
+         << u"/usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.log"_s;
+    return logs;
+}
+
+QByteArray EntriesNaming(const QByteArray& log, const QString& programDir)
+{
+    QList<QByteArray> names {QFile::encodeName(QDir::cleanPath(programDir))};
+    const QString canonical = QFileInfo(programDir).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != QDir::cleanPath(programDir))
+        names << QFile::encodeName(canonical);
+    // "/home/a/edo" must not take the entries of "/home/a/edo2": a name counts when a separator or the
+    // end of the path follows it.
+    const auto namesProgram = [&names](const QByteArray& entry) {
+        for (const QByteArray& name : std::as_const(names)) {
+            for (qsizetype at = entry.indexOf(name); at >= 0; at = entry.indexOf(name, at + 1)) {
+                const qsizetype after = at + name.size();
+                if (after >= entry.size() || QByteArrayView("/ \t\r\n\"':,)").contains(entry.at(after)))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QByteArray out;
+    QByteArray entry;
+    const auto flush = [&] {
+        if (!entry.isEmpty() && namesProgram(entry))
+            out += entry;
+        entry.clear();
+    };
+    for (qsizetype start = 0; start < log.size();) {
+        qsizetype end = log.indexOf('\n', start);
+        end = end < 0 ? log.size() : end + 1;
+        const QByteArray line = log.mid(start, end - start);
+        const bool heading = !line.trimmed().isEmpty() && line.at(0) != ' ' && line.at(0) != '\t';
+        if (heading)
+            flush();
+        entry += line;
+        start = end;
+    }
+    flush();
+    return out;
+}
+
+TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QString& engineLog)
 {
     TArchiveEntries e;
     const auto add = [&e](const QString& file) { e.AddFile(file, QFileInfo(file).fileName()); };
-    e.AddFile(FirebirdLogFile(), u"firebird.log"_s);
+    e.AddFile(engineLog, u"firebird.log"_s);
     e.AddFile(maskedIni, QFileInfo(TDM::IniFile()).fileName());
     const auto filesOf
         = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
@@ -66,9 +103,26 @@ bool Write(const QString& archive, const QString& workFolder, const QDate& today
     // No ini yet (a fresh installation) is no failure: the report is packed without it.
     if (QFileInfo::exists(TDM::IniFile()) && !WriteMaskedIniCopy(TDM::IniFile(), masked, error))
         return false;
-    const TArchiveEntries e = Entries(masked, today);
+    QString engineLog = FirebirdLogFile();
+    const QString excerpt = WithTrailingSlash(workFolder) + u"firebird.log"_s;
+    if (!QFileInfo::exists(engineLog)) {
+        QByteArray entries;
+        for (const QString& shared : SharedFirebirdLogs()) {
+            QFile log(shared);
+            if (IsRegularFile(shared) && log.open(QIODevice::ReadOnly))
+                entries += EntriesNaming(log.readAll(), AppPaths::ProgramDir());
+        }
+        QString ignored;
+        if (!entries.isEmpty() && Save_PrivateBytes(entries, excerpt, ignored))
+            engineLog = excerpt;
+    }
+    const TArchiveEntries e = Entries(masked, today, engineLog);
     const bool ok = ZipFilesAndFolders(e.Files, e.Names, archive, error, u"ctMaximum"_s, false, false);
     QFile::remove(masked);
+    QFile::remove(excerpt);
+    // The report carries the logs: for its owner alone, like every file the program writes.
+    if (ok)
+        QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
     return ok;
 }
 

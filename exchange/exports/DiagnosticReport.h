@@ -10,16 +10,23 @@
 // six, packed into one archive for the maker's support. Files that do not exist are left out.
 namespace DiagnosticReport {
 
-// Where the embedded database engine writes its log: the engine's root folder when FIREBIRD names it,
-// the distribution's log folder, else the program folder. The first readable one; the program folder's
-// name when none is.
+// The engine's log of this installation: the program folder's "firebird.log".
 QString FirebirdLogFile();
 
-// The entries in their order; `maskedIni` is the file that stands for the ini file (under the ini's own
-// name). `today` is the local date the days count back from.
-TArchiveEntries Entries(const QString& maskedIni, const QDate& today);
+// The machine-wide engine logs (the engine's root folder when FIREBIRD names it, the distribution's log
+// folder): they serve every installation on the machine, so the report takes only their entries that
+// name `programDir`.
+QStringList SharedFirebirdLogs();
+// The entries of an engine log (a line at the left margin and the indented or blank lines under it)
+// that name `programDir`, in their order; empty when none does.
+QByteArray EntriesNaming(const QByteArray& log, const QString& programDir);
 
-// Writes the masked ini copy into `workFolder` and packs every entry into `archive` (maximum compression).
+// The entries in their order; `maskedIni` is the file that stands for the ini file (under the ini's own
+// name), `engineLog` the one for "firebird.log". `today` is the local date the days count back from.
+TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QString& engineLog = FirebirdLogFile());
+
+// Writes the masked ini copy (and, without an engine log of the program folder, the shared logs' entries
+// about this installation) into `workFolder` and packs every entry into `archive` (maximum compression).
 // False with the error text.
 [[nodiscard]] bool Write(const QString& archive, const QString& workFolder, const QDate& today, QString& error);
 

@@ -1,5 +1,7 @@
 #include "TCF1HandOver.h"
+
 #include "FileModes.h"
+#include <QFile>
 
 #include "DataPacketWriter.h"
 #include "Unit_FS.h"
@@ -115,7 +117,10 @@ bool TCF1HandOver::CreateCF1(const TCF1Document& doc, QString& ErrorText, QStrin
     FileModes::MakePathForOthers(QFileInfo(target).absolutePath());
     QString why;
     const int code = File_Copy(doc.FileAddress, target, &why);
-    FileModes::SetUsualMode(target);
+    if (doc.Private)
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    else
+        FileModes::SetUsualMode(target);
     if (code != FileCopy_Done) {
         ErrorText = u"Ошибка при копировании файла ["_s + doc.FileAddress + u"] в "_s + target + u". Код ошибки: "_s
             + QString::number(code) + u' ' + why;

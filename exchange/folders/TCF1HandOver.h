@@ -23,6 +23,7 @@ struct TCF1Document
     QString DocNumber; // may be empty
     QString DocSum; // may be empty; a decimal comma is written as a point
     QDate DocDate; // invalid for none
+    bool Private = false; // the copy is its owner's alone (0600), as for the diagnostic report and its logs
 };
 
 // The hand-over of an outgoing file to the workstation program: a copy of the file under

@@ -282,7 +282,10 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
 
 bool TCheckNewDocs::ReadCF(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText)
 {
-    return readPacket(fileName, packetName, ErrorText, UserText) == Outcome::Imported;
+    const bool imported = readPacket(fileName, packetName, ErrorText, UserText) == Outcome::Imported;
+    if (!m_gathering)
+        flushUserMessages();
+    return imported;
 }
 
 TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
@@ -313,13 +316,17 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         return Outcome::Failed;
     }
     bool imported = false;
+    bool stopped = false;
     QString describedFile;
+    QList<TPacketImport::StoreFailure> failures;
     try {
         ClientDataSet ds;
         ds.LoadFromFile(fileName);
-        TPacketImport importer(*m_store, {{}, [this] { return m_exchangeFolders; }});
+        TPacketImport importer(*m_store, {{}, [this] { return m_exchangeFolders; }, [this] { return terminated(); }});
         imported = importer.AnaliseCFRecords(ds, ErrorText, UserText);
         describedFile = importer.DescribedFile();
+        failures = importer.StoreFailures();
+        stopped = importer.Stopped();
     } catch (const DataSetError& e) {
         if (MayStillBeWritten(fileName, now()))
             return Outcome::Waiting;
@@ -329,24 +336,79 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
         return Outcome::Failed;
     }
-    if (!UserText.isEmpty() && m_hooks.userMessage)
-        reportToUser(fileName, packetName, describedFile, UserText);
+    // The rows stored before the stop stay; storing them again at the next start replaces them.
+    if (stopped)
+        return Outcome::Stopped;
+    if ((!UserText.isEmpty() || !failures.isEmpty()) && m_hooks.userMessage) {
+        reportToUser(fileName, packetName, describedFile, failures, UserText);
+    } else {
+        for (const TPacketImport::StoreFailure& failure : std::as_const(failures))
+            UserText += failure.error + kCrLf;
+    }
     return imported ? Outcome::Imported : Outcome::Failed;
 }
 
-void TCheckNewDocs::reportToUser(
-    const QString& fileName, const QString& packetName, const QString& describedFile, QString& UserText)
+QString TCheckNewDocs::ReadableStoreCause(const QString& error)
+{
+    // The engine and the system speak English and in codes: the user is told first what it means.
+    static const struct
+    {
+        const char16_t* part;
+        const char16_t* words;
+    } known[] = {
+        {u"No space left on device", u"на диске нет свободного места"},
+        {u"Disk quota exceeded", u"превышена квота на диске"},
+        {u"Read-only file system", u"диск доступен только для чтения"},
+        {u"database file appears corrupt", u"база данных повреждена"},
+        {u"wrong page type", u"база данных повреждена"},
+        {u"consistency check", u"база данных повреждена"},
+        {u"is not a valid database", u"файл базы данных повреждён"},
+        {u"I/O error", u"ошибка чтения или записи файла базы данных"},
+        {u"Permission denied", u"нет доступа к файлу"},
+    };
+    for (const auto& k : known) {
+        if (error.contains(QString::fromUtf16(k.part), Qt::CaseInsensitive))
+            return QString::fromUtf16(k.words) + u". Подробности: "_s + error;
+    }
+    return error;
+}
+
+void TCheckNewDocs::flushUserMessages()
+{
+    if (m_pendingMessages.isEmpty())
+        return;
+    const QString text = m_pendingMessages.join(kCrLf + kCrLf);
+    m_pendingMessages.clear();
+    if (m_hooks.userMessage)
+        m_hooks.userMessage(text);
+}
+
+void TCheckNewDocs::reportToUser(const QString& fileName, const QString& packetName, const QString& describedFile,
+    const QList<TPacketImport::StoreFailure>& failures, QString& UserText)
 {
     const QString key = QFileInfo(packetName).absoluteFilePath();
-    const QString original = UserText;
+    const QString refusals = UserText;
+    QString original = refusals;
+    for (const TPacketImport::StoreFailure& failure : failures)
+        original += failure.error + kCrLf;
     m_seenThisTurn.insert(key);
     const bool alreadyShown = m_reported.value(key) == original;
-    const QString description = DescribeDocument(describedFile);
-    UserText = u"Документ "_s + description + u" не отправлен"_s
-        + (original.contains(u"дублирование"_s)
-                ? u", т.к. этот документ уже был отправлен ранее, проверьте в Исходящих"_s
-                : QString())
-        + u". "_s + kCrLf + kCrLf + original;
+    QStringList parts;
+    // Refused by the workstation program: the document did not go out.
+    if (!refusals.isEmpty()) {
+        parts << u"Документ "_s + DescribeDocument(describedFile) + u" не отправлен"_s
+                + (refusals.contains(u"дублирование"_s)
+                        ? u", т.к. этот документ уже был отправлен ранее, проверьте в Исходящих"_s
+                        : QString())
+                + u". "_s + kCrLf + kCrLf + refusals;
+    }
+    // Not stored here: the document came, this program could not keep it. The cause comes first.
+    for (const TPacketImport::StoreFailure& failure : failures) {
+        const QString description = DescribeDocument(failure.file);
+        parts << u"Документ "_s + (description.isEmpty() ? failure.fileName : description.trimmed())
+                + u" не сохранен: "_s + ReadableStoreCause(failure.error);
+    }
+    UserText = parts.join(kCrLf + kCrLf);
     // A packet that fails the same way at every turn is shown (and kept under "Errors/") once.
     if (alreadyShown)
         return;
@@ -356,7 +418,8 @@ void TCheckNewDocs::reportToUser(
     QString copyError;
     if (File_Copy(fileName, copy, &copyError) != FileCopy_Done)
         XLog(u"Ошибка при копировании файла ["_s + fileName + u"] в ["_s + copy + u"]: "_s + copyError, u"Errors"_s);
-    m_hooks.userMessage(UserText);
+    // One message for the turn, however many packets failed in it.
+    m_pendingMessages << UserText;
 }
 
 // ---- one folder ----------------------------------------------------------------------------------------
@@ -422,6 +485,14 @@ bool TCheckNewDocs::Task_ReadDirCF(
             if (work != packet)
                 (void)RenameNoReplace(work, packet, renameError);
             continue;
+        case Outcome::Stopped:
+            // Closing: the packet gets its name back at once (else the next start puts it back as a
+            // leftover) and is read whole again then; the turn ends here.
+            if (work != packet)
+                (void)RenameNoReplace(work, packet, renameError);
+            result = false;
+            ErrorText = u"Чтение пакета прервано: программа завершает работу: "_s + packet;
+            break;
         case Outcome::SetAside:
             result = false;
             ErrorText = error;
@@ -457,6 +528,8 @@ bool TCheckNewDocs::Task_ReadDirCF(
         case Outcome::Imported:
             break;
         }
+        if (outcome == Outcome::Stopped)
+            break;
         m_failures.remove(key);
         m_reported.remove(QFileInfo(own).absoluteFilePath());
         QString movedTo, moveError;
@@ -470,6 +543,8 @@ bool TCheckNewDocs::Task_ReadDirCF(
             XLog(ErrorText, u"Errors"_s);
         }
     }
+    if (!m_gathering)
+        flushUserMessages();
     return result;
 }
 
@@ -485,7 +560,17 @@ bool TCheckNewDocs::Check_UpdateApp(const QString& updateFile) const
     };
     if (updateFile.isEmpty() || !QFileInfo(updateFile).isFile())
         return false;
-    return build(QString()) < build(updateFile);
+    const qlonglong running = build(QString());
+    const qlonglong offered = build(updateFile);
+    if (running < offered)
+        return true;
+    const QString key = updateFile + u'\n' + QString::number(offered);
+    if (m_ignoredUpdateLogged != key) {
+        m_ignoredUpdateLogged = key;
+        XLog(u"Обновление "_s + updateFile + u" (сборка "_s + QString::number(offered)
+            + u") не новее работающей программы (сборка "_s + QString::number(running) + u") и пропущено"_s);
+    }
+    return false;
 }
 
 bool TCheckNewDocs::Execute(
@@ -510,6 +595,8 @@ bool TCheckNewDocs::Execute(
     m_store = &store;
     m_exchangeFolders = {folders.CF1Dir, folders.CF2Dir};
     m_seenThisTurn.clear();
+    m_pendingMessages.clear();
+    m_gathering = true;
     QString userText;
     // The same failure at every turn is written once, like its "Errors" line.
     auto scan = [&](const QString& folder, const QString& extension) {
@@ -527,8 +614,13 @@ bool TCheckNewDocs::Execute(
     if (!terminated())
         scan(folders.CF2Dir, u".CF2"_s);
     m_store = nullptr;
-    if (terminated())
+    m_gathering = false;
+    if (terminated()) {
+        // Nobody is left to read a window; what failed is in the "Errors" log.
+        m_pendingMessages.clear();
         return false;
+    }
+    flushUserMessages();
     // A failure that did not occur in a whole turn may be shown again should it come back.
     for (auto it = m_reported.begin(); it != m_reported.end();) {
         if (!m_seenThisTurn.contains(it.key()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TPacketImport.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -46,11 +48,14 @@ public:
 
     struct Hooks
     {
-        // The task is told to finish; checked between the steps and before every file.
+        // The task is told to finish; checked between the steps, before every file and before every row
+        // of a packet (the row in hand is finished, the packet is left under its own name for the next
+        // start, which reads it again).
         std::function<bool()> terminated;
         // Message 100: files found, 1-based index of the file.
         std::function<void(int count, int index)> progress;
-        // Message 101: a text for the user. Unset when no task runs the read (nothing is shown or copied).
+        // Message 101: a text for the user, once per turn with every packet's text of the turn. Unset when
+        // no task runs the read (nothing is shown or copied).
         std::function<void(const QString& text)> userMessage;
         // Local time; the system clock when not set.
         std::function<QDateTime()> now;
@@ -86,7 +91,12 @@ public:
     [[nodiscard]] bool ReadCF(
         const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
 
-    // True when the update file carries a higher build number than the running program.
+    // The cause of a failed store as the user reads it: what happened in plain words first (no room on
+    // the disk, a damaged database ...), then the store's own text.
+    static QString ReadableStoreCause(const QString& error);
+
+    // True when the update file carries a higher build number than the running program. An update that is
+    // not newer is ignored with a line in the general log, once for each update file and build.
     bool Check_UpdateApp(const QString& updateFile) const;
 
     // Names of the rename protocol. `mark` is the client's mark ("qv-" and eight hex digits) that the work
@@ -116,6 +126,7 @@ private:
         Unreadable, // does not load: read again for a while, then set aside
         SetAside, // renamed ".bad" already
         Waiting, // may still be being written: read at the next turn without a word
+        Stopped, // the program is closing: put back under its own name and read whole at the next start
     };
     // A packet's failed turns, under its own name.
     struct Failure
@@ -127,8 +138,10 @@ private:
     enum class Take { Taken, Gone, Failed };
 
     Outcome readPacket(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
-    void reportToUser(
-        const QString& fileName, const QString& packetName, const QString& describedFile, QString& UserText);
+    void reportToUser(const QString& fileName, const QString& packetName, const QString& describedFile,
+        const QList<TPacketImport::StoreFailure>& failures, QString& UserText);
+    // Hands the turn's gathered texts to the user in one message.
+    void flushUserMessages();
     Take take(const QString& folder, const QString& packet, const QString& extension, QString& work) const;
     void putBackLeftovers(const QString& folder, const QString& extension) const;
     bool ownerRuns(const QString& folder, const QString& mark) const;
@@ -144,8 +157,13 @@ private:
     // Packet (under its own name) -> the user text already shown for it.
     QHash<QString, QString> m_reported;
     QSet<QString> m_seenThisTurn;
+    // The texts for the user gathered while a turn runs, shown together at its end.
+    QStringList m_pendingMessages;
+    bool m_gathering = false;
     // Packet (under its own name) -> its failed turns; only packets still in their folder.
     QHash<QString, Failure> m_failures;
     // Extension of a scan -> the scan's failure text last written to the general log.
     QHash<QString, QString> m_scanLogged;
+    // The ignored update last written to the log: its path and build.
+    mutable QString m_ignoredUpdateLogged;
 };

@@ -132,6 +132,8 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
     ErrorText.clear();
     UserText.clear();
     m_describedFile.clear();
+    m_storeFailures.clear();
+    m_stopped = false;
     const QStringList folders = m_hooks.exchangeFolders ? m_hooks.exchangeFolders() : QStringList();
     bool result = true;
     QStringList errors;
@@ -139,6 +141,11 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
     ds.First();
     const int count = ds.RecordCount();
     for (int row = 0; row < count; ++row, ds.Next()) {
+        if (m_hooks.terminated && m_hooks.terminated()) {
+            m_stopped = true;
+            result = false;
+            break;
+        }
         TDocument doc;
         DocumentClear(doc);
 
@@ -242,10 +249,9 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         } else if (!stored) {
             // The refusals above go to "Errors" with the packet's read error, once however often the
             // packet is read again.
-            UserText += error + kCrLf;
             errors << error;
             result = false;
-            m_describedFile = docCheck != FileCheck::Outside ? doc.FilePath : QString();
+            m_storeFailures.append({docCheck != FileCheck::Outside ? doc.FilePath : QString(), doc.FILENAME, error});
         }
     }
     ErrorText = errors.join(kCrLf);

@@ -3,6 +3,7 @@
 #include "TDocument.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,14 +30,31 @@ public:
         // The exchange folders; a document or signature file named by a packet is taken only from inside
         // one of them.
         std::function<QStringList()> exchangeFolders;
+        // The program is closing: asked before every row, so the row in hand is finished and the rest
+        // of the packet is left for the next start (which reads the packet again).
+        std::function<bool()> terminated;
+    };
+
+    // A row that could not be stored: the document file (empty when it lies outside the exchange
+    // folders), its name in the packet and the store's error.
+    struct StoreFailure
+    {
+        QString file;
+        QString fileName;
+        QString error;
     };
 
     TPacketImport(TDocumentStore& store, Hooks hooks);
 
     // Imports every row of the loaded packet. True when every accepted row was stored (also when no row
-    // was accepted); `ErrorText` holds the store's errors, `UserText` the refused and failed rows. Raises
+    // was accepted); `ErrorText` holds the store's errors, `UserText` the refused rows, StoreFailures()
+    // the rows that could not be stored. False when told to stop before the last row (Stopped()). Raises
     // DataSetError for a required field missing from the packet or a result code that is no number.
     [[nodiscard]] bool AnaliseCFRecords(ClientDataSet& dataset, QString& ErrorText, QString& UserText);
+
+    const QList<StoreFailure>& StoreFailures() const { return m_storeFailures; }
+    // The last import stopped before its last row because the program is closing.
+    bool Stopped() const { return m_stopped; }
 
     // The document file of the last row that went into the user text (the one the message describes);
     // empty when there was none or its path is not inside the exchange folders. It may be missing or no
@@ -73,4 +91,6 @@ private:
     TDocumentStore& m_store;
     Hooks m_hooks;
     QString m_describedFile;
+    QList<StoreFailure> m_storeFailures;
+    bool m_stopped = false;
 };

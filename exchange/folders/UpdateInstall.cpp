@@ -5,6 +5,7 @@
 #include "Unit_FS.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -51,21 +52,25 @@ Outcome Install(const QString& updateFile, const QByteArray& pinnedCertificatePe
         out.error = why;
         return out;
     };
-    if (File_Copy(updateFile + u".sig"_s, signature) != FileCopy_Done)
-        return failed(u"нет подписи обновления"_s);
+    // The refusal says which of the three it was: the user (and support) can only act on the reason.
+    if (pinnedCertificatePem.trimmed().isEmpty())
+        return failed(u"в программу не встроен сертификат подписи обновлений"_s);
+    if (!IsRegularFile(updateFile + u".sig"_s) || File_Copy(updateFile + u".sig"_s, signature) != FileCopy_Done)
+        return failed(u"нет подписи обновления ("_s + QFileInfo(updateFile).fileName() + u".sig)"_s);
     QFile body(copy);
     QFile sig(signature);
     if (!body.open(QIODevice::ReadOnly) || !sig.open(QIODevice::ReadOnly))
         return failed(u"копия обновления не читается"_s);
     QString error;
     if (!VerifyPinnedSignature(body.readAll(), sig.readAll(), pinnedCertificatePem, error))
-        return failed(error);
+        return failed(u"подпись обновления не прошла проверку: "_s + error);
     body.close();
     sig.close();
     bool ok = false;
     const qlonglong build = FileVersion_Build(copy).trimmed().toLongLong(&ok);
     if (!ok || build <= currentBuild)
-        return failed(u"номер сборки обновления не выше текущего"_s);
+        return failed(u"номер сборки обновления ("_s + (ok ? QString::number(build) : u"не указан"_s)
+            + u") не выше текущего ("_s + QString::number(currentBuild) + u')');
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (File_Move(copy, InstalledFile(), error) != 0)
         return failed(error);

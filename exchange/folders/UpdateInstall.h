@@ -22,7 +22,7 @@ inline constexpr int kCheckFailed = -100;
 struct Outcome
 {
     int code = 0; // 0, a copy code, or kCheckFailed
-    QString error;
+    QString error; // for kCheckFailed: why, in words for the user
 };
 
 // `currentBuild` is the running program's build number.

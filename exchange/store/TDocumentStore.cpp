@@ -982,9 +982,11 @@ bool TDocumentStore::cacheExport(TDocument& doc, QString& error, int flags, Expo
     bool result = false;
     if (FSizeX64(body) > 0) {
         result = copyFile(body, doc.FilePath);
-        if (FSizeX64(body + u".sig"_s) > 0)
+        // An empty or broken signature goes out as it came in: the signature table tells the user it does
+        // not read, instead of showing the document as if it had none.
+        if (IsRegularFile(body + u".sig"_s))
             result = copyFile(body + u".sig"_s, doc.FilePath + u".sig"_s) && result;
-        if (FSizeX64(body + u".p7s"_s) > 0)
+        if (IsRegularFile(body + u".p7s"_s))
             result = copyFile(body + u".p7s"_s, doc.FilePath + u".p7s"_s) && result;
         log(u"@_ExportFile Найден документ: "_s + body);
     } else {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -232,6 +234,25 @@ TEST_F(HandOver, TwoHandOversInOneMomentKeepBothFiles)
     EXPECT_EQ(addressOf(packet3), cf1 + u"out/2024/01/05/101500_3/report.zip"_s);
     EXPECT_EQ(read(addressOf(packet1 + u".ok"_s)), QByteArray("first"));
     EXPECT_EQ(read(addressOf(packet2)), QByteArray("second"));
+}
+
+TEST_F(HandOver, APrivateCopyIsItsOwnersAlone)
+{
+    // The diagnostic report's copy carries the logs: 0600 even where copies are made for others.
+    const mode_t mask = ::umask(0);
+    TCF1Document report;
+    report.FileAddress = source(u"report.rqev1"_s, "logs");
+    report.FileName = u"report.rqev1"_s;
+    report.Private = true;
+    QString error, packet;
+    const bool made = handOver.CreateCF1(report, error, packet);
+    ::umask(mask);
+    ASSERT_TRUE(made) << error.toStdString();
+    ClientDataSet cds;
+    cds.LoadFromFile(packet);
+    const QString copy = cds.FieldByName(u"file_address"_s).AsString();
+    EXPECT_TRUE(copy.startsWith(cf1 + u"out/"_s)) << copy.toStdString();
+    EXPECT_EQ(QFile::permissions(copy), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(HandOver, FailuresWriteNoPacketAndStartNoCheck)

@@ -5,6 +5,7 @@
 #include "StoreFixture.h"
 #include "TCheckNewDocs.h"
 #include "TServiceRequests.h"
+#include "Unit_FS.h"
 #include "Unit_Log.h"
 
 #include <QFileInfo>
@@ -128,6 +129,23 @@ TEST(CheckUpdate, NewerBuildOnlyWhenTheUpdateFileSaysSo)
         TCheckNewDocs check(hooks);
         EXPECT_EQ(check.Check_UpdateApp(update), c.newer) << c.running.toStdString() << " " << c.update.toStdString();
     }
+
+    // An update that is not newer is ignored with one line in the log, however often it is looked at.
+    QFile f(update);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TCheckNewDocs::Hooks hooks;
+    hooks.buildOf = [](const QString& file) { return file.isEmpty() ? u"9"_s : u"8"_s; };
+    TCheckNewDocs check(hooks);
+    StartLog();
+    for (int turn = 0; turn < 3; ++turn)
+        EXPECT_FALSE(check.Check_UpdateApp(update));
+    LogWriter().Stop();
+    QFile log(LogWriter().Folder() + u'/' + TLogWriter::FileName(QString(), QDate::currentDate(), true));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = SplitTextLines(QString::fromUtf8(log.readAll()));
+    EXPECT_EQ(lines.filter(u"(сборка 8) не новее работающей программы (сборка 9) и пропущено"_s).size(), 1)
+        << lines.join(u'\n').toStdString();
 }
 
 TEST(CheckDescription, KindWords)
@@ -352,12 +370,86 @@ TEST_F(CheckNewDocsTest, MissingDocumentIsReportedOnceAndStoredWhenItArrives)
     }
     ASSERT_EQ(messages.size(), 1) << "the same failure is shown once, not at every turn";
     EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].startsWith(u"Документ  не отправлен. "_s)) << "nothing to describe without the file";
+    // Not stored (nothing was refused by the workstation): the cause first; without the file to describe,
+    // the document goes by its name in the packet.
+    EXPECT_TRUE(messages[0].startsWith(
+        u"Документ "_s + QFileInfo(file).fileName() + u" не сохранен: Не найден файл документа"_s))
+        << messages[0].toStdString();
 
     ASSERT_TRUE(QFile::rename(kept, file));
     EXPECT_TRUE(turn(cf2, u".CF2"_s));
     EXPECT_EQ(docs(guid), 1);
     EXPECT_TRUE(QFileInfo::exists(processed(cf2, u"E.CF2"_s)));
+}
+
+// Closing while a large packet is read: the row in hand is finished, the packet gets its name back at
+// once, and the next start reads it whole (the rows stored before are stored again, not twice).
+TEST_F(CheckNewDocsTest, ClosingInsideAPacketLeavesItForTheNextStart)
+{
+    QList<Row> rows;
+    QStringList guids;
+    for (int i = 0; i < 5; ++i) {
+        const QString guid = Get_Guid();
+        const QString name = u"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_"_s + guid + u".xml"_s;
+        write(cf2 + name, Cp1251::encode(kUpd21));
+        write(cf2 + name + u".sig"_s, QByteArray(600, 's'));
+        rows << row(cf2 + name, cf2 + name + u".sig"_s, guid);
+        guids << guid;
+    }
+    write(cf2 + u"M.CF2"_s, PacketFixture::Packet(rows), 120);
+    int asked = 0;
+    TCheckNewDocs::Hooks closing = hooks();
+    // Asked before the packet and before every row: the close comes while the third row waits.
+    closing.terminated = [&asked] { return ++asked > 3; };
+    check.SetHooks(closing);
+    EXPECT_FALSE(turn(cf2, u".CF2"_s));
+    int stored = 0;
+    for (const QString& guid : std::as_const(guids))
+        stored += int(docs(guid));
+    EXPECT_EQ(stored, 2);
+    EXPECT_TRUE(QFileInfo::exists(cf2 + u"M.CF2"_s)) << QDir(cf2).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << "a close is no failure to tell";
+
+    check.SetHooks(hooks());
+    EXPECT_TRUE(turn(cf2, u".CF2"_s));
+    for (const QString& guid : std::as_const(guids))
+        EXPECT_EQ(docs(guid), 1);
+    EXPECT_TRUE(QFileInfo::exists(processed(cf2, u"M.CF2"_s)));
+}
+
+// Failures to store are told as such, with the cause first, and a turn's failures come in one window.
+TEST_F(CheckNewDocsTest, FailuresToStoreAreToldTogether)
+{
+    for (const QString& packet : {u"F1.CF2"_s, u"F2.CF2"_s, u"F3.CF2"_s}) {
+        const QString guid = deliver(cf2, packet);
+        QFile::remove(cf2 + u"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_"_s + guid + u".xml"_s);
+    }
+    EXPECT_FALSE(turn(cf2, u".CF2"_s));
+    ASSERT_EQ(messages.size(), 1) << "one window for the turn, not one per packet";
+    EXPECT_EQ(messages[0].count(u" не сохранен: Не найден файл документа"_s), 3) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(u"не отправлен"_s)) << "the workstation refused nothing";
+    // The next turn fails the same way: nothing new to tell.
+    EXPECT_FALSE(turn(cf2, u".CF2"_s));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST(CheckNewDocsCause, ReadableFirst)
+{
+    const struct
+    {
+        QString error, expectedStart;
+    } cases[] = {
+        {u"I/O error during \"write\" operation for file \"/x/EDO.FDB\" -Error while trying to write to file "
+         u"-No space left on device"_s,
+            u"на диске нет свободного места. Подробности: I/O error"_s},
+        {u"database file appears corrupt () -wrong page type"_s, u"база данных повреждена. Подробности: "_s},
+        {u"I/O error during \"read\" operation for file \"/x/EDO.FDB\""_s,
+            u"ошибка чтения или записи файла базы данных. Подробности: "_s},
+        {u"Не найден файл документа: FILEGUID=1"_s, u"Не найден файл документа: FILEGUID=1"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(TCheckNewDocs::ReadableStoreCause(c.error).startsWith(c.expectedStart))
+            << TCheckNewDocs::ReadableStoreCause(c.error).toStdString();
 }
 
 TEST_F(CheckNewDocsTest, NoRenameReplacesAFileThatIsThere)
@@ -420,7 +512,8 @@ TEST_F(CheckNewDocsTest, TurnStopsBeforeTheNextFileWhenTold)
     bool stop = false;
     TCheckNewDocs::Hooks h;
     h.terminated = [&] { return stop; };
-    h.progress = [&](int, int) { stop = true; };
+    // Told while the second packet is taken up: the first is done, the second waits under its own name.
+    h.progress = [&](int, int index) { stop = index == 2; };
     TCheckNewDocs stoppable {h};
     stoppable.SetStore(&store);
     stoppable.SetExchangeFolders({cf1, cf2});
@@ -541,7 +634,8 @@ TEST_F(CheckNewDocsTest, SpecialFilesNeverHoldUpTheTurn)
             EXPECT_EQ(docs(guid), 0) << c.what;
             ASSERT_EQ(messages.size(), 1) << c.what;
             EXPECT_TRUE(messages[0].contains(QString::fromUtf16(c.refusal))) << c.what << messages[0].toStdString();
-            EXPECT_TRUE(messages[0].startsWith(u"Документ  не отправлен"_s)) << c.what << ": nothing read to describe";
+            EXPECT_TRUE(messages[0].startsWith(u"Документ "_s)) << c.what << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(u" не сохранен: "_s)) << c.what << ": nothing read to describe";
         } else {
             EXPECT_TRUE(QFileInfo(cf2 + u"A_"_s + guid + u".CF2"_s).exists()) << c.what << ": not even renamed";
             EXPECT_TRUE(errorLines(guid).isEmpty()) << c.what << ": no packet to speak of";
@@ -751,11 +845,9 @@ TEST_F(CheckNewDocsTest, PacketsNotTriedBeforeGoAheadOfFailedOnes)
         write(cf2 + QString::fromUtf16(name), "<DATAPACKET Version=\"2.0\"><METADATA>" + QByteArray(200, ' '), 120);
     turn(cf2, u".CF2"_s);
     const QString good = deliver(cf2, u"z.CF2"_s); // sorts after the broken ones
-    // A turn that can take only one packet takes the new one.
-    bool stop = false;
+    // A turn that can take only one packet (told to stop once a document is stored) takes the new one.
     TCheckNewDocs::Hooks h = hooks();
-    h.terminated = [&] { return stop; };
-    h.progress = [&](int, int) { stop = true; };
+    h.terminated = [&] { return docs(good) > 0; };
     check.SetHooks(h);
     turn(cf2, u".CF2"_s);
     EXPECT_EQ(docs(good), 1);

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "FbDamage.h"
 #include "PacketFixture.h"
 #include "TNotifier.h"
 #include "TempHome.h"
@@ -9,8 +10,12 @@
 #include "WaitFor.h"
 
 #include <QDir>
+#include <QTest>
+
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,42 @@ TEST_F(DataModuleCheck, FirstTurnAsksForTheDirectoryAndStoresWhatWasDelivered)
     EXPECT_FALSE(dm->CheckRunning());
 }
 
+// The engine's error of a damaged file, met on any connection: told once, and the checks stop with every
+// packet left in its folder until a maintenance job ends well.
+TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
+{
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+    const auto told = [&] {
+        int n = 0;
+        for (const TRecordingNotifier::Entry& e : recorder->Entries)
+            n += e.kind == TRecordingNotifier::Kind::Message && e.text.contains(u"может быть повреждена"_s) ? 1 : 0;
+        return n;
+    };
+    std::thread other([] { FbDamage::Note(u"database file appears corrupt () -wrong page type"_s); });
+    other.join();
+    ASSERT_TRUE(WaitFor([&] { return told() == 1; }, 5000));
+    EXPECT_TRUE(dm->DatabaseDamaged());
+    EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
+    const auto message = std::find_if(recorder->Entries.begin(), recorder->Entries.end(),
+        [](const TRecordingNotifier::Entry& e) { return e.text.contains(u"может быть повреждена"_s); });
+    EXPECT_TRUE(message->text.contains(u"wrong page type"_s)) << "what failed";
+    EXPECT_TRUE(message->text.contains(u"Восстановить из архивной копии"_s)) << "what helps";
+
+    FbDamage::Note(u"I/O error during \"read\" operation"_s);
+    const QString packet = deliver(u"B.CF2"_s);
+    dm->Docs_CheckNew(0);
+    EXPECT_FALSE(dm->CheckRunning());
+    QTest::qWait(300);
+    EXPECT_EQ(told(), 1) << "told once";
+    EXPECT_TRUE(QFileInfo::exists(cf2 + u"B.CF2"_s)) << "the packet waits in its folder";
+    EXPECT_FALSE(stored(packet));
+
+    dm->ResetDatabaseDamage();
+    dm->Docs_CheckNew(0);
+    ASSERT_TRUE(WaitFor([&] { return stored(packet); }, 20000));
+}
+
 TEST_F(DataModuleCheck, CheckAskedForWhileOneRunsChangesNothing)
 {
     makeDataModule();
@@ -205,5 +246,15 @@ TEST_F(DataModuleCheck, FoundUpdateIsAnnouncedUnlessPutOff)
     ASSERT_TRUE(WaitFor([&] { return finishes > 1; }));
     EXPECT_TRUE(dm->NewVersionFound);
     EXPECT_TRUE(versionText.isEmpty());
+    EXPECT_TRUE(recorder->Entries.isEmpty());
+
+    // Told once per run: the next checks keep the panel but show no notification again.
+    dm->UpdateReminderDeferred = false;
+    for (int turn = 0; turn < 2; ++turn) {
+        dm->TM_DocsCheckNew.stop();
+        dm->Docs_CheckNew(0);
+        ASSERT_TRUE(WaitFor([&] { return finishes > 2 + turn; }));
+    }
+    EXPECT_EQ(versionText, u"Новая версия: 1.0.0."_s + QString::number(build.toInt() + 5));
     EXPECT_TRUE(recorder->Entries.isEmpty());
 }

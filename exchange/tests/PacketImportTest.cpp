@@ -71,7 +71,8 @@ protected:
         {[] { return kNow; },
             [this] {
                 return QStringList {home.path(u"CF1"_s), home.path(u"CF2"_s)};
-            }}};
+            },
+            {}}};
     QString errorText;
     QString userText;
 };
@@ -280,8 +281,11 @@ TEST_F(PacketImportTest, EveryRowOfAMultiRowPacketCounts)
     EXPECT_EQ(docs(missing), 0) << "a document without its body is not stored";
     EXPECT_EQ(docs(good), 1);
     EXPECT_TRUE(errorText.contains(lost[u"file_address"_s])) << errorText.toStdString();
-    EXPECT_TRUE(userText.contains(lost[u"file_address"_s])) << userText.toStdString();
-    EXPECT_EQ(importer.DescribedFile(), lost[u"file_address"_s]);
+    // A row not stored is no refusal: it comes as a failure of its own, with its file.
+    EXPECT_TRUE(userText.isEmpty()) << userText.toStdString();
+    ASSERT_EQ(importer.StoreFailures().size(), 1);
+    EXPECT_EQ(importer.StoreFailures()[0].file, lost[u"file_address"_s]);
+    EXPECT_TRUE(importer.StoreFailures()[0].error.contains(lost[u"file_address"_s]));
 
     // Read again once the file is there: everything stored once.
     delivered(QFileInfo(lost[u"file_address"_s]).fileName(), Cp1251::encode(kUpd21));
@@ -337,7 +341,8 @@ TEST_F(PacketImportTest, FilesOutsideTheExchangeFoldersAreNeverTaken)
             r[u"file_address_sig"_s] = c.sig;
         EXPECT_FALSE(importRows({r})) << c.what;
         EXPECT_EQ(docs(guid), 0) << c.what;
-        EXPECT_TRUE(userText.contains(u"вне папок обмена"_s)) << c.what << userText.toStdString();
+        ASSERT_EQ(importer.StoreFailures().size(), 1) << c.what;
+        EXPECT_TRUE(importer.StoreFailures()[0].error.contains(u"вне папок обмена"_s)) << c.what;
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, guid), 0) << c.what;
     }
     // Results of hand-overs live in the CF1 folder.

@@ -1,5 +1,6 @@
 #include "SecretSettings.h"
 #include "TempHome.h"
+#include "Unit_Files.h"
 
 #include <QFile>
 
@@ -33,6 +34,52 @@ TEST(SecretSettings, MaskedCopyOfTheIni)
         EXPECT_EQ(MaskSecretSettings(c.in), c.out) << c.name;
 }
 
+// Every heading the ini reader takes for a section hides its secrets in the copy: the reader and the
+// masking see the same sections and keys, whatever the heading looks like.
+TEST(SecretSettings, EveryHeadingTheReaderAcceptsIsMasked)
+{
+    TempHome home;
+    const QString ini = home.path(u"forms.ini"_s);
+    struct Case
+    {
+        const char* name;
+        QByteArray text; // "%s" and "%l" stand for the section name, "%k" and "%kl" for the key
+    };
+    const Case cases[] = {
+        {"plain", "[%s]\r\n%k=top\r\n"},
+        {"comment after the heading", "[%s] ; installation\r\n%k=top\r\n"},
+        {"text after the heading", "[%s]x\r\n%k=top\r\n"},
+        {"blanks inside and around", "  [ %s ]  \r\n  %k = top \r\n"},
+        {"no closing bracket", "[%s\r\n%k=top\r\n"},
+        {"tab before the heading", "\t[%s]\t;c\n%k=top\n"},
+        {"lower case", "[%l]\n%kl=top\n"},
+        {"quoted value", "[%s]\n%k=\"top\"\n"},
+        {"lines broken by CR alone", "[Main]\rX=1\r[%s]\r%k=top\r"},
+        {"UTF-8 mark", "\xEF\xBB\xBF[%s] ; \xD1\x83\xD1\x81\xD1\x82\r\n%k=top\r\n"},
+        {"after another section", "[Main]\r\nSupportEmail=a@b.ru\r\n[%s] ;x\r\n%k=top\r\n"},
+    };
+    for (const SecretSetting& secret : SecretSettings()) {
+        for (const Case& c : cases) {
+            QByteArray text = c.text;
+            text.replace("%s", secret.section.toLatin1())
+                .replace("%l", secret.section.toLower().toLatin1())
+                .replace("%kl", secret.key.toLower().toLatin1())
+                .replace("%k", secret.key.toLatin1());
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.close();
+            const std::string what = std::string(c.name) + " " + secret.key.toStdString();
+            // The reader finds the secret under this heading ...
+            ASSERT_EQ(INI_Read(secret.section, secret.key, {}, ini), u"top"_s) << what;
+            // ... and the copy does not carry it.
+            const QByteArray masked = MaskSecretSettings(text);
+            EXPECT_FALSE(masked.contains("top")) << what << ": " << masked.toStdString();
+            EXPECT_TRUE(masked.contains("***")) << what;
+        }
+    }
+}
+
 TEST(SecretSettings, CopyLeavesTheIniAsItWas)
 {
     TempHome home;
@@ -48,6 +95,9 @@ TEST(SecretSettings, CopyLeavesTheIniAsItWas)
     EXPECT_EQ(copy.readAll(), QByteArray("[Database]\r\nAdminPassword=***\r\n"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[Database]\r\nAdminPassword=c2VjcmV0\r\n"));
+    // The copy is for its owner alone, like every file the program writes.
+    EXPECT_EQ(QFile::permissions(home.path(u"copy.ini"_s)),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_FALSE(WriteMaskedIniCopy(home.path(u"none.ini"_s), home.path(u"copy2.ini"_s), error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -199,3 +199,21 @@ TEST_F(StoreTest, FoldersAreFlatAndNumberedFromOne)
     ASSERT_EQ(folders.size(), 1);
     EXPECT_EQ(store.Get_FolderNewID(u"y"_s), 3);
 }
+
+// An empty signature came in and was stored: it goes out with its document, from the cache and from the
+// blob, so the page can say that it does not read instead of showing no signature at all.
+TEST_F(StoreExport, AnEmptySignatureGoesOutAsItCameIn)
+{
+    TDocument empty = doc(21, u"<Файл>без подписи</Файл>"_s);
+    TDocument emptySig = signature(empty, QByteArray());
+    ASSERT_TRUE(store.DB_ImportFile(empty, emptySig, error)) << error.toStdString();
+    TDocument fromCache = target(empty);
+    ASSERT_TRUE(store.DB_ExportFile(fromCache, error, ExportFlag::All)) << error.toStdString();
+    EXPECT_EQ(contents(fromCache.FilePath + u".sig"_s), QByteArray());
+
+    QDir(TDocumentStore::GetStorageDir()).removeRecursively();
+    TDocument fromBlob = target(empty);
+    fromBlob.FilePath += u".2"_s;
+    ASSERT_TRUE(store.DB_ExportFile(fromBlob, error, ExportFlag::All)) << error.toStdString();
+    EXPECT_EQ(contents(fromBlob.FilePath + u".sig"_s), QByteArray());
+}

@@ -40,14 +40,22 @@ TEST(UpdateInstall, OnlyAVerifiedNewerBuildIsInstalled)
         bool tamper; // a byte of the update changed after signing
         bool pinned; // the build pins the maker's certificate
         int code;
+        const char16_t* reason; // the start of the refusal's text
     };
     const Case cases[] = {
-        {"signed by the maker, newer build", u"1.0.0.12"_s, maker.get(), false, true, 0},
-        {"a byte changed after signing", u"1.0.0.12"_s, maker.get(), true, true, UpdateInstall::kCheckFailed},
-        {"signed with another key", u"1.0.0.12"_s, stranger.get(), false, true, UpdateInstall::kCheckFailed},
-        {"no signature", u"1.0.0.12"_s, nullptr, false, true, UpdateInstall::kCheckFailed},
-        {"an older build", u"1.0.0.9"_s, maker.get(), false, true, UpdateInstall::kCheckFailed},
-        {"no pinned certificate", u"1.0.0.12"_s, maker.get(), false, false, UpdateInstall::kCheckFailed},
+        {"signed by the maker, newer build", u"1.0.0.12"_s, maker.get(), false, true, 0, u""},
+        {"a byte changed after signing", u"1.0.0.12"_s, maker.get(), true, true, UpdateInstall::kCheckFailed,
+            u"подпись обновления не прошла проверку: "},
+        {"signed with another key", u"1.0.0.12"_s, stranger.get(), false, true, UpdateInstall::kCheckFailed,
+            u"подпись обновления не прошла проверку: "},
+        {"no signature", u"1.0.0.12"_s, nullptr, false, true, UpdateInstall::kCheckFailed,
+            u"нет подписи обновления (Quillvane.Exchange.update.sig)"},
+        {"an older build", u"1.0.0.9"_s, maker.get(), false, true, UpdateInstall::kCheckFailed,
+            u"номер сборки обновления (9) не выше текущего (10)"},
+        {"no pinned certificate", u"1.0.0.12"_s, maker.get(), false, false, UpdateInstall::kCheckFailed,
+            u"в программу не встроен сертификат подписи обновлений"},
+        {"no pinned certificate nor signature", u"1.0.0.12"_s, nullptr, false, false, UpdateInstall::kCheckFailed,
+            u"в программу не встроен сертификат подписи обновлений"},
     };
     for (const Case& c : cases) {
         // A left-over from an earlier run: replaced by a good update, kept otherwise.
@@ -76,6 +84,10 @@ TEST(UpdateInstall, OnlyAVerifiedNewerBuildIsInstalled)
         const UpdateInstall::Outcome out
             = UpdateInstall::Install(update, c.pinned ? maker->CertificatePem() : QByteArray(), 10);
         EXPECT_EQ(out.code, c.code) << c.what << ": " << out.error.toStdString();
+        if (c.code != 0) {
+            EXPECT_TRUE(out.error.startsWith(QString::fromUtf16(c.reason)))
+                << c.what << ": " << out.error.toStdString();
+        }
         QFile installed(UpdateInstall::InstalledFile());
         ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
         const QByteArray text = installed.readAll();

@@ -134,6 +134,9 @@ void TFrm_Exchange::FormClose()
         if (w != this && w->isVisible() && !w->inherits("QMenu"))
             w->close();
     }
+    // The incoming check stops at its next row now, not when the data module goes after the window: it
+    // must not go on writing once the single-instance lock is let go.
+    m_dm.StopCheck();
     RunLockHandle.Release();
 }
 

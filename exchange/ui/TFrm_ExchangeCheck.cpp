@@ -117,7 +117,7 @@ void TFrm_Exchange::btn_InstallRunClick()
         = UpdateInstall::Install(m_dm.UpdateFileName, UpdateInstall::PinnedCertificate(), build.toLongLong());
     if (out.code == UpdateInstall::kCheckFailed) {
         XLog(u"Обновление не установлено: "_s + out.error, u"Errors"_s);
-        Dialogs::Warning(this, u"Обновление не прошло проверку и не будет установлено"_s);
+        Dialogs::Warning(this, u"Обновление не прошло проверку и не будет установлено: "_s + out.error);
         return;
     }
     if (out.code != 0) {

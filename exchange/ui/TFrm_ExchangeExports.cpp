@@ -252,6 +252,7 @@ void TFrm_Exchange::J2Click()
     doc.PrimeDocType = 80;
     doc.IdAuthor = u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed();
     doc.IdRecipient = recipient;
+    doc.Private = true;
     QString packet;
     if (m_dm.HandOver.CreateCF1(doc, error, packet))
         m_dm.Show_Inf_Form(u"Отправка отчета"_s, u"Отчет будет передан через Quillvane.АРМ, спасибо!"_s, 0, 5);

@@ -31,8 +31,10 @@ TFrm_MessageDlg::TFrm_MessageDlg(const QString& text, QWidget* parent)
     MsgText = new QPlainTextEdit(this);
     MsgText->setObjectName(u"MsgText"_s);
     MsgText->setReadOnly(true);
-    MsgText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MsgText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the window's edge: the cause of a failure at the end of a long line must not sit
+    // outside the window where nobody scrolls to it.
+    MsgText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MsgText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MsgText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MsgText->setPlainText(text);
 

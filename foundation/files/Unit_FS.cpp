@@ -204,7 +204,8 @@ class AtomicWriter
 {
 public:
     // `keepMode`: a replaced file keeps who may read and write it; otherwise the new file is made afresh.
-    // `newMode`: the mode of a file that did not exist before (the umask applies).
+    // `newMode`: the mode of a file that did not exist before, and of every file without `keepMode` (the
+    // umask applies).
     explicit AtomicWriter(const QString& target, bool keepMode = true, mode_t newMode = 0666)
         : m_target(target)
         , m_keepMode(keepMode)
@@ -223,8 +224,8 @@ public:
         {
         };
         const bool replacing = ::stat(nativePath(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-        m_fd = ::open(
-            nativePath(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0666 : m_newMode);
+        m_fd = ::open(nativePath(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+            replacing && m_keepMode ? 0666 : m_newMode);
         if (m_fd < 0) {
             reason = systemText(errno);
             return false;
@@ -935,6 +936,30 @@ bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error, un
         return false;
     }
     AtomicWriter out(file, true, mode_t(newFileMode));
+    QString reason;
+    if (!out.open(reason)) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    if (!out.write(bytes.constData(), bytes.size(), reason) || !out.commit(reason)) {
+        error = u"Ошибка при записи информации в файл: "_s + reason;
+        return false;
+    }
+    return true;
+}
+
+bool Save_PrivateBytes(const QByteArray& bytes, const QString& file, QString& error)
+{
+    error.clear();
+    if (QFileInfo(file).isDir()) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    AtomicWriter out(file, false, 0600);
     QString reason;
     if (!out.open(reason)) {
         error = u"Нет доступа на запись в файл: "_s + file;

@@ -137,6 +137,9 @@ QString Get_Text(const QString& file);
 // The same; a file that did not exist is created with `newFileMode` (less the umask), an existing one keeps
 // its mode.
 [[nodiscard]] bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error, unsigned newFileMode);
+// The same for a file that holds secrets: it is readable and writable by its owner only afterwards, also
+// when it existed before with a wider mode.
+[[nodiscard]] bool Save_PrivateBytes(const QByteArray& bytes, const QString& file, QString& error);
 
 // A name beside the file that no file has yet ("file.bad", "file.bad1", …), for a copy that could not be
 // read and is kept out of the way instead of being written over.

@@ -37,45 +37,27 @@ std::optional<IniText> load(const QString& path)
     if (in.error() != QFileDevice::NoError)
         return std::nullopt;
     IniText ini;
-    if (bytes.startsWith(kUtf8Bom)) {
-        ini.utf8 = true;
-        ini.lines = SplitTextLines(QString::fromUtf8(bytes.mid(3)));
-    } else {
-        ini.lines = SplitTextLines(Cp1251::decode(bytes));
-    }
+    for (const IniBytesLine& line : SplitIniBytes(bytes, &ini.utf8))
+        ini.lines.append(line.text);
     return ini;
 }
 
 // The section name of a "[name]" line; nullopt for other lines.
 std::optional<QString> sectionOf(const QString& line)
 {
-    const QString t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return std::nullopt;
-    const qsizetype close = t.indexOf(u']');
-    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-}
-
-bool isComment(const QString& line)
-{
-    return line.trimmed().startsWith(u';');
+    const IniLine parsed = ParseIniLine(line);
+    return parsed.kind == IniLine::Kind::Section ? std::optional<QString>(parsed.name) : std::nullopt;
 }
 
 // The key of a "key=value" line and, optionally, its value as the reader sees it.
 std::optional<QString> keyOf(const QString& line, QString* value = nullptr)
 {
-    if (isComment(line))
+    const IniLine parsed = ParseIniLine(line);
+    if (parsed.kind != IniLine::Kind::Key)
         return std::nullopt;
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        return std::nullopt;
-    if (value) {
-        QString v = line.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-            v = v.mid(1, v.size() - 2);
-        *value = v;
-    }
-    return line.left(eq).trimmed();
+    if (value)
+        *value = parsed.value;
+    return parsed.name;
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -135,6 +117,56 @@ QMutex& writeLock()
 
 } // namespace
 
+IniLine ParseIniLine(const QString& line)
+{
+    IniLine parsed;
+    const QString t = line.trimmed();
+    if (t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        parsed.kind = IniLine::Kind::Section;
+        parsed.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        return parsed;
+    }
+    if (t.startsWith(u';'))
+        return parsed;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return parsed;
+    QString v = line.mid(eq + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    parsed.kind = IniLine::Kind::Key;
+    parsed.name = line.left(eq).trimmed();
+    parsed.value = v;
+    return parsed;
+}
+
+QList<IniBytesLine> SplitIniBytes(const QByteArray& bytes, bool* utf8)
+{
+    const bool isUtf8 = bytes.startsWith(kUtf8Bom);
+    if (utf8)
+        *utf8 = isUtf8;
+    // Both encodings keep CR and LF as single bytes of their own, so the bytes split where the text does.
+    const auto decode = [isUtf8](QByteArrayView part) {
+        return isUtf8 ? QString::fromUtf8(part) : Cp1251::decode(part.toByteArray());
+    };
+    QList<IniBytesLine> lines;
+    qsizetype start = isUtf8 ? 3 : 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = start; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append({start, i, decode(QByteArrayView(bytes).sliced(start, i - start))});
+        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append({start, n, decode(QByteArrayView(bytes).sliced(start))});
+    return lines;
+}
+
 bool INI_Write(const QString& section, const QString& key, const QString& value, const QString& iniFile, bool base64)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
@@ -175,8 +207,9 @@ bool INI_Write(const QString& section, const QString& key, const QString& value,
         bytes = QByteArray(kUtf8Bom) + text.toUtf8();
     }
     QString error;
-    // The ini holds secrets (passwords, access codes): a file made here is for its owner alone.
-    return Save_Bytes(bytes, path, error, 0600);
+    // The ini holds secrets (passwords, access codes): whatever mode it had, once written here it is for
+    // its owner alone.
+    return Save_PrivateBytes(bytes, path, error);
 }
 
 void INI_Read(const QString& section, const QString& key, const QString& defaultValue, const QString& iniFile,

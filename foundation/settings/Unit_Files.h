@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // One value of an ini file, read or written. Every setting of the system passes through these two.
@@ -10,8 +11,8 @@
 // file name means the program's own ini file (the executable's path followed by ".ini").
 
 // Writes the value (its Base64 form when `base64`) under section and key, creating the file's folders. The
-// rest of the file is kept as it was, and the file is replaced atomically. A new file is made readable and
-// writable by its owner only; an existing one keeps its mode. False on any failure, also for
+// rest of the file is kept as it was, and the file is replaced atomically. The file holds secrets: once
+// written it is readable and writable by its owner only, also when it had a wider mode. False on any failure, also for
 // an empty section or key and for a plain value that holds a line break (it would break the file apart).
 bool INI_Write(
     const QString& section, const QString& key, const QString& value, const QString& iniFile = {}, bool base64 = false);
@@ -22,3 +23,31 @@ void INI_Read(const QString& section, const QString& key, const QString& default
     bool base64, QString& value);
 QString INI_Read(const QString& section, const QString& key, const QString& defaultValue, const QString& iniFile = {},
     bool base64 = false);
+
+// How the ini routines take a file apart. The reader, the writer and the masked copy of the diagnostic
+// report all go through these two, so a line the reader takes for a section or a key is taken for one
+// by every other user of the file too.
+
+// One line as the routines see it: a section heading "[name]" (whatever follows the closing bracket,
+// such as "; comment", is ignored; a missing bracket ends the name at the line's end), a "key=value" line
+// (the value without outer blanks and one pair of matching outer quotes), or anything else (comments,
+// blank and malformed lines).
+struct IniLine
+{
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    QString name;
+    QString value;
+};
+IniLine ParseIniLine(const QString& line);
+
+// The lines of an ini file's bytes: windows-1251, or UTF-8 after a byte order mark (`utf8` tells which).
+// CR LF, LF and CR each end a line; a final break starts no other. Each line's text lies in
+// bytes[begin, end) (the mark and the line break excluded).
+struct IniBytesLine
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QString text;
+};
+QList<IniBytesLine> SplitIniBytes(const QByteArray& bytes, bool* utf8 = nullptr);

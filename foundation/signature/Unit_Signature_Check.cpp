@@ -284,6 +284,16 @@ TSignerVerdict JudgeVerifiedSigner(const TSignerTimes& t, const QDateTime& nowUt
         v.text = u"Подпись верна, но выявлено нарушение -  на момент подписания сертификат истёк: "_s
             + stamp(t.notAfter) + u" UTC"_s;
     }
+    // A signature the message shows as verified may still be of another algorithm (RSA, ECDSA, the old GOST
+    // of 2001): it is not the electronic signature the documents call for, and the table says so.
+    static const QStringList gost2012 {
+        u"1.2.643.7.1.1.1.1"_s, u"1.2.643.7.1.1.1.2"_s, u"1.2.643.7.1.1.3.2"_s, u"1.2.643.7.1.1.3.3"_s};
+    if (!gost2012.contains(t.signatureAlgorithm)) {
+        const QString remark = u"подпись выполнена не по ГОСТ Р 34.10-2012 (алгоритм "_s
+            + (t.signatureAlgorithm.isEmpty() ? u"не указан"_s : GetOID(t.signatureAlgorithm, true)) + u')';
+        v.text = v.status == 3 ? v.text + u"; "_s + remark : u"Подпись верна, но "_s + remark;
+        v.status = 3;
+    }
     if (t.signatureAlgorithm == u"1.2.643.2.2.19"_s && t.hashAlgorithm == u"1.2.643.7.1.1.2.2"_s) {
         v.counted = false;
         v.status = 2;

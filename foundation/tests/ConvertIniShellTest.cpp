@@ -199,7 +199,7 @@ TEST(Ini, DefaultsAndRefusals)
     EXPECT_EQ(INI_Read(u"Main"_s, u"Big"_s, u"none"_s, ini), u"none"_s);
 }
 
-TEST(Ini, NewFileIsPrivateAndAnExistingOneKeepsItsMode)
+TEST(Ini, TheFileIsPrivateOnceWritten)
 {
     TempHome home;
     const QString ini = home.path(u"modes.ini"_s);
@@ -209,12 +209,14 @@ TEST(Ini, NewFileIsPrivateAndAnExistingOneKeepsItsMode)
     ::umask(mask);
     EXPECT_EQ(QFile::permissions(ini), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-    // A file the user opened up on purpose stays so.
+    // A file readable by others (made by hand, or by an older build) holds the same secrets: the next
+    // write closes it.
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
         | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(ini, open));
     ASSERT_TRUE(INI_Write(u"Main"_s, u"UseSimpleCPL"_s, u"1"_s, ini));
-    EXPECT_EQ(QFile::permissions(ini), open);
+    EXPECT_EQ(QFile::permissions(ini), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(INI_Read(u"Database"_s, u"AdminPassword"_s, {}, ini, true), u"secret"_s);
 }
 
 class Shell : public ::testing::Test

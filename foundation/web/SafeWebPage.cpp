@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -175,12 +176,36 @@ SafeWebPage::~SafeWebPage()
         store->withdraw(m_url);
 }
 
+QString SafeWebPage::WithPageStyle(const QString& html)
+{
+    // A value may be one unbroken run of hundreds of characters (a goods name may hold 1,000): a word
+    // wider than its cell breaks inside it instead of running over the next columns. The print forms also
+    // give such runs places to break, so the table lays them out to the page's width; "anywhere" would
+    // also shrink every other column to a letter's width and break the amounts.
+    static const QString style = u"<style>td, th { overflow-wrap: break-word; }</style>"_s;
+    // Put before the page's own styles, which keep the last word; never before a doctype, which would
+    // change how the whole page is laid out.
+    static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression body(u"<body[\\s>]"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression htmlTag(u"<html(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
+    QString page = html;
+    if (const QRegularExpressionMatch m = head.match(page); m.hasMatch())
+        page.insert(m.capturedEnd(), style);
+    else if (const QRegularExpressionMatch b = body.match(page); b.hasMatch())
+        page.insert(b.capturedStart(), style);
+    else if (const QRegularExpressionMatch h = htmlTag.match(page); h.hasMatch())
+        page.insert(h.capturedEnd(), style);
+    else
+        page.prepend(style);
+    return page;
+}
+
 void SafeWebPage::setDocumentHtml(const QString& html)
 {
     PageStore* store = safeProfile().store;
     if (!m_url.isValid())
         m_url = store->newAddress();
-    m_version = store->publish(m_url, html.toUtf8());
+    m_version = store->publish(m_url, WithPageStyle(html).toUtf8());
     load(m_url);
 }
 

@@ -31,6 +31,10 @@ public:
     // The scheme the pages are served under.
     static QString scheme();
 
+    // The HTML with the style every shown or printed page gets: a word too long for its table cell
+    // breaks inside the cell instead of widening the table past the page.
+    static QString WithPageStyle(const QString& html);
+
     // Pages for the windows that show documents. A page given back is kept as the spare, with its renderer
     // running and an empty document, and the next window takes it; without a spare a new page is made.
     // One spare at most: a page given back while there is one is deleted.

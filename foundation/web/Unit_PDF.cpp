@@ -14,12 +14,11 @@
 #include <QTimer>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// WebEngine gives up on its own long before this; the limit only keeps a caller from waiting forever.
-constexpr int kWatchdogMs = 120000;
 
 constexpr double kPointsPerCm = 72.0 / 2.54;
 
@@ -45,6 +44,20 @@ bool canReplace(const QString& pdfFile)
 
 } // namespace
 
+int PdfTimeAllowedMs(qint64 htmlBytes)
+{
+    // The limit only keeps a caller from waiting forever, so it must never cut a page that is merely
+    // long: the time grows with the page's size, at three times the pace measured here (10,000 goods
+    // rows of a УПД, about 7 MB of page, took 68 s), and never less than two minutes.
+    constexpr qint64 kBaseMs = 120000;
+    constexpr qint64 kMsPerMb = 30000;
+    constexpr qint64 kMaxMs = 6 * 3600 * 1000;
+    // Beyond a terabyte of page the limit is long reached; the product stays far from overflowing.
+    const qint64 kb = std::clamp<qint64>(htmlBytes, 0, qint64(1) << 40) / 1024;
+    const qint64 grown = kBaseMs + kb * kMsPerMb / 1024;
+    return int(std::min(grown, kMaxMs));
+}
+
 QString PdfAccessError(const QString& pdfFile)
 {
     return u"Нет доступа на запись в файл: "_s + QDir::toNativeSeparators(pdfFile)
@@ -56,7 +69,6 @@ THtml2Pdf::THtml2Pdf(QObject* parent)
     , m_watchdog(new QTimer(this))
 {
     m_watchdog->setSingleShot(true);
-    m_watchdog->setInterval(kWatchdogMs);
     connect(
         m_watchdog, &QTimer::timeout, this, [this] { finish(false, u"Превышено время ожидания при создании PDF"_s); });
 }
@@ -68,7 +80,8 @@ THtml2Pdf::~THtml2Pdf()
     delete m_ownPage;
 }
 
-bool THtml2Pdf::begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName)
+bool THtml2Pdf::begin(
+    const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName, qint64 htmlBytes)
 {
     m_busy = true;
     ++m_run;
@@ -82,7 +95,7 @@ bool THtml2Pdf::begin(const QString& pdfFile, const TPdfPageSettings& settings, 
             this, [this, error] { finish(false, error); }, Qt::QueuedConnection);
         return false;
     }
-    m_watchdog->start();
+    m_watchdog->start(PdfTimeAllowedMs(htmlBytes));
     return true;
 }
 
@@ -91,7 +104,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
 {
     if (m_busy)
         return false;
-    if (!begin(pdfFile, settings, fontName))
+    if (!begin(pdfFile, settings, fontName, html.size()))
         return true;
     delete m_ownPage;
     m_ownPage = new SafeWebPage();
@@ -123,7 +136,7 @@ bool THtml2Pdf::startFromPage(QWebEnginePage* page, const QString& pdfFile, cons
 {
     if (m_busy)
         return false;
-    if (!begin(pdfFile, settings, u"Times New Roman"_s))
+    if (!begin(pdfFile, settings, u"Times New Roman"_s, settings.pageBytes))
         return true;
     if (!page) {
         QMetaObject::invokeMethod(

@@ -26,7 +26,12 @@ struct TPdfPageSettings
     int orientation = 0;
     // 0 is A4, the only size the system uses.
     int paperSize = 0;
+    // For a page already shown: the size of its HTML, which the time allowed grows with (0: unknown).
+    qint64 pageBytes = 0;
 };
+
+// How long an export may take before it is given up: two minutes, and more the larger the page.
+int PdfTimeAllowedMs(qint64 htmlBytes);
 
 // Renders HTML, or a page already shown, into a PDF file without blocking: WebEngine loads and prints
 // asynchronously, and finished() reports the outcome once. The file is written under a temporary name
@@ -53,7 +58,8 @@ signals:
     void finished(bool ok, const QString& errorText);
 
 private:
-    [[nodiscard]] bool begin(const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName);
+    [[nodiscard]] bool begin(
+        const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName, qint64 htmlBytes);
     void print(QWebEnginePage* page);
     void printed(const QByteArray& pdf);
     void finish(bool ok, const QString& errorText);

@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -349,10 +350,14 @@ std::unique_ptr<StandinSigner> StandinSigner::Create(const CertificateOptions& o
     std::unique_ptr<StandinSigner> signer(new StandinSigner);
     signer->m_keys = std::make_unique<Keys>();
     Keys& k = *signer->m_keys;
-    const int nid = options.bits == 512 ? NID_id_GostR3410_2012_512 : NID_id_GostR3410_2012_256;
+    const int nid = options.rsa ? EVP_PKEY_RSA
+        : options.bits == 512   ? NID_id_GostR3410_2012_512
+                                : NID_id_GostR3410_2012_256;
     PkeyCtxPtr ctx(EVP_PKEY_CTX_new_id(nid, nullptr));
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_CTX_ctrl_str(ctx.get(), "paramset", "A") <= 0
-        || EVP_PKEY_keygen(ctx.get(), &k.key) <= 0) {
+    const bool parameters = ctx && EVP_PKEY_keygen_init(ctx.get()) > 0
+        && (options.rsa ? EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), 2048) > 0
+                        : EVP_PKEY_CTX_ctrl_str(ctx.get(), "paramset", "A") > 0);
+    if (!parameters || EVP_PKEY_keygen(ctx.get(), &k.key) <= 0) {
         error = u"Не удалось создать тестовый ключ ГОСТ: "_s + lastError();
         return nullptr;
     }
@@ -406,12 +411,14 @@ std::unique_ptr<StandinSigner> StandinSigner::Create(const CertificateOptions& o
             items += utf8String(tool);
         ok = addRawExtension(k.cert, "1.2.643.100.112", char(0x30) + derLength(items.size()) + items);
     }
-    const EVP_MD* md = EVP_get_digestbynid(options.bits == 512 ? NID_id_GostR3411_2012_512 : NID_id_GostR3411_2012_256);
+    const EVP_MD* md = options.rsa
+        ? EVP_sha256()
+        : EVP_get_digestbynid(options.bits == 512 ? NID_id_GostR3411_2012_512 : NID_id_GostR3411_2012_256);
     if (!ok || !md || !X509_sign(k.cert, k.key, md)) {
         error = u"Не удалось выпустить тестовый сертификат ГОСТ: "_s + lastError();
         return nullptr;
     }
-    signer->m_gost = true;
+    signer->m_gost = !options.rsa;
     return signer;
 }
 

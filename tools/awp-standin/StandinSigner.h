@@ -29,6 +29,7 @@ public:
     struct CertificateOptions
     {
         int bits = 256; // 256 or 512
+        bool rsa = false; // an RSA 2048 key signing with SHA-256 instead: a signature of a foreign algorithm
         QDateTime notBefore; // UTC; a day ago when invalid
         QDateTime notAfter; // UTC; five years on when invalid
         QDateTime keyStart; // the private key's usage period (UTC); no such extension when both are invalid

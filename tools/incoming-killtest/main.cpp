@@ -3,6 +3,11 @@
 // body and its signature, and no packet may be lost.
 //
 //   incoming-killtest [--client PATH] [--documents N] [--kills K] [--clients C] [--seed S] [--work DIR] [--keep]
+//                     [--one-packet] [--terminate]
+//
+// --one-packet announces every document in one packet; --terminate ends the client by SIGTERM, as the
+// session does, instead of SIGKILL, while it is inside the packet, and fails when an end takes longer than
+// five seconds.
 //
 // With C clients (program folders of their own) on the same exchange folders, the kills go to each in
 // turn while the others run on; every document must then be in exactly one of the databases and no
@@ -12,6 +17,7 @@
 // afterwards (unless --keep or a failure). Exit code 0 when every check passed.
 
 #include "AwpStandin.h"
+#include "ClientDataSet.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "SampleDocuments.h"
@@ -34,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,6 +110,17 @@ public:
     {
         m_process.kill();
         m_process.waitForFinished(30000);
+    }
+    // SIGTERM; how long the end took (ms), -1 when it had not ended after a minute (then it is killed).
+    qint64 terminate()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_process.terminate();
+        if (m_process.waitForFinished(60000))
+            return clock.elapsed();
+        kill();
+        return -1;
     }
     // As the session ends it: SIGTERM, then a bounded wait.
     void stop()
@@ -268,8 +286,15 @@ int main(int argc, char** argv)
     const QCommandLineOption seedOpt(u"seed"_s, u"Seed of the kill moments."_s, u"S"_s);
     const QCommandLineOption workOpt(u"work"_s, u"Work folder (kept)."_s, u"DIR"_s);
     const QCommandLineOption keepOpt(u"keep"_s, u"Keep the temporary work folder."_s);
-    parser.addOptions({clientOpt, documentsOpt, killsOpt, clientsOpt, seedOpt, workOpt, keepOpt});
+    const QCommandLineOption onePacketOpt(u"one-packet"_s, u"Every document in one packet."_s);
+    const QCommandLineOption terminateOpt(u"terminate"_s, u"SIGTERM inside the packet instead of SIGKILL."_s);
+    parser.addOptions(
+        {clientOpt, documentsOpt, killsOpt, clientsOpt, seedOpt, workOpt, keepOpt, onePacketOpt, terminateOpt});
     parser.process(app);
+    const bool onePacket = parser.isSet(onePacketOpt);
+    const bool terminate = parser.isSet(terminateOpt);
+    constexpr qint64 kTerminateLimitMs = 5000;
+    qint64 slowestEnd = 0;
 
     const int documents = parser.value(documentsOpt).toInt();
     const int kills = parser.value(killsOpt).toInt();
@@ -317,11 +342,35 @@ int main(int argc, char** argv)
         files << file;
         expected[guid.toUpper()] = File_SHA1_s(file);
     }
-    if (!standin.Deliver(files, {}, {}, nullptr, error)) {
+    QStringList delivered;
+    if (!standin.Deliver(files, {}, {}, &delivered, error)) {
         print(u"FAIL: "_s + error);
         return 1;
     }
     const QString cf2 = standin.CF2Dir();
+    if (onePacket) {
+        // The rows of every packet in one, which replaces them.
+        ClientDataSet all;
+        AwpStandin::DefineDocumentFields(all);
+        all.CreateDataSet();
+        for (const QString& packet : std::as_const(delivered)) {
+            ClientDataSet one;
+            one.LoadFromFile(packet);
+            for (one.First(); !one.Eof(); one.Next()) {
+                all.Append();
+                for (int f = 0; f < one.FieldCount(); ++f)
+                    all.FieldByName(one.FieldDefs()[size_t(f)].name).SetAsString(one.Field(f).AsString());
+                all.Post();
+            }
+        }
+        if (!AwpStandin::SavePacket(all, cf2 + u"all.CF2"_s, error)) {
+            print(u"FAIL: "_s + error);
+            return 1;
+        }
+        for (const QString& packet : std::as_const(delivered))
+            QFile::remove(packet);
+    }
+    const int packetsExpected = onePacket ? 1 : documents;
     print(u"Доставлено пакетов: "_s + QString::number(countPackets(cf2).waiting));
 
     std::vector<std::unique_ptr<Client>> clients;
@@ -345,6 +394,20 @@ int main(int argc, char** argv)
         QElapsedTimer since;
         since.start();
         int ms = 0;
+        if (terminate) {
+            // Inside the packet: once this run has taken it (its work name), at a random moment of the next
+            // three seconds.
+            QDeadlineTimer taking(60000);
+            while (!taking.hasExpired() && QDir(cf2).entryList({u"*.work.wait"_s}, QDir::Files).isEmpty())
+                QThread::msleep(20);
+            QThread::msleep(1000 + random.bounded(2000));
+            ms = int(since.elapsed());
+            const qint64 took = client.terminate();
+            slowestEnd = took < 0 ? std::numeric_limits<qint64>::max() : std::max(slowestEnd, took);
+            print(u"SIGTERM через "_s + QString::number(ms) + u" мс: программа завершилась за "_s
+                + (took < 0 ? u"более 60 с"_s : QString::number(took) + u" мс"_s));
+            continue;
+        }
         if (k % 4 == 0) {
             ms = 300 + int(random.bounded(4000));
             QThread::msleep(ms);
@@ -385,7 +448,7 @@ int main(int argc, char** argv)
     Counts c;
     for (;;) {
         c = countPackets(cf2);
-        if (c.waiting == 0 && c.processed + c.bad >= documents)
+        if (c.waiting == 0 && c.processed + c.bad >= packetsExpected)
             break;
         if (c.processed != lastProcessed) {
             lastProcessed = c.processed;
@@ -400,9 +463,13 @@ int main(int argc, char** argv)
     print(u"Пакетов обработано: "_s + QString::number(c.processed) + u", ожидает: "_s + QString::number(c.waiting)
         + u", отложено как .bad: "_s + QString::number(c.bad));
 
-    bool ok = c.waiting == 0 && c.bad == 0 && c.processed == documents;
+    bool ok = c.waiting == 0 && c.bad == 0 && c.processed == packetsExpected;
     if (!ok)
         print(u"FAIL: потеряны или не обработаны пакеты"_s);
+    if (terminate && slowestEnd > kTerminateLimitMs) {
+        print(u"FAIL: после SIGTERM программа завершалась дольше "_s + QString::number(kTerminateLimitMs) + u" мс"_s);
+        ok = false;
+    }
     ok = verifyStores(programDirs, expected) && ok;
     if (clientCount > 1) {
         int errors = 0;

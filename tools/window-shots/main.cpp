@@ -15,20 +15,29 @@
 //       COUNT list rows in a fresh database, then the program's start as the program runs it: the time from
 //       the data module's creation to the first rows painted in the list, printed as
 //       "FIRST ROWS <ms> ms for <COUNT> documents".
+//   window-shots damaged OUTDIR
+//       A database of a few thousand rows cut to half (its header intact) and a document waiting in the
+//       CF2 folder, then the program's start: the window that tells of the damaged database is taken as
+//       OUTDIR/damaged.png and its text printed, with how many packets still wait in CF2 after the turns.
 //
 // Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
 
+#include "AwpStandin.h"
 #include "Cp1251.h"
 #include "DocsRows.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "RunLock.h"
+#include "SampleDocuments.h"
 #include "StandinSigner.h"
 #include "TDocGridModel.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
+#include "TFrm_MessageDlg.h"
+#include "TWidgetNotifier.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
+#include "Unit_Files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +45,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -56,7 +66,8 @@ void Say(const QString& text)
 
 int Usage()
 {
-    Say(u"usage: window-shots shots|open OUTDIR SELLER.xml BUYER.xml [N] | window-shots measure COUNT [OUTDIR]"_s);
+    Say(u"usage: window-shots shots|open OUTDIR SELLER.xml BUYER.xml [N] | window-shots measure COUNT [OUTDIR] | "
+        u"window-shots damaged OUTDIR"_s);
     return 2;
 }
 
@@ -554,6 +565,79 @@ int RunMeasure(QApplication& app, int count, const QString& out)
     return rc;
 }
 
+int RunDamaged(QApplication& app, const QString& out)
+{
+    const QString home = out + u"/damaged-home/"_s;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
+    if (!SeedRows(home, 5000))
+        return 1;
+    QFile database(home + u"EDO.FDB"_s);
+    const qint64 size = database.size();
+    if (!database.resize(size / 2)) {
+        Say(u"Не удалось укоротить базу"_s);
+        return 1;
+    }
+    Say(u"EDO.FDB: "_s + QString::number(size) + u" -> "_s + QString::number(size / 2) + u" байт"_s);
+    AwpStandin standin(home + u"exchange"_s);
+    QString error;
+    if (!standin.Setup(error) || !INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile())) {
+        Say(error);
+        return 1;
+    }
+    standin.SetRunning(true);
+    QString guid;
+    const QString document = WriteSampleDocument(home + u"source/"_s, 1, u"2VQ2002"_s, u"2VQ1001"_s, 6000, &guid);
+    if (!standin.Deliver({document}, {}, {}, nullptr, error)) {
+        Say(error);
+        return 1;
+    }
+    const auto waiting = [&standin] {
+        QStringList packets;
+        File_Search(standin.CF2Dir(), u"*.CF2"_s, packets);
+        return packets.size();
+    };
+
+    auto dm = std::make_unique<TDM>();
+    auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+    dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
+    window->show();
+    int rc = 1;
+    const auto messageWindow = []() -> TFrm_MessageDlg* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<TFrm_MessageDlg*>(w);
+            if (dialog && dialog->isVisible() && dialog->MsgText->toPlainText().contains(u"повреждена"_s))
+                return dialog;
+        }
+        return nullptr;
+    };
+    When([&] { return messageWindow() != nullptr; },
+        [&] {
+            TFrm_MessageDlg* dialog = messageWindow();
+            // The turns of the next minute: no window more, and the packet stays where it is.
+            QTimer::singleShot(65000, qApp, [&, dialog] {
+                int windows = 0;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    windows += qobject_cast<TFrm_MessageDlg*>(w) && w->isVisible() ? 1 : 0;
+                const QString png = out + u"/damaged.png"_s;
+                dialog->grab().save(png);
+                Say(png);
+                Say(u"Текст окна:\n"_s + dialog->MsgText->toPlainText());
+                Say(u"Окон сообщений: "_s + QString::number(windows) + u", пакетов в CF2: "_s
+                    + QString::number(waiting()) + u", проверка идёт: "_s + (dm->CheckRunning() ? u"да"_s : u"нет"_s)
+                    + u", таймер проверки: "_s + (dm->TM_DocsCheckNew.isActive() ? u"взведён"_s : u"остановлен"_s));
+                rc = windows == 1 && waiting() == 1 ? 0 : 1;
+                QCoreApplication::exit(rc);
+            });
+        },
+        u"окно о повреждённой базе"_s, 120000);
+    rc = app.exec();
+    window.reset();
+    dm.reset();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -570,6 +654,8 @@ int main(int argc, char** argv)
     if ((args.size() == 4 || args.size() == 5) && args[0] == u"open"_s)
         return RunShots(app, QFileInfo(args[1]).absoluteFilePath(), args[2], args[3],
             args.size() == 5 ? qMax(1, args[4].toInt()) : 5);
+    if (args.size() == 2 && args[0] == u"damaged"_s)
+        return RunDamaged(app, QFileInfo(args[1]).absoluteFilePath());
     if ((args.size() == 2 || args.size() == 3) && args[0] == u"measure"_s) {
         bool ok = false;
         const int count = args[1].toInt(&ok);

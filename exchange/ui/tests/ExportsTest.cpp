@@ -279,6 +279,36 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Создание отчета | Успешно выполнено"_s);
 }
 
+TEST_F(ExportsTest, DiagnosticReportTakesOnlyWhatConcernsThisInstallation)
+{
+    // The machine-wide engine log serves every installation: only its entries about this program folder
+    // go to support, and the report itself is its owner's alone.
+    const QString root = home.path(u"engine"_s);
+    const QByteArray ours = "host\tThu Mar 20 14:00:00 2024\n\tDatabase: " + QFile::encodeName(home.path(u"EDO.FDB"_s))
+        + "\n\tI/O error\n\n";
+    const QByteArray theirs = "host\tThu Mar 20 13:00:00 2024\n\tDatabase: /srv/other-company/EDO.FDB\n\n"
+                              "host\tThu Mar 20 13:30:00 2024\n\tDatabase: "
+        + QFile::encodeName(QDir::cleanPath(home.dir())) + "2/EDO.FDB\n\n";
+    write(u"engine/firebird.log"_s, theirs + ours + theirs);
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    const QString archive = home.path(u"shared.rqev1"_s);
+    dialogs.Accept(archive);
+    window->J2Click();
+    qunsetenv("FIREBIRD");
+    const auto entries = ReadArchive(archive);
+    ASSERT_TRUE(entries.count(u"firebird.log"_s)) << ArchiveNames(entries).join(u' ').toStdString();
+    EXPECT_EQ(entries.at(u"firebird.log"_s), ours);
+    EXPECT_EQ(QFile::permissions(archive), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // The program folder's own engine log is taken as it stands.
+    write(u"firebird.log"_s, "own log");
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    dialogs.Accept(archive);
+    window->J2Click();
+    qunsetenv("FIREBIRD");
+    EXPECT_EQ(ReadArchive(archive).at(u"firebird.log"_s), QByteArray("own log"));
+}
+
 TEST_F(ExportsTest, DiagnosticReportOfAFreshInstallationHoldsTheConfigFiles)
 {
     write(u"config/Quillvane.AWP.Config.xml"_s, "<config/>");

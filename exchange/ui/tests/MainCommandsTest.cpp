@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "UpdateInstall.h"
 
 #include "ClientDataSet.h"
 #include "TFrm_SendFile.h"
@@ -224,8 +225,12 @@ TEST_F(MainCommandsTest, UpdateThatCannotBeInstalledKeepsTheProgramRunning)
     // There, but unsigned.
     write(u"Requests/Quillvane.Exchange.update"_s, "#!/bin/sh\n");
     window->btn_InstallRunClick();
-    EXPECT_EQ(
-        dialogs.Texts(Dialogs::Kind::Warning).value(1), u"Обновление не прошло проверку и не будет установлено"_s);
+    // The refusal says why: a build from the repository pins no certificate, a maker's build finds no signature.
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).value(1),
+        u"Обновление не прошло проверку и не будет установлено: "_s
+            + (UpdateInstall::PinnedCertificate().trimmed().isEmpty()
+                    ? u"в программу не встроен сертификат подписи обновлений"_s
+                    : u"нет подписи обновления (Quillvane.Exchange.update.sig)"_s));
     EXPECT_FALSE(QFileInfo::exists(home.path(u"App_Upd.exe"_s)));
     EXPECT_NE(window->Tag, TFrm_Exchange::kUpdateAcceptedTag);
     EXPECT_TRUE(window->isVisible());

@@ -98,6 +98,7 @@ TEST(MessageWindow, ShowsTheTextReadOnlyCopiesItAndGoesWhenClosed)
     EXPECT_EQ(dlg->size(), QSize(860, 355));
     EXPECT_FALSE(dlg->isModal());
     EXPECT_TRUE(dlg->MsgText->isReadOnly());
+    EXPECT_EQ(dlg->MsgText->lineWrapMode(), QPlainTextEdit::WidgetWidth) << "no cause hidden off to the right";
     EXPECT_EQ(dlg->MsgText->toPlainText(), u"Документ УПД № 15 от 01.02.2024 не отправлен. \n\nдублирование"_s);
     EXPECT_EQ(dlg->btnCopy->text(), u"Скопировать в буфер"_s);
     EXPECT_EQ(dlg->btnClose->text(), u"Закрыть"_s);

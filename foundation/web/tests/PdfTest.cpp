@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -211,4 +213,40 @@ TEST_F(HtmlPdf, ShownPageAndTargetThatCannotBeReplaced)
     const QString text = PdfProbe::pageText(file, 1);
     EXPECT_TRUE(text.contains(u"Страница в окне просмотра"_s));
     EXPECT_TRUE(text.contains(u"Page 1/1"_s)) << text.toStdString();
+}
+
+// One unbroken run of 200 characters in a goods name (the schema allows 1,000), with the places to break
+// that the print forms give it, breaks inside its cell: every amount column after it stays on the page,
+// whole.
+TEST_F(HtmlPdf, ALongWordWrapsInItsCellAndEveryColumnStaysOnThePage)
+{
+    QStringList parts(10, QString(20, u'Ж'));
+    const QString name = parts.join(u"&#8203;"_s);
+    const QString html = u"<html><head><meta charset=\"utf-8\"></head><body><table border=1 width=\"100%\">"
+                         u"<tr><th>Наименование</th><th>Количество</th><th>Цена</th><th>Стоимость</th>"
+                         u"<th>Налог</th><th>Всего</th></tr><tr><td>"_s
+        + name
+        + u"</td><td>11,000</td><td>222,22</td><td>3333,33</td><td>20%</td><td>4444,44</td></tr></table>"
+          u"</body></html>"_s;
+    TPdfPageSettings s;
+    s.orientation = 1;
+    s.pageNumbers = false;
+    QString error;
+    ASSERT_TRUE(HtmlToPdf(html, pdf(u"long.pdf"_s), s, error)) << error.toStdString();
+    const QString text = PdfProbe::pageText(pdf(u"long.pdf"_s), 1);
+    for (const QString& amount : {u"11,000"_s, u"222,22"_s, u"3333,33"_s, u"20%"_s, u"4444,44"_s, u"Всего"_s})
+        EXPECT_TRUE(text.contains(amount)) << amount.toStdString() << " missing in:\n" << text.toStdString();
+    EXPECT_EQ(text.count(u'Ж'), 200) << text.toStdString();
+}
+
+TEST(PdfTime, GrowsWithThePage)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    EXPECT_EQ(PdfTimeAllowedMs(0), 120000);
+    EXPECT_EQ(PdfTimeAllowedMs(-5), 120000);
+    EXPECT_EQ(PdfTimeAllowedMs(200 * 1024), 120000 + 5859);
+    // 20,000 goods rows (about 14 MB): twice the page that took 68 s here, with room to spare.
+    EXPECT_GE(PdfTimeAllowedMs(14 * mb), 3 * 136000);
+    // Never more than a few hours, whatever the size says.
+    EXPECT_EQ(PdfTimeAllowedMs(std::numeric_limits<qint64>::max() / 2), 6 * 3600 * 1000);
 }

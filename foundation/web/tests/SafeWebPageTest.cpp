@@ -49,6 +49,27 @@ using TakenPage = std::unique_ptr<SafeWebPage, Deleter>;
 
 } // namespace
 
+TEST(SafePageStyle, GoesBeforeThePagesOwnStylesAndNeverBeforeADoctype)
+{
+    const QString style = u"<style>td, th { overflow-wrap: break-word; }</style>"_s;
+    const struct
+    {
+        const char* what;
+        QString html;
+        QString expected; // "@" stands for the style
+    } cases[] = {
+        {"after the head", u"<!DOCTYPE html><html><head><style>td{}</style></head>"_s,
+            u"<!DOCTYPE html><html><head>@<style>td{}</style></head>"_s},
+        {"a head with attributes, any case", u"<HTML><HEAD lang=ru><TITLE>"_s, u"<HTML><HEAD lang=ru>@<TITLE>"_s},
+        {"a header element is no head", u"<html><header>x</header><body>"_s, u"<html><header>x</header>@<body>"_s},
+        {"no head: before the body", u"<html><BODY bgcolor=white>"_s, u"<html>@<BODY bgcolor=white>"_s},
+        {"only the html element", u"<html lang=ru><p>x"_s, u"<html lang=ru>@<p>x"_s},
+        {"a fragment", u"<p>x</p>"_s, u"@<p>x</p>"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeWebPage::WithPageStyle(c.html), QString(c.expected).replace(u"@"_s, style)) << c.what;
+}
+
 // Each document goes to the same address of the page; the engine must show the latest text, never the one
 // it was given before under that address, and tell of the latest one's load only.
 struct DocumentsCase
