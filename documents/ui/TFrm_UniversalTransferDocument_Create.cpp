@@ -36,12 +36,6 @@ namespace {
 
 const QString kDate = u"dd.MM.yyyy"_s;
 
-QPointer<TFrm_UniversalTransferDocument_Create>& Instance()
-{
-    static QPointer<TFrm_UniversalTransferDocument_Create> instance;
-    return instance;
-}
-
 } // namespace
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
@@ -78,16 +72,6 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM
 }
 
 TFrm_UniversalTransferDocument_Create::~TFrm_UniversalTransferDocument_Create() = default;
-
-TFrm_UniversalTransferDocument_Create* TFrm_UniversalTransferDocument_Create::ShowInstance(TDM& dm)
-{
-    if (!Instance())
-        Instance() = new TFrm_UniversalTransferDocument_Create(dm);
-    Instance()->show();
-    Instance()->raise();
-    Instance()->activateWindow();
-    return Instance();
-}
 
 void TFrm_UniversalTransferDocument_Create::FormCreate()
 {

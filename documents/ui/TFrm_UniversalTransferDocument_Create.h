@@ -18,7 +18,7 @@ class TDateField;
 class TPartyPages;
 
 // "Создание документа": the TORG-12 waybill or the act of works made from scratch and handed over with
-// the files attached. One instance at a time (ShowInstance), freed when closed.
+// the files attached. One instance at a time (the document windows keep it), freed when closed.
 class TFrm_UniversalTransferDocument_Create : public QWidget
 {
     Q_OBJECT
@@ -26,9 +26,6 @@ public:
     TFrm_UniversalTransferDocument_Create(TDM& dm, TCreationEnvironment env, QWidget* parent = nullptr);
     explicit TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_UniversalTransferDocument_Create() override;
-
-    // The window of the menu command: the open one, else a new one; shown and raised.
-    static TFrm_UniversalTransferDocument_Create* ShowInstance(TDM& dm);
 
     // Column order of the goods grid.
     enum Column {

@@ -1,6 +1,7 @@
 #include "TFrm_DocFilter.h"
 
 #include "ClientDataSetModel.h"
+#include "IDocumentWindows.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_FullTextSearchResults.h"
 #include "Unit_DataModule.h"
@@ -262,8 +263,13 @@ void TFrm_DocFilter::SearchText(const QString& text)
 {
     if (!m_results) {
         m_results = new TFrm_FullTextSearchResults(m_dm, this);
-        m_results->DocumentView = m_main.DocumentView;
-        m_results->ShowUnknownTypeCard = m_main.ShowUnknownTypeCard;
+        if (IDocumentWindows* documents = m_main.DocumentWindows()) {
+            m_results->DocumentView = [documents](const QString& file, TDocument& document, QString& info) {
+                return documents->DocumentView(file, document, info);
+            };
+            m_results->ShowUnknownTypeCard
+                = [documents](const TDocument& document) { documents->ShowUnknownTypeCard(document); };
+        }
         m_results->CancelSearch = [this] { m_main.CancelSearch(); };
     }
     m_main.SearchInDocuments(text, *m_results, [this](bool, int, const QString&) { emit textSearchFinished(); });

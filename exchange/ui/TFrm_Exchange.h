@@ -26,6 +26,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TArchiveExport;
+class IDocumentWindows;
 class TDM;
 class TDocGridModel;
 class TFrm_DocFilter;
@@ -80,17 +81,11 @@ public:
     // ---- what other parts plug in -------------------------------------------------------------------
     // The local time the day filters count from.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // Opens an exported document through the viewing dispatch (the viewers live with the documents).
-    std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
-    // The card of a document without a print form; until it exists a failed view is shown as an error.
-    std::function<void(const TDocument& document)> ShowUnknownTypeCard;
-    // Shows the one 2020 УПД creation window (it lives with the documents); its menu entries stay disabled
-    // while no window is plugged in.
-    std::function<void()> ShowUtdCreate;
-    // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
-    std::function<void(const QString& caption)> ShowLinkedDocs;
-    // Shows the one TORG-12 and act creation window (it lives with the documents).
-    std::function<void()> ShowPrimeDocsCreate;
+    // The windows of the documents (viewers, card, linked documents, creation, notices, print forms);
+    // they need this window as their parent, so the program hands them over once it exists. Until then
+    // their menu entries stay greyed out and a failed view is shown as an error.
+    void SetDocumentWindows(IDocumentWindows* windows) { m_documents = windows; }
+    IDocumentWindows* DocumentWindows() const { return m_documents; }
 
     // ---- service windows (one instance each, created at first use; the menus open them) --------------
     void OpenSettings();
@@ -148,11 +143,6 @@ public:
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- exports and reports -------------------------------------------------------------------------
-    // The HTML page and PDF of an exported document for the folder export (the print forms live with the
-    // documents); without it the folders hold no print forms.
-    std::function<void(const QString& file, const TDocument& document, bool withSignatures,
-        const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)>
-        ExportPrintForms;
     // Runs a modal window of this one and gives its result (tests answer in the user's place).
     std::function<int(QDialog& dialog)> ExecDialog;
     // "Сохранить текущие документы в zip-архив ...", "Сохранить в zip-архив ..." (the current row),
@@ -171,8 +161,6 @@ public:
 
     // ---- main menu and list popup commands -----------------------------------------------------------
     // Windows of other parts the menus open; an entry whose window is not plugged in stays greyed out.
-    std::function<void(const TDocument& document)> ShowReceiptNotice;
-    std::function<void(const TDocument& document)> ShowCancellationProposal;
     std::function<void()> ShowSendInvite;
     std::function<void()> ShowSynchronization;
     // Replaces the search dialog (tests); the dialog of this window otherwise.
@@ -329,6 +317,7 @@ private:
     QAction* pMenu_SigDoc = nullptr;
     QAction* pMenu_SendDocAgain = nullptr;
     TFrm_DocFilter* m_docFilter = nullptr;
+    IDocumentWindows* m_documents = nullptr;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);

@@ -6,6 +6,7 @@
 
 #include "FileIdentity.h"
 #include "FnsSchema.h"
+#include "IDocumentWindows.h"
 #include "TFrm_DocFilter.h"
 #include "TFrm_SendFile.h"
 #include "Unit_DataModule.h"
@@ -149,9 +150,9 @@ void TFrm_Exchange::pmDocsPopup()
     pMenu_SigDoc->setEnabled(row && current.FILETYPE == kInformalFile);
     pMenu_SendDocAgain->setVisible(row && current.ID_STATUS == DocStatus::ExchangeError);
     if (QAction* n47 = MenuAction(u"N47"_s))
-        n47->setEnabled(row && ShowReceiptNotice);
+        n47->setEnabled(row && m_documents);
     if (QAction* n50 = MenuAction(u"N50"_s))
-        n50->setEnabled(row && ShowCancellationProposal);
+        n50->setEnabled(row && m_documents);
 }
 
 // ---- Документы --------------------------------------------------------------------------------------
@@ -205,7 +206,7 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
     document.LocalDraft = u"1"_s;
     if (viewOnly)
         document.ViewOnly = u"1"_s;
-    if (!window.DocumentView || !window.DocumentView(file, document, info)) {
+    if (!window.DocumentWindows() || !window.DocumentWindows()->DocumentView(file, document, info)) {
         TellReadFailure(&window, file, info);
         return false;
     }
@@ -380,14 +381,14 @@ void TFrm_Exchange::N47Click()
 {
     TDocument document;
     QString error;
-    if (ShowReceiptNotice && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
-        ShowReceiptNotice(document);
+    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        m_documents->ShowReceiptNotice(document);
 }
 
 void TFrm_Exchange::N50Click()
 {
     TDocument document;
     QString error;
-    if (ShowCancellationProposal && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
-        ShowCancellationProposal(document);
+    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        m_documents->ShowCancellationProposal(document);
 }

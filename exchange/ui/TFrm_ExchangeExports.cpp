@@ -4,6 +4,7 @@
 #include "TFrm_Exchange.h"
 
 #include "DiagnosticReport.h"
+#include "IDocumentWindows.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -24,6 +25,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The folder export's print forms through the document windows; none while they are not handed over.
+TArchiveExport::PrintForms PrintFormsOf(IDocumentWindows* documents)
+{
+    if (!documents)
+        return {};
+    return [documents](const QString& file, const TDocument& document, bool withSignatures,
+               const TArchiveExport::PrintFormsDone& done) {
+        documents->ExportPrintForms(file, document, withSignatures, done);
+    };
+}
 
 constexpr int kModeList = int(TArchiveExport::Mode::List);
 constexpr int kModeSingle = int(TArchiveExport::Mode::Single);
@@ -92,7 +104,7 @@ void TFrm_Exchange::StartArchiveExport(
     }
     m_export = new TArchiveExport(m_dm.Store, TArchiveExport::Mode(mode), rows, staging, archive, this);
     if (mode == kModeFolders)
-        m_export->SetPrintForms(ExportPrintForms, withSignatures);
+        m_export->SetPrintForms(PrintFormsOf(m_documents), withSignatures);
     connect(m_export, &TArchiveExport::progress, this, [this](int position) {
         PB->setValue(position);
         emit exportStep(position);

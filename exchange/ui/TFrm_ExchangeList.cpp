@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "IDocumentWindows.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -213,8 +214,8 @@ void TFrm_Exchange::N6Click()
         Dialogs::Warning(this, error);
         return;
     }
-    if (ShowLinkedDocs)
-        ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
+    if (m_documents)
+        m_documents->ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
 }
 
 void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)
@@ -436,8 +437,8 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
     TDocument& document = info.Document;
     QString text = job->ErrorText;
     bool shown = false;
-    if (text.isEmpty() && DocumentView)
-        shown = DocumentView(info.FilePath, document, text);
+    if (text.isEmpty() && m_documents)
+        shown = m_documents->DocumentView(info.FilePath, document, text);
     else if (text.isEmpty())
         text = u"Документ не может быть отображен в программе"_s;
     if (!shown) {
@@ -445,10 +446,10 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
             + u"Описание ошибки:"_s + u"\r\n"_s + text;
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence.
-        if (document.FILETYPE == 80 || document.FILETYPE == 90 || !ShowUnknownTypeCard)
+        if (document.FILETYPE == 80 || document.FILETYPE == 90 || !m_documents)
             Dialogs::Error(this, message);
-        if (ShowUnknownTypeCard)
-            ShowUnknownTypeCard(document);
+        if (m_documents)
+            m_documents->ShowUnknownTypeCard(document);
     }
     if (info.USERVIEWDOC != u"."_s) {
         const QString guid = info.ContainerGUID.size() == 36 ? info.ContainerGUID : info.FILEGUID;

@@ -3,6 +3,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "IDocumentWindows.h"
 #include "Unit_DataModule.h"
 
 #include <QAction>
@@ -24,9 +25,9 @@ void TFrm_Exchange::CreateMenuBar()
     E3->setVisible(false);
     connect(E3, &QAction::triggered, this, &TFrm_Exchange::E2Click);
     connect(m_menuCreate, &QMenu::aboutToShow, this, [this] {
-        E2->setEnabled(bool(ShowUtdCreate));
-        E3->setEnabled(bool(ShowUtdCreate));
-        N37->setEnabled(bool(ShowPrimeDocsCreate));
+        E2->setEnabled(m_documents != nullptr);
+        E3->setEnabled(m_documents != nullptr);
+        N37->setEnabled(m_documents != nullptr);
     });
     CreateCommandEntries();
     CreateServiceEntries();
@@ -34,13 +35,13 @@ void TFrm_Exchange::CreateMenuBar()
 
 void TFrm_Exchange::E2Click()
 {
-    if (ShowUtdCreate)
-        ShowUtdCreate();
+    if (m_documents)
+        m_documents->ShowUtdCreate();
 }
 
 void TFrm_Exchange::N37Click()
 {
-    if (!ShowPrimeDocsCreate || !m_dm.CheckAWP_Run())
+    if (!m_documents || !m_dm.CheckAWP_Run())
         return;
-    ShowPrimeDocsCreate();
+    m_documents->ShowPrimeDocsCreate();
 }

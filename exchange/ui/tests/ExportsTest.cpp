@@ -159,8 +159,9 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);
     ASSERT_TRUE(loaded());
     QList<bool> checks;
-    window->ExportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
-                                   const std::function<void(bool, const QStringList&, const QString&)>& done) {
+    window->SetDocumentWindows(&documents);
+    documents.exportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
+                                     const std::function<void(bool, const QStringList&, const QString&)>& done) {
         checks << withSignatures;
         QString error;
         EXPECT_TRUE(Save_Bytes("<html/>", file + u".html"_s, error));

@@ -97,7 +97,8 @@ TEST_F(MainCommandsTest, CancellationProposalGoesToItsWindowWithTheCurrentDocume
     window->pmDocsPopup();
     EXPECT_FALSE(n50->isEnabled());
     QStringList opened;
-    window->ShowCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
+    documents.showCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
+    window->SetDocumentWindows(&documents);
     window->pmDocsPopup();
     EXPECT_TRUE(n50->isEnabled());
     window->N50Click();
@@ -237,7 +238,8 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
     awpRunning();
     QList<TDocument> opened;
-    window->DocumentView = [&opened](const QString&, TDocument& document, QString& info) {
+    window->SetDocumentWindows(&documents);
+    documents.documentView = [&opened](const QString&, TDocument& document, QString& info) {
         document.ID_AUTHOR = u"2VQ2002"_s;
         opened << document;
         info = u"карточка"_s;
