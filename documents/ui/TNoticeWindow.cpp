@@ -75,7 +75,7 @@ void TNoticeWindow::TakeSigner(TNoticeData& d) const
     d.patronymic = m_signer.patronymic->text();
 }
 
-void TNoticeWindow::sBitBtn2Click()
+void TNoticeWindow::SearchSenderClick()
 {
     if (!m_search)
         m_search = new TFrm_UsersSearch(m_dm, this);

@@ -117,7 +117,7 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     edtUserOrganization = new QLineEdit(filters);
     f->addWidget(edtUserOrganization, row, 1);
     auto* pick = new QPushButton(u"Выбрать"_s, filters);
-    connect(pick, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn3Click);
+    connect(pick, &QPushButton::clicked, this, &TFrm_DocFilter::ChooseClick);
     f->addWidget(pick, row++, 2);
 
     auto* kinds = new QGroupBox(u" Типы документов"_s, filters);
@@ -164,8 +164,8 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     buttons->addStretch();
     auto* find = new QPushButton(u"Поиск"_s, filters);
     auto* clear = new QPushButton(u"Очистить"_s, filters);
-    connect(find, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn1Click);
-    connect(clear, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn2Click);
+    connect(find, &QPushButton::clicked, this, &TFrm_DocFilter::SearchClick);
+    connect(clear, &QPushButton::clicked, this, &TFrm_DocFilter::ClearClick);
     buttons->addWidget(find);
     buttons->addWidget(clear);
     f->addLayout(buttons, row++, 0, 1, 3);
@@ -177,7 +177,7 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     edtFindByGUID = new QLineEdit(byGuid);
     g->addWidget(edtFindByGUID);
     auto* findGuid = new QPushButton(u"Поиск"_s, byGuid);
-    connect(findGuid, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn4Click);
+    connect(findGuid, &QPushButton::clicked, this, &TFrm_DocFilter::SearchByGuidClick);
     g->addWidget(findGuid, 0, Qt::AlignRight);
     g->addStretch();
     Pages->addTab(byGuid, u"Поиск по идентификатору"_s);
@@ -186,8 +186,8 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     for (QPushButton* b : {pick, find, clear, findGuid})
         b->setAutoDefault(false);
     for (QLineEdit* edit : {edtDocName, edtUserOrganization, edtTextInDoc})
-        connect(edit, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn1Click);
-    connect(edtFindByGUID, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn4Click);
+        connect(edit, &QLineEdit::returnPressed, this, &TFrm_DocFilter::SearchClick);
+    connect(edtFindByGUID, &QLineEdit::returnPressed, this, &TFrm_DocFilter::SearchByGuidClick);
     FormCreate();
 }
 
@@ -232,7 +232,7 @@ TDocSearchSettings TFrm_DocFilter::Settings() const
     return s;
 }
 
-void TFrm_DocFilter::sBitBtn1Click()
+void TFrm_DocFilter::SearchClick()
 {
     TListCondition condition;
     QString message;
@@ -275,7 +275,7 @@ void TFrm_DocFilter::SearchText(const QString& text)
     m_main.SearchInDocuments(text, *m_results, [this](bool, int, const QString&) { emit textSearchFinished(); });
 }
 
-void TFrm_DocFilter::sBitBtn2Click()
+void TFrm_DocFilter::ClearClick()
 {
     const QDate today = m_main.Now().date();
     DT1->setDate(today.addDays(-7));
@@ -285,7 +285,7 @@ void TFrm_DocFilter::sBitBtn2Click()
         c->setChecked(true);
 }
 
-void TFrm_DocFilter::sBitBtn3Click()
+void TFrm_DocFilter::ChooseClick()
 {
     if (!m_organizations)
         m_organizations = new TFrm_Organizations(m_dm, this);
@@ -299,7 +299,7 @@ void TFrm_DocFilter::sBitBtn3Click()
     edtUserOrganization->setText(orgs.FieldByName(u"ORGANIZATION"_s).AsString());
 }
 
-void TFrm_DocFilter::sBitBtn4Click()
+void TFrm_DocFilter::SearchByGuidClick()
 {
     TListCondition condition;
     QString message;
