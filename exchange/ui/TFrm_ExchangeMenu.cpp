@@ -1,5 +1,5 @@
 // The main window's menu bar. Entries are laid out in the order the user knows them; commands whose
-// windows live with the documents go through the hooks the program plugs in.
+// windows live with the documents go through the document windows the program hands over.
 
 #include "TFrm_Exchange.h"
 
