@@ -130,16 +130,16 @@ public:
     // "Удалить документ" -> "Переместить в Удаленные" and "Удалить полностью из базы".
     void MoveToDeletedClick();
     void DeleteFromBaseClick();
-    // "Связанные документы": the documents linked to the current row.
-    void N6Click();
+    // N6 "Связанные документы": the documents linked to the current row.
+    void LinkedDocsClick();
     void btnProccessCancelClick();
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.
     bool FindInGrid(bool next);
-    // "Создать и отправить" -> the 2020 УПД (its hidden twin of the newer order does the same).
-    void E2Click();
-    // "Создание АКТ-ов и Товарных накладных": only while the workstation program runs.
-    void N37Click();
+    // E2 "Создать и отправить" -> the 2020 УПД (its hidden twin E3 of the newer order does the same).
+    void CreateUtd2020Click();
+    // N37 "Создание АКТ-ов и Товарных накладных": only while the workstation program runs.
+    void CreateActsAndWaybillsClick();
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- exports and reports -------------------------------------------------------------------------
@@ -148,11 +148,11 @@ public:
     // "Сохранить текущие документы в zip-архив ...", "Сохранить в zip-архив ..." (the current row),
     // "Сохранить документы по папкам + PDF  в zip-архив ...", the register, the pairs report and the
     // diagnostic report.
-    void N4Click();
-    void N8Click();
-    void zip1Click();
-    void N23Click();
-    void N30Click();
+    void SaveListToZipClick(); // N4
+    void SaveCurrentToZipClick(); // N8
+    void SaveFoldersWithPdfToZipClick(); // zip1
+    void SaveRegisterClick(); // N23
+    void PairsReportClick(); // N30
     void J2Click();
     bool ExportRunning() const { return m_export != nullptr; }
     // The folder export's error list, kept in the per-run folder (empty when it had no errors).
@@ -166,19 +166,19 @@ public:
     // Replaces the search dialog (tests); the dialog of this window otherwise.
     std::function<void()> ShowDocFilter;
     TFrm_DocFilter* DocFilter() const { return m_docFilter; }
-    void N17Click();
-    void N22Click();
-    void N29Click();
-    void N25Click();
+    void SendCreatedXmlClick(); // N17 "Отправить созданный XML-документ"
+    void SendInformalFilesClick(); // N22 "Произвольные документы (.doc\.pdf\.jpg)"
+    void RoamingInvitationClick(); // N29 "Роуминг. Пригласить к ЭДО\Отказать в ЭДО"
+    void SynchronizationClick(); // N25 "Синхронизация данных"
     void MenuDocSearchClick();
     void Menu_DocsCheckClick();
-    void N11Click();
-    void G3Click();
-    void N51Click();
+    void ViewFromFileClick(); // N11 "Просмотр из файла ..."
+    void HelpClick(); // G3 "Помощь"
+    void SiteClick(); // N51 "Сайт Quillvane.ЭДО"
     void pMenu_SigDocClick();
     void pMenu_SendDocAgainClick();
-    void N47Click();
-    void N50Click();
+    void SendReceiptNoticeClick(); // N47 "Отправить извещение о получении"
+    void SendCancellationProposalClick(); // N50 "Отправить предложение об аннулировании"
     // What the list popup offers for the current row (pmDocsPopup).
     void pmDocsPopup();
     // "Установить обновление": a verified copy of the update waits for the exit script, and the program ends.

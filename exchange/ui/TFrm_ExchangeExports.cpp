@@ -55,7 +55,7 @@ QList<TDocument> TFrm_Exchange::ListedDocuments() const
     return rows;
 }
 
-void TFrm_Exchange::N4Click()
+void TFrm_Exchange::SaveListToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
@@ -65,7 +65,7 @@ void TFrm_Exchange::N4Click()
     StartArchiveExport(kModeList, ListedDocuments(), archive, false);
 }
 
-void TFrm_Exchange::N8Click()
+void TFrm_Exchange::SaveCurrentToZipClick()
 {
     TDocument current;
     QString error;
@@ -77,7 +77,7 @@ void TFrm_Exchange::N8Click()
     StartArchiveExport(kModeSingle, {current}, archive, false);
 }
 
-void TFrm_Exchange::zip1Click()
+void TFrm_Exchange::SaveFoldersWithPdfToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
@@ -155,7 +155,7 @@ void TFrm_Exchange::onArchiveExportFinished()
 
 // ---- the register ----------------------------------------------------------------------------------
 
-void TFrm_Exchange::N23Click()
+void TFrm_Exchange::SaveRegisterClick()
 {
     QString file = u"Реестр документов ["_s + Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
     if (!Dialogs::SaveFile(this, u"Реестр документов. Web-страница|*.html"_s, u".html"_s, file))
@@ -202,7 +202,7 @@ void TFrm_Exchange::N23Click()
 
 // ---- the pairs report ------------------------------------------------------------------------------
 
-void TFrm_Exchange::N30Click()
+void TFrm_Exchange::PairsReportClick()
 {
     if (!m_reports)
         m_reports = new TFrm_Reports(Now(), this);

@@ -203,7 +203,7 @@ void TFrm_Exchange::CreatePopups()
     });
 }
 
-void TFrm_Exchange::N6Click()
+void TFrm_Exchange::LinkedDocsClick()
 {
     TDocument document;
     QString error;

@@ -378,14 +378,14 @@ TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
     QStringList captions;
     documents.showLinkedDocs = [&](const QString& caption) { captions << caption; };
     window->SetDocumentWindows(&documents);
-    window->N6Click();
+    window->LinkedDocsClick();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
     // The document and its signature.
     EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
     // Without its statement templates the query fails: told, and no window.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    window->N6Click();
+    window->LinkedDocsClick();
     EXPECT_EQ(captions.size(), 1);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
 }
