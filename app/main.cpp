@@ -1,15 +1,11 @@
-#include "DocumentViewPdf.h"
-#include "NoticeWindows.h"
+#include "DocumentWindows.h"
 #include "ProgramRun.h"
-#include "ReceiptNoticeOpener.h"
 #include "TApplication.h"
 #include "TFrm_DocViewer.h"
-#include "TFrm_DocViewerUnknownType.h"
 #include "TFrm_Exchange.h"
-#include "TFrm_LinkedDocs.h"
-#include "TFrm_UTD_Create.h"
-#include "TFrm_UniversalTransferDocument_Create.h"
 #include "oids.h"
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,36 +13,12 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     Init_OIDS();
+    // The document windows outlive the main window that holds them and go before the application object.
+    std::unique_ptr<TDocumentWindows> documents;
     ProgramRunOptions options;
-    options.prepare = [](TDM& dm, TFrm_Exchange& window) {
-        const auto view = [&dm](const QString& file, TDocument& document, QString& info) {
-            return OpenDocumentView(dm, file, document, info);
-        };
-        window.DocumentView = view;
-        auto* linked = new TFrm_LinkedDocs(dm, view, &window);
-        window.ShowLinkedDocs = [linked](const QString& caption) { linked->ShowLinked(caption); };
-        auto notices = std::make_shared<TNoticeWindows>(dm);
-        TFrm_DocViewerUnknownType::Services card;
-        card.showLinkedDocs = window.ShowLinkedDocs;
-        card.notices = notices.get();
-        auto* unknown = new TFrm_DocViewerUnknownType(dm, card, &window);
-        window.ShowUnknownTypeCard = [unknown, notices](const TDocument& document) {
-            unknown->Document = document;
-            unknown->UpdateInf();
-            unknown->show();
-            unknown->raise();
-            unknown->activateWindow();
-        };
-        window.ExportPrintForms = [&dm](const QString& file, const TDocument& document, bool withSignatures,
-                                      const auto& done) { ExportPrintForms(dm, file, document, withSignatures, done); };
-        window.ShowUtdCreate = [&dm] { TFrm_UTD_Create::ShowWindow(dm); };
-        window.ShowPrimeDocsCreate = [&dm] { TFrm_UniversalTransferDocument_Create::ShowInstance(dm); };
-        window.ShowReceiptNotice = [&dm, &window, notices](const TDocument& document) {
-            OpenReceiptNotice(dm, *notices, document, &window);
-        };
-        window.ShowCancellationProposal = [&dm, &window](const TDocument& document) {
-            OpenCancellationProposal(dm, Frm_PRANNUL(dm), document, &window);
-        };
+    options.prepare = [&documents](TDM& dm, TFrm_Exchange& window) {
+        documents = std::make_unique<TDocumentWindows>(dm, &window);
+        window.SetDocumentWindows(documents.get());
         WarmUpViewersAfterFirstRows(dm);
     };
     return RunProgram(app, options);

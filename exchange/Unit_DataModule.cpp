@@ -74,7 +74,7 @@ TDM::~TDM()
 
 QString TDM::IniFile()
 {
-    return AppPaths::ExeSibling(u".ini"_s);
+    return AppPaths::IniFile();
 }
 
 void TDM::Log(const QString& text, int level)

@@ -2,6 +2,7 @@
 
 #include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "IServiceRequests.h"
 #include "TCF1HandOver.h"
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
@@ -28,7 +29,7 @@
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
 // query, templates, timers and background tasks) for the whole run. Windows get it through their
 // constructor. Creating it runs DataModuleCreate, destroying it DataModuleDestroy.
-class TDM : public QObject
+class TDM : public QObject, public IServiceRequests
 {
     Q_OBJECT
 public:
@@ -121,7 +122,7 @@ public:
     // A line in the general log. The level (0-3) is neither written nor used; needs no data module.
     static void Log(const QString& text, int level = 0);
     // A desktop notification for `seconds` seconds, also written to the general log; `kind` is not used.
-    void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds);
+    void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds) override;
     // A new message window with the text (long errors), with a copy button.
     void ShowMessageFrm(const QString& text);
     // Where notifications and message windows go: the windows in the running program, a recording
@@ -133,12 +134,12 @@ public:
     static QString IniFile();
     // The exchange folders from the workstation configuration, or "~/Monitoring/CF1/", "CF2/" and
     // "Requests/" while it is unknown; each with a trailing '/'.
-    QString Get_CF2Dir() const;
+    QString Get_CF2Dir() const override;
     QString Get_CF1Dir() const;
-    QString Get_AWP_Dir_Requests() const;
+    QString Get_AWP_Dir_Requests() const override;
     // True while the workstation program's exchange monitoring is on; otherwise tells the user so in a
     // desktop notification.
-    bool CheckAWP_Run();
+    bool CheckAWP_Run() override;
 
     // Loads the workstation configuration from the local copy and `dir` (the default CF1 folder when
     // empty, and `dir` is set to it); reads the list limit. False when `dir` held no complete
@@ -238,7 +239,7 @@ public:
     // ---- incoming check and service requests -------------------------------------------------------
     // Asks for an incoming check after `Delay` seconds. While one runs nothing more happens: its end
     // arms the timer again.
-    void Docs_CheckNew(int Delay);
+    void Docs_CheckNew(int Delay) override;
     // The command "Получить из Quillvane.АРМ": a check whose end is announced to the user.
     void Docs_CheckNewByUser();
     void TM_DocsCheckNewTimer();
@@ -254,9 +255,9 @@ public:
     void Check_UpdateApp();
 
     [[nodiscard]] bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile,
-        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer"));
+        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer")) override;
     [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-        const QString& AnswerExtension = QStringLiteral(".answer"));
+        const QString& AnswerExtension = QStringLiteral(".answer")) override;
     // Asks the workstation program for the participants directory changes; a failure is logged.
     void RunSynchronization();
     [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 class TDM;
@@ -44,19 +45,26 @@ public:
     virtual void OpenCancel(const TNoticeFill& fill) = 0;
 };
 
-// The program's notice windows on the data module.
+// The program's notice windows on the data module: one instance of each, made at first use and gone with
+// the application's end (or with this object, whichever comes first).
 class TNoticeWindows : public INoticeWindows
 {
 public:
     explicit TNoticeWindows(TDM& dm);
+    ~TNoticeWindows() override;
+    TNoticeWindows(const TNoticeWindows&) = delete;
+    TNoticeWindows& operator=(const TNoticeWindows&) = delete;
+
     void OpenNotification(const TNoticeFill& fill) override;
     void OpenCancel(const TNoticeFill& fill) override;
 
+    TFrm_CreateNotification& Frm_CreateNotification();
+    TFrm_CreateCancel& Frm_CreateCancel();
+    TFrm_PRANNUL& Frm_PRANNUL();
+
 private:
     TDM& m_dm;
+    QPointer<TFrm_CreateNotification> m_notification;
+    QPointer<TFrm_CreateCancel> m_cancel;
+    QPointer<TFrm_PRANNUL> m_proposal;
 };
-
-// The one instance of each window, made at first use and gone with the application.
-TFrm_CreateNotification& Frm_CreateNotification(TDM& dm);
-TFrm_CreateCancel& Frm_CreateCancel(TDM& dm);
-TFrm_PRANNUL& Frm_PRANNUL(TDM& dm);

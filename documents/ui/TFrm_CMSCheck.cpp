@@ -105,7 +105,7 @@ TFrm_CMSCheck::TFrm_CMSCheck(TDM& dm, QWidget* parent)
     sBitBtn1 = new QPushButton(u"Печать протокола"_s, this);
     sBitBtn1->setObjectName(u"sBitBtn1"_s);
     layout->addWidget(sBitBtn1, 0, Qt::AlignRight);
-    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CMSCheck::sBitBtn1Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CMSCheck::PrintProtocolClick);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
     m_check.Warn = [this](const QString& text) { Dialogs::Warning(this, text); };
 
@@ -172,7 +172,7 @@ QString TFrm_CMSCheck::FieldText(int index) const
     return index >= 0 && index < 5 ? m_fields[index]->text() : QString();
 }
 
-void TFrm_CMSCheck::sBitBtn1Click()
+void TFrm_CMSCheck::PrintProtocolClick()
 {
     ClientDataSet& report = m_check.CDSReport;
     if (!report.Active() || report.IsEmpty() || m_pdfMaker->busy())

@@ -34,9 +34,9 @@ public:
     // Shows the table once the check has loaded it.
     void ShowReport();
 
-    // "Печать протокола": the protocol as HTML in the per-run folder, then as PDF beside it, which opens.
+    // sBitBtn1 "Печать протокола": the protocol as HTML in the per-run folder, then as PDF beside it, which opens.
     // Nothing happens while the table is empty.
-    void sBitBtn1Click();
+    void PrintProtocolClick();
 
     QTableWidget* Grid() const { return m_grid; }
     // The read-only fields of the current row by their labels' order: FN, ResultCheck, SignatureComment,

@@ -103,9 +103,9 @@ void TFrm_CreateCancel::FormCreate()
     layout->addLayout(buttons);
     resize(900, 560);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn2Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &TFrm_CreateCancel::sBitBtn3Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateCancel::SendClick);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateCancel::SearchSenderClick);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TFrm_CreateCancel::CancelClick);
 }
 
 void TFrm_CreateCancel::Fill(const TNoticeFill& f)
@@ -123,7 +123,7 @@ void TFrm_CreateCancel::Fill(const TNoticeFill& f)
     FillSigner(f);
 }
 
-void TFrm_CreateCancel::sBitBtn1Click()
+void TFrm_CreateCancel::SendClick()
 {
     TNoticeData d;
     d.receivedFile = edtDocFullAddress->text();
@@ -146,7 +146,7 @@ void TFrm_CreateCancel::sBitBtn1Click()
     close();
 }
 
-void TFrm_CreateCancel::sBitBtn3Click()
+void TFrm_CreateCancel::CancelClick()
 {
     close();
 }

@@ -18,10 +18,10 @@ public:
     explicit TFrm_CreateCancel(TDM& dm, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);
-    // "Отправить": the notice written and handed over, then the window closes.
-    void sBitBtn1Click();
-    // "Отмена".
-    void sBitBtn3Click();
+    // sBitBtn1 "Отправить": the notice written and handed over, then the window closes.
+    void SendClick();
+    // sBitBtn3 "Отмена".
+    void CancelClick();
     QString LastWritten() const { return m_written; }
 
     QLineEdit* edtRecipientUVUTOCH_ID = nullptr;

@@ -88,8 +88,8 @@ void TFrm_CreateNotification::FormCreate()
     layout->addLayout(buttons);
     resize(700, sizeHint().height());
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateNotification::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateNotification::sBitBtn2Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateNotification::SendClick);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateNotification::SearchSenderClick);
 }
 
 void TFrm_CreateNotification::Fill(const TNoticeFill& f)
@@ -108,7 +108,7 @@ void TFrm_CreateNotification::Fill(const TNoticeFill& f)
     FillSigner(f);
 }
 
-void TFrm_CreateNotification::sBitBtn1Click()
+void TFrm_CreateNotification::SendClick()
 {
     TNoticeData d;
     d.receivedFile = edtSourceFileName->text();

@@ -17,8 +17,8 @@ public:
     explicit TFrm_CreateNotification(TDM& dm, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);
-    // "Отправить": the notice written and handed over; the window stays open.
-    void sBitBtn1Click();
+    // sBitBtn1 "Отправить": the notice written and handed over; the window stays open.
+    void SendClick();
     // The file of the last notice written (empty before one is).
     QString LastWritten() const { return m_written; }
 

@@ -76,14 +76,14 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
     layout->addStretch(1);
     auto* buttons = new QGridLayout();
     const std::pair<const char16_t*, void (TFrm_DocViewerUnknownType::*)()> actions[] = {
-        {u"Сохранить документ ...", &TFrm_DocViewerUnknownType::sBitBtn1Click},
-        {u"Открыть документ ...", &TFrm_DocViewerUnknownType::sBitBtn2Click},
-        {u"Связанные документы", &TFrm_DocViewerUnknownType::sBitBtn3Click},
-        {u"Проверить подпись", &TFrm_DocViewerUnknownType::sBitBtn4Click},
-        {u"Отправить извещение", &TFrm_DocViewerUnknownType::sBitBtn5Click},
-        {u"Отправить отказ", &TFrm_DocViewerUnknownType::sBitBtn6Click},
-        {u"Подписать документ", &TFrm_DocViewerUnknownType::sBitBtn7Click},
-        {u"Проверить ответ", &TFrm_DocViewerUnknownType::sBitBtn8Click},
+        {u"Сохранить документ ...", &TFrm_DocViewerUnknownType::SaveDocumentClick},
+        {u"Открыть документ ...", &TFrm_DocViewerUnknownType::OpenDocumentClick},
+        {u"Связанные документы", &TFrm_DocViewerUnknownType::LinkedDocsClick},
+        {u"Проверить подпись", &TFrm_DocViewerUnknownType::CheckSignatureClick},
+        {u"Отправить извещение", &TFrm_DocViewerUnknownType::SendNotificationClick},
+        {u"Отправить отказ", &TFrm_DocViewerUnknownType::SendRefusalClick},
+        {u"Подписать документ", &TFrm_DocViewerUnknownType::SignDocumentClick},
+        {u"Проверить ответ", &TFrm_DocViewerUnknownType::CheckAnswerClick},
     };
     for (int i = 0; i < 8; ++i) {
         auto* button = new QPushButton(QString::fromUtf16(actions[i].first), this);
@@ -135,7 +135,7 @@ bool TFrm_DocViewerUnknownType::LinkedDocsLoading() const
 
 // ---- save and open ----------------------------------------------------------------------------------
 
-void TFrm_DocViewerUnknownType::sBitBtn1Click()
+void TFrm_DocViewerUnknownType::SaveDocumentClick()
 {
     QString chosen = Document.FILENAME;
     if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
@@ -166,7 +166,7 @@ void TFrm_DocViewerUnknownType::sBitBtn1Click()
     (void)OpenExplorerAndSelectFile(chosen);
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn2Click()
+void TFrm_DocViewerUnknownType::OpenDocumentClick()
 {
     const QString file = Document.FilePath;
     const QString name = QFileInfo(file).fileName();
@@ -184,7 +184,7 @@ void TFrm_DocViewerUnknownType::sBitBtn2Click()
 
 // ---- linked documents --------------------------------------------------------------------------------
 
-void TFrm_DocViewerUnknownType::sBitBtn3Click()
+void TFrm_DocViewerUnknownType::LinkedDocsClick()
 {
     PanelWait->show();
     if (TaskGetLinkedDocs->GetIsRunning())
@@ -218,12 +218,12 @@ void TFrm_DocViewerUnknownType::CheckSignature(const QString& file)
     });
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn4Click()
+void TFrm_DocViewerUnknownType::CheckSignatureClick()
 {
     CheckSignature(Document.FilePath);
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn7Click()
+void TFrm_DocViewerUnknownType::SignDocumentClick()
 {
     if (!Dialogs::Confirm(this, u"Подписать документ?"_s))
         return;
@@ -237,7 +237,7 @@ void TFrm_DocViewerUnknownType::sBitBtn7Click()
     close();
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn8Click()
+void TFrm_DocViewerUnknownType::CheckAnswerClick()
 {
     QString signature = Document.FilePath + u".sig"_s;
     QString second = Document.FilePath + u".p7s"_s;
@@ -297,12 +297,12 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
         m_services.notices->OpenNotification(fill);
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn5Click()
+void TFrm_DocViewerUnknownType::SendNotificationClick()
 {
     OpenNotice(false);
 }
 
-void TFrm_DocViewerUnknownType::sBitBtn6Click()
+void TFrm_DocViewerUnknownType::SendRefusalClick()
 {
     OpenNotice(true);
 }

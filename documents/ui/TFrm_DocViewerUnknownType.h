@@ -42,14 +42,14 @@ public:
     TDocument Document;
     void UpdateInf();
 
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
-    void sBitBtn4Click();
-    void sBitBtn5Click();
-    void sBitBtn6Click();
-    void sBitBtn7Click();
-    void sBitBtn8Click();
+    void SaveDocumentClick(); // sBitBtn1 "Сохранить документ ..."
+    void OpenDocumentClick(); // sBitBtn2 "Открыть документ ..."
+    void LinkedDocsClick(); // sBitBtn3 "Связанные документы"
+    void CheckSignatureClick(); // sBitBtn4 "Проверить подпись"
+    void SendNotificationClick(); // sBitBtn5 "Отправить извещение"
+    void SendRefusalClick(); // sBitBtn6 "Отправить отказ"
+    void SignDocumentClick(); // sBitBtn7 "Подписать документ"
+    void CheckAnswerClick(); // sBitBtn8 "Проверить ответ"
 
     // The read-only fields by name ("D_DT_SEND", "D_FILENAME", ...).
     QString FieldText(const QString& name) const;

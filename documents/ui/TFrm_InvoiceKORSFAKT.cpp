@@ -291,8 +291,8 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateBasisPage()
     BasisAdjustments->setItemDelegateForColumn(1, new TDateDelegate(u"Дата документа"_s, false, this));
     QPushButton *add = nullptr, *remove = nullptr;
     CreationWidgets::ListPage(page, BasisAdjustments, u"sBitBtn3"_s, u"sBitBtn4"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::sBitBtn3Click);
-    connect(remove, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::sBitBtn4Click);
+    connect(add, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::AddBasisClick);
+    connect(remove, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::DeleteBasisClick);
     return page;
 }
 
@@ -446,7 +446,7 @@ void TFrm_InvoiceKORSFAKT::chk_SendDocClick()
     btn_DocCreate->setText(chk_SendDoc->isChecked() ? u"Отправить УКД"_s : u"Предпросмотр УКД"_s);
 }
 
-void TFrm_InvoiceKORSFAKT::sBitBtn3Click()
+void TFrm_InvoiceKORSFAKT::AddBasisClick()
 {
     const int row = BasisAdjustments->rowCount();
     BasisAdjustments->insertRow(row);
@@ -456,7 +456,7 @@ void TFrm_InvoiceKORSFAKT::sBitBtn3Click()
     BasisAdjustments->setCurrentCell(row, 0);
 }
 
-void TFrm_InvoiceKORSFAKT::sBitBtn4Click()
+void TFrm_InvoiceKORSFAKT::DeleteBasisClick()
 {
     const int row = BasisAdjustments->currentRow();
     if (row >= 0 && row < BasisAdjustments->rowCount())

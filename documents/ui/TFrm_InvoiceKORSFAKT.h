@@ -33,9 +33,9 @@ public:
     // "Предпросмотр УКД" / "Отправить УКД".
     void btn_DocCreateClick();
     void chk_SendDocClick();
-    // Add and delete a basis row.
-    void sBitBtn3Click();
-    void sBitBtn4Click();
+    // Add and delete a basis row (sBitBtn3, sBitBtn4).
+    void AddBasisClick();
+    void DeleteBasisClick();
 
     // The window's content as it stands (the edits read back).
     const TKorsfaktForm& Form();

@@ -67,7 +67,7 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWi
         BitBtn1->setEnabled(true);
         emit saveFinished();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_LinkedDocs::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_LinkedDocs::SaveToZipClick);
     connect(DBGridEh, &QTableWidget::cellDoubleClicked, this, &TFrm_LinkedDocs::DBGridEhDblClick);
     connect(DBGridEh, &QTableWidget::currentCellChanged, this,
         [this](int current) { m_fileName->setText(LinkedDocsGrid::FileNameAt(DBGridEh, current)); });
@@ -108,7 +108,7 @@ void TFrm_LinkedDocs::DBGridEhDblClick()
         m_dm, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_view);
 }
 
-void TFrm_LinkedDocs::BitBtn1Click()
+void TFrm_LinkedDocs::SaveToZipClick()
 {
     if (m_zip->Running())
         return;

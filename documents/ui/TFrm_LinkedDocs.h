@@ -25,7 +25,8 @@ public:
     void ShowLinked(const QString& caption);
 
     void DBGridEhDblClick();
-    void BitBtn1Click();
+    // BitBtn1: the listed documents into a zip archive the user names.
+    void SaveToZipClick();
 
     QTableWidget* Grid() const { return DBGridEh; }
     QString FileNameText() const;

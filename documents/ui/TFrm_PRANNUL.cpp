@@ -94,7 +94,7 @@ void TFrm_PRANNUL::FormCreate()
     resize(900, 520);
 
     connect(btn_Send, &QPushButton::clicked, this, &TFrm_PRANNUL::btn_SendClick);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_PRANNUL::sBitBtn2Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_PRANNUL::SearchSenderClick);
 }
 
 void TFrm_PRANNUL::Fill(const TNoticeFill& f)

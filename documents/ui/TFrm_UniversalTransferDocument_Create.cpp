@@ -36,12 +36,6 @@ namespace {
 
 const QString kDate = u"dd.MM.yyyy"_s;
 
-QPointer<TFrm_UniversalTransferDocument_Create>& Instance()
-{
-    static QPointer<TFrm_UniversalTransferDocument_Create> instance;
-    return instance;
-}
-
 } // namespace
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
@@ -78,16 +72,6 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM
 }
 
 TFrm_UniversalTransferDocument_Create::~TFrm_UniversalTransferDocument_Create() = default;
-
-TFrm_UniversalTransferDocument_Create* TFrm_UniversalTransferDocument_Create::ShowInstance(TDM& dm)
-{
-    if (!Instance())
-        Instance() = new TFrm_UniversalTransferDocument_Create(dm);
-    Instance()->show();
-    Instance()->raise();
-    Instance()->activateWindow();
-    return Instance();
-}
 
 void TFrm_UniversalTransferDocument_Create::FormCreate()
 {
@@ -182,12 +166,12 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
 
     connect(chk_Doc_changes, &QCheckBox::toggled, this, &TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick);
     connect(DocTypeName, &QComboBox::currentIndexChanged, this, &TFrm_UniversalTransferDocument_Create::UpdateGUI);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn5Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn7Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn6Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::SendDocumentClick);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::DeleteGoodsClick);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddFromCatalogClick);
     connect(DBGridEh_Invoice, &QTableWidget::cellClicked, this, [this](int, int column) {
         if (column == colF0)
-            BitBtn7Click();
+            DeleteGoodsClick();
     });
     PagesUsers->setCurrentIndex(0);
     UpdateGUI();
@@ -245,8 +229,8 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
     DBGridEh_PaymentDocs->setItemDelegateForColumn(1, new TDateDelegate(u"Дата"_s, false, this));
     QPushButton *add = nullptr, *remove = nullptr;
     CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn3Click);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn4Click);
+    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddPaymentDocClick);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick);
     return page;
 }
 
@@ -258,8 +242,8 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QPushButton *add = nullptr, *remove = nullptr;
     CreationWidgets::ListPage(page, Files, u"sBitBtn1"_s, u"BitBtn13"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::sBitBtn1Click);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::BitBtn13Click);
+    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddFilesClick);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::RemoveFileClick);
     return page;
 }
 
@@ -383,7 +367,7 @@ void TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick()
     Doc_date_correct->setEnabled(chk_Doc_changes->isChecked());
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn6Click()
+void TFrm_UniversalTransferDocument_Create::AddFromCatalogClick()
 {
     TFrm_PrimeDocs_Catalog::Open(m_dm, u"UTD"_s);
 }
@@ -405,7 +389,7 @@ void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()
     CDS_Invoice.EmptyDataSet();
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn7Click()
+void TFrm_UniversalTransferDocument_Create::DeleteGoodsClick()
 {
     const int row = DBGridEh_Invoice->currentRow();
     if (DBGridEh_Invoice->rowCount() == 0 || row < 0)
@@ -415,7 +399,7 @@ void TFrm_UniversalTransferDocument_Create::BitBtn7Click()
     DBGridEh_Invoice->removeRow(row);
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn3Click()
+void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
 {
     if (DBGridEh_PaymentDocs->rowCount() >= 10) {
         m_env.warningBox(u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
@@ -429,21 +413,21 @@ void TFrm_UniversalTransferDocument_Create::BitBtn3Click()
     DBGridEh_PaymentDocs->setFocus();
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn4Click()
+void TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick()
 {
     const int row = DBGridEh_PaymentDocs->currentRow();
     if (row >= 0)
         DBGridEh_PaymentDocs->removeRow(row);
 }
 
-void TFrm_UniversalTransferDocument_Create::sBitBtn1Click()
+void TFrm_UniversalTransferDocument_Create::AddFilesClick()
 {
     QStringList files;
     if (Dialogs::SelectFiles(this, u"Все файлы|*.*"_s, files))
         Files->addItems(files);
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn13Click()
+void TFrm_UniversalTransferDocument_Create::RemoveFileClick()
 {
     qDeleteAll(Files->selectedItems());
 }
@@ -469,7 +453,7 @@ bool TFrm_UniversalTransferDocument_Create::eventFilter(QObject* watched, QEvent
     return QWidget::eventFilter(watched, event);
 }
 
-void TFrm_UniversalTransferDocument_Create::BitBtn5Click()
+void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
 {
     if (m_sender->Running())
         return;

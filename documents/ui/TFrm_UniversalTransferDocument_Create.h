@@ -18,7 +18,7 @@ class TDateField;
 class TPartyPages;
 
 // "Создание документа": the TORG-12 waybill or the act of works made from scratch and handed over with
-// the files attached. One instance at a time (ShowInstance), freed when closed.
+// the files attached. One instance at a time (the document windows keep it), freed when closed.
 class TFrm_UniversalTransferDocument_Create : public QWidget
 {
     Q_OBJECT
@@ -26,9 +26,6 @@ public:
     TFrm_UniversalTransferDocument_Create(TDM& dm, TCreationEnvironment env, QWidget* parent = nullptr);
     explicit TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_UniversalTransferDocument_Create() override;
-
-    // The window of the menu command: the open one, else a new one; shown and raised.
-    static TFrm_UniversalTransferDocument_Create* ShowInstance(TDM& dm);
 
     // Column order of the goods grid.
     enum Column {
@@ -52,20 +49,20 @@ public:
     // The window's content as it stands.
     TPrimeDocForm Form() const;
 
-    // "Отправить документ".
-    void BitBtn5Click();
-    // "Удалить" and a click on a row's delete cell.
-    void BitBtn7Click();
-    // Payment documents: add, delete.
-    void BitBtn3Click();
-    void BitBtn4Click();
-    // Files: add, remove the selected.
-    void sBitBtn1Click();
-    void BitBtn13Click();
+    // BitBtn5 "Отправить документ".
+    void SendDocumentClick();
+    // BitBtn7 "Удалить" and a click on a row's delete cell.
+    void DeleteGoodsClick();
+    // Payment documents: add (BitBtn3), delete (BitBtn4).
+    void AddPaymentDocClick();
+    void DeletePaymentDocClick();
+    // Files: add (sBitBtn1), remove the selected (BitBtn13).
+    void AddFilesClick();
+    void RemoveFileClick();
     void chk_Doc_changesClick();
     void UpdateGUI();
-    // "Добавить": the goods catalogue in its mode "UTD", modeless.
-    void BitBtn6Click();
+    // BitBtn6 "Добавить": the goods catalogue in its mode "UTD", modeless.
+    void AddFromCatalogClick();
 
     // The four parties with the boxes that choose and edit them.
     TPartyPages* Parties = nullptr;

@@ -75,7 +75,7 @@ void TNoticeWindow::TakeSigner(TNoticeData& d) const
     d.patronymic = m_signer.patronymic->text();
 }
 
-void TNoticeWindow::sBitBtn2Click()
+void TNoticeWindow::SearchSenderClick()
 {
     if (!m_search)
         m_search = new TFrm_UsersSearch(m_dm, this);
@@ -105,35 +105,38 @@ template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
     return *slot;
 }
 
-QPointer<TFrm_CreateNotification> g_notification;
-QPointer<TFrm_CreateCancel> g_cancel;
-QPointer<TFrm_PRANNUL> g_proposal;
-
 } // namespace
-
-TFrm_CreateNotification& Frm_CreateNotification(TDM& dm)
-{
-    return Instance(g_notification, dm);
-}
-
-TFrm_CreateCancel& Frm_CreateCancel(TDM& dm)
-{
-    return Instance(g_cancel, dm);
-}
-
-TFrm_PRANNUL& Frm_PRANNUL(TDM& dm)
-{
-    return Instance(g_proposal, dm);
-}
 
 TNoticeWindows::TNoticeWindows(TDM& dm)
     : m_dm(dm)
 {
 }
 
+TNoticeWindows::~TNoticeWindows()
+{
+    delete m_notification.data();
+    delete m_cancel.data();
+    delete m_proposal.data();
+}
+
+TFrm_CreateNotification& TNoticeWindows::Frm_CreateNotification()
+{
+    return Instance(m_notification, m_dm);
+}
+
+TFrm_CreateCancel& TNoticeWindows::Frm_CreateCancel()
+{
+    return Instance(m_cancel, m_dm);
+}
+
+TFrm_PRANNUL& TNoticeWindows::Frm_PRANNUL()
+{
+    return Instance(m_proposal, m_dm);
+}
+
 void TNoticeWindows::OpenNotification(const TNoticeFill& fill)
 {
-    TFrm_CreateNotification& window = Frm_CreateNotification(m_dm);
+    TFrm_CreateNotification& window = Frm_CreateNotification();
     window.Fill(fill);
     window.show();
     window.raise();
@@ -142,7 +145,7 @@ void TNoticeWindows::OpenNotification(const TNoticeFill& fill)
 
 void TNoticeWindows::OpenCancel(const TNoticeFill& fill)
 {
-    TFrm_CreateCancel& window = Frm_CreateCancel(m_dm);
+    TFrm_CreateCancel& window = Frm_CreateCancel();
     window.Fill(fill);
     window.show();
     window.raise();

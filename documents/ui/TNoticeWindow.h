@@ -24,7 +24,7 @@ public:
 
     // sBitBtn2: the participant search, given the sender's ID; on OK the sender's organisation, INN and KPP
     // are taken from the participant chosen.
-    void sBitBtn2Click();
+    void SearchSenderClick();
     // The single search window of the notices, made at first use.
     TFrm_UsersSearch* UsersSearch() const { return m_search; }
 

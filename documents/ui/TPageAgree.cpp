@@ -231,7 +231,7 @@ QWidget* TPageAgree::CreateLegacyTorgTab()
     QPushButton* sign = nullptr;
     layout->addWidget(Buttons(tab, sign));
     sign->setObjectName(u"BitBtn1"_s);
-    connect(sign, &QPushButton::clicked, this, &TPageAgree::BitBtn1Click);
+    connect(sign, &QPushButton::clicked, this, &TPageAgree::SignTorg12Click);
     connect(chk_T12, &QCheckBox::clicked, this, &TPageAgree::chk_T12Click);
     connect(T12_warrant_chk, &QCheckBox::clicked, this, &TPageAgree::T12_warrant_chkClick);
     return tab;
@@ -319,7 +319,7 @@ QWidget* TPageAgree::CreateUpdTab()
     QPushButton* sign = nullptr;
     layout->addWidget(Buttons(tab, sign));
     sign->setObjectName(u"sBitBtn4"_s);
-    connect(sign, &QPushButton::clicked, this, &TPageAgree::sBitBtn4Click);
+    connect(sign, &QPushButton::clicked, this, &TPageAgree::SignUpd501Click);
     connect(
         chk_TypePersonHandingOverGoods, &QCheckBox::clicked, this, &TPageAgree::chk_TypePersonHandingOverGoodsClick);
     connect(m_personKind, &QButtonGroup::idClicked, this, &TPageAgree::TypePersonHandingOverGoodsClick);
@@ -386,7 +386,7 @@ QWidget* TPageAgree::CreateTorgTab()
     QPushButton* sign = nullptr;
     layout->addWidget(Buttons(tab, sign));
     sign->setObjectName(u"sBitBtn6"_s);
-    connect(sign, &QPushButton::clicked, this, &TPageAgree::sBitBtn6Click);
+    connect(sign, &QPushButton::clicked, this, &TPageAgree::SignTorg501Click);
     connect(chk_InformationPersonReceiveGoods, &QCheckBox::clicked, this,
         &TPageAgree::chk_InformationPersonReceiveGoodsClick);
     return tab;
@@ -415,7 +415,7 @@ QWidget* TPageAgree::CreateUkdTab()
     QPushButton* sign = nullptr;
     layout->addWidget(Buttons(tab, sign));
     sign->setObjectName(u"sBitBtn8"_s);
-    connect(sign, &QPushButton::clicked, this, &TPageAgree::sBitBtn8Click);
+    connect(sign, &QPushButton::clicked, this, &TPageAgree::SignUkd501Click);
     return tab;
 }
 
@@ -458,7 +458,7 @@ QWidget* TPageAgree::CreateUpd2020Tab()
     QPushButton* sign = nullptr;
     layout->addWidget(Buttons(tab, sign));
     sign->setObjectName(u"sBitBtn10"_s);
-    connect(sign, &QPushButton::clicked, this, &TPageAgree::sBitBtn10Click);
+    connect(sign, &QPushButton::clicked, this, &TPageAgree::SignUpd2020Click);
     connect(m_result, &QButtonGroup::idClicked, this, &TPageAgree::rgbx_OperationCodeInfoClick);
     return tab;
 }
@@ -602,7 +602,7 @@ void TPageAgree::Finish(const TSigned& result)
     emit answerSigned(result.banner);
 }
 
-void TPageAgree::BitBtn1Click()
+void TPageAgree::SignTorg12Click()
 {
     Finish(SignLegacyTorg12(Road(), m_document, LegacyTorgForm()));
 }
@@ -627,12 +627,12 @@ bool TPageAgree::ActButtonEnabled() const
     return btn_ACT_Agree->isEnabled();
 }
 
-void TPageAgree::sBitBtn4Click()
+void TPageAgree::SignUpd501Click()
 {
     Finish(SignUpd501(Road(), m_document, UpdForm()));
 }
 
-void TPageAgree::sBitBtn6Click()
+void TPageAgree::SignTorg501Click()
 {
     for (QComboBox* list : {TOVTORG_POK_PowersId, TOVTORG_POK_Status}) {
         if (list->currentIndex() < 0)
@@ -641,12 +641,12 @@ void TPageAgree::sBitBtn6Click()
     Finish(SignTorg501(Road(), m_document, TorgForm()));
 }
 
-void TPageAgree::sBitBtn8Click()
+void TPageAgree::SignUkd501Click()
 {
     Finish(SignUkd501(Road(), m_document, UkdForm()));
 }
 
-void TPageAgree::sBitBtn10Click()
+void TPageAgree::SignUpd2020Click()
 {
     QString error;
     if (!TDateField::CheckDates(this, error)) {

@@ -51,12 +51,12 @@ public:
     AnswerTitles::TLegacyTorgForm LegacyTorgForm() const;
 
     // ---- the tabs' buttons ---------------------------------------------------------------------------
-    void BitBtn1Click(); // tab 0
+    void SignTorg12Click(); // tab 0, BitBtn1
     void btn_ACT_AgreeClick(); // tab 1
-    void sBitBtn4Click(); // tab 2
-    void sBitBtn6Click(); // tab 3
-    void sBitBtn8Click(); // tab 4
-    void sBitBtn10Click(); // tab 5
+    void SignUpd501Click(); // tab 2, sBitBtn4
+    void SignTorg501Click(); // tab 3, sBitBtn6
+    void SignUkd501Click(); // tab 4, sBitBtn8
+    void SignUpd2020Click(); // tab 5, sBitBtn10
 
     // ---- the tabs' helpers ---------------------------------------------------------------------------
     void chk_T12Click();

@@ -51,13 +51,13 @@ TPartyPages::TPartyPages(TDM& dm, TPartyVariant variant, QWidget* window)
     btn_Consignee_Edit = PlainButton(u"Заполнить"_s, window);
     btn_ConsigneeFind = PlainButton(u"Найти"_s, window);
 
-    connect(btn_SelectSender, &QPushButton::clicked, this, &TPartyPages::BitBtn1Click);
-    connect(btn_SelectRecipient, &QPushButton::clicked, this, &TPartyPages::sBitBtn7Click);
+    connect(btn_SelectSender, &QPushButton::clicked, this, &TPartyPages::SelectSenderClick);
+    connect(btn_SelectRecipient, &QPushButton::clicked, this, &TPartyPages::SelectRecipientClick);
     connect(btn_CustomerEdit, &QPushButton::clicked, this, &TPartyPages::btn_CustomerEditClick);
     connect(btn_ShipperInfo_Edit, &QPushButton::clicked, this, &TPartyPages::btn_ShipperInfo_EditClick);
-    connect(btn_ShipperFind, &QPushButton::clicked, this, &TPartyPages::sBitBtn2Click);
+    connect(btn_ShipperFind, &QPushButton::clicked, this, &TPartyPages::FindShipperClick);
     connect(btn_Consignee_Edit, &QPushButton::clicked, this, &TPartyPages::btn_Consignee_EditClick);
-    connect(btn_ConsigneeFind, &QPushButton::clicked, this, &TPartyPages::sBitBtn5Click);
+    connect(btn_ConsigneeFind, &QPushButton::clicked, this, &TPartyPages::FindConsigneeClick);
     // Each click copies, whatever state the box is left in.
     connect(chk_shipper_is_vendor, &QCheckBox::clicked, this, &TPartyPages::chk_shipper_is_vendorClick);
     connect(chk_consignee_is_customer, &QCheckBox::clicked, this, &TPartyPages::chk_consignee_is_customerClick);
@@ -180,7 +180,7 @@ void TPartyPages::editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* 
     show(party, name, inn, kpp, false);
 }
 
-void TPartyPages::BitBtn1Click()
+void TPartyPages::SelectSenderClick()
 {
     if (!SelectUser(true))
         return;
@@ -207,7 +207,7 @@ void TPartyPages::BitBtn1Click()
     emit senderChosen();
 }
 
-void TPartyPages::sBitBtn7Click()
+void TPartyPages::SelectRecipientClick()
 {
     if (!SearchUser(true))
         return;
@@ -228,7 +228,7 @@ void TPartyPages::btn_ShipperInfo_EditClick()
     editParty(Shipper, shipper, shipper_inn, shipper_kpp);
 }
 
-void TPartyPages::sBitBtn2Click()
+void TPartyPages::FindShipperClick()
 {
     if (SearchUser(true) && fromSearch(Shipper))
         btn_ShipperInfo_EditClick();
@@ -239,7 +239,7 @@ void TPartyPages::btn_Consignee_EditClick()
     editParty(Consignee, consignee, consignee_inn, consignee_kpp);
 }
 
-void TPartyPages::sBitBtn5Click()
+void TPartyPages::FindConsigneeClick()
 {
     if (SearchUser(true) && fromSearch(Consignee))
         btn_Consignee_EditClick();

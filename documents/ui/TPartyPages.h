@@ -48,13 +48,13 @@ public:
     TFrm_UsersSearch* UsersSearch() const { return m_search; }
 
     // ---- event handlers -----------------------------------------------------------------------------
-    void BitBtn1Click();
-    void sBitBtn7Click();
+    void SelectSenderClick(); // BitBtn1
+    void SelectRecipientClick(); // sBitBtn7
     void btn_CustomerEditClick();
     void btn_ShipperInfo_EditClick();
-    void sBitBtn2Click();
+    void FindShipperClick(); // sBitBtn2
     void btn_Consignee_EditClick();
-    void sBitBtn5Click();
+    void FindConsigneeClick(); // sBitBtn5
     void chk_shipper_is_vendorClick();
     void chk_consignee_is_customerClick();
 

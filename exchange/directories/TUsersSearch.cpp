@@ -1,8 +1,8 @@
 #include "TUsersSearch.h"
 
 #include "ClientDataSet.h"
+#include "IServiceRequests.h"
 #include "TServiceRequests.h"
-#include "Unit_DataModule.h"
 #include "Unit_Log.h"
 
 #include <QFile>
@@ -184,9 +184,10 @@ bool ReadServiceAnswer(const QString& requestFile, const QString& answerFile, Cl
 
 // ---- TUsersSearch ------------------------------------------------------------------------------------------
 
-TUsersSearch::TUsersSearch(TDM& dm, QObject* parent)
+TUsersSearch::TUsersSearch(IServiceRequests& requests, ClientDataSet& result, QObject* parent)
     : QObject(parent)
-    , m_dm(dm)
+    , m_requests(requests)
+    , m_result(result)
 {
     connect(&m_wait, &TRequestWait::progress, this, &TUsersSearch::stateChanged);
     connect(&m_wait, &TRequestWait::ready, this, &TUsersSearch::answerReady);
@@ -200,7 +201,7 @@ void TUsersSearch::btn_ClearClick()
     OrganizationINN.clear();
     OrganizationName.clear();
     UFN.clear();
-    ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
+    ClientDataSet& result = m_result;
     if (result.Active())
         result.EmptyDataSet();
     emit stateChanged();
@@ -226,7 +227,7 @@ bool TUsersSearch::btn_SearchClick()
         return false;
     }
     QString requestFile, error;
-    if (!m_dm.CreateRequest(choice.code, choice.value, requestFile, m_answerFile, error, u".answer"_s)) {
+    if (!m_requests.CreateRequest(choice.code, choice.value, requestFile, m_answerFile, error, u".answer"_s)) {
         warnOrLog(Warn, u"Не удалось передать сервисный запрос к Quillvane.АРМ"_s + kCrLf + error);
         return false;
     }
@@ -242,7 +243,7 @@ void TUsersSearch::answerReady()
         warned = true;
         warnOrLog(Warn, text);
     };
-    ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
+    ClientDataSet& result = m_result;
     if (ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, result, warn)) {
         m_detailsVisible = true;
         m_resultVisible = true;
@@ -264,7 +265,7 @@ void TUsersSearch::answerMissing()
 bool TUsersSearch::btn_selectClick()
 {
     SelectedUser.Clear();
-    ClientDataSet& result = m_dm.CDS_EDO_UsersSearch;
+    ClientDataSet& result = m_result;
     if (!result.Active() || result.IsEmpty()) {
         // Nothing found or not yet searched: the window stays, and says why nothing was chosen.
         warnOrLog(Warn, NothingToChooseText());
@@ -272,7 +273,7 @@ bool TUsersSearch::btn_selectClick()
     }
     const auto text = [&](const QString& name) { return FieldText(result, name); };
     if (text(u"CS"_s) != u"1"_s) {
-        m_dm.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);
+        m_requests.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);
         return false;
     }
     TSelectedUser& u = SelectedUser;
@@ -304,13 +305,15 @@ bool TUsersSearch::btn_selectClick()
 
 // ---- TSelectUser -----------------------------------------------------------------------------------------
 
-TSelectUser::TSelectUser(TDM& dm, QObject* parent)
+TSelectUser::TSelectUser(IServiceRequests& requests, ClientDataSet& users, ClientDataSet& result, QObject* parent)
     : QObject(parent)
-    , m_dm(dm)
+    , m_requests(requests)
+    , m_users(users)
+    , m_result(result)
 {
     connect(&m_wait, &TRequestWait::ready, this, [this] {
         // What goes wrong in the reading is warned about there; the window closes either way.
-        (void)ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_dm.CDS_EDO_UsersSearch, Warn);
+        (void)ReadServiceAnswer(m_wait.RequestFile(), m_answerFile, m_result, Warn);
         emit finished();
     });
     connect(&m_wait, &TRequestWait::timedOut, this, [this] {
@@ -323,7 +326,7 @@ bool TSelectUser::btn_SelectClick()
 {
     if (m_wait.Waiting())
         return false;
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_users;
     if (!RequestDetails || !users.Active() || users.IsEmpty())
         return true;
     const DataField id = users.FindField(u"ID_User"_s);
@@ -333,7 +336,7 @@ bool TSelectUser::btn_SelectClick()
         return true;
     }
     QString requestFile, error;
-    if (!m_dm.CreateRequest(RequestCode::SearchByNumber, id.AsString().toUpper().remove(u"2VQ"_s), requestFile,
+    if (!m_requests.CreateRequest(RequestCode::SearchByNumber, id.AsString().toUpper().remove(u"2VQ"_s), requestFile,
             m_answerFile, error, u".answer"_s)) {
         warnOrLog(Warn, u"Не удалось передать сервисный запрос к Quillvane.АРМ"_s + kCrLf + error);
         return true;

@@ -8,7 +8,8 @@
 #include <functional>
 
 class ClientDataSet;
-class TDM;
+class ClientDataSet;
+class IServiceRequests;
 
 // The participant chosen in the search window, as the calling forms read it after OK.
 struct TSelectedUser
@@ -117,7 +118,8 @@ class TUsersSearch : public QObject
 {
     Q_OBJECT
 public:
-    explicit TUsersSearch(TDM& dm, QObject* parent = nullptr);
+    // `result` is the search result table CDS_EDO_UsersSearch.
+    TUsersSearch(IServiceRequests& requests, ClientDataSet& result, QObject* parent = nullptr);
 
     // The four edits of the operator tab.
     QString ID_User;
@@ -152,7 +154,8 @@ private:
     void answerReady();
     void answerMissing();
 
-    TDM& m_dm;
+    IServiceRequests& m_requests;
+    ClientDataSet& m_result;
     TRequestWait m_wait;
     QString m_answerFile;
     bool m_resultVisible = false;
@@ -166,7 +169,8 @@ class TSelectUser : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSelectUser(TDM& dm, QObject* parent = nullptr);
+    // `users` are the own participants to choose from, `result` the search result table the details go to.
+    TSelectUser(IServiceRequests& requests, ClientDataSet& users, ClientDataSet& result, QObject* parent = nullptr);
 
     bool RequestDetails = false;
     std::function<void(const QString&)> Warn;
@@ -180,7 +184,9 @@ signals:
     void finished();
 
 private:
-    TDM& m_dm;
+    IServiceRequests& m_requests;
+    ClientDataSet& m_users;
+    ClientDataSet& m_result;
     TRequestWait m_wait;
     QString m_answerFile;
 };

@@ -3,7 +3,6 @@
 #include "AppPaths.h"
 #include "SecretSettings.h"
 #include "UNIT_Zip.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -74,7 +73,7 @@ TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QStr
     TArchiveEntries e;
     const auto add = [&e](const QString& file) { e.AddFile(file, QFileInfo(file).fileName()); };
     e.AddFile(engineLog, u"firebird.log"_s);
-    e.AddFile(maskedIni, QFileInfo(TDM::IniFile()).fileName());
+    e.AddFile(maskedIni, QFileInfo(AppPaths::IniFile()).fileName());
     const auto filesOf
         = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     const QString config = AppPaths::ProgramSubdir(u"config"_s);
@@ -98,10 +97,10 @@ TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QStr
 
 bool Write(const QString& archive, const QString& workFolder, const QDate& today, QString& error)
 {
-    const QString masked = WithTrailingSlash(workFolder) + QFileInfo(TDM::IniFile()).fileName();
+    const QString masked = WithTrailingSlash(workFolder) + QFileInfo(AppPaths::IniFile()).fileName();
     QDir().mkpath(workFolder);
     // No ini yet (a fresh installation) is no failure: the report is packed without it.
-    if (QFileInfo::exists(TDM::IniFile()) && !WriteMaskedIniCopy(TDM::IniFile(), masked, error))
+    if (QFileInfo::exists(AppPaths::IniFile()) && !WriteMaskedIniCopy(AppPaths::IniFile(), masked, error))
         return false;
     QString engineLog = FirebirdLogFile();
     const QString excerpt = WithTrailingSlash(workFolder) + u"firebird.log"_s;
@@ -133,6 +132,6 @@ bool Write(const QString& archive, const QString& workFolder, const QDate& today
 namespace DiagnosticReport {
 QString SupportParticipantId()
 {
-    return INI_Read(u"Install"_s, u"SupportID"_s, QString(), TDM::IniFile()).trimmed().toUpper();
+    return INI_Read(u"Install"_s, u"SupportID"_s, QString(), AppPaths::IniFile()).trimmed().toUpper();
 }
 } // namespace DiagnosticReport

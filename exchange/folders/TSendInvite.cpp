@@ -1,8 +1,8 @@
 #include "TSendInvite.h"
 
 #include "ClientDataSet.h"
+#include "IServiceRequests.h"
 #include "TServiceRequests.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -12,9 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-TSendInvite::TSendInvite(TDM& dm, QObject* parent)
+TSendInvite::TSendInvite(IServiceRequests& requests, QObject* parent)
     : QObject(parent)
-    , m_dm(dm)
+    , m_requests(requests)
 {
     m_wait.Turns = 600;
     Random = [] { return int(QRandomGenerator::global()->bounded(9999999)); };
@@ -80,7 +80,7 @@ bool TSendInvite::SendInviteReq(const Fields& fields, bool refusal, QString& err
     errorText.clear();
     if (m_wait.Waiting())
         return false;
-    m_packetFile = WithTrailingSlash(m_dm.Get_AWP_Dir_Requests()) + Now().toString(u"yyyyMMdd hhmmsszzz"_s) + u'_'
+    m_packetFile = WithTrailingSlash(m_requests.Get_AWP_Dir_Requests()) + Now().toString(u"yyyyMMdd hhmmsszzz"_s) + u'_'
         + QString::number(Random()) + u".invite"_s;
     if (!fields.FilePath.isEmpty() && !QFileInfo(fields.FilePath).isFile()) {
         errorText = u"Указанный файл не найден:\r\n"_s + fields.FilePath;
@@ -96,7 +96,7 @@ bool TSendInvite::SendInviteReq(const Fields& fields, bool refusal, QString& err
     if (!Save_Bytes(bytes, m_packetFile, errorText))
         return false;
     QString requestFile;
-    if (!m_dm.CreateRequest(RequestCode::RoamingInvitation, m_packetFile, requestFile, m_answerFile, errorText))
+    if (!m_requests.CreateRequest(RequestCode::RoamingInvitation, m_packetFile, requestFile, m_answerFile, errorText))
         return false;
     m_wait.Start(requestFile);
     return true;
@@ -116,7 +116,7 @@ void TSendInvite::answerReady()
         message = text ? text.AsString() : QString();
         ok = code && code.AsInteger() == 0;
     } catch (const DataSetError& e) {
-        TDM::Log(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + u"\r\n"_s + e.message(), 3);
+        XLog(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + u"\r\n"_s + e.message());
         if (Warn)
             Warn(u"Ошибка при чтении файла с ответом в сервисном запросе:\r\n"_s + e.message());
         message = e.message();

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class TDM;
+class IServiceRequests;
 
 // The invitation of a participant of another operator to exchange through roaming, or the refusal of such
 // exchange: a one-row ".invite" packet in the requests folder handed over with service request 60, answered
@@ -29,7 +29,7 @@ public:
         bool RequestSignature = false;
     };
 
-    explicit TSendInvite(TDM& dm, QObject* parent = nullptr);
+    explicit TSendInvite(IServiceRequests& requests, QObject* parent = nullptr);
 
     // Injectable for tests: the clock, the number in the file name (below 9999999) and the file's GUID.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -57,7 +57,7 @@ signals:
 private:
     void answerReady();
 
-    TDM& m_dm;
+    IServiceRequests& m_requests;
     TRequestWait m_wait;
     QString m_packetFile;
     QString m_answerFile;

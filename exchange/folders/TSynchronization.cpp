@@ -2,9 +2,11 @@
 
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IServiceRequests.h"
+#include "TDatabase.h"
 #include "TDocument.h"
+#include "TDocumentStore.h"
 #include "TServiceRequests.h"
-#include "Unit_DataModule.h"
 #include "Unit_Log.h"
 
 #include <QDir>
@@ -30,12 +32,15 @@ QString periodText(const QDate& start, const QDate& end)
 
 } // namespace
 
-TSynchronization::TSynchronization(TDM& dm, QObject* parent)
+TSynchronization::TSynchronization(
+    IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent)
     : QObject(parent)
-    , m_dm(dm)
+    , m_requests(requests)
+    , m_database(database)
+    , m_store(store)
 {
     m_wait.Turns = kListTurns;
-    AskIncomingCheck = [this] { m_dm.Docs_CheckNew(1); };
+    AskIncomingCheck = [this] { m_requests.Docs_CheckNew(1); };
     CDS_AWPR.AddFieldDef(u"id"_s, FieldType::Integer);
     CDS_AWPR.AddFieldDef(u"ID_Status"_s, FieldType::Integer);
     CDS_AWPR.AddFieldDef(u"ID_user"_s, FieldType::String, 15);
@@ -68,7 +73,7 @@ void TSynchronization::setStatus(const QString& status)
 
 void TSynchronization::notice(const QString& caption, const QString& text)
 {
-    m_dm.Show_Inf_Form(caption, text, 0, 10);
+    m_requests.Show_Inf_Form(caption, text, 0, 10);
 }
 
 void TSynchronization::AddToLoad(int kind, QString& days, const QDate& date)
@@ -93,7 +98,7 @@ bool TSynchronization::btnCheckDocsRunClick(const Options& options)
     // a run that stops before that must not have lost the period's documents.
     m_options.deleteLocal
         = options.deleteLocal && Confirm && Confirm(u"Выполнить удаление документов из базы перед получением?"_s);
-    if (!m_dm.CheckAWP_Run())
+    if (!m_requests.CheckAWP_Run())
         return false;
     TM_Wait.stop();
     if (options.start > options.end) {
@@ -110,7 +115,7 @@ bool TSynchronization::btnCheckDocsRunClick(const Options& options)
         + options.end.toString(kDayFormat) + u':' + flag(options.invoices) + u':' + flag(options.notices) + u':'
         + flag(options.primary);
     QString error;
-    if (!m_dm.CreateRequest(RequestCode::PeriodDocuments, value, m_requestFile, m_answerFile, error)) {
+    if (!m_requests.CreateRequest(RequestCode::PeriodDocuments, value, m_requestFile, m_answerFile, error)) {
         setStatus(QString());
         notice(u"Сервисный запрос: "_s, error);
         return false;
@@ -305,7 +310,8 @@ void TSynchronization::requestDays(int listedCount)
     int written = 0;
     for (const auto& [day, ask] : toAsk) {
         QString request, answer, error;
-        if (!m_dm.CreateRequest(ask->code, day.toString(kDayFormat) + u':' + o.participant, request, answer, error)) {
+        if (!m_requests.CreateRequest(
+                ask->code, day.toString(kDayFormat) + u':' + o.participant, request, answer, error)) {
             XLog(u"Сервисный запрос: "_s + error);
             notice(u"Сервисный запрос: "_s, error);
             break;
@@ -369,7 +375,7 @@ void TSynchronization::TM_WaitTimer()
     }
     if (CDS_AWPR.RecordCount() > 0)
         CDS_AWPR.SetRecNo(lastChanged > 0 ? lastChanged : qMax(current, 1));
-    const int waiting = int(QDir(m_dm.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
+    const int waiting = int(QDir(m_requests.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
     setStatus(u"Найдено файлов для обработки: "_s + QString::number(waiting));
     emit requestsChanged();
     if (CDS_AWPR.RecordCount() != finished)
@@ -383,7 +389,7 @@ void TSynchronization::tmrPingAWPTimer()
         QFile::remove(m_pingAnswer);
     }
     QString error;
-    if (!m_dm.CreateRequestPing(m_pingRequest, m_pingAnswer, error)) {
+    if (!m_requests.CreateRequestPing(m_pingRequest, m_pingAnswer, error)) {
         XLog(u"Сервисный запрос: "_s + error);
         m_pingRequest.clear();
         m_pingAnswer.clear();
@@ -406,7 +412,7 @@ void TSynchronization::FormClose()
 bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) const
 {
     docs.clear();
-    FbConnection& db = m_dm.Database.dbRead();
+    FbConnection& db = m_database.dbRead();
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     FbStatement st(db);
     if (!tr.start(error)
@@ -445,7 +451,7 @@ void TSynchronization::DeleteDocs(const QSet<QString>& listed)
         DocumentClear(d);
         d.FILEGUID = doc.guid;
         d.FILETYPE = doc.type;
-        if (!m_dm.Store.DB_DeleteFile(d, error))
+        if (!m_store.DB_DeleteFile(d, error))
             XLog(u"Ошибка при удалении документа "_s + doc.guid + u": "_s + error);
     }
     setStatus(QString());

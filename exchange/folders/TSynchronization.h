@@ -12,7 +12,9 @@
 
 #include <functional>
 
-class TDM;
+class IServiceRequests;
+class TDatabase;
+class TDocumentStore;
 
 // The synchronisation of the local database with the operator's server for one own participant and a
 // period: the workstation program lists what the server holds (request 61), the list is compared by GUID
@@ -39,7 +41,8 @@ public:
         bool deleteLocal = false;
     };
 
-    explicit TSynchronization(TDM& dm, QObject* parent = nullptr);
+    // The local documents are read from `database` and deleted through `store`.
+    TSynchronization(IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent = nullptr);
     ~TSynchronization() override;
 
     // The confirmation of the local deletion; a test answers in the user's place.
@@ -101,7 +104,9 @@ private:
     // The day requests of the checked kinds; `listedCount` documents of those kinds are on the server.
     void requestDays(int listedCount);
 
-    TDM& m_dm;
+    IServiceRequests& m_requests;
+    TDatabase& m_database;
+    TDocumentStore& m_store;
     TRequestWait m_wait;
     Options m_options;
     QString m_requestFile;

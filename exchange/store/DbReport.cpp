@@ -2,9 +2,11 @@
 
 #include "AppPaths.h"
 #include "ClientDataSet.h"
+#include "IServiceRequests.h"
+#include "TDatabase.h"
+#include "TDocumentStore.h"
 #include "TTemplates.h"
 #include "Unit_CDS_Extensions.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 
 using namespace Qt::StringLiterals;
@@ -14,28 +16,29 @@ namespace {
 // Clears the maintenance mark on every way out.
 struct MaintenanceMark
 {
-    explicit MaintenanceMark(TDM& dm)
-        : m_dm(dm)
+    explicit MaintenanceMark(std::atomic<bool>& active)
+        : m_active(active)
     {
-        m_dm.MaintenanceActive = true;
+        m_active = true;
     }
-    ~MaintenanceMark() { m_dm.MaintenanceActive = false; }
-    TDM& m_dm;
+    ~MaintenanceMark() { m_active = false; }
+    std::atomic<bool>& m_active;
 };
 
 } // namespace
 
-bool GetReportDB(TDM& dm, QString& reportFile, QString& errorText, const std::function<QDateTime()>& now)
+bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices,
+    QString& reportFile, QString& errorText, const std::function<QDateTime()>& now)
 {
     errorText.clear();
-    const MaintenanceMark mark(dm);
+    const MaintenanceMark mark(maintenanceActive);
     const QDateTime started = now();
     TReportSettings settings;
     settings.Title = u"Отчет по базе ЭДО"_s;
     settings.TableAttributes = u"style=\"border-collapse: collapse\" align=\"center\" border=\"1\" cellSpacing=\"0\" "
                                u"borderColor=\"#000000\" cellPadding=\"2\" width=\"450\""_s;
     settings.Header = u"Quillvane.ЭДО<br>Версия программы: "_s + FileVersion() + u"<br>"_s + u"Размер базы данных: "_s
-        + QString::number(FSize_Mb(TDM::Get_DB_FileName())) + u" Мб<br><br>"_s
+        + QString::number(FSize_Mb(TDatabase::Get_DB_FileName())) + u" Мб<br><br>"_s
         + u"<div align=center>Детализация</div>"_s;
     ClientDataSet table;
     table.AddFieldDef(u"Info"_s, FieldType::String, 100);
@@ -45,11 +48,11 @@ bool GetReportDB(TDM& dm, QString& reportFile, QString& errorText, const std::fu
     const QString statement = Get_Text(TTemplates::TemplateFile(u"DBR.cpl"_s)).trimmed();
     if (statement.isEmpty()) {
         errorText = u"Отсутствует файл с шаблоном для генерации отчета"_s;
-        dm.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
+        notices.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
         return false;
     }
-    if (!dm.Store.QueryToCDS(statement, table, errorText)) {
-        dm.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
+    if (!store.QueryToCDS(statement, table, errorText)) {
+        notices.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);
         return false;
     }
     if (reportFile.isEmpty())

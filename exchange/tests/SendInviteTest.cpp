@@ -185,3 +185,38 @@ TEST_F(SendInvite, NoAnswerIsWarnedAbout)
 }
 
 } // namespace
+
+// The invitation needs no data module: the requests are all it asks, and a request that cannot be written
+// comes back as the error.
+TEST(SendInviteRequests, AskedOfTheRequestsAlone)
+{
+    struct Requests : IServiceRequests
+    {
+        QString dir;
+        QList<std::pair<int, QString>> asked;
+        bool CreateRequest(int code, const QString& value, QString&, QString&, QString& error, const QString&) override
+        {
+            asked.append({code, value});
+            error = u"Нет доступа к папке запросов"_s;
+            return false;
+        }
+        bool CreateRequestPing(QString&, QString&, QString&, const QString&) override { return false; }
+        QString Get_AWP_Dir_Requests() const override { return dir; }
+        QString Get_CF2Dir() const override { return {}; }
+        bool CheckAWP_Run() override { return true; }
+        void Show_Inf_Form(const QString&, const QString&, int, int) override { }
+        void Docs_CheckNew(int) override { }
+    } requests;
+    TempHome home;
+    requests.dir = home.path(u"requests"_s);
+    ASSERT_TRUE(QDir().mkpath(requests.dir));
+    TSendInvite invite(requests);
+    invite.Now = [] { return kNow; };
+    invite.Random = [] { return 4711; };
+    QString error;
+    EXPECT_FALSE(invite.SendInviteReq(invitation(), false, error));
+    EXPECT_EQ(error, u"Нет доступа к папке запросов"_s);
+    const QString packet = requests.dir + u"/20240315 090507123_4711.invite"_s;
+    EXPECT_EQ(requests.asked, (QList<std::pair<int, QString>> {{RequestCode::RoamingInvitation, packet}}));
+    EXPECT_EQ(readAll(packet), QByteArray(kGoldenWithoutDocument));
+}

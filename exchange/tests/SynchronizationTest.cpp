@@ -32,7 +32,7 @@ protected:
         QString dir = standin.CF1Dir();
         dm->AwpConfigDir = dir;
         ASSERT_TRUE(dm->Load_Config(dir));
-        sync = std::make_unique<TSynchronization>(*dm);
+        sync = std::make_unique<TSynchronization>(*dm, dm->Database, dm->Store);
         sync->Wait().IntervalMs = 5;
         sync->TM_Wait.setInterval(10);
         sync->AskIncomingCheck = [this] { ++checksAsked; };
@@ -332,7 +332,7 @@ TEST(SynchronizationDays, EachDayAndKindOnce)
     TempHome home;
     TDM dm;
     dm.TM_OnStart.stop();
-    TSynchronization sync(dm);
+    TSynchronization sync(dm, dm.Database, dm.Store);
     QString days;
     sync.AddToLoad(3, days, kDay1);
     sync.AddToLoad(3, days, kDay1);

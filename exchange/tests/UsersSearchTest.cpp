@@ -98,7 +98,7 @@ protected:
         // would hold the event loop for as long as making the database takes.
         dm->TM_OnStart.stop();
         ASSERT_EQ(dm->Get_AWP_Dir_Requests(), standin.RequestsDir());
-        search = std::make_unique<TUsersSearch>(*dm);
+        search = std::make_unique<TUsersSearch>(*dm, dm->CDS_EDO_UsersSearch);
         search->Warn = [this](const QString& text) { warnings << text; };
         search->Wait().IntervalMs = 5;
         search->Wait().Turns = 40;
@@ -269,7 +269,7 @@ TEST_F(UsersSearchRun, RequestThatCannotBeWrittenIsReported)
 
 TEST_F(UsersSearchRun, OwnParticipantDetails)
 {
-    TSelectUser select(*dm);
+    TSelectUser select(*dm, dm->Awp.CDS_Users(), dm->CDS_EDO_UsersSearch);
     select.Warn = [this](const QString& text) { warnings << text; };
     select.Wait().IntervalMs = 5;
     select.Wait().Turns = 40;

@@ -189,7 +189,7 @@ void TFrm_DBManager::btnReportClick()
 {
     DBPanel->setEnabled(false);
     QString file, error;
-    if (GetReportDB(m_dm, file, error, Now)) {
+    if (GetReportDB(m_dm.Store, m_dm.MaintenanceActive, m_dm, file, error, Now)) {
         m_dm.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
         OpenFile(file);
     } else {

@@ -1,6 +1,7 @@
 #include "TFrm_DocFilter.h"
 
 #include "ClientDataSetModel.h"
+#include "IDocumentWindows.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_FullTextSearchResults.h"
 #include "Unit_DataModule.h"
@@ -116,7 +117,7 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     edtUserOrganization = new QLineEdit(filters);
     f->addWidget(edtUserOrganization, row, 1);
     auto* pick = new QPushButton(u"Выбрать"_s, filters);
-    connect(pick, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn3Click);
+    connect(pick, &QPushButton::clicked, this, &TFrm_DocFilter::ChooseClick);
     f->addWidget(pick, row++, 2);
 
     auto* kinds = new QGroupBox(u" Типы документов"_s, filters);
@@ -163,8 +164,8 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     buttons->addStretch();
     auto* find = new QPushButton(u"Поиск"_s, filters);
     auto* clear = new QPushButton(u"Очистить"_s, filters);
-    connect(find, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn1Click);
-    connect(clear, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn2Click);
+    connect(find, &QPushButton::clicked, this, &TFrm_DocFilter::SearchClick);
+    connect(clear, &QPushButton::clicked, this, &TFrm_DocFilter::ClearClick);
     buttons->addWidget(find);
     buttons->addWidget(clear);
     f->addLayout(buttons, row++, 0, 1, 3);
@@ -176,7 +177,7 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     edtFindByGUID = new QLineEdit(byGuid);
     g->addWidget(edtFindByGUID);
     auto* findGuid = new QPushButton(u"Поиск"_s, byGuid);
-    connect(findGuid, &QPushButton::clicked, this, &TFrm_DocFilter::sBitBtn4Click);
+    connect(findGuid, &QPushButton::clicked, this, &TFrm_DocFilter::SearchByGuidClick);
     g->addWidget(findGuid, 0, Qt::AlignRight);
     g->addStretch();
     Pages->addTab(byGuid, u"Поиск по идентификатору"_s);
@@ -185,8 +186,8 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     for (QPushButton* b : {pick, find, clear, findGuid})
         b->setAutoDefault(false);
     for (QLineEdit* edit : {edtDocName, edtUserOrganization, edtTextInDoc})
-        connect(edit, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn1Click);
-    connect(edtFindByGUID, &QLineEdit::returnPressed, this, &TFrm_DocFilter::sBitBtn4Click);
+        connect(edit, &QLineEdit::returnPressed, this, &TFrm_DocFilter::SearchClick);
+    connect(edtFindByGUID, &QLineEdit::returnPressed, this, &TFrm_DocFilter::SearchByGuidClick);
     FormCreate();
 }
 
@@ -231,7 +232,7 @@ TDocSearchSettings TFrm_DocFilter::Settings() const
     return s;
 }
 
-void TFrm_DocFilter::sBitBtn1Click()
+void TFrm_DocFilter::SearchClick()
 {
     TListCondition condition;
     QString message;
@@ -262,14 +263,19 @@ void TFrm_DocFilter::SearchText(const QString& text)
 {
     if (!m_results) {
         m_results = new TFrm_FullTextSearchResults(m_dm, this);
-        m_results->DocumentView = m_main.DocumentView;
-        m_results->ShowUnknownTypeCard = m_main.ShowUnknownTypeCard;
+        if (IDocumentWindows* documents = m_main.DocumentWindows()) {
+            m_results->DocumentView = [documents](const QString& file, TDocument& document, QString& info) {
+                return documents->DocumentView(file, document, info);
+            };
+            m_results->ShowUnknownTypeCard
+                = [documents](const TDocument& document) { documents->ShowUnknownTypeCard(document); };
+        }
         m_results->CancelSearch = [this] { m_main.CancelSearch(); };
     }
     m_main.SearchInDocuments(text, *m_results, [this](bool, int, const QString&) { emit textSearchFinished(); });
 }
 
-void TFrm_DocFilter::sBitBtn2Click()
+void TFrm_DocFilter::ClearClick()
 {
     const QDate today = m_main.Now().date();
     DT1->setDate(today.addDays(-7));
@@ -279,7 +285,7 @@ void TFrm_DocFilter::sBitBtn2Click()
         c->setChecked(true);
 }
 
-void TFrm_DocFilter::sBitBtn3Click()
+void TFrm_DocFilter::ChooseClick()
 {
     if (!m_organizations)
         m_organizations = new TFrm_Organizations(m_dm, this);
@@ -293,7 +299,7 @@ void TFrm_DocFilter::sBitBtn3Click()
     edtUserOrganization->setText(orgs.FieldByName(u"ORGANIZATION"_s).AsString());
 }
 
-void TFrm_DocFilter::sBitBtn4Click()
+void TFrm_DocFilter::SearchByGuidClick()
 {
     TListCondition condition;
     QString message;

@@ -49,10 +49,10 @@ public:
     std::function<int(QDialog& dialog)> ExecDialog;
 
     void FormCreate();
-    void sBitBtn1Click(); // "Поиск"
-    void sBitBtn2Click(); // "Очистить"
-    void sBitBtn3Click(); // "Выбрать"
-    void sBitBtn4Click(); // "Поиск" by GUID
+    void SearchClick(); // sBitBtn1 "Поиск"
+    void ClearClick(); // sBitBtn2 "Очистить"
+    void ChooseClick(); // sBitBtn3 "Выбрать"
+    void SearchByGuidClick(); // sBitBtn4 "Поиск" by GUID
     void chk_UseInDocumentClick();
     TFrm_FullTextSearchResults* Results() const { return m_results; }
 

@@ -26,6 +26,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TArchiveExport;
+class IDocumentWindows;
 class TDM;
 class TDocGridModel;
 class TFrm_DocFilter;
@@ -80,17 +81,11 @@ public:
     // ---- what other parts plug in -------------------------------------------------------------------
     // The local time the day filters count from.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // Opens an exported document through the viewing dispatch (the viewers live with the documents).
-    std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
-    // The card of a document without a print form; until it exists a failed view is shown as an error.
-    std::function<void(const TDocument& document)> ShowUnknownTypeCard;
-    // Shows the one 2020 УПД creation window (it lives with the documents); its menu entries stay disabled
-    // while no window is plugged in.
-    std::function<void()> ShowUtdCreate;
-    // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
-    std::function<void(const QString& caption)> ShowLinkedDocs;
-    // Shows the one TORG-12 and act creation window (it lives with the documents).
-    std::function<void()> ShowPrimeDocsCreate;
+    // The windows of the documents (viewers, card, linked documents, creation, notices, print forms);
+    // they need this window as their parent, so the program hands them over once it exists. Until then
+    // their menu entries stay greyed out and a failed view is shown as an error.
+    void SetDocumentWindows(IDocumentWindows* windows) { m_documents = windows; }
+    IDocumentWindows* DocumentWindows() const { return m_documents; }
 
     // ---- service windows (one instance each, created at first use; the menus open them) --------------
     void OpenSettings();
@@ -135,34 +130,29 @@ public:
     // "Удалить документ" -> "Переместить в Удаленные" and "Удалить полностью из базы".
     void MoveToDeletedClick();
     void DeleteFromBaseClick();
-    // "Связанные документы": the documents linked to the current row.
-    void N6Click();
+    // N6 "Связанные документы": the documents linked to the current row.
+    void LinkedDocsClick();
     void btnProccessCancelClick();
     // The grid's search panel: makes the next row (from the current one, or after it with `next`) whose
     // shown texts hold the panel's text current; false when none does.
     bool FindInGrid(bool next);
-    // "Создать и отправить" -> the 2020 УПД (its hidden twin of the newer order does the same).
-    void E2Click();
-    // "Создание АКТ-ов и Товарных накладных": only while the workstation program runs.
-    void N37Click();
+    // E2 "Создать и отправить" -> the 2020 УПД (its hidden twin E3 of the newer order does the same).
+    void CreateUtd2020Click();
+    // N37 "Создание АКТ-ов и Товарных накладных": only while the workstation program runs.
+    void CreateActsAndWaybillsClick();
     QLineEdit* GridSearch() const { return m_gridSearch; }
 
     // ---- exports and reports -------------------------------------------------------------------------
-    // The HTML page and PDF of an exported document for the folder export (the print forms live with the
-    // documents); without it the folders hold no print forms.
-    std::function<void(const QString& file, const TDocument& document, bool withSignatures,
-        const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)>
-        ExportPrintForms;
     // Runs a modal window of this one and gives its result (tests answer in the user's place).
     std::function<int(QDialog& dialog)> ExecDialog;
     // "Сохранить текущие документы в zip-архив ...", "Сохранить в zip-архив ..." (the current row),
     // "Сохранить документы по папкам + PDF  в zip-архив ...", the register, the pairs report and the
     // diagnostic report.
-    void N4Click();
-    void N8Click();
-    void zip1Click();
-    void N23Click();
-    void N30Click();
+    void SaveListToZipClick(); // N4
+    void SaveCurrentToZipClick(); // N8
+    void SaveFoldersWithPdfToZipClick(); // zip1
+    void SaveRegisterClick(); // N23
+    void PairsReportClick(); // N30
     void J2Click();
     bool ExportRunning() const { return m_export != nullptr; }
     // The folder export's error list, kept in the per-run folder (empty when it had no errors).
@@ -171,26 +161,24 @@ public:
 
     // ---- main menu and list popup commands -----------------------------------------------------------
     // Windows of other parts the menus open; an entry whose window is not plugged in stays greyed out.
-    std::function<void(const TDocument& document)> ShowReceiptNotice;
-    std::function<void(const TDocument& document)> ShowCancellationProposal;
     std::function<void()> ShowSendInvite;
     std::function<void()> ShowSynchronization;
     // Replaces the search dialog (tests); the dialog of this window otherwise.
     std::function<void()> ShowDocFilter;
     TFrm_DocFilter* DocFilter() const { return m_docFilter; }
-    void N17Click();
-    void N22Click();
-    void N29Click();
-    void N25Click();
+    void SendCreatedXmlClick(); // N17 "Отправить созданный XML-документ"
+    void SendInformalFilesClick(); // N22 "Произвольные документы (.doc\.pdf\.jpg)"
+    void RoamingInvitationClick(); // N29 "Роуминг. Пригласить к ЭДО\Отказать в ЭДО"
+    void SynchronizationClick(); // N25 "Синхронизация данных"
     void MenuDocSearchClick();
     void Menu_DocsCheckClick();
-    void N11Click();
-    void G3Click();
-    void N51Click();
+    void ViewFromFileClick(); // N11 "Просмотр из файла ..."
+    void HelpClick(); // G3 "Помощь"
+    void SiteClick(); // N51 "Сайт Quillvane.ЭДО"
     void pMenu_SigDocClick();
     void pMenu_SendDocAgainClick();
-    void N47Click();
-    void N50Click();
+    void SendReceiptNoticeClick(); // N47 "Отправить извещение о получении"
+    void SendCancellationProposalClick(); // N50 "Отправить предложение об аннулировании"
     // What the list popup offers for the current row (pmDocsPopup).
     void pmDocsPopup();
     // "Установить обновление": a verified copy of the update waits for the exit script, and the program ends.
@@ -329,6 +317,7 @@ private:
     QAction* pMenu_SigDoc = nullptr;
     QAction* pMenu_SendDocAgain = nullptr;
     TFrm_DocFilter* m_docFilter = nullptr;
+    IDocumentWindows* m_documents = nullptr;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);

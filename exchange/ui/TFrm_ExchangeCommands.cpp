@@ -6,6 +6,7 @@
 
 #include "FileIdentity.h"
 #include "FnsSchema.h"
+#include "IDocumentWindows.h"
 #include "TFrm_DocFilter.h"
 #include "TFrm_SendFile.h"
 #include "Unit_DataModule.h"
@@ -64,30 +65,32 @@ QAction* TFrm_Exchange::MenuAction(const QString& name) const
 void TFrm_Exchange::CreateCommandEntries()
 {
     // "Создать и отправить", after the УПД entries.
-    AddEntry(m_menuCreate, u"N17"_s, u"Отправить созданный XML-документ"_s, &TFrm_Exchange::N17Click);
-    AddEntry(m_menuCreate, u"N22"_s, u"Произвольные документы (.doc\\.pdf\\.jpg)"_s, &TFrm_Exchange::N22Click);
+    AddEntry(m_menuCreate, u"N17"_s, u"Отправить созданный XML-документ"_s, &TFrm_Exchange::SendCreatedXmlClick);
+    AddEntry(
+        m_menuCreate, u"N22"_s, u"Произвольные документы (.doc\\.pdf\\.jpg)"_s, &TFrm_Exchange::SendInformalFilesClick);
     N37 = m_menuCreate->addAction(u"Создание АКТ-ов и Товарных накладных"_s);
     N37->setObjectName(u"N37"_s);
-    connect(N37, &QAction::triggered, this, &TFrm_Exchange::N37Click);
+    connect(N37, &QAction::triggered, this, &TFrm_Exchange::CreateActsAndWaybillsClick);
 
     QMenu* docs = m_menuDocuments;
-    QAction* invite
-        = AddEntry(docs, u"N29"_s, u"Роуминг. Пригласить к ЭДО\\Отказать в ЭДО"_s, &TFrm_Exchange::N29Click);
+    QAction* invite = AddEntry(
+        docs, u"N29"_s, u"Роуминг. Пригласить к ЭДО\\Отказать в ЭДО"_s, &TFrm_Exchange::RoamingInvitationClick);
     docs->addSeparator();
     AddEntry(docs, u"MenuDocSearch"_s, u"Поиск документов"_s, &TFrm_Exchange::MenuDocSearchClick);
     AddEntry(docs, u"Menu_DocsCheck"_s, u"Получить из Quillvane.АРМ"_s, &TFrm_Exchange::Menu_DocsCheckClick);
     docs->addSeparator();
-    AddEntry(docs, u"N11"_s, u"Просмотр из файла ..."_s, &TFrm_Exchange::N11Click);
+    AddEntry(docs, u"N11"_s, u"Просмотр из файла ..."_s, &TFrm_Exchange::ViewFromFileClick);
     docs->addSeparator();
-    AddEntry(docs, u"N4"_s, u"Сохранить текущие документы в zip-архив ..."_s, &TFrm_Exchange::N4Click);
-    AddEntry(docs, u"zip1"_s, u"Сохранить документы по папкам + PDF  в zip-архив ..."_s, &TFrm_Exchange::zip1Click);
+    AddEntry(docs, u"N4"_s, u"Сохранить текущие документы в zip-архив ..."_s, &TFrm_Exchange::SaveListToZipClick);
+    AddEntry(docs, u"zip1"_s, u"Сохранить документы по папкам + PDF  в zip-архив ..."_s,
+        &TFrm_Exchange::SaveFoldersWithPdfToZipClick);
     // The zip task of the data module is not offered.
     QAction* n28 = AddEntry(docs, u"N28"_s, u"Сохранить документы без PDF"_s, nullptr);
     n28->setVisible(false);
     n28->setEnabled(false);
-    AddEntry(docs, u"N23"_s, u"Сохранить текущий реестр документов в файл ..."_s, &TFrm_Exchange::N23Click);
+    AddEntry(docs, u"N23"_s, u"Сохранить текущий реестр документов в файл ..."_s, &TFrm_Exchange::SaveRegisterClick);
     docs->addSeparator();
-    QAction* sync = AddEntry(docs, u"N25"_s, u"Синхронизация данных"_s, &TFrm_Exchange::N25Click);
+    QAction* sync = AddEntry(docs, u"N25"_s, u"Синхронизация данных"_s, &TFrm_Exchange::SynchronizationClick);
     AddEntry(docs, u"N43"_s, u"Подписать документы"_s, nullptr)->setVisible(false);
     // The quick retrieval window's entry is hidden (CreateServiceEntries plugs the window in).
     AddEntry(docs, u"N45"_s, u"Синхронизация документов"_s, nullptr)->setVisible(false);
@@ -97,7 +100,8 @@ void TFrm_Exchange::CreateCommandEntries()
     });
 
     m_menuReports = menuBar()->addMenu(u"  Отчеты  "_s);
-    AddEntry(m_menuReports, u"N30"_s, u"Тов.накладные, Счета-фактуры, Даты и Сумма"_s, &TFrm_Exchange::N30Click);
+    AddEntry(
+        m_menuReports, u"N30"_s, u"Тов.накладные, Счета-фактуры, Даты и Сумма"_s, &TFrm_Exchange::PairsReportClick);
     AddEntry(m_menuReports, u"J2"_s, u"Отчет о работе программы ..."_s, &TFrm_Exchange::J2Click);
     // Shown once the settings window is plugged in (CreateServiceEntries).
     QAction* settings = menuBar()->addAction(u"  Настройки  "_s);
@@ -108,10 +112,10 @@ void TFrm_Exchange::CreateCommandEntries()
     connect(find, &QAction::triggered, this, &TFrm_Exchange::MenuDocSearchClick);
     QAction* help = menuBar()->addAction(u"Помощь"_s);
     help->setObjectName(u"G3"_s);
-    connect(help, &QAction::triggered, this, &TFrm_Exchange::G3Click);
+    connect(help, &QAction::triggered, this, &TFrm_Exchange::HelpClick);
     QAction* site = menuBar()->addAction(u"Сайт Quillvane.ЭДО"_s);
     site->setObjectName(u"N51"_s);
-    connect(site, &QAction::triggered, this, &TFrm_Exchange::N51Click);
+    connect(site, &QAction::triggered, this, &TFrm_Exchange::SiteClick);
 
     // The list popup: signing and sending again before the folder entries, the notices after them.
     QAction* first = m_gridMenu->actions().value(0);
@@ -121,11 +125,11 @@ void TFrm_Exchange::CreateCommandEntries()
     m_gridMenu->insertAction(first, pMenu_SigDoc);
     auto* n6 = new QAction(u"Связанные документы"_s, m_gridMenu);
     n6->setObjectName(u"N6"_s);
-    connect(n6, &QAction::triggered, this, &TFrm_Exchange::N6Click);
+    connect(n6, &QAction::triggered, this, &TFrm_Exchange::LinkedDocsClick);
     m_gridMenu->insertAction(first, n6);
     auto* n8 = new QAction(u"Сохранить в zip-архив ..."_s, m_gridMenu);
     n8->setObjectName(u"N8"_s);
-    connect(n8, &QAction::triggered, this, &TFrm_Exchange::N8Click);
+    connect(n8, &QAction::triggered, this, &TFrm_Exchange::SaveCurrentToZipClick);
     m_gridMenu->insertAction(first, n8);
     pMenu_SendDocAgain = new QAction(u"Повторить отправку"_s, m_gridMenu);
     pMenu_SendDocAgain->setObjectName(u"pMenu_SendDocAgain"_s);
@@ -133,10 +137,11 @@ void TFrm_Exchange::CreateCommandEntries()
     m_gridMenu->insertAction(first, pMenu_SendDocAgain);
     m_gridMenu->insertSeparator(first);
     m_gridMenu->addSeparator();
-    AddEntry(m_gridMenu, u"N47"_s, u"Отправить извещение о получении"_s, &TFrm_Exchange::N47Click);
+    AddEntry(m_gridMenu, u"N47"_s, u"Отправить извещение о получении"_s, &TFrm_Exchange::SendReceiptNoticeClick);
     QMenu* more = m_gridMenu->addMenu(u"Дополнительно"_s);
     more->menuAction()->setObjectName(u"N49"_s);
-    AddEntry(more, u"N50"_s, u"Отправить предложение об аннулировании"_s, &TFrm_Exchange::N50Click);
+    AddEntry(
+        more, u"N50"_s, u"Отправить предложение об аннулировании"_s, &TFrm_Exchange::SendCancellationProposalClick);
 }
 
 void TFrm_Exchange::pmDocsPopup()
@@ -149,9 +154,9 @@ void TFrm_Exchange::pmDocsPopup()
     pMenu_SigDoc->setEnabled(row && current.FILETYPE == kInformalFile);
     pMenu_SendDocAgain->setVisible(row && current.ID_STATUS == DocStatus::ExchangeError);
     if (QAction* n47 = MenuAction(u"N47"_s))
-        n47->setEnabled(row && ShowReceiptNotice);
+        n47->setEnabled(row && m_documents);
     if (QAction* n50 = MenuAction(u"N50"_s))
-        n50->setEnabled(row && ShowCancellationProposal);
+        n50->setEnabled(row && m_documents);
 }
 
 // ---- Документы --------------------------------------------------------------------------------------
@@ -205,7 +210,7 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
     document.LocalDraft = u"1"_s;
     if (viewOnly)
         document.ViewOnly = u"1"_s;
-    if (!window.DocumentView || !window.DocumentView(file, document, info)) {
+    if (!window.DocumentWindows() || !window.DocumentWindows()->DocumentView(file, document, info)) {
         TellReadFailure(&window, file, info);
         return false;
     }
@@ -214,7 +219,7 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
 
 } // namespace
 
-void TFrm_Exchange::N17Click()
+void TFrm_Exchange::SendCreatedXmlClick()
 {
     if (!m_dm.CheckAWP_Run())
         return;
@@ -223,7 +228,7 @@ void TFrm_Exchange::N17Click()
     (void)OpenChosenFile(*this, m_dm, false, document, info);
 }
 
-void TFrm_Exchange::N11Click()
+void TFrm_Exchange::ViewFromFileClick()
 {
     TDocument document;
     QString info;
@@ -240,7 +245,7 @@ void TFrm_Exchange::N11Click()
             + document.FILEGUID + u"\r\n"_s + u"Дополнительная информация:\r\n"_s + info);
 }
 
-void TFrm_Exchange::N22Click()
+void TFrm_Exchange::SendInformalFilesClick()
 {
     if (!m_dm.CheckAWP_Run())
         return;
@@ -257,13 +262,13 @@ void TFrm_Exchange::N22Click()
     send.raise();
 }
 
-void TFrm_Exchange::N29Click()
+void TFrm_Exchange::RoamingInvitationClick()
 {
     if (ShowSendInvite && m_dm.CheckAWP_Run())
         ShowSendInvite();
 }
 
-void TFrm_Exchange::N25Click()
+void TFrm_Exchange::SynchronizationClick()
 {
     if (ShowSynchronization && m_dm.CheckAWP_Run())
         ShowSynchronization();
@@ -288,12 +293,12 @@ void TFrm_Exchange::Menu_DocsCheckClick()
     m_dm.Docs_CheckNewByUser();
 }
 
-void TFrm_Exchange::G3Click()
+void TFrm_Exchange::HelpClick()
 {
     OpenWebAddress(this, u"HelpURL"_s);
 }
 
-void TFrm_Exchange::N51Click()
+void TFrm_Exchange::SiteClick()
 {
     OpenWebAddress(this, u"SiteURL"_s);
 }
@@ -376,18 +381,18 @@ void TFrm_Exchange::pMenu_SigDocClick()
         Dialogs::Warning(this, u"Ошибка: "_s + error);
 }
 
-void TFrm_Exchange::N47Click()
+void TFrm_Exchange::SendReceiptNoticeClick()
 {
     TDocument document;
     QString error;
-    if (ShowReceiptNotice && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
-        ShowReceiptNotice(document);
+    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        m_documents->ShowReceiptNotice(document);
 }
 
-void TFrm_Exchange::N50Click()
+void TFrm_Exchange::SendCancellationProposalClick()
 {
     TDocument document;
     QString error;
-    if (ShowCancellationProposal && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
-        ShowCancellationProposal(document);
+    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+        m_documents->ShowCancellationProposal(document);
 }

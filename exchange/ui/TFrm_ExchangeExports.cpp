@@ -4,6 +4,7 @@
 #include "TFrm_Exchange.h"
 
 #include "DiagnosticReport.h"
+#include "IDocumentWindows.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -25,6 +26,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The folder export's print forms through the document windows; none while they are not handed over.
+TArchiveExport::PrintForms PrintFormsOf(IDocumentWindows* documents)
+{
+    if (!documents)
+        return {};
+    return [documents](const QString& file, const TDocument& document, bool withSignatures,
+               const TArchiveExport::PrintFormsDone& done) {
+        documents->ExportPrintForms(file, document, withSignatures, done);
+    };
+}
+
 constexpr int kModeList = int(TArchiveExport::Mode::List);
 constexpr int kModeSingle = int(TArchiveExport::Mode::Single);
 constexpr int kModeFolders = int(TArchiveExport::Mode::Folders);
@@ -43,7 +55,7 @@ QList<TDocument> TFrm_Exchange::ListedDocuments() const
     return rows;
 }
 
-void TFrm_Exchange::N4Click()
+void TFrm_Exchange::SaveListToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
@@ -53,7 +65,7 @@ void TFrm_Exchange::N4Click()
     StartArchiveExport(kModeList, ListedDocuments(), archive, false);
 }
 
-void TFrm_Exchange::N8Click()
+void TFrm_Exchange::SaveCurrentToZipClick()
 {
     TDocument current;
     QString error;
@@ -65,7 +77,7 @@ void TFrm_Exchange::N8Click()
     StartArchiveExport(kModeSingle, {current}, archive, false);
 }
 
-void TFrm_Exchange::zip1Click()
+void TFrm_Exchange::SaveFoldersWithPdfToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
@@ -92,7 +104,7 @@ void TFrm_Exchange::StartArchiveExport(
     }
     m_export = new TArchiveExport(m_dm.Store, TArchiveExport::Mode(mode), rows, staging, archive, this);
     if (mode == kModeFolders)
-        m_export->SetPrintForms(ExportPrintForms, withSignatures);
+        m_export->SetPrintForms(PrintFormsOf(m_documents), withSignatures);
     connect(m_export, &TArchiveExport::progress, this, [this](int position) {
         PB->setValue(position);
         emit exportStep(position);
@@ -143,7 +155,7 @@ void TFrm_Exchange::onArchiveExportFinished()
 
 // ---- the register ----------------------------------------------------------------------------------
 
-void TFrm_Exchange::N23Click()
+void TFrm_Exchange::SaveRegisterClick()
 {
     QString file = u"Реестр документов ["_s + Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
     if (!Dialogs::SaveFile(this, u"Реестр документов. Web-страница|*.html"_s, u".html"_s, file))
@@ -190,7 +202,7 @@ void TFrm_Exchange::N23Click()
 
 // ---- the pairs report ------------------------------------------------------------------------------
 
-void TFrm_Exchange::N30Click()
+void TFrm_Exchange::PairsReportClick()
 {
     if (!m_reports)
         m_reports = new TFrm_Reports(Now(), this);

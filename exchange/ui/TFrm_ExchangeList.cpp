@@ -3,6 +3,7 @@
 #include "TFrm_Exchange.h"
 
 #include "DocKinds.h"
+#include "IDocumentWindows.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -203,7 +204,7 @@ void TFrm_Exchange::CreatePopups()
     });
 }
 
-void TFrm_Exchange::N6Click()
+void TFrm_Exchange::LinkedDocsClick()
 {
     TDocument document;
     QString error;
@@ -214,8 +215,8 @@ void TFrm_Exchange::N6Click()
         Dialogs::Warning(this, error);
         return;
     }
-    if (ShowLinkedDocs)
-        ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
+    if (m_documents)
+        m_documents->ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
 }
 
 void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)
@@ -437,8 +438,8 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
     TDocument& document = info.Document;
     QString text = job->ErrorText;
     bool shown = false;
-    if (text.isEmpty() && DocumentView)
-        shown = DocumentView(info.FilePath, document, text);
+    if (text.isEmpty() && m_documents)
+        shown = m_documents->DocumentView(info.FilePath, document, text);
     else if (text.isEmpty())
         text = u"Документ не может быть отображен в программе"_s;
     if (!shown) {
@@ -447,10 +448,10 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence.
         if (document.FILETYPE == DocKinds::InformalFile || document.FILETYPE == DocKinds::SignatureContainer
-            || !ShowUnknownTypeCard)
+            || !m_documents)
             Dialogs::Error(this, message);
-        if (ShowUnknownTypeCard)
-            ShowUnknownTypeCard(document);
+        if (m_documents)
+            m_documents->ShowUnknownTypeCard(document);
     }
     if (info.USERVIEWDOC != u"."_s) {
         const QString guid = info.ContainerGUID.size() == 36 ? info.ContainerGUID : info.FILEGUID;

@@ -30,7 +30,7 @@ const QStringList kShown
 TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
-    , m_logic(dm)
+    , m_logic(dm, dm.Awp.CDS_Users(), dm.CDS_EDO_UsersSearch)
 {
     setWindowTitle(u"Выбор пользователя"_s);
     m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };

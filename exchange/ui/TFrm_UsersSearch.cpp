@@ -99,7 +99,7 @@ QPushButton* button(const QString& text, QWidget* parent)
 TFrm_UsersSearch::TFrm_UsersSearch(TDM& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
-    , m_search(dm)
+    , m_search(dm, dm.CDS_EDO_UsersSearch)
     , m_directory(dm.CDS_LocalRecipients)
 {
     setWindowTitle(u"Поиск пользователей"_s);

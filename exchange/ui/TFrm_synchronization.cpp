@@ -65,7 +65,7 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
-    , m_sync(dm)
+    , m_sync(dm, dm.Database, dm.Store)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };

@@ -50,6 +50,11 @@ QString ExeSibling(const QString& suffix)
     return ExePath() + suffix;
 }
 
+QString IniFile()
+{
+    return ExeSibling(u".ini"_s);
+}
+
 QString FindNoCase(const QString& dir, const QString& name)
 {
     const QString base = WithTrailingSlash(dir);

@@ -23,6 +23,9 @@ QString ExePath();
 // ExePath() followed by a suffix such as ".ini", ".run", ".docs" or ".oids.txt".
 QString ExeSibling(const QString& suffix);
 
+// The ini file all settings are read from and written to: ExeSibling(".ini").
+QString IniFile();
+
 // A subfolder of the program folder with a trailing '/', such as "Templates", "xsd" or "LOG".
 // An existing folder whose name differs only in letter case is used as it is (the program first ran on
 // a case-blind file system, so "templates" and "Templates" are one folder).

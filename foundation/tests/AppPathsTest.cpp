@@ -11,6 +11,7 @@ TEST(AppPaths, HomeOverridesProgramFolderAndSiblingsFollow)
     TempHome home;
     EXPECT_EQ(AppPaths::ProgramDir(), home.dir());
     EXPECT_EQ(AppPaths::ExeSibling(u".ini"_s), home.dir() + u"quillvane-edo.ini"_s);
+    EXPECT_EQ(AppPaths::IniFile(), home.dir() + u"quillvane-edo.ini"_s);
 }
 
 TEST(AppPaths, SubfolderFoundWithoutRegardToCase)

@@ -25,6 +25,7 @@
 #include "AwpStandin.h"
 #include "Cp1251.h"
 #include "DocsRows.h"
+#include "DocumentWindows.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "RunLock.h"
@@ -222,6 +223,7 @@ struct Shots
     QString out;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TFrm_Exchange> window;
+    std::unique_ptr<TDocumentWindows> documents;
 };
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
@@ -321,9 +323,8 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
 
     shots->window = std::make_unique<TFrm_Exchange>(dm, TRunLock());
     TFrm_Exchange& window = *shots->window;
-    window.DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
-        return OpenDocumentView(dm, file, document, info);
-    };
+    shots->documents = std::make_unique<TDocumentWindows>(dm, &window);
+    window.SetDocumentWindows(shots->documents.get());
     // As the program does.
     WarmUpViewersAfterFirstRows(dm);
     window.resize(1400, 820);

@@ -296,7 +296,7 @@ TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
     Open(viewer);
     viewer.btn_agreeClick();
     Shot(viewer, u"agree-upd2020.png"_s);
-    viewer.AgreePage()->sBitBtn10Click();
+    viewer.AgreePage()->SignUpd2020Click();
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
         QStringList {u"Документ не сформирован\r\nУкажите \"Итог приёмки\""_s});
     EXPECT_FALSE(viewer.AgreePage()->isHidden());
@@ -318,7 +318,7 @@ TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
     adoption->Calendar()->hide();
     TDateField::SetToday({});
     adoption->setText(u"30.02.2024"_s);
-    viewer.AgreePage()->sBitBtn10Click();
+    viewer.AgreePage()->SignUpd2020Click();
     ASSERT_EQ(dialogs.Texts(Kind::Warning).size(), 1);
     EXPECT_TRUE(dialogs.Texts(Kind::Warning)[0].startsWith(u"Неверная дата в поле \"Дата принятия\": 30.02.2024"_s))
         << dialogs.Texts(Kind::Warning)[0].toStdString();
@@ -355,7 +355,7 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
         if (works)
             Shot(viewer, u"agree-upd.png"_s);
         const int before = int(noteTexts(TRecordingNotifier::Kind::Notification).size());
-        viewer.AgreePage()->sBitBtn4Click();
+        viewer.AgreePage()->SignUpd501Click();
         TDocument now;
         ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
         if (!works) {
@@ -409,7 +409,7 @@ TEST_F(AgreePageTest, LegacyTorg12FailureIsAWarning)
     d.ID_AUTHOR = u"../x"_s;
     viewer.ShowHTML(d, kPage);
     viewer.btn_agreeClick();
-    viewer.AgreePage()->BitBtn1Click();
+    viewer.AgreePage()->SignTorg12Click();
     EXPECT_EQ(dialogs.Texts(Kind::Warning),
         QStringList {u"ТОРГ12. Титул покупателя\r\nПри проверке документа выявлена ошибка: \r\nНекорректный "
                      u"идентификатор участника ЭДО [../x]"_s});
@@ -468,7 +468,7 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
         if (r.type == 30)
             viewer.AgreePage()->btn_ACT_AgreeClick();
         else
-            viewer.AgreePage()->BitBtn1Click();
+            viewer.AgreePage()->SignTorg12Click();
         EXPECT_EQ(dialogs.Texts(Kind::Warning), QStringList());
         EXPECT_EQ(viewer.HTMLText, QString(kPage).replace(u"<body>"_s, r.banner));
         EXPECT_EQ(viewer.Document.ID_STATUS, DocStatus::AnswerHandedOver);

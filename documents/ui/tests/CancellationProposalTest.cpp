@@ -84,7 +84,10 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     home.copyShared(u"fns/xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s, u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s);
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     SetProfile(*dm, u"2002"_s);
-    EXPECT_EQ(&Frm_PRANNUL(*dm), &Frm_PRANNUL(*dm));
+    {
+        TNoticeWindows notices(*dm);
+        EXPECT_EQ(&notices.Frm_PRANNUL(), &notices.Frm_PRANNUL());
+    }
 
     QList<TCF1Document> handed;
     TAnswerEnvironment env = AnswerEnvironmentOf(*dm);

@@ -3,6 +3,7 @@
 #include "ViewerFixture.h"
 
 #include "AwpStandin.h"
+#include "DocumentWindows.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "Unit_Files.h"
@@ -552,9 +553,8 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
     TFrm_Exchange window(*dm, TRunLock());
-    window.DocumentView = [this](const QString& file, TDocument& document, QString& info) {
-        return OpenDocumentView(*dm, file, document, info);
-    };
+    TDocumentWindows documents(*dm, &window);
+    window.SetDocumentWindows(&documents);
     window.UpdateDocs(0);
     ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));
     ASSERT_TRUE(dm->qEDO_Docs.LocateGuid(SellerGuid()));

@@ -147,7 +147,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
         u"Проверка корректности формы | Укажите в таблице документ-основание корректировки"_s);
     EXPECT_TRUE(handed.isEmpty());
 
-    window->sBitBtn3Click();
+    window->AddBasisClick();
     EXPECT_EQ(window->BasisAdjustments->item(0, 0)->text(), u"отсутствует"_s);
     // The basis date is edited in the date field: a wrong one is refused naming its column and kept out.
     window->PagesLower->setCurrentIndex(1);

@@ -55,7 +55,7 @@ protected:
         QObject::connect(&window, &TFrm_LinkedDocs::saveFinished, [&] { done = true; });
         QDir().mkpath(QFileInfo(archive).path());
         dialogs.Accept(archive);
-        window.BitBtn1Click();
+        window.SaveToZipClick();
         return WaitFor([&] { return done; }, 60000);
     }
 

@@ -193,17 +193,17 @@ TEST_F(NoticeWindows, EachWindowIsMadeOnce)
 {
     TNoticeWindows openers(*dm);
     openers.OpenNotification(Fill());
-    TFrm_CreateNotification* first = &Frm_CreateNotification(*dm);
+    TFrm_CreateNotification* first = &openers.Frm_CreateNotification();
     TNoticeFill other = Fill();
     other.senderId = u"2VQ11"_s;
     openers.OpenNotification(other);
-    EXPECT_EQ(&Frm_CreateNotification(*dm), first);
+    EXPECT_EQ(&openers.Frm_CreateNotification(), first);
     EXPECT_EQ(first->RecipientIz_ID->text(), u"2VQ11"_s);
     EXPECT_TRUE(first->isVisible());
     openers.OpenCancel(other);
-    EXPECT_EQ(Frm_CreateCancel(*dm).edtRecipientUVUTOCH_ID->text(), u"2VQ11"_s);
+    EXPECT_EQ(openers.Frm_CreateCancel().edtRecipientUVUTOCH_ID->text(), u"2VQ11"_s);
+    // The openers let go of a window deleted elsewhere and delete the rest when they go.
     delete first;
-    delete &Frm_CreateCancel(*dm);
 }
 
 } // namespace

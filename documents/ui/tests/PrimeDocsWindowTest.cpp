@@ -134,7 +134,7 @@ TEST_F(PrimeDocsWindow, TheActDialogCancelled)
         Shot(dialog, u"act-basis.png"_s);
         return false;
     });
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     EXPECT_EQ(shownName, u"Акт о передаче результатов работ (Акт об оказании услуг)"_s);
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
         QStringList {u"Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
@@ -150,7 +150,7 @@ TEST_F(PrimeDocsWindow, AChecksFailureIsANotification)
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
     w->chk_Doc_changes->setChecked(true);
     w->Doc_number_correct->setText(u"1000"_s);
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     // No kind chosen: the waybill is taken.
     EXPECT_EQ(w->DocTypeName->currentIndex(), 0);
     EXPECT_FALSE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
@@ -207,7 +207,7 @@ TEST_F(PrimeDocsWindow, AttachmentsWithTheSecondFailing)
             dialogs.Accept();
         else
             dialogs.Cancel();
-        w->BitBtn5Click();
+        w->SendDocumentClick();
         ASSERT_TRUE(WaitFor([&] { return !w || !w->Sender().Running(); }));
         QStringList names;
         for (const TCF1Document& d : handed)
@@ -233,7 +233,7 @@ TEST_F(PrimeDocsWindow, AttachmentsWithTheSecondFailing)
         // "Отправить документ" again: no second document, only the files left, under the same parent.
         failing.clear();
         handed.clear();
-        w->BitBtn5Click();
+        w->SendDocumentClick();
         ASSERT_TRUE(WaitFor([&] { return !w || !w->Sender().Running(); }));
         names.clear();
         for (const TCF1Document& d : handed) {
@@ -290,7 +290,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     target->table->Post();
     target->enableGrid();
 
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
     TTOVTORGPR written;
     QString error;
@@ -345,7 +345,7 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
         return true;
     });
     w->Doc_date->setText(u"18.13.2019"_s);
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification)
                     .last()
@@ -354,7 +354,7 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
     EXPECT_TRUE(handed.isEmpty());
 
     w->Doc_date->setDate(QDate(2019, 7, 18));
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     EXPECT_EQ(asked, 1);
     ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
     TREZRUISP act;
@@ -373,7 +373,7 @@ TEST_F(PrimeDocsWindow, EverySelectedFileIsAttached)
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
     const QStringList files {write(u"a.pdf"_s, "%PDF-1.4"), write(u"b.pdf"_s, "%PDF-1.4"), write(u"c.pdf"_s, "%PDF")};
     dialogs.AcceptFiles(files);
-    w->sBitBtn1Click();
+    w->AddFilesClick();
     ASSERT_EQ(w->Files->count(), 3);
     EXPECT_EQ(w->Form().Files, files);
     delete w;
@@ -389,7 +389,7 @@ TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)
     dm->IDUsers = u"'2vq1001'"_s;
 
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
-    w->BitBtn5Click();
+    w->SendDocumentClick();
     ASSERT_TRUE(Gone(w)) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
     ASSERT_EQ(handed.size(), 1);
     const QString guid = handed.first().FileGUID;

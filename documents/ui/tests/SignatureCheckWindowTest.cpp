@@ -184,7 +184,7 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
         printed = true;
         pdfOk = result;
     });
-    window->sBitBtn1Click();
+    window->PrintProtocolClick();
     ASSERT_TRUE(WaitFor([&] { return printed; }, 60000));
     ASSERT_TRUE(pdfOk);
     EXPECT_EQ(window->LastPdf(), dm->TempDir + u"20240315 123005.007.pdf"_s);
@@ -252,9 +252,9 @@ TEST_F(SignatureCheck, AProtocolWithoutItsTemplateSaysSoInsteadOfAnEmptyPdf)
         EXPECT_FALSE(ok);
     });
     // Nowhere to be found (the test binaries have no templates beside them), then there but empty.
-    window.sBitBtn1Click();
+    window.PrintProtocolClick();
     write(u"Templates/reportcms.cpl"_s, QByteArray());
-    window.sBitBtn1Click();
+    window.PrintProtocolClick();
     EXPECT_EQ(told, 2);
     EXPECT_TRUE(window.LastPdf().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
@@ -269,10 +269,10 @@ TEST_F(SignatureCheck, AProtocolWithoutItsTemplateSaysSoInsteadOfAnEmptyPdf)
 TEST_F(SignatureCheck, AnEmptyTablePrintsNothing)
 {
     TFrm_CMSCheck window(*dm);
-    window.sBitBtn1Click();
+    window.PrintProtocolClick();
     window.Check().CDSReport.AddFieldDef(u"FN"_s, FieldType::String, 100);
     window.Check().CDSReport.CreateDataSet();
-    window.sBitBtn1Click();
+    window.PrintProtocolClick();
     EXPECT_TRUE(window.LastPdf().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 }

@@ -89,7 +89,7 @@ TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
     const QString chosen = home.path(u"out/saved.xml"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(chosen);
-    window->sBitBtn1Click();
+    window->SaveDocumentClick();
     EXPECT_EQ(dialogs.Shown[0].filter, u"*.*|*.*"_s);
     EXPECT_EQ(dialogs.Shown[0].value, SellerName());
     EXPECT_EQ(read(chosen), read(Data(SellerName())));
@@ -114,7 +114,7 @@ TEST_F(UnknownTypeCard, ASignatureMissingFromTheCacheComesFromTheStore)
     const QString chosen = home.path(u"out/saved.xml"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(chosen);
-    window->sBitBtn1Click();
+    window->SaveDocumentClick();
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
     EXPECT_EQ(read(chosen), read(Data(SellerName())));
@@ -126,7 +126,7 @@ TEST_F(UnknownTypeCard, ASignatureMissingFromTheCacheComesFromTheStore)
     window->Document.FILEGUID = Get_Guid();
     const QString other = home.path(u"out/other.xml"_s);
     dialogs.Accept(other);
-    window->sBitBtn1Click();
+    window->SaveDocumentClick();
     EXPECT_EQ(read(other), read(Data(SellerName())));
     EXPECT_FALSE(QFileInfo::exists(other + u".sig"_s));
     const QStringList said = dialogs.Texts(Dialogs::Kind::Message);
@@ -160,7 +160,7 @@ TEST_F(UnknownTypeCard, OpenAsksFirstAndRefusesWhatWouldRun)
             window->Document.FilePath, QFile::permissions(window->Document.FilePath) | QFile::ExeOwner);
         if (!c.refused)
             dialogs.Accept();
-        window->sBitBtn2Click();
+        window->OpenDocumentClick();
         if (c.refused) {
             EXPECT_TRUE(opened.isEmpty());
             ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
@@ -175,7 +175,7 @@ TEST_F(UnknownTypeCard, OpenAsksFirstAndRefusesWhatWouldRun)
     opened.clear();
     window->Document.FilePath = write(u"open/act.pdf"_s, "%PDF-1.4");
     dialogs.Cancel();
-    window->sBitBtn2Click();
+    window->OpenDocumentClick();
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
 TEST_F(UnknownTypeCard, CheckOfTheAnswerWithoutACounterSignature)
 {
     auto window = makeCard();
-    window->sBitBtn8Click();
+    window->CheckAnswerClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {
             u"Не удалось найти ответный файл с электронной подписью\r\n"_s + window->Document.FilePath + u".p7s"_s});
@@ -214,7 +214,7 @@ TEST_F(UnknownTypeCard, CheckOfTheAnswerWithoutACounterSignature)
     // Once it came, a copy named by the GUID is checked, its error text told.
     addSignature(QByteArray(600, 'B'));
     dialogs.Shown.clear();
-    window->sBitBtn8Click();
+    window->CheckAnswerClick();
     const QString copy = QFileInfo(window->Document.FilePath).path() + u'/' + SellerGuid() + u".xml"_s;
     EXPECT_EQ(checked, QStringList {copy});
     EXPECT_TRUE(QFileInfo::exists(copy + u".p7s"_s));
@@ -224,14 +224,14 @@ TEST_F(UnknownTypeCard, CheckOfTheAnswerWithoutACounterSignature)
 TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
 {
     auto window = makeCard();
-    window->sBitBtn5Click();
+    window->SendNotificationClick();
     const QStringList messages = dialogs.Texts(Dialogs::Kind::Message);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
     EXPECT_TRUE(notices.opened.isEmpty());
     AddOwnProfile(*dm, u"2002"_s, u"Петрова"_s);
-    window->sBitBtn5Click();
-    window->sBitBtn6Click();
+    window->SendNotificationClick();
+    window->SendRefusalClick();
     EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));
 }
 
@@ -245,7 +245,7 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
     window->Document.DOCNAME = u"Договор.pdf"_s;
     bool done = false;
     QObject::connect(window.get(), &TFrm_DocViewerUnknownType::linkedDocsLoaded, [&] { done = true; });
-    window->sBitBtn3Click();
+    window->LinkedDocsClick();
     EXPECT_TRUE(window->WaitShown());
     ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
     EXPECT_FALSE(window->WaitShown());
@@ -255,7 +255,7 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
     // A query that fails is told by the card, not by the worker.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
     done = false;
-    window->sBitBtn3Click();
+    window->LinkedDocsClick();
     ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
     EXPECT_EQ(captions.size(), 1);
     ASSERT_EQ(dialogs.Shown.size(), 1);
@@ -267,10 +267,10 @@ TEST_F(UnknownTypeCard, SignAndSendBackHandsOverTheContainer)
     auto window = makeCard();
     window->show();
     dialogs.Cancel();
-    window->sBitBtn7Click();
+    window->SignDocumentClick();
     EXPECT_TRUE(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).isEmpty());
     dialogs.Accept();
-    window->sBitBtn7Click();
+    window->SignDocumentClick();
     EXPECT_EQ(
         dialogs.Texts(Dialogs::Kind::Confirm), (QStringList {u"Подписать документ?"_s, u"Подписать документ?"_s}));
     EXPECT_EQ(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).size(), 1);

@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "DocumentWindows.h"
 #include "FnsUpd2020.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
@@ -351,7 +352,8 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
     TFrm_Exchange main(*dm, TRunLock());
-    main.ShowUtdCreate = [this] { TFrm_UTD_Create::ShowWindow(*dm); };
+    TDocumentWindows documents(*dm, &main);
+    main.SetDocumentWindows(&documents);
     main.E2->trigger();
     TFrm_UTD_Create& window = TFrm_UTD_Create::Instance(*dm);
     EXPECT_TRUE(window.isVisible());

@@ -39,7 +39,7 @@ TEST_F(DocFilterTest, StartsWithTheLastWeekAndTheDefaultKinds)
     // "Очистить" is not the start state: it turns the invoices and the old УПД on too.
     filter->chk_UCD->setChecked(false);
     filter->edtDocName->setText(u"x"_s);
-    filter->sBitBtn2Click();
+    filter->ClearClick();
     EXPECT_TRUE(filter->chk_Invoice->isChecked());
     EXPECT_TRUE(filter->chk_UTD->isChecked());
     EXPECT_FALSE(filter->chk_UCD->isChecked());
@@ -53,7 +53,7 @@ TEST_F(DocFilterTest, NoKindAtAllIsRefusedWithoutAQuery)
             filter->chk_type71, filter->chk_UTD, filter->chk_UCD, filter->chk_UCD376, filter->chk_UTD2020})
         c->setChecked(false);
     const QString before = dm->WhereSQL;
-    filter->sBitBtn1Click();
+    filter->SearchClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), QStringList {DocSearch::NoKindText()});
     EXPECT_EQ(dm->WhereSQL, before);
     EXPECT_FALSE(dm->DocumentListRunning());
@@ -68,7 +68,7 @@ TEST_F(DocFilterTest, TextIsSearchedInTheDocumentsTheFilterFound)
     filter->chk_UseInDocument->setChecked(true);
     filter->edtTextInDoc->setText(u"Ромашка"_s);
     QSignalSpy done(filter, &TFrm_DocFilter::textSearchFinished);
-    filter->sBitBtn1Click();
+    filter->SearchClick();
     ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }, 30000));
     ASSERT_EQ(dm->CdsFTSearch.RecordCount(), 1);
     EXPECT_EQ(dm->CdsFTSearch.FieldByName(u"FILEGUID"_s).AsString(), act.FILEGUID);
@@ -79,7 +79,7 @@ TEST_F(DocFilterTest, TextIsSearchedInTheDocumentsTheFilterFound)
 TEST_F(DocFilterTest, GuidSearchTakesOnlyThirtySixCharacters)
 {
     filter->edtFindByGUID->setText(u"0A1B2C3D-0000-4000-8000-00000000000"_s);
-    filter->sBitBtn4Click();
+    filter->SearchByGuidClick();
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
         QStringList {u"Вы указали некорректный идентификатор - [0A1B2C3D-0000-4000-8000-00000000000]"_s});
 }
@@ -88,7 +88,7 @@ TEST_F(DocFilterTest, PickerLeavesTheFieldAloneWhenItHasNoRows)
 {
     filter->edtUserOrganization->setText(u"ООО Было"_s);
     filter->ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
-    filter->sBitBtn3Click();
+    filter->ChooseClick();
     EXPECT_EQ(filter->edtUserOrganization->text(), u"ООО Было"_s);
 }
 

@@ -79,7 +79,7 @@ TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
     const QString archive = home.path(u"out/list.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(archive);
-    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); }));
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].value, u"Документы 20240320 140509.zip"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
@@ -103,7 +103,7 @@ TEST_F(ExportsTest, CancelledListExportPacksWhatWasDone)
         if (position == 3)
             window->btnProccessCancelClick();
     });
-    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); }));
     int bodies = 0;
     for (const QString& name : ArchiveNames(ReadArchive(archive)))
         bodies += name.endsWith(u".xml"_s) ? 1 : 0;
@@ -117,7 +117,7 @@ TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
     ASSERT_TRUE(select(a.FILEGUID));
     const QString archive = home.path(u"one.zip"_s);
     dialogs.Accept(archive);
-    ASSERT_TRUE(exported([this] { window->N8Click(); }));
+    ASSERT_TRUE(exported([this] { window->SaveCurrentToZipClick(); }));
     EXPECT_EQ(ArchiveNames(ReadArchive(archive)), (QStringList {a.FILENAME, a.FILENAME + u".sig"_s}));
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документ успешно сохранен в архив | "_s + archive);
 }
@@ -129,7 +129,7 @@ TEST_F(ExportsTest, ExportThatFailsPacksNothingAndSaysWhy)
     listAll();
     const QString archive = home.path(u"list.zip"_s);
     dialogs.Accept(archive);
-    ASSERT_TRUE(exported([this] { window->N4Click(); }));
+    ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); }));
     EXPECT_FALSE(QFileInfo::exists(archive));
     const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
     ASSERT_EQ(warnings.size(), 1);
@@ -159,8 +159,9 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);
     ASSERT_TRUE(loaded());
     QList<bool> checks;
-    window->ExportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
-                                   const std::function<void(bool, const QStringList&, const QString&)>& done) {
+    window->SetDocumentWindows(&documents);
+    documents.exportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
+                                     const std::function<void(bool, const QStringList&, const QString&)>& done) {
         checks << withSignatures;
         QString error;
         EXPECT_TRUE(Save_Bytes("<html/>", file + u".html"_s, error));
@@ -171,7 +172,7 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     const QString archive = home.path(u"folders"_s);
     dialogs.Accept(archive);
     dialogs.Accept(); // the signature check in the print forms
-    ASSERT_TRUE(exported([this] { window->zip1Click(); }));
+    ASSERT_TRUE(exported([this] { window->SaveFoldersWithPdfToZipClick(); }));
     EXPECT_EQ(checks, QList<bool> {true});
     const auto entries = ReadArchive(archive + u".zip"_s);
     const QString folder = u"Ответ УПД1/"_s;
@@ -197,7 +198,7 @@ TEST_F(ExportsTest, RegisterHoldsTheListAndAFailedSaveOpensNothing)
     listAll();
     const QString file = home.path(u"reg.html"_s);
     dialogs.Accept(file);
-    window->N23Click();
+    window->SaveRegisterClick();
     EXPECT_EQ(dialogs.Shown[0].value, u"Реестр документов [2024.03.20 14-05-09].html"_s);
     const QString text = Cp1251::decode(read(file));
     EXPECT_TRUE(text.contains(u"<title>Реестр документов</title>"_s));
@@ -208,7 +209,7 @@ TEST_F(ExportsTest, RegisterHoldsTheListAndAFailedSaveOpensNothing)
 
     opened.clear();
     dialogs.Accept(u"/proc/reg.html"_s);
-    window->N23Click();
+    window->SaveRegisterClick();
     const QStringList messages = dialogs.Texts(Dialogs::Kind::Message);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(u"Произошла ошибка при сохранении в файл:\r\n"_s));
@@ -230,10 +231,10 @@ TEST_F(ExportsTest, ReportDialogStartsThePairsJob)
         reports.chkExtract->setChecked(false);
         return int(QDialog::Accepted);
     };
-    window->N30Click();
+    window->PairsReportClick();
     EXPECT_FALSE(window->WaitPanelShown());
     QSignalSpy finished(window.get(), &TFrm_Exchange::reportFinished);
-    window->N30Click();
+    window->PairsReportClick();
     EXPECT_TRUE(window->WaitPanelShown());
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Создание отчета | Подождите, выполняется анализ данных..."_s);
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 60000));

@@ -98,10 +98,11 @@ TEST_F(MainCommandsTest, CancellationProposalGoesToItsWindowWithTheCurrentDocume
     window->pmDocsPopup();
     EXPECT_FALSE(n50->isEnabled());
     QStringList opened;
-    window->ShowCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
+    documents.showCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
+    window->SetDocumentWindows(&documents);
     window->pmDocsPopup();
     EXPECT_TRUE(n50->isEnabled());
-    window->N50Click();
+    window->SendCancellationProposalClick();
     EXPECT_EQ(opened, QStringList {r.guid});
 }
 
@@ -116,10 +117,10 @@ TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
     window->ShowSendInvite = [&windows] { ++windows; };
     window->ShowSynchronization = [&windows] { ++windows; };
     const std::pair<const char*, void (TFrm_Exchange::*)()> commands[] = {
-        {"N22", &TFrm_Exchange::N22Click},
-        {"N29", &TFrm_Exchange::N29Click},
-        {"N25", &TFrm_Exchange::N25Click},
-        {"N17", &TFrm_Exchange::N17Click},
+        {"N22", &TFrm_Exchange::SendInformalFilesClick},
+        {"N29", &TFrm_Exchange::RoamingInvitationClick},
+        {"N25", &TFrm_Exchange::SynchronizationClick},
+        {"N17", &TFrm_Exchange::SendCreatedXmlClick},
         {"pMenu_SendDocAgain", &TFrm_Exchange::pMenu_SendDocAgainClick},
     };
     for (const auto& [name, command] : commands) {
@@ -242,7 +243,8 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
     awpRunning();
     QList<TDocument> opened;
-    window->DocumentView = [&opened](const QString&, TDocument& document, QString& info) {
+    window->SetDocumentWindows(&documents);
+    documents.documentView = [&opened](const QString&, TDocument& document, QString& info) {
         document.ID_AUTHOR = u"2VQ2002"_s;
         opened << document;
         info = u"карточка"_s;
@@ -253,12 +255,12 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     const QString good = write(u"src/"_s + QFileInfo(sample).fileName(), read(sample));
     const QString plain = write(u"src/plain.xml"_s, "<a/>");
     dialogs.Accept(plain);
-    window->N17Click();
+    window->SendCreatedXmlClick();
     EXPECT_EQ(noteTexts(Kind::Message), QStringList {u"Формат документа не распознан\r\n"_s + plain});
     dialogs.Accept(good);
-    window->N17Click();
+    window->SendCreatedXmlClick();
     dialogs.Accept(good);
-    window->N11Click();
+    window->ViewFromFileClick();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].LocalDraft, u"1"_s);
     EXPECT_TRUE(opened[0].ViewOnly.isEmpty());
@@ -286,7 +288,7 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
         SCOPED_TRACE(file.toStdString());
         notes->Entries.clear();
         dialogs.Accept(file);
-        window->N17Click();
+        window->SendCreatedXmlClick();
         EXPECT_EQ(opened.size(), 2);
         const QStringList messages = noteTexts(Kind::Message);
         ASSERT_EQ(messages.size(), 1);
@@ -295,6 +297,6 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
             << messages.first().toStdString();
     }
     dialogs.Accept(refused);
-    window->N11Click();
+    window->ViewFromFileClick();
     EXPECT_EQ(opened.size(), 3);
 }

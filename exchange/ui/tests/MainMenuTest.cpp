@@ -26,7 +26,8 @@ TEST_F(MainWindowTest, MenuBarCreatesTheUtdThroughItsHook)
     window->E2->trigger();
 
     int shown = 0;
-    window->ShowUtdCreate = [&shown] { ++shown; };
+    documents.showUtdCreate = [&shown] { ++shown; };
+    window->SetDocumentWindows(&documents);
     emit window->MenuCreate()->aboutToShow();
     EXPECT_TRUE(window->E2->isEnabled());
     window->E2->trigger();

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "DocumentWindowsStub.h"
 #include "RunLock.h"
 #include "TDocGridModel.h"
 #include "TFrm_Exchange.h"
@@ -102,6 +103,8 @@ protected:
     // Makes the row with this GUID the grid's current one.
     bool select(const QString& guid) { return dm->qEDO_Docs.LocateGuid(guid); }
 
+    // Handed to the window by the tests that open document windows.
+    TDocumentWindowsStub documents;
     std::unique_ptr<TFrm_Exchange> window;
     TDialogScript dialogs;
 };

@@ -248,7 +248,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        window->DocumentView = [this](const QString& file, TDocument& document, QString& info) {
+        window->SetDocumentWindows(&documents);
+        documents.documentView = [this](const QString& file, TDocument& document, QString& info) {
             opened.append({file, document});
             if (!viewError.isEmpty()) {
                 info = viewError;
@@ -321,7 +322,8 @@ TEST_F(MainWindowOpen, SignatureContainerOpensItsParentAndMarksItself)
 TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
 {
     const TDocument stored = store(u"<Файл/>"_s);
-    viewError = u"Документ не может быть отображен в программе"_s;
+    // Without the document windows (and so without the card) a failed view is told in a box.
+    window->SetDocumentWindows(nullptr);
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(open());
     const QStringList errors = dialogs.Texts(Dialogs::Kind::Error);
@@ -346,7 +348,7 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
     };
     viewError = u"Документ не может быть отображен в программе"_s;
     QList<TDocument> cards;
-    window->ShowUnknownTypeCard = [&](const TDocument& document) {
+    documents.showUnknownTypeCard = [&](const TDocument& document) {
         cards << document;
         // The box, where there is one, was already answered when the card comes.
         EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Error).size(), dialogs.Shown.size());
@@ -374,15 +376,16 @@ TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(select(stored.FILEGUID));
     QStringList captions;
-    window->ShowLinkedDocs = [&](const QString& caption) { captions << caption; };
-    window->N6Click();
+    documents.showLinkedDocs = [&](const QString& caption) { captions << caption; };
+    window->SetDocumentWindows(&documents);
+    window->LinkedDocsClick();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
     // The document and its signature.
     EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
     // Without its statement templates the query fails: told, and no window.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    window->N6Click();
+    window->LinkedDocsClick();
     EXPECT_EQ(captions.size(), 1);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
 }

@@ -190,7 +190,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
         send->edtDocNumber->setText(u"15"_s);
         if (step.hideFirst)
             send->hide();
-        window->N22Click();
+        window->SendInformalFilesClick();
         EXPECT_TRUE(send->isVisible());
         EXPECT_TRUE(send->ParentDocInfo->text().isEmpty());
         EXPECT_EQ(send->ParentDocType, 0);
@@ -201,7 +201,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     }
     // What the user began from the menu stays while the window is open.
     send->SetRecipient(u"2VQ300"_s, u"2VQ300"_s);
-    window->N22Click();
+    window->SendInformalFilesClick();
     EXPECT_EQ(send->Doc_Recipient->toolTip(), u"2VQ300"_s);
     send->hide();
 }

@@ -1,0 +1,80 @@
+#include "DocumentWindows.h"
+
+#include "DocumentViewPdf.h"
+#include "ReceiptNoticeOpener.h"
+#include "TDocument.h"
+#include "TFrm_DocViewer.h"
+#include "TFrm_DocViewerUnknownType.h"
+#include "TFrm_LinkedDocs.h"
+#include "TFrm_UTD_Create.h"
+#include "TFrm_UniversalTransferDocument_Create.h"
+
+TDocumentWindows::TDocumentWindows(TDM& dm, QWidget* mainWindow)
+    : m_dm(dm)
+    , m_mainWindow(mainWindow)
+    , m_notices(dm)
+{
+    m_linked = new TFrm_LinkedDocs(
+        dm,
+        [this](const QString& file, TDocument& document, QString& info) { return DocumentView(file, document, info); },
+        mainWindow);
+    TFrm_DocViewerUnknownType::Services card;
+    card.showLinkedDocs = [this](const QString& caption) { ShowLinkedDocs(caption); };
+    card.notices = &m_notices;
+    m_unknown = new TFrm_DocViewerUnknownType(dm, card, mainWindow);
+}
+
+TDocumentWindows::~TDocumentWindows() = default;
+
+bool TDocumentWindows::DocumentView(const QString& file, TDocument& document, QString& info)
+{
+    return OpenDocumentView(m_dm, file, document, info);
+}
+
+void TDocumentWindows::ShowUnknownTypeCard(const TDocument& document)
+{
+    if (!m_unknown)
+        return;
+    m_unknown->Document = document;
+    m_unknown->UpdateInf();
+    m_unknown->show();
+    m_unknown->raise();
+    m_unknown->activateWindow();
+}
+
+void TDocumentWindows::ShowLinkedDocs(const QString& caption)
+{
+    if (m_linked)
+        m_linked->ShowLinked(caption);
+}
+
+void TDocumentWindows::ShowUtdCreate()
+{
+    TFrm_UTD_Create::ShowWindow(m_dm);
+}
+
+void TDocumentWindows::ShowPrimeDocsCreate()
+{
+    // Freed when closed; the next command makes a new one.
+    if (!m_primeDocsCreate)
+        m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_dm);
+    m_primeDocsCreate->show();
+    m_primeDocsCreate->raise();
+    m_primeDocsCreate->activateWindow();
+}
+
+void TDocumentWindows::ShowReceiptNotice(const TDocument& document)
+{
+    OpenReceiptNotice(m_dm, m_notices, document, m_mainWindow);
+}
+
+void TDocumentWindows::ShowCancellationProposal(const TDocument& document)
+{
+    OpenCancellationProposal(m_dm, m_notices.Frm_PRANNUL(), document, m_mainWindow);
+}
+
+void TDocumentWindows::ExportPrintForms(
+    const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done)
+{
+    ::ExportPrintForms(m_dm, file, document, withSignatures, done);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "IDocumentWindows.h"
+#include "NoticeWindows.h"
+
+#include <QPointer>
+
+class QWidget;
+class TDM;
+class TFrm_DocViewerUnknownType;
+class TFrm_LinkedDocs;
+class TFrm_UniversalTransferDocument_Create;
+
+// The program's document windows on the data module, handed to the main window. The linked documents
+// and the card are children of the main window and go with it; the creation and notice windows are
+// top-level, made at first use and reused.
+class TDocumentWindows : public IDocumentWindows
+{
+public:
+    TDocumentWindows(TDM& dm, QWidget* mainWindow);
+    ~TDocumentWindows() override;
+
+    [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
+    void ShowUnknownTypeCard(const TDocument& document) override;
+    void ShowLinkedDocs(const QString& caption) override;
+    void ShowUtdCreate() override;
+    void ShowPrimeDocsCreate() override;
+    void ShowReceiptNotice(const TDocument& document) override;
+    void ShowCancellationProposal(const TDocument& document) override;
+    void ExportPrintForms(
+        const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done) override;
+
+    TNoticeWindows& Notices() { return m_notices; }
+
+private:
+    TDM& m_dm;
+    QPointer<QWidget> m_mainWindow;
+    TNoticeWindows m_notices;
+    QPointer<TFrm_LinkedDocs> m_linked;
+    QPointer<TFrm_DocViewerUnknownType> m_unknown;
+    QPointer<TFrm_UniversalTransferDocument_Create> m_primeDocsCreate;
+};
