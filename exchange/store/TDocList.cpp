@@ -171,6 +171,47 @@ bool OrderText(const QList<SortColumn>& columns, QString& order)
     return true;
 }
 
+// The engine sorts a text by its whole declared length (up to 8000 bytes a row for "DOCNAME"), and no index key
+// may be that long (a quarter of the 8 KB page): these columns are sorted by their first characters, by an
+// index on them, and only where those leave documents in doubt by the whole text.
+constexpr int kPrefixChars = 120;
+const QStringList kPrefixColumns = {u"DOCNAME"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s};
+
+QString SortPrefix(const QString& field)
+{
+    const QString upper = field.toUpper();
+    if (!kPrefixColumns.contains(upper))
+        return QString();
+    return u"CAST(SUBSTRING(a."_s + upper + u" FROM 1 FOR "_s + QString::number(kPrefixChars) + u") AS VARCHAR("_s
+        + QString::number(kPrefixChars) + u"))"_s;
+}
+
+const QList<SortIndex>& SortIndexes()
+{
+    static const QList<SortIndex> indexes = [] {
+        QList<SortIndex> list;
+        for (const QString& field : kColumns) {
+            // The list never sorts by these; the newest first has its index in the schema.
+            if (field == u"FILETYPE"_s || field == u"FILEGUID"_s || field == u"PARENTFILEGUID"_s
+                || field == u"PARENTFILETYPE"_s || field == u"ID_FOLDER"_s || field == u"STATUS"_s)
+                continue;
+            QString key = u"("_s + field + u")"_s;
+            if (kPrefixColumns.contains(field))
+                key = u"COMPUTED BY ("_s + SortPrefix(field).replace(u"a."_s, QString()) + u")"_s;
+            // Names have at most 31 characters.
+            const QString base = u"IDX_DOCS_"_s + QString(field).replace(u"ORGANIZATION"_s, u"ORG"_s);
+            const QString ascending = base + (field == u"DT_SEND"_s ? u"_ASC"_s : QString());
+            list.append({ascending, u"CREATE INDEX "_s + ascending + u" ON DOCS "_s + key});
+            if (field != u"DT_SEND"_s) {
+                const QString descending = base + u"_DESC"_s;
+                list.append({descending, u"CREATE DESCENDING INDEX "_s + descending + u" ON DOCS "_s + key});
+            }
+        }
+        return list;
+    }();
+    return indexes;
+}
+
 } // namespace DocList
 
 // ---- TDocsTable ------------------------------------------------------------------------------------------
@@ -469,19 +510,6 @@ void bindAll(FbStatement& st, const QVariantMap& params)
         st.bind(it.key(), it.value());
 }
 
-// The engine sorts a text by its whole declared length (up to 8000 bytes a row for "DOCNAME"), whatever the
-// text holds: on a large table the sort of the list's names takes seconds. These columns are sorted by
-// their first characters instead, and only where that leaves documents in doubt by the whole text.
-constexpr int kPrefixChars = 120;
-const QStringList kLongTextColumns
-    = {u"DOCNAME"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"DOCNUMBER"_s, u"FILENAME"_s};
-
-QString prefixOf(const QString& field)
-{
-    return u"CAST(SUBSTRING(a."_s + field + u" FROM 1 FOR "_s + QString::number(kPrefixChars) + u") AS VARCHAR("_s
-        + QString::number(kPrefixChars) + u"))"_s;
-}
-
 // Texts the engine holds equal: it pads the shorter with blanks.
 QStringView unpadded(const QString& text)
 {
@@ -513,7 +541,7 @@ std::optional<TDocListLoader::TextKey> TDocListLoader::longTextKeyOf(const QStri
     if (!m.hasMatch())
         return std::nullopt;
     const QString field = m.captured(1).toUpper();
-    if (!kLongTextColumns.contains(field))
+    if (DocList::SortPrefix(field).isEmpty())
         return std::nullopt;
     return TextKey {field, m.captured(2).compare(u"desc"_s, Qt::CaseInsensitive) == 0};
 }
@@ -531,15 +559,18 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
     std::vector<Key> keys;
     {
         FbStatement st(*m_read);
-        const QString sql = head + u" a.FILEGUID, "_s + prefixOf(key.field) + u", CHAR_LENGTH(a."_s + key.field
-            + u") FROM DOCS a "_s + request.where + u" order by 2"_s + direction;
+        // The order names the index's own expression, by which the engine reads the first keys off the index.
+        const QString prefix = DocList::SortPrefix(key.field);
+        const QString sql = head + u" a.FILEGUID, "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u") FROM DOCS a "_s
+            + request.where + u" order by "_s + prefix + direction;
         if (!st.prepare(tr, sql, error))
             return false;
         bindAll(st, request.params);
         if (!st.open(tr, error))
             return false;
         while (st.next(error))
-            keys.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() > kPrefixChars});
+            keys.push_back(
+                {st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() > DocList::kPrefixChars});
         if (!error.isEmpty())
             return false;
     }
@@ -561,8 +592,8 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
                 QString where = request.where.trimmed();
                 where = where.startsWith(u"where"_s, Qt::CaseInsensitive) ? u"where ("_s + where.mid(5) + u") and "_s
                                                                           : u"where "_s;
-                const QString sql = u"SELECT FIRST (:QV_COUNT) a.FILEGUID FROM DOCS a "_s + where + prefixOf(key.field)
-                    + u" = :QV_PREFIX order by a."_s + key.field + direction;
+                const QString sql = u"SELECT FIRST (:QV_COUNT) a.FILEGUID FROM DOCS a "_s + where
+                    + DocList::SortPrefix(key.field) + u" = :QV_PREFIX order by a."_s + key.field + direction;
                 if (!refine.prepare(tr, sql, error))
                     return false;
                 prepared = true;

@@ -64,6 +64,18 @@ struct SortColumn
 };
 bool OrderText(const QList<SortColumn>& columns, QString& order);
 
+// The indexes the grid's sorts read their first rows by, each column in both directions: without them every
+// click on a title sorts the whole filter's rows. Texts longer than an index key may be (the names and the
+// organisations) are indexed by their first characters, `SortPrefix`, which the sort of such a column uses.
+struct SortIndex
+{
+    QString name;
+    QString statement;
+};
+const QList<SortIndex>& SortIndexes();
+// The first characters of a long text column, as its index holds them; empty for another column.
+QString SortPrefix(const QString& field);
+
 } // namespace DocList
 
 // A query result as the hand-over file carries it: named columns, typed values (invalid = null).

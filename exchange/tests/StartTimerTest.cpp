@@ -82,12 +82,16 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
     EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"1"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_ID_FOLDER"_s), u"1"_s);
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3);
+    // Every column the grid sorts by, both ways.
+    for (const DocList::SortIndex& index : DocList::SortIndexes())
+        EXPECT_EQ(ini(u"DB"_s, index.name), u"1"_s) << index.name.toStdString();
+    const qsizetype indexes = 3 + DocList::SortIndexes().size();
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes);
 
     TDM again(nullptr, kStart);
     start(again);
     EXPECT_TRUE(again.Database.IsConnected());
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3) << "the second start creates no index";
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes) << "the second start creates no index";
     LogWriter().Stop();
 }
 
