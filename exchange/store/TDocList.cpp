@@ -550,16 +550,9 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
     const TextKey& key, QStringList& guids, QString& error)
 {
     const QString direction = key.descending ? u" DESC"_s : QString();
-    struct Key
-    {
-        QString guid;
-        QString prefix;
-        bool cut;
-    };
-    std::vector<Key> keys;
+    std::vector<PrefixKey> keys;
     {
         FbStatement st(*m_read);
-        // The order names the index's own expression, by which the engine reads the first keys off the index.
         const QString prefix = DocList::SortPrefix(key.field);
         const QString sql = head + u" a.FILEGUID, "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u") FROM DOCS a "_s
             + request.where + u" order by "_s + prefix + direction;
@@ -574,6 +567,17 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
         if (!error.isEmpty())
             return false;
     }
+    if (!refineByPrefix(tr, request, key, keys, error))
+        return false;
+    for (const PrefixKey& k : keys)
+        guids << k.guid;
+    return true;
+}
+
+bool TDocListLoader::refineByPrefix(
+    FbTransaction& tr, const TDocListRequest& request, const TextKey& key, std::vector<PrefixKey>& keys, QString& error)
+{
+    const QString direction = key.descending ? u" DESC"_s : QString();
     // Documents whose first characters agree stand together. Where one of them is longer than those
     // characters, the group is put in the order of the whole texts: every member of a group before the
     // last is among the keys read, and the last group, which the row limit may have cut, takes the first
@@ -612,8 +616,69 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
         }
         i = j;
     }
-    for (const Key& k : keys)
-        guids << k.guid;
+    return true;
+}
+
+bool TDocListLoader::readByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+    std::vector<std::vector<QVariant>>& rows, QStringList& names, bool& used, QString& error)
+{
+    used = false;
+    const QString direction = key.descending ? u" DESC"_s : QString();
+    const QString prefix = DocList::SortPrefix(key.field);
+    const int from = request.select.lastIndexOf(u" FROM DOCS a "_s);
+    if (from < 0)
+        return true;
+    // The list's columns, then the first characters and the length of the text.
+    const QString sql = request.select.left(from) + u", "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u")"_s
+        + request.select.mid(from) + request.where + u" order by "_s + prefix + direction;
+    FbStatement st(*m_read);
+    if (!st.prepare(tr, sql, error))
+        return false;
+    static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+    if (st.plan().contains(sorts))
+        return true;
+    used = true;
+    bindAll(st, request.params);
+    if (!st.open(tr, error))
+        return false;
+    const int listed = st.columnCount() - 2;
+    for (int c = 0; c < listed; ++c)
+        names << st.columnName(c);
+    const int guidColumn = int(names.indexOf(u"FILEGUID"_s));
+    std::vector<std::vector<QVariant>> read;
+    if (!fetchRows(st, read, error))
+        return false;
+    std::vector<PrefixKey> keys;
+    keys.reserve(read.size());
+    QHash<QString, size_t> byGuid;
+    for (size_t r = 0; r < read.size(); ++r) {
+        const QString guid = read[r][guidColumn].toString();
+        keys.push_back({guid, read[r][listed].toString(), read[r][listed + 1].toInt() > DocList::kPrefixChars});
+        byGuid.insert(guid, r);
+        read[r].resize(listed);
+    }
+    if (!refineByPrefix(tr, request, key, keys, error))
+        return false;
+    // Mostly nothing moved; a document the refinement brought in from past the row limit is read by its key.
+    FbStatement wide(*m_read);
+    bool prepared = false;
+    for (const PrefixKey& k : keys) {
+        const auto it = byGuid.constFind(k.guid);
+        if (it != byGuid.cend()) {
+            rows.push_back(std::move(read[*it]));
+            continue;
+        }
+        if (!prepared) {
+            const int columns = request.select.indexOf(u" a.DT_SEND,"_s);
+            if (!wide.prepare(tr, u"SELECT"_s + request.select.mid(columns) + u"where a.FILEGUID = :G"_s, error))
+                return false;
+            prepared = true;
+        }
+        wide.bind(u"G"_s, k.guid);
+        if (!wide.open(tr, error) || !fetchRows(wide, rows, error))
+            return false;
+        wide.closeCursor();
+    }
     return true;
 }
 
@@ -627,6 +692,11 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
     const int from = request.select.indexOf(u" a.DT_SEND,"_s);
     const QString head = from < 0 ? u"SELECT "_s : request.select.left(from);
     if (const std::optional<TextKey> text = longTextKeyOf(request.order)) {
+        // With the index of the first characters, the rows come as the index gives them.
+        bool used = false;
+        const bool ok = readByPrefix(tr, request, *text, rows, names, used, error);
+        if (!ok || used)
+            return ok;
         if (!sortByPrefix(tr, request, head, *text, guids, error))
             return false;
     } else {
@@ -670,13 +740,17 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     std::vector<std::vector<QVariant>> ordered;
     QStringList names;
     FbStatement st(*m_read);
-    if (!st.prepare(tr, sql, error))
-        return false;
     // Only an order the engine sorts for goes the narrow way: one an index gives (the newest first) reads
-    // the rows as they come and stops at the row limit, which the narrow way would only repeat.
-    static const QRegularExpression sorts(u"\\bSORT\\b"_s);
-    const bool narrow
-        = !request.order.trimmed().isEmpty() && request.select.contains(u" a.DT_SEND,"_s) && st.plan().contains(sorts);
+    // the rows as they come and stops at the row limit, which the narrow way would only repeat. A long
+    // text, which no index holds whole, always goes there.
+    const bool listColumns = request.select.contains(u" a.DT_SEND,"_s);
+    bool narrow = listColumns && longTextKeyOf(request.order).has_value();
+    if (!narrow) {
+        if (!st.prepare(tr, sql, error))
+            return false;
+        static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+        narrow = !request.order.trimmed().isEmpty() && listColumns && st.plan().contains(sorts);
+    }
     if (narrow) {
         if (!runOrdered(tr, request, ordered, names, error))
             return false;

@@ -197,6 +197,20 @@ private:
     // documents in doubt.
     bool sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head, const TextKey& key,
         QStringList& guids, QString& error);
+    // The whole rows of such an order read off the index of the first characters, put right where those
+    // leave documents in doubt; `used` false (nothing read) when the engine would sort them instead.
+    bool readByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+        std::vector<std::vector<QVariant>>& rows, QStringList& names, bool& used, QString& error);
+    struct PrefixKey
+    {
+        QString guid;
+        QString prefix;
+        // The text goes on past its first characters.
+        bool cut = false;
+    };
+    // Keys in the order of their first characters put in the order of their whole texts.
+    bool refineByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+        std::vector<PrefixKey>& keys, QString& error);
 
     std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;
