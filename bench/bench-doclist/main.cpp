@@ -4,7 +4,8 @@
 //     created, its start timer fired, the first load delivered), against a process that opens a connection
 //     and fetches the same first rows; the same on the first start after an upgrade that brings the list's
 //     indexes ("upgrade"), when they are built; each also prints the time from the start timer, when the
-//     main window is showing, to the first rows;
+//     main window is showing, to the first rows, and the road without the start timer's wait for the window,
+//     which a program without a window spends idle;
 //   - every node of the filter tree and a folder, newest first, and on each of them every column the grid
 //     sorts by, both ways: from asking for the load until its rows are in the list model (the list task's
 //     worker runs the query on its own connection, writes the hand-over file, the main thread loads it).
@@ -327,7 +328,8 @@ int childStartup()
         printed = true;
         // The loading follows the signal in the same call.
         QTimer::singleShot(0, &dm, [&dm, &fired] {
-            std::printf("ROWS %d AFTER %.2f\n", dm.qEDO_Docs.RecordCount(), fired.nsecsElapsed() / 1e6);
+            std::printf("ROWS %d AFTER %.2f WAIT %d\n", dm.qEDO_Docs.RecordCount(), fired.nsecsElapsed() / 1e6,
+                dm.TM_OnStart.interval());
             std::fflush(stdout);
             // Work the start left running (the indexes, the status repair) finishes before the program ends.
             auto* done = new QTimer(&dm);
@@ -362,7 +364,7 @@ int childStartupFloor()
 
 // From the start of the child until it printed its rows; `afterTimer` the time from its start timer to
 // its rows, when it tells it.
-double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr)
+double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr, double* wait = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -383,8 +385,10 @@ double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr)
         die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
     const QList<QByteArray> words = out.trimmed().split(' ');
     rows = words.value(1).toInt();
-    if (afterTimer && words.size() == 4 && words[2] == "AFTER")
+    if (afterTimer && words.size() == 6 && words[2] == "AFTER")
         *afterTimer = words[3].toDouble();
+    if (wait && words.size() == 6 && words[4] == "WAIT")
+        *wait = words[5].toDouble();
     return at;
 }
 
@@ -414,17 +418,22 @@ bool startupLine(const QString& name, int runs, const std::function<void()>& pre
 {
     std::vector<double> ours, floor, afterTimer;
     int oursRows = 0, floorRows = 0;
+    double wait = 0;
     for (int r = 0; r < std::max(3, runs / 2); ++r) {
         prepare();
         floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
         double after = -1;
-        ours.push_back(startupOnce(u"--startup"_s, oursRows, &after));
+        ours.push_back(startupOnce(u"--startup"_s, oursRows, &after, &wait));
         afterTimer.push_back(after);
     }
     std::printf("%s: from the start timer (the window showing) to the first rows %.2f ms\n", name.toUtf8().constData(),
         median(afterTimer));
     const double o = median(ours), f = median(floor);
     std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
+    // The start timer waits its interval for the main window to show, which here, without a window, is idle
+    // time the floor never spends: the same road without it (the database attaches meanwhile).
+    std::printf("BENCH doclist-%s-beyond-start-timer: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o - wait,
+        f, (o - wait) / f);
     std::fflush(stdout);
     if (oursRows != floorRows) {
         std::fprintf(
