@@ -235,6 +235,8 @@ int main(int argc, char** argv)
     };
     for (int i = 0; i < made.size(); ++i)
         store(*dm, made[i], now.addSecs(-i));
+    // The indexes the program's first start builds: the open looks for the signatures and answers by parent.
+    TDM::CreateIndexs(dm->Store);
 
     auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
     window->DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
