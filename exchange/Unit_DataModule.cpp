@@ -3,6 +3,7 @@
 #include "FbDamage.h"
 
 #include "AppPaths.h"
+#include "FbEngine.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
 #include "TDocInfo.h"
@@ -64,6 +65,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
         IBQ_Users.Reset();
     };
     DataModuleCreate(startMoment);
+    StartEarlyAttach();
     TM_OnStart.start();
 }
 
@@ -142,6 +144,7 @@ void TDM::DataModuleDestroy()
 {
     FbDamage::SetListener({});
     TM_OnStart.stop();
+    EndEarlyAttach();
     TM_DocsCheckNew.stop();
     // A backup or restore still running finishes with the files it works on before the program goes.
     TThreadWork::WaitForAll(30000);
@@ -303,6 +306,8 @@ void TDM::TM_OnStartTimer()
     ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
     QString error;
     bool ok = Database.Connect(error);
+    // The database stays open through the connections just attached (or was never opened).
+    EndEarlyAttach();
     if (ok) {
         ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
         ::Log(u"Запрос к базе"_s, u"DB"_s);
@@ -341,6 +346,8 @@ void TDM::CreateIndexs(TDocumentStore& store)
         u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s);
     // "Удаленные" and the user's folders are chosen by folder alone: without it they read the whole table.
     CreateIndex(store, u"IDX_ID_FOLDER"_s, u"CREATE INDEX IDX_ID_FOLDER ON DOCS (ID_FOLDER)"_s);
+    for (const DocList::SortIndex& index : DocList::SortIndexes())
+        CreateIndex(store, index.name, index.statement);
 }
 
 void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString& statement)
@@ -360,8 +367,39 @@ void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString&
     INI_Write(u"DB"_s, name, u"1"_s, ini);
 }
 
+void TDM::StartEarlyAttach()
+{
+    // A database still to be created is created by the start timer's attach.
+    if (!QFileInfo::exists(Database.Params().database))
+        return;
+    // The engine's environment is set on this thread, before another one can read it.
+    FbEngine::prepareEnvironment();
+    m_earlyConnection = std::make_unique<FbConnection>();
+    m_earlyAttach.reset(QThread::create([connection = m_earlyConnection.get(), params = Database.Params()] {
+        // A failure is the start timer's to tell.
+        QString ignored;
+        if (!connection->open(params, ignored))
+            connection->close();
+    }));
+    m_earlyAttach->setObjectName(u"EarlyAttach"_s);
+    m_earlyAttach->start();
+}
+
+void TDM::EndEarlyAttach()
+{
+    if (m_earlyAttach) {
+        m_earlyAttach->wait();
+        m_earlyAttach.reset();
+    }
+    if (m_earlyConnection) {
+        m_earlyConnection->close();
+        m_earlyConnection.reset();
+    }
+}
+
 void TDM::CloseConnections()
 {
+    EndEarlyAttach();
     Database.Disconnect();
     qEDO_Docs_Thread.Close();
     m_checkStoreHooks = {};

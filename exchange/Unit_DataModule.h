@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <QVariantMap>
@@ -322,6 +323,14 @@ private:
     bool m_docListRunning = false;
     // The workstation configuration files as the last reading found them.
     QString m_awpStamp;
+
+    // The start's first attach, begun on a thread of its own while the windows are built, so the engine is
+    // loaded and the database open when the start timer attaches its connections; that attach alone tells
+    // the user whether the database opens.
+    void StartEarlyAttach();
+    void EndEarlyAttach();
+    std::unique_ptr<QThread> m_earlyAttach;
+    std::unique_ptr<FbConnection> m_earlyConnection;
 
     void StartStatusRepair();
     void tskRestoreDocsStatusExecute(QVariant& param);

@@ -4,13 +4,20 @@
 //     created, its start timer fired, the first load delivered), against a process that opens a connection
 //     and fetches the same first rows; the same on the first start after an upgrade that brings the list's
 //     indexes ("upgrade"), when they are built; each also prints the time from the start timer, when the
-//     main window is showing, to the first rows;
-//   - every node of the filter tree and a folder, newest first, and every column the grid sorts by on the
-//     inbox: from asking for the load until its rows are in the list model (the list task's worker runs
-//     the query on its own connection, writes the hand-over file, the main thread loads it);
+//     main window is showing, to the first rows, and the road without the start timer's wait for the window,
+//     which a program without a window spends idle;
+//   - every node of the filter tree and a folder, newest first, and on each of them every column the grid
+//     sorts by, both ways: from asking for the load until its rows are in the list model (the list task's
+//     worker runs the query on its own connection, writes the hand-over file, the main thread loads it).
+//     The floor is the plainest right way to the same rows: the statement on an open connection, read by
+//     the index on the sort column (the list's sort indexes are built first; a floor whose plan still sorts
+//     says so on stderr). A column too long for an index key is read by the index on its first characters,
+//     the rows ordered by those (the names here all end within them);
 //   - "Входящие / За неделю" at 200 and 5000 rows, with the peak memory of both paths.
 //
 //   bench-doclist [documents=100000] [runs=9] [only]
+//
+// Past 100,000 documents the fill goes in portions, so a million fits in memory.
 //
 // With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup", "upgrade").
 //
@@ -32,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -119,7 +127,7 @@ void fill(TDatabase& db, int documents, const QDateTime& now)
     const qint64 span = 60LL * 24 * 3600;
     QString lastSeller;
     QList<DocsRow> rows;
-    rows.reserve(documents);
+    QString error;
     for (int i = 0; i < documents; ++i) {
         DocsRow r;
         const QDateTime sent = now.toUTC().addSecs(-(span * i) / documents);
@@ -146,10 +154,12 @@ void fill(TDatabase& db, int documents, const QDateTime& now)
         if (r.type == 161)
             lastSeller = r.guid;
         rows << r;
+        if (rows.size() == 50000 || i == documents - 1) {
+            if (!InsertDocsRows(db.dbMain(), rows, error))
+                die(error);
+            rows.clear();
+        }
     }
-    QString error;
-    if (!InsertDocsRows(db.dbMain(), rows, error))
-        die(error);
 }
 
 using Rows = std::vector<std::vector<QVariant>>;
@@ -248,6 +258,8 @@ struct Case
     QString name;
     TListCondition where;
     QString order;
+    // The floor's order, when it is not `order`.
+    QString floorOrder;
 };
 
 // One line: ours and the floor in turns, `runs` times, fewer (at least one) once the case has taken 20 s.
@@ -256,8 +268,20 @@ bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
     dm.WhereSQL = c.where.sql;
     dm.WhereParams = c.where.params;
     QString sql = dm.SelectSQL + dm.WhereSQL;
-    if (!c.order.isEmpty())
-        sql += u" order by "_s + c.order;
+    const QString floorOrder = c.floorOrder.isEmpty() ? c.order : c.floorOrder;
+    if (!floorOrder.isEmpty())
+        sql += u" order by "_s + floorOrder;
+    {
+        QString error;
+        FbTransaction tr(direct, FbTransaction::Mode::ReadOnly);
+        FbStatement st(direct);
+        if (!tr.start(error) || !st.prepare(tr, sql, error))
+            die(error);
+        static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+        if (st.plan().contains(sorts))
+            std::fprintf(stderr, "bench-doclist: %s: the floor sorts: %s\n", c.name.toUtf8().constData(),
+                st.plan().simplified().toUtf8().constData());
+    }
     // Warm both paths: the first runs read the pages from the disk.
     Rows floorRows = runDirect(direct, sql, dm.WhereParams);
     runOurs(dm, c.order);
@@ -304,7 +328,8 @@ int childStartup()
         printed = true;
         // The loading follows the signal in the same call.
         QTimer::singleShot(0, &dm, [&dm, &fired] {
-            std::printf("ROWS %d AFTER %.2f\n", dm.qEDO_Docs.RecordCount(), fired.nsecsElapsed() / 1e6);
+            std::printf("ROWS %d AFTER %.2f WAIT %d\n", dm.qEDO_Docs.RecordCount(), fired.nsecsElapsed() / 1e6,
+                dm.TM_OnStart.interval());
             std::fflush(stdout);
             // Work the start left running (the indexes, the status repair) finishes before the program ends.
             auto* done = new QTimer(&dm);
@@ -339,7 +364,7 @@ int childStartupFloor()
 
 // From the start of the child until it printed its rows; `afterTimer` the time from its start timer to
 // its rows, when it tells it.
-double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr)
+double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr, double* wait = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -360,8 +385,10 @@ double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr)
         die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
     const QList<QByteArray> words = out.trimmed().split(' ');
     rows = words.value(1).toInt();
-    if (afterTimer && words.size() == 4 && words[2] == "AFTER")
+    if (afterTimer && words.size() == 6 && words[2] == "AFTER")
         *afterTimer = words[3].toDouble();
+    if (wait && words.size() == 6 && words[4] == "WAIT")
+        *wait = words[5].toDouble();
     return at;
 }
 
@@ -374,7 +401,10 @@ void forgetIndexes()
     if (!db.Connect(error))
         die(error);
     TDocumentStore store(db);
-    for (const QString& name : {u"IDX_USERS_FILETYPE"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s, u"IDX_ID_FOLDER"_s}) {
+    QStringList names = {u"IDX_USERS_FILETYPE"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s, u"IDX_ID_FOLDER"_s};
+    for (const DocList::SortIndex& index : DocList::SortIndexes())
+        names << index.name;
+    for (const QString& name : std::as_const(names)) {
         if (!store.ExecuteQuery(u"DROP INDEX "_s + name, error))
             die(error);
         if (!INI_Write(u"DB"_s, name, u"0"_s, TDM::IniFile()))
@@ -388,17 +418,22 @@ bool startupLine(const QString& name, int runs, const std::function<void()>& pre
 {
     std::vector<double> ours, floor, afterTimer;
     int oursRows = 0, floorRows = 0;
+    double wait = 0;
     for (int r = 0; r < std::max(3, runs / 2); ++r) {
         prepare();
         floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
         double after = -1;
-        ours.push_back(startupOnce(u"--startup"_s, oursRows, &after));
+        ours.push_back(startupOnce(u"--startup"_s, oursRows, &after, &wait));
         afterTimer.push_back(after);
     }
     std::printf("%s: from the start timer (the window showing) to the first rows %.2f ms\n", name.toUtf8().constData(),
         median(afterTimer));
     const double o = median(ours), f = median(floor);
     std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
+    // The start timer waits its interval for the main window to show, which here, without a window, is idle
+    // time the floor never spends: the same road without it (the database attaches meanwhile).
+    std::printf("BENCH doclist-%s-beyond-start-timer: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o - wait,
+        f, (o - wait) / f);
     std::fflush(stdout);
     if (oursRows != floorRows) {
         std::fprintf(
@@ -486,15 +521,25 @@ int main(int argc, char** argv)
             u"outbox"_s, u"outbox-today"_s, u"outbox-yesterday"_s, u"outbox-week"_s, u"drafts"_s, u"deleted"_s};
         QList<Case> cases;
         for (int node = 0; node < nodes.size(); ++node)
-            cases.append({u"filter-"_s + nodes[node], DocList::FilterCondition(node, ids, now), newest});
-        cases.append({u"filter-folder"_s, DocList::FolderCondition(kFolder), newest});
-        const TListCondition inbox = DocList::FilterCondition(0, ids, now);
-        for (const QString& field :
-            {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s, u"FILENAME"_s, u"ID_STATUS"_s,
-                u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s})
-            cases.append({u"sort-"_s + field.toLower(), inbox, field});
-        // The second click on a title: the other direction.
-        cases.append({u"sort-docname-desc"_s, inbox, u"DOCNAME DESC"_s});
+            cases.append({u"filter-"_s + nodes[node], DocList::FilterCondition(node, ids, now), newest, {}});
+        cases.append({u"filter-folder"_s, DocList::FolderCondition(kFolder), newest, {}});
+        // Every column of the grid, the first click ascending, the second descending, on every node.
+        QList<std::pair<QString, TListCondition>> wheres;
+        for (int node = 0; node < nodes.size(); ++node)
+            wheres.append({nodes[node], DocList::FilterCondition(node, ids, now)});
+        wheres.append({u"folder"_s, DocList::FolderCondition(kFolder)});
+        for (const auto& [node, where] : wheres) {
+            for (const QString& field : {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s,
+                     u"FILENAME"_s, u"ID_STATUS"_s, u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s,
+                     u"RECIPIENTORGANIZATION"_s, u"ID_RECIPIENT"_s}) {
+                for (const bool desc : {false, true}) {
+                    const QString direction = desc ? u" DESC"_s : QString();
+                    const QString prefix = DocList::SortPrefix(field);
+                    cases.append({u"sort-"_s + node + u"-"_s + field.toLower() + (desc ? u"-desc"_s : QString()), where,
+                        field + direction, prefix.isEmpty() ? QString() : prefix + direction});
+                }
+            }
+        }
         for (const Case& c : cases) {
             if (wanted(c.name) && !measure(dm, direct, c, runs))
                 status = 1;
@@ -509,7 +554,7 @@ int main(int argc, char** argv)
                 continue;
             dm.RecordsLimit = limit;
             dm.Set_SelectSQL();
-            if (!measure(dm, direct, {u"week-"_s + QString::number(limit), week, newest}, runs))
+            if (!measure(dm, direct, {u"week-"_s + QString::number(limit), week, newest, {}}, runs))
                 status = 1;
             const QString sql = dm.SelectSQL + dm.WhereSQL + u" order by "_s + newest;
             // Memory: one load of each from an empty list.

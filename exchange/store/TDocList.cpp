@@ -171,6 +171,47 @@ bool OrderText(const QList<SortColumn>& columns, QString& order)
     return true;
 }
 
+// The engine sorts a text by its whole declared length (up to 8000 bytes a row for "DOCNAME"), and no index key
+// may be that long (a quarter of the 8 KB page): these columns are sorted by their first characters, by an
+// index on them, and only where those leave documents in doubt by the whole text.
+constexpr int kPrefixChars = 120;
+const QStringList kPrefixColumns = {u"DOCNAME"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s};
+
+QString SortPrefix(const QString& field)
+{
+    const QString upper = field.toUpper();
+    if (!kPrefixColumns.contains(upper))
+        return QString();
+    return u"CAST(SUBSTRING(a."_s + upper + u" FROM 1 FOR "_s + QString::number(kPrefixChars) + u") AS VARCHAR("_s
+        + QString::number(kPrefixChars) + u"))"_s;
+}
+
+const QList<SortIndex>& SortIndexes()
+{
+    static const QList<SortIndex> indexes = [] {
+        QList<SortIndex> list;
+        for (const QString& field : kColumns) {
+            // The list never sorts by these; the newest first has its index in the schema.
+            if (field == u"FILETYPE"_s || field == u"FILEGUID"_s || field == u"PARENTFILEGUID"_s
+                || field == u"PARENTFILETYPE"_s || field == u"ID_FOLDER"_s || field == u"STATUS"_s)
+                continue;
+            QString key = u"("_s + field + u")"_s;
+            if (kPrefixColumns.contains(field))
+                key = u"COMPUTED BY ("_s + SortPrefix(field).replace(u"a."_s, QString()) + u")"_s;
+            // Names have at most 31 characters.
+            const QString base = u"IDX_DOCS_"_s + QString(field).replace(u"ORGANIZATION"_s, u"ORG"_s);
+            const QString ascending = base + (field == u"DT_SEND"_s ? u"_ASC"_s : QString());
+            list.append({ascending, u"CREATE INDEX "_s + ascending + u" ON DOCS "_s + key});
+            if (field != u"DT_SEND"_s) {
+                const QString descending = base + u"_DESC"_s;
+                list.append({descending, u"CREATE DESCENDING INDEX "_s + descending + u" ON DOCS "_s + key});
+            }
+        }
+        return list;
+    }();
+    return indexes;
+}
+
 } // namespace DocList
 
 // ---- TDocsTable ------------------------------------------------------------------------------------------
@@ -469,19 +510,6 @@ void bindAll(FbStatement& st, const QVariantMap& params)
         st.bind(it.key(), it.value());
 }
 
-// The engine sorts a text by its whole declared length (up to 8000 bytes a row for "DOCNAME"), whatever the
-// text holds: on a large table the sort of the list's names takes seconds. These columns are sorted by
-// their first characters instead, and only where that leaves documents in doubt by the whole text.
-constexpr int kPrefixChars = 120;
-const QStringList kLongTextColumns
-    = {u"DOCNAME"_s, u"AUTHORORGANIZATION"_s, u"RECIPIENTORGANIZATION"_s, u"DOCNUMBER"_s, u"FILENAME"_s};
-
-QString prefixOf(const QString& field)
-{
-    return u"CAST(SUBSTRING(a."_s + field + u" FROM 1 FOR "_s + QString::number(kPrefixChars) + u") AS VARCHAR("_s
-        + QString::number(kPrefixChars) + u"))"_s;
-}
-
 // Texts the engine holds equal: it pads the shorter with blanks.
 QStringView unpadded(const QString& text)
 {
@@ -513,7 +541,7 @@ std::optional<TDocListLoader::TextKey> TDocListLoader::longTextKeyOf(const QStri
     if (!m.hasMatch())
         return std::nullopt;
     const QString field = m.captured(1).toUpper();
-    if (!kLongTextColumns.contains(field))
+    if (DocList::SortPrefix(field).isEmpty())
         return std::nullopt;
     return TextKey {field, m.captured(2).compare(u"desc"_s, Qt::CaseInsensitive) == 0};
 }
@@ -522,27 +550,34 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
     const TextKey& key, QStringList& guids, QString& error)
 {
     const QString direction = key.descending ? u" DESC"_s : QString();
-    struct Key
-    {
-        QString guid;
-        QString prefix;
-        bool cut;
-    };
-    std::vector<Key> keys;
+    std::vector<PrefixKey> keys;
     {
         FbStatement st(*m_read);
-        const QString sql = head + u" a.FILEGUID, "_s + prefixOf(key.field) + u", CHAR_LENGTH(a."_s + key.field
-            + u") FROM DOCS a "_s + request.where + u" order by 2"_s + direction;
+        const QString prefix = DocList::SortPrefix(key.field);
+        const QString sql = head + u" a.FILEGUID, "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u") FROM DOCS a "_s
+            + request.where + u" order by "_s + prefix + direction;
         if (!st.prepare(tr, sql, error))
             return false;
         bindAll(st, request.params);
         if (!st.open(tr, error))
             return false;
         while (st.next(error))
-            keys.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() > kPrefixChars});
+            keys.push_back(
+                {st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() > DocList::kPrefixChars});
         if (!error.isEmpty())
             return false;
     }
+    if (!refineByPrefix(tr, request, key, keys, error))
+        return false;
+    for (const PrefixKey& k : keys)
+        guids << k.guid;
+    return true;
+}
+
+bool TDocListLoader::refineByPrefix(
+    FbTransaction& tr, const TDocListRequest& request, const TextKey& key, std::vector<PrefixKey>& keys, QString& error)
+{
+    const QString direction = key.descending ? u" DESC"_s : QString();
     // Documents whose first characters agree stand together. Where one of them is longer than those
     // characters, the group is put in the order of the whole texts: every member of a group before the
     // last is among the keys read, and the last group, which the row limit may have cut, takes the first
@@ -561,8 +596,8 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
                 QString where = request.where.trimmed();
                 where = where.startsWith(u"where"_s, Qt::CaseInsensitive) ? u"where ("_s + where.mid(5) + u") and "_s
                                                                           : u"where "_s;
-                const QString sql = u"SELECT FIRST (:QV_COUNT) a.FILEGUID FROM DOCS a "_s + where + prefixOf(key.field)
-                    + u" = :QV_PREFIX order by a."_s + key.field + direction;
+                const QString sql = u"SELECT FIRST (:QV_COUNT) a.FILEGUID FROM DOCS a "_s + where
+                    + DocList::SortPrefix(key.field) + u" = :QV_PREFIX order by a."_s + key.field + direction;
                 if (!refine.prepare(tr, sql, error))
                     return false;
                 prepared = true;
@@ -581,8 +616,69 @@ bool TDocListLoader::sortByPrefix(FbTransaction& tr, const TDocListRequest& requ
         }
         i = j;
     }
-    for (const Key& k : keys)
-        guids << k.guid;
+    return true;
+}
+
+bool TDocListLoader::readByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+    std::vector<std::vector<QVariant>>& rows, QStringList& names, bool& used, QString& error)
+{
+    used = false;
+    const QString direction = key.descending ? u" DESC"_s : QString();
+    const QString prefix = DocList::SortPrefix(key.field);
+    const int from = request.select.lastIndexOf(u" FROM DOCS a "_s);
+    if (from < 0)
+        return true;
+    // The list's columns, then the first characters and the length of the text.
+    const QString sql = request.select.left(from) + u", "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u")"_s
+        + request.select.mid(from) + request.where + u" order by "_s + prefix + direction;
+    FbStatement st(*m_read);
+    if (!st.prepare(tr, sql, error))
+        return false;
+    static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+    if (st.plan().contains(sorts))
+        return true;
+    used = true;
+    bindAll(st, request.params);
+    if (!st.open(tr, error))
+        return false;
+    const int listed = st.columnCount() - 2;
+    for (int c = 0; c < listed; ++c)
+        names << st.columnName(c);
+    const int guidColumn = int(names.indexOf(u"FILEGUID"_s));
+    std::vector<std::vector<QVariant>> read;
+    if (!fetchRows(st, read, error))
+        return false;
+    std::vector<PrefixKey> keys;
+    keys.reserve(read.size());
+    QHash<QString, size_t> byGuid;
+    for (size_t r = 0; r < read.size(); ++r) {
+        const QString guid = read[r][guidColumn].toString();
+        keys.push_back({guid, read[r][listed].toString(), read[r][listed + 1].toInt() > DocList::kPrefixChars});
+        byGuid.insert(guid, r);
+        read[r].resize(listed);
+    }
+    if (!refineByPrefix(tr, request, key, keys, error))
+        return false;
+    // Mostly nothing moved; a document the refinement brought in from past the row limit is read by its key.
+    FbStatement wide(*m_read);
+    bool prepared = false;
+    for (const PrefixKey& k : keys) {
+        const auto it = byGuid.constFind(k.guid);
+        if (it != byGuid.cend()) {
+            rows.push_back(std::move(read[*it]));
+            continue;
+        }
+        if (!prepared) {
+            const int columns = request.select.indexOf(u" a.DT_SEND,"_s);
+            if (!wide.prepare(tr, u"SELECT"_s + request.select.mid(columns) + u"where a.FILEGUID = :G"_s, error))
+                return false;
+            prepared = true;
+        }
+        wide.bind(u"G"_s, k.guid);
+        if (!wide.open(tr, error) || !fetchRows(wide, rows, error))
+            return false;
+        wide.closeCursor();
+    }
     return true;
 }
 
@@ -596,6 +692,11 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
     const int from = request.select.indexOf(u" a.DT_SEND,"_s);
     const QString head = from < 0 ? u"SELECT "_s : request.select.left(from);
     if (const std::optional<TextKey> text = longTextKeyOf(request.order)) {
+        // With the index of the first characters, the rows come as the index gives them.
+        bool used = false;
+        const bool ok = readByPrefix(tr, request, *text, rows, names, used, error);
+        if (!ok || used)
+            return ok;
         if (!sortByPrefix(tr, request, head, *text, guids, error))
             return false;
     } else {
@@ -639,13 +740,17 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     std::vector<std::vector<QVariant>> ordered;
     QStringList names;
     FbStatement st(*m_read);
-    if (!st.prepare(tr, sql, error))
-        return false;
     // Only an order the engine sorts for goes the narrow way: one an index gives (the newest first) reads
-    // the rows as they come and stops at the row limit, which the narrow way would only repeat.
-    static const QRegularExpression sorts(u"\\bSORT\\b"_s);
-    const bool narrow
-        = !request.order.trimmed().isEmpty() && request.select.contains(u" a.DT_SEND,"_s) && st.plan().contains(sorts);
+    // the rows as they come and stops at the row limit, which the narrow way would only repeat. A long
+    // text, which no index holds whole, always goes there.
+    const bool listColumns = request.select.contains(u" a.DT_SEND,"_s);
+    bool narrow = listColumns && longTextKeyOf(request.order).has_value();
+    if (!narrow) {
+        if (!st.prepare(tr, sql, error))
+            return false;
+        static const QRegularExpression sorts(u"\\bSORT\\b"_s);
+        narrow = !request.order.trimmed().isEmpty() && listColumns && st.plan().contains(sorts);
+    }
     if (narrow) {
         if (!runOrdered(tr, request, ordered, names, error))
             return false;

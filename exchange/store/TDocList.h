@@ -64,6 +64,18 @@ struct SortColumn
 };
 bool OrderText(const QList<SortColumn>& columns, QString& order);
 
+// The indexes the grid's sorts read their first rows by, each column in both directions: without them every
+// click on a title sorts the whole filter's rows. Texts longer than an index key may be (the names and the
+// organisations) are indexed by their first characters, `SortPrefix`, which the sort of such a column uses.
+struct SortIndex
+{
+    QString name;
+    QString statement;
+};
+const QList<SortIndex>& SortIndexes();
+// The first characters of a long text column, as its index holds them; empty for another column.
+QString SortPrefix(const QString& field);
+
 } // namespace DocList
 
 // A query result as the hand-over file carries it: named columns, typed values (invalid = null).
@@ -185,6 +197,20 @@ private:
     // documents in doubt.
     [[nodiscard]] bool sortByPrefix(FbTransaction& tr, const TDocListRequest& request, const QString& head,
         const TextKey& key, QStringList& guids, QString& error);
+    // The whole rows of such an order read off the index of the first characters, put right where those
+    // leave documents in doubt; `used` false (nothing read) when the engine would sort them instead.
+    [[nodiscard]] bool readByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+        std::vector<std::vector<QVariant>>& rows, QStringList& names, bool& used, QString& error);
+    struct PrefixKey
+    {
+        QString guid;
+        QString prefix;
+        // The text goes on past its first characters.
+        bool cut = false;
+    };
+    // Keys in the order of their first characters put in the order of their whole texts.
+    [[nodiscard]] bool refineByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
+        std::vector<PrefixKey>& keys, QString& error);
 
     std::mutex m_lock;
     std::unique_ptr<FbConnection> m_read;

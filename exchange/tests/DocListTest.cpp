@@ -3,6 +3,7 @@
 #include "FbTransaction.h"
 #include "TDocList.h"
 #include "TDocListModel.h"
+#include "TDocumentStore.h"
 #include "Unit_DataModule.h"
 #include "Unit_Log.h"
 #include "WaitFor.h"
@@ -319,46 +320,68 @@ TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
     const TListCondition outbox = DocList::FilterCondition(5, {u"2VQ100"_s}, kStart);
     const TListCondition folder = DocList::FolderCondition(7);
     const QString guid = u"FILEGUID"_s;
-    for (const QString& field : DocList::Columns()) {
-        for (const QString& order : {field, field + u" DESC"_s, field + u", DT_SEND DESC"_s}) {
-            for (const auto& [limit, where] : {std::pair {0, inbox}, {20, inbox}, {7, outbox}, {0, folder}}) {
-                SCOPED_TRACE((order + u" limit "_s + QString::number(limit) + u' ' + where.sql).toStdString());
-                ASSERT_TRUE(load(limit, where, order)) << error.toStdString();
-                const QList<QStringList> expected = single(limit, where, order);
-                ASSERT_EQ(model.RecordCount(), expected.size());
-                const int g = model.ColumnIndex(guid);
-                const int gExpected = int(DocList::Columns().indexOf(guid));
-                // Rows whose order values tie may stand in either order; every other column is the same.
-                QList<int> keys;
-                for (const QString& part : order.split(u','))
-                    keys << int(DocList::Columns().indexOf(part.trimmed().section(u' ', 0, 0)));
-                // Texts that differ only by trailing blanks are equal to the database.
-                const auto key = [&](const QStringList& row) {
-                    QStringList k;
-                    for (int c : keys) {
-                        QString v = row[c];
-                        while (v.endsWith(u' '))
-                            v.chop(1);
-                        k << v;
+    // First as the whole rows' sort gives them, then the same once the sort indexes are built: the engine
+    // then reads the first rows off an index, the long texts off the index of their first characters.
+    QMap<QString, QList<QStringList>> sorted;
+    for (const bool indexed : {false, true}) {
+        if (indexed) {
+            TDocumentStore store(db);
+            TDM::CreateIndexs(store);
+            for (const auto& [field, index] :
+                {std::pair {u"DOCNUMBER"_s, u"IDX_DOCS_DOCNUMBER"_s}, {u"SUMMA DESC"_s, u"IDX_DOCS_SUMMA_DESC"_s},
+                    {DocList::SortPrefix(u"DOCNAME"_s) + u" DESC"_s, u"IDX_DOCS_DOCNAME_DESC"_s}}) {
+                FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+                FbStatement st(db.dbRead());
+                ASSERT_TRUE(tr.start(error)
+                    && st.prepare(tr, DocList::SelectSQL(20) + inbox.sql + u" order by "_s + field, error))
+                    << error.toStdString();
+                EXPECT_TRUE(st.plan().contains(u"ORDER "_s + index)) << st.plan().toStdString();
+            }
+        }
+        for (const QString& field : DocList::Columns()) {
+            for (const QString& order : {field, field + u" DESC"_s, field + u", DT_SEND DESC"_s}) {
+                for (const auto& [limit, where] : {std::pair {0, inbox}, {20, inbox}, {7, outbox}, {0, folder}}) {
+                    const QString trace = order + u" limit "_s + QString::number(limit) + u' ' + where.sql;
+                    SCOPED_TRACE((trace + (indexed ? u" indexed"_s : QString())).toStdString());
+                    ASSERT_TRUE(load(limit, where, order)) << error.toStdString();
+                    if (!indexed)
+                        sorted.insert(trace, single(limit, where, order));
+                    const QList<QStringList> expected = sorted.value(trace);
+                    ASSERT_EQ(model.RecordCount(), expected.size());
+                    const int g = model.ColumnIndex(guid);
+                    const int gExpected = int(DocList::Columns().indexOf(guid));
+                    // Rows whose order values tie may stand in either order; every other column is the same.
+                    QList<int> keys;
+                    for (const QString& part : order.split(u','))
+                        keys << int(DocList::Columns().indexOf(part.trimmed().section(u' ', 0, 0)));
+                    // Texts that differ only by trailing blanks are equal to the database.
+                    const auto key = [&](const QStringList& row) {
+                        QStringList k;
+                        for (int c : keys) {
+                            QString v = row[c];
+                            while (v.endsWith(u' '))
+                                v.chop(1);
+                            k << v;
+                        }
+                        return k;
+                    };
+                    QMap<QString, QStringList> listed;
+                    QList<QStringList> listedKeys;
+                    for (int r = 0; r < model.RecordCount(); ++r) {
+                        QStringList row;
+                        for (int c = 0; c < int(model.Table().columns.size()); ++c) {
+                            row << shown(model.Table().Value(r, c));
+                        }
+                        listed.insert(row[g], row);
+                        listedKeys << key(row);
                     }
-                    return k;
-                };
-                QMap<QString, QStringList> listed;
-                QList<QStringList> listedKeys;
-                for (int r = 0; r < model.RecordCount(); ++r) {
-                    QStringList row;
-                    for (int c = 0; c < int(model.Table().columns.size()); ++c) {
-                        row << shown(model.Table().Value(r, c));
-                    }
-                    listed.insert(row[g], row);
-                    listedKeys << key(row);
-                }
-                for (int r = 0; r < expected.size(); ++r) {
-                    EXPECT_EQ(listedKeys[r], key(expected[r])) << "row " << r;
-                    // A tie cut by the limit may keep another of its documents.
-                    const bool cutTie = limit > 0 && key(expected[r]) == key(expected.last());
-                    if (!cutTie) {
-                        EXPECT_EQ(listed.value(expected[r][gExpected]), expected[r]) << "row " << r;
+                    for (int r = 0; r < expected.size(); ++r) {
+                        EXPECT_EQ(listedKeys[r], key(expected[r])) << "row " << r;
+                        // A tie cut by the limit may keep another of its documents.
+                        const bool cutTie = limit > 0 && key(expected[r]) == key(expected.last());
+                        if (!cutTie) {
+                            EXPECT_EQ(listed.value(expected[r][gExpected]), expected[r]) << "row " << r;
+                        }
                     }
                 }
             }

@@ -82,12 +82,16 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
     EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"1"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_ID_FOLDER"_s), u"1"_s);
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3);
+    // Every column the grid sorts by, both ways.
+    for (const DocList::SortIndex& index : DocList::SortIndexes())
+        EXPECT_EQ(ini(u"DB"_s, index.name), u"1"_s) << index.name.toStdString();
+    const qsizetype indexes = 3 + DocList::SortIndexes().size();
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes);
 
     TDM again(nullptr, kStart);
     start(again);
     EXPECT_TRUE(again.Database.IsConnected());
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), 3) << "the second start creates no index";
+    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes) << "the second start creates no index";
     LogWriter().Stop();
 }
 
@@ -247,4 +251,47 @@ TEST(StartTimer, DatabaseHeldByAnotherProcessEndsTheStart)
     ASSERT_EQ(failures.count(), 1);
     EXPECT_TRUE(failures.at(0).at(0).toString().startsWith(u"Ошибка при подключении к базе данных:\r\n"_s));
     EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
+}
+
+// The attach begun while the windows are built holds the database only until the start timer's connections
+// have it, or until a maintenance job asks for it alone.
+TEST(StartTimer, EarlyAttachIsLetGoOfByTheStartAndByMaintenance)
+{
+    TempHome home;
+    {
+        TDatabase db;
+        QString error;
+        ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+    }
+    FbConnection probe;
+    QString error;
+    ASSERT_TRUE(probe.open(TDatabase().Params(), error)) << error.toStdString();
+    const auto attachments = [&probe] {
+        QString e;
+        FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
+        FbStatement st(probe);
+        if (!tr.start(e) || !st.prepare(tr, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0"_s, e)
+            || !st.open(tr, e) || !st.next(e))
+            return -1;
+        return st.value(0).toInt();
+    };
+    ASSERT_EQ(attachments(), 1);
+    {
+        TDM dm(nullptr, kStart);
+        dm.TM_OnStart.stop();
+        EXPECT_TRUE(WaitFor([&] { return attachments() == 2; })) << "the early attach";
+        dm.CloseConnections();
+        EXPECT_EQ(attachments(), 1);
+    }
+    {
+        TDM dm(nullptr, kStart);
+        dm.TM_OnStart.stop();
+        EXPECT_TRUE(WaitFor([&] { return attachments() == 2; }));
+        dm.TM_OnStartTimer();
+        dm.TM_DocsCheckNew.stop();
+        EXPECT_TRUE(WaitFor([&dm] { return !dm.DocumentListRunning() && !dm.StatusRepairRunning(); }));
+        // The two connections of the start timer and the list task's own.
+        EXPECT_EQ(attachments(), 4);
+    }
+    EXPECT_EQ(attachments(), 1);
 }
