@@ -12,6 +12,7 @@
 
 #include "Cp1251.h"
 #include "DocsRows.h"
+#include "DocumentWindows.h"
 #include "RunLock.h"
 #include "StandinSigner.h"
 #include "TFrm_DocViewer.h"
@@ -238,10 +239,11 @@ int main(int argc, char** argv)
     // The indexes the program's first start builds: the open looks for the signatures and answers by parent.
     TDM::CreateIndexs(dm->Store);
 
+    // The document windows outlive the main window that holds them, as in the program.
+    std::unique_ptr<TDocumentWindows> windows;
     auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-    window->DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
-        return OpenDocumentView(*dm, file, document, info);
-    };
+    windows = std::make_unique<TDocumentWindows>(*dm, window.get());
+    window->SetDocumentWindows(windows.get());
     // As the program does.
     WarmUpViewersAfterFirstRows(*dm);
     window->resize(1400, 820);
