@@ -470,8 +470,8 @@ public:
 
     void log(const QString& line) const
     {
-        if (m_road.env.log)
-            m_road.env.log(line);
+        if (m_road.services.log)
+            m_road.services.log(line);
     }
     void logList(const QStringList& lines) const
     {
@@ -480,13 +480,13 @@ public:
     }
     void notify(const QString& caption, const QString& text, int seconds) const
     {
-        if (m_road.env.notify)
-            m_road.env.notify(caption, text, seconds);
+        if (m_road.services.notify)
+            m_road.services.notify(caption, text, seconds);
     }
     void message(const QString& text) const
     {
-        if (m_road.message)
-            m_road.message(text);
+        if (m_road.services.messageWindow)
+            m_road.services.messageWindow(text);
     }
 
     void readFailed(const QString& path, const QString& error, const QStringList& list) const
@@ -574,12 +574,12 @@ private:
 
 QDateTime Now(const TRoad& road)
 {
-    return road.now ? road.now() : QDateTime::currentDateTime();
+    return NowLocal(road.services);
 }
 
 QString NewGuid(const TRoad& road)
 {
-    return (road.env.newGuid ? road.env.newGuid() : Get_Guid()).toUpper();
+    return (road.services.newGuid ? road.services.newGuid() : Get_Guid()).toUpper();
 }
 
 TCF1Document AnswerDocument(
@@ -624,8 +624,8 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     context.document = document;
     context.guid = NewGuid(road);
     context.now = Now(road);
-    context.programVersion = road.env.programVersion;
-    if (!AnswerProfile(road.env, seller.ИдПол, context.profile, error)) {
+    context.programVersion = road.services.programVersion;
+    if (!AnswerProfile(road.services, seller.ИдПол, context.profile, error)) {
         report.profileFailed(error);
         return result;
     }
@@ -635,7 +635,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     }
     Answer answer = build(seller, context);
     const TFileHeader h = header(answer);
-    const QString file = road.env.tempDir + h.ИдФайл + u".xml"_s;
+    const QString file = road.services.tempDir + h.ИдФайл + u".xml"_s;
     list.clear();
     if (!save(file, answer, error, &list)) {
         report.writeFailed(h.ИдФайл, error, list);
@@ -652,7 +652,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
         afterCheck();
     result.answerType = AnswerType(document.FILETYPE);
     if (!AnswerHandOver(
-            road.env, AnswerDocument(file, h.ИдФайл, context.guid, result.answerType, h, document), error)) {
+            road.services, AnswerDocument(file, h.ИдФайл, context.guid, result.answerType, h, document), error)) {
         report.handOverFailed(error);
         return result;
     }
@@ -671,9 +671,7 @@ template <class T> TFileHeader PlainHeader(const T& rec)
 TRoad RoadOf(TDM& dm)
 {
     TRoad road;
-    road.env = AnswerEnvironmentOf(dm);
-    road.now = [] { return QDateTime::currentDateTime(); };
-    road.message = [&dm](const QString& text) { dm.ShowMessageFrm(text); };
+    road.services = DocumentServicesOf(dm);
     road.iniFile = TDM::IniFile();
     return road;
 }
@@ -702,7 +700,7 @@ TSigned SignTorg501(const TRoad& road, const TDocument& document, const TTorgFor
         if (!form.PersonShown)
             return;
         const TRememberedPerson person {form.Family, form.Name, form.Patronymic, form.Position, form.AddInfo};
-        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person, road.env.log);
+        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person, road.services.log);
     };
     return CommonRoad<TTOVTORGPR, TTOVTORGPOK>(
         road, Column::Torg, document, TOVTORG_Read,
@@ -722,12 +720,12 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
 {
     TSigned result;
     const auto log = [&road](const QString& line) {
-        if (road.env.log)
-            road.env.log(line);
+        if (road.services.log)
+            road.services.log(line);
     };
     const auto message = [&road](const QString& text) {
-        if (road.message)
-            road.message(text);
+        if (road.services.messageWindow)
+            road.services.messageWindow(text);
     };
     // Fill_NSCHFDOPPOK: every failure of the filling is told as the document not being made.
     TNSCHFDOPPOK rec;
@@ -746,8 +744,8 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         context.document = document;
         context.guid = NewGuid(road);
         context.now = Now(road);
-        context.programVersion = road.env.programVersion;
-        if (!AnswerProfile(road.env, document.ID_RECIPIENT, context.profile, error)) {
+        context.programVersion = road.services.programVersion;
+        if (!AnswerProfile(road.services, document.ID_RECIPIENT, context.profile, error)) {
             log(error);
             return false;
         }
@@ -777,7 +775,7 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
     result.answerType = Get_PrimeDocType(file, 0);
     // The GUID of the hand-over is the end of ИдФайл, as for every document made here.
     const TCF1Document doc = AnswerDocument(file, rec.ИдФайл, rec.ИдФайл.right(36), result.answerType, rec, document);
-    if (!AnswerHandOver(road.env, doc, error)) {
+    if (!AnswerHandOver(road.services, doc, error)) {
         message(u"Документ не отправлен:\r\n"_s + error);
         return result;
     }
@@ -807,12 +805,12 @@ TSigned SignLegacyTorg12(const TRoad& road, const TDocument& document, const TLe
     TSigned result;
     QString error;
     QString written;
-    const bool ok = CreateXML_TORG12_Accept(road.env, document, LegacyWarrant(form), form.Consignee,
+    const bool ok = CreateXML_TORG12_Accept(road.services, document, LegacyWarrant(form), form.Consignee,
         QDateTime(form.ConsigneeDate, QTime(0, 0)), form.Accepted, error, &written);
     result.file = written;
     if (!ok) {
-        if (road.env.log)
-            road.env.log(u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
+        if (road.services.log)
+            road.services.log(u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
         result.warning = u"ТОРГ12. Титул покупателя\r\nПри проверке документа выявлена ошибка: \r\n"_s + error;
         return result;
     }
@@ -826,7 +824,7 @@ TSigned SignLegacyAct(const TRoad& road, const TDocument& document)
     TSigned result;
     QString error;
     QString written;
-    const bool ok = CreateXML_ACT_Accept(road.env, document, error, &written);
+    const bool ok = CreateXML_ACT_Accept(road.services, document, error, &written);
     result.file = written;
     if (!ok) {
         result.warning = error;

@@ -84,7 +84,7 @@ QStringList KorsfaktContentOperations()
     return {u"Предлагаю изменить стоимость"_s, u"Уведомляю об изменении стоимости"_s};
 }
 
-bool ReadFileInvoice(const TCreationEnvironment& env, const QString& file, int type, TSCHFDOPPR& source,
+bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error)
 {
     error.clear();
@@ -195,7 +195,7 @@ bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure)
     return true;
 }
 
-bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
+bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
     TKORSCHFDOPPR& rec, QString& fileName, QString& error)
 {
     rec = TKORSCHFDOPPR {};
@@ -305,8 +305,8 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
     return true;
 }
 
-TKorsfaktResult CreateKorsfakt(
-    const TCreationEnvironment& env, TKorsfaktForm& form, const TSCHFDOPPR& source, bool send)
+TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDialogs& dialogs, TKorsfaktForm& form,
+    const TSCHFDOPPR& source, bool send)
 {
     TKorsfaktResult result;
     RefreshKorsfaktRows(form.rows);
@@ -319,7 +319,7 @@ TKorsfaktResult CreateKorsfakt(
     QString error;
     if (!Build_KORSCHFDOPPR(env, form, source, rec, result.file, error)) {
         env.log(error);
-        env.errorBox(error);
+        dialogs.errorBox(error);
         return result;
     }
     const auto fileError = [&](const QString& head, const QString& text) {
@@ -328,7 +328,7 @@ TKorsfaktResult CreateKorsfakt(
     QStringList log;
     if (!KORSCHFDOPPR_Save(result.file, rec, error, &log)) {
         env.log(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
-        env.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
+        dialogs.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
         return result;
     }
     // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
@@ -345,9 +345,9 @@ TKorsfaktResult CreateKorsfakt(
             document.ViewOnly = u"1"_s;
         }
         QString info;
-        if (!env.preview || !env.preview(result.file, document, info)) {
+        if (!dialogs.preview || !dialogs.preview(result.file, document, info)) {
             env.log(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
-            env.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
+            dialogs.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
             return result;
         }
     }
@@ -355,8 +355,8 @@ TKorsfaktResult CreateKorsfakt(
         error.replace(u"&quot;"_s, u"\""_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
         env.log(u"Ошибка при проверке: "_s + error);
         env.messageWindow(u"Проверка формата: \r\n"_s + error);
-        if (env.openAssociated)
-            env.openAssociated(result.file);
+        if (dialogs.openAssociated)
+            dialogs.openAssociated(result.file);
         return result;
     }
     if (!send) {
@@ -377,7 +377,7 @@ TKorsfaktResult CreateKorsfakt(
     QString cf1;
     if (!env.handOver(d, error, cf1)) {
         env.log(u"Ошибка при отправке: "_s + error);
-        env.warningBox(error);
+        dialogs.warningBox(error);
         return result;
     }
     env.notify(u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, QString(), 5);

@@ -54,7 +54,7 @@ struct CommonHeader
     QString ИдФайл, ВерсФорм, ВерсПрог, date, time;
 };
 
-CommonHeader Header(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix)
+CommonHeader Header(const TDocumentServices& env, const TPrimeDocForm& form, const QString& prefix)
 {
     const QDateTime now = env.now();
     CommonHeader h;
@@ -72,7 +72,7 @@ const TEDO_Operator kOperator {u"7799000012"_s, u"2VQ"_s, u"ООО Халвор�
 // The header fields both records name alike (the act's record keeps them in an order of its own).
 template <typename Title>
 CommonHeader SetHeader(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix, const QString& knd, Title& rec)
+    const TDocumentServices& env, const TPrimeDocForm& form, const QString& prefix, const QString& knd, Title& rec)
 {
     const CommonHeader h = Header(env, form, prefix);
     rec.ИдФайл = h.ИдФайл;
@@ -87,8 +87,9 @@ CommonHeader SetHeader(
 }
 
 // The document's hand-over; the attachments follow it.
-bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& file,
-    const QString& fileId, const QString& author, const QString& recipient, int type, TPrimeDocHanded& handed)
+bool HandOverDocument(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
+    const QString& file, const QString& fileId, const QString& author, const QString& recipient, int type,
+    TPrimeDocHanded& handed)
 {
     TCF1Document d;
     d.FileAddress = file;
@@ -103,7 +104,7 @@ bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form
     QString error, cf1;
     if (!env.handOver(d, error, cf1)) {
         env.log(u"Ошибка при отправке документа: "_s + error);
-        env.warningBox(error);
+        dialogs.warningBox(error);
         return false;
     }
     env.notify(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 5);
@@ -176,7 +177,7 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     return true;
 }
 
-void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
+void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
 {
     rec = TTOVTORGPR {};
     const CommonHeader h = SetHeader(env, form, u"DP_TOVTORGPR_"_s, u"1175010"_s, rec);
@@ -231,7 +232,7 @@ void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form
     rec.Подписант.push_back(SignerOf(form));
 }
 
-void Create_REZRUISP(const TCreationEnvironment& env, const TPrimeDocForm& form, TREZRUISP& rec)
+void Create_REZRUISP(const TDocumentServices& env, const TPrimeDocForm& form, TREZRUISP& rec)
 {
     rec = TREZRUISP {};
     const CommonHeader h = SetHeader(env, form, u"DP_REZRUISP_"_s, u"1175012"_s, rec);
@@ -331,7 +332,8 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
     }
 }
 
-bool TOVTORGPR_Create(const TCreationEnvironment& env, const TPrimeDocForm& form, TPrimeDocHanded& handed)
+bool TOVTORGPR_Create(
+    const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, TPrimeDocHanded& handed)
 {
     TTOVTORGPR rec;
     Create_TOVTORGPR(env, form, rec);
@@ -357,11 +359,11 @@ bool TOVTORGPR_Create(const TCreationEnvironment& env, const TPrimeDocForm& form
     }
     env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Успешно проверен по схеме: "_s + xsd);
     env.notify(u"Проверка тов.накладной"_s, u"Успешно проверен документ"_s, 5);
-    return HandOverDocument(env, form, file, fileId, author, recipient, Get_PrimeDocType(file, 0), handed);
+    return HandOverDocument(env, dialogs, form, file, fileId, author, recipient, Get_PrimeDocType(file, 0), handed);
 }
 
-bool REZRUISP_Create(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, const TActBasisDialog& dialog, TPrimeDocHanded& handed)
+bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
+    const TActBasisDialog& dialog, TPrimeDocHanded& handed)
 {
     TREZRUISP rec;
     Create_REZRUISP(env, form, rec);
@@ -388,14 +390,16 @@ bool REZRUISP_Create(
         env.messageWindow(u"Проверка формата документа:\r\n"_s + error);
         return false;
     }
-    return HandOverDocument(env, form, file, fileId, author, recipient, 33, handed);
+    return HandOverDocument(env, dialogs, form, file, fileId, author, recipient, 33, handed);
 }
 
 // ---- attachments ----------------------------------------------------------------------------------
 
-TAttachmentSender::TAttachmentSender(const TCreationEnvironment& env, QObject* parent)
+TAttachmentSender::TAttachmentSender(
+    const TDocumentServices& services, const TCreationDialogs& dialogs, QObject* parent)
     : QObject(parent)
-    , m_env(env)
+    , m_services(services)
+    , m_dialogs(dialogs)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
@@ -429,7 +433,7 @@ void TAttachmentSender::Next()
     const QString file = m_queue.takeFirst();
     TCF1Document d;
     d.FileAddress = file;
-    d.FileGUID = m_env.newGuid();
+    d.FileGUID = m_services.newGuid();
     d.FileName = QFileInfo(file).fileName();
     d.PrimeDocType = DocKinds::InformalFile;
     d.RequestSig = 1;
@@ -438,13 +442,13 @@ void TAttachmentSender::Next()
     d.ParentType = m_document.type;
     d.ParentGUID = m_document.guid;
     QString error, cf1;
-    const bool ok = m_env.handOver(d, error, cf1);
+    const bool ok = m_services.handOver(d, error, cf1);
     if (ok) {
         m_sent.insert(file);
     } else {
-        m_env.warningBox(
+        m_dialogs.warningBox(
             u"При отправке файла: \r\n"_s + file + u"\r\n"_s + u"произошла ошибка: "_s + u"\r\n"_s + error);
-        if (!m_queue.isEmpty() && m_env.confirm(u"Прервать отправку документов?"_s)) {
+        if (!m_queue.isEmpty() && m_dialogs.confirm(u"Прервать отправку документов?"_s)) {
             End(false);
             return;
         }

@@ -50,17 +50,6 @@ QString References(const QString& text)
     return out;
 }
 
-bool CheckIds(const TNoticeData& data, QString& error)
-{
-    for (const QString& id : {data.senderId, data.ownId}) {
-        if (!IsValidParticipantId(id)) {
-            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
-            return false;
-        }
-    }
-    return true;
-}
-
 // What the schemas require of the two organisations and of the signer, refused here in the windows' own
 // words rather than as a schema error after the file was written.
 bool CheckRequired(TNoticeKind kind, const TNoticeData& d, QString& error)
@@ -107,18 +96,18 @@ bool CheckRequired(TNoticeKind kind, const TNoticeData& d, QString& error)
 const QString kProposalXsd = u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s;
 
 bool Create(
-    TNoticeKind kind, const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+    TNoticeKind kind, const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     errorText.clear();
     written.clear();
-    if (!CheckIds(data, errorText) || !CheckRequired(kind, data, errorText))
+    if (!CheckParticipantIds({data.senderId, data.ownId}, errorText) || !CheckRequired(kind, data, errorText))
         return false;
     QString signature;
     if (!BinFileToBase64Text(data.signatureFile, signature, errorText))
         return false;
-    const QDateTime now = env.nowUtc ? env.nowUtc() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = NowUtc(env);
     const bool proposal = kind == TNoticeKind::CancellationProposal;
-    const QString newGuid = env.newGuid ? env.newGuid() : Get_Guid();
+    const QString newGuid = NewGuid(env);
     const QString guid = proposal ? newGuid.toUpper() : newGuid.toLower();
     const QString ident = NoticeIdent(kind, data, now, guid);
     const QString text = proposal ? ProposalText(data, ident, signature, NoticeProgramVersion(env))
@@ -226,22 +215,22 @@ QString ProposalText(
     return References(lines.join(u"\r\n"_s));
 }
 
-QString NoticeProgramVersion(const TAnswerEnvironment& env)
+QString NoticeProgramVersion(const TDocumentServices& env)
 {
     return QString::fromUtf16(AppPaths::ExeBaseName) + u' ' + env.programVersion;
 }
 
-bool Create_IZVPOL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_IZVPOL(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::Receipt, env, data, written, errorText);
 }
 
-bool Create_UVUTOCH(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_UVUTOCH(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::Clarification, env, data, written, errorText);
 }
 
-bool Create_PRANNUL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_PRANNUL(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::CancellationProposal, env, data, written, errorText);
 }

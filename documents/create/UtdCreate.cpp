@@ -52,16 +52,17 @@ void filterToRow(ClientDataSet& details, qint64 idRecord)
     details.SetFiltered(true);
 }
 
-bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TUtdEnvironment& env)
+bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TDocumentServices& env,
+    const std::function<void(const QString&)>& messageBox)
 {
-    const auto refuse = [&env](const QString& message) {
-        if (env.messageBox)
-            env.messageBox(message);
+    const auto refuse = [&messageBox](const QString& message) {
+        if (messageBox)
+            messageBox(message);
         return false;
     };
     if (!in.GosContractDate.isValid())
         return refuse(u"Гос.закупки: Укажите дату государственного контракта"_s);
-    if (in.GosContractDate > env.now().date())
+    if (in.GosContractDate > NowLocal(env).date())
         return refuse(u"Гос.закупки: Укажите корректную дату государственного контракта"_s);
     if (in.edtGosContractNumber.trimmed().isEmpty())
         return refuse(u"Гос.закупки: Укажите номер государственного контракта"_s);
@@ -169,7 +170,7 @@ bool ParentGuidOf(const QString& typed, QString& guid)
 }
 
 bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& tables, const TParties& parties,
-    const TUtdEnvironment& env)
+    const TDocumentServices& env, const std::function<void(const QString&)>& messageBox)
 {
     error = kNoInfo;
     if (in.edtDoc_number.trimmed().isEmpty()) {
@@ -204,10 +205,10 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         return false;
     }
 
-    const QDateTime now = env.now();
+    const QDateTime now = NowLocal(env);
     rec = TNSCHFDOPPR();
     rec.ИдФайл = UtdPrefix(in.UTDType) + in.ID_Recipient + u'_' + in.ID_Sender + u'_' + now.toString(u"yyyyMMdd"_s)
-        + u'_' + env.newGuid().toUpper();
+        + u'_' + NewGuid(env).toUpper();
     rec.ВерсФорм = u"5.01"_s;
     rec.ВерсПрог = u"Quillvane.Exchange "_s + env.programVersion;
     rec.ИдОтпр = in.ID_Sender;
@@ -253,7 +254,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     // The circumstances list is shown for the invoice alone.
     if (in.DocTypeName == 0)
         ext.ОбстФормСЧФ = QString::number(in.cmbxFormationCircumstances + 1);
-    if (in.chkGosContract && !stateProcurement(ext, in, env))
+    if (in.chkGosContract && !stateProcurement(ext, in, env, messageBox))
         return false;
 
     ClientDataSet& shipment = tables.dsDocConfirmUpload;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "DocumentServices.h"
 #include "FnsUpd2020.h"
 #include "PartyRequisites.h"
 
@@ -69,16 +70,6 @@ struct TUtdInput
     int cmbxFormationCircumstances = 0;
 };
 
-// What the assembly takes from its surroundings; tests put a clock and GUIDs of their own.
-struct TUtdEnvironment
-{
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    std::function<QString()> newGuid;
-    QString programVersion;
-    // A state-procurement refusal is shown in a box of its own.
-    std::function<void(const QString&)> messageBox;
-};
-
 // The document kind of DocTypeName: Функция, ПоФактХЖ, НаимДокОпр; and the file-name prefix of UTDType.
 struct TUtdKind
 {
@@ -89,10 +80,11 @@ struct TUtdKind
 TUtdKind UtdKind(int docTypeName);
 QString UtdPrefix(int utdType);
 
-// Checks the input and fills the record. `error` is "Нет информации" until the record is complete and
+// Checks the input and fills the record, dated by the services' clock; a state-procurement refusal is shown
+// in a box of its own (`messageBox`). `error` is "Нет информации" until the record is complete and
 // empty on success; `input.edtIdFileInfo` is trimmed on the way, as the window's field is.
 [[nodiscard]] bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& input, TUtdTables& tables,
-    const TParties& parties, const TUtdEnvironment& env);
+    const TParties& parties, const TDocumentServices& services, const std::function<void(const QString&)>& messageBox);
 // The goods table from dsUTD and the details tables; always true.
 bool SetTableItems(TNSCHFDOPPR_InvoiceTable& table, QString& error, TUtdTables& tables);
 // The transfer block; always true.

@@ -1,5 +1,6 @@
 #include "LegacyAnswers.h"
 #include "AwpStandin.h"
+#include "ClarificationNotice.h"
 #include "ClientDataSet.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
@@ -92,7 +93,7 @@ protected:
             return handOver.CreateCF1(d, error, cf1);
         };
         env.tempDir = home.path(u"tmp/"_s);
-        env.nowUtc = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
+        env.now = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
         env.newGuid = [] { return kGuid; };
         env.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
         env.log = [this](const QString& line) { log << line; };
@@ -126,7 +127,7 @@ protected:
 
     TempHome home;
     TCF1HandOver handOver;
-    TAnswerEnvironment env;
+    TDocumentServices env;
     TUserProfile profile;
     TCF1Document handed;
     QStringList notices;

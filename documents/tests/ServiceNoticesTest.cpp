@@ -88,7 +88,7 @@ protected:
         sig.write("signature");
         sig.close();
         env.tempDir = home.path(u"tmp/"_s);
-        env.nowUtc = [] { return kNow; };
+        env.now = [] { return kNow; };
         env.newGuid = [] { return kGuid; };
         env.programVersion = u"1.0.0.1"_s;
         env.log = [this](const QString& line) { log << line; };
@@ -118,7 +118,7 @@ protected:
     }
 
     TempHome home;
-    TAnswerEnvironment env;
+    TDocumentServices env;
     QString signature;
     QList<TCF1Document> handed;
     QString handOverError;

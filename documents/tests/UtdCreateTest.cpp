@@ -13,17 +13,18 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
 
-TUtdEnvironment environment(QStringList* boxes = nullptr)
+TDocumentServices environment()
 {
-    TUtdEnvironment env;
+    TDocumentServices env;
     env.now = [] { return kNow; };
     env.newGuid = [] { return u"1a2b3c4d-0000-4000-8000-00000000abcd"_s; };
     env.programVersion = u"1.0.7"_s;
-    env.messageBox = [boxes](const QString& text) {
-        if (boxes)
-            *boxes << text;
-    };
     return env;
+}
+
+std::function<void(const QString&)> boxesInto(QStringList* boxes)
+{
+    return [boxes](const QString& text) { *boxes << text; };
 }
 
 TUtdInput validInput()
@@ -212,7 +213,7 @@ TEST(UtdCreate, ChecksInTheirOrder)
         c.change(in);
         TNSCHFDOPPR rec;
         QString error;
-        EXPECT_FALSE(FillData(rec, error, in, t, parties(), environment())) << c.name;
+        EXPECT_FALSE(FillData(rec, error, in, t, parties(), environment(), {})) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
 }
@@ -252,7 +253,7 @@ TEST(UtdCreate, StateProcurement)
         TNSCHFDOPPR rec;
         QString error;
         QStringList boxes;
-        EXPECT_EQ(FillData(rec, error, in, t, parties(), environment(&boxes)), c.box.isEmpty()) << c.name;
+        EXPECT_EQ(FillData(rec, error, in, t, parties(), environment(), boxesInto(&boxes)), c.box.isEmpty()) << c.name;
         EXPECT_EQ(boxes, c.box.isEmpty() ? QStringList() : QStringList {c.box}) << c.name;
         // A refusal leaves the road with the general text, which the window shows after the box.
         EXPECT_EQ(error, c.box.isEmpty() ? QString() : u"Нет информации"_s) << c.name;
@@ -275,7 +276,7 @@ TEST(UtdCreate, KindsTransferBlockAndHeader)
         in.edtIdFileInfo = u"1A2B3C4D-0000-4000-8000-00000000ABCD"_s;
         TNSCHFDOPPR rec;
         QString error;
-        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment())) << error.toStdString();
+        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment(), {})) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(rec.ИдФайл, UtdPrefix(kind) + u"2VQ200_2VQ100_20240520_1A2B3C4D-0000-4000-8000-00000000ABCD"_s);
         EXPECT_EQ(rec.ВерсПрог, u"Quillvane.Exchange 1.0.7"_s);
@@ -303,7 +304,7 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     p.Seller.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
     TNSCHFDOPPR rec;
     QString error;
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment()));
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
     const TNSCHF_Signers& s = rec.Подписант.at(0);
     EXPECT_TRUE(s.ЮЛ.ИННЮЛ.isEmpty());
     EXPECT_EQ(s.ИП.ИННФЛ, u"500100732259"_s);
@@ -317,7 +318,7 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
     p.Seller.ИдСв.СвИП.ФИО = {u"Петров"_s, u"Пётр"_s, {}};
     addGoods(t, 100, 1, u"20%"_s);
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment()));
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
     EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Петров Пётр"_s);
     const QString file = home.path(u"ip.xml"_s);
     ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
@@ -344,7 +345,7 @@ TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)
         in.DateShip = QDate(2024, 5, 19);
         TNSCHFDOPPR rec;
         QString error;
-        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment())) << error.toStdString();
+        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment(), {})) << error.toStdString();
         const QString file = home.path(u"created.xml"_s);
         ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
         QString xsd;

@@ -152,9 +152,7 @@ TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_dm(dm)
 {
-    Environment.newGuid = [] { return Get_Guid(); };
-    Environment.programVersion = FileVersion();
-    Environment.messageBox = [this](const QString& text) { Dialogs::Message(this, text); };
+    Environment = DocumentServicesOf(dm);
     DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
     };
@@ -633,7 +631,8 @@ TUtdInput TFrm_UTD_Create::Input() const
 bool TFrm_UTD_Create::FillData(TNSCHFDOPPR& rec, QString& error)
 {
     TUtdInput in = Input();
-    const bool ok = ::FillData(rec, error, in, Tables, Parties->Parties, Environment);
+    const bool ok = ::FillData(rec, error, in, Tables, Parties->Parties, Environment,
+        [this](const QString& text) { Dialogs::Message(this, text); });
     edtIdFileInfo->setText(in.edtIdFileInfo);
     return ok;
 }

@@ -38,7 +38,7 @@ public:
     static void ShowWindow(TDM& dm);
 
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
-    TUtdEnvironment Environment;
+    TDocumentServices Environment;
     // Opens the saved file in the viewer (the viewing dispatch); tests look instead.
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
 

@@ -87,7 +87,7 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     EXPECT_EQ(&Frm_PRANNUL(*dm), &Frm_PRANNUL(*dm));
 
     QList<TCF1Document> handed;
-    TAnswerEnvironment env = AnswerEnvironmentOf(*dm);
+    TDocumentServices env = DocumentServicesOf(*dm);
     env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
         handed << d;
         return true;
