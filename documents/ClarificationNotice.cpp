@@ -1,8 +1,9 @@
 #include "ClarificationNotice.h"
 
 #include "AnswerTextXml.h"
-#include "LegacyAnswers.h"
+#include "DocKinds.h"
 #include "LegacyText.h"
+#include "OutgoingFile.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
 #include "Unit_FS.h"
@@ -124,6 +125,24 @@ bool CreateXML_DP_UVUTOCH(const TDocumentServices& env, const TDocument& documen
     x.close(u"Файл"_s);
     // Written into the per-run folder, which goes at exit, under the name it is handed over with; the schema
     // is the one its namespace names.
-    return SaveCheckAndHandOver(env, x.result(),
-        {id, guid, {}, 70, own, sender, document.FILETYPE, document.FILEGUID, {}, {}, {}}, errorText, written);
+    TOutgoingTexts texts;
+    texts.checkFailed = LoggedSchemaFailure();
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + id + u".xml"_s;
+    outgoing.composed = x.result();
+    outgoing.write = TextWriter(outgoing.composed);
+    TCF1Document doc;
+    doc.FileGUID = guid;
+    doc.FileName = id + u".xml"_s;
+    doc.PrimeDocType = DocKinds::ClarificationNotice;
+    doc.IdAuthor = own;
+    doc.IdRecipient = sender;
+    doc.ParentType = document.FILETYPE;
+    doc.ParentGUID = document.FILEGUID;
+    TOutgoingFile road(env, texts);
+    const bool ok = road.Send(outgoing, doc);
+    if (written && road.Written())
+        *written = outgoing.file;
+    errorText = road.Error();
+    return ok;
 }

@@ -1,6 +1,7 @@
 #include "InvoiceKorsfakt.h"
 
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "UNIT_XML.h"
 
 using namespace Qt::StringLiterals;
@@ -325,15 +326,28 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     const auto fileError = [&](const QString& head, const QString& text) {
         return head + result.file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + text;
     };
-    QStringList log;
-    if (!KORSCHFDOPPR_Save(result.file, rec, error, &log)) {
-        env.log(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
-        dialogs.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
-        return result;
-    }
+    const QString saveError = u"Выявлена ошибка при сохранении:\r\n{file}\r\nОписание ошибки:\r\n{error}"_s;
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, saveError}, {TToldTo::ErrorBox, saveError}};
+    texts.checkFailed
+        = {{TToldTo::Log, u"Ошибка при проверке: {error}"_s}, {TToldTo::Message, u"Проверка формата: \r\n{error}"_s}};
+    texts.plainCheckError = true;
+    texts.handOverFailed = {{TToldTo::Log, u"Ошибка при отправке: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
+    // The number is the user's: it goes into the caption, which is shown as it is.
+    texts.handedOver
+        = {{TToldTo::Notify, {}, u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, 5}};
+    TOutgoing outgoing;
+    outgoing.file = result.file;
+    outgoing.write = [&rec](const QString& file, QString& e, QStringList* steps) {
+        return KORSCHFDOPPR_Save(file, rec, e, steps);
+    };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    TOutgoingFile out(env, texts, dialogs.warningBox, dialogs.errorBox);
     // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
-    const bool passed = CheckOutgoingXml(result.file, xsd, error);
+    // A refusal is told after the preview, which shows the file it is about.
+    const bool passed = out.WriteAndCheck(outgoing, false);
+    if (!out.Written())
+        return result;
     if (!send) {
         TDocument document;
         document.FILETYPE = 0;
@@ -352,9 +366,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         }
     }
     if (!passed) {
-        error.replace(u"&quot;"_s, u"\""_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
-        env.log(u"Ошибка при проверке: "_s + error);
-        env.messageWindow(u"Проверка формата: \r\n"_s + error);
+        out.TellCheckFailure();
         if (dialogs.openAssociated)
             dialogs.openAssociated(result.file);
         return result;
@@ -364,7 +376,6 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         return result;
     }
     TCF1Document& d = result.handed;
-    d.FileAddress = result.file;
     d.FileGUID = GuidOfFileId(rec.ИдФайл);
     d.FileName = rec.ИдФайл + u".xml"_s;
     d.PrimeDocType = Get_PrimeDocType(result.file, 0);
@@ -374,13 +385,9 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     d.IdRecipient = rec.ИдПол;
     d.ParentType = form.ParentDocType;
     d.ParentGUID = form.ParentDoc_GUID.trimmed().toUpper();
-    QString cf1;
-    if (!env.handOver(d, error, cf1)) {
-        env.log(u"Ошибка при отправке: "_s + error);
-        dialogs.warningBox(error);
+    if (!out.HandOver(d))
         return result;
-    }
-    env.notify(u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, QString(), 5);
+    d.FileAddress = result.file;
     result.outcome = TKorsfaktOutcome::Handed;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
@@ -86,13 +87,12 @@ CommonHeader SetHeader(
     return h;
 }
 
-// The document's hand-over; the attachments follow it.
-bool HandOverDocument(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
-    const QString& file, const QString& fileId, const QString& author, const QString& recipient, int type,
-    TPrimeDocHanded& handed)
+// The hand-over of the waybill and the act: the attachments follow the document, each asking for the
+// reply signature.
+TCF1Document HandOverRecord(
+    const TPrimeDocForm& form, const QString& fileId, const QString& author, const QString& recipient, int type)
 {
     TCF1Document d;
-    d.FileAddress = file;
     d.FileGUID = GuidOfFileId(fileId);
     d.FileName = fileId + u".xml"_s;
     d.PrimeDocType = type;
@@ -101,14 +101,19 @@ bool HandOverDocument(const TDocumentServices& env, const TCreationDialogs& dial
     d.IdRecipient = recipient;
     d.ParentType = form.ParentTypeDoc;
     d.ParentGUID = form.ParentGUIDDoc.trimmed();
-    QString error, cf1;
-    if (!env.handOver(d, error, cf1)) {
-        env.log(u"Ошибка при отправке документа: "_s + error);
-        dialogs.warningBox(error);
+    return d;
+}
+
+const TTelling kHandOverFailed {
+    {TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
+const TTelling kHandedOver {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
+
+// Hands the checked document over; `handed` then tells the attachments their parent.
+bool HandOverChecked(TOutgoingFile& out, const TCF1Document& d, TPrimeDocHanded& handed)
+{
+    if (!out.HandOver(d))
         return false;
-    }
-    env.notify(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 5);
-    handed = {file, d.FileGUID, type, author, recipient};
+    handed = {out.File(), d.FileGUID, d.PrimeDocType, d.IdAuthor, d.IdRecipient};
     return true;
 }
 
@@ -337,29 +342,31 @@ bool TOVTORGPR_Create(
 {
     TTOVTORGPR rec;
     Create_TOVTORGPR(env, form, rec);
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, u"TOVTORGPR.Create {steps}"_s},
+        {TToldTo::Notify, u"{error}"_s, u"Создание тов.накладной"_s, 30}};
+    texts.checkFailed = {{TToldTo::Log, u"TOVTORGPR.Create Файл продавца [{file}] - Ошибка в XML: {error}"_s},
+        {TToldTo::Message, u"Проверка тов.накладной - выявлена ошибка:\r\n{error}"_s},
+        {TToldTo::Log, u"Содержимое файла: {content}"_s}};
+    texts.contentAsText = true;
+    texts.checked = {{TToldTo::Log, u"TOVTORGPR.Create Файл продавца [{file}] - Успешно проверен по схеме: {xsd}"_s},
+        {TToldTo::Notify, u"Успешно проверен документ"_s, u"Проверка тов.накладной"_s, 5}};
+    texts.handOverFailed = kHandOverFailed;
+    texts.handedOver = kHandedOver;
+    TOutgoing outgoing;
     // Created files wait in the per-run folder, which goes at exit.
-    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    QString error;
-    QStringList log;
-    const bool saved = TOVTORGPR_Save(file, rec, error, &log);
+    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    outgoing.write
+        = [&rec](const QString& file, QString& e, QStringList* steps) { return TOVTORGPR_Save(file, rec, e, steps); };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
+    TOutgoingFile out(env, texts, dialogs.warningBox);
+    const bool checked = out.WriteAndCheck(outgoing);
     const QString fileId = rec.ИдФайл;
     const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
     TOVTORGPR_Free(rec);
-    if (!saved) {
-        env.log(u"TOVTORGPR.Create "_s + log.join(u"\r\n"_s));
-        env.notify(u"Создание тов.накладной"_s, error, 30);
-        return false;
-    }
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Ошибка в XML: "_s + error);
-        env.messageWindow(u"Проверка тов.накладной - выявлена ошибка:\r\n"_s + error);
-        env.log(u"Содержимое файла: "_s + Get_Text(file));
-        return false;
-    }
-    env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Успешно проверен по схеме: "_s + xsd);
-    env.notify(u"Проверка тов.накладной"_s, u"Успешно проверен документ"_s, 5);
-    return HandOverDocument(env, dialogs, form, file, fileId, author, recipient, Get_PrimeDocType(file, 0), handed);
+    return checked
+        && HandOverChecked(
+            out, HandOverRecord(form, fileId, author, recipient, Get_PrimeDocType(outgoing.file, 0)), handed);
 }
 
 bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
@@ -372,25 +379,25 @@ bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialo
         env.messageWindow(u"Создание АКТ-а\r\n"_s + error);
         return false;
     }
-    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    QStringList log;
-    const bool saved = REZRUISP_Save(file, rec, error, &log);
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, u"Ошибка при сохранении файла: {error}\r\n{steps}"_s},
+        {TToldTo::Message, u"Создание АКТ-а\r\nОшибка при сохранении файла: \r\n{error}"_s}};
+    texts.checkFailed = {{TToldTo::Log, u"АКТ. Файл исполнителя: {file}"_s},
+        {TToldTo::Log, u"АКТ. Файл исполнителя. Ошибка: {error}"_s},
+        {TToldTo::Message, u"Проверка формата документа:\r\n{error}"_s}};
+    texts.handOverFailed = kHandOverFailed;
+    texts.handedOver = kHandedOver;
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    outgoing.write
+        = [&rec](const QString& file, QString& e, QStringList* steps) { return REZRUISP_Save(file, rec, e, steps); };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
+    TOutgoingFile out(env, texts, dialogs.warningBox);
+    const bool checked = out.WriteAndCheck(outgoing);
     const QString fileId = rec.ИдФайл;
     const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
     REZRUISP_Free(rec);
-    if (!saved) {
-        env.log(u"Ошибка при сохранении файла: "_s + error + u"\r\n"_s + log.join(u"\r\n"_s));
-        env.messageWindow(u"Создание АКТ-а\r\nОшибка при сохранении файла: \r\n"_s + error);
-        return false;
-    }
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        env.log(u"АКТ. Файл исполнителя: "_s + file);
-        env.log(u"АКТ. Файл исполнителя. Ошибка: "_s + error);
-        env.messageWindow(u"Проверка формата документа:\r\n"_s + error);
-        return false;
-    }
-    return HandOverDocument(env, dialogs, form, file, fileId, author, recipient, 33, handed);
+    return checked && HandOverChecked(out, HandOverRecord(form, fileId, author, recipient, 33), handed);
 }
 
 // ---- attachments ----------------------------------------------------------------------------------

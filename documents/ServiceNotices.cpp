@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
@@ -112,31 +113,18 @@ bool Create(
     const QString ident = NoticeIdent(kind, data, now, guid);
     const QString text = proposal ? ProposalText(data, ident, signature, NoticeProgramVersion(env))
                                   : NoticeText(kind, data, ident, now, signature, NoticeProgramVersion(env));
-    const QString file = env.tempDir + ident + u".xml"_s;
+    TOutgoingTexts texts;
+    texts.checkFailed = LoggedSchemaFailure();
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + ident + u".xml"_s;
     // The bytes as composed: no line end after the last element.
-    if (!Save_Bytes(Cp1251::encode(text), file, errorText))
-        return false;
-    written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    QString xsd = proposal ? XsdFolder() + kProposalXsd : QString();
-    const bool checked = proposal ? QFileInfo(xsd).isFile() && Check_XML(file, xsd, errorText)
-                                  : CheckOutgoingXml(file, xsd, errorText);
-    if (!checked) {
-        if (errorText.isEmpty())
-            errorText = u"Не найден XSD-файл: "_s + xsd;
-        if (env.log) {
-            env.log(u"Проверка по схеме: "_s + file + u"\r\n"_s + errorText);
-            env.log(u"Содержимое файла: "_s + text);
-        }
-        return false;
-    }
-    if (!env.handOver) {
-        errorText = u"Передача документа недоступна"_s;
-        return false;
+    outgoing.write = TextWriter(text, true);
+    outgoing.composed = text;
+    if (proposal) {
+        outgoing.xsd = XsdFolder() + kProposalXsd;
+        outgoing.check = TSchemaCheck::NamedInstalled;
     }
     TCF1Document doc;
-    doc.FileAddress = file;
     doc.FileGUID = guid;
     doc.FileName = ident + u".xml"_s;
     doc.PrimeDocType = proposal ? DocKinds::CancellationProposal : 0;
@@ -145,8 +133,12 @@ bool Create(
     doc.IdRecipient = data.senderId;
     doc.ParentType = data.parentType;
     doc.ParentGUID = data.parentGuid;
-    QString cf1;
-    return env.handOver(doc, errorText, cf1);
+    TOutgoingFile road(env, texts);
+    const bool ok = road.Send(outgoing, doc);
+    if (road.Written())
+        written = outgoing.file;
+    errorText = road.Error();
+    return ok;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "FnsSchema.h"
 #include "LegacyAct.h"
 #include "LegacyText.h"
+#include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
@@ -53,27 +54,45 @@ void OperatorBlock(TextXml& x)
 
 // Saves the answer's text, checks it against its schema and hands it over. A schema error is logged with
 // the whole text, since the text is gone with the per-run folder by the time anyone looks.
+namespace {
+
+// How one answer is saved, checked and handed over.
+struct TAnswerOut
+{
+    // The file's identifier: the file is <tempDir><id>.xml and is handed over under that name.
+    QString id;
+    QString guid;
+    // Empty: the schema is the one the file's namespace names.
+    QString xsd;
+    int type = 0;
+    QString author;
+    QString recipient;
+    int parentType = 0;
+    QString parentGuid;
+    // The log line before a schema error; empty: the file's path.
+    QString checkTitle;
+    // A schema error is also shown under this caption.
+    QString noticeCaption;
+    QString noticePrefix;
+};
+
+// Saves the answer's text, checks it against its schema and hands it over. A schema error is logged with
+// the whole text, since the text is gone with the per-run folder by the time anyone looks.
 bool SaveCheckAndHandOver(
     const TDocumentServices& env, const QString& text, const TAnswerOut& out, QString& errorText, QString* written)
 {
-    const QString file = env.tempDir + out.id + u".xml"_s;
-    if (!Save_Text(text, file, errorText))
-        return false;
-    if (written)
-        *written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    QString xsd;
-    if (out.xsd.isEmpty() ? !CheckOutgoingXml(file, xsd, errorText) : !Check_XML(file, out.xsd, errorText)) {
-        LogLine(
-            env, (out.checkTitle.isEmpty() ? u"Проверка по схеме: "_s + file + u"\r\n"_s : out.checkTitle) + errorText);
-        if (!out.noticeCaption.isEmpty() && env.notify)
-            env.notify(out.noticeCaption, out.noticePrefix + errorText, 30);
-        LogLine(env, u"Содержимое файла: "_s + text);
-        return false;
-    }
+    TOutgoingTexts texts;
+    texts.checkFailed = LoggedSchemaFailure(out.checkTitle);
+    // Shown between the error and the text.
+    texts.checkFailed.insert(
+        texts.checkFailed.begin() + 1, {TToldTo::Notify, out.noticePrefix + u"{error}"_s, out.noticeCaption, 30});
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + out.id + u".xml"_s;
+    outgoing.write = TextWriter(text);
+    outgoing.composed = text;
+    outgoing.xsd = out.xsd;
+    outgoing.check = out.xsd.isEmpty() ? TSchemaCheck::Outgoing : TSchemaCheck::Named;
     TCF1Document doc;
-    doc.FileAddress = file;
     doc.FileGUID = out.guid;
     doc.FileName = out.id + u".xml"_s;
     doc.PrimeDocType = out.type;
@@ -81,8 +100,15 @@ bool SaveCheckAndHandOver(
     doc.IdRecipient = out.recipient;
     doc.ParentType = out.parentType;
     doc.ParentGUID = out.parentGuid;
-    return AnswerHandOver(env, doc, errorText);
+    TOutgoingFile road(env, texts);
+    const bool ok = road.Send(outgoing, doc);
+    if (written && road.Written())
+        *written = outgoing.file;
+    errorText = road.Error();
+    return ok;
 }
+
+} // namespace
 
 bool CreateXML_ACT_Accept(const TDocumentServices& env, const TDocument& document, QString& errorText, QString* written)
 {

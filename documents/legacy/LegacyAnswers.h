@@ -14,29 +14,6 @@
 // title of the legacy TORG-12 (DP_PTORG12, type 51). Each is named, written in windows-1251 (CR LF, one element per
 // line), checked against its schema and handed to the workstation program.
 
-// How one answer is saved, checked and handed over.
-struct TAnswerOut
-{
-    // The file's identifier: the file is <tempDir><id>.xml and is handed over under that name.
-    QString id;
-    QString guid;
-    // Empty: the schema is the one the file's namespace names.
-    QString xsd;
-    int type = 0;
-    QString author;
-    QString recipient;
-    int parentType = 0;
-    QString parentGuid;
-    // The log line before a schema error; empty: the file's path.
-    QString checkTitle;
-    // A schema error is also shown, under this caption, when there is one.
-    QString noticeCaption;
-    QString noticePrefix;
-};
-
-[[nodiscard]] bool SaveCheckAndHandOver(
-    const TDocumentServices& env, const QString& text, const TAnswerOut& out, QString& errorText, QString* written);
-
 // The operator block of the legacy answers.
 inline constexpr char16_t kOperatorName[] = u"ООО Халворн";
 inline constexpr char16_t kOperatorInn[] = u"7799000012";
