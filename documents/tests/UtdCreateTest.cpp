@@ -363,3 +363,55 @@ TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)
         EXPECT_EQ(back.СвСчФакт.СвПокуп.at(0).ИдСв.СвЮЛУч.ИННЮЛ, u"5001234569"_s);
     }
 }
+
+// The create road's own words at each stop, and a file its schema refuses is removed and never handed over.
+TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
+{
+    TempHome home; // no schemas installed: every file is refused by its check
+    TDocumentServices env = environment();
+    QStringList told;
+    QList<TCF1Document> handed;
+    env.notify = [&told](const QString& caption, const QString& text, int seconds) {
+        told << u"notify|"_s + caption + u'|' + text + u'|' + QString::number(seconds);
+    };
+    env.messageWindow = [&told](const QString& text) { told << u"message|"_s + text; };
+    env.log = [&told](const QString& line) { told << u"log|"_s + line; };
+    env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
+        handed << d;
+        return true;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TUtdInput&)> change;
+        QStringList told; // a line ending in "…" is compared by its beginning
+    } cases[] = {
+        {"parent GUID", [](TUtdInput& in) { in.edtParentGUIDDoc = u"не GUID"_s; },
+            {u"notify||Укажите корректный GUID, на который ссылается создаваемый документ|10"_s}},
+        {"record", [](TUtdInput& in) { in.edtDoc_number.clear(); }, {u"message|…"_s}},
+        {"schema", [](TUtdInput&) {},
+            {u"log|Проверка по схеме: {file}\r\nСхемы ФНС не установлены…"_s,
+                u"message|Документ не прошел проверку по схеме:\r\nСхемы ФНС не установлены…"_s}},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        TUtdCreate road(env);
+        road.tmpFile = [&home] { return home.path(u"utd"_s); };
+        TUtdTables t;
+        TUtdInput in = validInput();
+        c.change(in);
+        EXPECT_FALSE(road.Prepare(in, t, parties(), {})) << c.name;
+        ASSERT_EQ(told.size(), c.told.size()) << c.name << ": " << qPrintable(told.join(u'\n'));
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            QString expected = c.told[i];
+            expected.replace(u"{file}"_s, home.path(u"utd.xml"_s));
+            if (expected.endsWith(u'…'))
+                EXPECT_TRUE(told[i].startsWith(expected.chopped(1))) << c.name << ": " << qPrintable(told[i]);
+            else
+                EXPECT_EQ(told[i], expected) << c.name;
+        }
+        EXPECT_FALSE(QFileInfo::exists(home.path(u"utd.xml"_s))) << c.name;
+        EXPECT_FALSE(road.HandOver(0)) << c.name;
+        EXPECT_TRUE(handed.isEmpty()) << c.name;
+    }
+}
