@@ -275,6 +275,50 @@ TEST_F(LegacyAnswers, TheClarificationNotice)
     EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
 }
 
+// An answer its check refuses is told in its own words, logged with its whole text and not handed over.
+TEST_F(LegacyAnswers, ARefusedAnswerIsToldInItsOwnWords)
+{
+    ASSERT_TRUE(QDir(home.path(u"xsd"_s)).removeRecursively());
+    TDocument torg = Card(kTorg, 50);
+    QFile sig(torg.FilePath + u".sig"_s);
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write("signature");
+    sig.close();
+    const TDocument act = Card(kAct, 30);
+    const struct
+    {
+        const char* name;
+        std::function<bool(QString&, QString*)> create;
+        QString logTitle; // "{file}" is the file written
+        QString notice; // empty: none
+    } cases[] = {
+        {"act", [&](QString& e, QString* w) { return CreateXML_ACT_Accept(env, act, e, w); },
+            u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s, u"АКТ. Титул заказчика: Ошибка: "_s},
+        {"torg12",
+            [&](QString& e, QString* w) {
+                return CreateXML_TORG12_Accept(env, torg, {}, {}, QDateTime(QDate(2024, 3, 21), QTime()), {}, e, w);
+            },
+            u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s,
+            u"ТОРГ12. Титул покупателя: Проверка документа:"_s},
+        {"clarification", [&](QString& e, QString* w) { return CreateXML_DP_UVUTOCH(env, torg, u"Причина"_s, e, w); },
+            u"Проверка по схеме: {file}\r\n"_s, {}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        notices.clear();
+        handed = {};
+        QString error, written;
+        EXPECT_FALSE(c.create(error, &written)) << c.name;
+        ASSERT_FALSE(written.isEmpty()) << c.name;
+        ASSERT_FALSE(error.isEmpty()) << c.name;
+        ASSERT_EQ(log.size(), 2) << c.name << ": " << qPrintable(log.join(u'\n'));
+        EXPECT_EQ(log[0], QString(c.logTitle).replace(u"{file}"_s, written) + error) << c.name;
+        EXPECT_EQ(log[1], u"Содержимое файла: "_s + Get_Text(written)) << c.name;
+        EXPECT_EQ(notices, c.notice.isEmpty() ? QStringList() : QStringList {c.notice + error}) << c.name;
+        EXPECT_TRUE(handed.FileName.isEmpty()) << c.name;
+    }
+}
+
 // Each answer goes to the workstation stand-in, which signs it and answers the hand-over packet.
 TEST_F(LegacyAnswers, TheStandInSignsEachAnswer)
 {

@@ -165,6 +165,37 @@ TEST_F(Notices, TheTextAsWrittenByteForByte)
     }
 }
 
+// A notice its check refuses is logged with the file and the whole text, is not handed over, and says why.
+TEST_F(Notices, ARefusedNoticeIsLoggedAndKept)
+{
+    const struct
+    {
+        TNoticeKind kind;
+        bool (*create)(const TDocumentServices&, const TNoticeData&, QString&, QString&);
+        QString error; // compared by its beginning
+    } cases[] = {
+        {TNoticeKind::Receipt, Create_IZVPOL, u"Схемы ФНС не установлены"_s},
+        {TNoticeKind::Clarification, Create_UVUTOCH, u"Схемы ФНС не установлены"_s},
+        {TNoticeKind::CancellationProposal, Create_PRANNUL,
+            u"Не найден XSD-файл: "_s + home.path(u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        log.clear();
+        handed.clear();
+        TNoticeData d = Data();
+        d.signatureFile = signature;
+        QString written, error;
+        EXPECT_FALSE(c.create(env, d, written, error));
+        EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+        ASSERT_FALSE(written.isEmpty());
+        ASSERT_EQ(log.size(), 2) << qPrintable(log.join(u'\n'));
+        EXPECT_EQ(log[0], u"Проверка по схеме: "_s + written + u"\r\n"_s + error);
+        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + Bytes(written));
+        EXPECT_TRUE(handed.isEmpty());
+    }
+}
+
 // The notices as the exchange's schemas see them, and what goes to the workstation program.
 TEST_F(Notices, ValidAndHandedOverWithTheirParent)
 {
