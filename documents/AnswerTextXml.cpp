@@ -45,7 +45,11 @@ void TextXml::close(const QString& name)
 
 QString TextXml::result() const
 {
-    const QString text = m_lines.join(u"\r\n"_s) + u"\r\n"_s;
+    return Cp1251References(m_lines.join(u"\r\n"_s) + u"\r\n"_s);
+}
+
+QString Cp1251References(const QString& text)
+{
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -19,13 +19,16 @@ public:
     void text(const QString& name, const QString& content, const QString& attributes = {});
     void close(const QString& name);
 
-    // Characters that windows-1251 lacks become character references: saved as "?" they would change a
-    // name inside a signed document without a word.
+    // The text with CR LF after each element, as Cp1251References gives it.
     QString result() const;
 
 private:
     QStringList m_lines;
 };
+
+// Characters that windows-1251 lacks as character references: saved as "?" they would change a name inside a
+// signed document without a word.
+QString Cp1251References(const QString& text);
 
 // An attribute written whatever its value (the schema requires it), escaped.
 QString A(const QString& name, const QString& value);

@@ -139,10 +139,5 @@ bool CreateXML_DP_UVUTOCH(const TDocumentServices& env, const TDocument& documen
     doc.IdRecipient = sender;
     doc.ParentType = document.FILETYPE;
     doc.ParentGUID = document.FILEGUID;
-    TOutgoingFile road(env, texts);
-    const bool ok = road.Send(outgoing, doc);
-    if (written && road.Written())
-        *written = outgoing.file;
-    errorText = road.Error();
-    return ok;
+    return SendOutgoing(env, texts, outgoing, doc, errorText, written);
 }

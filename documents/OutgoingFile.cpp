@@ -171,3 +171,14 @@ void TOutgoingFile::tell(const TTelling& telling) const
         }
     }
 }
+
+bool SendOutgoing(const TDocumentServices& services, const TOutgoingTexts& texts, const TOutgoing& outgoing,
+    const TCF1Document& document, QString& error, QString* written)
+{
+    TOutgoingFile road(services, texts);
+    const bool ok = road.Send(outgoing, document);
+    if (written && road.Written())
+        *written = outgoing.file;
+    error = road.Error();
+    return ok;
+}

@@ -114,3 +114,8 @@ private:
     QString m_xsd;
     QStringList m_steps;
 };
+
+// The whole road for a caller that wants only its outcome: the error text of the stage that stopped it, and
+// the file's path in `written` once it was written.
+[[nodiscard]] bool SendOutgoing(const TDocumentServices& services, const TOutgoingTexts& texts,
+    const TOutgoing& outgoing, const TCF1Document& document, QString& error, QString* written = nullptr);

@@ -108,10 +108,26 @@ const TTelling kHandOverFailed {
     {TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
 const TTelling kHandedOver {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
 
-// Hands the checked document over; `handed` then tells the attachments their parent.
-bool HandOverChecked(TOutgoingFile& out, const TCF1Document& d, TPrimeDocHanded& handed)
+// Writes the record into the per-run folder (which goes at exit), checks it against `xsd` and hands it over
+// under the type `typeOf` gives for the checked file; `handed` then tells the attachments their parent.
+template <class Rec>
+bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, Rec& rec,
+    TOutgoingTexts texts, const char16_t* xsd, bool (*save)(const QString&, const Rec&, QString&, QStringList*),
+    void (*release)(Rec&), const std::function<int(const QString&)>& typeOf, TPrimeDocHanded& handed)
 {
-    if (!out.HandOver(d))
+    texts.handOverFailed
+        = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
+    texts.handedOver = {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    outgoing.write
+        = [&rec, save](const QString& file, QString& e, QStringList* steps) { return save(file, rec, e, steps); };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(xsd);
+    TOutgoingFile out(env, std::move(texts), dialogs.warningBox);
+    const bool checked = out.WriteAndCheck(outgoing);
+    const TCF1Document d = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : 0);
+    release(rec);
+    if (!checked || !out.HandOver(d))
         return false;
     handed = {out.File(), d.FileGUID, d.PrimeDocType, d.IdAuthor, d.IdRecipient};
     return true;
@@ -351,22 +367,9 @@ bool TOVTORGPR_Create(
     texts.contentAsText = true;
     texts.checked = {{TToldTo::Log, u"TOVTORGPR.Create Файл продавца [{file}] - Успешно проверен по схеме: {xsd}"_s},
         {TToldTo::Notify, u"Успешно проверен документ"_s, u"Проверка тов.накладной"_s, 5}};
-    texts.handOverFailed = kHandOverFailed;
-    texts.handedOver = kHandedOver;
-    TOutgoing outgoing;
-    // Created files wait in the per-run folder, which goes at exit.
-    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    outgoing.write
-        = [&rec](const QString& file, QString& e, QStringList* steps) { return TOVTORGPR_Save(file, rec, e, steps); };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
-    TOutgoingFile out(env, texts, dialogs.warningBox);
-    const bool checked = out.WriteAndCheck(outgoing);
-    const QString fileId = rec.ИдФайл;
-    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
-    TOVTORGPR_Free(rec);
-    return checked
-        && HandOverChecked(
-            out, HandOverRecord(form, fileId, author, recipient, Get_PrimeDocType(outgoing.file, 0)), handed);
+    return SendPrimeDoc<TTOVTORGPR>(
+        env, dialogs, form, rec, texts, XSD_DP_TOVTORGPR, TOVTORGPR_Save, TOVTORGPR_Free,
+        [](const QString& file) { return Get_PrimeDocType(file, 0); }, handed);
 }
 
 bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
@@ -385,19 +388,9 @@ bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialo
     texts.checkFailed = {{TToldTo::Log, u"АКТ. Файл исполнителя: {file}"_s},
         {TToldTo::Log, u"АКТ. Файл исполнителя. Ошибка: {error}"_s},
         {TToldTo::Message, u"Проверка формата документа:\r\n{error}"_s}};
-    texts.handOverFailed = kHandOverFailed;
-    texts.handedOver = kHandedOver;
-    TOutgoing outgoing;
-    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    outgoing.write
-        = [&rec](const QString& file, QString& e, QStringList* steps) { return REZRUISP_Save(file, rec, e, steps); };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
-    TOutgoingFile out(env, texts, dialogs.warningBox);
-    const bool checked = out.WriteAndCheck(outgoing);
-    const QString fileId = rec.ИдФайл;
-    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
-    REZRUISP_Free(rec);
-    return checked && HandOverChecked(out, HandOverRecord(form, fileId, author, recipient, 33), handed);
+    return SendPrimeDoc<TREZRUISP>(
+        env, dialogs, form, rec, texts, XSD_DP_REZRUISP, REZRUISP_Save, REZRUISP_Free,
+        [](const QString&) { return 33; }, handed);
 }
 
 // ---- attachments ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ServiceNotices.h"
 
+#include "AnswerTextXml.h"
 #include "AppPaths.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
@@ -29,26 +30,6 @@ QString A(const QString& name, const QString& value)
 QString Optional(const QString& name, const QString& value)
 {
     return value.trimmed().isEmpty() ? QString() : A(name, value);
-}
-
-// A name that windows-1251 cannot hold is kept as a character reference: saved as "?" it would change the
-// name in the notice without a word.
-QString References(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += u"&#"_s + QString::number(QChar::surrogateToUcs4(c, text.at(i + 1))) + u';';
-            ++i;
-        } else if (c.unicode() >= 0x80 && !Cp1251::canEncode(QString(c))) {
-            out += u"&#"_s + QString::number(c.unicode()) + u';';
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // What the schemas require of the two organisations and of the signer, refused here in the windows' own
@@ -133,12 +114,7 @@ bool Create(
     doc.IdRecipient = data.senderId;
     doc.ParentType = data.parentType;
     doc.ParentGUID = data.parentGuid;
-    TOutgoingFile road(env, texts);
-    const bool ok = road.Send(outgoing, doc);
-    if (road.Written())
-        written = outgoing.file;
-    errorText = road.Error();
-    return ok;
+    return SendOutgoing(env, texts, outgoing, doc, errorText, &written);
 }
 
 } // namespace
@@ -178,7 +154,7 @@ QString NoticeText(TNoticeKind kind, const TNoticeData& d, const QString& ident,
           << u"<ФИО"_s + A(u"Фамилия"_s, d.family) + A(u"Имя"_s, d.firstName) + Optional(u"Отчество"_s, d.patronymic)
             + u"/>"_s
           << u"</Подписант>"_s << u"</Документ>"_s << u"</Файл>"_s;
-    return References(lines.join(u"\r\n"_s));
+    return AnswerText::Cp1251References(lines.join(u"\r\n"_s));
 }
 
 QString ProposalText(
@@ -204,7 +180,7 @@ QString ProposalText(
               << u"</Подписант>"_s;
     }
     lines << u"</Документ>"_s << u"</Файл>"_s;
-    return References(lines.join(u"\r\n"_s));
+    return AnswerText::Cp1251References(lines.join(u"\r\n"_s));
 }
 
 QString NoticeProgramVersion(const TDocumentServices& env)

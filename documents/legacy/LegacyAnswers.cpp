@@ -100,12 +100,7 @@ bool SaveCheckAndHandOver(
     doc.IdRecipient = out.recipient;
     doc.ParentType = out.parentType;
     doc.ParentGUID = out.parentGuid;
-    TOutgoingFile road(env, texts);
-    const bool ok = road.Send(outgoing, doc);
-    if (written && road.Written())
-        *written = outgoing.file;
-    errorText = road.Error();
-    return ok;
+    return SendOutgoing(env, texts, outgoing, doc, errorText, written);
 }
 
 } // namespace
