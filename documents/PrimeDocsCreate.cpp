@@ -104,10 +104,6 @@ TCF1Document HandOverRecord(
     return d;
 }
 
-const TTelling kHandOverFailed {
-    {TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
-const TTelling kHandedOver {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
-
 // Writes the record into the per-run folder (which goes at exit), checks it against `xsd` and hands it over
 // under the type `typeOf` gives for the checked file; `handed` then tells the attachments their parent.
 template <class Rec>
