@@ -1,5 +1,6 @@
 #include "TFrm_InvoiceKORSFAKT.h"
 
+#include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
@@ -40,12 +41,7 @@ TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_dialogs.errorBox)
-        m_dialogs.errorBox = [this](const QString& text) { Dialogs::Error(this, text); };
-    if (!m_dialogs.warningBox)
-        m_dialogs.warningBox = [this](const QString& text) { Dialogs::Warning(this, text); };
-    if (!m_dialogs.confirm)
-        m_dialogs.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
+    FillCreationBoxes(m_dialogs, this);
     if (!m_dialogs.preview)
         m_dialogs.preview = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);

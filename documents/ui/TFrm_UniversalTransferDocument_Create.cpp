@@ -1,5 +1,6 @@
 #include "TFrm_UniversalTransferDocument_Create.h"
 
+#include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "GoodsCatalog.h"
 #include "TClassifierDelegate.h"
@@ -52,12 +53,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_dialogs.warningBox)
-        m_dialogs.warningBox = [this](const QString& text) { Dialogs::Warning(this, text); };
-    if (!m_dialogs.errorBox)
-        m_dialogs.errorBox = [this](const QString& text) { Dialogs::Error(this, text); };
-    if (!m_dialogs.confirm)
-        m_dialogs.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
+    FillCreationBoxes(m_dialogs, this);
     m_sender = new TAttachmentSender(m_env, m_dialogs, this);
     Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
