@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
@@ -470,8 +471,8 @@ public:
 
     void log(const QString& line) const
     {
-        if (m_road.env.log)
-            m_road.env.log(line);
+        if (m_road.services.log)
+            m_road.services.log(line);
     }
     void logList(const QStringList& lines) const
     {
@@ -480,13 +481,13 @@ public:
     }
     void notify(const QString& caption, const QString& text, int seconds) const
     {
-        if (m_road.env.notify)
-            m_road.env.notify(caption, text, seconds);
+        if (m_road.services.notify)
+            m_road.services.notify(caption, text, seconds);
     }
     void message(const QString& text) const
     {
-        if (m_road.message)
-            m_road.message(text);
+        if (m_road.services.messageWindow)
+            m_road.services.messageWindow(text);
     }
 
     void readFailed(const QString& path, const QString& error, const QStringList& list) const
@@ -522,64 +523,51 @@ public:
         notify(u"Ошибка чтения файла подписи"_s, error, 15);
     }
 
-    void writeFailed(const QString& ident, const QString& error, const QStringList& list) const
-    {
-        switch (m_column) {
-        case Column::Upd:
-            log(error);
-            logList(list);
-            notify(u"Создание ответного файла"_s, error, 20);
-            return;
-        case Column::Ukd:
-            log(u"KORSCHFDOPPOK_Save("_s + ident + u") Ошибка: "_s + error);
-            logList(list);
-            notify(u"УКД. Конвертирование файла эл.подписи"_s, u"Ошибка: "_s + error, 30);
-            return;
-        case Column::Torg:
-        case Column::Act:
-            log((m_column == Column::Torg ? u"TOVTORGPOK_Save - ошибка: "_s : u"REZRUZAK_Save - ошибка: "_s) + error);
-            notify(u"Сохранение документа"_s, error, 15);
-            return;
-        }
-    }
-
-    void schemaFailed(const QString& file, const QString& error, const QStringList& list) const
-    {
-        const QString content = u"Содержимое файла: "_s + XmlFileText(file);
-        switch (m_column) {
-        case Column::Upd:
-            log(u"УПД. Проверка XML по схеме. Ошибка: "_s + error);
-            log(content);
-            break;
-        case Column::Ukd:
-            log(u"УКД. Проверка XML по схеме. Ошибка: "_s + error);
-            logList(list);
-            log(content);
-            break;
-        case Column::Torg:
-        case Column::Act:
-            log(u"Ошибка при проверке титула покупателя ["_s + file + u"]: "_s + error);
-            log(content);
-            break;
-        }
-        message(u"Проверка формата: \r\n"_s + error);
-    }
-
-    void handOverFailed(const QString& error) const { notify(u"Отправка запроса"_s, error, 20); }
-
 private:
     const TRoad& m_road;
     Column m_column;
 };
 
+// The 5.01 titles' own words for the outgoing road, by the column of the failure table.
+TOutgoingTexts OutgoingTexts(Column column, const QString& ident)
+{
+    TOutgoingTexts t;
+    const TToldLine content {TToldTo::Log, u"Содержимое файла: {content}"_s};
+    const TToldLine format {TToldTo::Message, u"Проверка формата: \r\n{error}"_s};
+    switch (column) {
+    case Column::Upd:
+        t.writeFailed = {{TToldTo::Log, u"{error}"_s}, {TToldTo::LogSteps, {}},
+            {TToldTo::Notify, u"{error}"_s, u"Создание ответного файла"_s, 20}};
+        t.checkFailed = {{TToldTo::Log, u"УПД. Проверка XML по схеме. Ошибка: {error}"_s}, content, format};
+        break;
+    case Column::Ukd:
+        t.writeFailed
+            = {{TToldTo::Log, u"KORSCHFDOPPOK_Save("_s + ident + u") Ошибка: {error}"_s}, {TToldTo::LogSteps, {}},
+                {TToldTo::Notify, u"Ошибка: {error}"_s, u"УКД. Конвертирование файла эл.подписи"_s, 30}};
+        t.checkFailed = {
+            {TToldTo::Log, u"УКД. Проверка XML по схеме. Ошибка: {error}"_s}, {TToldTo::LogSteps, {}}, content, format};
+        break;
+    case Column::Torg:
+    case Column::Act:
+        t.writeFailed = {{TToldTo::Log,
+                             (column == Column::Torg ? u"TOVTORGPOK_Save - ошибка: "_s : u"REZRUZAK_Save - ошибка: "_s)
+                                 + u"{error}"_s},
+            {TToldTo::Notify, u"{error}"_s, u"Сохранение документа"_s, 15}};
+        t.checkFailed = {{TToldTo::Log, u"Ошибка при проверке титула покупателя [{file}]: {error}"_s}, content, format};
+        break;
+    }
+    t.handOverFailed = {{TToldTo::Notify, u"{error}"_s, u"Отправка запроса"_s, 20}};
+    return t;
+}
+
 QDateTime Now(const TRoad& road)
 {
-    return road.now ? road.now() : QDateTime::currentDateTime();
+    return NowLocal(road.services);
 }
 
 QString NewGuid(const TRoad& road)
 {
-    return (road.env.newGuid ? road.env.newGuid() : Get_Guid()).toUpper();
+    return (road.services.newGuid ? road.services.newGuid() : Get_Guid()).toUpper();
 }
 
 TCF1Document AnswerDocument(
@@ -624,8 +612,8 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     context.document = document;
     context.guid = NewGuid(road);
     context.now = Now(road);
-    context.programVersion = road.env.programVersion;
-    if (!AnswerProfile(road.env, seller.ИдПол, context.profile, error)) {
+    context.programVersion = road.services.programVersion;
+    if (!AnswerProfile(road.services, seller.ИдПол, context.profile, error)) {
         report.profileFailed(error);
         return result;
     }
@@ -635,27 +623,21 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     }
     Answer answer = build(seller, context);
     const TFileHeader h = header(answer);
-    const QString file = road.env.tempDir + h.ИдФайл + u".xml"_s;
-    list.clear();
-    if (!save(file, answer, error, &list)) {
-        report.writeFailed(h.ИдФайл, error, list);
+    TOutgoing outgoing;
+    outgoing.file = road.services.tempDir + h.ИдФайл + u".xml"_s;
+    outgoing.write = [&](const QString& file, QString& e, QStringList* steps) { return save(file, answer, e, steps); };
+    outgoing.xsd = XsdFolder() + Text(title->xsd);
+    TOutgoingFile out(road.services, OutgoingTexts(column, h.ИдФайл));
+    const bool checked = out.WriteAndCheck(outgoing);
+    if (out.Written())
+        result.file = outgoing.file;
+    if (!checked)
         return result;
-    }
-    result.file = file;
-    QString xsd = XsdFolder() + Text(title->xsd);
-    list.clear();
-    if (!CheckOutgoingXml(file, xsd, error, &list)) {
-        report.schemaFailed(file, error, list);
-        return result;
-    }
     if (afterCheck)
         afterCheck();
     result.answerType = AnswerType(document.FILETYPE);
-    if (!AnswerHandOver(
-            road.env, AnswerDocument(file, h.ИдФайл, context.guid, result.answerType, h, document), error)) {
-        report.handOverFailed(error);
+    if (!out.HandOver(AnswerDocument(outgoing.file, h.ИдФайл, context.guid, result.answerType, h, document)))
         return result;
-    }
     result.ok = true;
     result.banner = column == Column::Ukd ? BannerUkd() : BannerCommon();
     return result;
@@ -671,9 +653,7 @@ template <class T> TFileHeader PlainHeader(const T& rec)
 TRoad RoadOf(TDM& dm)
 {
     TRoad road;
-    road.env = AnswerEnvironmentOf(dm);
-    road.now = [] { return QDateTime::currentDateTime(); };
-    road.message = [&dm](const QString& text) { dm.ShowMessageFrm(text); };
+    road.services = DocumentServicesOf(dm);
     road.iniFile = TDM::IniFile();
     return road;
 }
@@ -702,7 +682,7 @@ TSigned SignTorg501(const TRoad& road, const TDocument& document, const TTorgFor
         if (!form.PersonShown)
             return;
         const TRememberedPerson person {form.Family, form.Name, form.Patronymic, form.Position, form.AddInfo};
-        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person, road.env.log);
+        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person, road.services.log);
     };
     return CommonRoad<TTOVTORGPR, TTOVTORGPOK>(
         road, Column::Torg, document, TOVTORG_Read,
@@ -722,12 +702,12 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
 {
     TSigned result;
     const auto log = [&road](const QString& line) {
-        if (road.env.log)
-            road.env.log(line);
+        if (road.services.log)
+            road.services.log(line);
     };
     const auto message = [&road](const QString& text) {
-        if (road.message)
-            road.message(text);
+        if (road.services.messageWindow)
+            road.services.messageWindow(text);
     };
     // Fill_NSCHFDOPPOK: every failure of the filling is told as the document not being made.
     TNSCHFDOPPOK rec;
@@ -746,8 +726,8 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         context.document = document;
         context.guid = NewGuid(road);
         context.now = Now(road);
-        context.programVersion = road.env.programVersion;
-        if (!AnswerProfile(road.env, document.ID_RECIPIENT, context.profile, error)) {
+        context.programVersion = road.services.programVersion;
+        if (!AnswerProfile(road.services, document.ID_RECIPIENT, context.profile, error)) {
             log(error);
             return false;
         }
@@ -760,27 +740,27 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         return result;
     }
     // Named as the file it is: the hand-over's copy under "out/" takes this name.
-    const QString file
+    TOutgoing outgoing;
+    outgoing.file
         = QFileInfo(road.tmpFile ? road.tmpFile() : GetTmpFileName()).absolutePath() + u'/' + rec.ИдФайл + u".xml"_s;
-    if (!ON_NSCHFDOPPOK_Save(file, rec, error)) {
-        message(error);
+    outgoing.write
+        = [&rec](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPOK_Save(file, rec, e); };
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Message, u"{error}"_s}};
+    texts.checkFailed = {{TToldTo::Log, u"УПД. Проверка XML по схеме. Ошибка: {error}"_s},
+        {TToldTo::Log, u"Содержимое файла: {content}"_s}, {TToldTo::Message, u"Проверка формата: \r\n{error}"_s}};
+    texts.handOverFailed = {{TToldTo::Message, u"Документ не отправлен:\r\n{error}"_s}};
+    TOutgoingFile out(road.services, texts);
+    const bool checked = out.WriteAndCheck(outgoing);
+    if (out.Written())
+        result.file = outgoing.file;
+    if (!checked)
         return result;
-    }
-    result.file = file;
-    QString xsd;
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        log(u"УПД. Проверка XML по схеме. Ошибка: "_s + error);
-        log(u"Содержимое файла: "_s + XmlFileText(file));
-        message(u"Проверка формата: \r\n"_s + error);
-        return result;
-    }
+    const QString file = outgoing.file;
     result.answerType = Get_PrimeDocType(file, 0);
     // The GUID of the hand-over is the end of ИдФайл, as for every document made here.
-    const TCF1Document doc = AnswerDocument(file, rec.ИдФайл, rec.ИдФайл.right(36), result.answerType, rec, document);
-    if (!AnswerHandOver(road.env, doc, error)) {
-        message(u"Документ не отправлен:\r\n"_s + error);
+    if (!out.HandOver(AnswerDocument(file, rec.ИдФайл, rec.ИдФайл.right(36), result.answerType, rec, document)))
         return result;
-    }
     // The hand-over keeps its own copy; the user's temporary folder keeps nothing of the answer.
     QFile::remove(file);
     result.ok = true;
@@ -807,12 +787,12 @@ TSigned SignLegacyTorg12(const TRoad& road, const TDocument& document, const TLe
     TSigned result;
     QString error;
     QString written;
-    const bool ok = CreateXML_TORG12_Accept(road.env, document, LegacyWarrant(form), form.Consignee,
+    const bool ok = CreateXML_TORG12_Accept(road.services, document, LegacyWarrant(form), form.Consignee,
         QDateTime(form.ConsigneeDate, QTime(0, 0)), form.Accepted, error, &written);
     result.file = written;
     if (!ok) {
-        if (road.env.log)
-            road.env.log(u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
+        if (road.services.log)
+            road.services.log(u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
         result.warning = u"ТОРГ12. Титул покупателя\r\nПри проверке документа выявлена ошибка: \r\n"_s + error;
         return result;
     }
@@ -826,7 +806,7 @@ TSigned SignLegacyAct(const TRoad& road, const TDocument& document)
     TSigned result;
     QString error;
     QString written;
-    const bool ok = CreateXML_ACT_Accept(road.env, document, error, &written);
+    const bool ok = CreateXML_ACT_Accept(road.services, document, error, &written);
     result.file = written;
     if (!ok) {
         result.warning = error;

@@ -153,13 +153,9 @@ TREZRUZAK Build_REZRUZAK(const TREZRUISP& seller, const TContext& context);
 // What the roads take from the program; tests put a clock, GUIDs, a hand-over and recorders of their own.
 struct TRoad
 {
-    // Profile, hand-over, per-run folder, notifications, log, GUIDs, program version (the legacy answers'
-    // environment, whose UTC clock the legacy titles use).
-    TAnswerEnvironment env;
-    // The local clock: the titles built here are dated by it.
-    std::function<QDateTime()> now;
-    // A message window (long errors).
-    std::function<void(const QString& text)> message;
+    // Profile, hand-over, per-run folder, the local clock (the legacy titles take it in UTC), notifications,
+    // the message window, log, GUIDs, program version.
+    TDocumentServices services;
     // Where the remembered receiving person of the TORG-12 title is kept.
     QString iniFile;
     // The user's temporary file for the 2020 title; GetTmpFileName when not set.

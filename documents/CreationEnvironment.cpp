@@ -1,36 +1,6 @@
 #include "CreationEnvironment.h"
 
-#include "FnsSchema.h"
-#include "Unit_DataModule.h"
-#include "Unit_FS.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
-
-TCreationEnvironment CreationEnvironmentOf(TDM& dm)
-{
-    TCreationEnvironment env;
-    env.profile = [&dm](const QString& id, TUserProfile& profile, QString& error) {
-        return Get_UserFromProfile(dm.Awp.CDS_Users(), id, profile, error);
-    };
-    env.handOver = [&dm](const TCF1Document& doc, QString& error, QString& cf1) {
-        return dm.HandOver.CreateCF1(doc, error, cf1);
-    };
-    env.tempDir = dm.TempDir;
-    env.xsdDir = XsdFolder();
-    env.now = [] { return QDateTime::currentDateTime(); };
-    env.newGuid = [] { return Get_Guid(); };
-    env.notify = [&dm](const QString& caption, const QString& text, int seconds) {
-        dm.Show_Inf_Form(caption, text, 0, seconds);
-    };
-    env.log = [](const QString& line) { TDM::Log(line); };
-    env.messageWindow = [&dm](const QString& text) { dm.ShowMessageFrm(text); };
-    env.programVersion = FileVersion();
-    env.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return env;
-}
 
 QString CreatedFormVersion(const QDate& today)
 {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "DocumentServices.h"
 #include "ExactDecimal.h"
-#include "TCF1HandOver.h"
 #include "TDocument.h"
-#include "UserProfile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,26 +10,10 @@
 
 #include <functional>
 
-class TDM;
-
-// What the creation windows of the correction document, the waybill and the act take from the program:
-// the profile, the hand-over, the folders, the clock and the messages. The windows fill the boxes (they
-// own the dialogs); tests fill every member with their own.
-struct TCreationEnvironment
+// The dialogs the creation roads of the correction document, the waybill and the act open; the window
+// fills them (it owns the dialogs), tests put recorders of their own. The rest comes from the services.
+struct TCreationDialogs
 {
-    std::function<bool(const QString& participantId, TUserProfile& profile, QString& error)> profile;
-    std::function<bool(const TCF1Document& document, QString& error, QString& cf1File)> handOver;
-    // The per-run temporary folder, with a trailing '/': created files wait there until the program ends.
-    QString tempDir;
-    // The schema folder, with a trailing '/'.
-    QString xsdDir;
-    // Local time.
-    std::function<QDateTime()> now;
-    std::function<QString()> newGuid;
-    std::function<void(const QString& caption, const QString& text, int seconds)> notify;
-    std::function<void(const QString& line)> log;
-    // The message window with a copy button (long errors).
-    std::function<void(const QString& text)> messageWindow;
     std::function<void(const QString& text)> errorBox;
     std::function<void(const QString& text)> warningBox;
     // OK / Cancel; true for OK.
@@ -39,15 +22,7 @@ struct TCreationEnvironment
     std::function<bool(const QString& file, TDocument& document, QString& info)> preview;
     // Opens a file with the program the desktop associates with it.
     std::function<void(const QString& file)> openAssociated;
-    QString programVersion;
-    // The executable's file name without folder.
-    QString programFileName;
 };
-
-// The data module's profile, hand-over, per-run folder and notifications, the schema folder, the clock,
-// the general log and the program's version; the boxes, the message window and the preview are left to
-// the window.
-TCreationEnvironment CreationEnvironmentOf(TDM& dm);
 
 // ВерсФорм of the waybill, act and correction titles made here: "5.02" after 18 July 2019, else "5.01".
 QString CreatedFormVersion(const QDate& today);

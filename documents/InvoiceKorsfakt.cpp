@@ -1,6 +1,7 @@
 #include "InvoiceKorsfakt.h"
 
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "UNIT_XML.h"
 
 using namespace Qt::StringLiterals;
@@ -84,7 +85,7 @@ QStringList KorsfaktContentOperations()
     return {u"Предлагаю изменить стоимость"_s, u"Уведомляю об изменении стоимости"_s};
 }
 
-bool ReadFileInvoice(const TCreationEnvironment& env, const QString& file, int type, TSCHFDOPPR& source,
+bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error)
 {
     error.clear();
@@ -195,7 +196,7 @@ bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure)
     return true;
 }
 
-bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
+bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
     TKORSCHFDOPPR& rec, QString& fileName, QString& error)
 {
     rec = TKORSCHFDOPPR {};
@@ -305,8 +306,8 @@ bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& fo
     return true;
 }
 
-TKorsfaktResult CreateKorsfakt(
-    const TCreationEnvironment& env, TKorsfaktForm& form, const TSCHFDOPPR& source, bool send)
+TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDialogs& dialogs, TKorsfaktForm& form,
+    const TSCHFDOPPR& source, bool send)
 {
     TKorsfaktResult result;
     RefreshKorsfaktRows(form.rows);
@@ -319,21 +320,34 @@ TKorsfaktResult CreateKorsfakt(
     QString error;
     if (!Build_KORSCHFDOPPR(env, form, source, rec, result.file, error)) {
         env.log(error);
-        env.errorBox(error);
+        dialogs.errorBox(error);
         return result;
     }
     const auto fileError = [&](const QString& head, const QString& text) {
         return head + result.file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + text;
     };
-    QStringList log;
-    if (!KORSCHFDOPPR_Save(result.file, rec, error, &log)) {
-        env.log(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
-        env.errorBox(fileError(u"Выявлена ошибка при сохранении:\r\n"_s, error));
-        return result;
-    }
+    const QString saveError = u"Выявлена ошибка при сохранении:\r\n{file}\r\nОписание ошибки:\r\n{error}"_s;
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, saveError}, {TToldTo::ErrorBox, saveError}};
+    texts.checkFailed
+        = {{TToldTo::Log, u"Ошибка при проверке: {error}"_s}, {TToldTo::Message, u"Проверка формата: \r\n{error}"_s}};
+    texts.plainCheckError = true;
+    texts.handOverFailed = {{TToldTo::Log, u"Ошибка при отправке: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
+    // The number is the user's: it goes into the caption, which is shown as it is.
+    texts.handedOver
+        = {{TToldTo::Notify, {}, u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, 5}};
+    TOutgoing outgoing;
+    outgoing.file = result.file;
+    outgoing.write = [&rec](const QString& file, QString& e, QStringList* steps) {
+        return KORSCHFDOPPR_Save(file, rec, e, steps);
+    };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    TOutgoingFile out(env, texts, dialogs.warningBox, dialogs.errorBox);
     // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
-    const bool passed = CheckOutgoingXml(result.file, xsd, error);
+    // A refusal is told after the preview, which shows the file it is about.
+    const bool passed = out.WriteAndCheck(outgoing, false);
+    if (!out.Written())
+        return result;
     if (!send) {
         TDocument document;
         document.FILETYPE = 0;
@@ -345,18 +359,16 @@ TKorsfaktResult CreateKorsfakt(
             document.ViewOnly = u"1"_s;
         }
         QString info;
-        if (!env.preview || !env.preview(result.file, document, info)) {
+        if (!dialogs.preview || !dialogs.preview(result.file, document, info)) {
             env.log(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
-            env.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
+            dialogs.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
             return result;
         }
     }
     if (!passed) {
-        error.replace(u"&quot;"_s, u"\""_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
-        env.log(u"Ошибка при проверке: "_s + error);
-        env.messageWindow(u"Проверка формата: \r\n"_s + error);
-        if (env.openAssociated)
-            env.openAssociated(result.file);
+        out.TellCheckFailure();
+        if (dialogs.openAssociated)
+            dialogs.openAssociated(result.file);
         return result;
     }
     if (!send) {
@@ -364,7 +376,6 @@ TKorsfaktResult CreateKorsfakt(
         return result;
     }
     TCF1Document& d = result.handed;
-    d.FileAddress = result.file;
     d.FileGUID = GuidOfFileId(rec.ИдФайл);
     d.FileName = rec.ИдФайл + u".xml"_s;
     d.PrimeDocType = Get_PrimeDocType(result.file, 0);
@@ -374,13 +385,9 @@ TKorsfaktResult CreateKorsfakt(
     d.IdRecipient = rec.ИдПол;
     d.ParentType = form.ParentDocType;
     d.ParentGUID = form.ParentDoc_GUID.trimmed().toUpper();
-    QString cf1;
-    if (!env.handOver(d, error, cf1)) {
-        env.log(u"Ошибка при отправке: "_s + error);
-        env.warningBox(error);
+    if (!out.HandOver(d))
         return result;
-    }
-    env.notify(u"Документ № "_s + form.KORSFAKT_Number + u" отправлен в Quillvane.АРМ"_s, QString(), 5);
+    d.FileAddress = result.file;
     result.outcome = TKorsfaktOutcome::Handed;
     return result;
 }

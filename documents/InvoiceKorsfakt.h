@@ -83,7 +83,7 @@ QStringList KorsfaktContentOperations();
 // Reads the source into `source` and the form. False with the reader's error when the file cannot be
 // read. When the sender is not in the profile the form keeps only its header and no rows; that is
 // logged and told ("Чтение профиля"), and the result is still true.
-[[nodiscard]] bool ReadFileInvoice(const TCreationEnvironment& env, const QString& file, int type, TSCHFDOPPR& source,
+[[nodiscard]] bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error);
 
 // "Обновить суммы" for one row: the after-values from the after count, price and rate, then the
@@ -102,8 +102,8 @@ struct TKorsfaktCheck
 [[nodiscard]] bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure);
 
 // The record of the correction document; `now` is local time.
-[[nodiscard]] bool Build_KORSCHFDOPPR(const TCreationEnvironment& env, const TKorsfaktForm& form,
-    const TSCHFDOPPR& source, TKORSCHFDOPPR& rec, QString& fileName, QString& error);
+[[nodiscard]] bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form, const TSCHFDOPPR& source,
+    TKORSCHFDOPPR& rec, QString& fileName, QString& error);
 
 // The create button from the recomputation to the hand-over. `send` is "Отправить документ".
 enum class TKorsfaktOutcome { Refused, Failed, Previewed, Handed };
@@ -114,5 +114,5 @@ struct TKorsfaktResult
     QString file;
     TCF1Document handed;
 };
-TKorsfaktResult CreateKorsfakt(
-    const TCreationEnvironment& env, TKorsfaktForm& form, const TSCHFDOPPR& source, bool send);
+TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDialogs& dialogs, TKorsfaktForm& form,
+    const TSCHFDOPPR& source, bool send);

@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
@@ -54,7 +55,7 @@ struct CommonHeader
     QString ИдФайл, ВерсФорм, ВерсПрог, date, time;
 };
 
-CommonHeader Header(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix)
+CommonHeader Header(const TDocumentServices& env, const TPrimeDocForm& form, const QString& prefix)
 {
     const QDateTime now = env.now();
     CommonHeader h;
@@ -72,7 +73,7 @@ const TEDO_Operator kOperator {u"7799000012"_s, u"2VQ"_s, u"ООО Халвор�
 // The header fields both records name alike (the act's record keeps them in an order of its own).
 template <typename Title>
 CommonHeader SetHeader(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& prefix, const QString& knd, Title& rec)
+    const TDocumentServices& env, const TPrimeDocForm& form, const QString& prefix, const QString& knd, Title& rec)
 {
     const CommonHeader h = Header(env, form, prefix);
     rec.ИдФайл = h.ИдФайл;
@@ -86,12 +87,12 @@ CommonHeader SetHeader(
     return h;
 }
 
-// The document's hand-over; the attachments follow it.
-bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form, const QString& file,
-    const QString& fileId, const QString& author, const QString& recipient, int type, TPrimeDocHanded& handed)
+// The hand-over of the waybill and the act: the attachments follow the document, each asking for the
+// reply signature.
+TCF1Document HandOverRecord(
+    const TPrimeDocForm& form, const QString& fileId, const QString& author, const QString& recipient, int type)
 {
     TCF1Document d;
-    d.FileAddress = file;
     d.FileGUID = GuidOfFileId(fileId);
     d.FileName = fileId + u".xml"_s;
     d.PrimeDocType = type;
@@ -100,14 +101,31 @@ bool HandOverDocument(const TCreationEnvironment& env, const TPrimeDocForm& form
     d.IdRecipient = recipient;
     d.ParentType = form.ParentTypeDoc;
     d.ParentGUID = form.ParentGUIDDoc.trimmed();
-    QString error, cf1;
-    if (!env.handOver(d, error, cf1)) {
-        env.log(u"Ошибка при отправке документа: "_s + error);
-        env.warningBox(error);
+    return d;
+}
+
+// Writes the record into the per-run folder (which goes at exit), checks it against `xsd` and hands it over
+// under the type `typeOf` gives for the checked file; `handed` then tells the attachments their parent.
+template <class Rec>
+bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, Rec& rec,
+    TOutgoingTexts texts, const char16_t* xsd, bool (*save)(const QString&, const Rec&, QString&, QStringList*),
+    void (*release)(Rec&), const std::function<int(const QString&)>& typeOf, TPrimeDocHanded& handed)
+{
+    texts.handOverFailed
+        = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
+    texts.handedOver = {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
+    outgoing.write
+        = [&rec, save](const QString& file, QString& e, QStringList* steps) { return save(file, rec, e, steps); };
+    outgoing.xsd = env.xsdDir + QString::fromUtf16(xsd);
+    TOutgoingFile out(env, std::move(texts), dialogs.warningBox);
+    const bool checked = out.WriteAndCheck(outgoing);
+    const TCF1Document d = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : 0);
+    release(rec);
+    if (!checked || !out.HandOver(d))
         return false;
-    }
-    env.notify(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 5);
-    handed = {file, d.FileGUID, type, author, recipient};
+    handed = {out.File(), d.FileGUID, d.PrimeDocType, d.IdAuthor, d.IdRecipient};
     return true;
 }
 
@@ -176,7 +194,7 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     return true;
 }
 
-void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
+void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
 {
     rec = TTOVTORGPR {};
     const CommonHeader h = SetHeader(env, form, u"DP_TOVTORGPR_"_s, u"1175010"_s, rec);
@@ -231,7 +249,7 @@ void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form
     rec.Подписант.push_back(SignerOf(form));
 }
 
-void Create_REZRUISP(const TCreationEnvironment& env, const TPrimeDocForm& form, TREZRUISP& rec)
+void Create_REZRUISP(const TDocumentServices& env, const TPrimeDocForm& form, TREZRUISP& rec)
 {
     rec = TREZRUISP {};
     const CommonHeader h = SetHeader(env, form, u"DP_REZRUISP_"_s, u"1175012"_s, rec);
@@ -331,37 +349,27 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
     }
 }
 
-bool TOVTORGPR_Create(const TCreationEnvironment& env, const TPrimeDocForm& form, TPrimeDocHanded& handed)
+bool TOVTORGPR_Create(
+    const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, TPrimeDocHanded& handed)
 {
     TTOVTORGPR rec;
     Create_TOVTORGPR(env, form, rec);
-    // Created files wait in the per-run folder, which goes at exit.
-    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    QString error;
-    QStringList log;
-    const bool saved = TOVTORGPR_Save(file, rec, error, &log);
-    const QString fileId = rec.ИдФайл;
-    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
-    TOVTORGPR_Free(rec);
-    if (!saved) {
-        env.log(u"TOVTORGPR.Create "_s + log.join(u"\r\n"_s));
-        env.notify(u"Создание тов.накладной"_s, error, 30);
-        return false;
-    }
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_TOVTORGPR);
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Ошибка в XML: "_s + error);
-        env.messageWindow(u"Проверка тов.накладной - выявлена ошибка:\r\n"_s + error);
-        env.log(u"Содержимое файла: "_s + Get_Text(file));
-        return false;
-    }
-    env.log(u"TOVTORGPR.Create "_s + u"Файл продавца ["_s + file + u"] - Успешно проверен по схеме: "_s + xsd);
-    env.notify(u"Проверка тов.накладной"_s, u"Успешно проверен документ"_s, 5);
-    return HandOverDocument(env, form, file, fileId, author, recipient, Get_PrimeDocType(file, 0), handed);
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, u"TOVTORGPR.Create {steps}"_s},
+        {TToldTo::Notify, u"{error}"_s, u"Создание тов.накладной"_s, 30}};
+    texts.checkFailed = {{TToldTo::Log, u"TOVTORGPR.Create Файл продавца [{file}] - Ошибка в XML: {error}"_s},
+        {TToldTo::Message, u"Проверка тов.накладной - выявлена ошибка:\r\n{error}"_s},
+        {TToldTo::Log, u"Содержимое файла: {content}"_s}};
+    texts.contentAsText = true;
+    texts.checked = {{TToldTo::Log, u"TOVTORGPR.Create Файл продавца [{file}] - Успешно проверен по схеме: {xsd}"_s},
+        {TToldTo::Notify, u"Успешно проверен документ"_s, u"Проверка тов.накладной"_s, 5}};
+    return SendPrimeDoc<TTOVTORGPR>(
+        env, dialogs, form, rec, texts, XSD_DP_TOVTORGPR, TOVTORGPR_Save, TOVTORGPR_Free,
+        [](const QString& file) { return Get_PrimeDocType(file, 0); }, handed);
 }
 
-bool REZRUISP_Create(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, const TActBasisDialog& dialog, TPrimeDocHanded& handed)
+bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,
+    const TActBasisDialog& dialog, TPrimeDocHanded& handed)
 {
     TREZRUISP rec;
     Create_REZRUISP(env, form, rec);
@@ -370,33 +378,24 @@ bool REZRUISP_Create(
         env.messageWindow(u"Создание АКТ-а\r\n"_s + error);
         return false;
     }
-    const QString file = env.tempDir + rec.ИдФайл + u".xml"_s;
-    QStringList log;
-    const bool saved = REZRUISP_Save(file, rec, error, &log);
-    const QString fileId = rec.ИдФайл;
-    const QString author = rec.ИдОтпр, recipient = rec.ИдПол;
-    REZRUISP_Free(rec);
-    if (!saved) {
-        env.log(u"Ошибка при сохранении файла: "_s + error + u"\r\n"_s + log.join(u"\r\n"_s));
-        env.messageWindow(u"Создание АКТ-а\r\nОшибка при сохранении файла: \r\n"_s + error);
-        return false;
-    }
-    QString xsd = env.xsdDir + QString::fromUtf16(XSD_DP_REZRUISP);
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        env.log(u"АКТ. Файл исполнителя: "_s + file);
-        env.log(u"АКТ. Файл исполнителя. Ошибка: "_s + error);
-        env.messageWindow(u"Проверка формата документа:\r\n"_s + error);
-        return false;
-    }
-    return HandOverDocument(
-        env, form, file, fileId, author, recipient, DocKinds::SellerTitleOf(DocKinds::Family::Act501), handed);
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Log, u"Ошибка при сохранении файла: {error}\r\n{steps}"_s},
+        {TToldTo::Message, u"Создание АКТ-а\r\nОшибка при сохранении файла: \r\n{error}"_s}};
+    texts.checkFailed = {{TToldTo::Log, u"АКТ. Файл исполнителя: {file}"_s},
+        {TToldTo::Log, u"АКТ. Файл исполнителя. Ошибка: {error}"_s},
+        {TToldTo::Message, u"Проверка формата документа:\r\n{error}"_s}};
+    return SendPrimeDoc<TREZRUISP>(
+        env, dialogs, form, rec, texts, XSD_DP_REZRUISP, REZRUISP_Save, REZRUISP_Free,
+        [](const QString&) { return DocKinds::SellerTitleOf(DocKinds::Family::Act501); }, handed);
 }
 
 // ---- attachments ----------------------------------------------------------------------------------
 
-TAttachmentSender::TAttachmentSender(const TCreationEnvironment& env, QObject* parent)
+TAttachmentSender::TAttachmentSender(
+    const TDocumentServices& services, const TCreationDialogs& dialogs, QObject* parent)
     : QObject(parent)
-    , m_env(env)
+    , m_services(services)
+    , m_dialogs(dialogs)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
@@ -430,7 +429,7 @@ void TAttachmentSender::Next()
     const QString file = m_queue.takeFirst();
     TCF1Document d;
     d.FileAddress = file;
-    d.FileGUID = m_env.newGuid();
+    d.FileGUID = m_services.newGuid();
     d.FileName = QFileInfo(file).fileName();
     d.PrimeDocType = DocKinds::InformalFile;
     d.RequestSig = 1;
@@ -439,13 +438,13 @@ void TAttachmentSender::Next()
     d.ParentType = m_document.type;
     d.ParentGUID = m_document.guid;
     QString error, cf1;
-    const bool ok = m_env.handOver(d, error, cf1);
+    const bool ok = m_services.handOver(d, error, cf1);
     if (ok) {
         m_sent.insert(file);
     } else {
-        m_env.warningBox(
+        m_dialogs.warningBox(
             u"При отправке файла: \r\n"_s + file + u"\r\n"_s + u"произошла ошибка: "_s + u"\r\n"_s + error);
-        if (!m_queue.isEmpty() && m_env.confirm(u"Прервать отправку документов?"_s)) {
+        if (!m_queue.isEmpty() && m_dialogs.confirm(u"Прервать отправку документов?"_s)) {
             End(false);
             return;
         }

@@ -99,8 +99,8 @@ using TActBasisDialog = std::function<bool(const QString& docName, const QString
 TActBasis DefaultActBasis(const QDate& today);
 
 // The records as the two roads build them (the act's without its basis, which the dialog adds).
-void Create_TOVTORGPR(const TCreationEnvironment& env, const TPrimeDocForm& form, TTOVTORGPR& rec);
-void Create_REZRUISP(const TCreationEnvironment& env, const TPrimeDocForm& form, TREZRUISP& rec);
+void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, TTOVTORGPR& rec);
+void Create_REZRUISP(const TDocumentServices& env, const TPrimeDocForm& form, TREZRUISP& rec);
 // The dialog's answer into the act; false with the text the window shows.
 [[nodiscard]] bool Create_BasisForShipmentGoods2TREZRUISP(
     const TActBasisDialog& dialog, const QDate& today, TREZRUISP& rec, QString& error);
@@ -120,9 +120,9 @@ struct TPrimeDocHanded
 // TOVTORGPR_Create / REZRUISP_Create: assembly, writing, schema check and the document's hand-over. False
 // when it stopped (each failure told as its road says); `handed` is set once the document is handed over.
 [[nodiscard]] bool TOVTORGPR_Create(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, TPrimeDocHanded& handed);
-[[nodiscard]] bool REZRUISP_Create(
-    const TCreationEnvironment& env, const TPrimeDocForm& form, const TActBasisDialog& dialog, TPrimeDocHanded& handed);
+    const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, TPrimeDocHanded& handed);
+[[nodiscard]] bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs,
+    const TPrimeDocForm& form, const TActBasisDialog& dialog, TPrimeDocHanded& handed);
 
 // The attached files after the document, one every 100 ms on a timer. A file that failed is told; when
 // more follow the user may stop. Files handed over are remembered, so a second run after a stop or a
@@ -131,7 +131,7 @@ class TAttachmentSender : public QObject
 {
     Q_OBJECT
 public:
-    explicit TAttachmentSender(const TCreationEnvironment& env, QObject* parent = nullptr);
+    TAttachmentSender(const TDocumentServices& services, const TCreationDialogs& dialogs, QObject* parent = nullptr);
 
     // Starts the files of `files` not yet handed over under the document.
     void Start(const TPrimeDocHanded& document, const QStringList& files);
@@ -150,7 +150,8 @@ private:
     void Next();
     void End(bool lastSucceeded);
 
-    const TCreationEnvironment& m_env;
+    const TDocumentServices& m_services;
+    const TCreationDialogs& m_dialogs;
     QTimer* m_timer = nullptr;
     TPrimeDocHanded m_document;
     QStringList m_queue;

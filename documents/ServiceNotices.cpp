@@ -1,9 +1,11 @@
 #include "ServiceNotices.h"
 
+#include "AnswerTextXml.h"
 #include "AppPaths.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
@@ -28,37 +30,6 @@ QString A(const QString& name, const QString& value)
 QString Optional(const QString& name, const QString& value)
 {
     return value.trimmed().isEmpty() ? QString() : A(name, value);
-}
-
-// A name that windows-1251 cannot hold is kept as a character reference: saved as "?" it would change the
-// name in the notice without a word.
-QString References(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += u"&#"_s + QString::number(QChar::surrogateToUcs4(c, text.at(i + 1))) + u';';
-            ++i;
-        } else if (c.unicode() >= 0x80 && !Cp1251::canEncode(QString(c))) {
-            out += u"&#"_s + QString::number(c.unicode()) + u';';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool CheckIds(const TNoticeData& data, QString& error)
-{
-    for (const QString& id : {data.senderId, data.ownId}) {
-        if (!IsValidParticipantId(id)) {
-            error = u"Некорректный идентификатор участника ЭДО ["_s + id + u']';
-            return false;
-        }
-    }
-    return true;
 }
 
 // What the schemas require of the two organisations and of the signer, refused here in the windows' own
@@ -107,47 +78,34 @@ bool CheckRequired(TNoticeKind kind, const TNoticeData& d, QString& error)
 const QString kProposalXsd = u"DP_PRANNUL_1_985_00_01_01_02.xsd"_s;
 
 bool Create(
-    TNoticeKind kind, const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+    TNoticeKind kind, const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     errorText.clear();
     written.clear();
-    if (!CheckIds(data, errorText) || !CheckRequired(kind, data, errorText))
+    if (!CheckParticipantIds({data.senderId, data.ownId}, errorText) || !CheckRequired(kind, data, errorText))
         return false;
     QString signature;
     if (!BinFileToBase64Text(data.signatureFile, signature, errorText))
         return false;
-    const QDateTime now = env.nowUtc ? env.nowUtc() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = NowUtc(env);
     const bool proposal = kind == TNoticeKind::CancellationProposal;
-    const QString newGuid = env.newGuid ? env.newGuid() : Get_Guid();
+    const QString newGuid = NewGuid(env);
     const QString guid = proposal ? newGuid.toUpper() : newGuid.toLower();
     const QString ident = NoticeIdent(kind, data, now, guid);
     const QString text = proposal ? ProposalText(data, ident, signature, NoticeProgramVersion(env))
                                   : NoticeText(kind, data, ident, now, signature, NoticeProgramVersion(env));
-    const QString file = env.tempDir + ident + u".xml"_s;
+    TOutgoingTexts texts;
+    texts.checkFailed = LoggedSchemaFailure();
+    TOutgoing outgoing;
+    outgoing.file = env.tempDir + ident + u".xml"_s;
     // The bytes as composed: no line end after the last element.
-    if (!Save_Bytes(Cp1251::encode(text), file, errorText))
-        return false;
-    written = file;
-    if (!Check_MSXML(errorText))
-        return false;
-    QString xsd = proposal ? XsdFolder() + kProposalXsd : QString();
-    const bool checked = proposal ? QFileInfo(xsd).isFile() && Check_XML(file, xsd, errorText)
-                                  : CheckOutgoingXml(file, xsd, errorText);
-    if (!checked) {
-        if (errorText.isEmpty())
-            errorText = u"Не найден XSD-файл: "_s + xsd;
-        if (env.log) {
-            env.log(u"Проверка по схеме: "_s + file + u"\r\n"_s + errorText);
-            env.log(u"Содержимое файла: "_s + text);
-        }
-        return false;
-    }
-    if (!env.handOver) {
-        errorText = u"Передача документа недоступна"_s;
-        return false;
+    outgoing.write = TextWriter(text, true);
+    outgoing.composed = text;
+    if (proposal) {
+        outgoing.xsd = XsdFolder() + kProposalXsd;
+        outgoing.check = TSchemaCheck::NamedInstalled;
     }
     TCF1Document doc;
-    doc.FileAddress = file;
     doc.FileGUID = guid;
     doc.FileName = ident + u".xml"_s;
     doc.PrimeDocType = proposal ? DocKinds::CancellationProposal : 0;
@@ -156,8 +114,7 @@ bool Create(
     doc.IdRecipient = data.senderId;
     doc.ParentType = data.parentType;
     doc.ParentGUID = data.parentGuid;
-    QString cf1;
-    return env.handOver(doc, errorText, cf1);
+    return SendOutgoing(env, texts, outgoing, doc, errorText, &written);
 }
 
 } // namespace
@@ -197,7 +154,7 @@ QString NoticeText(TNoticeKind kind, const TNoticeData& d, const QString& ident,
           << u"<ФИО"_s + A(u"Фамилия"_s, d.family) + A(u"Имя"_s, d.firstName) + Optional(u"Отчество"_s, d.patronymic)
             + u"/>"_s
           << u"</Подписант>"_s << u"</Документ>"_s << u"</Файл>"_s;
-    return References(lines.join(u"\r\n"_s));
+    return AnswerText::Cp1251References(lines.join(u"\r\n"_s));
 }
 
 QString ProposalText(
@@ -223,25 +180,25 @@ QString ProposalText(
               << u"</Подписант>"_s;
     }
     lines << u"</Документ>"_s << u"</Файл>"_s;
-    return References(lines.join(u"\r\n"_s));
+    return AnswerText::Cp1251References(lines.join(u"\r\n"_s));
 }
 
-QString NoticeProgramVersion(const TAnswerEnvironment& env)
+QString NoticeProgramVersion(const TDocumentServices& env)
 {
     return QString::fromUtf16(AppPaths::ExeBaseName) + u' ' + env.programVersion;
 }
 
-bool Create_IZVPOL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_IZVPOL(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::Receipt, env, data, written, errorText);
 }
 
-bool Create_UVUTOCH(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_UVUTOCH(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::Clarification, env, data, written, errorText);
 }
 
-bool Create_PRANNUL(const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText)
+bool Create_PRANNUL(const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText)
 {
     return Create(TNoticeKind::CancellationProposal, env, data, written, errorText);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LegacyAnswers.h"
+#include "DocumentServices.h"
 
 #include <QDateTime>
 #include <QString>
@@ -55,14 +55,14 @@ QString ProposalText(
     const TNoticeData& data, const QString& ident, const QString& signatureBase64, const QString& programVersion);
 
 // The program as ВерсПрог names it: the executable's name and its version.
-QString NoticeProgramVersion(const TAnswerEnvironment& env);
+QString NoticeProgramVersion(const TDocumentServices& env);
 
 // Writes, checks and hands over the notice; `written` gets the file's path once it is saved. True when
 // it was handed over.
 [[nodiscard]] bool Create_IZVPOL(
-    const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);
+    const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText);
 [[nodiscard]] bool Create_UVUTOCH(
-    const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);
+    const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText);
 // The proposal goes as type 71 under an upper-case GUID, the document proposed for cancellation its parent.
 [[nodiscard]] bool Create_PRANNUL(
-    const TAnswerEnvironment& env, const TNoticeData& data, QString& written, QString& errorText);
+    const TDocumentServices& env, const TNoticeData& data, QString& written, QString& errorText);

@@ -1,7 +1,12 @@
 #include "UtdCreate.h"
 
+#include "Placeholders.h"
 #include "TDocument.h"
+#include "UNIT_XML.h"
+#include "Unit_FS.h"
 #include "UtdAmounts.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -52,16 +57,17 @@ void filterToRow(ClientDataSet& details, qint64 idRecord)
     details.SetFiltered(true);
 }
 
-bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TUtdEnvironment& env)
+bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TDocumentServices& env,
+    const std::function<void(const QString&)>& messageBox)
 {
-    const auto refuse = [&env](const QString& message) {
-        if (env.messageBox)
-            env.messageBox(message);
+    const auto refuse = [&messageBox](const QString& message) {
+        if (messageBox)
+            messageBox(message);
         return false;
     };
     if (!in.GosContractDate.isValid())
         return refuse(u"Гос.закупки: Укажите дату государственного контракта"_s);
-    if (in.GosContractDate > env.now().date())
+    if (in.GosContractDate > NowLocal(env).date())
         return refuse(u"Гос.закупки: Укажите корректную дату государственного контракта"_s);
     if (in.edtGosContractNumber.trimmed().isEmpty())
         return refuse(u"Гос.закупки: Укажите номер государственного контракта"_s);
@@ -169,7 +175,7 @@ bool ParentGuidOf(const QString& typed, QString& guid)
 }
 
 bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& tables, const TParties& parties,
-    const TUtdEnvironment& env)
+    const TDocumentServices& env, const std::function<void(const QString&)>& messageBox)
 {
     error = kNoInfo;
     if (in.edtDoc_number.trimmed().isEmpty()) {
@@ -204,10 +210,10 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         return false;
     }
 
-    const QDateTime now = env.now();
+    const QDateTime now = NowLocal(env);
     rec = TNSCHFDOPPR();
     rec.ИдФайл = UtdPrefix(in.UTDType) + in.ID_Recipient + u'_' + in.ID_Sender + u'_' + now.toString(u"yyyyMMdd"_s)
-        + u'_' + env.newGuid().toUpper();
+        + u'_' + NewGuid(env).toUpper();
     rec.ВерсФорм = u"5.01"_s;
     rec.ВерсПрог = u"Quillvane.Exchange "_s + env.programVersion;
     rec.ИдОтпр = in.ID_Sender;
@@ -253,7 +259,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     // The circumstances list is shown for the invoice alone.
     if (in.DocTypeName == 0)
         ext.ОбстФормСЧФ = QString::number(in.cmbxFormationCircumstances + 1);
-    if (in.chkGosContract && !stateProcurement(ext, in, env))
+    if (in.chkGosContract && !stateProcurement(ext, in, env, messageBox))
         return false;
 
     ClientDataSet& shipment = tables.dsDocConfirmUpload;
@@ -407,4 +413,148 @@ void SetOnFact3(TNSCHFDOPPR_onFact3& block, const TUtdInput& in, ClientDataSet& 
         none.НаимОсн = kNoBasis;
         s.ОснПер.push_back(none);
     }
+}
+
+namespace {
+
+// What the user typed that the placeholders may still hold.
+std::vector<TTypedValue> TypedValues(const TNSCHFDOPPR& rec)
+{
+    std::vector<TTypedValue> typed;
+    for (const TNInvoice_Item& item : rec.ТаблСчФакт.СведТов) {
+        const QString row = u"Товары, строка "_s + item.НомСтр + u": "_s;
+        typed.push_back({row + u"Описание позиции"_s, item.НаимТов});
+        for (const TCustomsDeclarationDetails& d : item.СвТД)
+            typed.push_back({row + u"№ декларации"_s, d.НомерТД});
+        for (const TIdentificationNumber& n : item.ДопСведТов.НомСредИдентТов)
+            typed.push_back({row + u"Идентификаторы транспортной упаковки"_s, n.ИдентТрансУпак});
+    }
+    for (const TDetailsDocumentsShipment& d : rec.СвСчФакт.ДокПодтвОтгр) {
+        typed.push_back({u"Отгрузка: Наименование документа об отгрузке"_s, d.НаимДокОтгр});
+        typed.push_back({u"Отгрузка: Номер документа об отгрузке"_s, d.НомДокОтгр});
+    }
+    if (const TOptList& ids = rec.СвСчФакт.ИнфПолФХЖ1.Идентиф)
+        for (const QString& id : *ids)
+            typed.push_back({u"Дополнительно: Идентификатор"_s, id});
+    if (const TOptList& values = rec.СвСчФакт.ИнфПолФХЖ1.Значен)
+        for (const QString& value : *values)
+            typed.push_back({u"Дополнительно: Значение"_s, value});
+    if (rec.Функция != u"СЧФ"_s)
+        typed.push_back({u"Отгрузка: Содержание операции"_s, rec.СвПродПер.СвПер.СодОпер});
+    for (const TNSCHF_Signers& s : rec.Подписант) {
+        typed.push_back({u"Отправитель: Основание полномочий"_s, s.ОснПолн});
+        typed.push_back({u"Отправитель: Основание полномочий организации"_s, s.ОснПолнОрг});
+    }
+    return typed;
+}
+
+QString InvoiceKey(const TNSCHFDOPPR& rec)
+{
+    return rec.СвСчФакт.НомерСчФ + u'|' + rec.СвСчФакт.ДатаСчФ;
+}
+
+} // namespace
+
+TUtdCreate::TUtdCreate(const TDocumentServices& services)
+    : m_services(services)
+{
+}
+
+const QString& TUtdCreate::File() const
+{
+    static const QString none;
+    return m_out ? m_out->File() : none;
+}
+
+bool TUtdCreate::Prepare(TUtdInput& input, TUtdTables& tables, const TParties& parties,
+    const std::function<void(const QString&)>& messageBox)
+{
+    m_out.reset();
+    m_rec = {};
+    if (!ParentGuidOf(input.edtParentGUIDDoc, m_parentGuid)) {
+        Notify(m_services, QString(), u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, 10);
+        return false;
+    }
+    QString error;
+    if (!FillData(m_rec, error, input, tables, parties, m_services, messageBox)
+        || !CheckNoPlaceholders(TypedValues(m_rec), error)) {
+        MessageWindow(m_services, error);
+        return false;
+    }
+    TOutgoingTexts texts;
+    texts.writeFailed = {{TToldTo::Message, u"{error}"_s}};
+    // A created file that its schema refuses would be refused by the operator after signing.
+    texts.checkFailed = {{TToldTo::Log, u"Проверка по схеме: {file}\r\n{error}"_s},
+        {TToldTo::Message, u"Документ не прошел проверку по схеме:\r\n{error}"_s}};
+    texts.handOverFailed
+        = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Message, u"{error}"_s}};
+    texts.handedOver = {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
+    TOutgoing outgoing;
+    outgoing.file = (tmpFile ? tmpFile() : GetTmpFileName()) + u".xml"_s;
+    outgoing.write
+        = [this](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPR_Save(file, m_rec, e); };
+    m_out.emplace(m_services, texts);
+    if (!m_out->WriteAndCheck(outgoing)) {
+        QFile::remove(outgoing.file);
+        return false;
+    }
+    return true;
+}
+
+bool TUtdCreate::HandedBefore() const
+{
+    return m_handedOver.contains(InvoiceKey(m_rec));
+}
+
+QString TUtdCreate::RepeatQuestion() const
+{
+    return u"Документ № "_s + m_rec.СвСчФакт.НомерСчФ + u" от "_s + m_rec.СвСчФакт.ДатаСчФ
+        + u" уже передан в Quillvane.АРМ из этого окна.\r\nПередать его ещё раз как новый документ?"_s;
+}
+
+bool TUtdCreate::HandOver(int parentType)
+{
+    if (!m_out || !m_out->Passed())
+        return false;
+    Notify(m_services, u"Создание документа"_s, u"Успешно выполнено"_s, 10);
+    TCF1Document doc;
+    doc.FileGUID = m_rec.ИдФайл.right(36);
+    doc.FileName = m_rec.ИдФайл + u".xml"_s;
+    doc.PrimeDocType = Get_PrimeDocType(m_out->File(), 0);
+    doc.RequestSig = 1;
+    doc.IdAuthor = m_rec.ИдОтпр;
+    doc.IdRecipient = m_rec.ИдПол;
+    doc.ParentType = parentType;
+    doc.ParentGUID = m_parentGuid;
+    const bool ok = m_out->HandOver(doc);
+    QFile::remove(m_out->File());
+    if (ok)
+        m_handedOver.insert(InvoiceKey(m_rec));
+    return ok;
+}
+
+void TUtdCreate::Discard()
+{
+    if (m_out)
+        QFile::remove(m_out->File());
+}
+
+bool TUtdCreate::DraftCard(const QString& saved, TDocument& document) const
+{
+    DocumentClear(document);
+    document.LocalDraft = u"1"_s;
+    QString ident;
+    Get_IdentFileName(saved, ident);
+    if (ident.isEmpty()) {
+        MessageWindow(m_services, u"Формат документа не распознан\r\n"_s + saved);
+        return false;
+    }
+    const int type = Get_PrimeDocType(saved, 0);
+    if (type == 0) {
+        MessageWindow(m_services, u"Тип документа не распознан\r\n"_s + saved);
+        return false;
+    }
+    document.FILETYPE = type;
+    document.ViewOnly = u"1"_s;
+    return true;
 }

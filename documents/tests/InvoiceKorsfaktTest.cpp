@@ -179,15 +179,15 @@ protected:
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
         env.log = [this](const QString& line) { log << line; };
         env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
-        env.errorBox = [this](const QString& text) { said << u"error|"_s + text; };
-        env.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
-        env.preview = [this](const QString& file, TDocument& d, QString&) {
+        dialogs.errorBox = [this](const QString& text) { said << u"error|"_s + text; };
+        dialogs.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
+        dialogs.preview = [this](const QString& file, TDocument& d, QString&) {
             previewed << file;
             EXPECT_EQ(d.LocalDraft, u"1"_s);
             shown = d;
             return true;
         };
-        env.openAssociated = [this](const QString& file) { said << u"open|"_s + file; };
+        dialogs.openAssociated = [this](const QString& file) { said << u"open|"_s + file; };
         env.programVersion = u"1.0.0.7"_s;
     }
 
@@ -216,7 +216,8 @@ protected:
 
     TempHome home;
     QString source;
-    TCreationEnvironment env;
+    TDocumentServices env;
+    TCreationDialogs dialogs;
     TSCHFDOPPR record;
     TKorsfaktForm form;
     QDateTime now {QDate(2019, 7, 18), QTime(9, 30, 5)};
@@ -260,7 +261,7 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
     other.KORSFAKT_DT = QDate(2019, 7, 18);
     other.basis.push_back({u"Соглашение"_s, QDate(2019, 7, 1), u"С-3"_s, QString()});
     said.clear();
-    EXPECT_EQ(CreateKorsfakt(env, other, record, true).outcome, TKorsfaktOutcome::Failed);
+    EXPECT_EQ(CreateKorsfakt(env, dialogs, other, record, true).outcome, TKorsfaktOutcome::Failed);
     ASSERT_EQ(said.size(), 1);
     EXPECT_NE(said.first().indexOf(u"Нет сведений об отправителе 2VQ1009 в профиле пользователей ЭДО: не заполнены "
                                    u"наименование продавца, ИНН продавца, фамилия подписанта, имя подписанта"_s),
@@ -276,7 +277,7 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
 TEST_F(Korsfakt, PreviewThenSchemaCheckAndNothingHandedOver)
 {
     Fill();
-    const TKorsfaktResult result = CreateKorsfakt(env, form, record, false);
+    const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, false);
     ASSERT_EQ(result.outcome, TKorsfaktOutcome::Previewed) << qPrintable(said.join(u'\n') + log.join(u'\n'));
     const QString id = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20190718_"_s + kGuid;
     EXPECT_EQ(result.file, env.tempDir + id + u".xml"_s);
@@ -319,7 +320,7 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     form.ParentDoc_GUID = kSourceGuid.toLower();
     // The profile's position, whatever the source's signer said.
     form.Signer_UserStatus = u"Финансовый директор"_s;
-    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+    ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     EXPECT_TRUE(previewed.isEmpty());
     ASSERT_EQ(handed.size(), 1);
@@ -340,7 +341,7 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     EXPECT_EQ(written.Подписант[0].ЮЛ.Должн, u"Финансовый директор"_s);
 
     handOverError = u"Нет папки обмена"_s;
-    EXPECT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Failed);
+    EXPECT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Failed);
     EXPECT_EQ(said.last(), u"warning|Нет папки обмена"_s);
     EXPECT_EQ(log.last(), u"Ошибка при отправке: Нет папки обмена"_s);
 }
@@ -353,7 +354,7 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
 {
     now = QDateTime(QDate(2019, 7, 19), QTime(9, 0));
     Fill();
-    const TKorsfaktResult result = CreateKorsfakt(env, form, record, true);
+    const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, true);
     EXPECT_EQ(result.outcome, TKorsfaktOutcome::Failed);
     TKORSCHFDOPPR back;
     QString error;
@@ -373,7 +374,7 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
     // Unchecked "Отправить документ": the preview comes first, the refusal after it, and the preview of the
     // refused file is shown without its send command.
     said.clear();
-    EXPECT_EQ(CreateKorsfakt(env, form, record, false).outcome, TKorsfaktOutcome::Failed);
+    EXPECT_EQ(CreateKorsfakt(env, dialogs, form, record, false).outcome, TKorsfaktOutcome::Failed);
     EXPECT_EQ(previewed.size(), 1);
     EXPECT_EQ(shown.ViewOnly, u"1"_s);
     ASSERT_EQ(said.size(), 2);
@@ -383,14 +384,14 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
         home, u"ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)
                      .isEmpty());
     said.clear();
-    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+    ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed.first().PrimeDocType, 26);
     EXPECT_EQ(handed.first().ParentType, 21);
     EXPECT_EQ(handed.first().ParentGUID, kSourceGuid);
 
-    ASSERT_EQ(CreateKorsfakt(env, form, record, false).outcome, TKorsfaktOutcome::Previewed)
+    ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, false).outcome, TKorsfaktOutcome::Previewed)
         << qPrintable(said.join(u'\n'));
     EXPECT_EQ(shown.ViewOnly, QString());
     EXPECT_EQ(shown.PARENTFILETYPE, 21);
@@ -402,7 +403,7 @@ TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)
 {
     ChangeSource(u"Функция=\"СЧФДОП\""_s, u"Функция=\"ДОП\""_s);
     Fill();
-    ASSERT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Handed)
+    ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     EXPECT_EQ(handed.last().PrimeDocType, 28);
     TKORSCHFDOPPR back;
@@ -415,7 +416,7 @@ TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)
     // A source without a signer leaves nobody to sign: refused before anything is written.
     record.Подписант.clear();
     said.clear();
-    const TKorsfaktResult refused = CreateKorsfakt(env, form, record, true);
+    const TKorsfaktResult refused = CreateKorsfakt(env, dialogs, form, record, true);
     EXPECT_EQ(refused.outcome, TKorsfaktOutcome::Failed);
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.first().startsWith(u"error|В исходном документе нет сведений о подписанте"_s));
@@ -424,7 +425,7 @@ TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)
     // A check failure is a notification and nothing else.
     said.clear();
     form.basis.clear();
-    EXPECT_EQ(CreateKorsfakt(env, form, record, true).outcome, TKorsfaktOutcome::Refused);
+    EXPECT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Refused);
     EXPECT_EQ(said, QStringList {u"Проверка корректности формы|Укажите в таблице документ-основание корректировки"_s});
 }
 
@@ -436,7 +437,7 @@ TEST_F(Korsfakt, AnEntrepreneurBuyerIsCarried)
     Fill();
     EXPECT_EQ(form.customer.organization, u"ИП Петров Пётр Петрович"_s);
     EXPECT_EQ(form.customer.inn, u"500100732259"_s);
-    const TKorsfaktResult result = CreateKorsfakt(env, form, record, false);
+    const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, false);
     ASSERT_EQ(result.outcome, TKorsfaktOutcome::Previewed) << qPrintable(said.join(u'\n'));
     TKORSCHFDOPPR back;
     QString error;

@@ -1,9 +1,11 @@
 #include "LegacyAnswers.h"
 #include "AwpStandin.h"
+#include "ClarificationNotice.h"
 #include "ClientDataSet.h"
 #include "FnsSchema.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
+#include "TextAnswerFixture.h"
 #include "Unit_FS.h"
 
 #include <QDir>
@@ -15,15 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString DocData(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
-}
-
-const QString kTorg = u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s;
-const QString kAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s;
-const QString kGuid = u"11111111-2222-4333-8444-555555555555"_s;
 
 TEST(ParticipantIds, OnlyLettersDigitsAndDashes)
 {
@@ -62,76 +55,6 @@ TEST(UserProfile, LooksTheOwnParticipantUp)
     EXPECT_FALSE(Get_UserFromProfile(users, u"2VQ5"_s, p, error));
     EXPECT_EQ(error, u"Не найдена информация в профиле пользователя ЭДО [2VQ5]"_s);
 }
-
-// A program folder with the published schemas installed under the names the writers look for, a profile, a
-// fixed clock and GUID, and a hand-over into its own CF1 folder.
-class LegacyAnswers : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!QFileInfo::exists(SharedTestData(u"fns/xsd/DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s)))
-            GTEST_SKIP() << "the shared test data (schemas) is not there";
-        for (const auto& [from, to] : {std::pair {u"DP_ZAKTPRM_1_990_00_05_01_02.xsd"_s, QString()},
-                 std::pair {u"DP_PTORG12_1_989_00_05_01_02.xsd"_s, QString()},
-                 std::pair {u"DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"1115113_1.03.xsd"_s}})
-            home.copyShared(u"fns/xsd/"_s + from, u"xsd/"_s + (to.isEmpty() ? from : to));
-        QDir().mkpath(home.path(u"tmp"_s));
-        QDir().mkpath(home.path(u"CF1"_s));
-        handOver.SetHooks({[this] { return home.path(u"CF1/"_s); }, {}, {}, [] { return 7; }});
-        env.profile = [this](const QString& id, TUserProfile& p, QString& error) {
-            if (id.compare(u"2VQ1001"_s, Qt::CaseInsensitive) != 0) {
-                error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
-                return false;
-            }
-            p = profile;
-            return true;
-        };
-        env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
-            handed = d;
-            return handOver.CreateCF1(d, error, cf1);
-        };
-        env.tempDir = home.path(u"tmp/"_s);
-        env.nowUtc = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
-        env.newGuid = [] { return kGuid; };
-        env.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
-        env.log = [this](const QString& line) { log << line; };
-        env.programVersion = u"1.0.0.1"_s;
-        profile.Family = u"Łукин"_s; // Ł has no windows-1251 byte
-        profile.FirstName = u"Олег"_s;
-        profile.Position = u"Директор"_s;
-        profile.Organization = u"ООО \"Покупатель\""_s;
-        profile.INN = u"5001234569"_s;
-        profile.KPP = u"500101001"_s;
-    }
-
-    TDocument Card(const QString& fixture, int type)
-    {
-        TDocument d;
-        d.FilePath = home.path(fixture);
-        QFile::copy(DocData(fixture), d.FilePath);
-        d.FILENAME = fixture;
-        d.FILETYPE = type;
-        d.FILEGUID = fixture.right(40).left(36);
-        d.ID_AUTHOR = u"2VQ2002"_s;
-        d.ID_RECIPIENT = u"2VQ1001"_s;
-        return d;
-    }
-
-    static QString Bytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString();
-    }
-
-    TempHome home;
-    TCF1HandOver handOver;
-    TAnswerEnvironment env;
-    TUserProfile profile;
-    TCF1Document handed;
-    QStringList notices;
-    QStringList log;
-};
 
 TEST_F(LegacyAnswers, TheActCustomerTitle)
 {
@@ -226,52 +149,47 @@ TEST_F(LegacyAnswers, TheTorg12BuyerTitleWritesOnlyWhatItHas)
     EXPECT_TRUE(text.contains(u"<ГрузПолучил Должность=\"Водитель\">"_s));
 }
 
-TEST_F(LegacyAnswers, TheClarificationNotice)
+TEST_F(LegacyAnswers, ARefusedAnswerIsToldInItsOwnWords)
 {
-    TDocument card = Card(kTorg, 50);
-    QFile sig(card.FilePath + u".sig"_s);
+    ASSERT_TRUE(QDir(home.path(u"xsd"_s)).removeRecursively());
+    TDocument torg = Card(kTorg, 50);
+    QFile sig(torg.FilePath + u".sig"_s);
     ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
     sig.write("signature");
     sig.close();
-    QString error, written;
-    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, QString(), error));
-    EXPECT_EQ(error, u"Введите описание причины отказа."_s);
-    // A reason of blanks only is not empty: it is written as typed.
-    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"  "_s, error, &written)) << qPrintable(error + log.join(u'\n'));
-    EXPECT_TRUE(Get_Text(written).contains(u"<ТекстУведУточ>  </ТекстУведУточ>"_s));
-
-    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Цена < договорной & \"дата\""_s, error, &written))
-        << qPrintable(error + log.join(u'\n'));
-    QString text = Get_Text(written);
-    EXPECT_TRUE(text.contains(u"<ТекстУведУточ>Цена &lt; договорной &amp; &quot;дата&quot;</ТекстУведУточ>"_s));
-    EXPECT_TRUE(text.contains(u"<ЭППолФайл>c2lnbmF0dXJl</ЭППолФайл>"_s));
-    EXPECT_TRUE(text.contains(u"<СведПолФайл ИмяПолФайла=\"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-"
-                              "A4B5-C6D7E8F90A1B\">"_s));
-    EXPECT_TRUE(text.contains(u"<ЮЛ НаимОрг=\"ООО Поставщик\" ИННЮЛ=\"7701234560\" КПП=\"770101001\"/>"_s));
-    EXPECT_TRUE(written.startsWith(env.tempDir + u"DP_UVUTOCH_2VQ2002_2VQ1001_20240325_"_s));
-    EXPECT_EQ(handed.PrimeDocType, 70);
-    EXPECT_EQ(handed.ParentType, 50);
-
-    // A sender with a 12-digit INN is an entrepreneur, named without the patronymic it lacks.
-    QString source = Get_Text(card.FilePath);
-    source.replace(u"<СвЮЛ НаимОрг=\"ООО Поставщик\" ИННЮЛ=\"7701234560\" КПП=\"770101001\"/>"_s,
-        u"<СвФЛ ИННФЛ=\"500100732259\"/>"_s);
-    source.replace(u"<ФИО Фамилия=\"Иванов\" Имя=\"Иван\" Отчество=\"Иванович\"/>\r\n      </ЮЛ>"_s,
-        u"<ФИО Фамилия=\"Иванов\" Имя=\"Иван\"/>\r\n      </ЮЛ>"_s);
-    ASSERT_TRUE(Save_Text(source, card.FilePath, error));
-    ASSERT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error, &written)) << qPrintable(error + log.join(u'\n'));
-    text = Get_Text(written);
-    EXPECT_TRUE(text.contains(u"<ИП ИННФЛ=\"500100732259\">\r\n<ФИО Фамилия=\"Иванов\" Имя=\"Иван\"/>\r\n</ИП>"_s))
-        << qPrintable(text);
-
-    // The file's sender must be the card's author, letter case aside.
-    card.ID_AUTHOR = u"2vq2002"_s;
-    EXPECT_TRUE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error)) << qPrintable(error);
-    card.ID_AUTHOR = u"2VQ9999"_s;
-    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
-    EXPECT_EQ(error, u"Выявлена ошибка при сравнении идентификаторов получателя уведомления ([2VQ9999],[2VQ2002])"_s);
-    card.ID_AUTHOR = u"../x"_s;
-    EXPECT_FALSE(CreateXML_DP_UVUTOCH(env, card, u"Причина"_s, error));
+    const TDocument act = Card(kAct, 30);
+    const struct
+    {
+        const char* name;
+        std::function<bool(QString&, QString*)> create;
+        QString logTitle; // "{file}" is the file written
+        QString notice; // empty: none
+    } cases[] = {
+        {"act", [&](QString& e, QString* w) { return CreateXML_ACT_Accept(env, act, e, w); },
+            u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s, u"АКТ. Титул заказчика: Ошибка: "_s},
+        {"torg12",
+            [&](QString& e, QString* w) {
+                return CreateXML_TORG12_Accept(env, torg, {}, {}, QDateTime(QDate(2024, 3, 21), QTime()), {}, e, w);
+            },
+            u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s,
+            u"ТОРГ12. Титул покупателя: Проверка документа:"_s},
+        {"clarification", [&](QString& e, QString* w) { return CreateXML_DP_UVUTOCH(env, torg, u"Причина"_s, e, w); },
+            u"Проверка по схеме: {file}\r\n"_s, {}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        notices.clear();
+        handed = {};
+        QString error, written;
+        EXPECT_FALSE(c.create(error, &written)) << c.name;
+        ASSERT_FALSE(written.isEmpty()) << c.name;
+        ASSERT_FALSE(error.isEmpty()) << c.name;
+        ASSERT_EQ(log.size(), 2) << c.name << ": " << qPrintable(log.join(u'\n'));
+        EXPECT_EQ(log[0], QString(c.logTitle).replace(u"{file}"_s, written) + error) << c.name;
+        EXPECT_EQ(log[1], u"Содержимое файла: "_s + Get_Text(written)) << c.name;
+        EXPECT_EQ(notices, c.notice.isEmpty() ? QStringList() : QStringList {c.notice + error}) << c.name;
+        EXPECT_TRUE(handed.FileName.isEmpty()) << c.name;
+    }
 }
 
 // Each answer goes to the workstation stand-in, which signs it and answers the hand-over packet.

@@ -134,8 +134,8 @@ protected:
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
         env.log = [this](const QString& line) { log << line; };
         env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
-        env.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
-        env.confirm = [this](const QString& text) {
+        dialogs.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
+        dialogs.confirm = [this](const QString& text) {
             said << u"confirm|"_s + text;
             return stopAnswer;
         };
@@ -146,7 +146,8 @@ protected:
     QStringList Written() const { return QDir(env.tempDir).entryList(QDir::Files); }
 
     TempHome home;
-    TCreationEnvironment env;
+    TDocumentServices env;
+    TCreationDialogs dialogs;
     QDateTime now {QDate(2019, 7, 18), QTime(11, 5, 0)};
     QStringList guids;
     QStringList failing;
@@ -255,7 +256,7 @@ TEST_F(PrimeDocs, TheActsBasisDialog)
         EXPECT_EQ(basis.rows.front().Name, u"-"_s);
         return false;
     };
-    EXPECT_FALSE(REZRUISP_Create(env, form, cancel, done));
+    EXPECT_FALSE(REZRUISP_Create(env, dialogs, form, cancel, done));
     EXPECT_EQ(said, QStringList {u"message|Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
     EXPECT_EQ(shownName, u"Акт о передаче результатов работ (Акт об оказании услуг)"_s);
     EXPECT_TRUE(shownTitle.startsWith(u"Мы, нижеподписавшиеся"_s));
@@ -266,7 +267,7 @@ TEST_F(PrimeDocs, TheActsBasisDialog)
         basis.rows.clear();
         return true;
     };
-    EXPECT_FALSE(REZRUISP_Create(env, form, empty, done));
+    EXPECT_FALSE(REZRUISP_Create(env, dialogs, form, empty, done));
     EXPECT_EQ(said, QStringList {u"message|Создание АКТ-а\r\nНе указан документ-основание (дата\\номер\\название)"_s});
 
     said.clear();
@@ -274,7 +275,7 @@ TEST_F(PrimeDocs, TheActsBasisDialog)
         basis.ContentOperation = u"Укажите Ваш вариант"_s;
         return true;
     };
-    EXPECT_FALSE(REZRUISP_Create(env, form, prompt, done));
+    EXPECT_FALSE(REZRUISP_Create(env, dialogs, form, prompt, done));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(
         said.first().startsWith(u"message|Создание АКТ-а\r\nДокумент не создан: в поле «Содержание операции»"_s))
@@ -293,7 +294,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     form.ParentTypeDoc = 21;
     form.ParentGUIDDoc = kGuid;
     TPrimeDocHanded done;
-    ASSERT_TRUE(TOVTORGPR_Create(env, form, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+    ASSERT_TRUE(TOVTORGPR_Create(env, dialogs, form, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
     EXPECT_EQ(said.first(), u"Проверка тов.накладной|Успешно проверен документ"_s);
     EXPECT_EQ(said.last(), u"Документ отправлен в Quillvane.АРМ|"_s);
     const QString id = u"DP_TOVTORGPR_2VQ2002_2VQ1001_20190718_"_s + kGuid;
@@ -324,7 +325,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
         basis.ContentOperation = u"Работы выполнены"_s;
         return true;
     };
-    ASSERT_TRUE(REZRUISP_Create(env, form, dialog, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+    ASSERT_TRUE(REZRUISP_Create(env, dialogs, form, dialog, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
     EXPECT_EQ(handed.last().PrimeDocType, 33);
     TREZRUISP act;
     ASSERT_TRUE(REZRUISP_Read(done.file, act, error)) << qPrintable(error);
@@ -376,8 +377,8 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
             said.clear();
             handed.clear();
             TPrimeDocHanded done;
-            return r.kind == TPrimeDocKind::Torg12 ? TOVTORGPR_Create(env, form, done)
-                                                   : REZRUISP_Create(env, form, dialog, done);
+            return r.kind == TPrimeDocKind::Torg12 ? TOVTORGPR_Create(env, dialogs, form, done)
+                                                   : REZRUISP_Create(env, dialogs, form, dialog, done);
         };
         EXPECT_FALSE(create());
         EXPECT_TRUE(handed.isEmpty());
@@ -413,7 +414,7 @@ TEST_F(PrimeDocs, AttachmentsAfterAFailure)
         handed.clear();
         said.clear();
         stopAnswer = stop;
-        TAttachmentSender sender(env);
+        TAttachmentSender sender(env, dialogs);
         QList<bool> finished;
         QObject::connect(&sender, &TAttachmentSender::finished, [&](bool last) { finished << last; });
         sender.Start(document, files);

@@ -88,7 +88,7 @@ protected:
         sig.write("signature");
         sig.close();
         env.tempDir = home.path(u"tmp/"_s);
-        env.nowUtc = [] { return kNow; };
+        env.now = [] { return kNow; };
         env.newGuid = [] { return kGuid; };
         env.programVersion = u"1.0.0.1"_s;
         env.log = [this](const QString& line) { log << line; };
@@ -118,7 +118,7 @@ protected:
     }
 
     TempHome home;
-    TAnswerEnvironment env;
+    TDocumentServices env;
     QString signature;
     QList<TCF1Document> handed;
     QString handOverError;
@@ -162,6 +162,37 @@ TEST_F(Notices, TheTextAsWrittenByteForByte)
         EXPECT_EQ(QFileInfo(written).fileName(),
             (receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s) + u"2VQ1001_2VQ2002_20240405_"_s + kLower + u".xml"_s);
         EXPECT_EQ(Bytes(written), Cp1251::encode(Golden(receipt, c.signer)));
+    }
+}
+
+// A notice its check refuses is logged with the file and the whole text, is not handed over, and says why.
+TEST_F(Notices, ARefusedNoticeIsLoggedAndKept)
+{
+    const struct
+    {
+        TNoticeKind kind;
+        bool (*create)(const TDocumentServices&, const TNoticeData&, QString&, QString&);
+        QString error; // compared by its beginning
+    } cases[] = {
+        {TNoticeKind::Receipt, Create_IZVPOL, u"Схемы ФНС не установлены"_s},
+        {TNoticeKind::Clarification, Create_UVUTOCH, u"Схемы ФНС не установлены"_s},
+        {TNoticeKind::CancellationProposal, Create_PRANNUL,
+            u"Не найден XSD-файл: "_s + home.path(u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        log.clear();
+        handed.clear();
+        TNoticeData d = Data();
+        d.signatureFile = signature;
+        QString written, error;
+        EXPECT_FALSE(c.create(env, d, written, error));
+        EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+        ASSERT_FALSE(written.isEmpty());
+        ASSERT_EQ(log.size(), 2) << qPrintable(log.join(u'\n'));
+        EXPECT_EQ(log[0], u"Проверка по схеме: "_s + written + u"\r\n"_s + error);
+        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + Bytes(written));
+        EXPECT_TRUE(handed.isEmpty());
     }
 }
 

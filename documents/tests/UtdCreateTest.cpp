@@ -13,17 +13,18 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
 
-TUtdEnvironment environment(QStringList* boxes = nullptr)
+TDocumentServices environment()
 {
-    TUtdEnvironment env;
+    TDocumentServices env;
     env.now = [] { return kNow; };
     env.newGuid = [] { return u"1a2b3c4d-0000-4000-8000-00000000abcd"_s; };
     env.programVersion = u"1.0.7"_s;
-    env.messageBox = [boxes](const QString& text) {
-        if (boxes)
-            *boxes << text;
-    };
     return env;
+}
+
+std::function<void(const QString&)> boxesInto(QStringList* boxes)
+{
+    return [boxes](const QString& text) { *boxes << text; };
 }
 
 TUtdInput validInput()
@@ -210,7 +211,7 @@ TEST(UtdCreate, ChecksInTheirOrder)
         c.change(in);
         TNSCHFDOPPR rec;
         QString error;
-        EXPECT_FALSE(FillData(rec, error, in, t, parties(), environment())) << c.name;
+        EXPECT_FALSE(FillData(rec, error, in, t, parties(), environment(), {})) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
 }
@@ -250,7 +251,7 @@ TEST(UtdCreate, StateProcurement)
         TNSCHFDOPPR rec;
         QString error;
         QStringList boxes;
-        EXPECT_EQ(FillData(rec, error, in, t, parties(), environment(&boxes)), c.box.isEmpty()) << c.name;
+        EXPECT_EQ(FillData(rec, error, in, t, parties(), environment(), boxesInto(&boxes)), c.box.isEmpty()) << c.name;
         EXPECT_EQ(boxes, c.box.isEmpty() ? QStringList() : QStringList {c.box}) << c.name;
         // A refusal leaves the road with the general text, which the window shows after the box.
         EXPECT_EQ(error, c.box.isEmpty() ? QString() : u"Нет информации"_s) << c.name;
@@ -273,7 +274,7 @@ TEST(UtdCreate, KindsTransferBlockAndHeader)
         in.edtIdFileInfo = u"1A2B3C4D-0000-4000-8000-00000000ABCD"_s;
         TNSCHFDOPPR rec;
         QString error;
-        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment())) << error.toStdString();
+        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment(), {})) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(rec.ИдФайл, UtdPrefix(kind) + u"2VQ200_2VQ100_20240520_1A2B3C4D-0000-4000-8000-00000000ABCD"_s);
         EXPECT_EQ(rec.ВерсПрог, u"Quillvane.Exchange 1.0.7"_s);
@@ -301,7 +302,7 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     p.Seller.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
     TNSCHFDOPPR rec;
     QString error;
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment()));
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
     const TNSCHF_Signers& s = rec.Подписант.at(0);
     EXPECT_TRUE(s.ЮЛ.ИННЮЛ.isEmpty());
     EXPECT_EQ(s.ИП.ИННФЛ, u"500100732259"_s);
@@ -315,7 +316,7 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
     p.Seller.ИдСв.СвИП.ФИО = {u"Петров"_s, u"Пётр"_s, {}};
     addGoods(t, 100, 1, u"20%"_s);
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment()));
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
     EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Петров Пётр"_s);
     const QString file = home.path(u"ip.xml"_s);
     ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
@@ -342,7 +343,7 @@ TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)
         in.DateShip = QDate(2024, 5, 19);
         TNSCHFDOPPR rec;
         QString error;
-        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment())) << error.toStdString();
+        ASSERT_TRUE(FillData(rec, error, in, t, parties(), environment(), {})) << error.toStdString();
         const QString file = home.path(u"created.xml"_s);
         ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
         QString xsd;
@@ -358,5 +359,57 @@ TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)
         EXPECT_EQ(back.ТаблСчФакт.СведТов[1].КолТов, u"1.5"_s);
         EXPECT_EQ(back.ТаблСчФакт.СтТовУчНалВсего.toDouble(), 375.0);
         EXPECT_EQ(back.СвСчФакт.СвПокуп.at(0).ИдСв.СвЮЛУч.ИННЮЛ, u"5001234569"_s);
+    }
+}
+
+// The create road's own words at each stop, and a file its schema refuses is removed and never handed over.
+TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
+{
+    TempHome home; // no schemas installed: every file is refused by its check
+    TDocumentServices env = environment();
+    QStringList told;
+    QList<TCF1Document> handed;
+    env.notify = [&told](const QString& caption, const QString& text, int seconds) {
+        told << u"notify|"_s + caption + u'|' + text + u'|' + QString::number(seconds);
+    };
+    env.messageWindow = [&told](const QString& text) { told << u"message|"_s + text; };
+    env.log = [&told](const QString& line) { told << u"log|"_s + line; };
+    env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
+        handed << d;
+        return true;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TUtdInput&)> change;
+        QStringList told; // a line ending in "…" is compared by its beginning
+    } cases[] = {
+        {"parent GUID", [](TUtdInput& in) { in.edtParentGUIDDoc = u"не GUID"_s; },
+            {u"notify||Укажите корректный GUID, на который ссылается создаваемый документ|10"_s}},
+        {"record", [](TUtdInput& in) { in.edtDoc_number.clear(); }, {u"message|…"_s}},
+        {"schema", [](TUtdInput&) {},
+            {u"log|Проверка по схеме: {file}\r\nСхемы ФНС не установлены…"_s,
+                u"message|Документ не прошел проверку по схеме:\r\nСхемы ФНС не установлены…"_s}},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        TUtdCreate road(env);
+        road.tmpFile = [&home] { return home.path(u"utd"_s); };
+        TUtdTables t;
+        TUtdInput in = validInput();
+        c.change(in);
+        EXPECT_FALSE(road.Prepare(in, t, parties(), {})) << c.name;
+        ASSERT_EQ(told.size(), c.told.size()) << c.name << ": " << qPrintable(told.join(u'\n'));
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            QString expected = c.told[i];
+            expected.replace(u"{file}"_s, home.path(u"utd.xml"_s));
+            if (expected.endsWith(u'…'))
+                EXPECT_TRUE(told[i].startsWith(expected.chopped(1))) << c.name << ": " << qPrintable(told[i]);
+            else
+                EXPECT_EQ(told[i], expected) << c.name;
+        }
+        EXPECT_FALSE(QFileInfo::exists(home.path(u"utd.xml"_s))) << c.name;
+        EXPECT_FALSE(road.HandOver(0)) << c.name;
+        EXPECT_TRUE(handed.isEmpty()) << c.name;
     }
 }

@@ -16,14 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(dm, std::move(env), parent)
 {
     FormCreate();
 }
 
 TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, QWidget* parent)
-    : TFrm_CreateCancel(dm, AnswerEnvironmentOf(dm), parent)
+    : TFrm_CreateCancel(dm, DocumentServicesOf(dm), parent)
 {
 }
 

@@ -14,7 +14,7 @@ class TFrm_CreateCancel : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_CreateCancel(TDM& dm, TAnswerEnvironment env, QWidget* parent = nullptr);
+    explicit TFrm_CreateCancel(TDM& dm, TDocumentServices env, QWidget* parent = nullptr);
     explicit TFrm_CreateCancel(TDM& dm, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);

@@ -16,14 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateNotification::TFrm_CreateNotification(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+TFrm_CreateNotification::TFrm_CreateNotification(TDM& dm, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(dm, std::move(env), parent)
 {
     FormCreate();
 }
 
 TFrm_CreateNotification::TFrm_CreateNotification(TDM& dm, QWidget* parent)
-    : TFrm_CreateNotification(dm, AnswerEnvironmentOf(dm), parent)
+    : TFrm_CreateNotification(dm, DocumentServicesOf(dm), parent)
 {
 }
 

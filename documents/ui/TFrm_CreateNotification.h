@@ -13,7 +13,7 @@ class TFrm_CreateNotification : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_CreateNotification(TDM& dm, TAnswerEnvironment env, QWidget* parent = nullptr);
+    explicit TFrm_CreateNotification(TDM& dm, TDocumentServices env, QWidget* parent = nullptr);
     explicit TFrm_CreateNotification(TDM& dm, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);

@@ -1,5 +1,6 @@
 #include "TFrm_DocViewer.h"
 
+#include "ClarificationNotice.h"
 #include "DocKinds.h"
 #include "DocumentActions.h"
 #include "DocumentView.h"
@@ -901,7 +902,7 @@ void TFrm_DocViewer::btn_agreeClick()
     if (!m_services.answerRoad)
         return;
     const AnswerTitles::TRoad road = m_services.answerRoad();
-    Page_Agree->PrepareDates(road.now ? road.now().date() : QDate::currentDate(), Document.DT_SEND);
+    Page_Agree->PrepareDates(road.services.now ? road.services.now().date() : QDate::currentDate(), Document.DT_SEND);
     if (ToldFinalStatus(this, m_agreeTag, u"Документ - предложено аннулирование"_s))
         return;
     switch (m_agreeTag) {
@@ -921,7 +922,7 @@ void TFrm_DocViewer::btn_agreeClick()
     }
     TUserProfile profile;
     QString error;
-    if (!road.env.profile || !road.env.profile(Document.ID_RECIPIENT, profile, error)) {
+    if (!road.services.profile || !road.services.profile(Document.ID_RECIPIENT, profile, error)) {
         Dialogs::Warning(this, u"Нет информации в профиле о пользователе: "_s + Document.ID_RECIPIENT);
         return;
     }
@@ -972,7 +973,7 @@ TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
         return OpenDocumentView(dm, file, document, info);
     };
     services.refusal = [&dm](const TDocument& document, const QString& reason, QString& error) {
-        return CreateXML_DP_UVUTOCH(AnswerEnvironmentOf(dm), document, reason, error);
+        return CreateXML_DP_UVUTOCH(DocumentServicesOf(dm), document, reason, error);
     };
     services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
     services.answerRoad = [&dm] { return AnswerTitles::RoadOf(dm); };

@@ -1,5 +1,6 @@
 #include "TFrm_InvoiceKORSFAKT.h"
 
+#include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
@@ -32,29 +33,26 @@ const QString kDate = u"dd.MM.yyyy"_s;
 
 } // namespace
 
-TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDM& dm, TCreationEnvironment env, QWidget* parent)
+TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(
+    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
-    , m_env(std::move(env))
+    , m_env(std::move(services))
+    , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_env.errorBox)
-        m_env.errorBox = [this](const QString& text) { Dialogs::Error(this, text); };
-    if (!m_env.warningBox)
-        m_env.warningBox = [this](const QString& text) { Dialogs::Warning(this, text); };
-    if (!m_env.confirm)
-        m_env.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
-    if (!m_env.preview)
-        m_env.preview = [&dm](const QString& file, TDocument& document, QString& info) {
+    FillCreationBoxes(m_dialogs, this);
+    if (!m_dialogs.preview)
+        m_dialogs.preview = [&dm](const QString& file, TDocument& document, QString& info) {
             return OpenDocumentView(dm, file, document, info);
         };
-    if (!m_env.openAssociated)
-        m_env.openAssociated = [](const QString& file) { OpenFile(file); };
+    if (!m_dialogs.openAssociated)
+        m_dialogs.openAssociated = [](const QString& file) { OpenFile(file); };
     FormCreate();
 }
 
 TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent)
-    : TFrm_InvoiceKORSFAKT(dm, CreationEnvironmentOf(dm), parent)
+    : TFrm_InvoiceKORSFAKT(dm, DocumentServicesOf(dm), {}, parent)
 {
 }
 
@@ -471,7 +469,7 @@ void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
         return;
     }
     CollectForm();
-    m_result = CreateKorsfakt(m_env, m_form, m_source, chk_SendDoc->isChecked());
+    m_result = CreateKorsfakt(m_env, m_dialogs, m_form, m_source, chk_SendDoc->isChecked());
     FillGrid();
     ShowCurrentRow();
     if (m_result.outcome == TKorsfaktOutcome::Refused) {

@@ -24,7 +24,7 @@ class TFrm_InvoiceKORSFAKT : public QWidget
     Q_OBJECT
 public:
     // The boxes, message window and preview of `env` that are not set are the program's.
-    TFrm_InvoiceKORSFAKT(TDM& dm, TCreationEnvironment env, QWidget* parent = nullptr);
+    TFrm_InvoiceKORSFAKT(TDM& dm, TDocumentServices services, TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
     explicit TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent = nullptr);
 
     [[nodiscard]] bool ReadFileInvoice(const QString& file, int type, QString& error);
@@ -80,7 +80,8 @@ private:
     int CurrentRow() const;
 
     TDM& m_dm;
-    TCreationEnvironment m_env;
+    TDocumentServices m_env;
+    TCreationDialogs m_dialogs;
     TSCHFDOPPR m_source;
     TKorsfaktForm m_form;
     TKorsfaktResult m_result;

@@ -17,14 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(dm, std::move(env), parent)
 {
     FormCreate();
 }
 
 TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, QWidget* parent)
-    : TFrm_PRANNUL(dm, AnswerEnvironmentOf(dm), parent)
+    : TFrm_PRANNUL(dm, DocumentServicesOf(dm), parent)
 {
 }
 

@@ -1,15 +1,11 @@
 #include "TFrm_UTD_Create.h"
 
-#include "FnsSchema.h"
-#include "Placeholders.h"
-#include "TCF1HandOver.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
-#include "UNIT_XML.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
@@ -151,10 +147,9 @@ void TFrm_UTD_Create::ShowWindow(TDM& dm)
 TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_dm(dm)
+    , m_create(Environment)
 {
-    Environment.newGuid = [] { return Get_Guid(); };
-    Environment.programVersion = FileVersion();
-    Environment.messageBox = [this](const QString& text) { Dialogs::Message(this, text); };
+    Environment = DocumentServicesOf(dm);
     DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
     };
@@ -304,8 +299,8 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
     dbgrdhTraceability = grid(tracePage, traceModel);
     auto* traceAdd = PlainButton(u"Добавить"_s, tracePage);
     auto* traceDelete = PlainButton(u"Удалить"_s, tracePage);
-    connect(traceAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn8Click);
-    connect(traceDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn9Click);
+    connect(traceAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::AddTraceabilityClick);
+    connect(traceDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::DeleteTraceabilityClick);
     auto* traceLayout = new QHBoxLayout(tracePage);
     traceLayout->addWidget(dbgrdhTraceability, 1);
     auto* traceButtons = new QVBoxLayout;
@@ -330,8 +325,8 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         [this] { editIdentificationMemo(u"IdPacks"_s, IdPacks->toPlainText()); });
     auto* identAdd = PlainButton(u"Добавить"_s, identPage);
     auto* identDelete = PlainButton(u"Удалить"_s, identPage);
-    connect(identAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn6Click);
-    connect(identDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn10Click);
+    connect(identAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::AddIdentificationClick);
+    connect(identDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::DeleteIdentificationClick);
     auto* memos = new QVBoxLayout;
     memos->addWidget(new QLabel(u"Связанные с этим идентификатором номера, заполните один из списков:"_s, identPage));
     memos->addWidget(new QLabel(u"Список контрольных идентификационных знаков"_s, identPage));
@@ -401,8 +396,8 @@ QWidget* TFrm_UTD_Create::createPaymentPage()
     dbgrdh_PaymentDocs->setEnabled(false);
     auto* add = PlainButton(u"Добавить"_s, page);
     auto* remove = PlainButton(u"Удалить"_s, page);
-    connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::BitBtn3Click);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::BitBtn4Click);
+    connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::AddPaymentDocumentClick);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::DeletePaymentDocumentClick);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
@@ -462,10 +457,10 @@ QWidget* TFrm_UTD_Create::createShipmentPage()
     auto* basesDelete = PlainButton(u"Удалить позицию"_s, page);
     auto* docsAdd = PlainButton(u"Добавить позицию"_s, page);
     auto* docsDelete = PlainButton(u"Удалить позицию"_s, page);
-    connect(basesAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn3Click);
-    connect(basesDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn4Click);
-    connect(docsAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn1Click);
-    connect(docsDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn2Click);
+    connect(basesAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::AddTransferBasisClick);
+    connect(basesDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::DeleteTransferBasisClick);
+    connect(docsAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::AddShipmentDocumentClick);
+    connect(docsDelete, &QPushButton::clicked, this, &TFrm_UTD_Create::DeleteShipmentDocumentClick);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(u"Содержание операции"_s, page));
@@ -496,8 +491,8 @@ QWidget* TFrm_UTD_Create::createExtraPage()
     dbgrdh5 = grid(page, model);
     auto* add = PlainButton(u"Добавить позицию"_s, page);
     auto* remove = PlainButton(u"Удалить позицию"_s, page);
-    connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn3Click);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::sbtbtn4Click);
+    connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::AddInformationClick);
+    connect(remove, &QPushButton::clicked, this, &TFrm_UTD_Create::ClearInformationClick);
 
     auto* parent = new QGroupBox(u"Документ-основание"_s, page);
     auto* parentForm = new QFormLayout(parent);
@@ -580,7 +575,7 @@ QWidget* TFrm_UTD_Create::createBottomPanel()
     row->addWidget(cmbxFormationCircumstances);
     row->addWidget(chkSendToAWP);
     row->addWidget(sBitBtn1);
-    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_UTD_Create::sBitBtn1Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_UTD_Create::CreateDocumentClick);
     connect(btnAddRecord, &QPushButton::clicked, this, &TFrm_UTD_Create::btnAddRecordClick);
     connect(btnDeleteRecord, &QPushButton::clicked, this, &TFrm_UTD_Create::btnDeleteRecordClick);
     connect(btnExtensions, &QPushButton::clicked, this, &TFrm_UTD_Create::btnExtensionsClick);
@@ -633,14 +628,16 @@ TUtdInput TFrm_UTD_Create::Input() const
 bool TFrm_UTD_Create::FillData(TNSCHFDOPPR& rec, QString& error)
 {
     TUtdInput in = Input();
-    const bool ok = ::FillData(rec, error, in, Tables, Parties->Parties, Environment);
+    const bool ok = ::FillData(rec, error, in, Tables, Parties->Parties, Environment,
+        [this](const QString& text) { Dialogs::Message(this, text); });
     edtIdFileInfo->setText(in.edtIdFileInfo);
     return ok;
 }
 
 // ---- the create road -------------------------------------------------------------------------------------
 
-void TFrm_UTD_Create::sBitBtn1Click()
+// sBitBtn1
+void TFrm_UTD_Create::CreateDocumentClick()
 {
     if (DetailsOpen())
         btnExtensionsClick();
@@ -648,109 +645,30 @@ void TFrm_UTD_Create::sBitBtn1Click()
         m_dm.ShowMessageFrm(invalid);
         return;
     }
-    QString parentGuid;
-    if (!ParentGuidOf(edtParentGUIDDoc->text(), parentGuid)) {
-        m_dm.Show_Inf_Form(QString(), u"Укажите корректный GUID, на который ссылается создаваемый документ"_s, 0, 10);
+    TUtdInput in = Input();
+    const bool prepared
+        = m_create.Prepare(in, Tables, Parties->Parties, [this](const QString& text) { Dialogs::Message(this, text); });
+    edtIdFileInfo->setText(in.edtIdFileInfo);
+    if (!prepared)
+        return;
+    if (!chkSendToAWP->isChecked()) {
+        saveAndPreview();
         return;
     }
-    TNSCHFDOPPR rec;
-    QString error;
-    if (!FillData(rec, error)) {
-        m_dm.ShowMessageFrm(error);
+    // The window keeps what it was filled with: pressing again must not send the same invoice twice under two
+    // identifiers unless the user means it.
+    if (m_create.HandedBefore() && !Dialogs::Confirm(this, m_create.RepeatQuestion())) {
+        m_create.Discard();
         return;
     }
-    std::vector<TTypedValue> typed;
-    for (const TNInvoice_Item& item : rec.ТаблСчФакт.СведТов) {
-        const QString row = u"Товары, строка "_s + item.НомСтр + u": "_s;
-        typed.push_back({row + u"Описание позиции"_s, item.НаимТов});
-        for (const TCustomsDeclarationDetails& d : item.СвТД)
-            typed.push_back({row + u"№ декларации"_s, d.НомерТД});
-        for (const TIdentificationNumber& n : item.ДопСведТов.НомСредИдентТов)
-            typed.push_back({row + u"Идентификаторы транспортной упаковки"_s, n.ИдентТрансУпак});
-    }
-    for (const TDetailsDocumentsShipment& d : rec.СвСчФакт.ДокПодтвОтгр) {
-        typed.push_back({u"Отгрузка: Наименование документа об отгрузке"_s, d.НаимДокОтгр});
-        typed.push_back({u"Отгрузка: Номер документа об отгрузке"_s, d.НомДокОтгр});
-    }
-    if (const TOptList& ids = rec.СвСчФакт.ИнфПолФХЖ1.Идентиф)
-        for (const QString& id : *ids)
-            typed.push_back({u"Дополнительно: Идентификатор"_s, id});
-    if (const TOptList& values = rec.СвСчФакт.ИнфПолФХЖ1.Значен)
-        for (const QString& value : *values)
-            typed.push_back({u"Дополнительно: Значение"_s, value});
-    if (rec.Функция != u"СЧФ"_s)
-        typed.push_back({u"Отгрузка: Содержание операции"_s, rec.СвПродПер.СвПер.СодОпер});
-    for (const TNSCHF_Signers& s : rec.Подписант) {
-        typed.push_back({u"Отправитель: Основание полномочий"_s, s.ОснПолн});
-        typed.push_back({u"Отправитель: Основание полномочий организации"_s, s.ОснПолнОрг});
-    }
-    if (!CheckNoPlaceholders(typed, error)) {
-        m_dm.ShowMessageFrm(error);
-        return;
-    }
-
-    const QString file = GetTmpFileName() + u".xml"_s;
-    if (!ON_NSCHFDOPPR_Save(file, rec, error)) {
-        m_dm.ShowMessageFrm(error);
-        QFile::remove(file);
-        return;
-    }
-    // A created file that its schema refuses would be refused by the operator after signing.
-    QString xsd;
-    if (!CheckOutgoingXml(file, xsd, error)) {
-        TDM::Log(u"Проверка по схеме: "_s + file + u"\r\n"_s + error);
-        m_dm.ShowMessageFrm(u"Документ не прошел проверку по схеме:\r\n"_s + error);
-        QFile::remove(file);
-        return;
-    }
-    if (chkSendToAWP->isChecked()) {
-        // The window keeps what it was filled with: pressing again must not send the same invoice twice
-        // under two identifiers unless the user means it.
-        const QString number = rec.СвСчФакт.НомерСчФ;
-        const QString date = rec.СвСчФакт.ДатаСчФ;
-        if (m_handedOver.contains(number + u'|' + date)
-            && !Dialogs::Confirm(this,
-                u"Документ № "_s + number + u" от "_s + date
-                    + u" уже передан в Quillvane.АРМ из этого окна.\r\nПередать его ещё раз как новый документ?"_s)) {
-            QFile::remove(file);
-            return;
-        }
-        if (!handOver(rec, file, parentGuid))
-            QFile::remove(file);
-        return;
-    }
-    saveAndPreview(rec, file);
+    if (m_create.HandOver(ParentTypeDoc->value()))
+        hide();
 }
 
-bool TFrm_UTD_Create::handOver(const TNSCHFDOPPR& rec, const QString& file, const QString& parentGuid)
+void TFrm_UTD_Create::saveAndPreview()
 {
-    m_dm.Show_Inf_Form(u"Создание документа"_s, u"Успешно выполнено"_s, 0, 10);
-    TCF1Document doc;
-    doc.FileAddress = file;
-    doc.FileGUID = rec.ИдФайл.right(36);
-    doc.FileName = rec.ИдФайл + u".xml"_s;
-    doc.PrimeDocType = Get_PrimeDocType(file, 0);
-    doc.RequestSig = 1;
-    doc.IdAuthor = rec.ИдОтпр;
-    doc.IdRecipient = rec.ИдПол;
-    doc.ParentType = ParentTypeDoc->value();
-    doc.ParentGUID = parentGuid;
-    QString error, cf1;
-    if (!m_dm.HandOver.CreateCF1(doc, error, cf1)) {
-        TDM::Log(u"Ошибка при отправке документа: "_s + error);
-        m_dm.ShowMessageFrm(error);
-        return false;
-    }
-    QFile::remove(file);
-    m_handedOver.insert(rec.СвСчФакт.НомерСчФ + u'|' + rec.СвСчФакт.ДатаСчФ);
-    m_dm.Show_Inf_Form(u"Документ отправлен в Quillvane.АРМ"_s, QString(), 0, 5);
-    hide();
-    return true;
-}
-
-void TFrm_UTD_Create::saveAndPreview(const TNSCHFDOPPR& rec, const QString& file)
-{
-    QString target = rec.ИдФайл + u".xml"_s;
+    const QString file = m_create.File();
+    QString target = m_create.Record().ИдФайл + u".xml"_s;
     if (!Dialogs::SaveFile(this, u"XML|*.xml"_s, u"xml"_s, target)) {
         QFile::remove(file);
         return;
@@ -762,21 +680,8 @@ void TFrm_UTD_Create::saveAndPreview(const TNSCHFDOPPR& rec, const QString& file
         return;
     }
     TDocument document;
-    DocumentClear(document);
-    document.LocalDraft = u"1"_s;
-    QString ident;
-    Get_IdentFileName(target, ident);
-    if (ident.isEmpty()) {
-        m_dm.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + target);
+    if (!m_create.DraftCard(target, document))
         return;
-    }
-    const int type = Get_PrimeDocType(target, 0);
-    if (type == 0) {
-        m_dm.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + target);
-        return;
-    }
-    document.FILETYPE = type;
-    document.ViewOnly = u"1"_s;
     QString info;
     if (DocumentView && DocumentView(target, document, info)) {
         (void)OpenExplorerAndSelectFile(target);
@@ -916,24 +821,24 @@ void TFrm_UTD_Create::editIdentificationMemo(const QString& field, const QString
     t.Post();
 }
 
-void TFrm_UTD_Create::sBitBtn8Click()
+void TFrm_UTD_Create::AddTraceabilityClick()
 {
     appendRow(Tables.dsExtensionTraceabilitys, {{u"IdRecord", m_currentKey}});
 }
 
-void TFrm_UTD_Create::sBitBtn9Click()
+void TFrm_UTD_Create::DeleteTraceabilityClick()
 {
     deleteCurrent(Tables.dsExtensionTraceabilitys);
 }
 
-void TFrm_UTD_Create::sBitBtn6Click()
+void TFrm_UTD_Create::AddIdentificationClick()
 {
     appendRow(
         Tables.dsExtensionIdentificationNumbers, {{u"IdRecord", m_currentKey}, {u"Id", u"введите идентификатор"_s}});
     showIdentificationMemos();
 }
 
-void TFrm_UTD_Create::sBitBtn10Click()
+void TFrm_UTD_Create::DeleteIdentificationClick()
 {
     if (!Tables.dsExtensionIdentificationNumbers.IsEmpty()
         && Dialogs::Confirm(this, u"Удалить идентификатор из списка?"_s))
@@ -943,7 +848,7 @@ void TFrm_UTD_Create::sBitBtn10Click()
 
 // ---- payment documents, shipment and information fields -------------------------------------------------
 
-void TFrm_UTD_Create::BitBtn3Click()
+void TFrm_UTD_Create::AddPaymentDocumentClick()
 {
     if (Tables.dsCDS_PaymentDocs.RecordCount() >= 10) {
         Dialogs::Warning(this, u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
@@ -954,19 +859,19 @@ void TFrm_UTD_Create::BitBtn3Click()
     dbgrdh_PaymentDocs->setFocus();
 }
 
-void TFrm_UTD_Create::BitBtn4Click()
+void TFrm_UTD_Create::DeletePaymentDocumentClick()
 {
     deleteCurrent(Tables.dsCDS_PaymentDocs);
 }
 
-void TFrm_UTD_Create::sBitBtn3Click()
+void TFrm_UTD_Create::AddTransferBasisClick()
 {
     appendRow(Tables.dsBasisForShipmentGoods,
         {{u"DocNumber", QString()}, {u"Name", u"Без документа-основания"_s}, {u"Info", QString()},
             {u"IdDoc", QString()}, {u"DocDate", Environment.now()}, {u"id_img", 1}});
 }
 
-void TFrm_UTD_Create::sBitBtn4Click()
+void TFrm_UTD_Create::DeleteTransferBasisClick()
 {
     emptyTable(Tables.dsBasisForShipmentGoods);
 }
@@ -979,14 +884,14 @@ void TFrm_UTD_Create::dbgrdh1CellClick(const QModelIndex& index)
     }
 }
 
-void TFrm_UTD_Create::sbtbtn1Click()
+void TFrm_UTD_Create::AddShipmentDocumentClick()
 {
     appendRow(Tables.dsDocConfirmUpload,
         {{u"DocNumber", u"Введите номер"_s}, {u"DocName", u"Введите наименование"_s}, {u"DocDate", Environment.now()},
             {u"id_img", 1}});
 }
 
-void TFrm_UTD_Create::sbtbtn2Click()
+void TFrm_UTD_Create::DeleteShipmentDocumentClick()
 {
     emptyTable(Tables.dsDocConfirmUpload);
 }
@@ -999,12 +904,12 @@ void TFrm_UTD_Create::dbgrdh4CellClick(const QModelIndex& index)
     }
 }
 
-void TFrm_UTD_Create::sbtbtn3Click()
+void TFrm_UTD_Create::AddInformationClick()
 {
     appendRow(Tables.dsInfPolFX1, {{u"Id", u"Введите идентификатор"_s}, {u"Value", u"Введите значение"_s}});
 }
 
-void TFrm_UTD_Create::sbtbtn4Click()
+void TFrm_UTD_Create::ClearInformationClick()
 {
     emptyTable(Tables.dsInfPolFX1);
 }

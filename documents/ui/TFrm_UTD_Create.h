@@ -4,7 +4,6 @@
 #include "TreasuryRegister.h"
 #include "UtdCreate.h"
 
-#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -38,7 +37,7 @@ public:
     static void ShowWindow(TDM& dm);
 
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
-    TUtdEnvironment Environment;
+    TDocumentServices Environment;
     // Opens the saved file in the viewer (the viewing dispatch); tests look instead.
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
 
@@ -51,26 +50,26 @@ public:
     [[nodiscard]] bool FillData(TNSCHFDOPPR& rec, QString& error);
 
     // ---- event handlers -----------------------------------------------------------------------------
-    void sBitBtn1Click();
+    void CreateDocumentClick(); // sBitBtn1
     void btnAddRecordClick();
     void btnDeleteRecordClick();
     void dbgrdhUTDKeyUp(int key);
     void dbgrdhUTDCellClick(const QModelIndex& index);
     void btnExtensionsClick();
-    void sBitBtn8Click();
-    void sBitBtn9Click();
-    void sBitBtn6Click();
-    void sBitBtn10Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void sBitBtn3Click();
-    void sBitBtn4Click();
+    void AddTraceabilityClick(); // sBitBtn8
+    void DeleteTraceabilityClick(); // sBitBtn9
+    void AddIdentificationClick(); // sBitBtn6
+    void DeleteIdentificationClick(); // sBitBtn10
+    void AddPaymentDocumentClick(); // BitBtn3
+    void DeletePaymentDocumentClick(); // BitBtn4
+    void AddTransferBasisClick(); // sBitBtn3
+    void DeleteTransferBasisClick(); // sBitBtn4
     void dbgrdh1CellClick(const QModelIndex& index);
-    void sbtbtn1Click();
-    void sbtbtn2Click();
+    void AddShipmentDocumentClick(); // sbtbtn1
+    void DeleteShipmentDocumentClick(); // sbtbtn2
     void dbgrdh4CellClick(const QModelIndex& index);
-    void sbtbtn3Click();
-    void sbtbtn4Click();
+    void AddInformationClick(); // sbtbtn3
+    void ClearInformationClick(); // sbtbtn4
     void chkServiceDTClick();
     void chk_Doc_changesClick();
     void DocTypeNameChange();
@@ -153,13 +152,12 @@ private:
     void editGoodsField(const QString& field, const QString& value);
     void editIdentificationMemo(const QString& field, const QString& value);
     void showIdentificationMemos();
-    // The file written and checked, handed over or saved; false when the road stopped.
-    bool handOver(const TNSCHFDOPPR& rec, const QString& file, const QString& parentGuid);
-    void saveAndPreview(const TNSCHFDOPPR& rec, const QString& file);
+    // The file written and checked, saved where the user chooses and shown in the viewer.
+    void saveAndPreview();
 
     TDM& m_dm;
     TTreasuryRegister m_treasury;
     qint64 m_currentKey = 0;
-    // Number and date of each invoice handed over from this window (the window is reused between openings).
-    QSet<QString> m_handedOver;
+    // The create road; it remembers what this window handed over (the window is reused between openings).
+    TUtdCreate m_create;
 };

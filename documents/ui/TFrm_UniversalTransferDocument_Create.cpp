@@ -1,5 +1,6 @@
 #include "TFrm_UniversalTransferDocument_Create.h"
 
+#include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "GoodsCatalog.h"
 #include "TClassifierDelegate.h"
@@ -39,19 +40,15 @@ const QString kDate = u"dd.MM.yyyy"_s;
 } // namespace
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    TDM& dm, TCreationEnvironment env, QWidget* parent)
+    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
-    , m_env(std::move(env))
+    , m_env(std::move(services))
+    , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_env.warningBox)
-        m_env.warningBox = [this](const QString& text) { Dialogs::Warning(this, text); };
-    if (!m_env.errorBox)
-        m_env.errorBox = [this](const QString& text) { Dialogs::Error(this, text); };
-    if (!m_env.confirm)
-        m_env.confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
-    m_sender = new TAttachmentSender(m_env, this);
+    FillCreationBoxes(m_dialogs, this);
+    m_sender = new TAttachmentSender(m_env, m_dialogs, this);
     Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
     for (const auto& [name, type, size] :
@@ -67,7 +64,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
 }
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent)
-    : TFrm_UniversalTransferDocument_Create(dm, CreationEnvironmentOf(dm), parent)
+    : TFrm_UniversalTransferDocument_Create(dm, DocumentServicesOf(dm), {}, parent)
 {
 }
 
@@ -394,7 +391,7 @@ void TFrm_UniversalTransferDocument_Create::DeleteGoodsClick()
     const int row = DBGridEh_Invoice->currentRow();
     if (DBGridEh_Invoice->rowCount() == 0 || row < 0)
         return;
-    if (!m_env.confirm(u"Удалить позицию из документа?"_s))
+    if (!m_dialogs.confirm(u"Удалить позицию из документа?"_s))
         return;
     DBGridEh_Invoice->removeRow(row);
 }
@@ -402,7 +399,7 @@ void TFrm_UniversalTransferDocument_Create::DeleteGoodsClick()
 void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
 {
     if (DBGridEh_PaymentDocs->rowCount() >= 10) {
-        m_env.warningBox(u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
+        m_dialogs.warningBox(u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
         return;
     }
     const int row = DBGridEh_PaymentDocs->rowCount();
@@ -479,8 +476,8 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
     const TPrimeDocForm checked = Form();
     TPrimeDocHanded handed;
     const bool ok = checked.kind == TPrimeDocKind::Act
-        ? REZRUISP_Create(m_env, checked, TFrm_REZRUISPContentFactEconomicLife::Dialog(this), handed)
-        : TOVTORGPR_Create(m_env, checked, handed);
+        ? REZRUISP_Create(m_env, m_dialogs, checked, TFrm_REZRUISPContentFactEconomicLife::Dialog(this), handed)
+        : TOVTORGPR_Create(m_env, m_dialogs, checked, handed);
     if (!ok)
         return;
     m_handed = handed;

@@ -23,7 +23,8 @@ class TFrm_UniversalTransferDocument_Create : public QWidget
 {
     Q_OBJECT
 public:
-    TFrm_UniversalTransferDocument_Create(TDM& dm, TCreationEnvironment env, QWidget* parent = nullptr);
+    TFrm_UniversalTransferDocument_Create(
+        TDM& dm, TDocumentServices services, TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
     explicit TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_UniversalTransferDocument_Create() override;
 
@@ -113,7 +114,8 @@ private:
     TPrimeDocKind Kind() const;
 
     TDM& m_dm;
-    TCreationEnvironment m_env;
+    TDocumentServices m_env;
+    TCreationDialogs m_dialogs;
     TAttachmentSender* m_sender = nullptr;
     TPrimeDocHanded m_handed;
 };

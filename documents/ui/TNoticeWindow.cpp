@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-TNoticeWindow::TNoticeWindow(TDM& dm, TAnswerEnvironment env, QWidget* parent)
+TNoticeWindow::TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_dm(dm)
     , m_env(std::move(env))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LegacyAnswers.h"
+#include "DocumentServices.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,7 +19,7 @@ class TNoticeWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TNoticeWindow(TDM& dm, TAnswerEnvironment env, QWidget* parent);
+    TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent);
     ~TNoticeWindow() override;
 
     // sBitBtn2: the participant search, given the sender's ID; on OK the sender's organisation, INN and KPP
@@ -50,7 +50,7 @@ protected:
     void TakeSigner(TNoticeData& data) const;
 
     TDM& m_dm;
-    TAnswerEnvironment m_env;
+    TDocumentServices m_env;
 
 private:
     QLineEdit* m_senderId = nullptr;

@@ -73,7 +73,7 @@ protected:
         TFrm_DocViewer::Services services;
         services.answerRoad = [this] {
             TRoad road = RoadOf(*dm);
-            road.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 30)); };
+            road.services.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 30)); };
             return road;
         };
         services.updateStatus = [this](const TDocument& d) { written << d.ID_STATUS; };
@@ -436,11 +436,11 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
     TFrm_DocViewer::Services services = Services();
     services.answerRoad = [&] {
         TRoad road = RoadOf(*dm);
-        road.env.profile = [](const QString&, TUserProfile& p, QString&) {
+        road.services.profile = [](const QString&, TUserProfile& p, QString&) {
             p = {u"Кузнецов"_s, u"Олег"_s, {}, u"Директор"_s, u"ООО Поляна"_s, u"5001234569"_s, {}};
             return true;
         };
-        road.env.handOver = [&](const TCF1Document&, QString&, QString&) {
+        road.services.handOver = [&](const TCF1Document&, QString&, QString&) {
             buttonDuringHandOver << shown->AgreePage()->ActButtonEnabled();
             return true;
         };

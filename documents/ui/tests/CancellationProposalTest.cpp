@@ -90,7 +90,7 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     }
 
     QList<TCF1Document> handed;
-    TAnswerEnvironment env = AnswerEnvironmentOf(*dm);
+    TDocumentServices env = DocumentServicesOf(*dm);
     env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
         handed << d;
         return true;

@@ -111,7 +111,7 @@ TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
 
 TEST_F(KorsfaktWindow, EditRefreshAndSend)
 {
-    TCreationEnvironment env = CreationEnvironmentOf(*dm);
+    TDocumentServices env = DocumentServicesOf(*dm);
     QList<TCF1Document> handed;
     env.handOver = [&](const TCF1Document& d, QString&, QString&) {
         handed << d;

@@ -70,7 +70,7 @@ protected:
         QV_NEEDS_SHARED_DATA();
         for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
             home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
-        env = CreationEnvironmentOf(*dm);
+        env = DocumentServicesOf(*dm);
         env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(12, 0)); };
         env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
             handed << d;
@@ -116,7 +116,7 @@ protected:
         return w;
     }
 
-    TCreationEnvironment env;
+    TDocumentServices env;
     QList<TCF1Document> handed;
     QStringList failing;
     std::function<bool(const TCF1Document&, QString&, QString&)> handOver;

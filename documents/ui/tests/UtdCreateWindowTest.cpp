@@ -211,14 +211,14 @@ TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
 TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
 {
     for (int i = 0; i < 10; ++i)
-        w->BitBtn3Click();
+        w->AddPaymentDocumentClick();
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
-    w->BitBtn3Click();
+    w->AddPaymentDocumentClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
         QStringList {u"Можно добавлять не больше 10 платежно-расчетных документов"_s});
     EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.RecordCount(), 10);
-    w->BitBtn4Click();
-    w->BitBtn3Click();
+    w->DeletePaymentDocumentClick();
+    w->AddPaymentDocumentClick();
     EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.RecordCount(), 10);
     EXPECT_EQ(w->Tables.dsCDS_PaymentDocs.FieldByName(u"DT"_s).AsDateTime().date(), kNow.date());
 
@@ -229,9 +229,10 @@ TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
         QTableView* grid;
         ClientDataSet* table;
     } grids[] = {
-        {[this] { w->sBitBtn3Click(); }, [this] { w->sBitBtn4Click(); }, w->dbgrdh1,
+        {[this] { w->AddTransferBasisClick(); }, [this] { w->DeleteTransferBasisClick(); }, w->dbgrdh1,
             &w->Tables.dsBasisForShipmentGoods},
-        {[this] { w->sbtbtn1Click(); }, [this] { w->sbtbtn2Click(); }, w->dbgrdh4, &w->Tables.dsDocConfirmUpload},
+        {[this] { w->AddShipmentDocumentClick(); }, [this] { w->DeleteShipmentDocumentClick(); }, w->dbgrdh4,
+            &w->Tables.dsDocConfirmUpload},
     };
     for (const auto& g : grids) {
         for (int i = 0; i < 3; ++i)
@@ -245,9 +246,9 @@ TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
         g.emptyAll();
         EXPECT_EQ(g.table->RecordCount(), 0);
     }
-    w->sbtbtn3Click();
+    w->AddInformationClick();
     EXPECT_EQ(w->Tables.dsInfPolFX1.FieldByName(u"Value"_s).AsString(), u"Введите значение"_s);
-    w->sbtbtn4Click();
+    w->ClearInformationClick();
     EXPECT_TRUE(w->Tables.dsInfPolFX1.IsEmpty());
 }
 
@@ -329,7 +330,7 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
     EXPECT_TRUE(w->DetailsOpen());
     EXPECT_FALSE(w->dbgrdhUTD->isEnabled());
     EXPECT_FALSE(w->btnAddRecord->isVisibleTo(w.get()));
-    w->sBitBtn8Click();
+    w->AddTraceabilityClick();
     EXPECT_EQ(w->Tables.dsExtensionTraceabilitys.RecordCount(), 1);
     Shot(u"utd-create-details.png"_s);
     w->btnExtensionsClick();
