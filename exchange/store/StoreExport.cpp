@@ -199,8 +199,8 @@ bool TDocumentStore::exportFrom(ExportSource source, TDocument& doc, QString& er
         // The cache gives up on a failed lookup; the database notes it and keeps what it has written.
         QString answerError;
         QString& lookupError = fromCache ? error : answerError;
-        const bool opened
-            = begin(lookupError) && prepareBound(st, tr, sql, {{u"GUID"_s, guid}}, lookupError) && st.open(tr, lookupError);
+        const bool opened = begin(lookupError) && prepareBound(st, tr, sql, {{u"GUID"_s, guid}}, lookupError)
+            && st.open(tr, lookupError);
         if (fromCache && !opened) {
             log(u"@_ExportFile exit"_s);
             return false;

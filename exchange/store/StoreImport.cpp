@@ -80,7 +80,6 @@ bool sameSha1(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-
 // A copy into the body cache: written under a temporary name beside the target and renamed over it, so a
 // reader never sees half a file. The cache is a copy of the blob, so unlike a document the copy is not
 // forced to the disk: after a crash a lost copy is written again from the blob by the next export.
