@@ -219,11 +219,8 @@ bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& fo
 {
     found = false;
     sha1.clear();
-    FbStatement* row = statement(tr, u"SELECT FILESHA1 FROM DOCS WHERE FILEGUID = :FILEGUID"_s, error);
+    FbStatement* row = openCached(tr, u"SELECT FILESHA1 FROM DOCS WHERE FILEGUID = :FILEGUID"_s, guid, error);
     if (!row)
-        return false;
-    row->bind(u"FILEGUID"_s, guid);
-    if (!row->open(tr, error))
         return false;
     found = row->next(error);
     if (found)
@@ -234,11 +231,8 @@ bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& fo
     if (!found || !sha1.isEmpty())
         return true;
     // A row stored without its SHA-1: the blob tells what its body is.
-    FbStatement* blob = statement(tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
+    FbStatement* blob = openCached(tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :FILEGUID"_s, guid, error);
     if (!blob)
-        return false;
-    blob->bind(u"FILEGUID"_s, guid);
-    if (!blob->open(tr, error))
         return false;
     bool ok = true;
     if (blob->next(error)) {
@@ -320,11 +314,8 @@ bool TDocumentStore::importRow(
         doc.DOCNUMBER = u"-"_s;
 
     // The blob is the master copy of the body; the import fails without it.
-    FbStatement* exists = statement(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, error);
+    FbStatement* exists = openCached(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, doc.FILEGUID, error);
     if (!exists)
-        return fail(error);
-    exists->bind(u"FILEGUID"_s, doc.FILEGUID);
-    if (!exists->open(tr, error))
         return fail(error);
     const bool hasBlob = exists->next(error);
     exists->closeCursor();

@@ -42,6 +42,15 @@ FbStatement* TDocumentStore::statement(FbTransaction& tr, const QString& sql, QS
     return slot.get();
 }
 
+FbStatement* TDocumentStore::openCached(FbTransaction& tr, const QString& sql, const QString& fileGuid, QString& error)
+{
+    FbStatement* st = statement(tr, sql, error);
+    if (!st)
+        return nullptr;
+    st->bind(u"FILEGUID"_s, fileGuid);
+    return st->open(tr, error) ? st : nullptr;
+}
+
 bool TDocumentStore::runCached(FbTransaction& tr, const QString& sql, Params params, QString& error, qint64* rows)
 {
     FbStatement* st = statement(tr, sql, error);
@@ -169,14 +178,11 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
 
 bool TDocumentStore::signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error)
 {
-    FbStatement* st = statement(tr,
+    FbStatement* st = openCached(tr,
         u"SELECT FILEGUID FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(
             DocKinds::DetachedSignature),
-        error);
+        guid, error);
     if (!st)
-        return false;
-    st->bind(u"FILEGUID"_s, guid);
-    if (!st->open(tr, error))
         return false;
     while (st->next(error))
         guids << st->value(0).toString();

@@ -128,6 +128,8 @@ private:
     enum class ExportSource { Cache, Database };
     // The import's statements, prepared once on the main connection and reused (bound anew each time).
     FbStatement* statement(FbTransaction& tr, const QString& sql, QString& error);
+    // A prepared SELECT opened for the one parameter :FILEGUID; null with the error when it fails.
+    FbStatement* openCached(FbTransaction& tr, const QString& sql, const QString& fileGuid, QString& error);
     [[nodiscard]] bool runCached(FbTransaction& tr, const QString& sql,
         std::initializer_list<std::pair<QString, QVariant>> params, QString& error, qint64* rows = nullptr);
     [[nodiscard]] bool importDocuments(const QList<TDocument*>& docs, QString& error);
