@@ -616,20 +616,15 @@ QDateTime putCertificateDetails(const CheckContext& c, FieldWriter& row, X509* c
         row.put(fields.SignTool_Certificate, tools.SignTool_Certificate);
         row.put(fields.CATool_Certificate, tools.CATool_Certificate);
     }
-    const QString issuerDisplay = NameSimpleDisplay(issuerName);
-    row.put(fields.IssuerName, issuerDisplay);
-    c.note(u"Удостоверяющий центр: "_s + issuerDisplay);
-    const QString aki = GetCert_AKI(certificate);
-    row.put(fields.AKI, aki);
-    c.note(u"AKI: "_s + aki);
-    const QString full = NameX500Text(subject);
-    row.put(fields.SignerFullInfo, full);
-    c.note(u"Полные сведения: "_s + full);
-
+    const auto putNoted = [&](const QString& name, const QString& value, const QString& label) {
+        row.put(name, value);
+        c.note(label + value);
+    };
+    putNoted(fields.IssuerName, NameSimpleDisplay(issuerName), u"Удостоверяющий центр: "_s);
+    putNoted(fields.AKI, GetCert_AKI(certificate), u"AKI: "_s);
+    putNoted(fields.SignerFullInfo, NameX500Text(subject), u"Полные сведения: "_s);
     // Name parts come from the name's entries by OID, so a value that holds ", OID=" forges nothing.
-    const QString issuerFull = NameOidText(issuerName);
-    row.put(fields.IssuerFullInfo, issuerFull);
-    c.note(u"Удостоверяющий центр. Полные сведения: "_s + issuerFull);
+    putNoted(fields.IssuerFullInfo, NameOidText(issuerName), u"Удостоверяющий центр. Полные сведения: "_s);
     row.put(fields.IssuerINN, GetINN(issuerName));
     const auto putWhenSet = [&row](const QString& name, const QString& value) {
         if (!value.isEmpty())
