@@ -201,7 +201,7 @@ TEST_F(SavingTheFiles, StopAtTheFirstFailure)
         TDocument d;
         if (c.inStore) {
             d = store(Data(kSeller), kSellerGuid, 21, "SIG");
-            QFile::remove(TDocumentStore::GetStorageDir() + kSellerGuid + u".file.sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(kSellerGuid) + u".sig"_s);
             d = card(d);
             QFile::remove(d.FilePath + u".sig"_s);
         } else {
@@ -301,7 +301,7 @@ TEST_F(LinkedArchive, ADocumentThatCannotBeExportedStopsIt)
     TDocument gone = buyer;
     QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
-    QFile::remove(TDocumentStore::GetStorageDir() + kBuyerGuid + u".file"_s);
+    QFile::remove(TDocumentStore::CacheFilePath(kBuyerGuid));
     TLinkedDocsArchive archive(dm->Store, linked, home.path(u"out/none.zip"_s), dm->TempDir + u"work/"_s);
     bool stopped = false;
     while (!archive.AtEnd() && !stopped)

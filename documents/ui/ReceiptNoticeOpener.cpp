@@ -32,7 +32,7 @@ void FillDocument(TNoticeFill& fill, const TDocument& document)
 {
     fill.date = QDate::currentDate();
     const QString guid = document.FILEGUID.toUpper();
-    fill.file = TDocumentStore::GetStorageDir() + guid + u".file"_s;
+    fill.file = TDocumentStore::CacheFilePath(guid);
     fill.signature = QFileInfo::exists(fill.file + u".sig"_s) ? fill.file + u".sig"_s : fill.file + u".p7s"_s;
     fill.guid = guid;
     fill.type = document.FILETYPE;

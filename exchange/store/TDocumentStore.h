@@ -60,6 +60,9 @@ public:
     static QMutex& StoreLock();
     // The body cache folder with a trailing '/', created when missing.
     static QString GetStorageDir();
+    // The cache file of a stored body: "files/<GUID>.file"; its detached signatures take ".sig" and
+    // ".p7s" after it. Every path into the cache is made here.
+    static QString CacheFilePath(const QString& fileGuid);
     // `folder` + the base name of `fileName`: a name from a packet or a row never leads out of the
     // folder ("a/../../x" gives "x"); an empty or dot name gives "document".
     static QString ExportTargetPath(const QString& folder, const QString& fileName);
@@ -122,8 +125,11 @@ public:
 
 private:
     enum class ExportVariant { Full, Ext };
+    enum class ExportSource { Cache, Database };
     // The import's statements, prepared once on the main connection and reused (bound anew each time).
     FbStatement* statement(FbTransaction& tr, const QString& sql, QString& error);
+    // A prepared SELECT opened for the one parameter :FILEGUID; null with the error when it fails.
+    FbStatement* openCached(FbTransaction& tr, const QString& sql, const QString& fileGuid, QString& error);
     [[nodiscard]] bool runCached(FbTransaction& tr, const QString& sql,
         std::initializer_list<std::pair<QString, QVariant>> params, QString& error, qint64* rows = nullptr);
     [[nodiscard]] bool importDocuments(const QList<TDocument*>& docs, QString& error);
@@ -135,8 +141,8 @@ private:
     [[nodiscard]] bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
     [[nodiscard]] bool setStatus(
         FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
-    [[nodiscard]] bool cacheExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
-    [[nodiscard]] bool blobExport(TDocument& doc, QString& error, int flags, ExportVariant variant);
+    [[nodiscard]] bool exportFrom(
+        ExportSource source, TDocument& doc, QString& error, int flags, ExportVariant variant);
     QString answerFilePath(TDocument& doc) const;
     bool isOwnParticipant(const QString& id) const;
 

@@ -513,7 +513,7 @@ TEST_F(WorkJobs, ExportForViewingFindsTheBodyInTheCacheTheDatabaseOrBoth)
         SCOPED_TRACE(int(where));
         const QByteArray body = Cp1251::encode(u"<Файл>тело %1</Файл>"_s.arg(int(where)));
         const TDocument doc = storeSigned(58, body, QByteArray(500, 'S'));
-        const QString cached = TDocumentStore::GetStorageDir() + doc.FILEGUID + u".file"_s;
+        const QString cached = TDocumentStore::CacheFilePath(doc.FILEGUID);
         if (where == Where::DatabaseOnly) {
             QFile::remove(cached);
             QFile::remove(cached + u".sig"_s);

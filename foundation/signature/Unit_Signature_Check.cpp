@@ -304,104 +304,66 @@ TSignerVerdict JudgeVerifiedSigner(const TSignerTimes& t, const QDateTime& nowUt
     return v;
 }
 
-static int checkSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
-    ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
-    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+namespace {
+
+// What one check works with: its inputs, its log and its error.
+struct CheckContext
 {
-    const auto note = [log](const QString& text) {
+    const QString& file;
+    const QString& signatureFile;
+    ClientDataSet* dataset;
+    const TFieldsSignInfo& fields;
+    QString& error;
+    TWait* wait;
+    QStringList* log;
+    const std::function<QDateTime()>& nowUtc;
+
+    void note(const QString& text) const
+    {
         if (log)
             log->append(
                 QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" Проверка ЭП      "_s + text);
-    };
-    const auto fail = [&](const QString& text) {
+    }
+    int fail(const QString& text) const
+    {
         error = text;
         note(text);
         return -1;
-    };
-    const auto now = [&nowUtc] { return nowUtc ? nowUtc() : QDateTime::currentDateTimeUtc(); };
-    const bool attached = mode == SignatureAttached;
+    }
+    QDateTime now() const { return nowUtc ? nowUtc() : QDateTime::currentDateTimeUtc(); }
+};
 
-    QString output = outputFile;
-    bool temporaryOutput = false;
-    if (attached && output.isEmpty()) {
-        output = GetTmpFileName_inProfile();
-        temporaryOutput = true;
-        note(u"Извлечение подписанного файла будет выполнено во временный файл: "_s + output);
+// The read: the signed message decoded and the content passed through its digests, block by block (the
+// document itself is the message when the signature is attached; its content is written out then).
+class MessageReader
+{
+public:
+    MessageReader(const CheckContext& c, qint64 size, qint64 blockSize)
+        : m_c(c)
+        , m_size(size)
+        , m_block(int(std::min<qint64>(blockSize, 64 * 1048576)), Qt::Uninitialized)
+    {
     }
 
-    const QFileInfo fileInfo(file);
-    const QFileInfo signatureInfo(signatureFile);
-    if (!fileInfo.isFile())
-        return fail(u"Не найден файл: "_s + file);
-    if (!signatureInfo.isFile())
-        return fail(u"Не найден файл: "_s + signatureFile);
-    const qint64 size = fileInfo.size();
-    QFile content(file);
-    if (size == 0 || !content.open(QIODevice::ReadOnly)) {
-        return fail(u"Нельзя проверить такой файл ["_s + fileInfo.fileName() + u"], имеет  размер: "_s
-            + QString::number(size) + u" байт или в нему нет доступа"_s);
-    }
-    if (signatureInfo.size() < 200) {
-        return fail(u"Файл с электронной подписью имеет некорректный размер: "_s + QString::number(signatureInfo.size())
-            + u" байт"_s);
-    }
-    QString engineError;
-    if (!GostEngine::Load(engineError))
-        return fail(engineError);
-    if (blockSize < 1)
-        blockSize = 1048576;
-    QElapsedTimer clock;
-    clock.start();
-    ERR_clear_error();
-
-    const auto progress = [wait, size](qint64 position) {
-        if (!wait)
-            return;
-        wait->Percent = int(std::min<qint64>(100, std::llround(100.0 * double(position) / double(size))));
-        if (wait->OnProgress) {
-            try {
-                wait->OnProgress(wait->Percent);
-            } catch (...) {
-            }
-        }
-    };
-
-    std::shared_ptr<CMS_ContentInfo> cms;
-    bool failed = false;
-    QByteArray block(int(std::min<qint64>(blockSize, 64 * 1048576)), Qt::Uninitialized);
-    const auto updateError = [&](bool last) {
-        const SslError e = takeError();
-        error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
-        note((last ? u"Последний блок. Ошибка: "_s : u"CryptMsgUpdate: "_s) + error);
-        failed = true;
-    };
-    const auto decode = [&](const QByteArray& message) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(message.constData());
-        CMS_ContentInfo* decoded = d2i_CMS_ContentInfo(nullptr, &p, long(message.size()));
-        if (decoded)
-            cms.reset(decoded, freeCms);
-        return decoded != nullptr;
-    };
-
-    BioPtr chain;
-    if (!attached) {
-        QFile signature(signatureFile);
+    // False with the error noted; the caller reports the failure.
+    bool readDetached()
+    {
+        QFile signature(m_c.signatureFile);
         QByteArray message;
         if (signature.open(QIODevice::ReadOnly))
             message = signature.readAll();
         if (!decode(message)) {
             const SslError e = takeError();
-            note(u"Обновление памяти для ЭП ["_s + QString::number(message.size()) + u"] err=["_s
+            m_c.note(u"Обновление памяти для ЭП ["_s + QString::number(message.size()) + u"] err=["_s
                 + QString::number(e.code) + u"] :"_s + e.text);
-            error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
-            failed = true;
+            m_c.error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
+            m_failed = true;
         }
-        // The content is read through the message's digests, block by block.
-        BIO* source = BIO_new_file(QFile::encodeName(file).constData(), "rb");
-        if (!failed && source && !hasSigners(cms.get())) {
+        BIO* source = BIO_new_file(QFile::encodeName(m_c.file).constData(), "rb");
+        if (!m_failed && source && !hasSigners(cms.get())) {
             // A message without signers has no digests to feed: the file is only read.
             chain.reset(source);
-        } else if (!failed && source) {
+        } else if (!m_failed && source) {
             chain.reset(CMS_dataInit(cms.get(), source));
             if (!chain) {
                 BIO_free(source);
@@ -409,48 +371,52 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
             }
         } else {
             BIO_free(source);
-            if (!failed)
+            if (!m_failed)
                 updateError(true);
         }
         qint64 position = 0;
-        while (!failed) {
+        while (!m_failed) {
             progress(position);
-            if (position >= size) {
-                note(u"Файл прочитан"_s);
+            if (position >= m_size) {
+                m_c.note(u"Файл прочитан"_s);
                 break;
             }
-            const int got = BIO_read(chain.get(), block.data(), int(block.size()));
+            const int got = BIO_read(chain.get(), m_block.data(), int(m_block.size()));
             if (got < 0) {
                 updateError(false);
                 break;
             }
             if (got == 0) {
-                note(u"Файл прочитан"_s);
+                m_c.note(u"Файл прочитан"_s);
                 break;
             }
             position += got;
         }
-    } else {
-        note(u"Указан файл для извлечения подписанных данных: "_s + output);
+        return !m_failed;
+    }
+
+    // -1 when the output cannot be created (reported), 0 otherwise; `failed()` tells whether the read failed.
+    int readAttached(QFile& content, const QString& output, bool temporaryOutput)
+    {
+        m_c.note(u"Указан файл для извлечения подписанных данных: "_s + output);
         QFile out(output);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            note(u"INVALID_HANDLE_VALUE err=["_s + QString::number(int(out.error())) + u"]:"_s + out.errorString());
-            return fail(u"Ошибка при создании файла ("_s + output + u") ["_s + QString::number(int(out.error()))
+            m_c.note(u"INVALID_HANDLE_VALUE err=["_s + QString::number(int(out.error())) + u"]:"_s + out.errorString());
+            return m_c.fail(u"Ошибка при создании файла ("_s + output + u") ["_s + QString::number(int(out.error()))
                 + u"]: "_s + out.errorString());
         }
-        // The signed message is the document itself: read in blocks, then decoded and its content written out.
         QByteArray message;
         qint64 position = 0;
         for (;;) {
             progress(position);
-            if (position >= size) {
-                note(u"Файл прочитан"_s);
+            if (position >= m_size) {
+                m_c.note(u"Файл прочитан"_s);
                 break;
             }
-            const qint64 got = content.read(block.data(), block.size());
+            const qint64 got = content.read(m_block.data(), m_block.size());
             if (got <= 0)
                 break;
-            message.append(block.constData(), got);
+            message.append(m_block.constData(), got);
             position += got;
         }
         if (!decode(message)) {
@@ -460,96 +426,338 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
             const QByteArray bytes = inner && *inner ? bytesOf(*inner) : QByteArray();
             chain.reset(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
             out.write(bytes);
-            failed = false;
+            m_failed = false;
         } else {
             chain.reset(CMS_dataInit(cms.get(), nullptr));
             if (!chain)
                 updateError(true);
         }
-        while (!failed && hasSigners(cms.get())) {
-            const int got = BIO_read(chain.get(), block.data(), int(block.size()));
+        while (!m_failed && hasSigners(cms.get())) {
+            const int got = BIO_read(chain.get(), m_block.data(), int(m_block.size()));
             if (got < 0) {
                 updateError(false);
                 break;
             }
             if (got == 0)
                 break;
-            if (out.write(block.constData(), got) != got) {
-                error = u"Ошибка ["_s + QString::number(int(out.error())) + u"] - "_s + out.errorString();
-                note(u"CryptMsgUpdate: "_s + error);
-                failed = true;
+            if (out.write(m_block.constData(), got) != got) {
+                m_c.error = u"Ошибка ["_s + QString::number(int(out.error())) + u"] - "_s + out.errorString();
+                m_c.note(u"CryptMsgUpdate: "_s + m_c.error);
+                m_failed = true;
             }
         }
         if (!out.flush() || out.error() != QFileDevice::NoError)
-            note(u"Закрытие файла - ошибка: ["_s + QString::number(int(out.error())) + u"] : "_s + out.errorString());
+            m_c.note(
+                u"Закрытие файла - ошибка: ["_s + QString::number(int(out.error())) + u"] : "_s + out.errorString());
         out.close();
         if (temporaryOutput)
             QFile::remove(output);
-    }
-    content.close();
-
-    if (failed) {
-        note(u"Ошибка при проверке подписи "_s + error);
-        return -1;
+        return 0;
     }
 
-    STACK_OF(CMS_SignerInfo)* infos
-        = OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed ? CMS_get0_SignerInfos(cms.get()) : nullptr;
-    if (!infos && OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
-        return fail(u"Не удалось прочитать число подписей: сообщение не является подписанными данными CMS"_s);
-    signerCount = infos ? sk_CMS_SignerInfo_num(infos) : 0;
-    note(u"Число подписей: "_s + QString::number(signerCount));
+    bool failed() const { return m_failed; }
 
-    struct CertStack
+    std::shared_ptr<CMS_ContentInfo> cms;
+    BioPtr chain;
+
+private:
+    void progress(qint64 position) const
     {
-        STACK_OF(X509) * certs = nullptr;
-        ~CertStack() { sk_X509_pop_free(certs, X509_free); }
-    } messageCerts;
-    messageCerts.certs = CMS_get1_certs(cms.get());
+        TWait* wait = m_c.wait;
+        if (!wait)
+            return;
+        wait->Percent = int(std::min<qint64>(100, std::llround(100.0 * double(position) / double(m_size))));
+        if (wait->OnProgress) {
+            try {
+                wait->OnProgress(wait->Percent);
+            } catch (...) {
+            }
+        }
+    }
+    void updateError(bool last)
+    {
+        const SslError e = takeError();
+        m_c.error = u"Ошибка ["_s + QString::number(e.code) + u"] - "_s + e.text;
+        m_c.note((last ? u"Последний блок. Ошибка: "_s : u"CryptMsgUpdate: "_s) + m_c.error);
+        m_failed = true;
+    }
+    bool decode(const QByteArray& message)
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(message.constData());
+        CMS_ContentInfo* decoded = d2i_CMS_ContentInfo(nullptr, &p, long(message.size()));
+        if (decoded)
+            cms.reset(decoded, freeCms);
+        return decoded != nullptr;
+    }
+
+    const CheckContext& m_c;
+    const qint64 m_size;
+    QByteArray m_block;
+    bool m_failed = false;
+};
+
+// What a signer's own record says: its algorithms, digests, signing time and attributes.
+struct SignerFacts
+{
+    QString hashOid;
+    QString signatureOid;
+    QDateTime signingTime;
+};
+
+SignerFacts putSignerAttributes(const CheckContext& c, FieldWriter& row, CMS_SignerInfo* si, BIO* chain, int index)
+{
+    const TFieldsSignInfo& fields = c.fields;
+    SignerFacts facts;
+    row.put(fields.ENCRYPTED_DIGEST, Get_BinToHex(bytesOf(CMS_SignerInfo_get0_signature(si))));
+
+    X509_ALGOR* digestAlgorithm = nullptr;
+    X509_ALGOR* signatureAlgorithm = nullptr;
+    CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &digestAlgorithm, &signatureAlgorithm);
+    facts.hashOid = oidOf(digestAlgorithm);
+    facts.signatureOid = oidOf(signatureAlgorithm);
+    row.put(fields.SignerHashAlgOID, facts.hashOid);
+    row.put(fields.SignerHashAlgName, GetOID(facts.hashOid, false));
+    c.note(u"OID алгоритма хеширования ["_s + QString::number(index + 1) + u"]: ["_s + facts.hashOid + u']');
+
+    row.put(fields.COMPUTED_HASH_PARAM, computedHash(chain, digestAlgorithm));
+
+    if (const ASN1_TYPE* t = signedAttribute(si, "1.2.840.113549.1.9.5")) {
+        if (t->type == V_ASN1_UTCTIME || t->type == V_ASN1_GENERALIZEDTIME)
+            facts.signingTime = AsnTimeToUtc(t->value.asn1_string);
+    }
+    if (facts.signingTime.isValid())
+        row.put(fields.DT_Signature, facts.signingTime);
+    row.put(fields.MessageDigest, messageDigestText(signedAttribute(si, "1.2.840.113549.1.9.4")));
+    const QString usage = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.3"));
+    if (!usage.isEmpty())
+        row.put(fields.SignatureUsage, SignatureUsageWord(usage));
+    const QString comment = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.1"));
+    if (!comment.isEmpty())
+        row.put(fields.SignatureComment, comment);
+    row.put(fields.Signature_APP, QString());
+    row.put(fields.Signature_CSP, QString());
+    row.put(fields.Signature_Info_Ext, QString());
+    return facts;
+}
+
+// The signer's certificate: from the message, else from the address book (read once per check, when first
+// wanted). Null when neither holds it.
+class CertificateFinder
+{
+public:
+    explicit CertificateFinder(CMS_ContentInfo* cms)
+        : m_messageCerts(CMS_get1_certs(cms))
+    {
+    }
+    ~CertificateFinder() { sk_X509_pop_free(m_messageCerts, X509_free); }
+    CertificateFinder(const CertificateFinder&) = delete;
+    CertificateFinder& operator=(const CertificateFinder&) = delete;
+
+    X509* find(const CheckContext& c, FieldWriter& row, CMS_SignerInfo* si, const QString& serial)
+    {
+        for (int i = 0; m_messageCerts && i < sk_X509_num(m_messageCerts); ++i) {
+            if (CMS_SignerInfo_cert_cmp(si, sk_X509_value(m_messageCerts, i)) == 0)
+                return sk_X509_value(m_messageCerts, i);
+        }
+        c.note(u"Сертификат не найден в файле подписи, поиск в хранилище AddressBook, серийный номер: "_s + serial);
+        if (!m_addressBookOpened) {
+            m_addressBook = loadAddressBook();
+            m_addressBookOpened = true;
+        }
+        row.put(c.fields.UsedAddressBook, 1);
+        for (const X509Ptr& certificate : m_addressBook) {
+            if (CMS_SignerInfo_cert_cmp(si, certificate.get()) == 0)
+                return certificate.get();
+        }
+        return nullptr;
+    }
+
+private:
+    STACK_OF(X509) * m_messageCerts = nullptr;
+    bool m_addressBookOpened = false;
+    std::vector<X509Ptr> m_addressBook;
+};
+
+// The certificate's details for the table; gives the end of its private key's period (invalid when none).
+QDateTime putCertificateDetails(const CheckContext& c, FieldWriter& row, X509* certificate, const QString& serial)
+{
+    const TFieldsSignInfo& fields = c.fields;
+    row.put(fields.NotBefore, AsnTimeToUtc(X509_get0_notBefore(certificate)));
+    unsigned char sha1[EVP_MAX_MD_SIZE];
+    unsigned int sha1Size = 0;
+    if (X509_digest(certificate, EVP_sha1(), sha1, &sha1Size)) {
+        const QString thumbprint = Get_BinToHex(QByteArray(reinterpret_cast<const char*>(sha1), int(sha1Size)));
+        row.put(fields.Thumbprint, thumbprint);
+        c.note(u"Отпечаток: "_s + thumbprint);
+    } else {
+        const SslError e = takeError();
+        c.note(u"Ошибка при чтении свойств ключа для сертификата. "_s + serial + u". Код ошибки: "_s
+            + QString::number(e.code) + u" - "_s + e.text);
+    }
+    QDateTime keyStart;
+    QDateTime keyEnd;
+    QString keyText;
+    ext_PRIVATEKEY_USAGE_PERIOD(certificate, keyStart, keyText, keyEnd);
+    if (keyStart.isValid()) {
+        row.put(fields.PrivateKeyUsagePeriod_Start, keyStart);
+        if (keyEnd.isValid())
+            row.put(fields.PrivateKeyUsagePeriod_Finish, keyEnd);
+    }
+    const TNameEntries subject = NameEntries(X509_get_subject_name(certificate));
+    const TNameEntries issuerName = NameEntries(X509_get_issuer_name(certificate));
+    row.put(fields.Signer, NameSimpleDisplay(subject));
+    row.put(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
+    row.put(fields.SubjectSignTool, GetSubjectSignTool(certificate));
+    TCertificate tools;
+    GetIssuerSigTool(tools, certificate);
+    if (!tools.SignTool.isEmpty()) {
+        row.put(fields.SignTool, tools.SignTool);
+        row.put(fields.CATool, tools.CATool);
+        row.put(fields.SignTool_Certificate, tools.SignTool_Certificate);
+        row.put(fields.CATool_Certificate, tools.CATool_Certificate);
+    }
+    const auto putNoted = [&](const QString& name, const QString& value, const QString& label) {
+        row.put(name, value);
+        c.note(label + value);
+    };
+    putNoted(fields.IssuerName, NameSimpleDisplay(issuerName), u"Удостоверяющий центр: "_s);
+    putNoted(fields.AKI, GetCert_AKI(certificate), u"AKI: "_s);
+    putNoted(fields.SignerFullInfo, NameX500Text(subject), u"Полные сведения: "_s);
+    // Name parts come from the name's entries by OID, so a value that holds ", OID=" forges nothing.
+    putNoted(fields.IssuerFullInfo, NameOidText(issuerName), u"Удостоверяющий центр. Полные сведения: "_s);
+    row.put(fields.IssuerINN, GetINN(issuerName));
+    const auto putWhenSet = [&row](const QString& name, const QString& value) {
+        if (!value.isEmpty())
+            row.put(name, value);
+    };
+    const QString surname = NameValue(subject, u"2.5.4.4"_s);
+    if (!surname.isEmpty())
+        row.put(fields.SignerUserFullName, surname + u' ' + NameValue(subject, u"2.5.4.42"_s).trimmed());
+    putWhenSet(fields.SignerUserTitle, NameValue(subject, u"2.5.4.12"_s));
+    putWhenSet(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
+    putWhenSet(fields.INN, GetINN(subject));
+    putWhenSet(fields.SNILS, NameValue(subject, u"1.2.643.100.3"_s));
+    putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.1"_s));
+    putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.5"_s));
+    putWhenSet(fields.Locality, NameValue(subject, u"2.5.4.7"_s));
+    return keyEnd;
+}
+
+// The verification against the certificate and the verdict put into the table; true when the signer counts
+// as verified.
+bool putVerdict(const CheckContext& c, FieldWriter& row, CMS_SignerInfo* si, X509* certificate, BIO* chain,
+    const SignerFacts& facts, const QDateTime& keyEnd)
+{
+    const TFieldsSignInfo& fields = c.fields;
+    const QDateTime notAfter = AsnTimeToUtc(X509_get0_notAfter(certificate));
+    CMS_SignerInfo_set1_signer_cert(si, certificate);
+    ERR_clear_error();
+    const bool attributesOk = CMS_signed_get_attr_count(si) < 0 || CMS_SignerInfo_verify(si) == 1;
+    const bool contentOk = attributesOk && CMS_SignerInfo_verify_content(si, chain) == 1;
+    row.put(fields.NotAfter, notAfter);
+    c.note(u"Срок действия до: "_s + stamp(notAfter));
+    bool counted = false;
+    if (contentOk) {
+        c.note(u"HashEncryptionAlgorithm.pszObjId="_s + facts.signatureOid);
+        c.note(u"HashAlgorithm.pszObjId="_s + facts.hashOid);
+        const TSignerVerdict verdict
+            = JudgeVerifiedSigner({notAfter, facts.signingTime, keyEnd, facts.signatureOid, facts.hashOid}, c.now());
+        if (!verdict.error.isEmpty()) {
+            c.note(u"Ошибка - алгоритм подписи из другого ГОСТ"_s);
+            c.error = verdict.error;
+        }
+        row.put(fields.SignatureStatus, verdict.status);
+        row.put(fields.ResultCheck, verdict.text);
+        counted = verdict.counted;
+    } else {
+        const SslError e = takeError();
+        c.error = u"Подпись не верна ("_s + QString::number(e.code) + u") - "_s + e.text;
+        c.note(c.error);
+        row.put(fields.SignatureStatus, 2);
+        row.put(fields.ResultCheck, c.error);
+    }
+    row.put(fields.DT_Check, c.now());
+    CMS_SignerInfo_set1_signer_cert(si, nullptr);
+    return counted;
+}
+
+} // namespace
+
+static int checkSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
+    ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
+    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+{
+    const CheckContext c {file, signatureFile, dataset, fields, error, wait, log, nowUtc};
+    const bool attached = mode == SignatureAttached;
+
+    // ---- The read.
+    QString output = outputFile;
+    bool temporaryOutput = false;
+    if (attached && output.isEmpty()) {
+        output = GetTmpFileName_inProfile();
+        temporaryOutput = true;
+        c.note(u"Извлечение подписанного файла будет выполнено во временный файл: "_s + output);
+    }
+
+    const QFileInfo fileInfo(file);
+    const QFileInfo signatureInfo(signatureFile);
+    if (!fileInfo.isFile())
+        return c.fail(u"Не найден файл: "_s + file);
+    if (!signatureInfo.isFile())
+        return c.fail(u"Не найден файл: "_s + signatureFile);
+    const qint64 size = fileInfo.size();
+    QFile content(file);
+    if (size == 0 || !content.open(QIODevice::ReadOnly)) {
+        return c.fail(u"Нельзя проверить такой файл ["_s + fileInfo.fileName() + u"], имеет  размер: "_s
+            + QString::number(size) + u" байт или в нему нет доступа"_s);
+    }
+    if (signatureInfo.size() < 200) {
+        return c.fail(u"Файл с электронной подписью имеет некорректный размер: "_s
+            + QString::number(signatureInfo.size()) + u" байт"_s);
+    }
+    QString engineError;
+    if (!GostEngine::Load(engineError))
+        return c.fail(engineError);
+    if (blockSize < 1)
+        blockSize = 1048576;
+    QElapsedTimer clock;
+    clock.start();
     ERR_clear_error();
 
-    bool addressBookOpened = false;
-    std::vector<X509Ptr> addressBook;
+    MessageReader reader(c, size, blockSize);
+    if (!attached) {
+        (void)reader.readDetached();
+    } else if (reader.readAttached(content, output, temporaryOutput) != 0) {
+        return -1;
+    }
+    content.close();
+    if (reader.failed()) {
+        c.note(u"Ошибка при проверке подписи "_s + error);
+        return -1;
+    }
+    CMS_ContentInfo* cms = reader.cms.get();
+    BIO* chain = reader.chain.get();
+
+    STACK_OF(CMS_SignerInfo)* infos
+        = OBJ_obj2nid(CMS_get0_type(cms)) == NID_pkcs7_signed ? CMS_get0_SignerInfos(cms) : nullptr;
+    if (!infos && OBJ_obj2nid(CMS_get0_type(cms)) != NID_pkcs7_signed)
+        return c.fail(u"Не удалось прочитать число подписей: сообщение не является подписанными данными CMS"_s);
+    signerCount = infos ? sk_CMS_SignerInfo_num(infos) : 0;
+    c.note(u"Число подписей: "_s + QString::number(signerCount));
+
+    CertificateFinder certificates(cms);
+    ERR_clear_error();
     FieldWriter row(dataset);
     int verified = 0;
 
+    // ---- Per signer: its record, its certificate's details, the verification and its verdict.
     for (int i = 0; i < signerCount; ++i) {
         CMS_SignerInfo* si = sk_CMS_SignerInfo_value(infos, i);
         if (dataset)
             dataset->Append();
         row.put(fields.FN, file);
         row.put(fields.FN_Signature, signatureFile);
-
-        row.put(fields.ENCRYPTED_DIGEST, Get_BinToHex(bytesOf(CMS_SignerInfo_get0_signature(si))));
-
-        X509_ALGOR* digestAlgorithm = nullptr;
-        X509_ALGOR* signatureAlgorithm = nullptr;
-        CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &digestAlgorithm, &signatureAlgorithm);
-        const QString hashOid = oidOf(digestAlgorithm);
-        const QString signatureOid = oidOf(signatureAlgorithm);
-        row.put(fields.SignerHashAlgOID, hashOid);
-        row.put(fields.SignerHashAlgName, GetOID(hashOid, false));
-        note(u"OID алгоритма хеширования ["_s + QString::number(i + 1) + u"]: ["_s + hashOid + u']');
-
-        row.put(fields.COMPUTED_HASH_PARAM, computedHash(chain.get(), digestAlgorithm));
-
-        QDateTime signingTime;
-        if (const ASN1_TYPE* t = signedAttribute(si, "1.2.840.113549.1.9.5")) {
-            if (t->type == V_ASN1_UTCTIME || t->type == V_ASN1_GENERALIZEDTIME)
-                signingTime = AsnTimeToUtc(t->value.asn1_string);
-        }
-        if (signingTime.isValid())
-            row.put(fields.DT_Signature, signingTime);
-        row.put(fields.MessageDigest, messageDigestText(signedAttribute(si, "1.2.840.113549.1.9.4")));
-        const QString usage = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.3"));
-        if (!usage.isEmpty())
-            row.put(fields.SignatureUsage, SignatureUsageWord(usage));
-        const QString comment = attributeText(signedAttribute(si, "1.2.643.2.45.1.1.1"));
-        if (!comment.isEmpty())
-            row.put(fields.SignatureComment, comment);
-        row.put(fields.Signature_APP, QString());
-        row.put(fields.Signature_CSP, QString());
-        row.put(fields.Signature_Info_Ext, QString());
+        const SignerFacts facts = putSignerAttributes(c, row, si, chain, i);
 
         ASN1_OCTET_STRING* keyId = nullptr;
         X509_NAME* issuer = nullptr;
@@ -558,130 +766,18 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
         const QString serial = Get_BinToHex(bytesOf(serialNumber));
         row.put(fields.SerialNumber, serial);
         row.put(fields.UsedAddressBook, 0);
-
-        X509* certificate = nullptr;
-        for (int c = 0; messageCerts.certs && c < sk_X509_num(messageCerts.certs); ++c) {
-            if (CMS_SignerInfo_cert_cmp(si, sk_X509_value(messageCerts.certs, c)) == 0) {
-                certificate = sk_X509_value(messageCerts.certs, c);
-                break;
-            }
-        }
-        if (!certificate) {
-            note(u"Сертификат не найден в файле подписи, поиск в хранилище AddressBook, серийный номер: "_s + serial);
-            if (!addressBookOpened) {
-                addressBook = loadAddressBook();
-                addressBookOpened = true;
-            }
-            row.put(fields.UsedAddressBook, 1);
-            for (const X509Ptr& c : addressBook) {
-                if (CMS_SignerInfo_cert_cmp(si, c.get()) == 0) {
-                    certificate = c.get();
-                    break;
-                }
-            }
-        }
+        X509* certificate = certificates.find(c, row, si, serial);
         if (!certificate) {
             error = u"Сертификат подписи (серийный номер: "_s + serial
                 + u") не найден в файле и в хранилище AddressBook"_s;
-            note(error);
+            c.note(error);
             if (dataset)
                 dataset->Post();
             continue;
         }
-
-        row.put(fields.NotBefore, AsnTimeToUtc(X509_get0_notBefore(certificate)));
-        unsigned char sha1[EVP_MAX_MD_SIZE];
-        unsigned int sha1Size = 0;
-        if (X509_digest(certificate, EVP_sha1(), sha1, &sha1Size)) {
-            const QString thumbprint = Get_BinToHex(QByteArray(reinterpret_cast<const char*>(sha1), int(sha1Size)));
-            row.put(fields.Thumbprint, thumbprint);
-            note(u"Отпечаток: "_s + thumbprint);
-        } else {
-            const SslError e = takeError();
-            note(u"Ошибка при чтении свойств ключа для сертификата. "_s + serial + u". Код ошибки: "_s
-                + QString::number(e.code) + u" - "_s + e.text);
-        }
-        QDateTime keyStart;
-        QDateTime keyEnd;
-        QString keyText;
-        ext_PRIVATEKEY_USAGE_PERIOD(certificate, keyStart, keyText, keyEnd);
-        if (keyStart.isValid()) {
-            row.put(fields.PrivateKeyUsagePeriod_Start, keyStart);
-            if (keyEnd.isValid())
-                row.put(fields.PrivateKeyUsagePeriod_Finish, keyEnd);
-        }
-        const TNameEntries subject = NameEntries(X509_get_subject_name(certificate));
-        const TNameEntries issuerName = NameEntries(X509_get_issuer_name(certificate));
-        row.put(fields.Signer, NameSimpleDisplay(subject));
-        row.put(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
-        row.put(fields.SubjectSignTool, GetSubjectSignTool(certificate));
-        TCertificate tools;
-        GetIssuerSigTool(tools, certificate);
-        if (!tools.SignTool.isEmpty()) {
-            row.put(fields.SignTool, tools.SignTool);
-            row.put(fields.CATool, tools.CATool);
-            row.put(fields.SignTool_Certificate, tools.SignTool_Certificate);
-            row.put(fields.CATool_Certificate, tools.CATool_Certificate);
-        }
-        const QString issuerDisplay = NameSimpleDisplay(issuerName);
-        row.put(fields.IssuerName, issuerDisplay);
-        note(u"Удостоверяющий центр: "_s + issuerDisplay);
-        const QString aki = GetCert_AKI(certificate);
-        row.put(fields.AKI, aki);
-        note(u"AKI: "_s + aki);
-        const QString full = NameX500Text(subject);
-        row.put(fields.SignerFullInfo, full);
-        note(u"Полные сведения: "_s + full);
-
-        // Name parts come from the name's entries by OID, so a value that holds ", OID=" forges nothing.
-        const QString issuerFull = NameOidText(issuerName);
-        row.put(fields.IssuerFullInfo, issuerFull);
-        note(u"Удостоверяющий центр. Полные сведения: "_s + issuerFull);
-        row.put(fields.IssuerINN, GetINN(issuerName));
-        const auto putWhenSet = [&row](const QString& name, const QString& value) {
-            if (!value.isEmpty())
-                row.put(name, value);
-        };
-        const QString surname = NameValue(subject, u"2.5.4.4"_s);
-        if (!surname.isEmpty())
-            row.put(fields.SignerUserFullName, surname + u' ' + NameValue(subject, u"2.5.4.42"_s).trimmed());
-        putWhenSet(fields.SignerUserTitle, NameValue(subject, u"2.5.4.12"_s));
-        putWhenSet(fields.EMail, NameValue(subject, u"1.2.840.113549.1.9.1"_s));
-        putWhenSet(fields.INN, GetINN(subject));
-        putWhenSet(fields.SNILS, NameValue(subject, u"1.2.643.100.3"_s));
-        putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.1"_s));
-        putWhenSet(fields.OGRN, NameValue(subject, u"1.2.643.100.5"_s));
-        putWhenSet(fields.Locality, NameValue(subject, u"2.5.4.7"_s));
-
-        const QDateTime notAfter = AsnTimeToUtc(X509_get0_notAfter(certificate));
-        CMS_SignerInfo_set1_signer_cert(si, certificate);
-        ERR_clear_error();
-        const bool attributesOk = CMS_signed_get_attr_count(si) < 0 || CMS_SignerInfo_verify(si) == 1;
-        const bool contentOk = attributesOk && CMS_SignerInfo_verify_content(si, chain.get()) == 1;
-        row.put(fields.NotAfter, notAfter);
-        note(u"Срок действия до: "_s + stamp(notAfter));
-        if (contentOk) {
-            note(u"HashEncryptionAlgorithm.pszObjId="_s + signatureOid);
-            note(u"HashAlgorithm.pszObjId="_s + hashOid);
-            const TSignerVerdict verdict
-                = JudgeVerifiedSigner({notAfter, signingTime, keyEnd, signatureOid, hashOid}, now());
-            if (!verdict.error.isEmpty()) {
-                note(u"Ошибка - алгоритм подписи из другого ГОСТ"_s);
-                error = verdict.error;
-            }
-            row.put(fields.SignatureStatus, verdict.status);
-            row.put(fields.ResultCheck, verdict.text);
-            if (verdict.counted)
-                ++verified;
-        } else {
-            const SslError e = takeError();
-            error = u"Подпись не верна ("_s + QString::number(e.code) + u") - "_s + e.text;
-            note(error);
-            row.put(fields.SignatureStatus, 2);
-            row.put(fields.ResultCheck, error);
-        }
-        row.put(fields.DT_Check, now());
-        CMS_SignerInfo_set1_signer_cert(si, nullptr);
+        const QDateTime keyEnd = putCertificateDetails(c, row, certificate, serial);
+        if (putVerdict(c, row, si, certificate, chain, facts, keyEnd))
+            ++verified;
         if (dataset)
             dataset->Post();
     }
@@ -689,10 +785,10 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
     if (wait) {
         wait->Message.reset();
         if (wait->KeepMessage)
-            wait->Message = cms;
+            wait->Message = reader.cms;
     }
     const qint64 ms = clock.elapsed();
-    note(u"продолжительность: "_s + QTime(0, 0).addMSecs(int(ms)).toString(u"hh:mm:ss.zzz"_s));
+    c.note(u"продолжительность: "_s + QTime(0, 0).addMSecs(int(ms)).toString(u"hh:mm:ss.zzz"_s));
     return verified == signerCount ? 0 : -2;
 }
 

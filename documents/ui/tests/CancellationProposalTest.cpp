@@ -70,7 +70,7 @@ TEST_F(ViewerTest, CancellationProposalIsSignedByTheSideWithAProfile)
         EXPECT_EQ(f.signerInn, c.family.isEmpty() ? QString() : u"7701234567"_s);
         EXPECT_EQ(f.guid, SellerGuid());
         EXPECT_EQ(f.type, 21);
-        EXPECT_EQ(f.file, TDocumentStore::GetStorageDir() + SellerGuid() + u".file"_s);
+        EXPECT_EQ(f.file, TDocumentStore::CacheFilePath(SellerGuid()));
         EXPECT_EQ(f.signature, f.file + u".sig"_s);
         EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
     }

@@ -275,7 +275,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
         TDocument d;
         if (c.inStore) {
             d = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-            QFile::remove(TDocumentStore::GetStorageDir() + SellerGuid() + u".file.sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(SellerGuid()) + u".sig"_s);
             d = card(d);
             QFile::remove(d.FilePath + u".sig"_s);
         } else {

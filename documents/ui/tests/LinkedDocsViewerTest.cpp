@@ -144,7 +144,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
     TDocument gone = buyer;
     QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
-    QFile::remove(TDocumentStore::GetStorageDir() + BuyerGuid() + u".file"_s);
+    QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     const QString archive = home.path(u"out/none.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
     dialogs.Accept(archive);

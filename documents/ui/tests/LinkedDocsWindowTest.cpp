@@ -121,7 +121,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
     TDocument gone = buyer;
     QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
-    QFile::remove(TDocumentStore::GetStorageDir() + BuyerGuid() + u".file"_s);
+    QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     TFrm_LinkedDocs window(*dm, view);
     window.ShowLinked(u"x"_s);
     const QString archive = home.path(u"out/none.zip"_s);

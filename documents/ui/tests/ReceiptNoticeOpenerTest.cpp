@@ -56,7 +56,7 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     EXPECT_EQ(f.senderId, u"2VQ1001"_s);
     EXPECT_EQ(f.guid, SellerGuid());
     EXPECT_EQ(f.type, 21);
-    EXPECT_EQ(f.file, TDocumentStore::GetStorageDir() + SellerGuid() + u".file"_s);
+    EXPECT_EQ(f.file, TDocumentStore::CacheFilePath(SellerGuid()));
     EXPECT_EQ(f.signature, f.file + u".sig"_s);
     EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
     // The participants directory does not know the sender: the document's own seller stands in.

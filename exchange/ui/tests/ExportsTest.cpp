@@ -153,7 +153,7 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     set(answerGuid, u"DOCNAME"_s, u"Ответ: УПД/1"_s);
     // A document whose body is missing goes to the error list, and the rest is packed.
     const TDocument broken = store(u"<Файл/>"_s, 50);
-    QFile::remove(TDocumentStore::GetStorageDir() + broken.FILEGUID + u".file"_s);
+    QFile::remove(TDocumentStore::CacheFilePath(broken.FILEGUID));
     QString error;
     ASSERT_TRUE(dm->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + broken.FILEGUID + u"'"_s, error));
     window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);

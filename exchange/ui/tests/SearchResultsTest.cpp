@@ -102,7 +102,7 @@ TEST_F(SearchResultsTest, AnInformalFileThatCannotBeShownGoesStraightToTheCard)
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << "no error box for an informal file";
 
     // A hit whose body is gone says so and opens nothing.
-    QFile::remove(TDocumentStore::GetStorageDir() + other.FILEGUID + u".file"_s);
+    QFile::remove(TDocumentStore::CacheFilePath(other.FILEGUID));
     QString error;
     ASSERT_TRUE(dm->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + other.FILEGUID + u"'"_s, error));
     viewed.clear();
