@@ -62,8 +62,13 @@ bool TDatabase::Connect(QString& error)
 
 bool TDatabase::ConnectLike(const TDatabase& other, QString& error)
 {
+    return ConnectLike(other.m_params, error);
+}
+
+bool TDatabase::ConnectLike(const FbConnection::Params& params, QString& error)
+{
     Disconnect();
-    m_params = other.m_params;
+    m_params = params;
     if (!m_main.open(m_params, error) || !m_read.open(m_params, error)) {
         Disconnect();
         return false;

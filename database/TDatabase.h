@@ -32,6 +32,9 @@ public:
     [[nodiscard]] bool Connect(QString& error);
     // Opens a pair on the database that `other` is set up for (its file and password).
     [[nodiscard]] bool ConnectLike(const TDatabase& other, QString& error);
+    // The one way a worker thread opens a pair like the main thread's: from the main pair's parameters,
+    // copied on the main thread (`Params()`) and handed to the worker.
+    [[nodiscard]] bool ConnectLike(const FbConnection::Params& params, QString& error);
     void Disconnect();
     bool IsConnected() const;
 

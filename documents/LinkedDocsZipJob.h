@@ -1,14 +1,13 @@
 #pragma once
 
 #include "DocumentActions.h"
+#include "FbConnection.h"
 #include "TDocumentStore.h"
+#include "TWorkerJob.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-
-class QThread;
 class TDatabase;
 
 // Packs the linked documents into one zip on a worker thread of its own, on connections of that thread,
@@ -28,7 +27,7 @@ public:
 
     // False while a run is under way.
     bool Start(Rows rows, const QString& target, const QString& workFolder, SignatureNames names);
-    bool Running() const { return m_thread != nullptr; }
+    bool Running() const { return m_worker.Running(); }
 
 signals:
     // `done` of `count` rows are in the work folder.
@@ -42,9 +41,7 @@ signals:
     void finished();
 
 private:
-    QString m_database;
-    QString m_password;
+    FbConnection::Params m_database;
     TDocumentStore::Hooks m_hooks;
-    QThread* m_thread = nullptr;
-    std::atomic<bool> m_cancel {false};
+    TWorkerJob m_worker;
 };

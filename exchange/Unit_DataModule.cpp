@@ -10,6 +10,7 @@
 #include "TLinkedDocs.h"
 #include "TLocalRecipients.h"
 #include "TQueryDataSet.h"
+#include "TWorkerJob.h"
 #include "Unit_Const.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -375,22 +376,21 @@ void TDM::StartEarlyAttach()
     // The engine's environment is set on this thread, before another one can read it.
     FbEngine::prepareEnvironment();
     m_earlyConnection = std::make_unique<FbConnection>();
-    m_earlyAttach.reset(QThread::create([connection = m_earlyConnection.get(), params = Database.Params()] {
+    m_earlyAttach = std::make_unique<TWorkerJob>(u"EarlyAttach"_s);
+    const bool started = m_earlyAttach->Start([connection = m_earlyConnection.get(), params = Database.Params()] {
         // A failure is the start timer's to tell.
         QString ignored;
         if (!connection->open(params, ignored))
             connection->close();
-    }));
-    m_earlyAttach->setObjectName(u"EarlyAttach"_s);
-    m_earlyAttach->start();
+    });
+    if (!started)
+        m_earlyAttach.reset();
 }
 
 void TDM::EndEarlyAttach()
 {
-    if (m_earlyAttach) {
-        m_earlyAttach->wait();
-        m_earlyAttach.reset();
-    }
+    // The job's deletion waits for the attach.
+    m_earlyAttach.reset();
     if (m_earlyConnection) {
         m_earlyConnection->close();
         m_earlyConnection.reset();

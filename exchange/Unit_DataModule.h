@@ -30,6 +30,8 @@
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
 // query, templates, timers and background tasks) for the whole run. Windows get it through their
 // constructor. Creating it runs DataModuleCreate, destroying it DataModuleDestroy.
+class TWorkerJob;
+
 class TDM : public QObject, public IServiceRequests
 {
     Q_OBJECT
@@ -329,7 +331,7 @@ private:
     // the user whether the database opens.
     void StartEarlyAttach();
     void EndEarlyAttach();
-    std::unique_ptr<QThread> m_earlyAttach;
+    std::unique_ptr<TWorkerJob> m_earlyAttach;
     std::unique_ptr<FbConnection> m_earlyConnection;
 
     void StartStatusRepair();

@@ -49,12 +49,9 @@ void TDM::tskRelayPanelExportToZipExecute(TTask* task, QVariant& param)
     ZipExport::Result result;
     result.archive = job.archive;
     result.stagingDir = job.stagingDir;
-    TDatabase like;
-    like.SetFileName(job.database.database);
-    like.SetAdminPassword(job.database.password);
     TDatabase db;
     QString error;
-    if (!db.ConnectLike(like, error)) {
+    if (!db.ConnectLike(job.database, error)) {
         result.error = error;
     } else {
         TDocumentStore store(db, job.hooks);

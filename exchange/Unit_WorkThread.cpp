@@ -472,10 +472,7 @@ void TThreadWork::finished_()
 
 bool TThreadWork::openOwnStore(TDatabase& db, QString& error) const
 {
-    TDatabase source;
-    source.SetFileName(m_params.database);
-    source.SetAdminPassword(m_params.password);
-    return db.ConnectLike(source, error);
+    return db.ConnectLike(m_params, error);
 }
 
 void TThreadWork::run()

@@ -3,6 +3,7 @@
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDatabase.h"
 #include "TempHome.h"
 #include "Unit_ExceptLog.h"
 #include "Unit_Log.h"
@@ -208,6 +209,27 @@ TEST_F(FbLayer, ErrorsComeBackAsText)
     EXPECT_FALSE(other.open(missing, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(params.password));
+}
+
+// A worker's pair is opened from the main pair's parameters alone: the same file with the same password,
+// both connections open; a missing file fails and is not created (only the main pair creates one).
+TEST_F(FbLayer, AWorkersPairOpensLikeTheMainOne)
+{
+    TDatabase worker;
+    ASSERT_TRUE(worker.ConnectLike(params, error)) << error.toStdString();
+    EXPECT_TRUE(worker.IsConnected());
+    EXPECT_TRUE(worker.dbMain().isOpen());
+    EXPECT_TRUE(worker.dbRead().isOpen());
+    EXPECT_EQ(worker.Params().database, params.database);
+    EXPECT_EQ(worker.Params().password, params.password);
+
+    FbConnection::Params missing = params;
+    missing.database = home.path(u"none/EDO.FDB"_s);
+    TDatabase lost;
+    EXPECT_FALSE(lost.ConnectLike(missing, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(lost.IsConnected());
+    EXPECT_FALSE(QFile::exists(missing.database));
 }
 
 // A database file cut to half, its header intact: it opens, and what it cannot read is the engine's

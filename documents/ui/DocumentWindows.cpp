@@ -6,8 +6,25 @@
 #include "TFrm_DocViewer.h"
 #include "TFrm_DocViewerUnknownType.h"
 #include "TFrm_LinkedDocs.h"
+#include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_UTD_Create.h"
 #include "TFrm_UniversalTransferDocument_Create.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// A top-level window of the run goes with the application's end at the latest.
+template <typename Window> Window& madeOnce(QPointer<Window>& slot, TDM& dm)
+{
+    if (!slot) {
+        slot = new Window(dm);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
+    }
+    return *slot;
+}
+
+} // namespace
 
 TDocumentWindows::TDocumentWindows(TDM& dm, QWidget* mainWindow)
     : m_dm(dm)
@@ -24,7 +41,25 @@ TDocumentWindows::TDocumentWindows(TDM& dm, QWidget* mainWindow)
     m_unknown = new TFrm_DocViewerUnknownType(dm, card, mainWindow);
 }
 
-TDocumentWindows::~TDocumentWindows() = default;
+TDocumentWindows::~TDocumentWindows()
+{
+    delete m_utdCreate.data();
+    delete m_catalog.data();
+}
+
+TFrm_UTD_Create& TDocumentWindows::UtdCreate()
+{
+    const bool made = !m_utdCreate;
+    TFrm_UTD_Create& window = madeOnce(m_utdCreate, m_dm);
+    if (made)
+        window.OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
+    return window;
+}
+
+TFrm_PrimeDocs_Catalog& TDocumentWindows::Catalog()
+{
+    return madeOnce(m_catalog, m_dm);
+}
 
 bool TDocumentWindows::DocumentView(const QString& file, TDocument& document, QString& info)
 {
@@ -50,14 +85,19 @@ void TDocumentWindows::ShowLinkedDocs(const QString& caption)
 
 void TDocumentWindows::ShowUtdCreate()
 {
-    TFrm_UTD_Create::ShowWindow(m_dm);
+    TFrm_UTD_Create& window = UtdCreate();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void TDocumentWindows::ShowPrimeDocsCreate()
 {
     // Freed when closed; the next command makes a new one.
-    if (!m_primeDocsCreate)
+    if (!m_primeDocsCreate) {
         m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_dm);
+        m_primeDocsCreate->OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
+    }
     m_primeDocsCreate->show();
     m_primeDocsCreate->raise();
     m_primeDocsCreate->activateWindow();

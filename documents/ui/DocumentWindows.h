@@ -9,6 +9,8 @@ class QWidget;
 class TDM;
 class TFrm_DocViewerUnknownType;
 class TFrm_LinkedDocs;
+class TFrm_PrimeDocs_Catalog;
+class TFrm_UTD_Create;
 class TFrm_UniversalTransferDocument_Create;
 
 // The program's document windows on the data module, handed to the main window. The linked documents
@@ -31,6 +33,10 @@ public:
         const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done) override;
 
     TNoticeWindows& Notices() { return m_notices; }
+    // The one УПД creation window and the one goods catalogue of the run, made at first use; closing
+    // either only hides it, so what was typed stays for the next opening.
+    TFrm_UTD_Create& UtdCreate();
+    TFrm_PrimeDocs_Catalog& Catalog();
 
 private:
     TDM& m_dm;
@@ -39,4 +45,6 @@ private:
     QPointer<TFrm_LinkedDocs> m_linked;
     QPointer<TFrm_DocViewerUnknownType> m_unknown;
     QPointer<TFrm_UniversalTransferDocument_Create> m_primeDocsCreate;
+    QPointer<TFrm_UTD_Create> m_utdCreate;
+    QPointer<TFrm_PrimeDocs_Catalog> m_catalog;
 };

@@ -23,28 +23,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPointer<TFrm_PrimeDocs_Catalog> g_catalog;
-
-} // namespace
-
-TFrm_PrimeDocs_Catalog& TFrm_PrimeDocs_Catalog::Instance(TDM& dm)
+void TFrm_PrimeDocs_Catalog::Open(const QString& mode)
 {
-    if (!g_catalog) {
-        g_catalog = new TFrm_PrimeDocs_Catalog(dm);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_catalog.data(), &QObject::deleteLater);
-    }
-    return *g_catalog;
-}
-
-void TFrm_PrimeDocs_Catalog::Open(TDM& dm, const QString& mode)
-{
-    TFrm_PrimeDocs_Catalog& window = Instance(dm);
-    window.Mode = mode;
-    window.show();
-    window.raise();
-    window.activateWindow();
+    Mode = mode;
+    show();
+    raise();
+    activateWindow();
 }
 
 TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)

@@ -25,10 +25,8 @@ public:
     explicit TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_PrimeDocs_Catalog() override;
 
-    // The one catalogue of the run, made at first use.
-    static TFrm_PrimeDocs_Catalog& Instance(TDM& dm);
     // Sets the mode and shows the window modeless.
-    static void Open(TDM& dm, const QString& mode);
+    void Open(const QString& mode);
 
     QString Mode;
     ClientDataSet CDS_Units;

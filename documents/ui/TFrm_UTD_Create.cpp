@@ -38,8 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPointer<TFrm_UTD_Create> g_window;
-
 QTableView* grid(QWidget* parent, TRowTableModel* model)
 {
     auto* g = new QTableView(parent);
@@ -126,23 +124,6 @@ QString iconText(const ClientDataSet& t, int row, int field)
 }
 
 } // namespace
-
-TFrm_UTD_Create& TFrm_UTD_Create::Instance(TDM& dm)
-{
-    if (!g_window) {
-        g_window = new TFrm_UTD_Create(dm);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_window.data(), &QObject::deleteLater);
-    }
-    return *g_window;
-}
-
-void TFrm_UTD_Create::ShowWindow(TDM& dm)
-{
-    TFrm_UTD_Create& window = Instance(dm);
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
 
 TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -737,7 +718,8 @@ void TFrm_UTD_Create::dbgrdhUTDKeyUp(int key)
 
 void TFrm_UTD_Create::btnAddRecordClick()
 {
-    TFrm_PrimeDocs_Catalog::Open(m_dm, u"UTD2020"_s);
+    if (OpenCatalog)
+        OpenCatalog(u"UTD2020"_s);
 }
 
 void TFrm_UTD_Create::btnDeleteRecordClick()

@@ -32,14 +32,12 @@ public:
     explicit TFrm_UTD_Create(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_UTD_Create() override;
 
-    // The one window of the run, made at first use, and its opener.
-    static TFrm_UTD_Create& Instance(TDM& dm);
-    static void ShowWindow(TDM& dm);
-
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
     TDocumentServices Environment;
     // Opens the saved file in the viewer (the viewing dispatch); tests look instead.
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
+    // Shows the goods catalogue in a mode (the program's document windows keep the one catalogue).
+    std::function<void(const QString& mode)> OpenCatalog;
 
     TUtdTables Tables;
     TPartyPages* Parties = nullptr;

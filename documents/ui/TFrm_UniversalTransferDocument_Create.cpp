@@ -366,7 +366,8 @@ void TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick()
 
 void TFrm_UniversalTransferDocument_Create::AddFromCatalogClick()
 {
-    TFrm_PrimeDocs_Catalog::Open(m_dm, u"UTD"_s);
+    if (OpenCatalog)
+        OpenCatalog(u"UTD"_s);
 }
 
 void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()

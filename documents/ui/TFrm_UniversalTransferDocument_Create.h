@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -64,6 +66,8 @@ public:
     void UpdateGUI();
     // BitBtn6 "Добавить": the goods catalogue in its mode "UTD", modeless.
     void AddFromCatalogClick();
+    // Shows the goods catalogue in a mode (the program's document windows keep the one catalogue).
+    std::function<void(const QString& mode)> OpenCatalog;
 
     // The four parties with the boxes that choose and edit them.
     TPartyPages* Parties = nullptr;

@@ -1,10 +1,15 @@
 #include "TFullTextSearch.h"
 
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "TDatabase.h"
 #include "Unit_FS.h"
+#include "Unit_Log.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -60,37 +65,39 @@ void AppendFullTextHit(ClientDataSet& table, const TDocument& d, const QString& 
 
 TFullTextSearchJob::TFullTextSearchJob(std::vector<TDocument> rows, QString text, QString stagingFolder,
     FbConnection::Params database, TDocumentStore::Hooks hooks, QObject* parent)
-    : QThread(parent)
+    : QObject(parent)
     , m_rows(std::move(rows))
     , m_text(std::move(text))
     , m_folder(std::move(stagingFolder))
     , m_database(std::move(database))
     , m_hooks(std::move(hooks))
+    , m_worker(u"FullTextSearch"_s)
 {
-    setObjectName(u"FullTextSearch"_s);
 }
 
 TFullTextSearchJob::~TFullTextSearchJob()
 {
-    m_cancel = true;
-    wait();
+    // The worker emits this object's signals: it ends before any of this object goes.
+    m_worker.Stop();
+}
+
+bool TFullTextSearchJob::Start()
+{
+    return m_worker.Start([this] { run(); });
 }
 
 void TFullTextSearchJob::run()
 {
-    TDatabase source;
-    source.SetFileName(m_database.database);
-    source.SetAdminPassword(m_database.password);
     TDatabase db;
     QString error;
-    if (!db.ConnectLike(source, error)) {
+    if (!db.ConnectLike(m_database, error)) {
         emit failed(error);
         emit done(false);
         return;
     }
     TDocumentStore store(db, m_hooks);
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_cancel) {
+        if (m_worker.Cancelled()) {
             emit done(false);
             return;
         }
@@ -107,4 +114,59 @@ void TFullTextSearchJob::run()
         emit progress(i + 1);
     }
     emit done(true);
+}
+
+TFullTextHitOpenJob::TFullTextHitOpenJob(
+    FbConnection::Params database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent)
+    : QObject(parent)
+    , m_database(std::move(database))
+    , m_hooks(std::move(hooks))
+    , m_tempDir(std::move(tempDir))
+    , m_worker(u"FullTextHitOpen"_s)
+{
+}
+
+TFullTextHitOpenJob::~TFullTextHitOpenJob() = default;
+
+bool TFullTextHitOpenJob::Start(const TDocument& hit)
+{
+    if (m_worker.Running())
+        return false;
+    struct Outcome
+    {
+        TDocument document;
+        QString error;
+        bool exportFailed = false;
+    };
+    auto result = std::make_shared<Outcome>();
+    result->document = hit;
+    // The worker fills the outcome only; it is read on this thread once the worker has ended.
+    return m_worker.Start(
+        [params = m_database, hooks = m_hooks, tempDir = m_tempDir, result] {
+            TDocument& d = result->document;
+            QString& error = result->error;
+            TDatabase db;
+            if (!db.ConnectLike(params, error))
+                return;
+            TDocumentStore store(db, hooks);
+            if (DocKinds::OpensParent(d.FILETYPE)) {
+                const QString parent = d.PARENTFILEGUID;
+                if (!store.DB_GetDocumentInfo(parent, d, error) || d.FILEGUID.isEmpty()) {
+                    if (error.isEmpty())
+                        error = u"Документ не найден в базе данных: FILEGUID="_s + parent;
+                    d.FilePath.clear();
+                    return;
+                }
+            }
+            d.FilePath = TDocumentStore::ExportTargetPath(tempDir, d.FILENAME);
+            QElapsedTimer clock;
+            clock.start();
+            if (!store.DB_ExportFile(d, error, ExportFlag::All)) {
+                result->exportFailed = true;
+                return;
+            }
+            XLog(u"Экспорт документа ["_s + d.FILEGUID + u"] из базы: "_s + QString::number(clock.elapsed())
+                + u" мсек"_s);
+        },
+        [this, result] { emit opened(result->document, result->error, result->exportFailed); });
 }

@@ -3,11 +3,11 @@
 #include "FbConnection.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
+#include "TWorkerJob.h"
 
+#include <QObject>
 #include <QString>
-#include <QThread>
 
-#include <atomic>
 #include <vector>
 
 class ClientDataSet;
@@ -26,7 +26,7 @@ void AppendFullTextHit(ClientDataSet& table, const TDocument& document, const QS
 // runs in a thread of its own on a connection of its own, over a copy of the rows made when it starts, so
 // the window stays responsive and the list may be reloaded meanwhile. Results come as signals on the
 // creating thread; a cancel stops it before the next document.
-class TFullTextSearchJob : public QThread
+class TFullTextSearchJob : public QObject
 {
     Q_OBJECT
 public:
@@ -35,8 +35,10 @@ public:
     // Cancels and waits for the thread.
     ~TFullTextSearchJob() override;
 
-    void Cancel() { m_cancel = true; }
-    bool Cancelled() const { return m_cancel; }
+    // False while the search runs.
+    bool Start();
+    void Cancel() { m_worker.Cancel(); }
+    bool Cancelled() const { return m_worker.Cancelled(); }
     const std::vector<TDocument>& Rows() const { return m_rows; }
 
 signals:
@@ -49,14 +51,43 @@ signals:
     // The search has ended: every row searched, cancelled, or failed.
     void done(bool completed);
 
-protected:
-    void run() override;
-
 private:
+    void run();
+
     std::vector<TDocument> m_rows;
     QString m_text;
     QString m_folder;
     FbConnection::Params m_database;
     TDocumentStore::Hooks m_hooks;
-    std::atomic<bool> m_cancel {false};
+    TWorkerJob m_worker;
+};
+
+// The opening of one hit: answers and notices through the document they answer, whose row is read first;
+// the body is exported into the temporary folder. It runs on a thread of its own on a pair of its own, so
+// the results window neither waits on the database nor opens a connection; `opened` comes on the creating
+// thread.
+class TFullTextHitOpenJob : public QObject
+{
+    Q_OBJECT
+public:
+    TFullTextHitOpenJob(
+        FbConnection::Params database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent = nullptr);
+    // Waits for the thread.
+    ~TFullTextHitOpenJob() override;
+
+    // False while an opening is under way.
+    bool Start(const TDocument& hit);
+    bool Running() const { return m_worker.Running(); }
+
+signals:
+    // `document` is the one to show (the parent for an answer), its FilePath the exported copy. A non-empty
+    // `error` tells why not: the document is not in the database, or (`exportFailed`) its body could not
+    // be exported.
+    void opened(const TDocument& document, const QString& error, bool exportFailed);
+
+private:
+    FbConnection::Params m_database;
+    TDocumentStore::Hooks m_hooks;
+    QString m_tempDir;
+    TWorkerJob m_worker;
 };

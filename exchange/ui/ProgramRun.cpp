@@ -85,7 +85,7 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         showWarning(options, text);
         // What the user sends to the support tells why the database could not be opened.
         if (windowGuard)
-            windowGuard->J2Click();
+            windowGuard->DiagnosticReportClick();
         if (windowGuard)
             windowGuard->close();
     });

@@ -153,7 +153,7 @@ public:
     void SaveFoldersWithPdfToZipClick(); // zip1
     void SaveRegisterClick(); // N23
     void PairsReportClick(); // N30
-    void J2Click();
+    void DiagnosticReportClick(); // J2
     bool ExportRunning() const { return m_export != nullptr; }
     // The folder export's error list, kept in the per-run folder (empty when it had no errors).
     QString LastErrorListFile() const { return m_errorListFile; }

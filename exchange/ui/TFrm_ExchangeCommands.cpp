@@ -102,7 +102,7 @@ void TFrm_Exchange::CreateCommandEntries()
     m_menuReports = menuBar()->addMenu(u"  Отчеты  "_s);
     AddEntry(
         m_menuReports, u"N30"_s, u"Тов.накладные, Счета-фактуры, Даты и Сумма"_s, &TFrm_Exchange::PairsReportClick);
-    AddEntry(m_menuReports, u"J2"_s, u"Отчет о работе программы ..."_s, &TFrm_Exchange::J2Click);
+    AddEntry(m_menuReports, u"J2"_s, u"Отчет о работе программы ..."_s, &TFrm_Exchange::DiagnosticReportClick);
     // Shown once the settings window is plugged in (CreateServiceEntries).
     QAction* settings = menuBar()->addAction(u"  Настройки  "_s);
     settings->setObjectName(u"N1"_s);

@@ -232,7 +232,7 @@ void TFrm_Exchange::PairsReportClick()
 
 // ---- the diagnostic report -------------------------------------------------------------------------
 
-void TFrm_Exchange::J2Click()
+void TFrm_Exchange::DiagnosticReportClick()
 {
     QString archive = u"Отчет о работе Quillvane.ЭДО ["_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u"].rqev1"_s;
     if (!Dialogs::SaveFile(this, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s, u".rqev1"_s, archive))

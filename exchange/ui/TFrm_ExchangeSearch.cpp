@@ -85,7 +85,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
         if (done)
             done(true, outcome->found, QString());
     });
-    job->start();
+    job->Start();
 }
 
 void TFrm_Exchange::CancelSearch()

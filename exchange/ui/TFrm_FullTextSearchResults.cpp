@@ -2,19 +2,16 @@
 
 #include "ClientDataSetModel.h"
 #include "DocKinds.h"
-#include "TDatabase.h"
-#include "TDocumentStore.h"
+#include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -112,8 +109,13 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TDM& dm, QWidget* parent)
 
 TFrm_FullTextSearchResults::~TFrm_FullTextSearchResults()
 {
-    if (m_opening)
-        m_opening->wait();
+    // The job waits for its thread, before the window's parts it reports to are gone.
+    delete m_opening;
+}
+
+bool TFrm_FullTextSearchResults::Opening() const
+{
+    return m_opening && m_opening->Running();
 }
 
 bool TFrm_FullTextSearchResults::OpensParent(int type)
@@ -188,54 +190,11 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
     PanelWait->show();
     btn_CancelSearch->hide();
 
-    // The export on a thread of its own, on a connection of its own.
-    const FbConnection::Params params = m_dm.Database.Params();
-    const TDocumentStore::Hooks hooks = m_dm.StoreHooks();
-    const QString tempDir = m_dm.TempDir;
-    struct Outcome
-    {
-        TDocument document;
-        QString error;
-        bool exportFailed = false;
-    };
-    auto result = std::make_shared<Outcome>();
-    result->document = doc;
-    QThread* worker = QThread::create([params, hooks, tempDir, result] {
-        TDocument& d = result->document;
-        QString& error = result->error;
-        TDatabase source;
-        source.SetFileName(params.database);
-        source.SetAdminPassword(params.password);
-        TDatabase db;
-        if (!db.ConnectLike(source, error))
-            return;
-        TDocumentStore store(db, hooks);
-        if (OpensParent(d.FILETYPE)) {
-            const QString parent = d.PARENTFILEGUID;
-            if (!store.DB_GetDocumentInfo(parent, d, error) || d.FILEGUID.isEmpty()) {
-                if (error.isEmpty())
-                    error = u"Документ не найден в базе данных: FILEGUID="_s + parent;
-                d.FilePath.clear();
-                return;
-            }
-        }
-        d.FilePath = TDocumentStore::ExportTargetPath(tempDir, d.FILENAME);
-        QElapsedTimer clock;
-        clock.start();
-        if (!store.DB_ExportFile(d, error, ExportFlag::All)) {
-            result->exportFailed = true;
-            return;
-        }
-        TDM::Log(
-            u"Экспорт документа ["_s + d.FILEGUID + u"] из базы: "_s + QString::number(clock.elapsed()) + u" мсек"_s);
-    });
-    m_opening = worker;
-    connect(worker, &QThread::finished, this, [this, worker, result] {
-        worker->deleteLater();
-        m_opening = nullptr;
-        Opened(result->document, result->error, result->exportFailed);
-    });
-    worker->start();
+    // Made for each opening: the database's password may have changed since the last one.
+    delete m_opening;
+    m_opening = new TFullTextHitOpenJob(m_dm.Database.Params(), m_dm.StoreHooks(), m_dm.TempDir, this);
+    connect(m_opening, &TFullTextHitOpenJob::opened, this, &TFrm_FullTextSearchResults::Opened);
+    m_opening->Start(doc);
 }
 
 void TFrm_FullTextSearchResults::Opened(const TDocument& found, const QString& error, bool exportFailed)

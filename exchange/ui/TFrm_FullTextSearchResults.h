@@ -4,8 +4,6 @@
 #include "TFrm_Exchange.h"
 
 #include <QDialog>
-#include <QPointer>
-#include <QThread>
 
 #include <functional>
 
@@ -17,10 +15,11 @@ class QSortFilterProxyModel;
 class QTableView;
 
 class TDM;
+class TFullTextHitOpenJob;
 
 // The hits of the main window's full-text search (the data module's CdsFTSearch), sorted and filtered in
 // memory. A double click opens a hit: answers and notices through the document they answer. The export
-// runs on a thread of its own, so the window never waits on the database.
+// runs in the full-text search unit (TFullTextHitOpenJob), so the window never waits on the database.
 class TFrm_FullTextSearchResults : public QDialog, public IFullTextSearchResults
 {
     Q_OBJECT
@@ -45,7 +44,7 @@ public:
     // ---- handlers ------------------------------------------------------------------------------------
     void EDOGridDblClick();
     void btn_CancelSearchClick();
-    bool Opening() const { return m_opening != nullptr; }
+    bool Opening() const;
 
     QTableView* EDOGrid = nullptr;
     QWidget* PanelWait = nullptr;
@@ -64,5 +63,5 @@ private:
     TDM& m_dm;
     ClientDataSetModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
-    QPointer<QThread> m_opening;
+    TFullTextHitOpenJob* m_opening = nullptr;
 };

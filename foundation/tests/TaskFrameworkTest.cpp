@@ -1,3 +1,4 @@
+#include "TWorkerJob.h"
 #include "wcthread.h"
 
 #include "TempHome.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -436,5 +438,48 @@ TEST(TaskFramework, IdleTimeoutReachesTheWorkerOrTheCreatingThread)
             EXPECT_TRUE(onCreator);
             EXPECT_EQ(thread.direct.load(), 0);
         }
+    }
+}
+
+// A worker job runs its work off the owner's thread, follows with `done` on the owner's thread, refuses a
+// second start while one runs, and its deletion stops the work between steps and waits for it to end.
+TEST(WorkerJob, DoneOnTheOwnersThreadAndDeletionStopsAndWaits)
+{
+    Qt::HANDLE workThread = nullptr;
+    Qt::HANDLE doneThread = nullptr;
+    {
+        std::binary_semaphore release(0);
+        TWorkerJob job(u"Probe"_s);
+        ASSERT_TRUE(job.Start(
+            [&] {
+                workThread = QThread::currentThreadId();
+                release.acquire();
+            },
+            [&] { doneThread = QThread::currentThreadId(); }));
+        EXPECT_TRUE(job.Running());
+        EXPECT_FALSE(job.Start([] {})) << "one run at a time";
+        release.release();
+        ASSERT_TRUE(WaitFor([&] { return !job.Running(); }));
+        EXPECT_FALSE(job.Cancelled());
+    }
+    EXPECT_NE(workThread, nullptr);
+    EXPECT_NE(workThread, QThread::currentThreadId());
+    EXPECT_EQ(doneThread, QThread::currentThreadId());
+
+    std::atomic<int> steps {0};
+    std::atomic<bool> ended {false};
+    {
+        auto job = std::make_unique<TWorkerJob>(u"Probe"_s);
+        TWorkerJob* self = job.get();
+        ASSERT_TRUE(job->Start([&, self] {
+            while (!self->Cancelled()) {
+                ++steps;
+                QThread::msleep(1);
+            }
+            ended = true;
+        }));
+        ASSERT_TRUE(WaitFor([&] { return steps > 0; }));
+        job.reset();
+        EXPECT_TRUE(ended) << "the deletion waited for the work";
     }
 }

@@ -356,15 +356,30 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
     TDocumentWindows documents(*dm, &main);
     main.SetDocumentWindows(&documents);
     main.E2->trigger();
-    TFrm_UTD_Create& window = TFrm_UTD_Create::Instance(*dm);
+    TFrm_UTD_Create& window = documents.UtdCreate();
     EXPECT_TRUE(window.isVisible());
     window.edtDoc_number->setText(u"kept"_s);
     window.close();
     EXPECT_FALSE(window.isVisible());
     main.E2->trigger();
-    EXPECT_EQ(&TFrm_UTD_Create::Instance(*dm), &window);
+    EXPECT_EQ(&documents.UtdCreate(), &window);
     EXPECT_EQ(window.edtDoc_number->text(), u"kept"_s);
-    delete &window;
+}
+
+// "Добавить" of the program's window opens the run's one catalogue in the window's mode.
+TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
+{
+    TFrm_Exchange main(*dm, TRunLock());
+    TDocumentWindows documents(*dm, &main);
+    TFrm_UTD_Create& window = documents.UtdCreate();
+    window.btnAddRecordClick();
+    TFrm_PrimeDocs_Catalog& catalog = documents.Catalog();
+    EXPECT_TRUE(catalog.isVisible());
+    EXPECT_EQ(catalog.Mode, u"UTD2020"_s);
+    catalog.hide();
+    window.btnAddRecordClick();
+    EXPECT_EQ(&documents.Catalog(), &catalog);
+    EXPECT_TRUE(catalog.isVisible());
 }
 
 // A unit and a country chosen in the catalogue's grid, with the entry's quantity and article, arrive in the

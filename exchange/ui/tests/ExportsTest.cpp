@@ -258,7 +258,7 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     write(u"Errors/"_s + today.addDays(-4).toString(u"yyyy.MM.dd"_s) + u"/old.CF2"_s, "x");
     const QString archive = home.path(u"report.rqev1"_s);
     dialogs.Accept(archive);
-    window->J2Click();
+    window->DiagnosticReportClick();
     EXPECT_EQ(dialogs.Shown[0].value, u"Отчет о работе Quillvane.ЭДО [20240320 140509].rqev1"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s);
     const auto entries = ReadArchive(archive);
@@ -294,7 +294,7 @@ TEST_F(ExportsTest, DiagnosticReportTakesOnlyWhatConcernsThisInstallation)
     qputenv("FIREBIRD", QFile::encodeName(root));
     const QString archive = home.path(u"shared.rqev1"_s);
     dialogs.Accept(archive);
-    window->J2Click();
+    window->DiagnosticReportClick();
     qunsetenv("FIREBIRD");
     const auto entries = ReadArchive(archive);
     ASSERT_TRUE(entries.count(u"firebird.log"_s)) << ArchiveNames(entries).join(u' ').toStdString();
@@ -305,7 +305,7 @@ TEST_F(ExportsTest, DiagnosticReportTakesOnlyWhatConcernsThisInstallation)
     write(u"firebird.log"_s, "own log");
     qputenv("FIREBIRD", QFile::encodeName(root));
     dialogs.Accept(archive);
-    window->J2Click();
+    window->DiagnosticReportClick();
     qunsetenv("FIREBIRD");
     EXPECT_EQ(ReadArchive(archive).at(u"firebird.log"_s), QByteArray("own log"));
 }
@@ -315,7 +315,7 @@ TEST_F(ExportsTest, DiagnosticReportOfAFreshInstallationHoldsTheConfigFiles)
     write(u"config/Quillvane.AWP.Config.xml"_s, "<config/>");
     const QString archive = home.path(u"fresh.rqev1"_s);
     dialogs.Accept(archive);
-    window->J2Click();
+    window->DiagnosticReportClick();
     const QStringList names = ArchiveNames(ReadArchive(archive));
     EXPECT_TRUE(names.contains(u"Quillvane.AWP.Config.xml"_s)) << names.join(u' ').toStdString();
 }
