@@ -18,6 +18,7 @@
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
+#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 
 #include <QCoreApplication>
@@ -79,13 +80,10 @@ struct Program
         QString error;
         if (!db.Connect(error))
             print(u"database: "_s + error);
-        // The two indexes the program creates at its first start.
+        // The indexes the program's first start builds, the list's sort indexes with them: every stored
+        // document updates them all.
         TDocumentStore store(db);
-        for (const QString& sql : {u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s,
-                 u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s}) {
-            if (!store.ExecuteQuery(sql, error))
-                print(u"index: "_s + error);
-        }
+        TDM::CreateIndexs(store);
     }
     QString dir;
     TDatabase db;

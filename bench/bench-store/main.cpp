@@ -12,6 +12,7 @@
 #include "FbTransaction.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
+#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -149,10 +150,8 @@ int main(int argc, char** argv)
     if (!db.Connect(error))
         die(error);
     TDocumentStore store(db, {[] { return QStringList {u"2VQ100"_s}; }, [&] { return dir.filePath(u"tmp"_s); }, {}});
-    // The two indexes the program's first start creates.
-    if (!store.ExecuteQuery(u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s, error)
-        || !store.ExecuteQuery(u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s, error))
-        die(error);
+    // The indexes the program's first start builds, the list's sort indexes with them.
+    TDM::CreateIndexs(store);
 
     // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
     // both alike.
