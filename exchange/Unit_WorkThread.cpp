@@ -269,10 +269,10 @@ bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QS
 
 TThreadWork::TThreadWork(TDM& dm)
     : m_dm(&dm)
+    , m_worker(u"TThreadWork"_s)
 {
     setObjectName(u"TThreadWork"_s);
     DocumentClear(ViewInfo.Document);
-    connect(this, &QThread::finished, this, &TThreadWork::finished_, Qt::QueuedConnection);
 }
 
 TThreadWork::~TThreadWork()
@@ -280,8 +280,7 @@ TThreadWork::~TThreadWork()
     activeJobs().removeAll(this);
     if (s_maintenance == this)
         s_maintenance = nullptr;
-    if (isRunning())
-        wait();
+    m_worker.Stop();
 }
 
 int TThreadWork::ActiveCount()
@@ -294,7 +293,7 @@ bool TThreadWork::WaitForAll(int ms)
     QDeadlineTimer deadline(ms);
     bool allEnded = true;
     for (TThreadWork* job : activeJobs()) {
-        if (job->isRunning() && !job->wait(deadline))
+        if (!job->m_worker.Wait(deadline))
             allEnded = false;
     }
     return allEnded;
@@ -364,7 +363,9 @@ void TThreadWork::waitForTurn()
         ++s_readers;
         m_countedReader = true;
     }
-    QThread::start();
+    // The turn is taken once (the timer that asks again has stopped), so the worker is idle here.
+    if (!m_worker.Start([this] { run(); }, [this] { finished_(); }))
+        XLog(u"TThreadWork: задание уже выполняется"_s, u"Errors"_s);
 }
 
 void TThreadWork::closeDatabase()

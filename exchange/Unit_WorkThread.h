@@ -3,6 +3,7 @@
 #include "FbConnection.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
+#include "TWorkerJob.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -58,7 +59,7 @@ inline constexpr int RestoreCheck = 9;
 // service runs on files alone; the connections are opened again on the main thread before the handler
 // runs, whether the job worked or not. Reading jobs (1, 8) work on a pair of connections of their own
 // and wait while a maintenance job holds the database.
-class TThreadWork : public QThread
+class TThreadWork : public QObject
 {
     Q_OBJECT
 public:
@@ -111,11 +112,9 @@ public:
     static QString RestoreWorkFile(const QString& database) { return database + QStringLiteral(".restore"); }
     static QString PreviousDatabaseFile(const QString& database, const QDateTime& at);
 
-protected:
-    // The thread body (Execute): the delay, then the job by its code.
-    void run() override;
-
 private:
+    // The worker's body (Execute): the delay, then the job by its code.
+    void run();
     void Report_InvoiceTorg12Items();
     void DBBackUp();
     void DBRestore();
@@ -143,6 +142,8 @@ private:
     bool m_started = false;
     bool m_holdsDatabase = false; // this maintenance job closed the connections
     bool m_countedReader = false; // this reading job counts among the readers
+    // Last, so that it goes first: its deletion waits for the worker before the fields it fills go.
+    TWorkerJob m_worker;
 };
 
 // The piece `index` (1-based) of an item text cut at every ";", line break and blank; the whole text

@@ -21,6 +21,11 @@ void TWorkerJob::Stop()
         m_thread->wait();
 }
 
+bool TWorkerJob::Wait(QDeadlineTimer deadline)
+{
+    return m_thread == nullptr || m_thread->wait(deadline);
+}
+
 bool TWorkerJob::Start(std::function<void()> work, std::function<void()> done)
 {
     if (m_thread)

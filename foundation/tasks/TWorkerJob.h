@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     // Cancels and waits for the work to end (what the deletion does); `done` still follows.
     void Stop();
     bool Cancelled() const { return m_cancel; }
+    // Waits for the work to end without asking it to stop; false when the deadline came first.
+    [[nodiscard]] bool Wait(QDeadlineTimer deadline);
 
 private:
     QString m_name;

@@ -442,7 +442,8 @@ TEST(TaskFramework, IdleTimeoutReachesTheWorkerOrTheCreatingThread)
 }
 
 // A worker job runs its work off the owner's thread, follows with `done` on the owner's thread, refuses a
-// second start while one runs, and its deletion stops the work between steps and waits for it to end.
+// second start while one runs, can be waited for with a deadline, and its deletion stops the work between steps and
+// waits for it to end.
 TEST(WorkerJob, DoneOnTheOwnersThreadAndDeletionStopsAndWaits)
 {
     Qt::HANDLE workThread = nullptr;
@@ -458,7 +459,10 @@ TEST(WorkerJob, DoneOnTheOwnersThreadAndDeletionStopsAndWaits)
             [&] { doneThread = QThread::currentThreadId(); }));
         EXPECT_TRUE(job.Running());
         EXPECT_FALSE(job.Start([] {})) << "one run at a time";
+        EXPECT_FALSE(job.Wait(QDeadlineTimer(20))) << "the deadline comes before the blocked work ends";
+        EXPECT_FALSE(job.Cancelled()) << "waiting does not ask the work to stop";
         release.release();
+        EXPECT_TRUE(job.Wait(QDeadlineTimer(10000)));
         ASSERT_TRUE(WaitFor([&] { return !job.Running(); }));
         EXPECT_FALSE(job.Cancelled());
     }
