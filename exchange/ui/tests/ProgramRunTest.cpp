@@ -48,6 +48,19 @@ QStringList runFolders(const QString& home)
     return QDir(home + u"tmp"_s).entryList({u"????????????"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The environment of the real executable started from a test. The executable loads Qt's page engine, which is
+// built without the sanitizer and frees some of its objects through a delete of another size than their new: in
+// the checked build that one check is off for the child, as it is for the tests that load the engine themselves.
+QProcessEnvironment programEnvironment(const TempHome& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLVANE_HOME"_s, home.dir());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    if (env.contains(u"ASAN_OPTIONS"_s))
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":new_delete_type_mismatch=0"_s);
+    return env;
+}
+
 // Waits for a condition of another process; the bound only keeps a broken build from hanging the suite.
 template <typename F> bool eventually(F condition)
 {
@@ -232,9 +245,7 @@ TEST(ProgramRun, ExecutableRefusesSecondStartAndClosesOnSigterm)
     TempHome home;
     const QString exe = QStringLiteral(QV_PROGRAM_DIR) + u"/quillvane-edo"_s;
     ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QUILLVANE_HOME"_s, home.dir());
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcessEnvironment env = programEnvironment(home);
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -299,9 +310,7 @@ TEST(ProgramRun, FifoInTheIncomingFolderHoldsUpNeitherTheCheckNorTheEnd)
     ASSERT_TRUE(QFile::remove(fifo));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QUILLVANE_HOME"_s, home.dir());
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcessEnvironment env = programEnvironment(home);
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(exe, {});
@@ -370,10 +379,8 @@ TEST(ProgramRun, WhatARunCreatesInTheProgramFolderIsItsUsersAlone)
         before.insert(it.next());
 
     const QString exe = QStringLiteral(QV_PROGRAM_DIR) + u"/quillvane-edo"_s;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QUILLVANE_HOME"_s, home.dir());
+    QProcessEnvironment env = programEnvironment(home);
     env.insert(u"HOME"_s, QDir::homePath());
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     QProcess run;
     run.setProcessEnvironment(env);
     run.start(exe, {});
