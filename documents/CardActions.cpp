@@ -1,5 +1,7 @@
 #include "CardActions.h"
 
+#include "DocKinds.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -53,7 +55,7 @@ TCF1Document SignBackRecord(const TDocument& document, const QString& newGuid, c
     record.FileAddress = document.FilePath;
     record.FileGUID = newGuid;
     record.FileName = ReturnedSignatureName(document.FILENAME, moment);
-    record.PrimeDocType = 90;
+    record.PrimeDocType = DocKinds::SignatureContainer;
     record.RequestSig = 0;
     record.IdAuthor = document.ID_RECIPIENT;
     record.IdRecipient = document.ID_AUTHOR;

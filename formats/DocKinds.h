@@ -169,6 +169,7 @@ inline constexpr int ClarificationNotice = 70;
 inline constexpr int CancellationProposal = 71;
 inline constexpr int InformalFile = 80;
 inline constexpr int DetachedSignature = 81;
+inline constexpr int ReceiptNotice = 82;
 inline constexpr int SignatureContainer = 90;
 // The invoice and the correction invoice themselves, not their corrections (3, 4).
 inline constexpr int OriginalInvoice = 1;

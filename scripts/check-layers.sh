@@ -55,16 +55,48 @@ fi
 echo "check-layers: ${#files[@]} files of the logic libraries include no window header"
 
 # Facts about type codes live in the table of kinds (formats/DocKinds): outside it no code compares a type
-# code with a number, in C++ or in the SQL it writes. The number 0 (no type) may be compared.
-code='(FILETYPE|PARENTFILETYPE|[A-Za-z_]*[tT]ype)'
+# code with a number, gives one a literal code, takes one in a `case` label of a switch on a type code or
+# hands a literal code to a question about kinds, in C++ or in the SQL it writes; the tools keep to it too.
+# The number 0 (no type) may be used. `subType` and `utdType` are variants within a kind, not type codes.
+code='(FILETYPE|PARENTFILETYPE|typeCode|[A-Za-z_]*[tT]ype)'
 number='[1-9][0-9]*'
-mapfile -t sources < <(find formats database exchange documents app -type f \( -name '*.cpp' -o -name '*.h' \) \
+mapfile -t sources < <(find formats database exchange documents app tools -type f \( -name '*.cpp' -o -name '*.h' \) \
     | grep -Ev '(^|/)tests/|^formats/DocKinds\.' | sort)
-literal=$(grep -nHE "\b${code}\b[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*${number}\b|\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>-]*\b${code}\b|\b${code}\b[[:space:]]*%|\"[^\"]*\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\b|\bFILETYPE[[:space:]]+in[[:space:]]*\([[:space:]]*[0-9]" \
-    "${sources[@]}" | grep -v 'subType' || true)
+compared="\\b${code}\\b[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*${number}\\b|\\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>-]*\\b${code}\\b|\\b${code}\\b[[:space:]]*%"
+assigned="\\b${code}\\b[[:space:]]*=[[:space:]]*${number}\\b"
+asked="\\b(DocKinds::[A-Za-z]+|TitleOf|TitleFor|AnswerType)\\([[:space:]]*${number}[[:space:]]*[,)]"
+sql="\"[^\"]*\\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\\b|\\bFILETYPE[[:space:]]+in[[:space:]]*\\([[:space:]]*[0-9]"
+# The sample rows of the test fixtures (testing/) are given literal codes, as the tests give theirs.
+literal=$( (grep -nHE "${compared}|${asked}|${sql}" "${sources[@]}" || true; printf '%s\n' "${sources[@]}" \
+    | grep -Ev '(^|/)testing/' | xargs grep -nHE "${assigned}" || true) | grep -Ev '\b(subType|utdType)\b' || true)
+# A `case` label with a number inside a switch on a type code: the switch's braces are counted from the
+# line of the switch to the one that closes it.
+labels=$(awk -v code="(^|[^A-Za-z0-9_])${code}([^A-Za-z0-9_]|\$)" '
+    FNR == 1 { depth = 0; inside = 0 }
+    {
+        line = $0
+        sub(/\/\/.*$/, "", line)
+        if (!inside && match(line, /(^|[^A-Za-z0-9_])switch[ \t]*\(/)) {
+            expr = substr(line, RSTART + RLENGTH)
+            sub(/\).*$/, "", expr)
+            if (expr ~ code && expr !~ /(subType|utdType)/) {
+                inside = 1
+                outer = depth
+            }
+        }
+        if (inside && line ~ /^[ \t]*case[ \t]+[1-9][0-9]*[ \t]*:/)
+            printf "%s:%d:%s\n", FILENAME, FNR, $0
+        opened = gsub(/\{/, "{", line)
+        closed = gsub(/\}/, "}", line)
+        depth += opened - closed
+        if (inside && depth <= outer && closed > 0)
+            inside = 0
+    }
+' "${sources[@]}")
+literal=$(printf '%s\n%s' "$literal" "$labels" | sed '/^$/d')
 if [[ -n "$literal" ]]; then
-    echo "A type code is compared with a number outside the table of kinds (ask formats/DocKinds):" >&2
+    echo "A type code is compared with, given or switched on a number outside the table of kinds (ask formats/DocKinds):" >&2
     echo "$literal" >&2
     exit 1
 fi
-echo "check-layers: ${#sources[@]} files compare no type code with a number outside the table of kinds"
+echo "check-layers: ${#sources[@]} files use no literal type code outside the table of kinds"

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace AnswerTitles {
@@ -49,11 +52,12 @@ QString Text(const char16_t* value)
     return value ? QString::fromUtf16(value) : QString();
 }
 
-const TTitle& TitleOf(int sellerType)
+const TTitle& TitleOf(Family family)
 {
-    const TTitle* title = TitleFor(sellerType);
-    Q_ASSERT(title);
-    return *title;
+    const auto row = std::find_if(
+        std::begin(kTitles), std::end(kTitles), [family](const TFamilyTitle& r) { return r.family == family; });
+    Q_ASSERT(row != std::end(kTitles));
+    return row->title;
 }
 
 QString VersionOf(const TTitle& title, const QDate& today, const QString& sellerVersion)
@@ -195,7 +199,7 @@ QString DatedVersion(const QDate& today)
 
 TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const TUpdForm& form)
 {
-    const TTitle& title = TitleOf(21);
+    const TTitle& title = TitleOf(Family::Upd501);
     TSCHFDOPPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     TBuyerInformation& b = rec.ИнфПок;
@@ -242,7 +246,7 @@ TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const 
 
 TKORSCHFDOPPOK Build_KORSCHFDOPPOK(const TKORSCHFDOPPR& seller, const TContext& c, const TUkdForm& form)
 {
-    const TTitle& title = TitleOf(26);
+    const TTitle& title = TitleOf(Family::Ukd501);
     TKORSCHFDOPPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     BuyerHead(rec, title, c);
@@ -266,7 +270,7 @@ TKORSCHFDOPPOK Build_KORSCHFDOPPOK(const TKORSCHFDOPPR& seller, const TContext& 
 
 TTOVTORGPOK Build_TOVTORGPOK(const TTOVTORGPR& seller, const TContext& c, const TTorgForm& form)
 {
-    const TTitle& title = TitleOf(58);
+    const TTitle& title = TitleOf(Family::Torg501);
     TTOVTORGPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     BuyerHead(rec, title, c);
@@ -301,7 +305,7 @@ TTOVTORGPOK Build_TOVTORGPOK(const TTOVTORGPR& seller, const TContext& c, const 
 
 TREZRUZAK Build_REZRUZAK(const TREZRUISP& seller, const TContext& c)
 {
-    const TTitle& title = TitleOf(33);
+    const TTitle& title = TitleOf(Family::Act501);
     TFileHeader h;
     Header(h, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     TREZRUZAK rec;

@@ -227,7 +227,7 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         } else if (sigCheck == FileCheck::Usable) {
             TDocument sig = doc;
             sig.SUMMA.clear();
-            sig.FILETYPE = 81;
+            sig.FILETYPE = DocKinds::DetachedSignature;
             sig.FilePath = sigPath;
             sig.FILENAME = signatureName(sigPath);
             sig.FILESHA1 = File_SHA1_s(sigPath);

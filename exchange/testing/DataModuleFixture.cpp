@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "DocKinds.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 
@@ -68,7 +69,7 @@ TDocument DataModuleTest::store(const QString& sourceFile, const QString& guid, 
     d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(10, 43), Qt::UTC);
     TDocument sig = d;
     sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = 81;
+    sig.FILETYPE = DocKinds::DetachedSignature;
     sig.PARENTFILEGUID = guid;
     sig.PARENTFILETYPE = type;
     sig.FILENAME = d.FILENAME + u".sig"_s;

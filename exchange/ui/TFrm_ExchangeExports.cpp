@@ -4,6 +4,7 @@
 #include "TFrm_Exchange.h"
 
 #include "DiagnosticReport.h"
+#include "DocKinds.h"
 #include "IDocumentWindows.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
@@ -261,7 +262,7 @@ void TFrm_Exchange::DiagnosticReportClick()
     doc.FileAddress = archive;
     doc.FileGUID = Get_Guid();
     doc.FileName = QFileInfo(archive).fileName();
-    doc.PrimeDocType = 80;
+    doc.PrimeDocType = DocKinds::InformalFile;
     doc.IdAuthor = u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed();
     doc.IdRecipient = recipient;
     doc.Private = true;

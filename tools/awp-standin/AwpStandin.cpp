@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
 
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -177,29 +181,16 @@ QString AwpStandin::Participant::fullName() const
 
 int JournalKind(int typeCode)
 {
-    switch (typeCode) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 20:
-    case 25:
-    case 160:
-    case 165:
-    case 170:
-    case 175:
-    case 180:
-    case 185:
+    // The stand-in's own lists, not the table's columns: the tests check that the two agree on every kind.
+    static constexpr int invoices[]
+        = {DocKinds::OriginalInvoice, DocKinds::OriginalCorrectionInvoice, 3, 4, 20, 25, 160, 165, 170, 175, 180, 185};
+    static constexpr int notices[]
+        = {10, 11, DocKinds::ClarificationNotice, DocKinds::CancellationProposal, DocKinds::ReceiptNotice};
+    if (std::ranges::find(invoices, typeCode) != std::end(invoices))
         return 1;
-    case 10:
-    case 11:
-    case 70:
-    case 71:
-    case 82:
+    if (std::ranges::find(notices, typeCode) != std::end(notices))
         return 2;
-    default:
-        return 3;
-    }
+    return 3;
 }
 
 AwpStandin::AwpStandin(const QString& root)
@@ -668,7 +659,7 @@ void AwpStandin::findParent(const QString& source, int type, QString& guid, int&
         if (parentType != 0)
             return;
     }
-    if (buyerTitle && type > 1)
+    if (buyerTitle && DocKinds::RoleOf(type) == DocKinds::Role::BuyerTitle)
         parentType = type - 1;
 }
 

@@ -18,6 +18,7 @@
 
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "SampleDocuments.h"
@@ -168,7 +169,7 @@ bool readStore(const QString& programDir, StoreContents& c)
         }
         while (st.next(error)) {
             c.allRows.insert(st.value(0).toString().toUpper());
-            if (st.value(1).toInt() == 81)
+            if (st.value(1).toInt() == DocKinds::DetachedSignature)
                 ++c.signatures[st.value(2).toString().toUpper()];
             else
                 ++c.rows[st.value(0).toString().toUpper()];

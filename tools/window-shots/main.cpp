@@ -24,6 +24,7 @@
 
 #include "AwpStandin.h"
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "DocsRows.h"
 #include "DocumentWindows.h"
 #include "FbStatement.h"
@@ -172,16 +173,16 @@ bool Import(TDM& dm, const QString& file, const QString& guid, int type, const Q
     d.FILETYPE = type;
     d.FILESIZE = FSizeX64(file);
     d.FILESHA1 = File_SHA1_s(file);
-    const bool answer = type == 22;
+    const bool answer = DocKinds::IsAnswer(type);
     d.ID_AUTHOR = answer ? u"2VQ2002"_s : sender;
     d.ID_RECIPIENT = answer ? sender : u"2VQ2002"_s;
-    d.ID_STATUS = type == 21 || type == 23 ? 5 : 2;
+    d.ID_STATUS = DocKinds::AwaitsAnswer(type) ? 5 : 2;
     d.DT_SEND = sent;
     d.PARENTFILEGUID = parentGuid;
     d.PARENTFILETYPE = parentType;
     TDocument sig = d;
     sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = 81;
+    sig.FILETYPE = DocKinds::DetachedSignature;
     sig.PARENTFILEGUID = guid;
     sig.PARENTFILETYPE = type;
     sig.FILENAME = d.FILENAME + u".sig"_s;
@@ -304,7 +305,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
             if (!dm.Store.DB_DocumentSetRead(made.guid, error))
                 Say(error);
         // Every fourth УПД has the buyer's answer already.
-        if (type == 21 && n % 4 == 2) {
+        if (kind == u"СЧФДОП"_s && n % 4 == 2) {
             const QString answerGuid = Get_Guid();
             QString text = Cp1251::decode(buyer);
             text.replace(u"2VQ1001"_s, sender);
@@ -430,7 +431,7 @@ bool SeedRows(const QString& home, int count)
     QList<DocsRow> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        DocsRow r;
+        DocsRow r; // of DocsRow's default type, a 5.01 УПД seller title
         const bool incoming = i % 3 != 0;
         r.sent = first.addSecs(qint64(i) * 60);
         r.status = incoming ? 5 : 2;
@@ -441,7 +442,6 @@ bool SeedRows(const QString& home, int count)
         r.name = u"УПД (Продавец) № УТ-"_s + QString::number(i);
         r.number = u"УТ-"_s + QString::number(i);
         r.fileName = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + r.guid + u".xml"_s;
-        r.type = 21;
         r.summa = u"12500.00"_s;
         r.viewed = i % 2 ? u"."_s : u" "_s;
         rows << r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKinds.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -22,7 +24,7 @@ struct TNoticeFill
     QString file;
     QString signature;
     QString guid;
-    int type = 80;
+    int type = DocKinds::InformalFile;
     QDate date;
     QString sourceFileName; // the notice of receipt names it
     // The own participant and the signing person.

@@ -1,6 +1,7 @@
 #include "TFrm_DocViewerUnknownType.h"
 
 #include "CardActions.h"
+#include "DocKinds.h"
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
@@ -288,7 +289,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     fill.signature = QFileInfo::exists(Document.FilePath + u".sig"_s) ? Document.FilePath + u".sig"_s
                                                                       : Document.FilePath + u".p7s"_s;
     fill.guid = FieldText(u"D_FILEGUID"_s);
-    fill.type = 80;
+    fill.type = DocKinds::InformalFile;
     fill.sourceFileName = Document.FILENAME;
     FillNoticeOtherSide(m_dm, fill, true);
     if (clarification)
