@@ -15,6 +15,7 @@
 #include "DocsRows.h"
 #include "DocumentWindows.h"
 #include "RunLock.h"
+#include "SafeWebPage.h"
 #include "StandinSigner.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
@@ -309,7 +310,8 @@ int main(int argc, char** argv)
 
             bareLoaded = false;
             clock.restart();
-            bare.setHtml(html);
+            // What the viewer's page was given: the page with the style every shown page gets.
+            bare.setHtml(SafeWebPage::WithPageStyle(html));
             if (!waitFor([&bareLoaded] { return bareLoaded; }))
                 die(u"the bare page did not load"_s);
             times[k].floor.push_back(clock.nsecsElapsed() / 1e6);
