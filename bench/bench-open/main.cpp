@@ -258,7 +258,7 @@ int main(int argc, char** argv)
     waitFor([] { return false; }, 2000);
 
     QWebEngineView bare;
-    bare.resize(1400, 900);
+    bare.resize(1200, 765);
     bare.show();
     bool bareLoaded = false;
     QObject::connect(&bare, &QWebEngineView::loadFinished, &bare, [&bareLoaded](bool) { bareLoaded = true; });
@@ -300,6 +300,7 @@ int main(int argc, char** argv)
             times[k].exported.push_back(exported);
             TFrm_DocViewer* viewer = shown;
             const QString html = viewer->HTMLText;
+            const QSize pageSize = viewer->View()->size();
             if (!html.contains(u">"_s + QString::number(rows) + u"<"_s)) {
                 std::fprintf(stderr, "bench-open: the %s page lacks row %d\n", made[k].kind.toUtf8().constData(), rows);
                 status = 1;
@@ -308,6 +309,11 @@ int main(int argc, char** argv)
             // The list reload that follows an open ends before the next one.
             waitFor([&] { return !dm->DocumentListRunning(); });
 
+            // The bare page is laid out at the size the viewer's page had.
+            if (bare.size() != pageSize) {
+                bare.resize(pageSize);
+                waitFor([] { return false; }, 100);
+            }
             bareLoaded = false;
             clock.restart();
             // What the viewer's page was given: the page with the style every shown page gets.
