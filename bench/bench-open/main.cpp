@@ -6,14 +6,16 @@
 //   bench-open [rows=100] [runs=5] [documents=0]
 //
 // Each kind prints two lines: its first open after the start (the viewer's web engine warmed as the program
-// warms it, after the list's first rows), against the bare page's first load; and the median of the later
-// opens, against the median of the bare page's later loads. Ours and the floor run in turns. A page that
-// lacks the last goods row makes the exit status 1.
+// warms it, after the list's first rows), against the bare page's first load (its renderer started before,
+// as the program starts its spare page's); and the median of the later opens, against the median of the bare
+// page's later loads. Ours and the floor run in turns. A page that lacks the last goods row makes the exit
+// status 1.
 
 #include "Cp1251.h"
 #include "DocsRows.h"
 #include "DocumentWindows.h"
 #include "RunLock.h"
+#include "SafeWebPage.h"
 #include "StandinSigner.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
@@ -28,6 +30,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -255,16 +258,22 @@ int main(int argc, char** argv)
     waitFor([] { return false; }, 2000);
 
     QWebEngineView bare;
-    bare.resize(1400, 900);
+    bare.resize(1200, 765);
     bare.show();
     bool bareLoaded = false;
     QObject::connect(&bare, &QWebEngineView::loadFinished, &bare, [&bareLoaded](bool) { bareLoaded = true; });
+    // The bare page gets its renderer started before the first measured load, as the program starts its
+    // spare page's: the first lines compare the first document's load, not a process start on one side.
+    bare.setHtml(u"<html><body></body></html>"_s);
+    if (!waitFor([&bareLoaded] { return bareLoaded; }))
+        die(u"the bare page did not start"_s);
 
     int status = 0;
     struct Times
     {
         std::vector<double> ours, floor;
-        // Until the export had ended and the viewer was asked for.
+        // Until the open's own work had ended: the export, the page built and handed to the engine, the
+        // window shown, the viewed mark and the list's reload started.
         std::vector<double> exported;
     };
     std::vector<Times> times(made.size());
@@ -274,17 +283,24 @@ int main(int argc, char** argv)
                 die(u"the document is not listed: "_s + made[k].kind);
             QElapsedTimer clock;
             double exported = -1;
-            const QMetaObject::Connection opened = QObject::connect(window.get(), &TFrm_Exchange::documentOpened,
-                window.get(), [&] { exported = clock.nsecsElapsed() / 1e6; });
+            // Found once the open has ended, so that the wait costs the main thread no more than the
+            // floor's does (a look through every window each turn did).
+            QPointer<TFrm_DocViewer> shown;
+            const QMetaObject::Connection opened
+                = QObject::connect(window.get(), &TFrm_Exchange::documentOpened, window.get(), [&] {
+                      exported = clock.nsecsElapsed() / 1e6;
+                      shown = shownViewer();
+                  });
             clock.start();
             window->EDOGridDblClick();
-            if (!waitFor([] { return shownViewer() && shownViewer()->PageLoaded(); }))
+            if (!waitFor([&shown] { return shown && shown->PageLoaded(); }))
                 die(u"the viewer did not show "_s + made[k].kind);
             times[k].ours.push_back(clock.nsecsElapsed() / 1e6);
             QObject::disconnect(opened);
             times[k].exported.push_back(exported);
-            TFrm_DocViewer* viewer = shownViewer();
+            TFrm_DocViewer* viewer = shown;
             const QString html = viewer->HTMLText;
+            const QSize pageSize = viewer->View()->size();
             if (!html.contains(u">"_s + QString::number(rows) + u"<"_s)) {
                 std::fprintf(stderr, "bench-open: the %s page lacks row %d\n", made[k].kind.toUtf8().constData(), rows);
                 status = 1;
@@ -293,9 +309,15 @@ int main(int argc, char** argv)
             // The list reload that follows an open ends before the next one.
             waitFor([&] { return !dm->DocumentListRunning(); });
 
+            // The bare page is laid out at the size the viewer's page had.
+            if (bare.size() != pageSize) {
+                bare.resize(pageSize);
+                waitFor([] { return false; }, 100);
+            }
             bareLoaded = false;
             clock.restart();
-            bare.setHtml(html);
+            // What the viewer's page was given: the page with the style every shown page gets.
+            bare.setHtml(SafeWebPage::WithPageStyle(html));
             if (!waitFor([&bareLoaded] { return bareLoaded; }))
                 die(u"the bare page did not load"_s);
             times[k].floor.push_back(clock.nsecsElapsed() / 1e6);
@@ -308,7 +330,7 @@ int main(int argc, char** argv)
         const std::vector<double> laterOurs(times[k].ours.begin() + 1, times[k].ours.end());
         const std::vector<double> laterFloor(times[k].floor.begin() + 1, times[k].floor.end());
         const double lo = median(laterOurs), lf = median(laterFloor);
-        std::printf("open-%s: the viewer asked for at %.2f ms at the first open, %.2f ms later\n",
+        std::printf("open-%s: the open's own work done by %.2f ms at the first open, %.2f ms later\n",
             made[k].kind.toUtf8().constData(), times[k].exported.front(),
             median(std::vector<double>(times[k].exported.begin() + 1, times[k].exported.end())));
         std::printf("BENCH open-%s-%d-rows: %.2f vs %.2f ms = %.2fx\n", made[k].kind.toUtf8().constData(), rows, lo, lf,

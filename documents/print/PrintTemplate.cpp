@@ -210,10 +210,49 @@ QString FillList::valueOf(const QString& name, bool* filled) const
     return {};
 }
 
+namespace {
+
+// The text with each match (positions in it, `length` long) replaced by `replacement`.
+QString Spliced(
+    const QString& text, const std::vector<qsizetype>& matches, qsizetype length, const QString& replacement)
+{
+    QString result;
+    result.reserve(text.size() + qsizetype(matches.size()) * (replacement.size() - length));
+    qsizetype copied = 0;
+    for (const qsizetype at : matches) {
+        result.append(QStringView(text).mid(copied, at - copied));
+        result.append(replacement);
+        copied = at + length;
+    }
+    result.append(QStringView(text).mid(copied));
+    return result;
+}
+
+} // namespace
+
 void FillList::applyTo(QString& page) const
 {
-    for (const Fill& fill : m_items)
-        FillKey(page, fill.name, fill.markup);
+    // Every fill does what FillKey does to the page the fills before it left. A form has hundreds of keys
+    // and its page, with the goods rows in, is long: instead of upper-casing the whole page again for each
+    // key, its upper-cased copy is made once and kept in step (the case rules map one character to one, so
+    // the copy's positions are the page's).
+    QString upper = Cp1251::upper(page);
+    std::vector<qsizetype> matches;
+    for (const Fill& fill : m_items) {
+        if (fill.name.isEmpty())
+            continue;
+        const QString key = Key(fill.name);
+        const QString upperKey = Cp1251::upper(key);
+        // A key without letters is looked for in the page as it stands, as the case-blind replace does.
+        const QString& haystack = upperKey == Cp1251::lower(key) ? page : upper;
+        matches.clear();
+        for (qsizetype at = haystack.indexOf(upperKey); at >= 0; at = haystack.indexOf(upperKey, at + upperKey.size()))
+            matches.push_back(at);
+        if (matches.empty())
+            continue;
+        page = Spliced(page, matches, key.size(), fill.markup);
+        upper = Spliced(upper, matches, key.size(), Cp1251::upper(fill.markup));
+    }
 }
 
 QString SectionContent(const QString& page, const QString& open, const QString& close)

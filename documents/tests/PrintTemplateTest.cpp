@@ -68,7 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Engine, FillRules,
             u"<td>"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(10, u'Ж')
                 + u" болт "_s + QString(40, u'x') + u"</td>"_s},
         FillCase {"a plain value stays as it is", u"#А#"_s, FillList().text(u"А"_s, u"ООО «Ромашка» 12,5"_s),
-            u"ООО «Ромашка» 12,5"_s}));
+            u"ООО «Ромашка» 12,5"_s},
+        // Each fill sees the page the fills before it left, in whatever case they wrote it.
+        FillCase {"a key in the renderer's markup is filled by a later fill", u"<p>#Таблица#</p>"_s,
+            FillList()
+                .html(u"Таблица"_s, u"<td>#ёлка#</td><td>#Сумма#</td>"_s)
+                .text(u"ЁЛКА"_s, u"1"_s)
+                .text(u"сумма"_s, u"2"_s),
+            u"<p><td>1</td><td>2</td></p>"_s},
+        FillCase {"a key that markup and the page's text make together", u"#А#Б#"_s,
+            FillList().html(u"А"_s, u"#б"_s).text(u"ББ"_s, u"X"_s), u"X"_s},
+        FillCase {"a longer and a shorter fill before a key keep its place", u"#А# #Б# #В# [#Г#]"_s,
+            FillList().text(u"А"_s, u"длинное значение"_s).blank(u"Б"_s).text(u"В"_s, u"ж"_s).text(u"г"_s, u"Я"_s),
+            u"длинное значение  ж [Я]"_s},
+        FillCase {"a key without letters", u"#1# #12# #1#"_s, FillList().text(u"1"_s, u"a"_s).text(u"12"_s, u"b"_s),
+            u"a b a"_s}));
 
 TEST(Engine, EmptyNameChangesNothing)
 {

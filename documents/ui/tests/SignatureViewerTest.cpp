@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +104,33 @@ TEST_F(SignedViewerTest, OpenedDocumentShowsItsSignatureTable)
     // The button runs the same check again and leaves one table.
     viewer->btnCheckCMSClick();
     EXPECT_EQ(viewer->HTMLText.count(u"<table id=cmsInfo"_s), 1);
+    viewer->close();
+    EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));
+}
+
+TEST_F(SignedViewerTest, OpenLoadsThePageOnceWithItsSignatureTable)
+{
+    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
+    TDocument d = card(stored);
+    QString info;
+    ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
+    QPointer<TFrm_DocViewer> viewer;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
+            viewer = v;
+    }
+    ASSERT_TRUE(viewer);
+    // What the engine shows is the page with the verdicts, in one load.
+    int loads = 0;
+    QObject::connect(viewer, &TFrm_DocViewer::pageLoaded, viewer, [&loads](bool) { ++loads; });
+    ASSERT_TRUE(WaitFor([&] { return viewer->PageLoaded(); }, 60000));
+    RunEventsFor(300);
+    EXPECT_EQ(loads, 1);
+    QString shown;
+    viewer->View()->page()->toHtml([&shown](const QString& html) { shown = html; });
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 60000));
+    EXPECT_TRUE(shown.contains(u"id=\"cmsInfo\""_s)) << shown.left(300).toStdString();
+    EXPECT_TRUE(shown.contains(u"подпись соответствует документу"_s));
     viewer->close();
     EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));
 }

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,29 @@ bool ToldFinalStatus(QWidget* parent, int status, const QString& cancellationTex
     }
 }
 
+// The style's icons, made once for all the windows (the style draws each one anew on every request) and
+// gone with the style.
+class StyleIcons : public QObject
+{
+public:
+    using QObject::QObject;
+    QHash<int, QIcon> icons;
+};
+
+QIcon StandardIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    static const QString name = u"qv-viewer-icons"_s;
+    auto* cache = dynamic_cast<StyleIcons*>(style->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!cache) {
+        cache = new StyleIcons(const_cast<QStyle*>(style));
+        cache->setObjectName(name);
+    }
+    auto it = cache->icons.find(int(which));
+    if (it == cache->icons.end())
+        it = cache->icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
+
 // A document's signature beside it: ".sig", else ".p7s".
 QString SignatureOf(const QString& file)
 {
@@ -187,7 +211,7 @@ void TFrm_DocViewer::FormCreate()
         button->setObjectName(QString::fromUtf16(row.name));
         button->setText(QString::fromUtf16(row.caption));
         button->setToolTip(QString::fromUtf16(row.hint));
-        button->setIcon(style()->standardIcon(row.icon));
+        button->setIcon(StandardIcon(style(), row.icon));
         button->setToolButtonStyle(
             QString::fromUtf16(row.caption).isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         m_actions[int(row.control)] = bar->addWidget(button);
@@ -242,7 +266,6 @@ void TFrm_DocViewer::FormCreate()
     PanelWait->hide();
 
     CreateRefusalTab();
-    CreateAgreePage();
     ApplyVisibility();
 }
 
@@ -290,8 +313,10 @@ void TFrm_DocViewer::showEvent(QShowEvent* event)
 void TFrm_DocViewer::FormShow()
 {
     resize(qMax(width(), 1000), qMax(height(), 650));
-    Page_Agree->hide();
-    Page_Agree->move(144, 48);
+    if (Page_Agree) {
+        Page_Agree->hide();
+        Page_Agree->move(144, 48);
+    }
 }
 
 // ---- buttons ----------------------------------------------------------------------------------------
@@ -416,17 +441,20 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
 void TFrm_DocViewer::LoadPage()
 {
     m_loaded = false;
-    // An open fills the page and then adds the signatures' table to it: one load for both.
+    // An open fills the page and then adds the signatures' table to it: one load for both, started when
+    // the table is in (LoadQueuedPage) or, without it, on the next turn of the event loop.
     if (m_loadQueued)
         return;
     m_loadQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_loadQueued = false;
-            m_page->setDocumentHtml(HTMLText);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TFrm_DocViewer::LoadQueuedPage, Qt::QueuedConnection);
+}
+
+void TFrm_DocViewer::LoadQueuedPage()
+{
+    if (!m_loadQueued)
+        return;
+    m_loadQueued = false;
+    m_page->setDocumentHtml(HTMLText);
 }
 
 void TFrm_DocViewer::Show()
@@ -438,13 +466,14 @@ void TFrm_DocViewer::Show()
 
 void TFrm_DocViewer::btnCheckCMSClick()
 {
-    if (!m_services.signatureReport)
-        return;
     QString error;
-    const QString answerSignature = SignatureOf(Document.AnswerFilePath);
-    if (m_services.signatureReport(Document.FilePath, SignatureOf(Document.FilePath), Document.AnswerFilePath,
-            answerSignature, HTMLText, error))
+    if (m_services.signatureReport
+        && m_services.signatureReport(Document.FilePath, SignatureOf(Document.FilePath), Document.AnswerFilePath,
+            SignatureOf(Document.AnswerFilePath), HTMLText, error))
         LoadPage();
+    // The page is whole now: what the open does after it (the viewed mark, the list's reload) need not
+    // hold its load back.
+    LoadQueuedPage();
 }
 
 QString TFrm_DocViewer::GetDocSimplename() const
@@ -887,6 +916,15 @@ void TFrm_DocViewer::btn_sendcancelClick()
 
 // ---- answer titles ----------------------------------------------------------------------------------
 
+TPageAgree* TFrm_DocViewer::AgreePage() const
+{
+    // Six tabs of fields were a good part of every window's making, and most documents are only looked at:
+    // the page is made when first asked for, hidden, where the window's start would have put it.
+    if (!Page_Agree)
+        const_cast<TFrm_DocViewer*>(this)->CreateAgreePage();
+    return Page_Agree;
+}
+
 void TFrm_DocViewer::CreateAgreePage()
 {
     Page_Agree = new TPageAgree(this);
@@ -902,6 +940,7 @@ void TFrm_DocViewer::btn_agreeClick()
     if (!m_services.answerRoad)
         return;
     const AnswerTitles::TRoad road = m_services.answerRoad();
+    (void)AgreePage();
     Page_Agree->PrepareDates(road.services.now ? road.services.now().date() : QDate::currentDate(), Document.DT_SEND);
     if (ToldFinalStatus(this, m_agreeTag, u"Документ - предложено аннулирование"_s))
         return;

@@ -141,7 +141,8 @@ public:
     void btn_agreeClick();
     // The act tab's label: the document's identifier.
     void Label5Click();
-    TPageAgree* AgreePage() const { return Page_Agree; }
+    // The answer page, made at its first use.
+    TPageAgree* AgreePage() const;
 
     // The refusal tab and its reason.
     QTabWidget* RefusalTab() const { return Page_Cancel; }
@@ -176,6 +177,8 @@ private:
     void FormCreate();
     void FormShow();
     void LoadPage();
+    // Starts the load that LoadPage queued, if it has not started yet.
+    void LoadQueuedPage();
     void ApplyVisibility();
     void ShowWait(bool shown);
     void BeginWork();
