@@ -310,6 +310,8 @@ void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFD
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
 void AddAddress(
     const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
+// A party's Контакт and БанкРекв, each only where it holds something (СвБанк likewise).
+void AddContactsAndBank(const FnsXml::Out& party, const TContacts& contacts, const TBankInformation& bank);
 // ИнфПолФХЖ1, or the text-information block of another name laid out alike.
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
 void AddIField(const FnsXml::Out& parent, const TInformationField& field, const QString& elementName);
