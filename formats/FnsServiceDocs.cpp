@@ -21,21 +21,11 @@ bool ServiceFrame(const QString& fileName, const QString& prefix, THeader& heade
 {
     error.clear();
     FnsXml::Document doc;
-    if (!LoadReaderFile(fileName, doc, error))
+    if (!LoadReaderHead(fileName, prefix, doc, header.ИдФайл, header.ВерсПрог, header.ВерсФорм, error))
         return false;
-    const Node root = doc.root();
-    header.ИдФайл = root.attr(u"ИдФайл"_s);
-    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
-    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
-    if (!header.ИдФайл.startsWith(prefix)) {
-        error = u"Некорректный идентификатор файла: "_s + header.ИдФайл;
+    const Node document = RequiredNode(doc.root(), u"Документ"_s, error);
+    if (!document)
         return false;
-    }
-    const Node document = root.find(u"Документ"_s);
-    if (!document) {
-        error = u"Не найден узел \"Документ\""_s;
-        return false;
-    }
     read(document);
     return true;
 }

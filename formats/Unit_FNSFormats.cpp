@@ -694,17 +694,39 @@ bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& err
     return true;
 }
 
+bool LoadReaderHead(const QString& fileName, const QString& prefix, FnsXml::Document& doc, QString& ИдФайл,
+    QString& ВерсПрог, QString& ВерсФорм, QString& error)
+{
+    if (!LoadReaderFile(fileName, doc, error))
+        return false;
+    const Node root = doc.root();
+    ИдФайл = root.attr(u"ИдФайл"_s);
+    ВерсПрог = root.attr(u"ВерсПрог"_s);
+    ВерсФорм = root.attr(u"ВерсФорм"_s);
+    if (!ИдФайл.startsWith(prefix)) {
+        error = u"Некорректный идентификатор файла: "_s + ИдФайл;
+        return false;
+    }
+    return true;
+}
+
+Node RequiredNode(const Node& parent, const QString& name, QString& error)
+{
+    const Node node = parent.find(name);
+    if (!node)
+        error = u"Не найден узел \""_s + name + u"\""_s;
+    return node;
+}
+
 bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
     const std::function<void(const Node& title)>& body)
 {
     error.clear();
     FnsXml::Document doc;
-    if (!LoadReaderFile(fileName, doc, error))
+    // Every title is taken, whatever its identifier.
+    if (!LoadReaderHead(fileName, QString(), doc, header.ИдФайл, header.ВерсПрог, header.ВерсФорм, error))
         return false;
     const Node root = doc.root();
-    header.ИдФайл = root.attr(u"ИдФайл"_s);
-    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
-    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
     if (const Node uch = root.find(u"СвУчДокОбор"_s)) {
         header.ИдОтпр = uch.attr(u"ИдОтпр"_s);
         header.ИдПол = uch.attr(u"ИдПол"_s);

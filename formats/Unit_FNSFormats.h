@@ -352,6 +352,12 @@ template <typename T> void FAN(std::optional<T>& field)
 // Opens an FNS file for a reader: a missing file, an unreadable one and an empty document each get their
 // own error text, so every reader tells the user the same thing about the same file.
 [[nodiscard]] bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error);
+// LoadReaderFile, then the root's ИдФайл, ВерсПрог and ВерсФорм; an ИдФайл that does not start with `prefix`
+// is refused.
+[[nodiscard]] bool LoadReaderHead(const QString& fileName, const QString& prefix, FnsXml::Document& doc,
+    QString& ИдФайл, QString& ВерсПрог, QString& ВерсФорм, QString& error);
+// The element `name` below `parent`; where there is none, a null node and the error that says so.
+FnsXml::Node RequiredNode(const FnsXml::Node& parent, const QString& name, QString& error);
 
 // The reader frame of the УПД, УКД, TORG-12 and act titles: loads the file, reads the header and, when the
 // title element exists, hands it to `body`; the document is freed in every case. False with an empty
