@@ -184,16 +184,8 @@ void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer
     GetInfoField(c2.ИнфПолФХЖ2, info2);
 
     FillList fills;
-    fills.html(u"Table"_s, Groups(c1.ОписРабот, groupTemplate))
-        .text(u"ИдФайл"_s, executor.ИдФайл)
-        .text(u"ВерсФорм"_s, executor.ВерсФорм)
-        .text(u"ВерсПрог"_s, executor.ВерсПрог)
-        .text(u"ИдОтпр"_s, executor.ИдОтпр)
-        .text(u"ИдПол"_s, executor.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, executor.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, executor.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, executor.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, executor.КНД)
+    fills.html(u"Table"_s, Groups(c1.ОписРабот, groupTemplate));
+    UpdPrint::FileFills(fills, executor)
         .text(u"ДатаИнфИсп"_s, executor.ДатаИнфИсп)
         .text(u"ВремИнфИсп"_s, executor.ВремИнфИсп)
         .text(u"Исполнитель.НаимЭконСубСост"_s, executor.НаимЭконСубСост)

@@ -729,15 +729,7 @@ FillList Fills(const TTOVTORGPR& seller, const TTOVTORGPOK* buyer, const Section
 {
     FillList fills;
     const TInformationSellerExceptInformationAssortment& sv = seller.СвДокПТПрКроме.СвДокПТПр;
-    fills.text(u"ИдФайл"_s, seller.ИдФайл)
-        .text(u"ВерсФорм"_s, seller.ВерсФорм)
-        .text(u"ВерсПрог"_s, seller.ВерсПрог)
-        .text(u"ИдОтпр"_s, seller.ИдОтпр)
-        .text(u"ИдПол"_s, seller.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, seller.КНД)
+    UpdPrint::FileFills(fills, seller)
         .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
         .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
         .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)
