@@ -287,6 +287,20 @@ void GetPerson(const FnsXml::Node& fio, TPersonFullName& person);
 void Free_PersonFullName(TPersonFullName& person);
 void GetUserInfo_SCHFDOPPR(const FnsXml::Node& party, TSCHFDOPPR_User& user);
 void GetIField(const FnsXml::Node& element, TInformationField& field);
+// The attributes of the seller's Документ that the УПД of both versions and the УКД carry alike, КНД to
+// ОснДоверОргСост.
+template <typename SellerTitle> void GetSellerDocumentAttributes(const FnsXml::Node& doc, SellerTitle& rec)
+{
+    using namespace Qt::StringLiterals;
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.Функция = doc.attr(u"Функция"_s);
+    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
+    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
+    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
+    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+}
 void GetSigner_SCHF(const FnsXml::Node& podpisant, TSCHF_Signers& signer);
 // Empties the array, then one signer per child Подписант of the title element.
 void GetSignersArray(const FnsXml::Node& title, std::vector<TSCHF_Signers>& signers);
