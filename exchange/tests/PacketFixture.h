@@ -41,6 +41,14 @@ inline constexpr char kHandOverHead[] = "<?xml version=\"1.0\" encoding=\"Window
                                         "<FIELD attrname=\"doc_sum\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
                                         "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n";
 
+// A small УПД seller title of the kind the packets bring: its number, date and total are what the list shows.
+inline const QString kUpd21
+    = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                     "<Файл ИдФайл=\"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_X\" ВерсФорм=\"5.01\">\r\n"
+                     "<Документ КНД=\"1115131\" Функция=\"СЧФДОП\"><СвСчФакт НомерСчФ=\"15\" "
+                     "ДатаСчФ=\"01.02.2021\"></СвСчФакт><ТаблСчФакт><ВсегоОпл "
+                     "СтТовУчНалВсего=\"120.50\"></ВсегоОпл></ТаблСчФакт></Документ></Файл>");
+
 using Fields = QList<QPair<QString, QString>>; // name, type word
 using Row = QMap<QString, QString>;
 
