@@ -108,10 +108,7 @@ QString SignerRows(const std::vector<TREZRUISP_Signers>& signers, const QString&
     QList<FillList> rows;
     for (const TREZRUISP_Signers& s : signers) {
         FillList fills;
-        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
-            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
-            .text(u"ОснПолн"_s, s.ОснПолн)
-            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        UpdPrint::AuthorityFills(fills, s);
         // The name from the first person block present; the details from the last one.
         QString extInfo;
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {

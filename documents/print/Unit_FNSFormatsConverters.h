@@ -67,6 +67,17 @@ template <typename Title> PrintTemplate::FillList& FileFills(PrintTemplate::Fill
         .text(u"КНД"_s, title.КНД);
 }
 
+// The keys of a signer's row that every title prints alike: its scope and status as the page words them, and
+// the bases of its authority.
+template <typename Signer> PrintTemplate::FillList& AuthorityFills(PrintTemplate::FillList& fills, const Signer& s)
+{
+    using namespace Qt::StringLiterals;
+    return fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
+        .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
+        .text(u"ОснПолн"_s, s.ОснПолн)
+        .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+}
+
 // The header keys from ИдФайл to ОснДоверОргСост; `status` is the form's own rule for `Статус`.
 template <typename Seller> void HeaderFills(PrintTemplate::FillList& fills, const Seller& seller, const QString& status)
 {
