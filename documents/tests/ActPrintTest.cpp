@@ -17,24 +17,19 @@
 using namespace Qt::StringLiterals;
 using PrintTest::FormatsData;
 using PrintTest::Keys;
+using PrintTest::ReadFixture;
 using PrintTest::ShippedTemplate;
 
 namespace {
 
 TREZRUISP Executor()
 {
-    TREZRUISP r;
-    QString error;
-    EXPECT_TRUE(REZRUISP_Read(FormatsData(u"DP_REZRUISP_executor.xml"_s), r, error)) << error.toStdString();
-    return r;
+    return ReadFixture(REZRUISP_Read, FormatsData(u"DP_REZRUISP_executor.xml"_s));
 }
 
 TREZRUZAK Customer()
 {
-    TREZRUZAK r;
-    QString error;
-    EXPECT_TRUE(REZRUZAK_Read(FormatsData(u"DP_REZRUZAK_customer.xml"_s), r, error)) << error.toStdString();
-    return r;
+    return ReadFixture(REZRUZAK_Read, FormatsData(u"DP_REZRUZAK_customer.xml"_s));
 }
 
 // The executor fixture changed by `change`, written under the temporary folder.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace PrintTest {
 
 // A fixture of the format tests.
@@ -38,6 +40,17 @@ inline QStringList Keys(const QString& page)
     while (it.hasNext())
         keys.append(it.next().captured());
     return keys;
+}
+
+// A fixture as its reader gives it; a file that does not read fails the test. A reader's further parameters
+// (the list its messages may go to) are left empty.
+template <typename Rec, typename... Further>
+Rec ReadFixture(bool (*read)(const QString&, Rec&, QString&, Further...), const QString& file)
+{
+    Rec rec;
+    QString error;
+    EXPECT_TRUE(read(file, rec, error, Further {}...)) << error.toStdString();
+    return rec;
 }
 
 } // namespace PrintTest

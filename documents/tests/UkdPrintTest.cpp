@@ -15,6 +15,7 @@
 
 using namespace Qt::StringLiterals;
 using PrintTest::DocumentsData;
+using PrintTest::ReadFixture;
 
 namespace {
 
@@ -23,18 +24,12 @@ const QString kBuyerFile = u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-
 
 TKORSCHFDOPPR Seller()
 {
-    TKORSCHFDOPPR rec;
-    QString error;
-    EXPECT_TRUE(KORSCHFDOPPR_Read(DocumentsData(kSellerFile), rec, error)) << qPrintable(error);
-    return rec;
+    return ReadFixture(KORSCHFDOPPR_Read, DocumentsData(kSellerFile));
 }
 
 TKORSCHFDOPPOK Buyer()
 {
-    TKORSCHFDOPPOK rec;
-    QString error;
-    EXPECT_TRUE(KORSCHFDOPPOK_Read(DocumentsData(kBuyerFile), rec, error)) << qPrintable(error);
-    return rec;
+    return ReadFixture(KORSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
 }
 
 struct UkdCase

@@ -19,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using PrintTest::DocumentsData;
+using PrintTest::ReadFixture;
 using UpdFixture::Probe;
 using UpdFixture::ReadProbe;
 
@@ -29,18 +30,12 @@ const QString kBuyerFile = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A
 
 TNSCHFDOPPR Seller()
 {
-    TNSCHFDOPPR r;
-    QString error;
-    EXPECT_TRUE(ON_NSCHFDOPPR_Read(DocumentsData(kSellerFile), r, error)) << qPrintable(error);
-    return r;
+    return ReadFixture(ON_NSCHFDOPPR_Read, DocumentsData(kSellerFile));
 }
 
 TNSCHFDOPPOK Buyer()
 {
-    TNSCHFDOPPOK r;
-    QString error;
-    EXPECT_TRUE(ON_NSCHFDOPPOK_Read(DocumentsData(kBuyerFile), r, error)) << qPrintable(error);
-    return r;
+    return ReadFixture(ON_NSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
 }
 
 // The page without its line breaks (the rows and the saved file add their own).
