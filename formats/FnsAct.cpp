@@ -145,23 +145,7 @@ void AddUser_REZRUISP(const Out& parent, const QString& elementName, const TREZR
     }
 
     AddAddress(p, user.Адрес, u"АдрИно"_s);
-
-    if (!(user.Контакт.Тлф + user.Контакт.ЭлПочта).trimmed().isEmpty()) {
-        const Out c = p.add(u"Контакт"_s);
-        c.opt(u"Тлф"_s, user.Контакт.Тлф, 1, 255);
-        c.opt(u"ЭлПочта"_s, user.Контакт.ЭлПочта, 1, 255);
-    }
-    const TBankInformation& b = user.БанкРекв;
-    if (!(b.НомерСчета + b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
-        const Out bank = p.add(u"БанкРекв"_s);
-        bank.opt(u"НомерСчета"_s, b.НомерСчета, 1, 20);
-        if (!(b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
-            const Out sv = bank.add(u"СвБанк"_s);
-            sv.opt(u"НаимБанк"_s, b.НаимБанк, 1, 1000);
-            sv.exact(u"БИК"_s, b.БИК, 9);
-            sv.opt(u"КорСчет"_s, b.КорСчет, 1, 20);
-        }
-    }
+    AddContactsAndBank(p, user.Контакт, user.БанкРекв);
 }
 
 void WriteWork(const Out& block, const TREZRUISP_Work& w)

@@ -374,29 +374,18 @@ bool legacyFrame(const QString& fileName, const QString& prefix, TInvoiceInfo& i
     info.RowCount = 0;
 
     FnsXml::Document doc;
-    if (!LoadReaderFile(fileName, doc, error))
+    if (!LoadReaderHead(fileName, prefix, doc, info.ИдФайл, info.ВерсПрог, info.ВерсФорм, error))
         return false;
     const Node root = doc.root();
-    info.ИдФайл = root.attr(u"ИдФайл"_s);
-    info.ВерсПрог = root.attr(u"ВерсПрог"_s);
-    info.ВерсФорм = root.attr(u"ВерсФорм"_s);
-    if (!info.ИдФайл.startsWith(prefix)) {
-        error = u"Некорректный идентификатор файла: "_s + info.ИдФайл;
+    const Node uch = RequiredNode(root, u"СвУчДокОбор"_s, error);
+    if (!uch)
         return false;
-    }
-    const Node uch = root.find(u"СвУчДокОбор"_s);
-    if (!uch) {
-        error = u"Не найден узел \"СвУчДокОбор\""_s;
-        return false;
-    }
     info.Seller.ID = uch.attr(u"ИдОтпр"_s);
     info.Buyer.ID = uch.attr(u"ИдПок"_s);
     GetOperatorEDO(uch, info);
-    const Node document = root.find(u"Документ"_s);
-    if (!document) {
-        error = u"Не найден узел \"Документ\""_s;
+    const Node document = RequiredNode(root, u"Документ"_s, error);
+    if (!document)
         return false;
-    }
     read(document);
     return true;
 }

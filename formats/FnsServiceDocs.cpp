@@ -21,23 +21,26 @@ bool ServiceFrame(const QString& fileName, const QString& prefix, THeader& heade
 {
     error.clear();
     FnsXml::Document doc;
-    if (!LoadReaderFile(fileName, doc, error))
+    if (!LoadReaderHead(fileName, prefix, doc, header.ИдФайл, header.ВерсПрог, header.ВерсФорм, error))
         return false;
-    const Node root = doc.root();
-    header.ИдФайл = root.attr(u"ИдФайл"_s);
-    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
-    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
-    if (!header.ИдФайл.startsWith(prefix)) {
-        error = u"Некорректный идентификатор файла: "_s + header.ИдФайл;
+    const Node document = RequiredNode(doc.root(), u"Документ"_s, error);
+    if (!document)
         return false;
-    }
-    const Node document = root.find(u"Документ"_s);
-    if (!document) {
-        error = u"Не найден узел \"Документ\""_s;
-        return false;
-    }
     read(document);
     return true;
+}
+
+// The frame for a record: it takes the file's identification whatever the outcome.
+template <typename Rec>
+bool ServiceRead(const QString& fileName, const QString& prefix, Rec& rec, QString& error,
+    const std::function<void(const Node& doc)>& read)
+{
+    THeader h;
+    const bool ok = ServiceFrame(fileName, prefix, h, error, read);
+    rec.ИдФайл = h.ИдФайл;
+    rec.ВерсПрог = h.ВерсПрог;
+    rec.ВерсФорм = h.ВерсФорм;
+    return ok;
 }
 
 void Organization(const Node& ul, TInvoice_User& user)
@@ -169,8 +172,7 @@ void Operator(const Node& doc, TInvoice_User& user)
 bool DP_IZVPOL_Read(const QString& fileName, TIZVPOLInfo& rec, QString& error)
 {
     rec = TIZVPOLInfo();
-    THeader h;
-    const bool ok = ServiceFrame(fileName, u"DP_IZVPOL_"_s, h, error, [&rec](const Node& doc) {
+    return ServiceRead(fileName, u"DP_IZVPOL_"_s, rec, error, [&rec](const Node& doc) {
         rec.КНД = doc.attr(u"КНД"_s);
         ReceivingParticipant(doc, rec.УчастЭДО);
         ReceivedFile(doc.find(u"СвИзвПолуч"_s), rec.Файл);
@@ -182,10 +184,6 @@ bool DP_IZVPOL_Read(const QString& fileName, TIZVPOLInfo& rec, QString& error)
         }
         Signer(doc, rec.Подписант, true);
     });
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ВерсФорм = h.ВерсФорм;
-    return ok;
 }
 
 namespace {
@@ -194,8 +192,7 @@ namespace {
 bool ReadConfirmation(const QString& fileName, const QString& prefix, bool sent, TPDPOLInfo& rec, QString& error)
 {
     rec = TPDPOLInfo();
-    THeader h;
-    const bool ok = ServiceFrame(fileName, prefix, h, error, [&rec, sent](const Node& doc) {
+    return ServiceRead(fileName, prefix, rec, error, [&rec, sent](const Node& doc) {
         rec.КНД = doc.attr(u"КНД"_s);
         Operator(doc, rec.ОперЭДО);
         if (const Node c = doc.find(u"СведПодтв"_s)) {
@@ -222,10 +219,6 @@ bool ReadConfirmation(const QString& fileName, const QString& prefix, bool sent,
         }
         Signer(doc, rec.Подписант, !sent);
     });
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ВерсФорм = h.ВерсФорм;
-    return ok;
 }
 
 } // namespace
@@ -243,8 +236,7 @@ bool DP_PDOTPR_Read(const QString& fileName, TPDOTPRInfo& rec, QString& error)
 bool DP_UVUTOCH_Read(const QString& fileName, TUVUTOCHInfo& rec, QString& error)
 {
     rec = TUVUTOCHInfo();
-    THeader h;
-    const bool ok = ServiceFrame(fileName, u"DP_UVUTOCH_"_s, h, error, [&rec](const Node& doc) {
+    return ServiceRead(fileName, u"DP_UVUTOCH_"_s, rec, error, [&rec](const Node& doc) {
         rec.КНД = doc.attr(u"КНД"_s);
         ReceivingParticipant(doc, rec.УчастЭДО);
         const Node block = doc.find(u"СвУведУточ"_s);
@@ -258,8 +250,4 @@ bool DP_UVUTOCH_Read(const QString& fileName, TUVUTOCHInfo& rec, QString& error)
         }
         Signer(doc, rec.Подписант, true);
     });
-    rec.ИдФайл = h.ИдФайл;
-    rec.ВерсПрог = h.ВерсПрог;
-    rec.ВерсФорм = h.ВерсФорм;
-    return ok;
 }

@@ -204,14 +204,7 @@ void GetSumDelta(const Node& n, TSumDelta& sum)
 
 void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.Функция = doc.attr(u"Функция"_s);
-    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
-    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
-    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
-    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetSellerDocumentAttributes(doc, rec);
 
     if (const Node sv = doc.child(u"СвКСчФ"_s)) {
         TKORSCHFDOPPR_InvoiceInfo& info = rec.СвКСчФ;

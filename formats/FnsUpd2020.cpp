@@ -218,14 +218,7 @@ void ReadTransfer(const Node& svProdPer, TNSCHFDOPPR_onFact3& f)
 
 void ReadDocument(const Node& doc, TNSCHFDOPPR& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.Функция = doc.attr(u"Функция"_s);
-    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
-    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
-    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
-    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetSellerDocumentAttributes(doc, rec);
     if (const Node sf = doc.child(u"СвСчФакт"_s))
         ReadInvoiceInfo(sf, rec.СвСчФакт);
     if (const Node table = doc.child(u"ТаблСчФакт"_s))

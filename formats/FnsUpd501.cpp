@@ -165,14 +165,7 @@ void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
 
 void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.Функция = doc.attr(u"Функция"_s);
-    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
-    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
-    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
-    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetSellerDocumentAttributes(doc, rec);
 
     if (const Node sf = doc.find(u"СвСчФакт"_s)) {
         TSCHFDOPPR_InvoiceInfo& i = rec.СвСчФакт;

@@ -18,6 +18,14 @@ QString rawText(const QString& fileName)
     return XmlFileText(fileName);
 }
 
+// Every reader starts afresh: no error, an empty description, the file's text.
+QString freshText(const QString& fileName, TDocInfoX& info, QString& error)
+{
+    error.clear();
+    DocInfo_Clear(info);
+    return rawText(fileName);
+}
+
 // The value of an attribute: from its name, "=" and a quote up to the next quote, in the fragment with a
 // blank appended. Cut from the raw text it still carries its XML escapes ("&amp;", "&quot;"): they go.
 QString attribute(const QString& fragment, const QString& name)
@@ -152,9 +160,7 @@ QString DecimalSum(const QStringList& values)
 
 bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    const QString text = rawText(fileName);
+    const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
     info.DocSum = attribute(text, u"СтТовУчНалВсего"_s);
     return finish(info);
@@ -162,9 +168,7 @@ bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& erro
 
 bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    const QString text = rawText(fileName);
+    const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
     const QString total = RawElement(text, u"ВсегоОпл"_s);
     if (!isBlank(total)) {
@@ -199,17 +203,13 @@ bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& 
 
 bool GetKORSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    numberAndDate(info, rawText(fileName), u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
+    numberAndDate(info, freshText(fileName, info, error), u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
     return finish(info);
 }
 
 bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    const QString text = rawText(fileName);
+    const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
     const QString works = startTag(text, u"ОписРабот"_s);
     if (!isBlank(works))
@@ -219,9 +219,7 @@ bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 
 bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    numberAndDate(info, rawText(fileName), u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
+    numberAndDate(info, freshText(fileName, info, error), u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
     // The act spreads its totals over the work blocks: only the full reader sees them all.
     TActWorks works;
     if (actReader && actReader(fileName, works)) {
@@ -234,9 +232,7 @@ bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, 
 
 bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    const QString text = rawText(fileName);
+    const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
     const QString total = startTag(text, u"ВсегоНакл"_s);
     if (!isBlank(total))
@@ -248,9 +244,7 @@ bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error
 
 bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
-    error.clear();
-    DocInfo_Clear(info);
-    const QString text = rawText(fileName);
+    const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
     const QString total = startTag(text, u"Всего"_s);
     if (!isBlank(total)) {

@@ -87,6 +87,29 @@ void Free_PersonFullName(TPersonFullName& person)
     person = {};
 }
 
+namespace {
+
+// A party's contacts and bank details. `locate` finds each element as the form's reader finds the rest of the
+// party: anywhere below it, or only among the direct children.
+using Locate = Node (Node::*)(const QString&) const;
+void GetContactsAndBank(const Node& party, Locate locate, TContacts& contacts, TBankInformation& bank)
+{
+    if (const Node n = (party.*locate)(u"Контакт"_s)) {
+        contacts.Тлф = n.attr(u"Тлф"_s);
+        contacts.ЭлПочта = n.attr(u"ЭлПочта"_s);
+    }
+    if (const Node b = (party.*locate)(u"БанкРекв"_s)) {
+        bank.НомерСчета = b.attr(u"НомерСчета"_s);
+        if (const Node n = (b.*locate)(u"СвБанк"_s)) {
+            bank.НаимБанк = n.attr(u"НаимБанк"_s);
+            bank.БИК = n.attr(u"БИК"_s);
+            bank.КорСчет = n.attr(u"КорСчет"_s);
+        }
+    }
+}
+
+} // namespace
+
 void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
 {
     if (!party)
@@ -127,18 +150,7 @@ void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
 
     GetAddress(party.find(u"Адрес"_s), user.Адрес);
 
-    if (const Node n = party.find(u"Контакт"_s)) {
-        user.Контакт.Тлф = n.attr(u"Тлф"_s);
-        user.Контакт.ЭлПочта = n.attr(u"ЭлПочта"_s);
-    }
-    if (const Node bank = party.find(u"БанкРекв"_s)) {
-        user.БанкРекв.НомерСчета = bank.attr(u"НомерСчета"_s);
-        if (const Node n = bank.find(u"СвБанк"_s)) {
-            user.БанкРекв.НаимБанк = n.attr(u"НаимБанк"_s);
-            user.БанкРекв.БИК = n.attr(u"БИК"_s);
-            user.БанкРекв.КорСчет = n.attr(u"КорСчет"_s);
-        }
-    }
+    GetContactsAndBank(party, &Node::find, user.Контакт, user.БанкРекв);
 }
 
 void GetAddress(const Node& adr, TAddress_Info& a)
@@ -203,18 +215,7 @@ void GetUserInfo_TOVTORG(const Node& party, TTOVTORGPR_User& user)
     }
     user.Адрес = {};
     GetAddress(party.child(u"Адрес"_s), user.Адрес);
-    if (const Node n = party.child(u"Контакт"_s)) {
-        user.Контакт.Тлф = n.attr(u"Тлф"_s);
-        user.Контакт.ЭлПочта = n.attr(u"ЭлПочта"_s);
-    }
-    if (const Node bank = party.child(u"БанкРекв"_s)) {
-        user.БанкРекв.НомерСчета = bank.attr(u"НомерСчета"_s);
-        if (const Node n = bank.child(u"СвБанк"_s)) {
-            user.БанкРекв.НаимБанк = n.attr(u"НаимБанк"_s);
-            user.БанкРекв.БИК = n.attr(u"БИК"_s);
-            user.БанкРекв.КорСчет = n.attr(u"КорСчет"_s);
-        }
-    }
+    GetContactsAndBank(party, &Node::child, user.Контакт, user.БанкРекв);
 }
 
 void GetSigner_TOVTORG(const Node& podpisant, TTOVTORG_Signers& signer)
@@ -403,15 +404,18 @@ void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_Use
     }
 
     AddAddress(p, user.Адрес);
+    AddContactsAndBank(p, user.Контакт, user.БанкРекв);
+}
 
-    if (!(user.Контакт.Тлф + user.Контакт.ЭлПочта).trimmed().isEmpty()) {
-        const Out c = p.add(u"Контакт"_s);
-        c.opt(u"Тлф"_s, user.Контакт.Тлф, 1, 255);
-        c.opt(u"ЭлПочта"_s, user.Контакт.ЭлПочта, 1, 255);
+void AddContactsAndBank(const Out& party, const TContacts& contacts, const TBankInformation& b)
+{
+    if (!(contacts.Тлф + contacts.ЭлПочта).trimmed().isEmpty()) {
+        const Out c = party.add(u"Контакт"_s);
+        c.opt(u"Тлф"_s, contacts.Тлф, 1, 255);
+        c.opt(u"ЭлПочта"_s, contacts.ЭлПочта, 1, 255);
     }
-    const TBankInformation& b = user.БанкРекв;
     if (!(b.НомерСчета + b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
-        const Out bank = p.add(u"БанкРекв"_s);
+        const Out bank = party.add(u"БанкРекв"_s);
         bank.opt(u"НомерСчета"_s, b.НомерСчета, 1, 20);
         if (!(b.НаимБанк + b.БИК + b.КорСчет).trimmed().isEmpty()) {
             const Out sv = bank.add(u"СвБанк"_s);
@@ -690,17 +694,39 @@ bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& err
     return true;
 }
 
+bool LoadReaderHead(const QString& fileName, const QString& prefix, FnsXml::Document& doc, QString& ИдФайл,
+    QString& ВерсПрог, QString& ВерсФорм, QString& error)
+{
+    if (!LoadReaderFile(fileName, doc, error))
+        return false;
+    const Node root = doc.root();
+    ИдФайл = root.attr(u"ИдФайл"_s);
+    ВерсПрог = root.attr(u"ВерсПрог"_s);
+    ВерсФорм = root.attr(u"ВерсФорм"_s);
+    if (!ИдФайл.startsWith(prefix)) {
+        error = u"Некорректный идентификатор файла: "_s + ИдФайл;
+        return false;
+    }
+    return true;
+}
+
+Node RequiredNode(const Node& parent, const QString& name, QString& error)
+{
+    const Node node = parent.find(name);
+    if (!node)
+        error = u"Не найден узел \""_s + name + u"\""_s;
+    return node;
+}
+
 bool ReadTitleFrame(const QString& fileName, const QString& titleName, TFileHeader& header, QString& error,
     const std::function<void(const Node& title)>& body)
 {
     error.clear();
     FnsXml::Document doc;
-    if (!LoadReaderFile(fileName, doc, error))
+    // Every title is taken, whatever its identifier.
+    if (!LoadReaderHead(fileName, QString(), doc, header.ИдФайл, header.ВерсПрог, header.ВерсФорм, error))
         return false;
     const Node root = doc.root();
-    header.ИдФайл = root.attr(u"ИдФайл"_s);
-    header.ВерсФорм = root.attr(u"ВерсФорм"_s);
-    header.ВерсПрог = root.attr(u"ВерсПрог"_s);
     if (const Node uch = root.find(u"СвУчДокОбор"_s)) {
         header.ИдОтпр = uch.attr(u"ИдОтпр"_s);
         header.ИдПол = uch.attr(u"ИдПол"_s);

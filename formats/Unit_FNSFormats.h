@@ -287,6 +287,20 @@ void GetPerson(const FnsXml::Node& fio, TPersonFullName& person);
 void Free_PersonFullName(TPersonFullName& person);
 void GetUserInfo_SCHFDOPPR(const FnsXml::Node& party, TSCHFDOPPR_User& user);
 void GetIField(const FnsXml::Node& element, TInformationField& field);
+// The attributes of the seller's Документ that the УПД of both versions and the УКД carry alike, КНД to
+// ОснДоверОргСост.
+template <typename SellerTitle> void GetSellerDocumentAttributes(const FnsXml::Node& doc, SellerTitle& rec)
+{
+    using namespace Qt::StringLiterals;
+    rec.КНД = doc.attr(u"КНД"_s);
+    rec.Функция = doc.attr(u"Функция"_s);
+    rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
+    rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
+    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
+    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
+    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
+    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+}
 void GetSigner_SCHF(const FnsXml::Node& podpisant, TSCHF_Signers& signer);
 // Empties the array, then one signer per child Подписант of the title element.
 void GetSignersArray(const FnsXml::Node& title, std::vector<TSCHF_Signers>& signers);
@@ -310,6 +324,8 @@ void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFD
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
 void AddAddress(
     const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
+// A party's Контакт and БанкРекв, each only where it holds something (СвБанк likewise).
+void AddContactsAndBank(const FnsXml::Out& party, const TContacts& contacts, const TBankInformation& bank);
 // ИнфПолФХЖ1, or the text-information block of another name laid out alike.
 void AddIField(const FnsXml::Out& parent, const TInformationField& field);
 void AddIField(const FnsXml::Out& parent, const TInformationField& field, const QString& elementName);
@@ -350,6 +366,12 @@ template <typename T> void FAN(std::optional<T>& field)
 // Opens an FNS file for a reader: a missing file, an unreadable one and an empty document each get their
 // own error text, so every reader tells the user the same thing about the same file.
 [[nodiscard]] bool LoadReaderFile(const QString& fileName, FnsXml::Document& doc, QString& error);
+// LoadReaderFile, then the root's ИдФайл, ВерсПрог and ВерсФорм; an ИдФайл that does not start with `prefix`
+// is refused.
+[[nodiscard]] bool LoadReaderHead(const QString& fileName, const QString& prefix, FnsXml::Document& doc,
+    QString& ИдФайл, QString& ВерсПрог, QString& ВерсФорм, QString& error);
+// The element `name` below `parent`; where there is none, a null node and the error that says so.
+FnsXml::Node RequiredNode(const FnsXml::Node& parent, const QString& name, QString& error);
 
 // The reader frame of the УПД, УКД, TORG-12 and act titles: loads the file, reads the header and, when the
 // title element exists, hands it to `body`; the document is freed in every case. False with an empty

@@ -108,10 +108,7 @@ QString SignerRows(const std::vector<TREZRUISP_Signers>& signers, const QString&
     QList<FillList> rows;
     for (const TREZRUISP_Signers& s : signers) {
         FillList fills;
-        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
-            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
-            .text(u"ОснПолн"_s, s.ОснПолн)
-            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        UpdPrint::AuthorityFills(fills, s);
         // The name from the first person block present; the details from the last one.
         QString extInfo;
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
@@ -184,16 +181,8 @@ void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer
     GetInfoField(c2.ИнфПолФХЖ2, info2);
 
     FillList fills;
-    fills.html(u"Table"_s, Groups(c1.ОписРабот, groupTemplate))
-        .text(u"ИдФайл"_s, executor.ИдФайл)
-        .text(u"ВерсФорм"_s, executor.ВерсФорм)
-        .text(u"ВерсПрог"_s, executor.ВерсПрог)
-        .text(u"ИдОтпр"_s, executor.ИдОтпр)
-        .text(u"ИдПол"_s, executor.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, executor.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, executor.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, executor.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, executor.КНД)
+    fills.html(u"Table"_s, Groups(c1.ОписРабот, groupTemplate));
+    UpdPrint::FileFills(fills, executor)
         .text(u"ДатаИнфИсп"_s, executor.ДатаИнфИсп)
         .text(u"ВремИнфИсп"_s, executor.ВремИнфИсп)
         .text(u"Исполнитель.НаимЭконСубСост"_s, executor.НаимЭконСубСост)

@@ -91,10 +91,12 @@ QString ServiceDocTemplate(const QString& knd)
     return QFileInfo(file).isFile() ? TTemplates::ReadTemplateFile(file) : QString();
 }
 
-bool TDocumentViews::GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const
+namespace {
+
+// The page of a notice a participant writes about a file it received: the participant, the file's sender and
+// the notice's signer.
+template <typename Notice> void FillNotice(const TDocument& document, const Notice& rec, QString& page)
 {
-    TUVUTOCHInfo rec;
-    const bool ok = DP_UVUTOCH_Read(document.FilePath, rec, error);
     page = ServiceDocTemplate(rec.КНД);
     Keys keys;
     Header(keys, document, rec.ИдФайл, rec.ВерсПрог, rec.ВерсФорм, rec.КНД, rec.Файл);
@@ -102,6 +104,15 @@ bool TDocumentViews::GetHTML_UVUTOCH(TDocument& document, QString& page, QString
     Party(keys, u"SourceDocSender"_s, rec.ОтпрДок);
     SignerKeys(keys, rec.Подписант);
     Fill(page, keys);
+}
+
+} // namespace
+
+bool TDocumentViews::GetHTML_UVUTOCH(TDocument& document, QString& page, QString& error) const
+{
+    TUVUTOCHInfo rec;
+    const bool ok = DP_UVUTOCH_Read(document.FilePath, rec, error);
+    FillNotice(document, rec, page);
     LegacyText::Put(page, u"#Text#"_s, LineBreaks(LegacyText::Html(rec.ТекстУведУточ)));
     return ok;
 }
@@ -110,13 +121,7 @@ bool TDocumentViews::GetHTML_IZVPOL(TDocument& document, QString& page, QString&
 {
     TIZVPOLInfo rec;
     const bool ok = DP_IZVPOL_Read(document.FilePath, rec, error);
-    page = ServiceDocTemplate(rec.КНД);
-    Keys keys;
-    Header(keys, document, rec.ИдФайл, rec.ВерсПрог, rec.ВерсФорм, rec.КНД, rec.Файл);
-    Party(keys, u"Sender"_s, rec.УчастЭДО);
-    Party(keys, u"SourceDocSender"_s, rec.ОтпрДок);
-    SignerKeys(keys, rec.Подписант);
-    Fill(page, keys);
+    FillNotice(document, rec, page);
     return ok;
 }
 

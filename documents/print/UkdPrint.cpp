@@ -62,15 +62,7 @@ QString Bases(const std::vector<TBasisAdjustment>& bases, const QString& numberP
 
 void Header(FillList& fills, const TKORSCHFDOPPR& seller)
 {
-    fills.text(u"ИдФайл"_s, seller.ИдФайл)
-        .text(u"ВерсФорм"_s, seller.ВерсФорм)
-        .text(u"ВерсПрог"_s, seller.ВерсПрог)
-        .text(u"ИдОтпр"_s, seller.ИдОтпр)
-        .text(u"ИдПол"_s, seller.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, seller.КНД)
+    UpdPrint::FileFills(fills, seller)
         .text(u"Функция"_s, seller.Функция)
         .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
         .text(u"ВремИнфПр"_s, seller.ВремИнфПр)

@@ -310,10 +310,7 @@ SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers, SignerOrg
     QList<FillList> rows;
     for (const TSCHF_Signers& s : signers) {
         FillList fills;
-        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
-            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
-            .text(u"ОснПолн"_s, s.ОснПолн)
-            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        AuthorityFills(fills, s);
         // The name comes from the first block present; the details text from the last one.
         if (!s.ФЛ.ФИО.Фамилия.isEmpty())
             fills.text(u"ФИО"_s, FullName(s.ФЛ.ФИО));
@@ -694,10 +691,7 @@ QString SignerRows(const std::vector<TTOVTORG_Signers>& signers, const QString& 
     QList<FillList> rows;
     for (const TTOVTORG_Signers& s : signers) {
         FillList fills;
-        fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
-            .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
-            .text(u"ОснПолн"_s, s.ОснПолн)
-            .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+        UpdPrint::AuthorityFills(fills, s);
         // The name from the first block present, the details text from the last one.
         QString extInfo;
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
@@ -729,15 +723,7 @@ FillList Fills(const TTOVTORGPR& seller, const TTOVTORGPOK* buyer, const Section
 {
     FillList fills;
     const TInformationSellerExceptInformationAssortment& sv = seller.СвДокПТПрКроме.СвДокПТПр;
-    fills.text(u"ИдФайл"_s, seller.ИдФайл)
-        .text(u"ВерсФорм"_s, seller.ВерсФорм)
-        .text(u"ВерсПрог"_s, seller.ВерсПрог)
-        .text(u"ИдОтпр"_s, seller.ИдОтпр)
-        .text(u"ИдПол"_s, seller.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, seller.КНД)
+    UpdPrint::FileFills(fills, seller)
         .text(u"ДатаИнфПр"_s, seller.ДатаИнфПр)
         .text(u"ВремИнфПр"_s, seller.ВремИнфПр)
         .text(u"Продавец.НаимЭконСубСост"_s, seller.НаимЭконСубСост)

@@ -51,19 +51,38 @@ QString CarrierText(const TTransportAndCargo& transport);
 
 // ---- the pieces the 2020 form shares with this one ----
 
+// The keys of the file's head that every title prints alike: its identifier and versions, the two
+// participants, the sender's operator and КНД.
+template <typename Title> PrintTemplate::FillList& FileFills(PrintTemplate::FillList& fills, const Title& title)
+{
+    using namespace Qt::StringLiterals;
+    return fills.text(u"ИдФайл"_s, title.ИдФайл)
+        .text(u"ВерсФорм"_s, title.ВерсФорм)
+        .text(u"ВерсПрог"_s, title.ВерсПрог)
+        .text(u"ИдОтпр"_s, title.ИдОтпр)
+        .text(u"ИдПол"_s, title.ИдПол)
+        .text(u"СвОЭДОтпр.НаимОрг"_s, title.СвОЭДОтпр.НаимОрг)
+        .text(u"СвОЭДОтпр.ИННЮЛ"_s, title.СвОЭДОтпр.ИННЮЛ)
+        .text(u"СвОЭДОтпр.ИдЭДО"_s, title.СвОЭДОтпр.ИдЭДО)
+        .text(u"КНД"_s, title.КНД);
+}
+
+// The keys of a signer's row that every title prints alike: its scope and status as the page words them, and
+// the bases of its authority.
+template <typename Signer> PrintTemplate::FillList& AuthorityFills(PrintTemplate::FillList& fills, const Signer& s)
+{
+    using namespace Qt::StringLiterals;
+    return fills.text(u"ОблПолн"_s, PrintTexts::Get_PowersId(s.ОблПолн))
+        .text(u"Статус"_s, PrintTexts::Get_StatusID(s.Статус))
+        .text(u"ОснПолн"_s, s.ОснПолн)
+        .text(u"ОснПолнОрг"_s, s.ОснПолнОрг);
+}
+
 // The header keys from ИдФайл to ОснДоверОргСост; `status` is the form's own rule for `Статус`.
 template <typename Seller> void HeaderFills(PrintTemplate::FillList& fills, const Seller& seller, const QString& status)
 {
     using namespace Qt::StringLiterals;
-    fills.text(u"ИдФайл"_s, seller.ИдФайл)
-        .text(u"ВерсФорм"_s, seller.ВерсФорм)
-        .text(u"ВерсПрог"_s, seller.ВерсПрог)
-        .text(u"ИдОтпр"_s, seller.ИдОтпр)
-        .text(u"ИдПол"_s, seller.ИдПол)
-        .text(u"СвОЭДОтпр.НаимОрг"_s, seller.СвОЭДОтпр.НаимОрг)
-        .text(u"СвОЭДОтпр.ИННЮЛ"_s, seller.СвОЭДОтпр.ИННЮЛ)
-        .text(u"СвОЭДОтпр.ИдЭДО"_s, seller.СвОЭДОтпр.ИдЭДО)
-        .text(u"КНД"_s, seller.КНД)
+    FileFills(fills, seller)
         .text(u"Функция"_s, seller.Функция)
         .text(u"Статус"_s, status)
         .text(u"ПоФактХЖ"_s, seller.ПоФактХЖ)

@@ -5,6 +5,7 @@
 #include "DocumentView.h"
 
 #include "Cp1251.h"
+#include "PrintTestUtil.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
 
@@ -14,43 +15,21 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using PrintTest::FormatsData;
+using PrintTest::Keys;
+using PrintTest::ReadFixture;
+using PrintTest::ShippedTemplate;
 
 namespace {
 
-QString Data(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
-}
-
-QString Template(const QString& name)
-{
-    return Get_Text(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name);
-}
-
-QStringList Keys(const QString& page)
-{
-    static const QRegularExpression key(u"#[\\p{L}\\p{N}_.]+#"_s);
-    QStringList keys;
-    auto it = key.globalMatch(page);
-    while (it.hasNext())
-        keys.append(it.next().captured());
-    return keys;
-}
-
 TREZRUISP Executor()
 {
-    TREZRUISP r;
-    QString error;
-    EXPECT_TRUE(REZRUISP_Read(Data(u"DP_REZRUISP_executor.xml"_s), r, error)) << error.toStdString();
-    return r;
+    return ReadFixture(REZRUISP_Read, FormatsData(u"DP_REZRUISP_executor.xml"_s));
 }
 
 TREZRUZAK Customer()
 {
-    TREZRUZAK r;
-    QString error;
-    EXPECT_TRUE(REZRUZAK_Read(Data(u"DP_REZRUZAK_customer.xml"_s), r, error)) << error.toStdString();
-    return r;
+    return ReadFixture(REZRUZAK_Read, FormatsData(u"DP_REZRUZAK_customer.xml"_s));
 }
 
 // The executor fixture changed by `change`, written under the temporary folder.
@@ -94,14 +73,14 @@ TEST(ActPrint, PagesLeaveNoKeyWithOrWithoutTheCustomersTitle)
         bool customerSigner;
     };
     const Case cases[] = {
-        {"no_customer_title", Data(u"DP_REZRUISP_executor.xml"_s), {}, false},
-        {"customer_title", Data(u"DP_REZRUISP_executor.xml"_s), Customer(), true},
+        {"no_customer_title", FormatsData(u"DP_REZRUISP_executor.xml"_s), {}, false},
+        {"customer_title", FormatsData(u"DP_REZRUISP_executor.xml"_s), Customer(), true},
         {"blocks_left_unset", sparse, {}, false},
     };
     for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(name.toStdString() + " " + c.what);
-            const QString page = Render(c.file, c.customer, Template(name) + extra);
+            const QString page = Render(c.file, c.customer, ShippedTemplate(name) + extra);
             EXPECT_EQ(Keys(page), QStringList());
             EXPECT_TRUE(page.contains(u"АКТ № А-17 от 01.03.2024"_s));
             EXPECT_TRUE(page.contains(u"Диагностика"_s));
@@ -185,7 +164,7 @@ TEST(ActPrint, DocumentValuesShowAsText)
     });
     for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const QString page = Render(executor, Customer(), Template(name));
+        const QString page = Render(executor, Customer(), ShippedTemplate(name));
         EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive));
         EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive));
         EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
@@ -202,7 +181,8 @@ TEST(ActPrint, UnreadableExecutorTitleGivesNoPage)
     QString page = u"untouched"_s;
     TREZRUISP record;
     QString error;
-    EXPECT_FALSE(REZRUISPToHTML(home.path(u"missing.xml"_s), Template(u"REZRUISP.cpl"_s), page, record, {}, error));
+    EXPECT_FALSE(
+        REZRUISPToHTML(home.path(u"missing.xml"_s), ShippedTemplate(u"REZRUISP.cpl"_s), page, record, {}, error));
     EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"missing.xml"_s));
     EXPECT_EQ(page, u"untouched"_s);
 }
@@ -249,7 +229,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
         EXPECT_TRUE(QFile::copy(from, to));
         return to;
     };
-    const QString executor = copy(Data(u"DP_REZRUISP_executor.xml"_s));
+    const QString executor = copy(FormatsData(u"DP_REZRUISP_executor.xml"_s));
     const QString notice = home.path(u"DP_UVUTOCH_2VQ1_2VQ2_20240304_x.xml"_s);
     {
         QFile f(notice);
@@ -267,7 +247,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
     };
     const Case cases[] = {
         {"no_answer", {}, u"<body>АКТ А-17  ()</body>"_s, 0},
-        {"customer_title", copy(Data(u"DP_REZRUZAK_customer.xml"_s)),
+        {"customer_title", copy(FormatsData(u"DP_REZRUZAK_customer.xml"_s)),
             u"<body>АКТ А-17 03.03.2024 (Сергеев Иван Иванович)</body>"_s, 0},
         {"clarification_notice", notice, u"[banner]<body>АКТ А-17  ()</body>"_s, 1},
     };
@@ -304,7 +284,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
 TEST(ActPrint, ExecutorsTextInformationAndCustomersAcceptanceShow)
 {
     TempHome home;
-    QString text = Get_Text(Data(u"DP_REZRUISP_executor.xml"_s));
+    QString text = Get_Text(FormatsData(u"DP_REZRUISP_executor.xml"_s));
     const QString close = u"</СодФХЖ1>"_s;
     ASSERT_TRUE(text.contains(close));
     text.replace(close,
@@ -320,13 +300,13 @@ TEST(ActPrint, ExecutorsTextInformationAndCustomersAcceptanceShow)
     ASSERT_TRUE(read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф.has_value());
     EXPECT_EQ(*read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф, QStringList {u"Смета"_s});
 
-    const QString page = Render(path, Customer(), Template(u"REZRUISP.cpl"_s));
+    const QString page = Render(path, Customer(), ShippedTemplate(u"REZRUISP.cpl"_s));
     EXPECT_TRUE(page.contains(u"Идентификатор файла с доп.сведениями: 1A2B3C4D-0000-4000-8000-0000000000AA"_s));
     EXPECT_TRUE(page.contains(u"Смета=С-5"_s)) << "the block is no longer blank";
     EXPECT_TRUE(page.contains(
         u"Работы приняты без претензий; дата приёмки: 02.03.2024; получение вещи: дата получения 02.03.2024 Отчёт "
         "получен; доп.сведения: "_s))
         << "the customer's acceptance";
-    const QString without = Render(path, TREZRUZAK(), Template(u"REZRUISP.cpl"_s));
+    const QString without = Render(path, TREZRUZAK(), ShippedTemplate(u"REZRUISP.cpl"_s));
     EXPECT_FALSE(without.contains(u"дата приёмки"_s));
 }

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "PrintTestUtil.h"
 #include "TDocumentStore.h"
 #include "TLinkedDocs.h"
 #include "Unit_Files.h"
@@ -18,13 +19,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace DocumentActions;
+using PrintTest::DocumentsData;
 
 namespace {
 
-QString Data(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
-}
 const QString kSeller = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
 const QString kBuyer = u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D.xml"_s;
 const QString kSellerGuid = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
@@ -53,7 +51,7 @@ protected:
     {
         TDocument d;
         d.FILENAME = kSeller;
-        d.FilePath = write(u"draft/"_s + kSeller, read(Data(kSeller)));
+        d.FilePath = write(u"draft/"_s + kSeller, read(DocumentsData(kSeller)));
         d.FILETYPE = 21;
         d.LocalDraft = u"1"_s;
         return d;
@@ -133,7 +131,7 @@ TEST_F(SendingADraft, OnceOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.sentBefore)
-            store(Data(kSeller), kSellerGuid, 21, "SIG");
+            store(DocumentsData(kSeller), kSellerGuid, 21, "SIG");
         TDocument sent;
         EXPECT_EQ(SentBefore(dm->Store, kSellerGuid, sent), c.sentBefore);
         QString message;
@@ -164,19 +162,19 @@ class SavingTheFiles : public DataModuleTest
 
 TEST_F(SavingTheFiles, DocumentSignaturesAndAnswer)
 {
-    const TDocument seller = store(Data(kSeller), kSellerGuid, 21, "SELLER-SIG");
-    store(Data(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
+    const TDocument seller = store(DocumentsData(kSeller), kSellerGuid, 21, "SELLER-SIG");
+    store(DocumentsData(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
     TDocument d = card(seller);
     // ".xml" twice in the chosen name: both go in the name of the ".sgn" copy.
     const QString chosen = home.path(u"out/doc.xml.copy.xml"_s);
     QString warning;
     QString select;
     ASSERT_TRUE(DocumentActions::SaveDocumentFiles(dm->Store, d, chosen, warning, select)) << warning.toStdString();
-    EXPECT_EQ(read(chosen), read(Data(kSeller)));
+    EXPECT_EQ(read(chosen), read(DocumentsData(kSeller)));
     EXPECT_EQ(read(home.path(u"out/docSGN.copySGN.sgn"_s)), "SELLER-SIG");
     EXPECT_EQ(read(chosen + u".sig"_s), "SELLER-SIG");
     const QString answer = home.path(u"out/"_s + kBuyer.chopped(4));
-    EXPECT_EQ(read(answer + u".xml"_s), read(Data(kBuyer)));
+    EXPECT_EQ(read(answer + u".xml"_s), read(DocumentsData(kBuyer)));
     EXPECT_EQ(read(answer + u"SGN.sgn"_s), "BUYER-SIG");
     EXPECT_EQ(read(answer + u".xml.sig"_s), "BUYER-SIG");
     EXPECT_EQ(SgnName(u"a.xml.b.xml"_s, u".p7s"_s), u"aSGN.bSGN.p7s"_s);
@@ -200,7 +198,7 @@ TEST_F(SavingTheFiles, StopAtTheFirstFailure)
         SCOPED_TRACE(c.what);
         TDocument d;
         if (c.inStore) {
-            d = store(Data(kSeller), kSellerGuid, 21, "SIG");
+            d = store(DocumentsData(kSeller), kSellerGuid, 21, "SIG");
             QFile::remove(TDocumentStore::CacheFilePath(kSellerGuid) + u".sig"_s);
             d = card(d);
             QFile::remove(d.FilePath + u".sig"_s);
@@ -231,8 +229,8 @@ protected:
         DataModuleTest::SetUp();
         for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
             write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        seller = store(Data(kSeller), kSellerGuid, 21, "SELLER-SIG");
-        buyer = store(Data(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
+        seller = store(DocumentsData(kSeller), kSellerGuid, 21, "SELLER-SIG");
+        buyer = store(DocumentsData(kBuyer), kBuyerGuid, 22, "BUYER-SIG", kSellerGuid, 21);
     }
 
     // The rows as the viewer's worker loads them.
@@ -291,7 +289,7 @@ TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
             sellerBase + u"SGN.sgn"_s}));
     EXPECT_EQ(entries.at(buyerBase + u"SGN.sgn"_s), "BUYER-SIG");
     EXPECT_EQ(entries.at(sellerBase + u"SGN.sgn"_s), "SELLER-SIG");
-    EXPECT_EQ(entries.at(sellerBase + u".xml"_s), read(Data(kSeller)));
+    EXPECT_EQ(entries.at(sellerBase + u".xml"_s), read(DocumentsData(kSeller)));
 }
 
 TEST_F(LinkedArchive, ADocumentThatCannotBeExportedStopsIt)
@@ -330,8 +328,8 @@ TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
             sellerSignatureGuid = row.guid;
     }
     ASSERT_FALSE(sellerSignatureGuid.isEmpty());
-    const QByteArray sellerBody = read(Data(kSeller));
-    const QByteArray buyerBody = read(Data(kBuyer));
+    const QByteArray sellerBody = read(DocumentsData(kSeller));
+    const QByteArray buyerBody = read(DocumentsData(kBuyer));
     const QList<Case> cases {
         {"signatures beside the document", {{kSellerGuid, 21, kSeller}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},

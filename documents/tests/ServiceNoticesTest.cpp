@@ -111,6 +111,23 @@ protected:
         return true;
     }
 
+    // The one notice handed over: the file written with its GUID and type, from the own participant to the
+    // sender of the parent document.
+    void ExpectHandedOver(const QString& written, const QString& guid, int type, const QString& parentGuid) const
+    {
+        ASSERT_EQ(handed.size(), 1);
+        const TCF1Document& h = handed.first();
+        EXPECT_EQ(h.FileAddress, written);
+        EXPECT_EQ(h.FileGUID, guid);
+        EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
+        EXPECT_EQ(h.PrimeDocType, type);
+        EXPECT_EQ(h.RequestSig, 0);
+        EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
+        EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
+        EXPECT_EQ(h.ParentType, 21);
+        EXPECT_EQ(h.ParentGUID, parentGuid);
+    }
+
     static QByteArray Bytes(const QString& path)
     {
         QFile f(path);
@@ -210,18 +227,8 @@ TEST_F(Notices, ValidAndHandedOverWithTheirParent)
         const bool receipt = kind == TNoticeKind::Receipt;
         ASSERT_TRUE(receipt ? Create_IZVPOL(env, d, written, error) : Create_UVUTOCH(env, d, written, error))
             << qPrintable(error + log.join(u'\n'));
-        ASSERT_EQ(handed.size(), 1);
-        const TCF1Document& h = handed.first();
-        EXPECT_EQ(h.FileAddress, written);
-        EXPECT_EQ(h.FileGUID, kLower);
-        EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
-        EXPECT_EQ(h.PrimeDocType, 0);
-        EXPECT_EQ(h.RequestSig, 0);
-        EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
-        EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
-        EXPECT_EQ(h.ParentType, 21);
-        EXPECT_EQ(h.ParentGUID, d.parentGuid);
-        EXPECT_TRUE(h.DocNumber.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ExpectHandedOver(written, kLower, 0, d.parentGuid));
+        EXPECT_TRUE(handed.first().DocNumber.isEmpty());
     }
 }
 
@@ -355,17 +362,7 @@ TEST_F(Notices, ProposalValidAndHandedOverUnderItsDocument)
         c.change(d);
         QString written, error;
         ASSERT_TRUE(Create_PRANNUL(env, d, written, error)) << qPrintable(error + log.join(u'\n'));
-        ASSERT_EQ(handed.size(), 1);
-        const TCF1Document& h = handed.first();
-        EXPECT_EQ(h.FileAddress, written);
-        EXPECT_EQ(h.FileGUID, kGuid);
-        EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
-        EXPECT_EQ(h.PrimeDocType, 71);
-        EXPECT_EQ(h.RequestSig, 0);
-        EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
-        EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
-        EXPECT_EQ(h.ParentType, 21);
-        EXPECT_EQ(h.ParentGUID, d.parentGuid);
+        ASSERT_NO_FATAL_FAILURE(ExpectHandedOver(written, kGuid, 71, d.parentGuid));
     }
 }
 

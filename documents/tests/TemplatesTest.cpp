@@ -10,6 +10,7 @@
 #include "UpdFixture.h"
 
 #include "DocumentView.h"
+#include "PrintTestUtil.h"
 #include "TempHome.h"
 
 #include "Unit_FS.h"
@@ -23,6 +24,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using PrintTest::Keys;
 
 namespace {
 
@@ -264,16 +266,6 @@ bool IsStatementTemplate(const QString& file)
 {
     return file.startsWith(u"LinkedDocs"_s, Qt::CaseInsensitive)
         || file.compare(u"DBR.cpl"_s, Qt::CaseInsensitive) == 0;
-}
-
-QStringList Keys(const QString& page)
-{
-    static const QRegularExpression key(u"#[\\p{L}\\p{N}_.]+#"_s);
-    QStringList keys;
-    auto it = key.globalMatch(page);
-    while (it.hasNext())
-        keys.append(it.next().captured());
-    return keys;
 }
 
 TEST(Templates, EveryFileBelongsToARenderer)

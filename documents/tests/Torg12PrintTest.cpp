@@ -4,6 +4,7 @@
 #include "Unit_FNSFormatsConverters.h"
 
 #include "Cp1251.h"
+#include "PrintTestUtil.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
 
@@ -13,28 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using PrintTest::FormatsData;
+using PrintTest::Keys;
+using PrintTest::ShippedTemplate;
 
 namespace {
-
-QString Data(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
-}
-
-QString Template(const QString& name)
-{
-    return Get_Text(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name);
-}
-
-QStringList Keys(const QString& page)
-{
-    static const QRegularExpression key(u"#[\\p{L}\\p{N}_.]+#"_s);
-    QStringList keys;
-    auto it = key.globalMatch(page);
-    while (it.hasNext())
-        keys.append(it.next().captured());
-    return keys;
-}
 
 void WriteFile(const QString& path, const QString& text)
 {
@@ -46,7 +30,7 @@ void WriteFile(const QString& path, const QString& text)
 // The shipped template with the keys it leaves to other layouts: every key the renderer knows or blanks.
 QString Probe()
 {
-    return Template(u"TOVTORG.cpl"_s)
+    return ShippedTemplate(u"TOVTORG.cpl"_s)
         + u"#Продавец.ДатаПер##Продавец.ИнфПолФХЖ1##СвЛицПер.Должность##СвЛицПер.ИныеСвед##СвЛицПер.ФИО#"
           u"#Покупатель.ДатаПер##Покупатель.ИнфПолФХЖ1##TextInfo##Подписанты#"_s;
 }
@@ -72,7 +56,7 @@ QString SellerWith(const TempHome& home, const std::function<void(TTOVTORGPR&)>&
 {
     TTOVTORGPR r;
     QString error;
-    EXPECT_TRUE(TOVTORG_Read(Data(u"DP_TOVTORGPR_seller.xml"_s), r, error)) << error.toStdString();
+    EXPECT_TRUE(TOVTORG_Read(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), r, error)) << error.toStdString();
     change(r);
     const QString path = home.path(r.ИдФайл + u".xml"_s);
     EXPECT_TRUE(TOVTORGPR_Save(path, r, error)) << error.toStdString();
@@ -103,13 +87,13 @@ TEST(Torg12Print, AnswersOfEveryKindLeaveNoKey)
     const Case cases[] = {
         {"no answer", {}, false, false},
         {"answer file missing", home.path(u"DP_TOVTORGPOK_none.xml"_s), false, false},
-        {"buyer title", Data(u"DP_TOVTORGPOK_buyer.xml"_s), true, false},
+        {"buyer title", FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s), true, false},
         {"clarification notice", notice, false, false},
         {"unreadable buyer title", broken, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Rendered r = Render(Data(u"DP_TOVTORGPR_seller.xml"_s), c.answer);
+        const Rendered r = Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), c.answer);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(Keys(r.page), QStringList());
         EXPECT_EQ(r.page.contains(u"Зайцев Захар Ильич"_s), c.buyerShown);
@@ -123,10 +107,11 @@ TEST(Torg12Print, AnswersOfEveryKindLeaveNoKey)
         EXPECT_TRUE(r.page.contains(u"№ ТрН-2 от 02.02.2024"_s));
     }
     // The date of receipt stands for the buyer's date: the answer's own is 03.02.2024.
-    const Rendered answered = Render(Data(u"DP_TOVTORGPR_seller.xml"_s), Data(u"DP_TOVTORGPOK_buyer.xml"_s));
+    const Rendered answered
+        = Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s));
     EXPECT_TRUE(answered.page.contains(u"Дата получения: \">02.02.2024"_s));
     EXPECT_FALSE(answered.page.contains(u"03.02.2024"_s));
-    EXPECT_TRUE(Render(Data(u"DP_TOVTORGPR_seller.xml"_s), broken).error.startsWith(u"Чтение документа: "_s));
+    EXPECT_TRUE(Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), broken).error.startsWith(u"Чтение документа: "_s));
 }
 
 TEST(Torg12Print, SellerTitleBlocks)
@@ -141,7 +126,7 @@ TEST(Torg12Print, SellerTitleBlocks)
         return r;
     };
 
-    TTOVTORGPR seller = read(Data(u"DP_TOVTORGPR_seller.xml"_s));
+    TTOVTORGPR seller = read(FormatsData(u"DP_TOVTORGPR_seller.xml"_s));
     PrintTemplate::FillList fills = Fills(seller, nullptr, sections);
     EXPECT_EQ(fills.valueOf(u"Basis"_s), u"  № Д-1 от 10.01.2024 Договор поставка,  Заказ"_s);
     EXPECT_EQ(fills.valueOf(u"ДенИзм.КодОКВ"_s), u" Код валюты: 643 (Российский рубль)"_s);
@@ -189,7 +174,7 @@ TEST(Torg12Print, DocumentValuesShowAsText)
     });
     for (const QString& name : {u"TOVTORG.cpl"_s, u"TOVTORG.simple.cpl"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const Rendered r = Render(seller, Data(u"DP_TOVTORGPOK_buyer.xml"_s), Template(name));
+        const Rendered r = Render(seller, FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s), ShippedTemplate(name));
         ASSERT_TRUE(r.ok);
         EXPECT_FALSE(r.page.contains(u"<script"_s, Qt::CaseInsensitive));
         EXPECT_FALSE(r.page.contains(u"<img"_s, Qt::CaseInsensitive));

@@ -2,6 +2,7 @@
 // each case changing one thing.
 
 #include "UkdPrint.h"
+#include "PrintTestUtil.h"
 #include "UpdFixture.h"
 
 #include "Unit_FS.h"
@@ -13,31 +14,22 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using PrintTest::DocumentsData;
+using PrintTest::ReadFixture;
 
 namespace {
-
-QString DataFile(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
-}
 
 const QString kSellerFile = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s;
 const QString kBuyerFile = u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s;
 
 TKORSCHFDOPPR Seller()
 {
-    TKORSCHFDOPPR rec;
-    QString error;
-    EXPECT_TRUE(KORSCHFDOPPR_Read(DataFile(kSellerFile), rec, error)) << qPrintable(error);
-    return rec;
+    return ReadFixture(KORSCHFDOPPR_Read, DocumentsData(kSellerFile));
 }
 
 TKORSCHFDOPPOK Buyer()
 {
-    TKORSCHFDOPPOK rec;
-    QString error;
-    EXPECT_TRUE(KORSCHFDOPPOK_Read(DataFile(kBuyerFile), rec, error)) << qPrintable(error);
-    return rec;
+    return ReadFixture(KORSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
 }
 
 struct UkdCase
@@ -243,13 +235,14 @@ TEST(UkdPrint, ReaderDecidesTheResult)
     TKORSCHFDOPPR seller;
     QString page = u"untouched"_s;
     QString error;
-    ASSERT_TRUE(KORSCHFDOPPRToHTML(DataFile(kSellerFile), templateText, page, seller, {}, error)) << qPrintable(error);
+    ASSERT_TRUE(KORSCHFDOPPRToHTML(DocumentsData(kSellerFile), templateText, page, seller, {}, error))
+        << qPrintable(error);
     EXPECT_EQ(page, u"<body>№ К-0031 [1][2]</body>"_s);
     EXPECT_EQ(seller.СвКСчФ.НомерКСчФ, u"К-0031"_s);
 
     TNKORSCHFDOPPR newer;
     page = u"untouched"_s;
-    EXPECT_FALSE(NKORSCHFDOPPRToHTML(DataFile(u"missing.xml"_s), templateText, page, newer, {}, error));
+    EXPECT_FALSE(NKORSCHFDOPPRToHTML(DocumentsData(u"missing.xml"_s), templateText, page, newer, {}, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(page, u"untouched"_s);
 }

@@ -6,6 +6,7 @@
 #include "UpdFixture.h"
 
 #include "Cp1251.h"
+#include "PrintTestUtil.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -17,33 +18,24 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using PrintTest::DocumentsData;
+using PrintTest::ReadFixture;
 using UpdFixture::Probe;
 using UpdFixture::ReadProbe;
 
 namespace {
-
-QString DataFile(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
-}
 
 const QString kSellerFile = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
 const QString kBuyerFile = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
 
 TNSCHFDOPPR Seller()
 {
-    TNSCHFDOPPR r;
-    QString error;
-    EXPECT_TRUE(ON_NSCHFDOPPR_Read(DataFile(kSellerFile), r, error)) << qPrintable(error);
-    return r;
+    return ReadFixture(ON_NSCHFDOPPR_Read, DocumentsData(kSellerFile));
 }
 
 TNSCHFDOPPOK Buyer()
 {
-    TNSCHFDOPPOK r;
-    QString error;
-    EXPECT_TRUE(ON_NSCHFDOPPOK_Read(DataFile(kBuyerFile), r, error)) << qPrintable(error);
-    return r;
+    return ReadFixture(ON_NSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
 }
 
 // The page without its line breaks (the rows and the saved file add their own).
@@ -206,7 +198,7 @@ struct ViewFixture
     // The seller fixture with its function replaced, under a name of its variant.
     QString seller(const QString& function, const QString& prefix = u"ON_NSCHFDOPPR_"_s) const
     {
-        QFile in(DataFile(kSellerFile));
+        QFile in(DocumentsData(kSellerFile));
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         QString text = Cp1251::decode(in.readAll());
         text.replace(u"Функция=\"СЧФДОП\""_s, u"Функция=\""_s + function + u'"');
@@ -260,7 +252,7 @@ TEST(Upd2020View, TheAnswerAndItsFaults)
     const QString seller = f.seller(u"СЧФДОП"_s);
     // A 2020 buyer title fills the buyer's part.
     TDocument doc;
-    doc.AnswerFilePath = DataFile(kBuyerFile);
+    doc.AnswerFilePath = DocumentsData(kBuyerFile);
     QString page, error;
     ASSERT_TRUE(f.views.BuildPage(seller, doc, page, error)) << qPrintable(error);
     EXPECT_EQ(OneLine(page), u"<body>УПД УТ-0157 18.03.2024 [1][2]</body>"_s);
@@ -319,7 +311,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
 {
     ViewFixture f;
     auto variant = [&f](const QString& source, const QString& name, const QString& version) {
-        QFile in(DataFile(source));
+        QFile in(DocumentsData(source));
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         const QString text
             = Cp1251::decode(in.readAll()).replace(u"ВерсФорм=\"5.01\""_s, u"ВерсФорм=\""_s + version + u'"');
@@ -364,7 +356,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
 
     // The revisions the readers read say nothing.
     TDocument plain;
-    plain.AnswerFilePath = DataFile(kBuyerFile);
+    plain.AnswerFilePath = DocumentsData(kBuyerFile);
     ASSERT_TRUE(f.views.BuildPage(seller501, plain, page, error)) << qPrintable(error);
     EXPECT_FALSE(page.contains(u"qv-revision"_s));
 }
@@ -425,7 +417,7 @@ TEST(Upd2020Print, PartiesWithoutAnOrganisationsInn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile in(DataFile(kSellerFile));
+        QFile in(DocumentsData(kSellerFile));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QString text = Cp1251::decode(in.readAll());
         const QString seller = u"<СвЮЛУч НаимОрг=\"ООО Звезда\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>"_s;

@@ -23,6 +23,16 @@ QString resourceText(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The rows of a resource's CSV table below its header line, each with at least `columns` values.
+QList<QStringList> csvRows(const QString& name, qsizetype columns)
+{
+    QList<QStringList> rows = ::ParseCsv(resourceText(name));
+    if (!rows.isEmpty())
+        rows.removeFirst();
+    rows.removeIf([columns](const QStringList& r) { return r.size() < columns; });
+    return rows;
+}
+
 void addRow(ClientDataSet& table, std::initializer_list<QVariant> values)
 {
     table.Append();
@@ -58,11 +68,7 @@ TReferenceTables::TReferenceTables()
     CDS_Countries.AddFieldDef(u"id"_s, FieldType::Integer);
     CDS_Countries.AddFieldDef(u"name"_s, FieldType::String, 100);
     CDS_Countries.CreateDataSet();
-    const QList<QStringList> countries = ParseCsv(resourceText(u"oksm.csv"_s));
-    for (qsizetype i = 1; i < countries.size(); ++i) {
-        const QStringList& r = countries[i];
-        if (r.size() < 2)
-            continue;
+    for (const QStringList& r : csvRows(u"oksm.csv"_s, 2)) {
         const int code = r[0].toInt();
         addRow(CDS_Countries, {code, r[1]});
         m_countries.insert(code, r[1]);
@@ -74,11 +80,7 @@ TReferenceTables::TReferenceTables()
     CDS_Units_OKEI.AddFieldDef(u"simplename"_s, FieldType::String, 100);
     CDS_Units_OKEI.AddFieldDef(u"name"_s, FieldType::String, 100);
     CDS_Units_OKEI.CreateDataSet();
-    const QList<QStringList> units = ParseCsv(resourceText(u"okei.csv"_s));
-    for (qsizetype i = 1; i < units.size(); ++i) {
-        const QStringList& r = units[i];
-        if (r.size() < 4)
-            continue;
+    for (const QStringList& r : csvRows(u"okei.csv"_s, 4)) {
         const int code = r[0].toInt();
         addRow(CDS_Units_OKEI, {code, r[1], r[2], r[3]});
         m_okei.insert(code, r[2]);

@@ -165,11 +165,9 @@ bool ReadServiceAnswer(const QString& requestFile, const QString& answerFile, Cl
         }
     } else {
         try {
-            ClientDataSet ok;
-            ok.LoadFromFile(okFile);
-            ok.First();
-            const DataField code = ok.FindField(u"ResultCode"_s);
-            const DataField message = ok.FindField(u"ResultMsg"_s);
+            const TRequestResult ok(okFile);
+            const DataField& code = ok.Code();
+            const DataField& message = ok.Message();
             // The workstation program's reason for giving no answer is worth more than silence.
             if (!ok.IsEmpty() && code && message && code.AsInteger() != 0 && !message.AsString().isEmpty())
                 warnOrLog(warn, message.AsString());

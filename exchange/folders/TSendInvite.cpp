@@ -108,13 +108,9 @@ void TSendInvite::answerReady()
     bool ok = false;
     QString message;
     try {
-        ClientDataSet answer;
-        answer.LoadFromFile(okFile);
-        answer.First();
-        const DataField code = answer.FindField(u"ResultCode"_s);
-        const DataField text = answer.FindField(u"ResultMsg"_s);
-        message = text ? text.AsString() : QString();
-        ok = code && code.AsInteger() == 0;
+        const TRequestResult answer(okFile);
+        message = answer.Message() ? answer.Message().AsString() : QString();
+        ok = answer.Code() && answer.Code().AsInteger() == 0;
     } catch (const DataSetError& e) {
         XLog(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + u"\r\n"_s + e.message());
         if (Warn)

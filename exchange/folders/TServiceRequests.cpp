@@ -240,3 +240,11 @@ bool TUsersDirectory::Users_ReadChanges(QString& ErrorText)
     }
     return result;
 }
+
+TRequestResult::TRequestResult(const QString& okFile)
+{
+    m_set.LoadFromFile(okFile);
+    m_set.First();
+    m_code = m_set.FindField(u"ResultCode"_s);
+    m_message = m_set.FindField(u"ResultMsg"_s);
+}

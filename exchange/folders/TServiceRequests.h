@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ClientDataSet.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 
-class ClientDataSet;
 class TDatabase;
 
 // Request codes of the ".AWPR1" service requests.
@@ -67,6 +68,25 @@ public:
 private:
     QDateTime now() const;
     Hooks m_hooks;
+};
+
+// The ".ok" file of a finished request, loaded and on its row, with the workstation program's result code and
+// message: each a null field where the file carries none. Throws DataSetError where the file does not read.
+class TRequestResult
+{
+public:
+    explicit TRequestResult(const QString& okFile);
+    TRequestResult(const TRequestResult&) = delete;
+    TRequestResult& operator=(const TRequestResult&) = delete;
+
+    bool IsEmpty() const { return m_set.IsEmpty(); }
+    const DataField& Code() const { return m_code; }
+    const DataField& Message() const { return m_message; }
+
+private:
+    ClientDataSet m_set;
+    DataField m_code;
+    DataField m_message;
 };
 
 // The local participants table USERS kept up to date from the workstation program's ".SU100" answers.

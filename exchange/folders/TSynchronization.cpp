@@ -163,13 +163,9 @@ void TSynchronization::afterList(bool answered)
         code = -1000;
     } else {
         try {
-            ClientDataSet ok;
-            ok.LoadFromFile(okFile);
-            ok.First();
-            const DataField c = ok.FindField(u"ResultCode"_s);
-            const DataField m = ok.FindField(u"ResultMsg"_s);
-            code = c ? c.AsInteger() : -1000;
-            text = m ? m.AsString() : QString();
+            const TRequestResult ok(okFile);
+            code = ok.Code() ? ok.Code().AsInteger() : -1000;
+            text = ok.Message() ? ok.Message().AsString() : QString();
         } catch (const DataSetError& e) {
             code = -1000;
             text = e.message();

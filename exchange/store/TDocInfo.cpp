@@ -34,6 +34,21 @@ QString attribute(const QString& piece, const QString& name)
     return CopyStrBetween(piece, name + u"=\""_s, u"\""_s);
 }
 
+// The number and the date a document's head element carries in two of its attributes.
+void numberAndDate(const QString& text, const QString& name, const QString& numberName, const QString& dateName,
+    QString& number, QString& date)
+{
+    const QString e = tag(text, name);
+    number = attribute(e, numberName);
+    date = attribute(e, dateName);
+}
+
+// An attribute of a piece cut from the text; nothing where the piece is not there.
+QString attributeIfAny(const QString& piece, const QString& name)
+{
+    return piece.trimmed().isEmpty() ? QString() : attribute(piece, name);
+}
+
 // A document of up to this size is read whole for its card; a larger one only by its head and its tail.
 constexpr qint64 kWholeCardText = 8 << 20;
 constexpr qint64 kCardPart = 256 << 10;
@@ -74,41 +89,23 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
     DocInfo_Clear(info);
     QString number, date, total;
     switch (DocKinds::SummaryOf(type)) {
-    case DocKinds::Summary::Invoice: {
-        const QString e = tag(text, u"СвСчФакт"_s);
-        number = attribute(e, u"НомерСчФ"_s);
-        date = attribute(e, u"ДатаСчФ"_s);
+    case DocKinds::Summary::Invoice:
+        numberAndDate(text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s, number, date);
         total = attribute(text, u"СтТовУчНалВсего"_s);
         break;
-    }
-    case DocKinds::Summary::UpdSeller: {
-        const QString e = tag(text, u"СвСчФакт"_s);
-        number = attribute(e, u"НомерСчФ"_s);
-        date = attribute(e, u"ДатаСчФ"_s);
-        const QString all = element(text, u"ВсегоОпл"_s);
-        if (!all.trimmed().isEmpty())
-            total = attribute(all, u"СтТовУчНалВсего"_s);
+    case DocKinds::Summary::UpdSeller:
+        numberAndDate(text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s, number, date);
+        total = attributeIfAny(element(text, u"ВсегоОпл"_s), u"СтТовУчНалВсего"_s);
         break;
-    }
-    case DocKinds::Summary::UkdSeller: {
-        const QString e = tag(text, u"СвКСчФ"_s);
-        number = attribute(e, u"НомерКСчФ"_s);
-        date = attribute(e, u"ДатаКСчФ"_s);
+    case DocKinds::Summary::UkdSeller:
+        numberAndDate(text, u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s, number, date);
         break;
-    }
-    case DocKinds::Summary::LegacyAct: {
-        const QString e = tag(text, u"СвАктИ"_s);
-        number = attribute(e, u"НомАкт"_s);
-        date = attribute(e, u"ДатаАкт"_s);
-        const QString works = tag(text, u"ОписРабот"_s);
-        if (!works.trimmed().isEmpty())
-            total = attribute(works, u"СумУчНДСИт"_s);
+    case DocKinds::Summary::LegacyAct:
+        numberAndDate(text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s, number, date);
+        total = attributeIfAny(tag(text, u"ОписРабот"_s), u"СумУчНДСИт"_s);
         break;
-    }
     case DocKinds::Summary::Act501: {
-        const QString e = tag(text, u"ИдентДок"_s);
-        number = attribute(e, u"НомДокПРУ"_s);
-        date = attribute(e, u"ДатаДокПРУ"_s);
+        numberAndDate(text, u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s, number, date);
         QString readNumber, readTotal;
         // The format reader loads the whole document: a large one keeps the values of its markers.
         if (wholeText && sources.actExecutorTitle && sources.actExecutorTitle(fileName, readNumber, readTotal)) {
@@ -117,26 +114,16 @@ bool summaryFromText(int type, const QString& text, bool wholeText, const QStrin
         }
         break;
     }
-    case DocKinds::Summary::LegacyTorg12: {
-        const QString e = tag(text, u"ТН"_s);
-        number = attribute(e, u"НомТН"_s);
-        date = attribute(e, u"ДатаТН"_s);
-        const QString all = tag(text, u"ВсегоНакл"_s);
-        if (!all.trimmed().isEmpty())
-            total = attribute(all, u"СумУчНДСВс"_s);
+    case DocKinds::Summary::LegacyTorg12:
+        numberAndDate(text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s, number, date);
+        total = attributeIfAny(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
         if (total.isEmpty())
             total = attribute(tag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
         break;
-    }
-    case DocKinds::Summary::Torg501: {
-        const QString e = tag(text, u"ИдентДок"_s);
-        number = attribute(e, u"НомДокПТ"_s);
-        date = attribute(e, u"ДатаДокПТ"_s);
-        const QString all = tag(text, u"Всего"_s);
-        if (!all.trimmed().isEmpty())
-            total = attribute(all, u"СтУчНДСВс"_s);
+    case DocKinds::Summary::Torg501:
+        numberAndDate(text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s, number, date);
+        total = attributeIfAny(tag(text, u"Всего"_s), u"СтУчНДСВс"_s);
         break;
-    }
     case DocKinds::Summary::None:
         return false;
     }
@@ -199,9 +186,10 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         }
     };
     auto direct = [&](const QString& name, const QString& numberName, const QString& dateName) {
-        const QString e = tag(text, name);
-        doc.DOCNUMBER = XML2Value(attribute(e, numberName));
-        doc.DocDateText = XML2Value(attribute(e, dateName));
+        QString number, date;
+        numberAndDate(text, name, numberName, dateName, number, date);
+        doc.DOCNUMBER = XML2Value(number);
+        doc.DocDateText = XML2Value(date);
     };
     auto invoiceTotal = [&] { doc.SUMMA = attribute(element(text, u"ВсегоОпл"_s), u"СтТовУчНалВсего"_s); };
 

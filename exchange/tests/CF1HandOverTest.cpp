@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "PacketFixture.h"
 #include "TCF1HandOver.h"
 
 #include <QDir>
@@ -82,35 +83,8 @@ TEST_F(HandOver, PacketBytesAndPlaces)
     EXPECT_EQ(read(copy), QByteArray("<Файл/>"));
     EXPECT_EQ(checks, QList<int> {5000});
 
-    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
-                                "<DATAPACKET Version=\"2.0\">\r\n"
-                                "<METADATA><FIELDS>\r\n"
-                                "<FIELD attrname=\"file_address\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
-                                "<FIELD attrname=\"file_address_sig\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
-                                "<FIELD attrname=\"file_name\" fieldtype=\"string\" WIDTH=\"255\"/>\r\n"
-                                "<FIELD attrname=\"file_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
-                                "<FIELD attrname=\"file_comment\" fieldtype=\"string\" WIDTH=\"150\"/>\r\n"
-                                "<FIELD attrname=\"parent_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
-                                "<FIELD attrname=\"parent_type\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"file_sha1\" fieldtype=\"string\" WIDTH=\"40\"/>\r\n"
-                                "<FIELD attrname=\"file_size\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"id_doctype\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"primedoctype\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"use_crypt\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"use_sig\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"use_zip\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"request_sig\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"resultcode\" fieldtype=\"i4\"/>\r\n"
-                                "<FIELD attrname=\"resultmsg\" fieldtype=\"string\" WIDTH=\"1000\"/>\r\n"
-                                "<FIELD attrname=\"id_author\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
-                                "<FIELD attrname=\"id_recipient\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
-                                "<FIELD attrname=\"dt_send\" fieldtype=\"dateTime\"/>\r\n"
-                                "<FIELD attrname=\"doc_date\" fieldtype=\"date\"/>\r\n"
-                                "<FIELD attrname=\"doc_number\" fieldtype=\"string\" WIDTH=\"50\"/>\r\n"
-                                "<FIELD attrname=\"doc_sum\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
-                                "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n"
-                                "<ROW file_address=\""
-        + Cp1251::encode(copy) + "\" file_address_sig=\"" + Cp1251::encode(copy)
+    const QByteArray expected = QByteArray(PacketFixture::kHandOverHead) + "<ROW file_address=\"" + Cp1251::encode(copy)
+        + "\" file_address_sig=\"" + Cp1251::encode(copy)
         + ".sig\" "
           "file_name=\"ON_NSCHFDOPPR_2VQ2_2VQ1_20240105_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C.xml\" "
           "file_guid=\"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C\" "

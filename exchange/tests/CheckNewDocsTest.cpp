@@ -25,15 +25,10 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using PacketFixture::kUpd21;
 using PacketFixture::Row;
 
 namespace {
-
-const QString kUpd21 = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
-                       "<Файл ИдФайл=\"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_X\" ВерсФорм=\"5.01\">\r\n"
-                       "<Документ КНД=\"1115131\" Функция=\"СЧФДОП\"><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"
-                       "</СвСчФакт><ТаблСчФакт><ВсегоОпл СтТовУчНалВсего=\"120.50\"></ВсегоОпл></ТаблСчФакт>"
-                       "</Документ></Файл>"_s;
 
 TEST(CheckNames, RenameProtocol)
 {

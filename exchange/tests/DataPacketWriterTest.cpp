@@ -1,5 +1,6 @@
 #include "DataPacketWriter.h"
 #include "ClientDataSet.h"
+#include "PacketFixture.h"
 #include "TCF1HandOver.h"
 
 #include <QDate>
@@ -10,45 +11,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char kHandOverBytes[] = "<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
-                              "<DATAPACKET Version=\"2.0\">\r\n"
-                              "<METADATA><FIELDS>\r\n"
-                              "<FIELD attrname=\"file_address\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
-                              "<FIELD attrname=\"file_address_sig\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
-                              "<FIELD attrname=\"file_name\" fieldtype=\"string\" WIDTH=\"255\"/>\r\n"
-                              "<FIELD attrname=\"file_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
-                              "<FIELD attrname=\"file_comment\" fieldtype=\"string\" WIDTH=\"150\"/>\r\n"
-                              "<FIELD attrname=\"parent_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
-                              "<FIELD attrname=\"parent_type\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"file_sha1\" fieldtype=\"string\" WIDTH=\"40\"/>\r\n"
-                              "<FIELD attrname=\"file_size\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"id_doctype\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"primedoctype\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"use_crypt\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"use_sig\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"use_zip\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"request_sig\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"resultcode\" fieldtype=\"i4\"/>\r\n"
-                              "<FIELD attrname=\"resultmsg\" fieldtype=\"string\" WIDTH=\"1000\"/>\r\n"
-                              "<FIELD attrname=\"id_author\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
-                              "<FIELD attrname=\"id_recipient\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
-                              "<FIELD attrname=\"dt_send\" fieldtype=\"dateTime\"/>\r\n"
-                              "<FIELD attrname=\"doc_date\" fieldtype=\"date\"/>\r\n"
-                              "<FIELD attrname=\"doc_number\" fieldtype=\"string\" WIDTH=\"50\"/>\r\n"
-                              "<FIELD attrname=\"doc_sum\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
-                              "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n"
-                              "<ROW file_address=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml\" "
-                              "file_address_sig=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml.sig\" "
-                              "file_name=\"a&amp;b.xml\" "
-                              "file_guid=\"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C\" "
-                              "primedoctype=\"21\" "
-                              "use_sig=\"1\" "
-                              "id_author=\"2VQ7\" "
-                              "doc_number=\"\xB9 15&amp;&quot;A&quot;\" "
-                              "doc_date=\"20240105T00:00:000000\" "
-                              "doc_sum=\"100.50\" "
-                              "request_sig=\"0\" />"
-                              "</ROWDATA></DATAPACKET>";
+const QByteArray kHandOverBytes = QByteArray(PacketFixture::kHandOverHead)
+    + "<ROW file_address=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml\" "
+      "file_address_sig=\"/home/u/Monitoring/CF1/out/2024/01/05/101500/a&amp;b.xml.sig\" "
+      "file_name=\"a&amp;b.xml\" "
+      "file_guid=\"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C\" "
+      "primedoctype=\"21\" "
+      "use_sig=\"1\" "
+      "id_author=\"2VQ7\" "
+      "doc_number=\"\xB9 15&amp;&quot;A&quot;\" "
+      "doc_date=\"20240105T00:00:000000\" "
+      "doc_sum=\"100.50\" "
+      "request_sig=\"0\" />"
+      "</ROWDATA></DATAPACKET>";
 
 } // namespace
 

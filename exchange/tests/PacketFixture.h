@@ -12,6 +12,43 @@
 // given as name -> value maps (a name absent from a row is a null value).
 namespace PacketFixture {
 
+// The head of a ".CF1" hand-over packet up to its first row, byte for byte as the workstation program reads it.
+inline constexpr char kHandOverHead[] = "<?xml version=\"1.0\" encoding=\"Windows-1251\" standalone=\"yes\"?>\r\n"
+                                        "<DATAPACKET Version=\"2.0\">\r\n"
+                                        "<METADATA><FIELDS>\r\n"
+                                        "<FIELD attrname=\"file_address\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
+                                        "<FIELD attrname=\"file_address_sig\" fieldtype=\"string\" WIDTH=\"260\"/>\r\n"
+                                        "<FIELD attrname=\"file_name\" fieldtype=\"string\" WIDTH=\"255\"/>\r\n"
+                                        "<FIELD attrname=\"file_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
+                                        "<FIELD attrname=\"file_comment\" fieldtype=\"string\" WIDTH=\"150\"/>\r\n"
+                                        "<FIELD attrname=\"parent_guid\" fieldtype=\"string\" WIDTH=\"36\"/>\r\n"
+                                        "<FIELD attrname=\"parent_type\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"file_sha1\" fieldtype=\"string\" WIDTH=\"40\"/>\r\n"
+                                        "<FIELD attrname=\"file_size\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"id_doctype\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"primedoctype\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"use_crypt\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"use_sig\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"use_zip\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"request_sig\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"resultcode\" fieldtype=\"i4\"/>\r\n"
+                                        "<FIELD attrname=\"resultmsg\" fieldtype=\"string\" WIDTH=\"1000\"/>\r\n"
+                                        "<FIELD attrname=\"id_author\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
+                                        "<FIELD attrname=\"id_recipient\" fieldtype=\"string\" WIDTH=\"46\"/>\r\n"
+                                        "<FIELD attrname=\"dt_send\" fieldtype=\"dateTime\"/>\r\n"
+                                        "<FIELD attrname=\"doc_date\" fieldtype=\"date\"/>\r\n"
+                                        "<FIELD attrname=\"doc_number\" fieldtype=\"string\" WIDTH=\"50\"/>\r\n"
+                                        "<FIELD attrname=\"doc_sum\" fieldtype=\"string\" WIDTH=\"20\"/>\r\n"
+                                        "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n";
+
+// A small УПД seller title of the kind the packets bring: its number, date and total are what the list shows.
+inline const QString kUpd21
+    = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                     "<Файл ИдФайл=\"ON_SCHFDOPPR_2VQ100_2VQ200_20210201_X\" ВерсФорм=\"5.01\">\r\n"
+                     "<Документ КНД=\"1115131\" Функция=\"СЧФДОП\"><СвСчФакт НомерСчФ=\"15\" "
+                     "ДатаСчФ=\"01.02.2021\"></СвСчФакт><ТаблСчФакт><ВсегоОпл "
+                     "СтТовУчНалВсего=\"120.50\"></ВсегоОпл></ТаблСчФакт></Документ></Файл>");
+
 using Fields = QList<QPair<QString, QString>>; // name, type word
 using Row = QMap<QString, QString>;
 

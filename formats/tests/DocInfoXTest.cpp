@@ -132,49 +132,44 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SummaryTest, ::testing::ValuesIn(kSummaryCases),
 TEST(DocInfoX, BasisOfUpdFromShipmentBasisOrContractPairs)
 {
     TempHome home;
-    TDocInfoX info;
-    QString error;
-    EXPECT_TRUE(GetDocNumSumInfo(21,
-        writeDoc(home,
-            QString::fromUtf16(kUpd)
-                + u"<СвПродПер><СвПер><ОснПер НаимОсн=\"Договор поставки\" НомОсн=\"Д-1\" ДатаОсн=\"15.01.2021\"/>"_s),
-        info, error))
-        << error.toStdString();
-    EXPECT_EQ(info.BasisName, u"Договор поставки"_s);
-    EXPECT_EQ(info.BasisNumber, u"Д-1"_s);
-    EXPECT_EQ(info.BasisDate.date(), QDate(2021, 1, 15));
-
-    EXPECT_TRUE(GetDocNumSumInfo(21,
-        writeDoc(home,
-            QString::fromUtf16(kUpd)
-                + u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"77/Б\"/>"
-                  u"<ТекстИнф Идентиф=\"ДатаДог\" Значен=\"20.12.2020\"/></ИнфПолФХЖ1>"_s),
-        info, error))
-        << error.toStdString();
-    EXPECT_EQ(info.BasisName, u"Договор"_s);
-    EXPECT_EQ(info.BasisNumber, u"77/Б"_s);
-    EXPECT_EQ(info.BasisDate.date(), QDate(2020, 12, 20));
-
-    // The block with its file identifier is the same block.
-    EXPECT_TRUE(GetDocNumSumInfo(21,
-        writeDoc(home,
-            QString::fromUtf16(kUpd)
-                + u"<ИнфПолФХЖ1 ИдФайлИнфПол=\"0A1B2C3D-0000-0000-0000-000000000000\"><ТекстИнф Идентиф=\"НомерДог\" "
-                  u"Значен=\"8\"/><ТекстИнф Идентиф=\"ДатаДог\" Значен=\"21.12.2020\"/></ИнфПолФХЖ1>"_s),
-        info, error))
-        << error.toStdString();
-    EXPECT_EQ(info.BasisNumber, u"8"_s);
-    EXPECT_EQ(info.BasisDate.date(), QDate(2020, 12, 21));
-
-    // Without a contract date the pairs give the number only.
-    EXPECT_TRUE(GetDocNumSumInfo(21,
-        writeDoc(home,
-            QString::fromUtf16(kUpd) + u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"5\"/></ИнфПолФХЖ1>"_s),
-        info, error))
-        << error.toStdString();
-    EXPECT_EQ(info.BasisName, QString());
-    EXPECT_EQ(info.BasisNumber, u"5"_s);
-    EXPECT_FALSE(info.BasisDate.isValid());
+    struct Case
+    {
+        const char* name;
+        QString tail; // after the document's head
+        QString basisName;
+        QString basisNumber;
+        QDate basisDate; // invalid for none
+    };
+    const Case cases[] = {
+        {"the shipment basis",
+            u"<СвПродПер><СвПер><ОснПер НаимОсн=\"Договор поставки\" НомОсн=\"Д-1\" ДатаОсн=\"15.01.2021\"/>"_s,
+            u"Договор поставки"_s, u"Д-1"_s, QDate(2021, 1, 15)},
+        {"the contract pairs",
+            u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"77/Б\"/>"
+            u"<ТекстИнф Идентиф=\"ДатаДог\" Значен=\"20.12.2020\"/></ИнфПолФХЖ1>"_s,
+            u"Договор"_s, u"77/Б"_s, QDate(2020, 12, 20)},
+        // The block with its file identifier is the same block.
+        {"the pairs' block with its file identifier",
+            u"<ИнфПолФХЖ1 ИдФайлИнфПол=\"0A1B2C3D-0000-0000-0000-000000000000\"><ТекстИнф Идентиф=\"НомерДог\" "
+            u"Значен=\"8\"/><ТекстИнф Идентиф=\"ДатаДог\" Значен=\"21.12.2020\"/></ИнфПолФХЖ1>"_s,
+            u"Договор"_s, u"8"_s, QDate(2020, 12, 21)},
+        // Without a contract date the pairs give the number only.
+        {"a contract number without its date",
+            u"<ИнфПолФХЖ1><ТекстИнф Идентиф=\"НомерДог\" Значен=\"5\"/></ИнфПолФХЖ1>"_s, QString(), u"5"_s, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocInfoX info;
+        QString error;
+        EXPECT_TRUE(GetDocNumSumInfo(21, writeDoc(home, QString::fromUtf16(kUpd) + c.tail), info, error))
+            << error.toStdString();
+        EXPECT_EQ(info.BasisName, c.basisName);
+        EXPECT_EQ(info.BasisNumber, c.basisNumber);
+        EXPECT_EQ(info.BasisDate.isValid(), c.basisDate.isValid());
+        if (c.basisDate.isValid()) {
+            EXPECT_EQ(info.BasisDate.date(), c.basisDate);
+        }
+    }
 }
 
 TEST(DocInfoX, MissingFileGivesNothing)

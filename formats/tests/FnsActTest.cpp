@@ -68,12 +68,7 @@ TREZRUISP_Signers signer(const QString& surname)
 TREZRUISP ExecutorTitle()
 {
     TREZRUISP r;
-    r.ИдФайл = u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ВерсФорм = u"5.01"_s;
-    r.ИдОтпр = u"2VQ2"_s;
-    r.ИдПол = u"2VQ1"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
     r.КНД = u"1175012"_s;
     r.ДатаИнфИсп = u"01.03.2024"_s;
     r.ВремИнфИсп = u"10.15.00"_s;
@@ -121,12 +116,7 @@ TREZRUISP ExecutorTitle()
 TREZRUZAK CustomerTitle()
 {
     TREZRUZAK r;
-    r.ИдФайл = u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ВерсФорм = u"5.01"_s;
-    r.ИдОтпр = u"2VQ1"_s;
-    r.ИдПол = u"2VQ2"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
     r.КНД = u"1175013"_s;
     r.ДатаИнфЗак = u"03.03.2024"_s;
     r.ВремИнфЗак = u"12.00.00"_s;

@@ -55,6 +55,19 @@ inline QString fixture(const QString& name)
     return QStringLiteral(QV_SOURCE_DIR) + QStringLiteral("/formats/tests/data/") + name;
 }
 
+// The head every test title carries: its file identifier, the program and form versions, its sender and
+// recipient, and the sender's operator.
+template <typename Title>
+void TitleHead(Title& r, const QString& idFile, const QString& sender, const QString& recipient)
+{
+    r.ИдФайл = idFile;
+    r.ВерсПрог = QStringLiteral("Quillvane.ЭДО 1.0.0.1");
+    r.ВерсФорм = QStringLiteral("5.01");
+    r.ИдОтпр = sender;
+    r.ИдПол = recipient;
+    r.СвОЭДОтпр = {QStringLiteral("7799000012"), QStringLiteral("2VQ"), QStringLiteral("ООО Халворн")};
+}
+
 // Readable values in failure messages.
 
 inline std::string s(const QString& text)

@@ -72,12 +72,7 @@ TTOVTORG_InfoItem goodsRow(const QString& number, const QString& name)
 TTOVTORGPR SellerTitle()
 {
     TTOVTORGPR r;
-    r.ИдФайл = u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ2"_s;
-    r.ИдПол = u"2VQ1"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
     r.КНД = u"1175010"_s;
     r.ДатаИнфПр = u"01.02.2024"_s;
     r.ВремИнфПр = u"09.30.00"_s;
@@ -129,12 +124,7 @@ TTOVTORGPR SellerTitle()
 TTOVTORGPOK BuyerTitle()
 {
     TTOVTORGPOK r;
-    r.ИдФайл = u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ1"_s;
-    r.ИдПол = u"2VQ2"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
     r.КНД = u"1175011"_s;
     r.ДатаИнфПок = u"03.02.2024"_s;
     r.ВремИнфПок = u"11.22.33"_s;

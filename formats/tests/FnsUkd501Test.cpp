@@ -41,12 +41,7 @@ TSCHFDOPPR_User organisation(const QString& name, const QString& inn, const QStr
 TKORSCHFDOPPR sellerTitle(const QString& function)
 {
     TKORSCHFDOPPR r;
-    r.ИдФайл = u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ1"_s;
-    r.ИдПол = u"2VQ2"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
     r.КНД = u"1115127"_s;
     r.Функция = function;
     if (function != u"КСЧФ"_s) {
@@ -127,12 +122,7 @@ TKORSCHFDOPPR sellerTitle(const QString& function)
 TKORSCHFDOPPOK buyerTitle(const QString& function)
 {
     TKORSCHFDOPPOK r;
-    r.ИдФайл = u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ2"_s;
-    r.ИдПол = u"2VQ1"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
     r.КНД = u"1115128"_s;
     r.ДатаИнфПок = u"02.03.2024"_s;
     r.ВремИнфПок = u"11.22.33"_s;

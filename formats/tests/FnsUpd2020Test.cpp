@@ -36,12 +36,7 @@ TNSCHF_Signers director()
 TNSCHFDOPPR sellerTitle()
 {
     TNSCHFDOPPR r;
-    r.ИдФайл = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ1001"_s;
-    r.ИдПол = u"2VQ2002"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"2VQ1001"_s, u"2VQ2002"_s);
     r.КНД = u"1115131"_s;
     r.Функция = u"СЧФДОП"_s;
     r.ПоФактХЖ = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав"_s;
@@ -169,12 +164,7 @@ TNSCHFDOPPR sellerTitle()
 TNSCHFDOPPOK buyerTitle()
 {
     TNSCHFDOPPOK r;
-    r.ИдФайл = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ2002"_s;
-    r.ИдПол = u"2VQ1001"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kGuid, u"2VQ2002"_s, u"2VQ1001"_s);
     TNBuyerInformation& b = r.ИнфПок;
     b.КНД = u"1115132"_s;
     b.ДатаИнфПок = u"18.03.2024"_s;

@@ -29,12 +29,7 @@ TSCHF_Signers organisationSigner()
 TSCHFDOPPOK buyerTitle()
 {
     TSCHFDOPPOK r;
-    r.ИдФайл = u"ON_SCHFDOPPOK_2VQ1_2VQ2_20240202_"_s + kGuid;
-    r.ВерсФорм = u"5.01"_s;
-    r.ВерсПрог = u"Quillvane.ЭДО 1.0.0.1"_s;
-    r.ИдОтпр = u"2VQ2"_s;
-    r.ИдПол = u"2VQ1"_s;
-    r.СвОЭДОтпр = {u"7799000012"_s, u"2VQ"_s, u"ООО Халворн"_s};
+    TitleHead(r, u"ON_SCHFDOPPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
     TBuyerInformation& b = r.ИнфПок;
     b.КНД = u"1115126"_s;
     b.ДатаИнфПок = u"02.02.2024"_s;

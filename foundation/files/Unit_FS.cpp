@@ -915,6 +915,25 @@ bool Save_Text(const QString& text, const QString& file, QString& error)
     return Save_Bytes(bytes, file, error);
 }
 
+namespace {
+
+// The bytes through the writer into place, or the reason the file was not written.
+bool writeWhole(AtomicWriter& out, const QByteArray& bytes, const QString& file, QString& error)
+{
+    QString reason;
+    if (!out.open(reason)) {
+        error = u"Нет доступа на запись в файл: "_s + file;
+        return false;
+    }
+    if (!out.write(bytes.constData(), bytes.size(), reason) || !out.commit(reason)) {
+        error = u"Ошибка при записи информации в файл: "_s + reason;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error)
 {
     return Save_Bytes(bytes, file, error, 0666);
@@ -936,16 +955,7 @@ bool Save_Bytes(const QByteArray& bytes, const QString& file, QString& error, un
         return false;
     }
     AtomicWriter out(file, true, mode_t(newFileMode));
-    QString reason;
-    if (!out.open(reason)) {
-        error = u"Нет доступа на запись в файл: "_s + file;
-        return false;
-    }
-    if (!out.write(bytes.constData(), bytes.size(), reason) || !out.commit(reason)) {
-        error = u"Ошибка при записи информации в файл: "_s + reason;
-        return false;
-    }
-    return true;
+    return writeWhole(out, bytes, file, error);
 }
 
 bool Save_PrivateBytes(const QByteArray& bytes, const QString& file, QString& error)
@@ -960,16 +970,7 @@ bool Save_PrivateBytes(const QByteArray& bytes, const QString& file, QString& er
         return false;
     }
     AtomicWriter out(file, false, 0600);
-    QString reason;
-    if (!out.open(reason)) {
-        error = u"Нет доступа на запись в файл: "_s + file;
-        return false;
-    }
-    if (!out.write(bytes.constData(), bytes.size(), reason) || !out.commit(reason)) {
-        error = u"Ошибка при записи информации в файл: "_s + reason;
-        return false;
-    }
-    return true;
+    return writeWhole(out, bytes, file, error);
 }
 
 qint64 FSizeX64(const QString& file)

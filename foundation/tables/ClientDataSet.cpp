@@ -55,6 +55,19 @@ QString typeName(FieldType type)
     return {};
 }
 
+// A field's value that does not read as the kind asked for.
+DataSetError notA(const DataField& field, const QString& value, const QString& kind)
+{
+    return DataSetError(u"\""_s + value + u"\" не является "_s + kind + u" (поле "_s + field.FieldName() + u')');
+}
+
+// A field whose type does not read as the kind asked for.
+DataSetError cannotReadAs(const DataField& field, const QString& kind)
+{
+    return DataSetError(
+        u"Поле "_s + field.FieldName() + u" ("_s + typeName(field.DataType()) + u") нельзя прочитать как "_s + kind);
+}
+
 // Date-times as users and the old platform wrote them ("dd.MM.yyyy[ hh:mm[:ss]]"), and the packet forms.
 bool textToDateTime(const QString& text, QDateTime& value)
 {
@@ -195,13 +208,11 @@ qint64 DataField::AsLargeInt() const
     case FieldType::Memo: {
         qint64 result = 0;
         if (!TextToInteger(value.toString(), result))
-            throw DataSetError(
-                u"\""_s + value.toString().left(100) + u"\" не является целым числом (поле "_s + FieldName() + u')');
+            throw notA(*this, value.toString().left(100), u"целым числом"_s);
         return result;
     }
     default:
-        throw DataSetError(
-            u"Поле "_s + FieldName() + u" ("_s + typeName(DataType()) + u") нельзя прочитать как целое"_s);
+        throw cannotReadAs(*this, u"целое"_s);
     }
 }
 
@@ -209,8 +220,7 @@ int DataField::AsInteger() const
 {
     const qint64 value = AsLargeInt();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw DataSetError(
-            u"\""_s + QString::number(value) + u"\" не является целым числом (поле "_s + FieldName() + u')');
+        throw notA(*this, QString::number(value), u"целым числом"_s);
     return int(value);
 }
 
@@ -233,13 +243,11 @@ double DataField::AsFloat() const
     case FieldType::Memo: {
         double result = 0;
         if (!TextToFloat(value.toString(), result))
-            throw DataSetError(
-                u"\""_s + value.toString().left(100) + u"\" не является числом (поле "_s + FieldName() + u')');
+            throw notA(*this, value.toString().left(100), u"числом"_s);
         return result;
     }
     default:
-        throw DataSetError(
-            u"Поле "_s + FieldName() + u" ("_s + typeName(DataType()) + u") нельзя прочитать как число"_s);
+        throw cannotReadAs(*this, u"число"_s);
     }
 }
 
@@ -259,13 +267,11 @@ bool DataField::AsBoolean() const
     case FieldType::Memo: {
         const QVariant parsed = DataPacketXml::ValueFromText(FieldType::Boolean, value.toString());
         if (!parsed.isValid())
-            throw DataSetError(u"\""_s + value.toString().left(100) + u"\" не является логическим значением (поле "_s
-                + FieldName() + u')');
+            throw notA(*this, value.toString().left(100), u"логическим значением"_s);
         return parsed.toBool();
     }
     default:
-        throw DataSetError(
-            u"Поле "_s + FieldName() + u" ("_s + typeName(DataType()) + u") нельзя прочитать как логическое"_s);
+        throw cannotReadAs(*this, u"логическое"_s);
     }
 }
 
@@ -284,13 +290,11 @@ QDateTime DataField::AsDateTime() const
     case FieldType::Memo: {
         QDateTime result;
         if (!textToDateTime(value.toString(), result))
-            throw DataSetError(
-                u"\""_s + value.toString().left(100) + u"\" не является датой (поле "_s + FieldName() + u')');
+            throw notA(*this, value.toString().left(100), u"датой"_s);
         return result;
     }
     default:
-        throw DataSetError(
-            u"Поле "_s + FieldName() + u" ("_s + typeName(DataType()) + u") нельзя прочитать как дату"_s);
+        throw cannotReadAs(*this, u"дату"_s);
     }
 }
 

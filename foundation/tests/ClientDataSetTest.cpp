@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,6 +145,55 @@ TEST(ClientDataSet, TextFieldsReadAsOtherTypes)
     EXPECT_EQ(cds.FieldByName(u"t"_s).AsDateTime(), QDateTime(QDate(2022, 3, 5), QTime(14, 30)));
     cds.FieldByName(u"t"_s).SetAsString(u"вчера"_s);
     EXPECT_THROW(cds.FieldByName(u"t"_s).AsDateTime(), DataSetError);
+}
+
+// What a value that does not read as the kind asked for says: the text (cut at 100 characters) and the field,
+// or the field and its type where the type never reads as that kind.
+TEST(ClientDataSet, ValuesThatDoNotReadSayWhatAndWhere)
+{
+    ClientDataSet cds;
+    cds.AddFieldDef(u"t"_s, FieldType::String, 200);
+    cds.AddFieldDef(u"d"_s, FieldType::Date);
+    cds.AddFieldDef(u"i"_s, FieldType::Integer);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName(u"d"_s).SetValue(QDate(2024, 1, 5));
+    cds.FieldByName(u"i"_s).SetAsInteger(7);
+    using Read = std::function<void(const DataField&)>;
+    const Read asInteger = [](const DataField& f) { (void)f.AsInteger(); };
+    const Read asFloat = [](const DataField& f) { (void)f.AsFloat(); };
+    const Read asBoolean = [](const DataField& f) { (void)f.AsBoolean(); };
+    const Read asDateTime = [](const DataField& f) { (void)f.AsDateTime(); };
+    struct Case
+    {
+        const char16_t* field;
+        QString text; // put into "t" first
+        Read read;
+        QString message;
+    };
+    const QString longText = QString(120, u'7') + u'x';
+    const Case cases[] = {
+        {u"t", u"abc"_s, asInteger, u"\"abc\" не является целым числом (поле t)"_s},
+        {u"t", u"99999999999"_s, asInteger, u"\"99999999999\" не является целым числом (поле t)"_s},
+        {u"t", longText, asInteger, u"\""_s + QString(100, u'7') + u"\" не является целым числом (поле t)"_s},
+        {u"t", u"1,2,3"_s, asFloat, u"\"1,2,3\" не является числом (поле t)"_s},
+        {u"t", u"может быть"_s, asBoolean, u"\"может быть\" не является логическим значением (поле t)"_s},
+        {u"t", u"вчера"_s, asDateTime, u"\"вчера\" не является датой (поле t)"_s},
+        {u"d", {}, asInteger, u"Поле d (дата) нельзя прочитать как целое"_s},
+        {u"d", {}, asFloat, u"Поле d (дата) нельзя прочитать как число"_s},
+        {u"d", {}, asBoolean, u"Поле d (дата) нельзя прочитать как логическое"_s},
+        {u"i", {}, asDateTime, u"Поле i (целое) нельзя прочитать как дату"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        cds.FieldByName(u"t"_s).SetAsString(c.text);
+        try {
+            c.read(cds.FieldByName(QString::fromUtf16(c.field)));
+            ADD_FAILURE() << "read without an error";
+        } catch (const DataSetError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
 }
 
 TEST(ClientDataSet, BadPacketsRaiseWithTheFileName)

@@ -6,6 +6,7 @@
 // printed, by the same page engine as the viewer, onto A4 landscape sheets as the viewer's PDF export does.
 
 #include "DocumentView.h"
+#include "HeadlessPageEngine.h"
 #include "ServiceDocViews.h"
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
@@ -35,12 +36,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    // The page engine runs headless here, as root without its sandbox (it refuses to start otherwise).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareHeadlessPageEngine();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString answer;

@@ -29,6 +29,7 @@
 #include "DocumentWindows.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "HeadlessPageEngine.h"
 #include "RunLock.h"
 #include "SampleDocuments.h"
 #include "StandinSigner.h"
@@ -643,11 +644,7 @@ int RunDamaged(QApplication& app, const QString& out)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareHeadlessPageEngine();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == u"shots"_s)

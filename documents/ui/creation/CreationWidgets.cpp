@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,22 @@ QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return page;
+}
+
+QString CellText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString DateCellText(const QDate& date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+QDate CellDate(const QTableWidget* grid, int row, int column)
+{
+    return QDate::fromString(CellText(grid, row, column).trimmed(), u"dd.MM.yyyy"_s);
 }
 
 } // namespace CreationWidgets

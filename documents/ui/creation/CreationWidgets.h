@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 // The small pieces the creation windows are laid out from.
@@ -17,5 +19,12 @@ QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& item
 // object names; the buttons are handed back to be connected.
 QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const QString& removeName, QPushButton*& add,
     QPushButton*& remove);
+
+// The text of a grid's cell; empty where the cell was never filled.
+QString CellText(const QTableWidget* grid, int row, int column);
+// A date as the grids show it, "dd.MM.yyyy" (empty for none), and a cell's text read back as one (invalid where
+// it is no such date).
+QString DateCellText(const QDate& date);
+QDate CellDate(const QTableWidget* grid, int row, int column);
 
 } // namespace CreationWidgets

@@ -25,13 +25,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CreationWidgets::CellDate;
+using CreationWidgets::CellText;
 using CreationWidgets::NewEdit;
-
-namespace {
-
-const QString kDate = u"dd.MM.yyyy"_s;
-
-} // namespace
 
 TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(
     TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
@@ -401,14 +397,11 @@ void TFrm_InvoiceKORSFAKT::CollectForm()
     m_form.ParentDoc_GUID = edtParentDoc_GUID->text();
     m_form.ParentDocType = edtParentDocType->value();
     m_form.basis.clear();
-    const auto cell = [this](int row, int column) {
-        const QTableWidgetItem* item = BasisAdjustments->item(row, column);
-        return item ? item->text() : QString();
-    };
+    const auto cell = [this](int row, int column) { return CellText(BasisAdjustments, row, column); };
     for (int row = 0; row < BasisAdjustments->rowCount(); ++row) {
         TKorsfaktBasis b;
         b.DocName = cell(row, 0).left(255);
-        b.Date = QDate::fromString(cell(row, 1).trimmed(), kDate);
+        b.Date = CellDate(BasisAdjustments, row, 1);
         b.Number = cell(row, 2).left(255);
         b.Info = cell(row, 3).left(1000);
         m_form.basis.push_back(b);

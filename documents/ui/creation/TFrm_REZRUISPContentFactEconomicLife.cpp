@@ -1,5 +1,6 @@
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 
+#include "CreationWidgets.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
 
@@ -23,8 +24,6 @@ TFrm_REZRUISPContentFactEconomicLife::AnswerHook& Hook()
     static TFrm_REZRUISPContentFactEconomicLife::AnswerHook hook;
     return hook;
 }
-
-const QString kDate = u"dd.MM.yyyy"_s;
 
 } // namespace
 
@@ -126,8 +125,7 @@ void TFrm_REZRUISPContentFactEconomicLife::Fill(const QString& docName, const QS
     for (const TActBasisRow& r : basis.rows) {
         const int row = Basis_Grid->rowCount();
         Basis_Grid->insertRow(row);
-        const QString cells[]
-            = {r.Name, r.DocNumber, r.DocDate.isValid() ? r.DocDate.toString(kDate) : QString(), r.Info};
+        const QString cells[] = {r.Name, r.DocNumber, CreationWidgets::DateCellText(r.DocDate), r.Info};
         for (int c = 0; c < 4; ++c)
             Basis_Grid->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
@@ -136,13 +134,10 @@ void TFrm_REZRUISPContentFactEconomicLife::Fill(const QString& docName, const QS
 TActBasis TFrm_REZRUISPContentFactEconomicLife::Basis() const
 {
     TActBasis basis;
-    const auto cell = [this](int row, int column) {
-        const QTableWidgetItem* item = Basis_Grid->item(row, column);
-        return item ? item->text() : QString();
-    };
+    const auto cell = [this](int row, int column) { return CreationWidgets::CellText(Basis_Grid, row, column); };
     for (int row = 0; row < Basis_Grid->rowCount(); ++row)
         basis.rows.push_back({cell(row, 0).left(255), cell(row, 1).left(255),
-            QDate::fromString(cell(row, 2).trimmed(), kDate), cell(row, 3).left(1000)});
+            CreationWidgets::CellDate(Basis_Grid, row, 2), cell(row, 3).left(1000)});
     basis.IdGosContract = IdGosContract->text();
     basis.TypeOperation = TypeOperation->text();
     basis.ContentOperation = ContentOperation->currentText();

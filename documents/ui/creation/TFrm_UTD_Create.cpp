@@ -118,6 +118,15 @@ bool onIconCell(const QModelIndex& index, TRowTableModel* model)
     return index.isValid() && index.column() == model->ColumnOf(u"id_img"_s);
 }
 
+// A click on a row's delete icon deletes that row.
+void deleteOnIconClick(const QModelIndex& index, const QAbstractItemView* grid, ClientDataSet& table)
+{
+    if (onIconCell(index, static_cast<TRowTableModel*>(grid->model()))) {
+        table.SetRecNo(index.row() + 1);
+        deleteCurrent(table);
+    }
+}
+
 QString iconText(const ClientDataSet& t, int row, int field)
 {
     return t.ValueAt(row, field).toInt() > 0 ? u"✕"_s : QString();
@@ -860,10 +869,7 @@ void TFrm_UTD_Create::DeleteTransferBasisClick()
 
 void TFrm_UTD_Create::dbgrdh1CellClick(const QModelIndex& index)
 {
-    if (onIconCell(index, static_cast<TRowTableModel*>(dbgrdh1->model()))) {
-        Tables.dsBasisForShipmentGoods.SetRecNo(index.row() + 1);
-        deleteCurrent(Tables.dsBasisForShipmentGoods);
-    }
+    deleteOnIconClick(index, dbgrdh1, Tables.dsBasisForShipmentGoods);
 }
 
 void TFrm_UTD_Create::AddShipmentDocumentClick()
@@ -880,10 +886,7 @@ void TFrm_UTD_Create::DeleteShipmentDocumentClick()
 
 void TFrm_UTD_Create::dbgrdh4CellClick(const QModelIndex& index)
 {
-    if (onIconCell(index, static_cast<TRowTableModel*>(dbgrdh4->model()))) {
-        Tables.dsDocConfirmUpload.SetRecNo(index.row() + 1);
-        deleteCurrent(Tables.dsDocConfirmUpload);
-    }
+    deleteOnIconClick(index, dbgrdh4, Tables.dsDocConfirmUpload);
 }
 
 void TFrm_UTD_Create::AddInformationClick()

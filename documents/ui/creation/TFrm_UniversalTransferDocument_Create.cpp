@@ -30,14 +30,11 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CreationWidgets::CellDate;
+using CreationWidgets::CellText;
+using CreationWidgets::DateCellText;
 using CreationWidgets::NewEdit;
 using CreationWidgets::NewList;
-
-namespace {
-
-const QString kDate = u"dd.MM.yyyy"_s;
-
-} // namespace
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
@@ -269,8 +266,7 @@ void TFrm_UniversalTransferDocument_Create::AddGoodsRow(const TPrimeDocRow& r)
     const int row = DBGridEh_Invoice->rowCount();
     DBGridEh_Invoice->insertRow(row);
     const QString cells[colCount_] = {r.name, QString(), QString(), r.CodeProduct, r.okei_name, r.count, r.price, r.nds,
-        QString(), r.DT1.isValid() ? r.DT1.toString(kDate) : QString(),
-        r.DT2.isValid() ? r.DT2.toString(kDate) : QString(), r.Description};
+        QString(), DateCellText(r.DT1), DateCellText(r.DT2), r.Description};
     for (int c = 0; c < colCount_; ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == colOkeiName)
@@ -312,10 +308,7 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     f.shipper = Parties->Shipper;
     f.consignee = Parties->Consignee;
     f.buyer = Parties->Buyer;
-    const auto cell = [this](int row, int column) {
-        const QTableWidgetItem* item = DBGridEh_Invoice->item(row, column);
-        return item ? item->text() : QString();
-    };
+    const auto cell = [this](int row, int column) { return CellText(DBGridEh_Invoice, row, column); };
     for (int row = 0; row < DBGridEh_Invoice->rowCount(); ++row) {
         TPrimeDocRow r;
         r.name = cell(row, colName);
@@ -328,8 +321,8 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
         r.count = cell(row, colCount);
         r.price = cell(row, colPrice);
         r.nds = cell(row, colNds);
-        r.DT1 = QDate::fromString(cell(row, colDT1).trimmed(), kDate);
-        r.DT2 = QDate::fromString(cell(row, colDT2).trimmed(), kDate);
+        r.DT1 = CellDate(DBGridEh_Invoice, row, colDT1);
+        r.DT2 = CellDate(DBGridEh_Invoice, row, colDT2);
         r.Description = cell(row, colDescription);
         f.rows.push_back(r);
     }
@@ -406,7 +399,7 @@ void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
     const int row = DBGridEh_PaymentDocs->rowCount();
     DBGridEh_PaymentDocs->insertRow(row);
     DBGridEh_PaymentDocs->setItem(row, 0, new QTableWidgetItem(u"0"_s));
-    DBGridEh_PaymentDocs->setItem(row, 1, new QTableWidgetItem(m_env.now().toString(kDate)));
+    DBGridEh_PaymentDocs->setItem(row, 1, new QTableWidgetItem(DateCellText(m_env.now().date())));
     DBGridEh_PaymentDocs->setEnabled(true);
     DBGridEh_PaymentDocs->setFocus();
 }

@@ -41,48 +41,23 @@ void TFrm_CreateCancel::FormCreate()
 
     QFormLayout* form = nullptr;
     QGroupBox* sender = Group(u"Отправитель документа"_s, form);
-    edtRecipientUVUTOCH_ID = Edit(form, u"edtRecipientUVUTOCH_ID", u"Идентификатор"_s);
-    edtRecipientUVUTOCH_Org = Edit(form, u"edtRecipientUVUTOCH_Org", u"Организация"_s);
-    edtRecipientUVUTOCH_INN = Edit(form, u"edtRecipientUVUTOCH_INN", u"ИНН"_s);
-    edtRecipientUVUTOCH_KPP = Edit(form, u"edtRecipientUVUTOCH_KPP", u"КПП"_s);
-    sBitBtn2 = new QPushButton(u"Найти"_s, sender);
-    sBitBtn2->setObjectName(u"sBitBtn2"_s);
-    form->addRow(QString(), sBitBtn2);
-    SetSenderFields(edtRecipientUVUTOCH_ID, edtRecipientUVUTOCH_Org, edtRecipientUVUTOCH_INN, edtRecipientUVUTOCH_KPP);
+    sBitBtn2 = AddSenderFields(form, u"edtRecipientUVUTOCH_"_s,
+        {&edtRecipientUVUTOCH_ID, &edtRecipientUVUTOCH_Org, &edtRecipientUVUTOCH_INN, &edtRecipientUVUTOCH_KPP},
+        u"Найти"_s);
     left->addWidget(sender);
 
     QGroupBox* document = Group(u"Исходный документ"_s, form);
     edtDocFullAddress = Edit(form, u"edtDocFullAddress", u"Файл"_s);
     edtDocFullAddressSig = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
-    DocFILETYPE = new QSpinBox(document);
-    DocFILETYPE->setObjectName(u"DocFILETYPE"_s);
-    DocFILETYPE->setRange(0, 999);
-    DocFILETYPE->setValue(80);
-    form->addRow(u"Тип документа"_s, DocFILETYPE);
+    DocFILETYPE = TypeField(form, u"DocFILETYPE"_s);
     edtDocFileGUID = Edit(form, u"edtDocFileGUID", u"GUID"_s);
-    DocDate = new QDateEdit(QDate::currentDate(), document);
-    DocDate->setObjectName(u"DocDate"_s);
-    DocDate->setCalendarPopup(true);
-    DocDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    form->addRow(u"Дата документа"_s, DocDate);
+    DocDate = DateField(form, u"DocDate"_s);
     left->addWidget(document);
 
     QGroupBox* signer = Group(u"Отправитель уведомления об уточнении"_s, form);
-    edtSignerID = Edit(form, u"edtSignerID", u"Идентификатор"_s);
-    edtSignerOrg = Edit(form, u"edtSignerOrg", u"Организация"_s, true);
-    edtSignerINN = Edit(form, u"edtSignerINN", u"ИНН"_s, true);
-    edtSignerKPP = Edit(form, u"edtSignerKPP", u"КПП"_s, true);
-    edtSignerStatus = Edit(form, u"edtSignerStatus", u"Должность"_s, true);
-    edtSignerFamily = Edit(form, u"edtSignerFamily", u"Фамилия"_s, true);
-    edtSignerFName = Edit(form, u"edtSignerFName", u"Имя"_s, true);
-    edtSignerSName = Edit(form, u"edtSignerSName", u"Отчество"_s, true);
-    SetSignerFields({edtSignerID, edtSignerOrg, edtSignerINN, edtSignerKPP, edtSignerStatus, edtSignerFamily,
-        edtSignerFName, edtSignerSName});
-    // Nothing offers the choice of a signer from the users directory yet.
-    btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
-    btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
-    btn_SelectSigner->setEnabled(false);
-    form->addRow(QString(), btn_SelectSigner);
+    btn_SelectSigner = AddSignerFields(form, u"edtSigner"_s, true,
+        {&edtSignerID, &edtSignerOrg, &edtSignerINN, &edtSignerKPP, &edtSignerStatus, &edtSignerFamily, &edtSignerFName,
+            &edtSignerSName});
     right->addWidget(signer);
 
     auto* textGroup = new QGroupBox(u"Текст уведомления"_s, this);
@@ -110,10 +85,7 @@ void TFrm_CreateCancel::FormCreate()
 
 void TFrm_CreateCancel::Fill(const TNoticeFill& f)
 {
-    edtRecipientUVUTOCH_ID->setText(f.senderId);
-    edtRecipientUVUTOCH_Org->setText(f.senderOrganization);
-    edtRecipientUVUTOCH_INN->setText(f.senderInn);
-    edtRecipientUVUTOCH_KPP->setText(f.senderKpp);
+    FillSender(f);
     edtDocFullAddress->setText(f.file);
     edtDocFullAddressSig->setText(f.signature);
     DocFILETYPE->setValue(f.type);
@@ -130,10 +102,7 @@ void TFrm_CreateCancel::SendClick()
     d.signatureFile = edtDocFullAddressSig->text();
     d.text = TextUVUTOCH->toPlainText();
     d.documentDate = DocDate->date();
-    d.senderId = edtRecipientUVUTOCH_ID->text();
-    d.senderOrganization = edtRecipientUVUTOCH_Org->text();
-    d.senderInn = edtRecipientUVUTOCH_INN->text();
-    d.senderKpp = edtRecipientUVUTOCH_KPP->text();
+    TakeSender(d);
     TakeSigner(d);
     d.parentType = DocFILETYPE->value();
     d.parentGuid = edtDocFileGUID->text();

@@ -36,48 +36,22 @@ void TFrm_CreateNotification::FormCreate()
 
     QFormLayout* form = nullptr;
     QGroupBox* sender = Group(u"Отправитель документа"_s, form);
-    RecipientIz_ID = Edit(form, u"RecipientIz_ID", u"Идентификатор"_s);
-    RecipientIz_Org = Edit(form, u"RecipientIz_Org", u"Организация"_s);
-    RecipientIz_INN = Edit(form, u"RecipientIz_INN", u"ИНН"_s);
-    RecipientIz_KPP = Edit(form, u"RecipientIz_KPP", u"КПП"_s);
-    sBitBtn2 = new QPushButton(u"Запросить информацию"_s, sender);
-    sBitBtn2->setObjectName(u"sBitBtn2"_s);
-    form->addRow(QString(), sBitBtn2);
-    SetSenderFields(RecipientIz_ID, RecipientIz_Org, RecipientIz_INN, RecipientIz_KPP);
+    sBitBtn2 = AddSenderFields(form, u"RecipientIz_"_s,
+        {&RecipientIz_ID, &RecipientIz_Org, &RecipientIz_INN, &RecipientIz_KPP}, u"Запросить информацию"_s);
     layout->addWidget(sender);
 
     QGroupBox* document = Group(u"Документ"_s, form);
     DocFullAddress = Edit(form, u"DocFullAddress", u"Файл"_s);
     DocFullAddressSig = Edit(form, u"DocFullAddressSig", u"Подпись"_s);
     DocFileGUID = Edit(form, u"DocFileGUID", u"GUID"_s);
-    DocFILETYPE = new QSpinBox(document);
-    DocFILETYPE->setObjectName(u"DocFILETYPE"_s);
-    DocFILETYPE->setRange(0, 999);
-    DocFILETYPE->setValue(80);
-    form->addRow(u"Тип документа"_s, DocFILETYPE);
-    DocDate = new QDateEdit(QDate::currentDate(), document);
-    DocDate->setObjectName(u"DocDate"_s);
-    DocDate->setCalendarPopup(true);
-    DocDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    form->addRow(u"Дата документа"_s, DocDate);
+    DocFILETYPE = TypeField(form, u"DocFILETYPE"_s);
+    DocDate = DateField(form, u"DocDate"_s);
     edtSourceFileName = Edit(form, u"edtSourceFileName", u"Имя поступившего файла"_s);
     layout->addWidget(document);
 
     QGroupBox* signer = Group(u"Отправитель извещения"_s, form);
-    SignerID = Edit(form, u"SignerID", u"Идентификатор"_s);
-    SignerOrg = Edit(form, u"SignerOrg", u"Организация"_s);
-    SignerINN = Edit(form, u"SignerINN", u"ИНН"_s);
-    SignerKPP = Edit(form, u"SignerKPP", u"КПП"_s);
-    SignerStatus = Edit(form, u"SignerStatus", u"Должность"_s);
-    SignerFamily = Edit(form, u"SignerFamily", u"Фамилия"_s);
-    SignerFName = Edit(form, u"SignerFName", u"Имя"_s);
-    SignerSName = Edit(form, u"SignerSName", u"Отчество"_s);
-    SetSignerFields({SignerID, SignerOrg, SignerINN, SignerKPP, SignerStatus, SignerFamily, SignerFName, SignerSName});
-    // Nothing offers the choice of a signer from the users directory yet.
-    btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
-    btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
-    btn_SelectSigner->setEnabled(false);
-    form->addRow(QString(), btn_SelectSigner);
+    btn_SelectSigner = AddSignerFields(form, u"Signer"_s, false,
+        {&SignerID, &SignerOrg, &SignerINN, &SignerKPP, &SignerStatus, &SignerFamily, &SignerFName, &SignerSName});
     layout->addWidget(signer);
 
     auto* buttons = new QHBoxLayout();
@@ -94,10 +68,7 @@ void TFrm_CreateNotification::FormCreate()
 
 void TFrm_CreateNotification::Fill(const TNoticeFill& f)
 {
-    RecipientIz_ID->setText(f.senderId);
-    RecipientIz_Org->setText(f.senderOrganization);
-    RecipientIz_INN->setText(f.senderInn);
-    RecipientIz_KPP->setText(f.senderKpp);
+    FillSender(f);
     DocFullAddress->setText(f.file);
     DocFullAddressSig->setText(f.signature);
     DocFileGUID->setText(f.guid);
@@ -115,10 +86,7 @@ void TFrm_CreateNotification::SendClick()
     d.documentFile = DocFullAddress->text();
     d.signatureFile = DocFullAddressSig->text();
     d.documentDate = DocDate->date();
-    d.senderId = RecipientIz_ID->text();
-    d.senderOrganization = RecipientIz_Org->text();
-    d.senderInn = RecipientIz_INN->text();
-    d.senderKpp = RecipientIz_KPP->text();
+    TakeSender(d);
     TakeSigner(d);
     d.parentType = DocFILETYPE->value();
     d.parentGuid = DocFileGUID->text();

@@ -43,47 +43,22 @@ void TFrm_PRANNUL::FormCreate()
     edtDocFullAddressSig = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
     edtFileNameSource = Edit(form, u"edtFileNameSource", u"Имя аннулируемого файла"_s);
     edtDocFileGUID = Edit(form, u"edtDocFileGUID", u"GUID"_s);
-    edtDocFILETYPE = new QSpinBox(document);
-    edtDocFILETYPE->setObjectName(u"edtDocFILETYPE"_s);
-    edtDocFILETYPE->setRange(0, 999);
-    edtDocFILETYPE->setValue(80);
-    form->addRow(u"Тип документа"_s, edtDocFILETYPE);
-    edtDocDate = new QDateEdit(QDate::currentDate(), document);
-    edtDocDate->setObjectName(u"edtDocDate"_s);
-    edtDocDate->setCalendarPopup(true);
-    edtDocDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    form->addRow(u"Дата документа"_s, edtDocDate);
+    edtDocFILETYPE = TypeField(form, u"edtDocFILETYPE"_s);
+    edtDocDate = DateField(form, u"edtDocDate"_s);
     left->addWidget(document);
 
     QGroupBox* recipient = Group(u"Получатель запроса на аннулирование"_s, form);
-    edtRecipientIz_ID = Edit(form, u"edtRecipientIz_ID", u"Идентификатор"_s);
-    edtRecipientIz_Org = Edit(form, u"edtRecipientIz_Org", u"Организация"_s);
-    edtRecipientIz_INN = Edit(form, u"edtRecipientIz_INN", u"ИНН"_s);
-    edtRecipientIz_KPP = Edit(form, u"edtRecipientIz_KPP", u"КПП"_s);
+    sBitBtn2 = AddSenderFields(form, u"edtRecipientIz_"_s,
+        {&edtRecipientIz_ID, &edtRecipientIz_Org, &edtRecipientIz_INN, &edtRecipientIz_KPP}, u"Запросить информацию"_s);
     // The opener fills the recipient from the participants directory; the search stays out of sight.
-    sBitBtn2 = new QPushButton(u"Запросить информацию"_s, recipient);
-    sBitBtn2->setObjectName(u"sBitBtn2"_s);
     sBitBtn2->hide();
-    SetSenderFields(edtRecipientIz_ID, edtRecipientIz_Org, edtRecipientIz_INN, edtRecipientIz_KPP);
     left->addWidget(recipient);
     left->addStretch(1);
 
     QGroupBox* signer = Group(u"Отправитель запроса на аннулирование"_s, form);
-    edtSignerID = Edit(form, u"edtSignerID", u"Идентификатор"_s);
-    edtSignerOrg = Edit(form, u"edtSignerOrg", u"Организация"_s);
-    edtSignerINN = Edit(form, u"edtSignerINN", u"ИНН"_s);
-    edtSignerKPP = Edit(form, u"edtSignerKPP", u"КПП"_s);
-    edtSignerStatus = Edit(form, u"edtSignerStatus", u"Должность"_s);
-    edtSignerFamily = Edit(form, u"edtSignerFamily", u"Фамилия"_s);
-    edtSignerFName = Edit(form, u"edtSignerFName", u"Имя"_s);
-    edtSignerSName = Edit(form, u"edtSignerSName", u"Отчество"_s);
-    SetSignerFields({edtSignerID, edtSignerOrg, edtSignerINN, edtSignerKPP, edtSignerStatus, edtSignerFamily,
-        edtSignerFName, edtSignerSName});
-    // Nothing offers the choice of a signer from the users directory yet.
-    btn_SelectSigner = new QPushButton(u"Выбрать"_s, signer);
-    btn_SelectSigner->setObjectName(u"btn_SelectSigner"_s);
-    btn_SelectSigner->setEnabled(false);
-    form->addRow(QString(), btn_SelectSigner);
+    btn_SelectSigner = AddSignerFields(form, u"edtSigner"_s, false,
+        {&edtSignerID, &edtSignerOrg, &edtSignerINN, &edtSignerKPP, &edtSignerStatus, &edtSignerFamily, &edtSignerFName,
+            &edtSignerSName});
     MsgText = new QPlainTextEdit(u"предлагаю аннулировать документ"_s, signer);
     MsgText->setObjectName(u"MsgText"_s);
     form->addRow(u"Текст"_s, MsgText);
@@ -106,10 +81,7 @@ void TFrm_PRANNUL::Fill(const TNoticeFill& f)
     edtDocFILETYPE->setValue(f.type);
     if (f.date.isValid())
         edtDocDate->setDate(f.date);
-    edtRecipientIz_ID->setText(f.senderId);
-    edtRecipientIz_Org->setText(f.senderOrganization);
-    edtRecipientIz_INN->setText(f.senderInn);
-    edtRecipientIz_KPP->setText(f.senderKpp);
+    FillSender(f);
     FillSigner(f);
 }
 
@@ -121,10 +93,7 @@ void TFrm_PRANNUL::btn_SendClick()
     d.signatureFile = edtDocFullAddressSig->text();
     d.text = MsgText->toPlainText();
     d.documentDate = edtDocDate->date();
-    d.senderId = edtRecipientIz_ID->text();
-    d.senderOrganization = edtRecipientIz_Org->text();
-    d.senderInn = edtRecipientIz_INN->text();
-    d.senderKpp = edtRecipientIz_KPP->text();
+    TakeSender(d);
     TakeSigner(d);
     d.parentType = edtDocFILETYPE->value();
     d.parentGuid = edtDocFileGUID->text();

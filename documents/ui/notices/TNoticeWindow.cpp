@@ -9,11 +9,13 @@
 #include "Unit_DataModule.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 
@@ -36,19 +38,84 @@ QGroupBox* TNoticeWindow::Group(const QString& caption, QFormLayout*& form)
 
 QLineEdit* TNoticeWindow::Edit(QFormLayout* form, const char16_t* name, const QString& label, bool readOnly)
 {
+    return AddEdit(form, QString::fromUtf16(name), label, readOnly);
+}
+
+QLineEdit* TNoticeWindow::AddEdit(QFormLayout* form, const QString& name, const QString& label, bool readOnly)
+{
     auto* edit = new QLineEdit(form->parentWidget());
-    edit->setObjectName(QString::fromUtf16(name));
+    edit->setObjectName(name);
     edit->setReadOnly(readOnly);
     form->addRow(label, edit);
     return edit;
 }
 
-void TNoticeWindow::SetSenderFields(QLineEdit* id, QLineEdit* organization, QLineEdit* inn, QLineEdit* kpp)
+QPushButton* TNoticeWindow::AddSenderFields(
+    QFormLayout* form, const QString& prefix, const TSenderSlots& into, const QString& searchCaption)
 {
-    m_senderId = id;
-    m_senderOrg = organization;
-    m_senderInn = inn;
-    m_senderKpp = kpp;
+    m_senderId = *into.id = AddEdit(form, prefix + u"ID"_s, u"Идентификатор"_s, false);
+    m_senderOrg = *into.organization = AddEdit(form, prefix + u"Org"_s, u"Организация"_s, false);
+    m_senderInn = *into.inn = AddEdit(form, prefix + u"INN"_s, u"ИНН"_s, false);
+    m_senderKpp = *into.kpp = AddEdit(form, prefix + u"KPP"_s, u"КПП"_s, false);
+    auto* search = new QPushButton(searchCaption, form->parentWidget());
+    search->setObjectName(u"sBitBtn2"_s);
+    form->addRow(QString(), search);
+    return search;
+}
+
+void TNoticeWindow::FillSender(const TNoticeFill& f) const
+{
+    m_senderId->setText(f.senderId);
+    m_senderOrg->setText(f.senderOrganization);
+    m_senderInn->setText(f.senderInn);
+    m_senderKpp->setText(f.senderKpp);
+}
+
+void TNoticeWindow::TakeSender(TNoticeData& d) const
+{
+    d.senderId = m_senderId->text();
+    d.senderOrganization = m_senderOrg->text();
+    d.senderInn = m_senderInn->text();
+    d.senderKpp = m_senderKpp->text();
+}
+
+QPushButton* TNoticeWindow::AddSignerFields(
+    QFormLayout* form, const QString& prefix, bool readOnly, const TSignerSlots& into)
+{
+    m_signer.id = *into.id = AddEdit(form, prefix + u"ID"_s, u"Идентификатор"_s, false);
+    m_signer.organization = *into.organization = AddEdit(form, prefix + u"Org"_s, u"Организация"_s, readOnly);
+    m_signer.inn = *into.inn = AddEdit(form, prefix + u"INN"_s, u"ИНН"_s, readOnly);
+    m_signer.kpp = *into.kpp = AddEdit(form, prefix + u"KPP"_s, u"КПП"_s, readOnly);
+    m_signer.position = *into.position = AddEdit(form, prefix + u"Status"_s, u"Должность"_s, readOnly);
+    m_signer.family = *into.family = AddEdit(form, prefix + u"Family"_s, u"Фамилия"_s, readOnly);
+    m_signer.firstName = *into.firstName = AddEdit(form, prefix + u"FName"_s, u"Имя"_s, readOnly);
+    m_signer.patronymic = *into.patronymic = AddEdit(form, prefix + u"SName"_s, u"Отчество"_s, readOnly);
+    // Nothing offers the choice of a signer from the users directory yet.
+    auto* select = new QPushButton(u"Выбрать"_s, form->parentWidget());
+    select->setObjectName(u"btn_SelectSigner"_s);
+    select->setEnabled(false);
+    form->addRow(QString(), select);
+    return select;
+}
+
+QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
+{
+    auto* type = new QSpinBox(form->parentWidget());
+    type->setObjectName(name);
+    type->setRange(0, 999);
+    type->setValue(80);
+    form->addRow(u"Тип документа"_s, type);
+    return type;
+}
+
+QDateEdit* TNoticeWindow::DateField(QFormLayout* form, const QString& name)
+{
+    auto* date = new QDateEdit(QDate::currentDate(), form->parentWidget());
+    date->setObjectName(name);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(u"dd.MM.yyyy"_s);
+    form->addRow(u"Дата документа"_s, date);
+    return date;
 }
 
 void TNoticeWindow::FillSigner(const TNoticeFill& f) const

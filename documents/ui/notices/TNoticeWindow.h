@@ -5,9 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+class QDateEdit;
 class QFormLayout;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class TDM;
 class TFrm_UsersSearch;
 struct TNoticeData;
@@ -31,9 +34,50 @@ public:
 protected:
     QGroupBox* Group(const QString& caption, QFormLayout*& form);
     QLineEdit* Edit(QFormLayout* form, const char16_t* name, const QString& label, bool readOnly = false);
-    // The sender's four fields, the search fills three of them.
-    void SetSenderFields(QLineEdit* id, QLineEdit* organization, QLineEdit* inn, QLineEdit* kpp);
-    // The own signer's eight fields, filled by the opener and written into the notice alike in every window.
+    // The sender's four fields, named `prefix` + "ID", "Org", "INN", "KPP" and kept in the window's own members,
+    // and the participant search (sBitBtn2) under them, which fills three of them.
+    struct TSenderSlots
+    {
+        QLineEdit** id;
+        QLineEdit** organization;
+        QLineEdit** inn;
+        QLineEdit** kpp;
+    };
+    QPushButton* AddSenderFields(
+        QFormLayout* form, const QString& prefix, const TSenderSlots& into, const QString& searchCaption);
+    void FillSender(const TNoticeFill& fill) const;
+    void TakeSender(TNoticeData& data) const;
+    // The own signer's eight fields, named `prefix` + "ID", "Org", "INN", "KPP", "Status", "Family", "FName",
+    // "SName" and kept in the window's own members; filled by the opener and written into the notice alike in
+    // every window. `readOnly` locks all but the ID. Under them the signer choice (btn_SelectSigner).
+    struct TSignerSlots
+    {
+        QLineEdit** id;
+        QLineEdit** organization;
+        QLineEdit** inn;
+        QLineEdit** kpp;
+        QLineEdit** position;
+        QLineEdit** family;
+        QLineEdit** firstName;
+        QLineEdit** patronymic;
+    };
+    QPushButton* AddSignerFields(QFormLayout* form, const QString& prefix, bool readOnly, const TSignerSlots& into);
+    void FillSigner(const TNoticeFill& fill) const;
+    void TakeSigner(TNoticeData& data) const;
+    // The parent document's type and date.
+    QSpinBox* TypeField(QFormLayout* form, const QString& name);
+    QDateEdit* DateField(QFormLayout* form, const QString& name);
+
+    TDM& m_dm;
+    TDocumentServices m_env;
+
+private:
+    QLineEdit* AddEdit(QFormLayout* form, const QString& name, const QString& label, bool readOnly);
+
+    QLineEdit* m_senderId = nullptr;
+    QLineEdit* m_senderOrg = nullptr;
+    QLineEdit* m_senderInn = nullptr;
+    QLineEdit* m_senderKpp = nullptr;
     struct TSignerFields
     {
         QLineEdit* id;
@@ -45,18 +89,6 @@ protected:
         QLineEdit* firstName;
         QLineEdit* patronymic;
     };
-    void SetSignerFields(const TSignerFields& fields) { m_signer = fields; }
-    void FillSigner(const TNoticeFill& fill) const;
-    void TakeSigner(TNoticeData& data) const;
-
-    TDM& m_dm;
-    TDocumentServices m_env;
-
-private:
-    QLineEdit* m_senderId = nullptr;
-    QLineEdit* m_senderOrg = nullptr;
-    QLineEdit* m_senderInn = nullptr;
-    QLineEdit* m_senderKpp = nullptr;
     TSignerFields m_signer {};
     TFrm_UsersSearch* m_search = nullptr;
 };

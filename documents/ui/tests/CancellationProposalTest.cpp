@@ -17,22 +17,10 @@ namespace {
 // The workstation's users list with one own participant, by the number after "2VQ".
 void SetProfile(TDM& dm, const QString& number)
 {
-    ClientDataSet& users = dm.Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const char16_t* name :
-        {u"ID_User", u"UserFamily", u"UserFName", u"UserSName", u"UserStatus", u"Organization", u"INN", u"KPP"})
-        users.AddFieldDef(QString::fromUtf16(name), FieldType::String, 100);
-    users.CreateDataSet();
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(number);
-    users.FieldByName(u"UserFamily"_s).SetAsString(u"Иванов"_s);
-    users.FieldByName(u"UserFName"_s).SetAsString(u"Пётр"_s);
-    users.FieldByName(u"UserStatus"_s).SetAsString(u"Директор"_s);
-    users.FieldByName(u"Organization"_s).SetAsString(u"ООО \"Берёза\""_s);
-    users.FieldByName(u"INN"_s).SetAsString(u"7701234567"_s);
-    users.FieldByName(u"KPP"_s).SetAsString(u"770101001"_s);
-    users.Post();
+    SetOwnParticipant(dm,
+        {{u"ID_User"_s, number}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserFName"_s, u"Пётр"_s},
+            {u"UserStatus"_s, u"Директор"_s}, {u"Organization"_s, u"ООО \"Берёза\""_s}, {u"INN"_s, u"7701234567"_s},
+            {u"KPP"_s, u"770101001"_s}});
 }
 
 } // namespace

@@ -23,19 +23,9 @@ public:
 TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
 {
     TDialogScript dialogs;
-    ClientDataSet& users = dm->Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const char16_t* name :
-        {u"ID_User", u"UserFamily", u"UserFName", u"UserSName", u"UserStatus", u"Organization", u"INN", u"KPP"})
-        users.AddFieldDef(QString::fromUtf16(name), FieldType::String, 100);
-    users.CreateDataSet();
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"2002"_s);
-    users.FieldByName(u"UserFamily"_s).SetAsString(u"Иванов"_s);
-    users.FieldByName(u"UserStatus"_s).SetAsString(u"Директор"_s);
-    users.FieldByName(u"INN"_s).SetAsString(u"7701000001"_s);
-    users.Post();
+    SetOwnParticipant(*dm,
+        {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserStatus"_s, u"Директор"_s},
+            {u"INN"_s, u"7701000001"_s}});
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     RecordingWindows windows;
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 // The workstation's participants list holding one own participant, so that the viewer's profile step finds
 // the signing person.
@@ -30,6 +32,23 @@ inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
     users.Append();
     users.FieldByName(QStringLiteral("ID_User")).SetAsString(number);
     users.FieldByName(QStringLiteral("UserFamily")).SetAsString(family);
+    users.Post();
+}
+
+// The same list with all eight fields of the workstation's profile, the own participant's row holding `values`
+// (a field without one stays null).
+inline void SetOwnParticipant(TDM& dm, std::initializer_list<std::pair<QString, QString>> values)
+{
+    ClientDataSet& users = dm.Awp.CDS_Users();
+    users.Close();
+    users.ClearFieldDefs();
+    for (const char* field :
+        {"ID_User", "UserFamily", "UserFName", "UserSName", "UserStatus", "Organization", "INN", "KPP"})
+        users.AddFieldDef(QString::fromLatin1(field), FieldType::String, 100);
+    users.CreateDataSet();
+    users.Append();
+    for (const auto& [field, value] : values)
+        users.FieldByName(field).SetAsString(value);
     users.Post();
 }
 
