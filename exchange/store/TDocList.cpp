@@ -13,8 +13,10 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <optional>
 
@@ -253,47 +255,93 @@ void writeValue(QDataStream& out, const QVariant& v)
     }
 }
 
+// The stream form TDocsFileWriter writes, read straight from its bytes: QDataStream's little-endian layout of
+// the few types the file carries. A list of 5,000 rows is 90,000 values, and a device call for each of them
+// cost more than the query that found the rows.
+class BytesReader
+{
+public:
+    explicit BytesReader(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    bool ok() const { return m_ok; }
+
+    template <typename T> T number()
+    {
+        if (!has(sizeof(T)))
+            return T {};
+        const T x = qFromLittleEndian<T>(m_at);
+        m_at += sizeof(T);
+        return x;
+    }
+
+    QString text()
+    {
+        const quint32 size = number<quint32>();
+        if (size == kNullSize || !m_ok)
+            return QString();
+        if (size % 2 != 0 || !has(size)) {
+            m_ok = false;
+            return QString();
+        }
+        QString x(qsizetype(size / 2), Qt::Uninitialized);
+        qFromLittleEndian<quint16>(m_at, size / 2, x.data());
+        m_at += size;
+        return x;
+    }
+
+    QByteArray bytes()
+    {
+        const quint32 size = number<quint32>();
+        if (size == kNullSize || !m_ok || !has(size))
+            return QByteArray();
+        QByteArray x(m_at, qsizetype(size));
+        m_at += size;
+        return x;
+    }
+
+private:
+    static constexpr quint32 kNullSize = 0xffffffff;
+
+    bool has(size_t count)
+    {
+        if (m_ok && size_t(m_end - m_at) >= count)
+            return true;
+        m_ok = false;
+        return false;
+    }
+
+    const char* m_at;
+    const char* m_end;
+    bool m_ok = true;
+};
+
 // False for a tag that names no type.
-bool readValue(QDataStream& in, quint8 tag, QVariant& value)
+bool readValue(BytesReader& in, quint8 tag, QVariant& value)
 {
     using Type = TDocsTable::Type;
     switch (Type(tag)) {
-    case Type::Integer: {
-        qint64 x = 0;
-        in >> x;
-        value = x;
+    case Type::Integer:
+        value = in.number<qint64>();
         return true;
-    }
-    case Type::Timestamp: {
-        qint64 x = 0;
-        in >> x;
-        value = QDateTime::fromMSecsSinceEpoch(x, Qt::UTC);
+    case Type::Timestamp:
+        value = QDateTime::fromMSecsSinceEpoch(in.number<qint64>(), Qt::UTC);
         return true;
-    }
-    case Type::Double: {
-        double x = 0;
-        in >> x;
-        value = x;
+    case Type::Double:
+        value = std::bit_cast<double>(in.number<quint64>());
         return true;
-    }
-    case Type::Date: {
-        qint64 x = 0;
-        in >> x;
-        value = QDate::fromJulianDay(x);
+    case Type::Date:
+        value = QDate::fromJulianDay(in.number<qint64>());
         return true;
-    }
-    case Type::Bytes: {
-        QByteArray x;
-        in >> x;
-        value = x;
+    case Type::Bytes:
+        value = in.bytes();
         return true;
-    }
-    case Type::Text: {
-        QString x;
-        in >> x;
-        value = x;
+    case Type::Text:
+        value = in.text();
         return true;
-    }
     }
     return false;
 }
@@ -346,26 +394,28 @@ void TDocsTable::Clear()
 
 bool TDocsTable::Read(QIODevice& device, QString& error)
 {
+    return Read(QByteArrayView(device.readAll()), error);
+}
+
+bool TDocsTable::Read(QByteArrayView bytes, QString& error)
+{
     const QString damaged = u"Список документов поврежден"_s;
-    QDataStream in(&device);
-    in.setVersion(QDataStream::Qt_6_4);
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint32 magic = 0, columnCount = 0;
-    quint16 version = 0;
-    in >> magic >> version >> columnCount;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || columnCount > 1000) {
+    BytesReader in(bytes);
+    const quint32 magic = in.number<quint32>();
+    const quint16 version = in.number<quint16>();
+    const quint32 columnCount = in.number<quint32>();
+    if (!in.ok() || magic != kMagic || version != kVersion || columnCount > 1000) {
         error = u"Файл не является списком документов этой программы"_s;
         return false;
     }
     std::vector<Column> cols(columnCount);
     std::vector<bool> typed(columnCount, false);
     for (Column& c : cols)
-        in >> c.name;
+        c.name = in.text();
     std::vector<std::vector<QVariant>> data;
     for (;;) {
-        quint8 mark = 0xff;
-        in >> mark;
-        if (in.status() != QDataStream::Ok || (mark != kRowMark && mark != kEndMark)) {
+        const quint8 mark = in.ok() ? in.number<quint8>() : 0xff;
+        if (!in.ok() || (mark != kRowMark && mark != kEndMark)) {
             error = damaged;
             return false;
         }
@@ -373,8 +423,7 @@ bool TDocsTable::Read(QIODevice& device, QString& error)
             break;
         std::vector<QVariant> row(columnCount);
         for (quint32 i = 0; i < columnCount; ++i) {
-            quint8 tag = 0;
-            in >> tag;
+            const quint8 tag = in.number<quint8>();
             if (tag == 0)
                 continue;
             if (!readValue(in, tag, row[i])) {
@@ -386,15 +435,14 @@ bool TDocsTable::Read(QIODevice& device, QString& error)
                 typed[i] = true;
             }
         }
-        if (in.status() != QDataStream::Ok) {
+        if (!in.ok()) {
             error = damaged;
             return false;
         }
         data.push_back(std::move(row));
     }
-    quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count != data.size()) {
+    const quint32 count = in.number<quint32>();
+    if (!in.ok() || count != data.size()) {
         error = damaged;
         return false;
     }
@@ -421,10 +469,7 @@ QByteArray TDocsTable::Serialize() const
 
 bool TDocsTable::Deserialize(const QByteArray& bytes, QString& error)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return Read(buffer, error);
+    return Read(QByteArrayView(bytes), error);
 }
 
 bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& document)

@@ -102,6 +102,8 @@ public:
     // Reads the binary form of the hand-over file; false with a reason for anything that is not a whole
     // such file (a cut one included), the table then untouched.
     [[nodiscard]] bool Read(QIODevice& in, QString& error);
+    // The same from the bytes themselves (a mapped file): no device call for every value.
+    [[nodiscard]] bool Read(QByteArrayView bytes, QString& error);
     // The whole table in that form (tests, copies).
     QByteArray Serialize() const;
     [[nodiscard]] bool Deserialize(const QByteArray& bytes, QString& error);

@@ -49,8 +49,16 @@ bool TDocListModel::LoadFromFile(const QString& file, QString& error)
         return false;
     }
     TDocsTable table;
-    if (!table.Read(in, error))
+    // Mapped, the file is read where it lies: no copy of it on the heap beside the rows made of it.
+    const qint64 size = in.size();
+    if (uchar* bytes = size > 0 ? in.map(0, size) : nullptr) {
+        const bool read = table.Read(QByteArrayView(reinterpret_cast<const char*>(bytes), size), error);
+        in.unmap(bytes);
+        if (!read)
+            return false;
+    } else if (!table.Read(in, error)) {
         return false;
+    }
     SetTable(std::move(table));
     return true;
 }

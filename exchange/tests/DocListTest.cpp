@@ -423,28 +423,42 @@ TEST(DocsTable, HandOverFileKeepsTypesAndNulls)
 {
     TDocsTable t;
     t.columns = {{u"DT_SEND"_s, TDocsTable::Type::Timestamp}, {u"ID_STATUS"_s, TDocsTable::Type::Integer},
-        {u"DOCNAME"_s, TDocsTable::Type::Text}, {u"SUMMA"_s, TDocsTable::Type::Text}};
+        {u"DOCNAME"_s, TDocsTable::Type::Text}, {u"SUMMA"_s, TDocsTable::Type::Text},
+        {u"RATE"_s, TDocsTable::Type::Double}, {u"DAY"_s, TDocsTable::Type::Date},
+        {u"BODY"_s, TDocsTable::Type::Bytes}};
     const QDateTime sent(QDate(2024, 1, 2), QTime(3, 4, 5, 678), Qt::UTC);
-    t.rows
-        = {{sent, qint64(5), u"Счет-фактура № 1 «Ромашка»"_s, u"12.30"_s}, {QVariant(), QVariant(), u""_s, QVariant()}};
+    t.rows = {{sent, qint64(-5000000000), u"Счет-фактура № 1 «Ромашка»"_s, u"12.30"_s, -0.1, QDate(1899, 12, 30),
+                  QByteArray("\x00\xff\r\n", 4)},
+        {QVariant(), QVariant(), u""_s, QVariant(), QVariant(), QVariant(), QByteArray()}};
     TDocsTable back;
     QString error;
     ASSERT_TRUE(back.Deserialize(t.Serialize(), error)) << error.toStdString();
     ASSERT_EQ(back.RowCount(), 2);
     EXPECT_EQ(back.Value(0, 0).toDateTime(), sent);
-    EXPECT_EQ(back.Value(0, 1).toLongLong(), 5);
+    EXPECT_EQ(back.Value(0, 1).toLongLong(), -5000000000);
     EXPECT_EQ(back.Value(0, 2).toString(), u"Счет-фактура № 1 «Ромашка»"_s);
     EXPECT_EQ(back.Value(0, 3).toString(), u"12.30"_s);
+    EXPECT_EQ(back.Value(0, 4).toDouble(), -0.1);
+    EXPECT_EQ(back.Value(0, 5).toDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(back.Value(0, 6).toByteArray(), QByteArray("\x00\xff\r\n", 4));
     EXPECT_FALSE(back.Value(1, 0).isValid());
     EXPECT_FALSE(back.Value(1, 3).isValid());
     EXPECT_TRUE(back.Value(1, 2).isValid());
-    EXPECT_EQ(back.columns[0].type, TDocsTable::Type::Timestamp);
-    EXPECT_EQ(back.columns[1].type, TDocsTable::Type::Integer);
+    EXPECT_TRUE(back.Value(1, 2).toString().isEmpty());
+    EXPECT_TRUE(back.Value(1, 6).toByteArray().isEmpty());
+    const std::vector<TDocsTable::Type> types
+        = {TDocsTable::Type::Timestamp, TDocsTable::Type::Integer, TDocsTable::Type::Text, TDocsTable::Type::Text,
+            TDocsTable::Type::Double, TDocsTable::Type::Date, TDocsTable::Type::Bytes};
+    for (size_t c = 0; c < types.size(); ++c)
+        EXPECT_EQ(back.columns[c].type, types[c]) << back.columns[c].name.toStdString();
 
     // A cut or foreign file is refused and the model keeps its rows.
     const QByteArray bytes = t.Serialize();
+    QByteArray oddText = bytes;
+    // The first column name's length, made odd: no text of the file is half a character.
+    oddText[10] = char(oddText[10] + 1);
     for (const QByteArray& bad : {bytes.left(bytes.size() - 3), bytes.left(bytes.size() - 5),
-             bytes.left(bytes.size() / 2), QByteArray("not a list"), QByteArray()}) {
+             bytes.left(bytes.size() / 2), bytes.left(11), oddText, QByteArray("not a list"), QByteArray()}) {
         TDocsTable kept = back;
         error.clear();
         EXPECT_FALSE(kept.Deserialize(bad, error));
