@@ -22,6 +22,10 @@
 // With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup", "upgrade").
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
+// Where the cores run at different speeds (a virtual machine's, whose host load moves between them; seen:
+// two of eight at 0.65x, others another hour), the list task's worker may land on a slow one and the floor
+// on a fast one: run the speed lines under `taskset -c N`, so both paths share one core. The memory lines
+// sample the heap from a thread of their own and need a second core beside the loads.
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
 // (another set or another order) says so on stderr and makes the exit status 1.
 

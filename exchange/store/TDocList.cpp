@@ -8,7 +8,6 @@
 #include "Unit_Log.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
@@ -225,38 +224,8 @@ constexpr quint16 kVersion = 2;
 constexpr quint8 kRowMark = 1;
 constexpr quint8 kEndMark = 0;
 
-void writeValue(QDataStream& out, const QVariant& v)
-{
-    using Type = TDocsTable::Type;
-    if (!v.isValid()) {
-        out << quint8(0);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        out << quint8(Type::Integer) << qint64(v.toLongLong());
-        break;
-    case QMetaType::QDateTime:
-        out << quint8(Type::Timestamp) << qint64(v.toDateTime().toMSecsSinceEpoch());
-        break;
-    case QMetaType::Double:
-        out << quint8(Type::Double) << v.toDouble();
-        break;
-    case QMetaType::QDate:
-        out << quint8(Type::Date) << qint64(v.toDate().toJulianDay());
-        break;
-    case QMetaType::QByteArray:
-        out << quint8(Type::Bytes) << v.toByteArray();
-        break;
-    default:
-        out << quint8(Type::Text) << v.toString();
-        break;
-    }
-}
-
-// The stream form TDocsFileWriter writes, read straight from its bytes: QDataStream's little-endian layout of
-// the few types the file carries. A list of 5,000 rows is 90,000 values, and a device call for each of them
+// The form TDocsFileWriter writes, read straight from its bytes (QDataStream's little-endian layout of the
+// few types the file carries). A list of 5,000 rows is 90,000 values, and a device call for each of them
 // cost more than the query that found the rows.
 class BytesReader
 {
@@ -348,33 +317,113 @@ bool readValue(BytesReader& in, quint8 tag, QVariant& value)
 
 } // namespace
 
+// The file goes to its device in pieces of this size: a large list is never held twice, and the device is
+// not called for every value.
+constexpr qsizetype kWritePiece = 64 * 1024;
+
 TDocsFileWriter::TDocsFileWriter(QIODevice& out)
-    : m_out(&out)
+    : m_device(out)
 {
-    m_out.setVersion(QDataStream::Qt_6_4);
-    // The machine's own order: texts are copied as they are, not turned byte by byte.
-    m_out.setByteOrder(QDataStream::LittleEndian);
+    m_piece.reserve(kWritePiece + 4096);
+}
+
+template <typename T> void TDocsFileWriter::number(T x)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian<T>(x, bytes);
+    m_piece.append(bytes, sizeof(T));
+}
+
+void TDocsFileWriter::text(const QString& x)
+{
+    if (x.isNull()) {
+        number<quint32>(0xffffffff);
+        return;
+    }
+    number<quint32>(quint32(x.size() * 2));
+    const qsizetype at = m_piece.size();
+    m_piece.resize(at + x.size() * 2);
+    qToLittleEndian<quint16>(x.constData(), x.size(), m_piece.data() + at);
+}
+
+void TDocsFileWriter::bytes(const QByteArray& x)
+{
+    if (x.isNull()) {
+        number<quint32>(0xffffffff);
+        return;
+    }
+    number<quint32>(quint32(x.size()));
+    m_piece.append(x);
+}
+
+void TDocsFileWriter::value(const QVariant& v)
+{
+    using Type = TDocsTable::Type;
+    if (!v.isValid()) {
+        number<quint8>(0);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        number<quint8>(quint8(Type::Integer));
+        number<qint64>(v.toLongLong());
+        break;
+    case QMetaType::QDateTime:
+        number<quint8>(quint8(Type::Timestamp));
+        number<qint64>(v.toDateTime().toMSecsSinceEpoch());
+        break;
+    case QMetaType::Double:
+        number<quint8>(quint8(Type::Double));
+        number<quint64>(std::bit_cast<quint64>(v.toDouble()));
+        break;
+    case QMetaType::QDate:
+        number<quint8>(quint8(Type::Date));
+        number<qint64>(v.toDate().toJulianDay());
+        break;
+    case QMetaType::QByteArray:
+        number<quint8>(quint8(Type::Bytes));
+        bytes(v.toByteArray());
+        break;
+    default:
+        number<quint8>(quint8(Type::Text));
+        text(v.toString());
+        break;
+    }
+}
+
+void TDocsFileWriter::flush()
+{
+    if (!m_failed && !m_piece.isEmpty() && m_device.write(m_piece) != m_piece.size())
+        m_failed = true;
+    m_piece.clear();
 }
 
 void TDocsFileWriter::Begin(const QStringList& columnNames)
 {
-    m_out << kMagic << kVersion << quint32(columnNames.size());
+    number<quint32>(kMagic);
+    number<quint16>(kVersion);
+    number<quint32>(quint32(columnNames.size()));
     for (const QString& name : columnNames)
-        m_out << name;
+        text(name);
 }
 
 void TDocsFileWriter::Row(const std::vector<QVariant>& values)
 {
-    m_out << kRowMark;
+    number<quint8>(kRowMark);
     for (const QVariant& v : values)
-        writeValue(m_out, v);
+        value(v);
     ++m_rows;
+    if (m_piece.size() >= kWritePiece)
+        flush();
 }
 
 bool TDocsFileWriter::End()
 {
-    m_out << kEndMark << m_rows;
-    return m_out.status() == QDataStream::Ok;
+    number<quint8>(kEndMark);
+    number<quint32>(m_rows);
+    flush();
+    return !m_failed;
 }
 
 int TDocsTable::ColumnIndex(const QString& name) const

@@ -4,7 +4,6 @@
 #include "FbTransaction.h"
 #include "TDocument.h"
 
-#include <QDataStream>
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -111,7 +110,7 @@ public:
 
 // Writes the hand-over file's binary form row by row, so a list is never held twice: a marker, the
 // column names, each row as one tagged value per column, and an end mark with the row count, by which a
-// reader tells a whole file from a cut one.
+// reader tells a whole file from a cut one. The layout is QDataStream's, little-endian.
 class TDocsFileWriter
 {
 public:
@@ -122,8 +121,16 @@ public:
     bool End();
 
 private:
-    QDataStream m_out;
+    template <typename T> void number(T x);
+    void text(const QString& x);
+    void bytes(const QByteArray& x);
+    void value(const QVariant& v);
+    void flush();
+
+    QIODevice& m_device;
+    QByteArray m_piece;
     quint32 m_rows = 0;
+    bool m_failed = false;
 };
 
 // Copies one list row into a document record: GUIDs upper-cased, the fields the list does not carry
