@@ -627,6 +627,16 @@ bool fetchRows(FbStatement& st, std::vector<std::vector<QVariant>>& rows, QStrin
 
 } // namespace
 
+TDocListLoader::PrefixKey TDocListLoader::prefixKeyOf(const QString& guid, const QString& text)
+{
+    // The engine counts characters, not UTF-16 units: a character outside the first plane is one of them.
+    qsizetype units = 0;
+    for (int chars = 0; units < text.size() && chars < DocList::kPrefixChars; ++chars)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate() ? 2
+                                                                                                                    : 1;
+    return {guid, text.left(units), units < text.size()};
+}
+
 std::optional<TDocListLoader::TextKey> TDocListLoader::longTextKeyOf(const QString& order)
 {
     static const QRegularExpression item(
@@ -719,26 +729,23 @@ bool TDocListLoader::readByPrefix(FbTransaction& tr, const TDocListRequest& requ
     used = false;
     const QString direction = key.descending ? u" DESC"_s : QString();
     const QString prefix = DocList::SortPrefix(key.field);
-    const int from = request.select.lastIndexOf(u" FROM DOCS a "_s);
-    if (from < 0)
-        return true;
-    // The list's columns, then the first characters and the length of the text.
-    const QString sql = request.select.left(from) + u", "_s + prefix + u", CHAR_LENGTH(a."_s + key.field + u")"_s
-        + request.select.mid(from) + request.where + u" order by "_s + prefix + direction;
+    // The list's own statement: the text itself is among the list's columns, so its first characters and
+    // whether it goes on past them are taken from the rows read.
+    const QString sql = request.select + request.where + u" order by "_s + prefix + direction;
     FbStatement st(*m_read);
     if (!st.prepare(tr, sql, error))
         return false;
     static const QRegularExpression sorts(u"\\bSORT\\b"_s);
-    if (st.plan().contains(sorts))
+    const int textColumn = st.columnIndex(key.field);
+    const int guidColumn = st.columnIndex(u"FILEGUID"_s);
+    if (textColumn < 0 || guidColumn < 0 || st.plan().contains(sorts))
         return true;
     used = true;
     bindAll(st, request.params);
     if (!st.open(tr, error))
         return false;
-    const int listed = st.columnCount() - 2;
-    for (int c = 0; c < listed; ++c)
+    for (int c = 0; c < st.columnCount(); ++c)
         names << st.columnName(c);
-    const int guidColumn = int(names.indexOf(u"FILEGUID"_s));
     std::vector<std::vector<QVariant>> read;
     if (!fetchRows(st, read, error))
         return false;
@@ -747,9 +754,8 @@ bool TDocListLoader::readByPrefix(FbTransaction& tr, const TDocListRequest& requ
     QHash<QString, size_t> byGuid;
     for (size_t r = 0; r < read.size(); ++r) {
         const QString guid = read[r][guidColumn].toString();
-        keys.push_back({guid, read[r][listed].toString(), read[r][listed + 1].toInt() > DocList::kPrefixChars});
+        keys.push_back(prefixKeyOf(guid, read[r][textColumn].toString()));
         byGuid.insert(guid, r);
-        read[r].resize(listed);
     }
     if (!refineByPrefix(tr, request, key, keys, error))
         return false;

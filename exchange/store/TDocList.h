@@ -217,6 +217,8 @@ private:
         // The text goes on past its first characters.
         bool cut = false;
     };
+    // The key of a text as the index of its first characters holds it.
+    static PrefixKey prefixKeyOf(const QString& guid, const QString& text);
     // Keys in the order of their first characters put in the order of their whole texts.
     [[nodiscard]] bool refineByPrefix(FbTransaction& tr, const TDocListRequest& request, const TextKey& key,
         std::vector<PrefixKey>& keys, QString& error);

@@ -271,12 +271,14 @@ TEST_F(DocListLoad, FilterTreeNodes)
 TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
 {
     // Names that sort apart only past their first letters, by case, by a trailing blank, empty ones, long
-    // ones that part only after their first 120 characters or end there; sums with and without a value;
+    // ones that part only after their first 120 characters (one of them outside the first plane, two UTF-16
+    // units) or end there; sums with and without a value;
     // unsent drafts; ties in the status and the folder.
     const QString longName = u"Универсальный передаточный документ "_s.repeated(4);
     const QStringList names = {u"Счет-фактура № 10"_s, u"Счет-фактура № 9"_s, u"счет-фактура № 9"_s,
         u"Счет-фактура № 9 "_s, u"Акт сверки"_s, u"Акт"_s, u""_s, u"Накладная & «Ко»"_s, u"Zeta"_s, u"zeta"_s,
-        longName + u"Б"_s, longName + u"А"_s, longName.left(120), longName + u"а"_s, longName.left(119) + u" "_s};
+        longName + u"Б"_s, longName + u"А"_s, longName.left(120), longName + u"а"_s, longName.left(119) + u" "_s,
+        longName.left(119) + u"\U0001F4C4Б"_s, longName.left(119) + u"\U0001F4C4А"_s};
     QList<Row> rows;
     for (int i = 0; i < 60; ++i) {
         Row r;
