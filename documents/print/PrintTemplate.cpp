@@ -1,6 +1,7 @@
 #include "PrintTemplate.h"
 
 #include "Cp1251.h"
+#include "StrUtilsEx.h"
 #include "eso.h"
 
 #include <QHash>
@@ -210,26 +211,6 @@ QString FillList::valueOf(const QString& name, bool* filled) const
     return {};
 }
 
-namespace {
-
-// The text with each match (positions in it, `length` long) replaced by `replacement`.
-QString Spliced(
-    const QString& text, const std::vector<qsizetype>& matches, qsizetype length, const QString& replacement)
-{
-    QString result;
-    result.reserve(text.size() + qsizetype(matches.size()) * (replacement.size() - length));
-    qsizetype copied = 0;
-    for (const qsizetype at : matches) {
-        result.append(QStringView(text).mid(copied, at - copied));
-        result.append(replacement);
-        copied = at + length;
-    }
-    result.append(QStringView(text).mid(copied));
-    return result;
-}
-
-} // namespace
-
 void FillList::applyTo(QString& page) const
 {
     // Every fill does what FillKey does to the page the fills before it left. A form has hundreds of keys
@@ -250,8 +231,8 @@ void FillList::applyTo(QString& page) const
             matches.push_back(at);
         if (matches.empty())
             continue;
-        page = Spliced(page, matches, key.size(), fill.markup);
-        upper = Spliced(upper, matches, key.size(), Cp1251::upper(fill.markup));
+        page = SpliceMatches(page, matches, key.size(), fill.markup);
+        upper = SpliceMatches(upper, matches, key.size(), Cp1251::upper(fill.markup));
     }
 }
 

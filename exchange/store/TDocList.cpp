@@ -223,6 +223,8 @@ constexpr quint32 kMagic = 0x51564443; // "QVDC"
 constexpr quint16 kVersion = 2;
 constexpr quint8 kRowMark = 1;
 constexpr quint8 kEndMark = 0;
+// The length a null text or byte string is written with, as QDataStream writes it.
+constexpr quint32 kNullSize = 0xffffffff;
 
 // The form TDocsFileWriter writes, read straight from its bytes (QDataStream's little-endian layout of the
 // few types the file carries). A list of 5,000 rows is 90,000 values, and a device call for each of them
@@ -273,8 +275,6 @@ public:
     }
 
 private:
-    static constexpr quint32 kNullSize = 0xffffffff;
-
     bool has(size_t count)
     {
         if (m_ok && size_t(m_end - m_at) >= count)
@@ -337,7 +337,7 @@ template <typename T> void TDocsFileWriter::number(T x)
 void TDocsFileWriter::text(const QString& x)
 {
     if (x.isNull()) {
-        number<quint32>(0xffffffff);
+        number<quint32>(kNullSize);
         return;
     }
     number<quint32>(quint32(x.size() * 2));
@@ -349,7 +349,7 @@ void TDocsFileWriter::text(const QString& x)
 void TDocsFileWriter::bytes(const QByteArray& x)
 {
     if (x.isNull()) {
-        number<quint32>(0xffffffff);
+        number<quint32>(kNullSize);
         return;
     }
     number<quint32>(quint32(x.size()));
@@ -463,7 +463,7 @@ bool TDocsTable::Read(QByteArrayView bytes, QString& error)
         c.name = in.text();
     std::vector<std::vector<QVariant>> data;
     for (;;) {
-        const quint8 mark = in.ok() ? in.number<quint8>() : 0xff;
+        const quint8 mark = in.number<quint8>();
         if (!in.ok() || (mark != kRowMark && mark != kEndMark)) {
             error = damaged;
             return false;

@@ -2,7 +2,7 @@
 
 #include "Cp1251.h"
 
-#include <vector>
+#include <algorithm>
 
 QString FastStringReplace(const QString& text, const QString& pattern, const QString& replacement, TReplaceFlags flags)
 {
@@ -39,10 +39,15 @@ QString FastStringReplace(const QString& text, const QString& pattern, const QSt
             break;
         from = at + patternLength;
     }
+    return SpliceMatches(text, matches, patternLength, replacement);
+}
+
+QString SpliceMatches(
+    const QString& text, const std::vector<qsizetype>& matches, qsizetype length, const QString& replacement)
+{
     if (matches.empty())
         return text;
-
-    if (replacement.size() == patternLength) {
+    if (replacement.size() == length) {
         QString result = text;
         QChar* out = result.data();
         for (const qsizetype at : matches)
@@ -50,14 +55,13 @@ QString FastStringReplace(const QString& text, const QString& pattern, const QSt
         return result;
     }
 
-    const qsizetype finalLength = text.size() + qsizetype(matches.size()) * (replacement.size() - patternLength);
     QString result;
-    result.reserve(finalLength);
+    result.reserve(text.size() + qsizetype(matches.size()) * (replacement.size() - length));
     qsizetype copied = 0;
     for (const qsizetype at : matches) {
         result.append(QStringView(text).mid(copied, at - copied));
         result.append(replacement);
-        copied = at + patternLength;
+        copied = at + length;
     }
     result.append(QStringView(text).mid(copied));
     return result;

@@ -530,11 +530,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     QString info;
     ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
     EXPECT_TRUE(info.startsWith(u"Создание документа: "_s)) << info.toStdString();
-    QPointer<TFrm_DocViewer> viewer;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
-            viewer = v;
-    }
+    QPointer<TFrm_DocViewer> viewer = ShownViewer();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->windowTitle(), u"Просмотр документа: "_s + SellerName());
     EXPECT_EQ(viewer->Document.FILETYPE, 21);
@@ -561,10 +557,7 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     window.EDOGridDblClick();
     QPointer<TFrm_DocViewer> viewer;
     ASSERT_TRUE(WaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
-                viewer = v;
-        }
+        viewer = ShownViewer();
         return !viewer.isNull();
     }));
     ASSERT_TRUE(LoadedIn(*viewer));

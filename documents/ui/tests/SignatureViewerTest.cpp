@@ -44,6 +44,16 @@ protected:
         return signature;
     }
 
+    // The seller's title stored with its signature and opened as the list opens it; the viewer shown.
+    TFrm_DocViewer* openSignedSeller()
+    {
+        const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
+        TDocument d = card(stored);
+        QString info;
+        EXPECT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
+        return ShownViewer();
+    }
+
     std::unique_ptr<StandinSigner> signer;
 };
 
@@ -88,15 +98,7 @@ TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
 
 TEST_F(SignedViewerTest, OpenedDocumentShowsItsSignatureTable)
 {
-    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
-    TDocument d = card(stored);
-    QString info;
-    ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
-    QPointer<TFrm_DocViewer> viewer;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
-            viewer = v;
-    }
+    QPointer<TFrm_DocViewer> viewer = openSignedSeller();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->HTMLText.count(u"<table id=cmsInfo"_s), 1);
     EXPECT_TRUE(viewer->HTMLText.contains(u"Владелец сертификата: ООО &quot;Поставщик &amp; Ко&quot;"_s));
@@ -110,15 +112,7 @@ TEST_F(SignedViewerTest, OpenedDocumentShowsItsSignatureTable)
 
 TEST_F(SignedViewerTest, OpenLoadsThePageOnceWithItsSignatureTable)
 {
-    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
-    TDocument d = card(stored);
-    QString info;
-    ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
-    QPointer<TFrm_DocViewer> viewer;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
-            viewer = v;
-    }
+    QPointer<TFrm_DocViewer> viewer = openSignedSeller();
     ASSERT_TRUE(viewer);
     // What the engine shows is the page with the verdicts, in one load.
     int loads = 0;

@@ -2,11 +2,13 @@
 
 #include "DataModuleFixture.h"
 #include "TDocument.h"
+#include "TFrm_DocViewer.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,17 @@ inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
     users.FieldByName(QStringLiteral("ID_User")).SetAsString(number);
     users.FieldByName(QStringLiteral("UserFamily")).SetAsString(family);
     users.Post();
+}
+
+// The viewer window showing now (the last one, when there are several); null without one.
+inline TFrm_DocViewer* ShownViewer()
+{
+    TFrm_DocViewer* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* v = qobject_cast<TFrm_DocViewer*>(w); v && v->isVisible())
+            shown = v;
+    }
+    return shown;
 }
 
 // The same list with all eight fields of the workstation's profile, the own participant's row holding `values`
