@@ -64,6 +64,7 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     Database.OnDisconnect = [this] {
         qEDO_Docs_Thread.Close();
         IBQ_Users.Reset();
+        m_viewingPair.reset();
     };
     DataModuleCreate(startMoment);
     StartEarlyAttach();
@@ -157,6 +158,7 @@ void TDM::DataModuleDestroy()
     wcthrd2.StopWorker();
     wcthrd1.StopWorker();
     qEDO_Docs_Thread.Close();
+    m_viewingPair.reset();
     // The connections outlive the members the hook reaches.
     Database.OnDisconnect = {};
     if (!TempDir.isEmpty())
@@ -395,6 +397,19 @@ void TDM::EndEarlyAttach()
         m_earlyConnection->close();
         m_earlyConnection.reset();
     }
+}
+
+std::unique_ptr<TDatabase> TDM::TakeViewingPair()
+{
+    return std::move(m_viewingPair);
+}
+
+void TDM::GiveBackViewingPair(std::unique_ptr<TDatabase> pair)
+{
+    if (!pair || m_viewingPair || MaintenanceActive || !Database.IsConnected() || !pair->IsConnected()
+        || pair->Params().database != Database.Params().database)
+        return;
+    m_viewingPair = std::move(pair);
 }
 
 void TDM::CloseConnections()

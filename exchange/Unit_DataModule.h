@@ -184,6 +184,12 @@ public:
     // Only while none of its tasks runs; each opens again on its own at its next use, the two
     // connections through Database.Connect().
     void CloseConnections();
+    // The connection pair the export for viewing reads through, kept between opens: a pair of its own for
+    // every open spent more on attaching and on the engine's first look at the tables than on the export.
+    // Taken by one job at a time (null when none is kept) and given back when it ended well; never kept
+    // while the database is closed, so it goes with the connections before a backup, restore or check.
+    std::unique_ptr<TDatabase> TakeViewingPair();
+    void GiveBackViewingPair(std::unique_ptr<TDatabase> pair);
     // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
     QStringList Get_IDUsers() const;
     // What a store on another thread's connections needs; values are copied now, so the hooks never
@@ -333,6 +339,7 @@ private:
     void EndEarlyAttach();
     std::unique_ptr<TWorkerJob> m_earlyAttach;
     std::unique_ptr<FbConnection> m_earlyConnection;
+    std::unique_ptr<TDatabase> m_viewingPair;
 
     void StartStatusRepair();
     void tskRestoreDocsStatusExecute(QVariant& param);

@@ -362,6 +362,8 @@ void TThreadWork::waitForTurn()
     else if (isReadingTask(ThreadWorkTask)) {
         ++s_readers;
         m_countedReader = true;
+        if (ThreadWorkTask == WorkTask::ExportDoc)
+            m_viewingPair = m_dm->TakeViewingPair();
     }
     // The turn is taken once (the timer that asks again has stopped), so the worker is idle here.
     if (!m_worker.Start([this] { run(); }, [this] { finished_(); }))
@@ -460,6 +462,11 @@ void TThreadWork::finished_()
         --s_readers;
         m_countedReader = false;
     }
+    // A pair that met an error is not trusted with the next open.
+    if (m_viewingPair && ErrorText.isEmpty())
+        if (TDM* dm = m_dm.data())
+            dm->GiveBackViewingPair(std::move(m_viewingPair));
+    m_viewingPair.reset();
     activeJobs().removeAll(this);
     if (OnTerminate) {
         try {
@@ -788,13 +795,16 @@ void TThreadWork::ExportDoc()
     XLog(u"@ExportDoc..."_s);
     ErrorText.clear();
     auto finish = [this] { XLog(u"@ExportDoc. Finish "_s + ErrorText); };
-    TDatabase db;
-    if (!openOwnStore(db, ViewInfo.ErrorText)) {
-        ErrorText = ViewInfo.ErrorText;
-        finish();
-        return;
+    if (!m_viewingPair || !m_viewingPair->IsConnected()) {
+        m_viewingPair = std::make_unique<TDatabase>();
+        if (!openOwnStore(*m_viewingPair, ViewInfo.ErrorText)) {
+            m_viewingPair.reset();
+            ErrorText = ViewInfo.ErrorText;
+            finish();
+            return;
+        }
     }
-    TDocumentStore store(db, m_hooks);
+    TDocumentStore store(*m_viewingPair, m_hooks);
     TDocument& doc = ViewInfo.Document;
     if (IsAnswerType(doc.FILETYPE)) {
         // An answer is shown on its parent's page: the parent is exported, the answer with it.

@@ -142,6 +142,8 @@ private:
     bool m_started = false;
     bool m_holdsDatabase = false; // this maintenance job closed the connections
     bool m_countedReader = false; // this reading job counts among the readers
+    // Job 8: the data module's viewing pair while this job has it, or the one it opened.
+    std::unique_ptr<TDatabase> m_viewingPair;
     // Last, so that it goes first: its deletion waits for the worker before the fields it fills go.
     TWorkerJob m_worker;
 };

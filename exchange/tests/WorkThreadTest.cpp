@@ -535,6 +535,40 @@ TEST_F(WorkJobs, ExportForViewingFindsTheBodyInTheCacheTheDatabaseOrBoth)
     }
 }
 
+TEST_F(WorkJobs, OpensShareOneAttachmentThatGoesBeforeARestore)
+{
+    const TDocument doc = storeSigned(58, Cp1251::encode(u"<Файл>тело</Файл>"_s), QByteArray(300, 'S'));
+    const QString archive = home.path(u"backups/База.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error, QString());
+    // What the start left running keeps its own attachments; it ends before they are counted.
+    ASSERT_TRUE(WaitFor([this] { return !dm->DocumentListRunning() && !dm->StatusRepairRunning(); }));
+    auto open = [&] {
+        TThreadWork* j = job(WorkTask::ExportDoc);
+        j->ViewInfo.Document = doc;
+        j->ViewInfo.FILEGUID = doc.FILEGUID;
+        return run(j);
+    };
+    auto attachments = [&] {
+        return rows(u"SELECT MON$ATTACHMENT_ID AS ID FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 ORDER BY 1"_s);
+    };
+    const QList<QVariantMap> before = attachments();
+    ASSERT_EQ(open().error, QString());
+    const QList<QVariantMap> afterFirst = attachments();
+    EXPECT_GT(afterFirst.size(), before.size()) << "the first open's attachment is kept";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(open().error, QString());
+    EXPECT_EQ(attachments(), afterFirst) << "later opens read through it and attach nothing";
+
+    // The restore refuses a database another attachment still works on: the kept one goes first.
+    Outcome restore = run(job(WorkTask::Restore, archive));
+    EXPECT_EQ(restore.error.toStdString(), "");
+    EXPECT_TRUE(restore.connected);
+    Outcome after = open();
+    EXPECT_EQ(after.error.toStdString(), "");
+    EXPECT_EQ(contents(after.view.FilePath), Cp1251::encode(u"<Файл>тело</Файл>"_s));
+}
+
 TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
 {
     const TDocument seller = storeSigned(21, Cp1251::encode(u"<Файл>продавец</Файл>"_s), QByteArray(400, 'S'));
