@@ -463,9 +463,8 @@ void TThreadWork::finished_()
         m_countedReader = false;
     }
     // A pair that met an error is not trusted with the next open.
-    if (m_viewingPair && ErrorText.isEmpty())
-        if (TDM* dm = m_dm.data())
-            dm->GiveBackViewingPair(std::move(m_viewingPair));
+    if (TDM* dm = m_dm.data(); dm && ErrorText.isEmpty())
+        dm->GiveBackViewingPair(std::move(m_viewingPair));
     m_viewingPair.reset();
     activeJobs().removeAll(this);
     if (OnTerminate) {
@@ -795,7 +794,8 @@ void TThreadWork::ExportDoc()
     XLog(u"@ExportDoc..."_s);
     ErrorText.clear();
     auto finish = [this] { XLog(u"@ExportDoc. Finish "_s + ErrorText); };
-    if (!m_viewingPair || !m_viewingPair->IsConnected()) {
+    // The data module keeps only a pair that is open.
+    if (!m_viewingPair) {
         m_viewingPair = std::make_unique<TDatabase>();
         if (!openOwnStore(*m_viewingPair, ViewInfo.ErrorText)) {
             m_viewingPair.reset();
