@@ -630,7 +630,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     TOutgoing outgoing;
     outgoing.file = road.services.tempDir + h.ИдФайл + u".xml"_s;
     outgoing.write = [&](const QString& file, QString& e, QStringList* steps) { return save(file, answer, e, steps); };
-    outgoing.xsd = XsdFolder() + Text(title->xsd);
+    outgoing.xsd = XsdFile(Text(title->xsd));
     TOutgoingFile out(road.services, OutgoingTexts(column, h.ИдФайл));
     const bool checked = out.WriteAndCheck(outgoing);
     if (out.Written())

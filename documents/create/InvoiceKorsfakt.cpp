@@ -341,7 +341,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     outgoing.write = [&rec](const QString& file, QString& e, QStringList* steps) {
         return KORSCHFDOPPR_Save(file, rec, e, steps);
     };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    outgoing.xsd = XsdFile(QString::fromUtf16(XSD_ON_KORSCHFDOPPR));
     TOutgoingFile out(env, texts, dialogs.warningBox, dialogs.errorBox);
     // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
     // A refusal is told after the preview, which shows the file it is about.

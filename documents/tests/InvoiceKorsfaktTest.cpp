@@ -173,7 +173,6 @@ protected:
             return handOverError.isEmpty();
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.xsdDir = home.path(u"xsd/"_s);
         env.now = [this] { return now; };
         env.newGuid = [] { return kGuid; };
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
@@ -365,7 +364,7 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
     EXPECT_TRUE(text.startsWith(u"message|Проверка формата: \r\nНе установлена схема ФНС для этого документа "
                                 u"(КНД 1115127, версия формата 5.02): в папке "_s))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(u"1115127_5.02.xsd, ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u" нет файла ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd. "_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
     EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
     EXPECT_EQ(said.last(), u"open|"_s + result.file);

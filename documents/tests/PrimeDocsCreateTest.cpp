@@ -128,7 +128,6 @@ protected:
             return true;
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.xsdDir = home.path(u"xsd/"_s);
         env.now = [this] { return now; };
         env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
