@@ -743,10 +743,8 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         message(u"Документ не сформирован\r\n"_s + error);
         return result;
     }
-    // Named as the file it is: the hand-over's copy under "out/" takes this name.
     TOutgoing outgoing;
-    outgoing.file
-        = QFileInfo(road.tmpFile ? road.tmpFile() : GetTmpFileName()).absolutePath() + u'/' + rec.ИдФайл + u".xml"_s;
+    outgoing.file = OwnNamedTempFile(road.tmpFile, rec.ИдФайл);
     outgoing.write
         = [&rec](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPOK_Save(file, rec, e); };
     TOutgoingTexts texts;
