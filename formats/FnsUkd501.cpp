@@ -1,8 +1,6 @@
 #include "FnsUkd501.h"
 
-#include "Unit_Functions.h"
-
-#include <QRegularExpression>
+#include "ExactDecimal.h"
 
 using namespace Qt::StringLiterals;
 using FnsXml::Node;
@@ -12,81 +10,22 @@ namespace {
 
 // ---- numbers ---------------------------------------------------------------------------------------------
 
-// A decimal as an integer of units of 10^-scale, so that differences are exact: the rounding to kopecks
-// then sees the digits as they were written, not a binary neighbour of them.
-struct Decimal
+// A value that counts: a number other than -1. Blanks around the text make it no number, as they always
+// have here.
+std::optional<ExactDecimal> Present(const QString& text)
 {
-    __int128 units = 0;
-    int scale = 0;
-};
-
-constexpr int kMaxScale = 18;
-
-std::optional<Decimal> ParseDecimal(const QString& text)
-{
-    static const QRegularExpression re(u"^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"_s);
-    const QRegularExpressionMatch m = re.match(QString(text).replace(u',', u'.'));
-    if (!m.hasMatch())
+    if (text != text.trimmed())
         return std::nullopt;
-    const QString whole = m.captured(2);
-    const QString fraction = m.captured(3);
-    if ((whole + fraction).isEmpty() || whole.size() > 20 || fraction.size() > kMaxScale)
-        return std::nullopt;
-    Decimal d;
-    d.scale = int(fraction.size());
-    for (const QChar c : whole + fraction)
-        d.units = d.units * 10 + (c.unicode() - u'0');
-    if (m.captured(1) == u"-"_s)
-        d.units = -d.units;
-    return d;
-}
-
-__int128 Scaled(const Decimal& d, int scale)
-{
-    __int128 units = d.units;
-    for (int i = d.scale; i < scale; ++i)
-        units *= 10;
-    return units;
-}
-
-QString DecimalText(__int128 units, int scale)
-{
-    const bool negative = units < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-units) : units;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digits.size() <= scale)
-        digits.prepend(u'0');
-    if (scale > 0)
-        digits.insert(digits.size() - scale, u'.');
-    return negative ? u'-' + digits : digits;
-}
-
-// A value that counts: a number other than -1.
-std::optional<Decimal> Present(const QString& text)
-{
-    const std::optional<Decimal> d = ParseDecimal(text);
-    if (!d)
-        return std::nullopt;
-    if (Scaled(*d, kMaxScale) == -Scaled(Decimal {1, 0}, kMaxScale))
+    const std::optional<ExactDecimal> d = ExactDecimal::Parse(text);
+    if (!d || *d == ExactDecimal::FromInt(-1))
         return std::nullopt;
     return d;
 }
 
-// Rounded to kopecks, halves upward, in the shortest form: "12.5", "2", "-2.35".
-QString RoundedShortest(__int128 units, int scale)
+// Rounded to kopecks, halves upward, in the shortest form: "12.5", "2", "-2.34".
+QString RoundedShortest(const ExactDecimal& d)
 {
-    QString text = RoundHalfUp(DecimalText(units, scale), 2);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == u"-0"_s ? u"0"_s : text;
+    return d.Rounded(2).Text();
 }
 
 // ---- seller title: reading -------------------------------------------------------------------------------
@@ -499,22 +438,21 @@ void CallValuesXString3(XString3& value)
 {
     value.Увел = u"0"_s;
     value.Ум.clear();
-    const std::optional<Decimal> before = Present(value.До);
-    const std::optional<Decimal> after = Present(value.После);
+    const std::optional<ExactDecimal> before = Present(value.До);
+    const std::optional<ExactDecimal> after = Present(value.После);
     if (before && after) {
-        const int scale = std::max(before->scale, after->scale);
-        const __int128 growth = Scaled(*after, scale) - Scaled(*before, scale);
-        if (growth > 0) {
-            value.Увел = RoundedShortest(growth, scale);
+        const ExactDecimal growth = *after - *before;
+        if (ExactDecimal() < growth) {
+            value.Увел = RoundedShortest(growth);
         } else {
-            value.Ум = RoundedShortest(-growth, scale);
+            value.Ум = RoundedShortest(ExactDecimal() - growth);
             value.Увел.clear();
         }
     } else if (before) {
-        value.Ум = RoundedShortest(before->units, before->scale);
+        value.Ум = RoundedShortest(*before);
         value.Увел.clear();
     } else if (after) {
-        value.Увел = RoundedShortest(after->units, after->scale);
+        value.Увел = RoundedShortest(*after);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "TDocInfoX.h"
 
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "RawXmlCut.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,74 +70,14 @@ void numberAndDate(
     info.DocDate = dateOf(attribute(tag, dateName));
 }
 
-// A decimal as an exact integer of units of 10^-scale.
-struct Decimal
+// One value of a sum: a decimal with "." as its separator and at most 36 digits, which leaves room for the
+// sum of many values; anything else counts as 0.
+std::optional<ExactDecimal> summand(const QString& text)
 {
-    __int128 units = 0;
-    int scale = 0;
-};
-
-bool parseDecimal(const QString& text, Decimal& out)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    __int128 units = 0;
-    int digits = 0;
-    int scale = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            return false;
-        // 36 digits fit the integer with room for the sum of many values.
-        if (++digits > 36)
-            return false;
-        units = units * 10 + (c.unicode() - u'0');
-        if (point)
-            ++scale;
-    }
-    if (digits == 0)
-        return false;
-    out.units = negative ? -units : units;
-    out.scale = scale;
-    return true;
-}
-
-__int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-QString decimalText(Decimal d)
-{
-    while (d.scale > 0 && d.units % 10 == 0) {
-        d.units /= 10;
-        --d.scale;
-    }
-    const bool negative = d.units < 0;
-    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(d.units) : d.units;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digits.size() <= d.scale)
-        digits.prepend(u'0');
-    if (d.scale > 0)
-        digits.insert(digits.size() - d.scale, u'.');
-    return negative ? u'-' + digits : digits;
+    if (text.contains(u','))
+        return std::nullopt;
+    const auto digits = std::count_if(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits > 36 ? std::nullopt : ExactDecimal::Parse(text);
 }
 
 } // namespace
@@ -146,16 +89,12 @@ void DocInfo_Clear(TDocInfoX& info)
 
 QString DecimalSum(const QStringList& values)
 {
-    Decimal sum;
+    ExactDecimal sum;
     for (const QString& value : values) {
-        Decimal d;
-        if (!parseDecimal(value, d))
-            continue;
-        const int scale = std::max(sum.scale, d.scale);
-        sum.units = sum.units * pow10(scale - sum.scale) + d.units * pow10(scale - d.scale);
-        sum.scale = scale;
+        if (const std::optional<ExactDecimal> d = summand(value))
+            sum += *d;
     }
-    return decimalText(sum);
+    return sum.Text();
 }
 
 bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& error)

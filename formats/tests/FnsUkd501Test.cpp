@@ -192,6 +192,17 @@ TEST(UkdAmounts, DifferencesOfBeforeAndAfter)
         {"neither", u"abc"_s, u""_s, {}, u"0"_s},
         {"blank_thousands_are_not_a_number", u"1 000,5"_s, u"1000"_s, {}, u"1000"_s},
         {"minus_one_with_decimals_is_absent", u"-1.00"_s, u"5"_s, {}, u"5"_s},
+        {"zero_and_negative_zero", u"-0"_s, u"0.000"_s, u"0"_s, {}},
+        {"a_half_kopeck_decrease_rounds_up", u"0.005"_s, u"0"_s, u"0.01"_s, {}},
+        {"a_negative_half_rounds_toward_zero", u"-2.345"_s, u"x"_s, u"-2.34"_s, {}},
+        {"eighteen_decimals_round_to_nothing", u"0"_s, u"0.000000000000000005"_s, {}, u"0"_s},
+        {"nineteen_decimals_are_not_a_number", u"0.0000000000000000001"_s, u"3"_s, {}, u"3"_s},
+        {"trailing_zeros_and_signs", u"+1.500"_s, u"2.50"_s, {}, u"1"_s},
+        {"blanks_around_are_not_a_number", u" 5"_s, u"7 "_s, {}, u"0"_s},
+        {"the_largest_difference", u"-99999999999999999999.999999999999999999"_s, u"0"_s, {},
+            u"100000000000000000000"_s},
+        {"the_largest_whole_value", u"99999999999999999999"_s, u"-1"_s, u"99999999999999999999"_s, {}},
+        {"twenty_one_whole_digits_are_not_a_number", u"100000000000000000000"_s, u"1"_s, {}, u"1"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

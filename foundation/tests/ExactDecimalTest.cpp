@@ -55,3 +55,23 @@ TEST(ExactDecimal, RoundsHalvesUpwardOnce)
             << qPrintable(c.value) << " " << c.num << "/" << c.den;
     EXPECT_EQ(ExactDecimal::ParseOrZero(u"2.345"_s).Rounded().Text(), u"2.35"_s);
 }
+
+TEST(ExactDecimal, RoundsTheLargestValuesWithoutOverflow)
+{
+    const struct
+    {
+        QString value;
+        QString rounded;
+    } cases[] = {
+        {u"99999999999999999999.999999999999999999"_s, u"100000000000000000000"_s},
+        {u"-99999999999999999999.999999999999999999"_s, u"-100000000000000000000"_s},
+        {u"-99999999999999999999.995"_s, u"-99999999999999999999.99"_s},
+        {u"99999999999999999999.994999999999999999"_s, u"99999999999999999999.99"_s},
+        {u"-0.005"_s, u"0"_s},
+        {u"-0.015"_s, u"-0.01"_s},
+        {u"0.000000000000000005"_s, u"0"_s},
+        {u"12.3"_s, u"12.3"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExactDecimal::ParseOrZero(c.value).Rounded().Text(), c.rounded) << qPrintable(c.value);
+}
