@@ -155,23 +155,9 @@ void GetInfoText(const Node& parent, TInvoiceInfo& info)
     const Node inf = parent.find(u"ИнфПол"_s);
     if (!inf)
         return;
-    info.ИдФайлИнфПол = inf.attr(u"ИдФайлИнфПол"_s);
-    info.Идентиф.emplace();
-    info.Значен.emplace();
-    for (const Node& t : inf.children(u"ТекстИнф"_s)) {
-        info.Идентиф->append(t.attr(u"Идентиф"_s));
-        info.Значен->append(t.attr(u"Значен"_s));
-    }
+    GetIField(inf, info.ИдФайлИнфПол, info.Идентиф, info.Значен);
     if (inf.hasAttr(u"ТекстИнф"_s))
         splitTextInfo(inf.attr(u"ТекстИнф"_s), info);
-}
-
-void GetPRD(const Node& svSchFakt, TInvoiceInfo& info)
-{
-    for (const Node& prd : svSchFakt.children(u"СвПРД"_s)) {
-        AddToList(info.НомерПРД, prd.attr(u"НомерПРД"_s));
-        AddToList(info.ДатаПРД, prd.attr(u"ДатаПРД"_s));
-    }
 }
 
 // A tax amount: the older files carry it as the attribute СумНДС, the newer ones as an element.
@@ -197,20 +183,9 @@ QString GetExcise(const Node& excise)
     return value;
 }
 
-void GetDeclaration(const Node& row, TInvoice_Item& item)
-{
-    for (const Node& td : row.children(u"СвТД"_s)) {
-        AddToList(item.КодПроисх, td.attr(u"КодПроисх"_s));
-        AddToList(item.НомерТД, td.attr(u"НомерТД"_s));
-    }
-}
-
 void GetTextInfoStr(const Node& row, TInvoice_Item& item)
 {
-    for (const Node& t : row.children(u"ИнфПолСтр"_s)) {
-        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(item.Значен, t.attr(u"Значен"_s));
-    }
+    GetPairs(row, u"ИнфПолСтр"_s, item.Идентиф, item.Значен);
 }
 
 void GetTableInfo(const Node& table, TInvoiceInfo& info)
@@ -229,7 +204,7 @@ void GetTableInfo(const Node& table, TInvoiceInfo& info)
         if (const Node rate = row.find(u"НалСт"_s); rate && rate.attr(u"НалСтТип"_s) == u"процент"_s)
             item.НалСт = rate.attr(u"НалСтВел"_s) + u'%';
         item.Акциз = GetExcise(row.find(u"Акциз"_s));
-        GetDeclaration(row, item);
+        GetPairs(row, u"СвТД"_s, item.КодПроисх, item.НомерТД, u"КодПроисх"_s, u"НомерТД"_s);
         GetTextInfoStr(row, item);
         info.Rows.push_back(std::move(item));
     }
@@ -242,16 +217,6 @@ void GetPlusMinusX(const Node& diff, XString3& value)
         return;
     value.Увел = diff.find(u"СумУвел"_s).text();
     value.Ум = diff.find(u"СумУм"_s).text();
-}
-
-void GetCost(const Node& cost, XString3& value)
-{
-    if (!cost)
-        return;
-    value.До = cost.attr(u"СтоимДоИзм"_s);
-    value.После = cost.attr(u"СтоимПослеИзм"_s);
-    value.Увел = cost.attr(u"СтоимУвел"_s);
-    value.Ум = cost.attr(u"СтоимУм"_s);
 }
 
 QString taxText(const Node& sumNal)
@@ -320,7 +285,7 @@ void GetDocInfo(const Node& doc, TInvoiceInfo& info)
         GetShipperInfo(sf, info);
         GetConsigneeInfo(sf, info);
         GetInfoText(sf, info);
-        GetPRD(sf, info);
+        GetPairs(sf, u"СвПРД"_s, info.НомерПРД, info.ДатаПРД, u"НомерПРД"_s, u"ДатаПРД"_s);
     }
     GetTableInfo(doc.find(u"ТаблСчФакт"_s), info);
     GetSignerInfo(doc.find(u"Подписант"_s), info);
@@ -332,10 +297,7 @@ void GetInvoices(const Node& svKSchF, TKorInvoiceInfo& rec)
         TInvoiceSimpleInfo inv;
         inv.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
         inv.НомерСчФ = sf.attr(u"НомерСчФ"_s);
-        for (const Node& fix : sf.children(u"ИспрСчФ"_s)) {
-            AddToList(inv.НомИспрСчФ, fix.attr(u"НомИспрСчФ"_s));
-            AddToList(inv.ДатаИспрСчФ, fix.attr(u"ДатаИспрСчФ"_s));
-        }
+        GetPairs(sf, u"ИспрСчФ"_s, inv.НомИспрСчФ, inv.ДатаИспрСчФ, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         rec.Invoices.push_back(std::move(inv));
     }
     rec.InvoiceCount = int(rec.Invoices.size());

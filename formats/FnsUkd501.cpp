@@ -30,29 +30,12 @@ QString RoundedShortest(const ExactDecimal& d)
 
 // ---- seller title: reading -------------------------------------------------------------------------------
 
-void ReadPairs(const Node& parent, const QString& elementName, TOptList& ids, TOptList& values)
-{
-    for (const Node& t : parent.children(elementName)) {
-        AddToList(ids, t.attr(u"Идентиф"_s));
-        AddToList(values, t.attr(u"Значен"_s));
-    }
-}
-
 // The text of the amount child, else that of the "без …" child; empty when neither is there.
 QString AmountOrWithout(const Node& parent, const QString& amount, const QString& without)
 {
     if (const Node n = parent.child(amount))
         return n.text();
     return parent.child(without).text();
-}
-
-void GetExtension1(const Node& n, TSCHFDOPPR_Extension1& ext)
-{
-    if (!n)
-        return;
-    ext.ИдГосКон = n.attr(u"ИдГосКон"_s);
-    ext.НаимОКВ = n.attr(u"НаимОКВ"_s);
-    ext.КурсВал = n.attr(u"КурсВал"_s);
 }
 
 void ReadInvoices(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
@@ -65,10 +48,7 @@ void ReadInvoices(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
         TKorInvoicesInfo invoice;
         invoice.НомерСчФ = n.attr(u"НомерСчФ"_s);
         invoice.ДатаСчФ = n.attr(u"ДатаСчФ"_s);
-        for (const Node& fix : n.children(u"ИспрСчФ"_s)) {
-            AddToList(invoice.НомИспрСчФ, fix.attr(u"НомИспрСчФ"_s));
-            AddToList(invoice.ДатаИспрСчФ, fix.attr(u"ДатаИспрСчФ"_s));
-        }
+        GetPairs(n, u"ИспрСчФ"_s, invoice.НомИспрСчФ, invoice.ДатаИспрСчФ, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         info.СчФ.push_back(std::move(invoice));
     }
 }
@@ -79,17 +59,6 @@ void ReadChanges(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
         info.НомИспрКСчФ = n.attr(u"НомИспрКСчФ"_s);
         info.ДатаИспрКСчФ = n.attr(u"ДатаИспрКСчФ"_s);
     }
-}
-
-// The four cost attributes of СтТовБезНДС and СтТовУчНал.
-void ReadCost(const Node& n, XString3& value)
-{
-    if (!n)
-        return;
-    value.До = n.attr(u"СтоимДоИзм"_s);
-    value.После = n.attr(u"СтоимПослеИзм"_s);
-    value.Увел = n.attr(u"СтоимУвел"_s);
-    value.Ум = n.attr(u"СтоимУм"_s);
 }
 
 void ReadDifference(const Node& n, XString3& value)
@@ -110,7 +79,7 @@ void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
     item.КолТов = {n.attr(u"КолТовДо"_s), n.attr(u"КолТовПосле"_s)};
     item.ЦенаТов = {n.attr(u"ЦенаТовДо"_s), n.attr(u"ЦенаТовПосле"_s)};
     item.НалСт = {n.attr(u"НалСтДо"_s), n.attr(u"НалСтПосле"_s)};
-    ReadCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
+    GetCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
     item.Акциз.До = AmountOrWithout(n.child(u"АкцизДо"_s), u"СумАкциз"_s, u"БезАкциз"_s);
     item.Акциз.После = AmountOrWithout(n.child(u"АкцизПосле"_s), u"СумАкциз"_s, u"БезАкциз"_s);
     item.Акциз.Ум.clear();
@@ -120,10 +89,10 @@ void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
     item.СумНал.До = AmountOrWithout(n.child(u"СумНалДо"_s), u"СумНДС"_s, u"БезНДС"_s);
     item.СумНал.После = AmountOrWithout(n.child(u"СумНалПосле"_s), u"СумНДС"_s, u"БезНДС"_s);
     ReadDifference(n.child(u"СумНалРазн"_s), item.СумНал);
-    ReadCost(n.child(u"СтТовУчНал"_s), item.СтТовУчНал);
+    GetCost(n.child(u"СтТовУчНал"_s), item.СтТовУчНал);
     item.Идентиф.reset();
     item.Значен.reset();
-    ReadPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
+    GetPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
     item.КорСчДебет.clear();
     item.КорСчКредит.clear();
     if (const Node ext = n.child(u"ДопСведТов"_s)) {
@@ -151,19 +120,14 @@ void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
         ReadChanges(sv, info);
         GetUserInfo_SCHFDOPPR(sv.child(u"СвПрод"_s), info.СвПрод);
         GetUserInfo_SCHFDOPPR(sv.child(u"СвПокуп"_s), info.СвПокуп);
-        GetExtension1(sv.child(u"ДопСвФХЖ1"_s), info.ДопСвФХЖ1);
+        GetExtension1_SCHFDOPPR(sv.child(u"ДопСвФХЖ1"_s), info.ДопСвФХЖ1);
         GetIField(sv.child(u"ИнфПолФХЖ1"_s), info.ИнфПолФХЖ1);
     }
     if (const Node table = doc.child(u"ТаблКСчФ"_s)) {
         TKORSCHFDOPPR_InvoiceTable& t = rec.ТаблКСчФ;
         GetSumDelta(table.child(u"ВсегоУвел"_s), t.ВсегоУвел);
         GetSumDelta(table.child(u"ВсегоУм"_s), t.ВсегоУм);
-        t.СведТов.clear();
-        for (const Node& row : table.children(u"СведТов"_s)) {
-            TKORSCHFDOPPR_Item item;
-            GetInvoiceTableItem(row, item);
-            t.СведТов.push_back(std::move(item));
-        }
+        GetEach(table, u"СведТов"_s, t.СведТов, GetInvoiceTableItem);
     }
     if (const Node n = doc.child(u"СодФХЖ3"_s)) {
         TKORSCHFDOPPR_onFact3& f = rec.СодФХЖ3;
@@ -171,10 +135,7 @@ void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
         f.ПередатДокум = n.attr(u"ПередатДокум"_s);
         f.СодОпер = n.attr(u"СодОпер"_s);
         f.ДатаНапр = n.attr(u"ДатаНапр"_s);
-        f.ОснКор.clear();
-        for (const Node& b : n.children(u"ОснКор"_s))
-            f.ОснКор.push_back(
-                {b.attr(u"НаимОсн"_s), b.attr(u"НомОсн"_s), b.attr(u"ДатаОсн"_s), b.attr(u"ДопСвОсн"_s)});
+        GetBases(n, u"ОснКор"_s, f.ОснКор);
     }
     GetSignersArray(doc, rec.Подписант);
 }
@@ -319,28 +280,13 @@ void AddOnFact3(const Out& doc, const TKORSCHFDOPPR_onFact3& f)
     n.set(u"ПередатДокум"_s, f.ПередатДокум);
     n.set(u"СодОпер"_s, f.СодОпер);
     n.nonEmpty(u"ДатаНапр"_s, f.ДатаНапр);
-    for (const TBasisAdjustment& b : f.ОснКор) {
-        const Out basis = n.add(u"ОснКор"_s);
-        basis.set(u"НаимОсн"_s, b.НаимОсн.isEmpty() ? u"отсутствует"_s : b.НаимОсн);
-        basis.nonEmpty(u"НомОсн"_s, b.НомОсн);
-        basis.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
-        basis.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
-    }
+    AddBases(n, u"ОснКор"_s, f.ОснКор, u"отсутствует"_s);
 }
 
 void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"Функция"_s, rec.Функция);
-    if (rec.Функция != u"КСЧФ"_s) {
-        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
-        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
-    }
-    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
-    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddSellerDocumentAttributes(doc, rec, u"КСЧФ"_s);
 
     AddInvoiceInfo(doc, rec.СвКСчФ);
     const Out table = doc.add(u"ТаблКСчФ"_s);
@@ -357,11 +303,7 @@ void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
 
 void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
 {
-    rec.КНД = inf.attr(u"КНД"_s);
-    rec.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
-    rec.ВремИнфПок = inf.attr(u"ВремИнфПок"_s);
-    rec.НаимЭконСубСост = inf.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = inf.attr(u"ОснДоверОргСост"_s);
+    GetTitleAttributes(inf, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
     GetIdentificationFile(
         inf.child(u"ИдИнфПрод"_s), rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
     const Node content = inf.child(u"СодФХЖ4"_s);
@@ -374,10 +316,7 @@ void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
     c.ДатаДокИнфПр = content.attr(u"ДатаДокИнфПр"_s);
     if (const Node n = content.child(u"СвСоглас"_s))
         c.СвСоглас = {n.attr(u"СодОпер"_s), n.attr(u"ДатаСоглас"_s)};
-    if (const Node n = content.child(u"ИнфПолФХЖ4"_s)) {
-        c.ИдФайлИнфПол = n.attr(u"ИдФайлИнфПол"_s);
-        ReadPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
-    }
+    GetIFieldPairs(content.child(u"ИнфПолФХЖ4"_s), c.ИдФайлИнфПол, c.Идентиф, c.Значен);
     GetSignersArray(inf, rec.Подписант);
 }
 
@@ -390,11 +329,7 @@ bool ReadBuyerFile(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error)
 void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
 {
     const Out inf = root.add(u"ИнфПок"_s);
-    inf.set(u"КНД"_s, rec.КНД);
-    inf.set(u"ДатаИнфПок"_s, rec.ДатаИнфПок);
-    inf.set(u"ВремИнфПок"_s, rec.ВремИнфПок);
-    inf.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    inf.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddTitleAttributes(inf, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
 
     AddIdentificationFile(inf, u"ИдИнфПрод"_s, rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
 
@@ -407,11 +342,7 @@ void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
     const Out agreed = content.add(u"СвСоглас"_s);
     agreed.set(u"СодОпер"_s, c.СвСоглас.СодОпер);
     agreed.nonEmpty(u"ДатаСоглас"_s, c.СвСоглас.ДатаСоглас);
-    if (FnsXml::CharCount(c.ИдФайлИнфПол) == 36 || HaveCount(c.Идентиф)) {
-        const Out n = content.add(u"ИнфПолФХЖ4"_s);
-        n.exact(u"ИдФайлИнфПол"_s, c.ИдФайлИнфПол, 36);
-        AddTextPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
-    }
+    AddIFieldPairs(content, u"ИнфПолФХЖ4"_s, c.ИдФайлИнфПол, c.Идентиф, c.Значен);
     AddSignersAs(inf, rec.Подписант, QString());
 }
 

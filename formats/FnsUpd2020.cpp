@@ -45,9 +45,7 @@ void GetExtension1(const Node& ext, TNSCHFDOPPR_Extension1& e)
 {
     if (!ext)
         return;
-    e.ИдГосКон = ext.attr(u"ИдГосКон"_s);
-    e.НаимОКВ = ext.attr(u"НаимОКВ"_s);
-    e.КурсВал = ext.attr(u"КурсВал"_s);
+    GetExtension1_SCHFDOPPR(ext, e);
     e.ОбстФормСЧФ = ext.attr(u"ОбстФормСЧФ"_s);
     if (const Node n = ext.child(u"ИнфПродГосЗакКазн"_s)) {
         TSellerInformationCircumstances& c = e.ИнфПродГосЗакКазн;
@@ -162,10 +160,7 @@ TNInvoice_Item ReadItem(const Node& row)
     }
     for (const Node& td : row.children(u"СвТД"_s))
         item.СвТД.push_back({td.attr(u"КодПроисх"_s), td.attr(u"ДефКодПроисх"_s), td.attr(u"НомерТД"_s)});
-    for (const Node& t : row.children(u"ИнфПолФХЖ2"_s)) {
-        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(item.Значен, t.attr(u"Значен"_s));
-    }
+    GetPairs(row, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
     if (const Node ext = row.child(u"ДопСведТов"_s))
         ReadExtensions(ext, item.ДопСведТов);
     return item;
@@ -467,11 +462,7 @@ void WritePerson(const Out& svPer, const TInformationAboutPersonHandingOverGoods
     const TIndividualEntrustedHandingOver& individual = p.ИнЛицо.ФЛПер;
     // СвЛицПер names one person: the first that has a surname, the one the print form shows.
     if (!employee.ФИО.Фамилия.isEmpty()) {
-        const Out n = svPer.add(u"СвЛицПер"_s).add(u"РабОргПрод"_s);
-        n.set(u"Должность"_s, employee.Должность);
-        n.opt(u"ИныеСвед"_s, employee.ИныеСвед, 1, 255);
-        n.opt(u"ОснПолн"_s, employee.ОснПолн, 1, 120);
-        AddPerson(n, employee.ФИО);
+        AddEmployee(svPer.add(u"СвЛицПер"_s).add(u"РабОргПрод"_s), employee);
     } else if (!rep.ФИО.Фамилия.isEmpty()) {
         const Out n = svPer.add(u"СвЛицПер"_s).add(u"ИнЛицо"_s).add(u"ПредОргПер"_s);
         n.set(u"Должность"_s, rep.Должность);
@@ -529,23 +520,12 @@ void WriteCarrier(const Out& tranGruz, const TSCHFDOPPR_User& c)
     if (!ip && !ul && !other)
         return;
     const Out n = tranGruz.add(u"Перевозчик"_s);
-    n.opt(u"ОКПО"_s, c.ОКПО, 1, 10);
-    n.opt(u"СтруктПодр"_s, c.СтруктПодр, 1, 1000);
-    n.opt(u"ИнфДляУчаст"_s, c.ИнфДляУчаст, 1, 255);
+    AddPartyAttributes(n, c);
     const Out idSv = n.add(u"ИдСв"_s);
-    if (ip) {
-        const Out p = idSv.add(u"СвИП"_s);
-        p.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
-        p.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
-        p.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
-        AddPerson(p, id.СвИП.ФИО);
-    }
-    if (ul) {
-        const Out p = idSv.add(u"СвЮЛУч"_s);
-        p.set(u"НаимОрг"_s, id.СвЮЛУч.НаимОрг);
-        p.set(u"ИННЮЛ"_s, id.СвЮЛУч.ИННЮЛ);
-        p.exact(u"КПП"_s, id.СвЮЛУч.КПП, 9);
-    }
+    if (ip)
+        AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
+    if (ul)
+        AddOrganisation(idSv.add(u"СвЮЛУч"_s), id.СвЮЛУч);
     if (other) {
         const Out p = idSv.add(u"СвИнНеУч"_s);
         p.set(u"НаимОрг"_s, id.СвЮлНеУч.НаимОрг);
@@ -625,17 +605,7 @@ void WriteTransfer(const Out& doc, TNSCHFDOPPR_onFact3& f)
 void WriteDocument(const Out& root, TNSCHFDOPPR& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"Функция"_s, rec.Функция);
-    const bool invoiceOnly = rec.Функция == u"СЧФ"_s;
-    if (!invoiceOnly) {
-        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
-        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
-    }
-    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
-    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddSellerDocumentAttributes(doc, rec, u"СЧФ"_s);
 
     WriteInvoiceInfo(doc, rec.СвСчФакт);
     WriteTable(doc, rec.ТаблСчФакт);

@@ -230,6 +230,7 @@ void INIT(TSCHFDOPPR& rec);
 void Free_SCHFDOPPR(TSCHFDOPPR& rec);
 
 // Parts of the seller-title reader that other titles reuse.
+void GetExtension1_SCHFDOPPR(const FnsXml::Node& ext, TSCHFDOPPR_Extension1& extension);
 void GetInvoiceTableItem_SCHFDOPPR(const FnsXml::Node& row, TInvoice_Item& item);
 // The row attributes every invoice table writes alike, in the УПД and in the older invoice: number, name,
 // unit, quantity, price, amounts and the rate as it stands.
@@ -337,6 +338,15 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const FnsXml::Node& svPrin, TInf
 // a result code is set: the 5.01 schema has no such element.
 void ReadBuyerInformation(const FnsXml::Node& infPok, TBuyerInformation& info);
 void WriteBuyerInformation(const FnsXml::Out& root, const TBuyerInformation& info, bool withOperationCode);
+
+// The person blocks the other titles share: the employee who hands over or receives (РабОргПрод,
+// РабОргПок) and the representative of another organisation who hands over (ПредОргПер); `locate` finds
+// the ФИО as the title's reader finds the rest.
+void GetEmployee(const FnsXml::Node& element, TLocate locate, TEmployeeOrganization& employee);
+void GetRepresentativeHandingOver(
+    const FnsXml::Node& element, TLocate locate, TRepresentativeOrganizationHandingOver& representative);
+// The employee as the УПД writes it: ИныеСвед at 1-255 characters, ОснПолн at 1-120.
+void AddEmployee(const FnsXml::Out& element, const TEmployeeOrganization& employee);
 
 // The transfer blocks the 2020 seller title shares with this one.
 void GetInformationAboutPersonHandingOverGoods(
