@@ -305,14 +305,8 @@ TEST(ActCustomerTitle, ShapeOfTheWrittenBlocks)
             },
             [](const FnsXml::Node& root) { EXPECT_TRUE(root.find(u"ИнфПолФХЖ3"_s).isNull()); }},
     };
-    TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUZAK rec = CustomerTitle();
-        c.fill(rec);
-        FnsXml::Document doc;
-        c.check(writtenRoot(doc, REZRUZAK_Save, rec, home.path(QString::fromLatin1(c.name) + u".xml"_s)));
-    }
+    eachWritten(cases, CustomerTitle, REZRUZAK_Save,
+        [](const Case& c, const FnsXml::Node& root, const TREZRUZAK&) { c.check(root); });
 }
 
 // The readers take the names this system writes and fall back to the names older files carry.

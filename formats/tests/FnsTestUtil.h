@@ -170,6 +170,20 @@ inline std::string s(const QString& text)
     if (!QFileInfo::exists(path))                                                                                      \
     GTEST_SKIP() << "published schema absent: " << s(path)
 
+// Whether `read` reads `path` into `rec`, with its error text where it does not.
+template <typename Read, typename Rec> testing::AssertionResult reads(Read read, const QString& path, Rec& rec)
+{
+    QString error;
+    bool read_ = false;
+    if constexpr (std::is_invocable_v<Read, const QString&, Rec&, QString&, QStringList*>)
+        read_ = read(path, rec, error, nullptr);
+    else
+        read_ = read(path, rec, error);
+    if (read_)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not read: " << s(error);
+}
+
 // The root of a written file.
 inline FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
 {
@@ -188,6 +202,21 @@ FnsXml::Node writtenRoot(FnsXml::Document& doc, Save save, Rec& rec, const QStri
         return {};
     }
     return loadRoot(doc, path);
+}
+
+// Each case's change to the start record, written by `save`; `check` is given the case, the written file's
+// root and the record as the writer left it.
+template <typename Case, std::size_t N, typename Rec, typename Save, typename Check>
+void eachWritten(const Case (&cases)[N], Rec (*start)(), Save save, Check check)
+{
+    TempHome home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec rec = start();
+        c.fill(rec);
+        FnsXml::Document doc;
+        check(c, writtenRoot(doc, save, rec, home.path(QString::fromLatin1(c.name) + QStringLiteral(".xml"))), rec);
+    }
 }
 
 // The record under another title's identifier `foreign`: the writer refuses it, logs the refusal once under

@@ -414,16 +414,11 @@ TEST(Upd2020SellerTitle, WriterChoicesInTheXml)
                 EXPECT_TRUE(adr.child(u"АдрРФ"_s).isNull());
             }},
     };
-    TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNSCHFDOPPR rec = sellerTitle();
-        c.fill(rec);
-        FnsXml::Document doc;
-        const FnsXml::Node root = writtenRoot(doc, ON_NSCHFDOPPR_Save, rec, home.path(u"choice.xml"_s));
-        EXPECT_EQ(root.hasAttr(u"ВерсПрог"_s), rec.ВерсПрог.size() <= 40);
-        c.check(root.child(u"Документ"_s), rec);
-    }
+    eachWritten(cases, sellerTitle, ON_NSCHFDOPPR_Save,
+        [](const Case& c, const FnsXml::Node& root, const TNSCHFDOPPR& written) {
+            EXPECT_EQ(root.hasAttr(u"ВерсПрог"_s), written.ВерсПрог.size() <= 40);
+            c.check(root.child(u"Документ"_s), written);
+        });
 }
 
 TEST(Upd2020SellerTitle, WriterRefusesAnotherTitlesIdentifier)

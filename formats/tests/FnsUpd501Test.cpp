@@ -54,6 +54,14 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
     QV_NEEDS_SHARED_DATA();
     const auto lic
         = [](TSCHFDOPPOK& r) -> TInformationPersonReceiveGoods& { return r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин; };
+    // The optional values of the head and the content that the bounds case and the minimal title go without.
+    const auto withoutOptionalValues = [](TSCHFDOPPOK& r) {
+        r.ВерсПрог.clear();
+        r.ИнфПок.ОснДоверОргСост.clear();
+        r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
+        r.ИнфПок.СодФХЖ4.ВидОперации.clear();
+        r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+    };
     using C = RoundTripCase<TSCHFDOPPOK>;
     const C cases[] = {
         {"employee_at_every_upper_bound", [](TSCHFDOPPOK&) {}},
@@ -78,22 +86,14 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин.РабОргПок.ФИО.Отчество = QString(61, u'ю');
                 r.ИнфПок.Подписант[0].ЮЛ.ФИО.Отчество = QString(61, u'ю');
             },
-            [](TSCHFDOPPOK& r) {
-                r.ВерсПрог.clear();
-                r.ИнфПок.ОснДоверОргСост.clear();
-                r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
-                r.ИнфПок.СодФХЖ4.ВидОперации.clear();
-                r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+            [&](TSCHFDOPPOK& r) {
+                withoutOptionalValues(r);
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин.РабОргПок.ФИО.Отчество.clear();
                 r.ИнфПок.Подписант[0].ЮЛ.ФИО.Отчество.clear();
             }},
         {"minimal_title",
-            [](TSCHFDOPPOK& r) {
-                r.ВерсПрог.clear();
-                r.ИнфПок.ОснДоверОргСост.clear();
-                r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
-                r.ИнфПок.СодФХЖ4.ВидОперации.clear();
-                r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+            [&](TSCHFDOPPOK& r) {
+                withoutOptionalValues(r);
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин = {};
                 r.ИнфПок.СодФХЖ4.ИнфПолФХЖ4 = {};
                 r.ИнфПок.ИдИнфПрод.ЭП = {u"MIIB"_s};
