@@ -36,8 +36,7 @@ TREZRUISP_Work work(const QString& number, const QString& name, const QString& s
 TREZRUISP ExecutorTitle()
 {
     TREZRUISP r;
-    TitleHead(r, u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    SetTitleAttributes(r, r.ДатаИнфИсп, r.ВремИнфИсп,
+    TitleHead(r, u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфИсп, r.ВремИнфИсп,
         {u"1175012"_s, u"01.03.2024"_s, u"10.15.00"_s, u"ООО \"Мастер\", ИНН/КПП 7701234567/770101001"_s,
             u"Доверенность № 4"_s});
     TREZRUISPDocument& d = r.СвДокПРУ;
@@ -74,8 +73,7 @@ TREZRUISP ExecutorTitle()
     t.ДатаПер = u"01.03.2024"_s;
     t.СвПерВещи = {u"01.03.2024"_s, u"Передан отчёт"_s};
     t.ИнфПолФХЖ2 = {QStringList {u"Проект"_s}, QStringList {u"П-1"_s}, {}};
-    r.Подписант = {OrganisationSigner<TREZRUISP_Signers>(1, u"Устав"_s,
-        {{}, u"7701234567"_s, u"ООО \"Мастер\""_s, u"Директор"_s, {}, {u"Иванов"_s, u"Иван"_s, u"Иванович"_s}})};
+    r.Подписант = {OrganisationSigner<TREZRUISP_Signers>(1, u"Устав"_s, Torg12Director(u"ООО \"Мастер\""_s))};
     return r;
 }
 
@@ -83,8 +81,7 @@ TREZRUISP ExecutorTitle()
 TREZRUZAK CustomerTitle()
 {
     TREZRUZAK r;
-    TitleHead(r, u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    SetTitleAttributes(r, r.ДатаИнфЗак, r.ВремИнфЗак,
+    TitleHead(r, u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфЗак, r.ВремИнфЗак,
         {u"1175013"_s, u"03.03.2024"_s, u"12.00.00"_s, u"АО \"Заказ и Ко\""_s, u"Доверенность № 8"_s});
     r.ИдДокПРУИсп = {u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"01.03.2024"_s, u"10.15.00"_s,
         {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};

@@ -91,6 +91,15 @@ template <typename Title> void SetTitleAttributes(Title& r, QString& date, QStri
     r.ОснДоверОргСост = a.ОснДоверОргСост;
 }
 
+// The head and the attributes of a title whose record holds both.
+template <typename Title>
+void TitleHead(Title& r, const QString& idFile, const QString& sender, const QString& recipient, QString& date,
+    QString& time, const TitleAttrs& a)
+{
+    TitleHead(r, idFile, sender, recipient);
+    SetTitleAttributes(r, date, time, a);
+}
+
 // The head's optional attributes over their bounds, and what the writers make of that: nothing.
 template <typename Title> void HeadBeyondBounds(Title& r)
 {
@@ -139,6 +148,13 @@ inline TTOVTORGPR_User Torg12Party(const QString& name, const QString& inn, cons
     u.Контакт = {u"+7 495 000-00-00"_s, u"info@example.ru"_s};
     u.БанкРекв = {u"40702810900000000001"_s, u"ПАО Банк"_s, u"044525225"_s, u"30101810400000000225"_s};
     return u;
+}
+
+// The director who signs the TORG-12 seller title and the act's executor title for the organisation `name`.
+inline TSignerOrg Torg12Director(const QString& name)
+{
+    using namespace Qt::StringLiterals;
+    return {{}, u"7701234567"_s, name, u"Директор"_s, {}, {u"Иванов"_s, u"Иван"_s, u"Иванович"_s}};
 }
 
 // The private person and the entrepreneur who sign a TORG-12 or an act title beside the organisation.

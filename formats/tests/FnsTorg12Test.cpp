@@ -49,8 +49,7 @@ TTOVTORG_InfoItem goodsRow(const QString& number, const QString& name)
 TTOVTORGPR SellerTitle()
 {
     TTOVTORGPR r;
-    TitleHead(r, u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    SetTitleAttributes(r, r.ДатаИнфПр, r.ВремИнфПр,
+    TitleHead(r, u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфПр, r.ВремИнфПр,
         {u"1175010"_s, u"01.02.2024"_s, u"09.30.00"_s, u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s,
             u"Доверенность № 5"_s});
 
@@ -91,8 +90,7 @@ TTOVTORGPR SellerTitle()
     f.ДатаТранНакл = QStringList {u"01.02.2024"_s, u"02.02.2024"_s};
     f.ИнфПолФХЖ3.Идентиф = QStringList {u"Пломба"_s};
     f.ИнфПолФХЖ3.Значен = QStringList {u"П-77"_s};
-    r.Подписант = {organisationSigner(
-        {{}, u"7701234567"_s, u"ООО \"Ромашка\""_s, u"Директор"_s, {}, {u"Иванов"_s, u"Иван"_s, u"Иванович"_s}})};
+    r.Подписант = {organisationSigner(Torg12Director(u"ООО \"Ромашка\""_s))};
     return r;
 }
 
@@ -100,8 +98,7 @@ TTOVTORGPR SellerTitle()
 TTOVTORGPOK BuyerTitle()
 {
     TTOVTORGPOK r;
-    TitleHead(r, u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    SetTitleAttributes(r, r.ДатаИнфПок, r.ВремИнфПок,
+    TitleHead(r, u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфПок, r.ВремИнфПок,
         {u"1175011"_s, u"03.02.2024"_s, u"11.22.33"_s, u"АО \"Василёк\""_s, u"Доверенность № 9"_s});
     r.ИдДокПТПр = {u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"01.02.2024"_s, u"09.30.00"_s,
         {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};

@@ -35,8 +35,7 @@ TSCHFDOPPR_User organisation(const QString& name, const QString& inn, const QStr
 TKORSCHFDOPPR sellerTitle(const QString& function)
 {
     TKORSCHFDOPPR r;
-    TitleHead(r, u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    SetTitleAttributes(r, r.ДатаИнфПр, r.ВремИнфПр,
+    TitleHead(r, u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфПр, r.ВремИнфПр,
         {u"1115127"_s, u"01.03.2024"_s, u"10.20.30"_s, u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s,
             u"Доверенность № 5 от 01.01.2024"_s});
     r.Функция = function;
@@ -111,8 +110,7 @@ TKORSCHFDOPPR sellerTitle(const QString& function)
 TKORSCHFDOPPOK buyerTitle(const QString& function)
 {
     TKORSCHFDOPPOK r;
-    TitleHead(r, u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    SetTitleAttributes(r, r.ДатаИнфПок, r.ВремИнфПок,
+    TitleHead(r, u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфПок, r.ВремИнфПок,
         {u"1115128"_s, u"02.03.2024"_s, u"11.22.33"_s, u"АО \"Василёк\", ИНН 5009876546"_s, u"Доверенность № 1"_s});
     r.ИдИнфПрод
         = {u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"01.03.2024"_s, u"10.20.30"_s, {u"MIIBsignatureOne=="_s}};

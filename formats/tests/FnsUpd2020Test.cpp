@@ -30,8 +30,8 @@ TNSCHF_Signers director(const QString& inn, const QString& name)
 TNSCHFDOPPR sellerTitle()
 {
     TNSCHFDOPPR r;
-    TitleHead(r, u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"2VQ1001"_s, u"2VQ2002"_s);
-    SetTitleAttributes(r, r.ДатаИнфПр, r.ВремИнфПр,
+    TitleHead(r, u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"2VQ1001"_s, u"2VQ2002"_s, r.ДатаИнфПр,
+        r.ВремИнфПр,
         {u"1115131"_s, u"15.03.2024"_s, u"10.42.17"_s, u"ООО Звезда, ИНН/КПП 7701234567/770101001"_s,
             u"Доверенность № 7"_s});
     r.Функция = u"СЧФДОП"_s;
