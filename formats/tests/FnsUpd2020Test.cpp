@@ -460,8 +460,7 @@ TEST(Upd2020SellerTitle, ReaderOfUnusualFiles)
         u"<ВсегоОпл><СумНалВсего><БезНДС>Без НДС</БезНДС></СумНалВсего></ВсегоОпл></ТаблСчФакт></Документ></Файл>"_s);
     TNSCHFDOPPR r;
     r.ТаблСчФакт.СведТов.resize(3); // left from an earlier file: the reader starts afresh
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(odd, r, error)) << s(error);
+    ASSERT_TRUE(reads(ON_NSCHFDOPPR_Read, odd, r));
     ASSERT_EQ(r.СвСчФакт.СвПрод.size(), 2u);
     EXPECT_EQ(r.СвСчФакт.СвПрод[1].ИдСв.СвЮЛУч.НаимОрг, u"Второй"_s);
     EXPECT_TRUE(r.СвСчФакт.ГрузОтпр.empty());
@@ -477,7 +476,7 @@ TEST(Upd2020SellerTitle, ReaderOfUnusualFiles)
     const QString other
         = writeCp1251Xml(home, u"other.xml"_s, u"<Файл ИдФайл=\"DP_IZVPOL_1\"><Документ КНД=\"1115110\"/></Файл>"_s);
     TNSCHFDOPPR o;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(other, o, error)) << s(error);
+    ASSERT_TRUE(reads(ON_NSCHFDOPPR_Read, other, o));
     EXPECT_EQ(o.КНД, u"1115110"_s);
     EXPECT_TRUE(o.СвСчФакт.СвПрод.empty());
 

@@ -278,8 +278,7 @@ TEST(UpdSellerTitle, ChoiceElementsMissingOrUnusual)
         u"</ТаблСчФакт></Документ></Файл>"_s);
     TSCHFDOPPR r;
     r.ТаблСчФакт.СведТов.resize(5); // left from an earlier document: the reader starts afresh
-    QString error;
-    ASSERT_TRUE(ON_SCHFDOPPR_Read(path, r, error)) << s(error);
+    ASSERT_TRUE(reads(ON_SCHFDOPPR_Read, path, r));
     ASSERT_EQ(r.ТаблСчФакт.СведТов.size(), 1u);
     EXPECT_EQ(r.ТаблСчФакт.СведТов[0].Акциз, QString());
     EXPECT_EQ(r.ТаблСчФакт.СведТов[0].СумНал, u"без НДС"_s);
