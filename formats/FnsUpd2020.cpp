@@ -144,12 +144,8 @@ TNInvoice_Item ReadItem(const Node& row)
     item.СтТовУчНал = row.attr(u"СтТовУчНал"_s);
     item.НалСт = row.attr(u"НалСт"_s);
     item.ДефСтТовУчНал = row.attr(u"ДефСтТовУчНал"_s);
-    if (const Node excise = row.child(u"Акциз"_s)) {
-        if (const Node none = excise.child(u"БезАкциз"_s))
-            item.Акциз = none.text();
-        else
-            item.Акциз = excise.child(u"СумАкциз"_s).text();
-    }
+    if (const Node excise = row.child(u"Акциз"_s))
+        item.Акциз = GetExcise(excise, &Node::child);
     if (const Node tax = row.child(u"СумНал"_s)) {
         for (const QString& name : {u"СумНал"_s, u"БезНДС"_s, u"ДефНДС"_s}) {
             if (const Node n = tax.child(name)) {
@@ -173,14 +169,7 @@ void ReadTable(const Node& table, TNSCHFDOPPR_InvoiceTable& t)
     const Node total = table.child(u"ВсегоОпл"_s);
     if (!total)
         return;
-    t.СтТовБезНДСВсего = total.attr(u"СтТовБезНДСВсего"_s);
-    t.СтТовУчНалВсего = total.attr(u"СтТовУчНалВсего"_s);
-    if (const Node tax = total.child(u"СумНалВсего"_s)) {
-        if (const Node none = tax.child(u"БезНДС"_s))
-            t.СумНалВсего = none.text() == kNoTax ? kNoTax : QString();
-        else
-            t.СумНалВсего = tax.child(u"СумНал"_s).text();
-    }
+    GetTableTotals(total, &Node::child, t);
     if (const Node netto = total.child(u"КолНеттоВс"_s))
         t.КолНеттоВс = netto.text();
 }
@@ -193,21 +182,13 @@ void ReadTransfer(const Node& svProdPer, TNSCHFDOPPR_onFact3& f)
     if (!svPer)
         return;
     TNInformationShippingGoods& s = f.СвПер;
-    s.СодОпер = svPer.attr(u"СодОпер"_s);
-    s.ВидОпер = svPer.attr(u"ВидОпер"_s);
-    s.ДатаПер = svPer.attr(u"ДатаПер"_s);
+    GetShippingGoods(svPer, &Node::child, s);
     s.ДатаНач = svPer.attr(u"ДатаНач"_s);
     s.ДатаОкон = svPer.attr(u"ДатаОкон"_s);
     for (const Node& n : svPer.children(u"ОснПер"_s)) {
         TBasisShippingType b;
         GetBasis(n, b);
         s.ОснПер.push_back(std::move(b));
-    }
-    GetInformationAboutPersonHandingOverGoods(svPer.child(u"СвЛицПер"_s), s.СвЛицПер);
-    GetTransportAndCargo(svPer.child(u"ТранГруз"_s), s.ТранГруз);
-    if (const Node n = svPer.child(u"СвПерВещи"_s)) {
-        s.ДатаПерВещ = n.attr(u"ДатаПерВещ"_s);
-        s.СвПерВещ = n.attr(u"СвПерВещ"_s);
     }
 }
 
@@ -646,16 +627,14 @@ void Free_NSCHFDOPPR(TNSCHFDOPPR& rec)
 bool ON_NSCHFDOPPOK_Read(const QString& fileName, TNSCHFDOPPOK& rec, QString& error, QStringList*)
 {
     Free_NSCHFDOPPOK(rec);
-    return ReadTitleFrame(
-        fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
+    return ReadBuyerTitle(fileName, rec, error);
 }
 
 bool ON_NSCHFDOPPOK_Save(const QString& fileName, const TNSCHFDOPPOK& rec, QString& error, QStringList* log)
 {
     // The buyer's state-contract block is not written.
-    return WriteTitleFrame(fileName, rec, u"ON_NSCHFDOPPOK"_s, u" @ON_NSCHFDOPPOK_Save "_s,
-        u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteBuyerInformation(root, rec.ИнфПок, true); });
+    return WriteBuyerTitle(
+        fileName, rec, u"ON_NSCHFDOPPOK"_s, u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s, true, error, log);
 }
 
 void Free_NSCHFDOPPOK(TNSCHFDOPPOK& rec)

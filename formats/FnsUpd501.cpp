@@ -27,14 +27,7 @@ void GetInvoiceTable_SCHFDOPPR(const Node& table, TSCHFDOPPR_InvoiceTable& t)
     const Node total = table.find(u"ВсегоОпл"_s);
     if (!total)
         return;
-    t.СтТовБезНДСВсего = total.attr(u"СтТовБезНДСВсего"_s);
-    t.СтТовУчНалВсего = total.attr(u"СтТовУчНалВсего"_s);
-    if (const Node tax = total.find(u"СумНалВсего"_s)) {
-        if (const Node noTax = tax.find(u"БезНДС"_s))
-            t.СумНалВсего = noTax.text() == u"без НДС"_s ? noTax.text() : QString();
-        else
-            t.СумНалВсего = tax.find(u"СумНал"_s).text();
-    }
+    GetTableTotals(total, &Node::find, t);
     if (const Node netto = total.find(u"НеттоВс"_s))
         t.НеттоВс = netto.text();
 }
@@ -65,6 +58,13 @@ void AddEmployee(const Out& n, const TEmployeeOrganization& e)
     n.opt(u"ИныеСвед"_s, e.ИныеСвед, 1, 255);
     n.opt(u"ОснПолн"_s, e.ОснПолн, 1, 120);
     AddPerson(n, e.ФИО);
+}
+
+QString GetExcise(const Node& excise, TLocate locate)
+{
+    if (const Node none = (excise.*locate)(u"БезАкциз"_s))
+        return none.text();
+    return (excise.*locate)(u"СумАкциз"_s).text();
 }
 
 void GetInformationAboutPersonHandingOverGoods(const Node& svLicPer, TInformationAboutPersonHandingOverGoods& p)
@@ -113,17 +113,8 @@ void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
     const Node svPer = svProdPer.find(u"СвПер"_s);
     if (!svPer)
         return;
-    TInformationShippingGoods& s = f.СвПер;
-    s.СодОпер = svPer.attr(u"СодОпер"_s);
-    s.ВидОпер = svPer.attr(u"ВидОпер"_s);
-    s.ДатаПер = svPer.attr(u"ДатаПер"_s);
-    GetBases(svPer, u"ОснПер"_s, s.ОснПер);
-    GetInformationAboutPersonHandingOverGoods(svPer.find(u"СвЛицПер"_s), s.СвЛицПер);
-    GetTransportAndCargo(svPer.find(u"ТранГруз"_s), s.ТранГруз);
-    if (const Node n = svPer.find(u"СвПерВещи"_s)) {
-        s.ДатаПерВещ = n.attr(u"ДатаПерВещ"_s);
-        s.СвПерВещ = n.attr(u"СвПерВещ"_s);
-    }
+    GetShippingGoods(svPer, &Node::find, f.СвПер);
+    GetBases(svPer, u"ОснПер"_s, f.СвПер.ОснПер);
 }
 
 void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
@@ -268,12 +259,8 @@ void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
 {
     GetInvoiceItemAttributes(row, item);
 
-    if (const Node excise = row.find(u"Акциз"_s)) {
-        if (const Node none = excise.find(u"БезАкциз"_s))
-            item.Акциз = none.text();
-        else
-            item.Акциз = excise.find(u"СумАкциз"_s).text();
-    }
+    if (const Node excise = row.find(u"Акциз"_s))
+        item.Акциз = GetExcise(excise, &Node::find);
     if (const Node tax = row.find(u"СумНал"_s)) {
         if (const Node none = tax.find(u"БезНДС"_s))
             item.СумНал = none.text();
@@ -367,15 +354,13 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformation
 
 bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList*)
 {
-    return ReadTitleFrame(
-        fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
+    return ReadBuyerTitle(fileName, rec, error);
 }
 
 bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, rec, u"ON_SCHFDOPPOK_"_s, u" @ON_SCHFDOPPOK_Save "_s,
-        u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteBuyerInformation(root, rec.ИнфПок, false); });
+    return WriteBuyerTitle(
+        fileName, rec, u"ON_SCHFDOPPOK_"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, false, error, log);
 }
 
 void Free_SCHFDOPPOK(TSCHFDOPPOK& rec)
