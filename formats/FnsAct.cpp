@@ -254,23 +254,39 @@ void WriteDocument_REZRUZAK(const Out& root, const TREZRUZAK& rec)
     AddSigners_TOVTORG(doc, rec.Подписант);
 }
 
-} // namespace
-
-bool REZRUISP_Read(const QString& fileName, TREZRUISP& rec, QString& error, QStringList*)
+// Either act title, read into a record emptied first (a reused record keeps nothing of the file read
+// before) or written, under its name: DP_REZRUISP_ files, " @REZRUISP" in the log.
+template <typename Title>
+bool ReadActTitle(
+    const QString& fileName, Title& rec, QString& error, void (*readDocument)(const Node& doc, Title& rec))
 {
-    REZRUISP_Free(rec);
+    rec = Title {};
     TFileHeader header;
     const bool ok = ReadTitleFrame(
-        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUISP(doc, rec); });
+        fileName, u"Документ"_s, header, error, [&rec, readDocument](const Node& doc) { readDocument(doc, rec); });
     TakeActHeader(header, rec);
     return ok;
 }
 
+template <typename Title>
+bool WriteActTitle(const QString& fileName, const Title& rec, const QString& name, const QString& schemaName,
+    QString& error, QStringList* log, void (*writeDocument)(const Out& root, const Title& rec))
+{
+    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_"_s + name + u'_', u" @"_s + name + u' ', schemaName, error,
+        log, [&rec, writeDocument](const Out& root) { writeDocument(root, rec); });
+}
+
+} // namespace
+
+bool REZRUISP_Read(const QString& fileName, TREZRUISP& rec, QString& error, QStringList*)
+{
+    return ReadActTitle(fileName, rec, error, ReadDocument_REZRUISP);
+}
+
 bool REZRUISP_Save(const QString& fileName, const TREZRUISP& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUISP_"_s, u" @REZRUISP "_s,
-        u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteDocument_REZRUISP(root, rec); });
+    return WriteActTitle(
+        fileName, rec, u"REZRUISP"_s, u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log, WriteDocument_REZRUISP);
 }
 
 void REZRUISP_Free(TREZRUISP& rec)
@@ -296,19 +312,13 @@ bool REZRUISP_ReadWorks(const QString& fileName, TActWorks& works)
 
 bool REZRUZAK_Read(const QString& fileName, TREZRUZAK& rec, QString& error, QStringList*)
 {
-    REZRUZAK_Free(rec);
-    TFileHeader header;
-    const bool ok = ReadTitleFrame(
-        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUZAK(doc, rec); });
-    TakeActHeader(header, rec);
-    return ok;
+    return ReadActTitle(fileName, rec, error, ReadDocument_REZRUZAK);
 }
 
 bool REZRUZAK_Save(const QString& fileName, const TREZRUZAK& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUZAK_"_s, u" @REZRUZAK "_s,
-        u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteDocument_REZRUZAK(root, rec); });
+    return WriteActTitle(
+        fileName, rec, u"REZRUZAK"_s, u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log, WriteDocument_REZRUZAK);
 }
 
 void REZRUZAK_Free(TREZRUZAK& rec)

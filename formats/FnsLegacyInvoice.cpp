@@ -160,24 +160,26 @@ void GetInfoText(const Node& parent, TInvoiceInfo& info)
         splitTextInfo(inf.attr(u"ТекстИнф"_s), info);
 }
 
-// A tax amount: the older files carry it as the attribute СумНДС, the newer ones as an element.
-QString GetNDS(const Node& sumNal)
+// An amount the older files carry as an attribute and the newer ones as an element of that name, which wins.
+QString AttributeOrElement(const Node& n, const QString& name)
 {
-    if (!sumNal)
-        return {};
-    QString value = sumNal.attr(u"СумНДС"_s);
-    if (const Node el = sumNal.find(u"СумНДС"_s))
+    QString value = n.attr(name);
+    if (const Node el = n.find(name))
         value = el.text();
     return value;
+}
+
+// A tax amount СумНДС.
+QString GetNDS(const Node& sumNal)
+{
+    return AttributeOrElement(sumNal, u"СумНДС"_s);
 }
 
 QString GetExcise(const Node& excise)
 {
     if (!excise)
         return {};
-    QString value = excise.attr(u"СумАкциз"_s);
-    if (const Node el = excise.find(u"СумАкциз"_s))
-        value = el.text();
+    QString value = AttributeOrElement(excise, u"СумАкциз"_s);
     if (const Node el = excise.find(u"БезАкциз"_s))
         value = el.text();
     return value;
@@ -239,10 +241,7 @@ void GetTableKInfo(const Node& table, TInvoiceInfo& info)
             TInvoice_ItemChanges& c = item.Изм;
             item.НомСтр = child.attr(u"НомСтр"_s);
             item.НаимТов = child.attr(u"НаимТов"_s);
-            c.ОКЕИ_Тов = {child.attr(u"ОКЕИ_ТовДо"_s), child.attr(u"ОКЕИ_ТовПосле"_s)};
-            c.КолТов = {child.attr(u"КолТовДо"_s), child.attr(u"КолТовПосле"_s)};
-            c.ЦенаТов = {child.attr(u"ЦенаТовДо"_s), child.attr(u"ЦенаТовПосле"_s)};
-            c.НалСт = {child.attr(u"НалСтДо"_s), child.attr(u"НалСтПосле"_s)};
+            GetRowChanges(child, c);
             GetCost(child.find(u"СтТовБезНДС"_s), c.СтТовБезНДС);
             GetCost(child.find(u"СтТовУчНал"_s), c.СтТовУчНал);
             c.Акциз.До = GetExcise(child.find(u"АкцизДо"_s));
@@ -269,17 +268,25 @@ void GetOperatorEDO(const Node& svUchDokObor, TInvoiceInfo& info)
     GetOperatorEDO_v2(svUchDokObor, info.СвОЭДОтпр);
 }
 
+// The invoice's date, currency and number and its correction's number and date; `k` is "К" for a
+// correction invoice, whose names read ДатаКСчФ, ИспрКСчФ and so on.
+void GetInvoiceHead(const Node& sf, const QString& k, TInvoiceInfo& info)
+{
+    const QString invoice = k + u"СчФ"_s;
+    info.ДатаСчФ = sf.attr(u"Дата"_s + invoice);
+    info.КодОКВ = sf.attr(u"КодОКВ"_s);
+    info.НомерСчФ = sf.attr(u"Номер"_s + invoice);
+    if (const Node fix = sf.find(u"Испр"_s + invoice)) {
+        info.НомИспрСчФ = fix.attr(u"НомИспр"_s + invoice);
+        info.ДатаИспрСчФ = fix.attr(u"ДатаИспр"_s + invoice);
+    }
+}
+
 void GetDocInfo(const Node& doc, TInvoiceInfo& info)
 {
     info.КНД = doc.attr(u"КНД"_s);
     if (const Node sf = doc.find(u"СвСчФакт"_s)) {
-        info.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
-        info.КодОКВ = sf.attr(u"КодОКВ"_s);
-        info.НомерСчФ = sf.attr(u"НомерСчФ"_s);
-        if (const Node fix = sf.find(u"ИспрСчФ"_s)) {
-            info.НомИспрСчФ = fix.attr(u"НомИспрСчФ"_s);
-            info.ДатаИспрСчФ = fix.attr(u"ДатаИспрСчФ"_s);
-        }
+        GetInvoiceHead(sf, QString(), info);
         GetUserInfo(sf.find(u"СвПрод"_s), info.Seller);
         GetUserInfo(sf.find(u"СвПокуп"_s), info.Buyer);
         GetShipperInfo(sf, info);
@@ -308,13 +315,7 @@ void GetKDocInfo(const Node& doc, TKorInvoiceInfo& rec)
     TInvoiceInfo& info = rec.Info;
     info.КНД = doc.attr(u"КНД"_s);
     if (const Node sf = doc.find(u"СвКСчФ"_s)) {
-        info.ДатаСчФ = sf.attr(u"ДатаКСчФ"_s);
-        info.КодОКВ = sf.attr(u"КодОКВ"_s);
-        info.НомерСчФ = sf.attr(u"НомерКСчФ"_s);
-        if (const Node fix = sf.find(u"ИспрКСчФ"_s)) {
-            info.НомИспрСчФ = fix.attr(u"НомИспрКСчФ"_s);
-            info.ДатаИспрСчФ = fix.attr(u"ДатаИспрКСчФ"_s);
-        }
+        GetInvoiceHead(sf, u"К"_s, info);
         GetInvoices(sf, rec);
         GetUserInfo(sf.find(u"СвПрод"_s), info.Seller);
         GetUserInfo(sf.find(u"СвПокуп"_s), info.Buyer);

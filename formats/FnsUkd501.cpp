@@ -75,10 +75,7 @@ void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
 {
     item.НомСтр = n.attr(u"НомСтр"_s);
     item.НаимТов = n.attr(u"НаимТов"_s);
-    item.ОКЕИ_Тов = {n.attr(u"ОКЕИ_ТовДо"_s), n.attr(u"ОКЕИ_ТовПосле"_s)};
-    item.КолТов = {n.attr(u"КолТовДо"_s), n.attr(u"КолТовПосле"_s)};
-    item.ЦенаТов = {n.attr(u"ЦенаТовДо"_s), n.attr(u"ЦенаТовПосле"_s)};
-    item.НалСт = {n.attr(u"НалСтДо"_s), n.attr(u"НалСтПосле"_s)};
+    GetRowChanges(n, item);
     GetCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
     item.Акциз.До = AmountOrWithout(n.child(u"АкцизДо"_s), u"СумАкциз"_s, u"БезАкциз"_s);
     item.Акциз.После = AmountOrWithout(n.child(u"АкцизПосле"_s), u"СумАкциз"_s, u"БезАкциз"_s);

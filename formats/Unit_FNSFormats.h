@@ -307,6 +307,18 @@ void GetIField(const FnsXml::Node& element, QString& fileId, TOptList& ids, TOpt
 void GetIFieldPairs(const FnsXml::Node& element, QString& fileId, TOptList& ids, TOptList& values);
 // The four cost attributes (СтоимДоИзм, СтоимПослеИзм, СтоимУвел, СтоимУм) of a correction row.
 void GetCost(const FnsXml::Node& cost, XString3& value);
+// The unit, quantity, price and tax rate of a correction row, before and after the change: the attributes
+// ОКЕИ_ТовДо and ОКЕИ_ТовПосле and so on.
+template <typename Row> void GetRowChanges(const FnsXml::Node& row, Row& r)
+{
+    const auto pair = [&row](const QString& name) -> XString {
+        return {row.attr(name + QStringLiteral("До")), row.attr(name + QStringLiteral("После"))};
+    };
+    r.ОКЕИ_Тов = pair(QStringLiteral("ОКЕИ_Тов"));
+    r.КолТов = pair(QStringLiteral("КолТов"));
+    r.ЦенаТов = pair(QStringLiteral("ЦенаТов"));
+    r.НалСт = pair(QStringLiteral("НалСт"));
+}
 // КНД, the title's date and time under the names of its side (`side` "Пр" gives ДатаИнфПр and ВремИнфПр;
 // "Пок", "Исп" and "Зак" likewise), НаимЭконСубСост and ОснДоверОргСост: the attributes every title element
 // carries.
