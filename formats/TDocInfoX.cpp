@@ -70,6 +70,18 @@ void numberAndDate(
     info.DocDate = dateOf(attribute(tag, dateName));
 }
 
+// The sum, and the tax where `taxName` names it, from the start tag of `block` where there is one.
+void totals(TDocInfoX& info, const QString& text, const QString& block, const QString& sumName,
+    const QString& taxName = QString())
+{
+    const QString total = startTag(text, block);
+    if (isBlank(total))
+        return;
+    info.DocSum = attribute(total, sumName);
+    if (!taxName.isEmpty())
+        info.DocNDS = attribute(total, taxName);
+}
+
 // One value of a sum: a decimal with "." as its separator and at most 36 digits, which leaves room for the
 // sum of many values; anything else counts as 0.
 std::optional<ExactDecimal> summand(const QString& text)
@@ -150,9 +162,7 @@ bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
-    const QString works = startTag(text, u"ОписРабот"_s);
-    if (!isBlank(works))
-        info.DocSum = attribute(works, u"СумУчНДСИт"_s);
+    totals(info, text, u"ОписРабот"_s, u"СумУчНДСИт"_s);
     return finish(info);
 }
 
@@ -173,9 +183,7 @@ bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
-    const QString total = startTag(text, u"ВсегоНакл"_s);
-    if (!isBlank(total))
-        info.DocSum = attribute(total, u"СумУчНДСВс"_s);
+    totals(info, text, u"ВсегоНакл"_s, u"СумУчНДСВс"_s);
     if (info.DocSum.isEmpty())
         info.DocSum = attribute(startTag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
     return finish(info);
@@ -185,11 +193,7 @@ bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& er
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
-    const QString total = startTag(text, u"Всего"_s);
-    if (!isBlank(total)) {
-        info.DocSum = attribute(total, u"СтУчНДСВс"_s);
-        info.DocNDS = attribute(total, u"СумНДСВс"_s);
-    }
+    totals(info, text, u"Всего"_s, u"СтУчНДСВс"_s, u"СумНДСВс"_s);
     return finish(info);
 }
 
