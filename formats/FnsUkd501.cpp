@@ -300,9 +300,7 @@ void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
 
 void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
 {
-    GetTitleAttributes(inf, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
-    GetIdentificationFile(
-        inf.child(u"ИдИнфПрод"_s), rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+    GetBuyerHead(inf, &Node::child, rec);
     const Node content = inf.child(u"СодФХЖ4"_s);
     if (!content)
         return;
@@ -325,11 +323,7 @@ bool ReadBuyerFile(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error)
 
 void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
 {
-    const Out inf = root.add(u"ИнфПок"_s);
-    AddTitleAttributes(inf, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
-
-    AddIdentificationFile(inf, u"ИдИнфПрод"_s, rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    const Out inf = AddBuyerHead(root, rec);
     const TKORSCHFDOPPOKContentFactEconomicLife4& c = rec.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);
     content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);

@@ -153,10 +153,7 @@ void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
 
 void ReadBuyerInformation(const Node& inf, TBuyerInformation& b)
 {
-    GetTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
-    GetIdentificationFile(
-        inf.find(u"ИдИнфПрод"_s), b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    GetBuyerHead(inf, &Node::find, b);
     const Node content = inf.find(u"СодФХЖ4"_s);
     if (!content)
         return; // a title without its content carries no signers either
@@ -174,11 +171,7 @@ void ReadBuyerInformation(const Node& inf, TBuyerInformation& b)
 
 void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool withOperationCode)
 {
-    const Out inf = root.add(u"ИнфПок"_s);
-    AddTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
-
-    AddIdentificationFile(inf, u"ИдИнфПрод"_s, b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    const Out inf = AddBuyerHead(root, b);
     const TContentFactsEconomicLife& c = b.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);
     content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);

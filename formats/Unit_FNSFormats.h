@@ -425,6 +425,24 @@ void AddTitleAttributes(
     n.set(u"НаимЭконСубСост"_s, title.НаимЭконСубСост);
     n.opt(u"ОснДоверОргСост"_s, title.ОснДоверОргСост, 1, 120);
 }
+// The head of a buyer's ИнфПок, the УПД's and the УКД's alike: its attributes and the seller's file it
+// answers, ИдИнфПрод, which `locate` finds as the title's reader finds the rest.
+template <typename Buyer> void GetBuyerHead(const FnsXml::Node& inf, TLocate locate, Buyer& b)
+{
+    using namespace Qt::StringLiterals;
+    GetTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
+    GetIdentificationFile(
+        (inf.*locate)(u"ИдИнфПрод"_s), b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+}
+// The writing twin of GetBuyerHead: ИнфПок added to the root with its head.
+template <typename Buyer> FnsXml::Out AddBuyerHead(const FnsXml::Out& root, const Buyer& b)
+{
+    using namespace Qt::StringLiterals;
+    const FnsXml::Out inf = root.add(u"ИнфПок"_s);
+    AddTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
+    AddIdentificationFile(inf, u"ИдИнфПрод"_s, b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+    return inf;
+}
 // The writing twin of GetSellerDocumentAttributes; a title of the function `invoiceOnly` (the invoice
 // alone) carries no ПоФактХЖ or НаимДокОпр.
 template <typename SellerTitle>
