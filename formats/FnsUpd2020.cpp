@@ -482,13 +482,7 @@ void WriteCarrierAddress(const Out& carrier, const TAddress_Info& a)
             n.set(u"КодРегион"_s, u'0' + a.КодРегион);
         else if (region == 2)
             n.set(u"КодРегион"_s, a.КодРегион);
-        n.opt(u"Район"_s, a.Район, 1, 50);
-        n.opt(u"Город"_s, a.Город, 1, 50);
-        n.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
-        n.opt(u"Улица"_s, a.Улица, 1, 50);
-        n.opt(u"Дом"_s, a.Дом, 1, 20);
-        n.opt(u"Корпус"_s, a.Корпус, 1, 20);
-        n.opt(u"Кварт"_s, a.Кварт, 1, 20);
+        AddAddressParts(n, a);
     }
 }
 

@@ -398,6 +398,17 @@ template <typename Signer> Out AddSignerAttributes(const Out& title, const Signe
 
 } // namespace
 
+void AddAddressParts(const Out& rf, const TAddress_Info& a)
+{
+    rf.opt(u"Район"_s, a.Район, 1, 50);
+    rf.opt(u"Город"_s, a.Город, 1, 50);
+    rf.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
+    rf.opt(u"Улица"_s, a.Улица, 1, 50);
+    rf.opt(u"Дом"_s, a.Дом, 1, 20);
+    rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
+    rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
+}
+
 void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreignName)
 {
     const bool gar = CharCount(a.КодГАР) == 36;
@@ -408,13 +419,7 @@ void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreign
         const Out rf = adr.add(u"АдрРФ"_s);
         rf.exact(u"Индекс"_s, a.Индекс, 6);
         rf.set(u"КодРегион"_s, CharCount(a.КодРегион) == 2 ? a.КодРегион : u'0' + a.КодРегион);
-        rf.opt(u"Район"_s, a.Район, 1, 50);
-        rf.opt(u"Город"_s, a.Город, 1, 50);
-        rf.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
-        rf.opt(u"Улица"_s, a.Улица, 1, 50);
-        rf.opt(u"Дом"_s, a.Дом, 1, 20);
-        rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
-        rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
+        AddAddressParts(rf, a);
     } else if (CharCount(a.КодСтр) == 3) {
         const Out inf = adr.add(foreignName);
         inf.set(u"КодСтр"_s, a.КодСтр);

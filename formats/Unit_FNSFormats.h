@@ -387,6 +387,8 @@ void AddIdentificationFile(const FnsXml::Out& parent, const QString& elementName
     const QString& idName, const QString& dateName, const QString& timeName);
 
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
+// The parts of a Russian address АдрРФ from the district to the flat, each at its bounds.
+void AddAddressParts(const FnsXml::Out& rf, const TAddress_Info& address);
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
 void AddAddress(
     const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
