@@ -401,7 +401,7 @@ void Free_KORSCHFDOPPR(TKORSCHFDOPPR& rec)
 
 void Free_NKORSCHFDOPPR(TNKORSCHFDOPPR& rec)
 {
-    rec = TNKORSCHFDOPPR {};
+    Free_KORSCHFDOPPR(rec);
 }
 
 bool KORSCHFDOPPOK_Read(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error, QStringList*)
@@ -433,5 +433,5 @@ void Free_KORSCHFDOPPOK(TKORSCHFDOPPOK& rec)
 
 void Free_NKORSCHFDOPPOK(TNKORSCHFDOPPOK& rec)
 {
-    rec = TNKORSCHFDOPPOK {};
+    Free_KORSCHFDOPPOK(rec);
 }
