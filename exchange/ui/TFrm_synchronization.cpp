@@ -167,10 +167,10 @@ void TFrm_synchronization::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFrm_synchronization::closeEvent(QCloseEvent* event)
+void TFrm_synchronization::done(int result)
 {
     m_sync.FormClose();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 QString TFrm_synchronization::participant() const

@@ -41,7 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way the window closes (Escape, the title bar, the main window's end) comes through here.
+    void done(int result) override;
 
 private:
     // The participant's number from the current row of the users table.
