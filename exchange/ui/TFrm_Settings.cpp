@@ -76,6 +76,11 @@ QPalette skinPalette(int index)
     p.setColor(QPalette::WindowText, Qt::black);
     p.setColor(QPalette::Text, Qt::black);
     p.setColor(QPalette::ButtonText, Qt::black);
+    // A colour set for every group is the disabled one too: a disabled menu entry or button would be drawn
+    // as if it could be pressed.
+    const QColor disabled(0x8C8C8C);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include "TPartyPages.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseOnEscape(this);
     FillCreationBoxes(m_dialogs, this);
     m_sender = new TAttachmentSender(m_env, m_dialogs, this);
     Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);

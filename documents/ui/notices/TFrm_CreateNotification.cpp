@@ -3,7 +3,6 @@
 #include "ServiceNotices.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "WindowParts.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -31,7 +30,6 @@ void TFrm_CreateNotification::FormCreate()
 {
     setObjectName(u"Frm_CreateNotification"_s);
     setWindowTitle(u"Извещение о получении"_s);
-    CloseOnEscape(this);
     auto* layout = new QVBoxLayout(this);
 
     QFormLayout* form = nullptr;

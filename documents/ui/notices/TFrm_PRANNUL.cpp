@@ -3,7 +3,6 @@
 #include "ServiceNotices.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "WindowParts.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -32,7 +31,6 @@ void TFrm_PRANNUL::FormCreate()
 {
     setObjectName(u"Frm_PRANNUL"_s);
     setWindowTitle(u"Предложение об аннулировании"_s);
-    CloseOnEscape(this);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();
     layout->addLayout(left, 1);

@@ -7,6 +7,7 @@
 #include "TFrm_PRANNUL.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
+#include "WindowParts.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -24,6 +25,7 @@ TNoticeWindow::TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent)
     , m_dm(dm)
     , m_env(std::move(env))
 {
+    CloseOnEscape(this);
 }
 
 TNoticeWindow::~TNoticeWindow() = default;

@@ -20,7 +20,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -326,6 +328,37 @@ TEST_F(SettingsWindow, DownloadOpensOnlyAWebAddress)
         u"https://quillvane.example/setup.exe"_s, TDM::IniFile()));
     window.btnDownloadClick();
     EXPECT_EQ(started, QStringList {u"xdg-open https://quillvane.example/setup.exe"_s});
+}
+
+// The darkest pixel of an area, as a grey value: the text drawn in it.
+int darkestIn(const QImage& image, const QRect& area)
+{
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    }
+    return darkest;
+}
+
+TEST(Skins, ADisabledMenuEntryIsDrawnDisabled)
+{
+    for (const QString& skin : TDM::SkinNames()) {
+        SCOPED_TRACE(skin.toStdString());
+        ApplySkin(skin, true);
+        // The list's popup on a row that is not an informal file.
+        QMenu menu;
+        QAction* linked = menu.addAction(u"Связанные документы"_s);
+        QAction* sign = menu.addAction(u"Подписать документ"_s);
+        sign->setEnabled(false);
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const int enabledText = darkestIn(image, menu.actionGeometry(linked));
+        const int disabledText = darkestIn(image, menu.actionGeometry(sign));
+        EXPECT_LT(enabledText, 60);
+        EXPECT_GT(disabledText, enabledText + 60);
+    }
+    ApplySkin(QString(), false);
 }
 
 } // namespace
