@@ -5,6 +5,7 @@
 #include "FieldTitlesModel.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
+#include "ReadableColumns.h"
 #include "TFrm_DBManager.h"
 #include "TFrm_Dev.h"
 #include "Unit_DataModule.h"
@@ -198,6 +199,7 @@ QWidget* TFrm_Settings::buildUsersPage()
     };
     hideColumns();
     connect(titles, &QAbstractItemModel::modelReset, this, hideColumns);
+    ReadableColumns::Install(GridUsers);
     connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
         if (i.isValid() && users.Active())
             users.SetRecNo(i.row() + 1);
