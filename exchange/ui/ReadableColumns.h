@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 // A grid whose columns are as wide as their titles and values, each at most `maxWidth` pixels (a longer text
 // shows whole in its tooltip), fitted again whenever the rows change; what is left of the grid's width goes to
@@ -21,14 +22,20 @@ inline void Fit(QTableView* grid, int maxWidth = 360)
     }
 }
 
-// Fits the grid now and after every change of its model's rows.
+// Fits the grid now and again shortly after its model's rows change: changes that come in a burst (rows added
+// and filled one by one) are fitted once.
 inline void Install(QTableView* grid, int maxWidth = 360)
 {
+    auto* later = new QTimer(grid);
+    later->setSingleShot(true);
+    later->setInterval(100);
+    QObject::connect(later, &QTimer::timeout, grid, [grid, maxWidth] { Fit(grid, maxWidth); });
+    const auto fitLater = [later] { later->start(); };
     QAbstractItemModel* model = grid->model();
-    const auto fit = [grid, maxWidth] { Fit(grid, maxWidth); };
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fit);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, fit);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, later, fitLater);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, later, fitLater);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, later, fitLater);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, later, fitLater);
     Fit(grid, maxWidth);
 }
 

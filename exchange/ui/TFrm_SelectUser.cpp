@@ -93,6 +93,8 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     layout->addWidget(Grid, 1);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // Room for the names and the organisation side by side, not a strip of the first two columns.
+    resize(820, 360);
     if (users.Active() && !users.IsEmpty())
         Grid->setCurrentIndex(Grid->model()->index(users.RecNo() - 1, 0));
     showCurrent();

@@ -121,7 +121,8 @@ TFrm_Settings::TFrm_Settings(TDM& dm, QWidget* parent)
     Pages->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
-    resize(640, 470);
+    // Wide enough for the participants page to show all its columns.
+    resize(880, 470);
 
     // Creation: the workstation configuration as it is now.
     QString dir = m_dm.AwpConfigDir;

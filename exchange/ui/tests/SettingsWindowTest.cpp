@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "GridChecks.h"
 #include "InstallSettings.h"
 #include "SecretSettings.h"
 #include "TFrm_Dev.h"
@@ -20,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -177,6 +179,19 @@ TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
     EXPECT_EQ(QDir(INI_Read(u"Server"_s, u"Dir"_s, {}, TDM::IniFile())), QDir(standin.CF1Dir()));
     EXPECT_EQ(dialogs.Shown.first().filter, u"Укажите папку с файлом обмена: AWP_Run|*.*"_s);
     EXPECT_EQ(dialogs.Shown.first().value, u"AWP_Run"_s);
+}
+
+TEST_F(SettingsWindow, TheParticipantsPageShowsEveryColumnWhole)
+{
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    makeDm();
+    ASSERT_GT(dm->Awp.CDS_Users().RecordCount(), 0);
+    TFrm_Settings window(*dm);
+    window.show();
+    window.Pages->setCurrentIndex(1);
+    EXPECT_EQ(CutColumn(window.GridUsers), QString());
+    // Names, position, organisation, ИНН and КПП side by side, none behind the scroll bar.
+    EXPECT_GE(window.GridUsers->viewport()->width(), window.GridUsers->horizontalHeader()->length());
 }
 
 TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipants)

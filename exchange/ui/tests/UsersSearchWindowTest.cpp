@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "GridChecks.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "TempHome.h"
@@ -245,6 +246,9 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         EXPECT_FALSE(window.INN->text().isEmpty());
         EXPECT_EQ(titleOf(window.Grid, u"ID_User"_s), u"Идентификатор"_s);
         EXPECT_EQ(titleOf(window.Grid, u"Organization"_s), u"Организация"_s);
+        EXPECT_EQ(CutColumn(window.Grid), QString());
+        // The window shows the names and the organisation side by side.
+        EXPECT_GE(window.Grid->viewport()->width(), window.Grid->horizontalHeader()->length());
         // Enter on the current row chooses it.
         QTest::keyClick(window.Grid, Qt::Key_Enter);
         EXPECT_EQ(window.result(), QDialog::Accepted);
