@@ -6,8 +6,7 @@
 #include <QTimer>
 
 // A grid whose columns are as wide as their titles and values, each at most `maxWidth` pixels (a longer text
-// shows whole in its tooltip), fitted again whenever the rows change; what is left of the grid's width goes to
-// the last column, so no grid ends in a grey strip or cuts a title.
+// shows whole in its tooltip), fitted again whenever the rows change, so that no title or value is cut.
 namespace ReadableColumns {
 
 inline void Fit(QTableView* grid, int maxWidth = 360)

@@ -2,6 +2,7 @@
 
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
+#include "ReadableColumns.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
@@ -87,6 +88,7 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     showOnly(GridUsers, users, kUserColumns);
     connect(GridUsers->model(), &QAbstractItemModel::modelReset, this,
         [this, &users] { showOnly(GridUsers, users, kUserColumns); });
+    ReadableColumns::Install(GridUsers);
     connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
         if (i.isValid() && users.Active())
             users.SetRecNo(i.row() + 1);
