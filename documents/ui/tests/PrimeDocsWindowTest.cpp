@@ -105,7 +105,7 @@ protected:
         w->Doc_date->setDate(QDate(2019, 7, 18));
         TPrimeDocRow row;
         row.name = u"Бумага офисная"_s;
-        row.okei_id = 796;
+        row.okei_id = u"796"_s;
         row.okei_name = u"шт"_s;
         row.count = u"1"_s;
         row.price = u"100"_s;
@@ -184,7 +184,7 @@ TEST_F(PrimeDocsWindow, CatalogueRowsAndTheRowTheDownKeyOpens)
     QCoreApplication::sendEvent(w->DBGridEh_Invoice, &down);
     ASSERT_EQ(w->DBGridEh_Invoice->rowCount(), 2);
     EXPECT_EQ(w->Form().rows[1].name, u"Введите описание товара"_s);
-    EXPECT_EQ(w->Form().rows[1].okei_id, 796);
+    EXPECT_EQ(w->Form().rows[1].okei_id, u"796"_s);
     EXPECT_EQ(w->Form().rows[1].nds, u"20%"_s);
     delete w;
     EXPECT_EQ(GoodsTarget(u"UTD"_s), nullptr) << "a closed window gets no rows";
@@ -253,7 +253,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     using W = TFrm_UniversalTransferDocument_Create;
     auto* combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 1, W::colOkeiName);
     ASSERT_NE(combo, nullptr);
-    const int kg = combo->findData(166);
+    const int kg = combo->findData(u"166"_s);
     ASSERT_GE(kg, 0);
     EXPECT_EQ(combo->itemText(kg), u"кг — Килограмм (166)"_s);
     combo->setCurrentIndex(kg);
@@ -265,9 +265,11 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     {
         QString typed;
         QString unit;
-        int code;
-    } typedUnits[] = {{u"Грамм"_s, u"г"_s, 163}, {u"112"_s, u"дм3; л"_s, 112}, {u"ящик без кода"_s, u"дм3; л"_s, 112},
-        {u"штук"_s, u"дм3; л"_s, 112}, {u"КГ"_s, u"кг"_s, 166}};
+        QString code;
+    } typedUnits[] = {{u"Грамм"_s, u"г"_s, u"163"_s}, {u"112"_s, u"дм3; л"_s, u"112"_s},
+        {u"ящик без кода"_s, u"дм3; л"_s, u"112"_s}, {u"штук"_s, u"дм3; л"_s, u"112"_s},
+        // A code with its leading zero, or without it.
+        {u"055"_s, u"м2"_s, u"055"_s}, {u"6"_s, u"м"_s, u"006"_s}, {u"КГ"_s, u"кг"_s, u"166"_s}};
     for (const auto& t : typedUnits) {
         SCOPED_TRACE(t.typed.toStdString());
         combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 0, W::colOkeiName);
@@ -275,7 +277,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
         combo->setEditText(t.typed);
         Press(combo, Qt::Key_Return);
         EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->text(), t.unit);
-        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toInt(), t.code);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toString(), t.code);
     }
     TGoodsTarget* target = GoodsTarget(u"UTD"_s);
     ASSERT_NE(target, nullptr);

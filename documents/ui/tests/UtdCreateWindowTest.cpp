@@ -108,7 +108,7 @@ protected:
 
 // Opens the cell's editor, picks the classifier's entry of that code from its list as a user would and
 // lets the pick close the editor.
-void Choose(QTableView* grid, const QModelIndex& index, int code)
+void Choose(QTableView* grid, const QModelIndex& index, const QString& code)
 {
     grid->setCurrentIndex(index);
     grid->edit(index);
@@ -118,7 +118,7 @@ void Choose(QTableView* grid, const QModelIndex& index, int code)
             combo = c;
     ASSERT_NE(combo, nullptr);
     const int item = combo->findData(code);
-    ASSERT_GE(item, 0) << code;
+    ASSERT_GE(item, 0) << qPrintable(code);
     combo->setCurrentIndex(item);
     emit combo->activated(item);
 }
@@ -390,8 +390,8 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     catalog.show();
     catalog.btn_AddRecordClick();
     QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
-    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), 166);
-    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), 156);
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), u"166"_s);
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), u"156"_s);
     for (const auto& [edit, value] : {std::pair {catalog.Count, u"5"_s}, std::pair {catalog.Article, u"A-100"_s}}) {
         edit->setText(value);
         emit edit->editingFinished();
@@ -439,7 +439,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     EXPECT_EQ(g.FieldByName(u"country_name"_s).AsString(), u"Китай"_s);
     EXPECT_EQ(g.FieldByName(u"number_customs_declaration"_s).AsString(), u"введите ..."_s);
     ASSERT_TRUE(w->GoodsModel->setData(w->GoodsModel->index(1, 0), u"Чай зелёный"_s));
-    Choose(w->dbgrdhUTD, w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"okei_name"_s)), 163);
+    Choose(w->dbgrdhUTD, w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"okei_name"_s)), u"163"_s);
     ASSERT_TRUE(
         w->GoodsModel->setData(w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
             u"10702070/010524/0001234"_s));
