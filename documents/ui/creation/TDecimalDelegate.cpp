@@ -7,12 +7,10 @@
 
 using namespace Qt::StringLiterals;
 
-TDecimalDelegate::TDecimalDelegate(
-    QString caption, int places, QObject* parent, std::function<void(const QString&)> refuse)
+TDecimalDelegate::TDecimalDelegate(QString caption, int places, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_caption(std::move(caption))
     , m_places(places)
-    , m_refuse(std::move(refuse))
 {
 }
 
@@ -35,11 +33,8 @@ void TDecimalDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     QString reason;
     const std::optional<QString> value = GoodsNumber(typed, m_places, &reason);
     if (!value) {
-        const QString message = u"«"_s + m_caption.trimmed() + u"»: "_s + reason;
-        if (m_refuse)
-            m_refuse(message);
-        else
-            Dialogs::OpenWarning(editor->window(), message);
+        // Not waited for: the editor is closing while the box is up.
+        Dialogs::OpenWarning(editor->window(), u"«"_s + m_caption.trimmed() + u"»: "_s + reason);
         return;
     }
     model->setData(index, *value, Qt::EditRole);

@@ -88,8 +88,7 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
     DBGridEh_Units->setItemDelegateForColumn(
         Model->ColumnOf(u"Country_Name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
     // A price is kept as typed to the four places the catalogue holds; the rate is one of the list.
-    DBGridEh_Units->setItemDelegateForColumn(Model->ColumnOf(u"Price"_s),
-        new TDecimalDelegate(u"Цена"_s, 4, this, [this](const QString& message) { report(message); }));
+    DBGridEh_Units->setItemDelegateForColumn(Model->ColumnOf(u"Price"_s), new TDecimalDelegate(u"Цена"_s, 4, this));
     DBGridEh_Units->setItemDelegateForColumn(
         Model->ColumnOf(u"NDS"_s), new TVatRateDelegate([] { return VatRates(); }, this));
     DBGridEh_Units->setColumnWidth(Model->ColumnOf(u"OKEI_Name"_s), 90);

@@ -251,12 +251,11 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
     dbgrdhUTD->setItemDelegateForColumn(
         GoodsModel->ColumnOf(u"country_name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
     // Quantities and prices are kept as typed; the rate is one the program computes.
-    const auto refuse = [this](const QString& message) { Dialogs::OpenWarning(this, message); };
     for (const auto& [field, places] : {std::pair {u"count"_s, kGoodsNumberPlaces},
              std::pair {u"price"_s, kGoodsNumberPlaces}, std::pair {u"excise"_s, kAmountPlaces}}) {
         const int column = GoodsModel->ColumnOf(field);
-        dbgrdhUTD->setItemDelegateForColumn(column,
-            new TDecimalDelegate(GoodsModel->headerData(column, Qt::Horizontal).toString(), places, this, refuse));
+        dbgrdhUTD->setItemDelegateForColumn(
+            column, new TDecimalDelegate(GoodsModel->headerData(column, Qt::Horizontal).toString(), places, this));
     }
     dbgrdhUTD->setItemDelegateForColumn(
         GoodsModel->ColumnOf(u"nds"_s), new TVatRateDelegate([] { return VatRates(); }, this));

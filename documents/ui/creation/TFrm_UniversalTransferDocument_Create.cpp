@@ -136,8 +136,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     // Quantities and prices are kept as typed; the rate is one the kind's schema lists.
     for (const int column : {int(colCount), int(colPrice)})
         DBGridEh_Invoice->setItemDelegateForColumn(column,
-            new TDecimalDelegate(DBGridEh_Invoice->horizontalHeaderItem(column)->text(), kGoodsNumberPlaces, this,
-                [this](const QString& message) { m_dialogs.warningBox(message); }));
+            new TDecimalDelegate(DBGridEh_Invoice->horizontalHeaderItem(column)->text(), kGoodsNumberPlaces, this));
     DBGridEh_Invoice->setItemDelegateForColumn(
         colNds, new TVatRateDelegate([this] { return VatRates(Kind() == TPrimeDocKind::Torg12); }, this));
     DBGridEh_Invoice->setItemDelegateForColumn(colDT1, new TDateDelegate(u"Начало работ"_s, false, this));
