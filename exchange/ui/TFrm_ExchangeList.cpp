@@ -30,12 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kStatusExchangeError = 6;
-
-} // namespace
-
 // ---- building the controls ------------------------------------------------------------------------
 
 void TFrm_Exchange::CreateFilterTree(QWidget* parent)
@@ -358,7 +352,7 @@ void TFrm_Exchange::EDOGridCellClick(const QModelIndex& index)
 {
     if (!index.isValid() || index.column() != TDocGridModel::ColumnOf(u"ID_STATUS"_s))
         return;
-    if (m_grid->Value(index.row(), u"ID_STATUS"_s).toInt() != kStatusExchangeError)
+    if (m_grid->Value(index.row(), u"ID_STATUS"_s).toInt() != DocStatus::ExchangeError)
         return;
     const QString status = m_grid->Value(index.row(), u"STATUS"_s).toString();
     if (!status.isEmpty())
