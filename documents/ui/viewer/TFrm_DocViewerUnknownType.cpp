@@ -296,13 +296,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     if (!m_services.notices)
         return;
     TNoticeFill fill;
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
+    FillSigner(fill, profile);
     fill.signerId = recipient;
     fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
     fill.date = m_services.now().date();
