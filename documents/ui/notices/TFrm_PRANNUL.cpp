@@ -1,11 +1,11 @@
 #include "TFrm_PRANNUL.h"
 
 #include "ServiceNotices.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

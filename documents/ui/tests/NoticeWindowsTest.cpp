@@ -11,7 +11,6 @@
 #include "WaitFor.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
