@@ -118,7 +118,7 @@ bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs,
     outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
     outgoing.write
         = [&rec, save](const QString& file, QString& e, QStringList* steps) { return save(file, rec, e, steps); };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(xsd);
+    outgoing.xsd = XsdFile(QString::fromUtf16(xsd));
     TOutgoingFile out(env, std::move(texts), dialogs.warningBox);
     const bool checked = out.WriteAndCheck(outgoing);
     const TCF1Document d = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : 0);

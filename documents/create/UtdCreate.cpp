@@ -506,7 +506,7 @@ bool TUtdCreate::Prepare(TUtdInput& input, TUtdTables& tables, const TParties& p
         = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Message, u"{error}"_s}};
     texts.handedOver = {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
     TOutgoing outgoing;
-    outgoing.file = (tmpFile ? tmpFile() : GetTmpFileName()) + u".xml"_s;
+    outgoing.file = OwnNamedTempFile(tmpFile, m_rec.ИдФайл);
     outgoing.write
         = [this](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPR_Save(file, m_rec, e); };
     m_out.emplace(m_services, texts);

@@ -128,7 +128,6 @@ protected:
             return true;
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.xsdDir = home.path(u"xsd/"_s);
         env.now = [this] { return now; };
         env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
@@ -340,8 +339,9 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
 }
 
 // After the 18th of July 2019 both titles carry 5.02. Without the 5.02 schema the check names the schema it
-// looked for and the install command, and nothing is handed over; with one derived from the published 5.01
-// schema and installed under the name the lookup expects, both roads run to the hand-over.
+// looked for and the install command, logs the refusal in the kind's own lines, and nothing is handed over;
+// with one derived from the published 5.01 schema and installed under the name the lookup expects, both
+// roads run to the hand-over.
 TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
 {
     now = QDateTime(QDate(2019, 7, 19), QTime(8, 0));
@@ -357,12 +357,18 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         QString published;
         QString lookedFor;
         int type;
+        QString prefix;
+        // The refusal's log lines, "{file}", "{error}" and "{content}" standing for the written file, the
+        // check's error and the file's text.
+        QStringList logged;
     };
     const Row rows[] = {
         {TPrimeDocKind::Torg12, u"message|Проверка тов.накладной - выявлена ошибка:\r\n"_s,
-            u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s, 58},
+            u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s, 58, u"DP_TOVTORGPR_"_s,
+            {u"TOVTORGPR.Create Файл продавца [{file}] - Ошибка в XML: {error}"_s, u"Содержимое файла: {content}"_s}},
         {TPrimeDocKind::Act, u"message|Проверка формата документа:\r\n"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s,
-            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, 33},
+            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, 33, u"DP_REZRUISP_"_s,
+            {u"АКТ. Файл исполнителя: {file}"_s, u"АКТ. Файл исполнителя. Ошибка: {error}"_s}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.lookedFor.toStdString());
@@ -375,6 +381,7 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         }
         const auto create = [&] {
             said.clear();
+            log.clear();
             handed.clear();
             TPrimeDocHanded done;
             return r.kind == TPrimeDocKind::Torg12 ? TOVTORGPR_Create(env, dialogs, form, done)
@@ -390,6 +397,13 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         EXPECT_TRUE(text.contains(r.lookedFor)) << qPrintable(text);
         EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
         EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
+        const QString file = env.tempDir + r.prefix + u"2VQ2002_2VQ1001_20190719_"_s + kGuid + u".xml"_s;
+        QStringList logged;
+        for (QString line : r.logged)
+            logged << line.replace(u"{file}"_s, file)
+                          .replace(u"{error}"_s, text.mid(r.head.size()))
+                          .replace(u"{content}"_s, Get_Text(file));
+        EXPECT_EQ(log, logged);
 
         ASSERT_FALSE(DeriveSchema502(home, r.published, u"xsd/"_s + r.lookedFor).isEmpty());
         ASSERT_TRUE(create()) << qPrintable(said.join(u'\n') + log.join(u'\n'));

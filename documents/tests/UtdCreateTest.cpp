@@ -12,6 +12,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
+// The ИдФайл of the valid input below, made at kNow with the environment's GUID.
+const QString kIdent = u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_1A2B3C4D-0000-4000-8000-00000000ABCD"_s;
 
 TDocumentServices environment()
 {
@@ -402,13 +404,13 @@ TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
         ASSERT_EQ(told.size(), c.told.size()) << c.name << ": " << qPrintable(told.join(u'\n'));
         for (qsizetype i = 0; i < told.size(); ++i) {
             QString expected = c.told[i];
-            expected.replace(u"{file}"_s, home.path(u"utd.xml"_s));
+            expected.replace(u"{file}"_s, home.path(kIdent + u".xml"_s));
             if (expected.endsWith(u'…'))
                 EXPECT_TRUE(told[i].startsWith(expected.chopped(1))) << c.name << ": " << qPrintable(told[i]);
             else
                 EXPECT_EQ(told[i], expected) << c.name;
         }
-        EXPECT_FALSE(QFileInfo::exists(home.path(u"utd.xml"_s))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(home.path(kIdent + u".xml"_s))) << c.name;
         EXPECT_FALSE(road.HandOver(0)) << c.name;
         EXPECT_TRUE(handed.isEmpty()) << c.name;
     }

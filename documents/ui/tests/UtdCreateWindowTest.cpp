@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -175,9 +176,18 @@ TEST_F(UtdCreateWindow, HandedOverToTheWorkstationAndHidden)
     packet.LoadFromFile(standin.CF1Dir() + packets[0]);
     EXPECT_EQ(packet.FieldByName(u"parent_guid"_s).AsString(), u"5b6c7d8e-1f20-4a3b-9c4d-5e6f70819203"_s);
     EXPECT_EQ(packet.FieldByName(u"parent_type"_s).AsInteger(), 21);
-    EXPECT_TRUE(packet.FieldByName(u"file_name"_s).AsString().startsWith(u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_"_s));
+    const QString name = packet.FieldByName(u"file_name"_s).AsString();
+    EXPECT_TRUE(name.startsWith(u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_"_s)) << name.toStdString();
+    // The copy under "out/" carries the document's own name, which the result brings back to the store.
+    const QString copy = packet.FieldByName(u"file_address"_s).AsString();
+    EXPECT_TRUE(copy.startsWith(standin.CF1Dir() + u"out/"_s)) << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copy).fileName(), name);
+    EXPECT_TRUE(QFileInfo(copy).isFile());
     // The stand-in takes it.
     EXPECT_EQ(standin.ProcessHandOvers(), 1);
+    ClientDataSet result;
+    result.LoadFromFile(standin.CF1Dir() + packets[0] + u".ok"_s);
+    EXPECT_EQ(QFileInfo(result.FieldByName(u"file_address"_s).AsString()).fileName(), name);
 }
 
 TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
