@@ -218,7 +218,7 @@ TEST_F(AgreePageTest, DatesAndProfileValues)
         EXPECT_EQ(edit->Calendar()->locale().language(), QLocale::Russian);
         EXPECT_EQ(edit->Calendar()->maximumDate(), QDate(2024, 3, 20));
         EXPECT_EQ(edit->Calendar()->minimumDate(), QDate(2024, 3, 1));
-        Shot(*edit->Calendar(), name + u"-calendar.png"_s);
+        ViewerTest::Shot(*edit->Calendar(), name + u"-calendar.png"_s);
         edit->Calendar()->hide();
         for (const auto& [typed, taken] :
             {std::pair {u"1.3.2024"_s, true}, std::pair {u"20.03.2024"_s, true}, std::pair {u"29.02.2024"_s, false},
