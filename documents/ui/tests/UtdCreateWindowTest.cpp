@@ -711,6 +711,8 @@ TEST_F(UtdCreateWindow, EntrepreneurIsAskedForHisNames)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         refusals << notes->Entries.last().text;
         dialog.FirstName->setText(u"Пётр"_s);
+        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dialog.grab().save(dir + u"/party-entrepreneur.png"_s);
         dialog.btn_OK->click();
         return dialog.result();
     };
