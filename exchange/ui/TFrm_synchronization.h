@@ -5,12 +5,12 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 class TDM;
+class TDateField;
 
 // "Синхронизация документов": one own participant and a period of send dates are compared with the
 // operator's server, and the days with something missing are asked for again.
@@ -27,8 +27,8 @@ public:
 
     QLabel* lblUsers = nullptr;
     QTableView* GridUsers = nullptr;
-    QDateEdit* StartDT = nullptr;
-    QDateEdit* FinishDT = nullptr;
+    TDateField* StartDT = nullptr;
+    TDateField* FinishDT = nullptr;
     QCheckBox* chkInvoices = nullptr;
     QCheckBox* chkPrimary = nullptr;
     QCheckBox* chkNotices = nullptr;
