@@ -221,11 +221,11 @@ public:
         name = Lookups::MonthNameFromID(number, lowerCase);
     }
     void Get_RegionName(int code, QString& name) const { name = Lookups::RegionName(code); }
-    void Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+    void Get_OKEIByID(const QString& code, const QString& defaultName, QString& name) const
     {
         References.Get_OKEIByID(code, defaultName, name);
     }
-    void Get_CountryByID(int code, const QString& defaultName, QString& name) const
+    void Get_CountryByID(const QString& code, const QString& defaultName, QString& name) const
     {
         References.Get_CountryByID(code, defaultName, name);
     }

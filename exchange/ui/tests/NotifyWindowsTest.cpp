@@ -141,6 +141,26 @@ TEST(WidgetNotifier, OpensANewWindowPerCallWithoutBlocking)
         w->close();
 }
 
+// A message told right after a window was brought to the front (a preview of the file it is about) comes above
+// it, not behind: it ends as the window in front, with the focus.
+TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
+{
+    QWidget owner;
+    owner.show();
+    TWidgetNotifier notifier(&owner);
+    QWidget preview;
+    preview.show();
+    preview.raise();
+    preview.activateWindow();
+    notifier.ShowMessage(u"Проверка формата: схема не установлена"_s);
+    const QList<TFrm_MessageDlg*> messages = openWindows<TFrm_MessageDlg>();
+    ASSERT_EQ(messages.size(), 1);
+    // Whatever the window system does first, the message is what stays in front.
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(QApplication::activeWindow(), messages.first());
+    messages.first()->close();
+}
+
 TEST(ApplicationExceptions, AnEscapingExceptionIsLoggedAndTheEventCountsAsUnhandled)
 {
     TempHome home;
