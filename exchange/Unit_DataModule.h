@@ -10,6 +10,7 @@
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
+#include "TLateAnswers.h"
 #include "TLookups.h"
 #include "TNotifier.h"
 #include "TReferenceTables.h"
@@ -77,6 +78,8 @@ public:
     // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
     TCF1HandOver HandOver {
         TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, {}, {}}};
+    // The requests whose askers gave up on them: their late answers are removed when they come.
+    TLateAnswers LateAnswers;
     // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
@@ -276,6 +279,8 @@ public:
         QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer")) override;
     [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
         const QString& AnswerExtension = QStringLiteral(".answer")) override;
+    void GiveUpRequest(
+        const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw) override;
     // Asks the workstation program for the participants directory changes; a failure is logged.
     void RunSynchronization();
     [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);

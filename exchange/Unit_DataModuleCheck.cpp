@@ -232,6 +232,11 @@ bool TDM::CreateRequestPing(
     return CreateRequest(RequestCode::Ping, QString(), RequestFile, AnswerFile, ErrorText, AnswerExtension);
 }
 
+void TDM::GiveUpRequest(const QString& RequestFile, const QString& AnswerFile, Untaken untaken)
+{
+    LateAnswers.GiveUp(RequestFile, AnswerFile, untaken == Untaken::Withdraw);
+}
+
 bool TDM::Users_RequestChanges(QString& ErrorText)
 {
     TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, {}, {}, [] { return IniFile(); }});

@@ -222,6 +222,24 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         error = u"Не указан Получатель документа"_s;
         return false;
     }
+    // An entrepreneur seller is the sender himself: without names of his own he goes by the sender's.
+    TSCHFDOPPR_User writtenSeller = parties.Seller;
+    if (TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+        writtenSeller.ИдСв.СвЮЛУч.ИННЮЛ.isEmpty() && ip.ИННФЛ.size() == 12 && ip.ФИО.Фамилия.isEmpty())
+        ip.ФИО = {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
+    // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
+    // reach the schema check as an XML element; say which party and field.
+    for (const auto& [role, party] : {std::pair {u"Продавец"_s, static_cast<const TSCHFDOPPR_User*>(&writtenSeller)},
+             std::pair {u"Грузоотправитель"_s, &parties.Shipper}, std::pair {u"Грузополучатель"_s, &parties.Consignee},
+             std::pair {u"Покупатель"_s, &parties.Buyer}}) {
+        // A shipper who is the seller is written as "он же".
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, writtenSeller))
+            continue;
+        if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
+            error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
+            return false;
+        }
+    }
     if (in.chk_Doc_changes) {
         if (in.edtDoc_number_correct.trimmed().isEmpty()) {
             error = u"Не указан номер исправления"_s;
@@ -256,13 +274,11 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
-    const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
-    if (rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
-        // The schema wants the composer's name: an entrepreneur's is his own, as the record or the sender gives it.
-        const TPersonFullName& n = ip.ФИО.Фамилия.isEmpty()
-            ? TPersonFullName {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName}
-            : ip.ФИО;
+    rec.НаимЭконСубСост = writtenSeller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+        rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+        // The schema wants the composer's name: an entrepreneur's is his own.
+        const TPersonFullName& n = ip.ФИО;
         rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
     }
 
@@ -274,7 +290,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {parties.Seller};
+    info.СвПрод = {writtenSeller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};

@@ -8,6 +8,7 @@
 #include "Unit_DBGrids.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)
     , m_dm(dm)
 {
     setWindowTitle(u"Выбор из справочника"_s);
+    CloseOnEscape(this);
     resize(1100, 520);
     FormCreate();
 }

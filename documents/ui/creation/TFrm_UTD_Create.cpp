@@ -142,6 +142,7 @@ TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
     , m_dm(dm)
     , m_create(Environment)
 {
+    CloseOnEscape(this);
     Environment = DocumentServicesOf(dm);
     DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -329,8 +330,10 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
         emit calendar->clicked(QDate(2019, 7, 1));
         auto* finish = OpenEditor<TDateField>(w->DBGridEh_Invoice, row, W::colDT2);
         ASSERT_NE(finish, nullptr);
-        finish->setText(u"15.07.2019"_s);
-        Press(finish, Qt::Key_Return);
+        // Typed key by key with a one-digit month, and the cell left by Tab.
+        finish->setCursorPosition(0);
+        QTest::keyClicks(finish, u"15.7.2019"_s);
+        QTest::keyClick(finish, Qt::Key_Tab);
     }
     Shot(*w, u"act-work-period.png"_s);
     auto* wrong = OpenEditor<TDateField>(w->DBGridEh_Invoice, 0, W::colDT2);

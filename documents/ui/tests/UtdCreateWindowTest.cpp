@@ -7,7 +7,9 @@
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_PrimeDocs_Catalog.h"
+#include "TFrm_RegData.h"
 #include "TFrm_UTD_Create.h"
+#include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +95,23 @@ protected:
     }
 
     QStringList handedOver() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
+
+    // The file of the last hand-over, read back.
+    TNSCHFDOPPR lastHandedOver() const
+    {
+        TNSCHFDOPPR written;
+        const QStringList packets = handedOver();
+        if (packets.isEmpty()) {
+            ADD_FAILURE() << "nothing handed over";
+            return written;
+        }
+        ClientDataSet packet;
+        packet.LoadFromFile(standin.CF1Dir() + packets.last());
+        QString error;
+        EXPECT_TRUE(ON_NSCHFDOPPR_Read(packet.FieldByName(u"file_address"_s).AsString(), written, error))
+            << error.toStdString();
+        return written;
+    }
 
     void Shot(const QString& name)
     {
@@ -582,6 +602,144 @@ TEST_F(UtdCreateWindow, SameInvoiceIsNotHandedOverTwiceWithoutAsking)
     w->sBitBtn1->click();
     EXPECT_EQ(handedOver().size(), 3);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 2);
+}
+
+namespace {
+
+TSelectedUser Participant(const QString& id, const QString& inn)
+{
+    TSelectedUser u;
+    u.ID = id;
+    u.INN = inn;
+    u.RegionCode = u"77"_s;
+    if (inn.size() == 12) {
+        u.FullName = u"Петров Пётр Петрович"_s;
+        u.Organization = u"ИП Петров"_s;
+    } else {
+        u.FullName = u"Сидоров Сидор"_s;
+        u.Organization = u"ООО Организация "_s + id;
+        u.KPP = u"770101001"_s;
+    }
+    return u;
+}
+
+} // namespace
+
+// A buyer chosen and then replaced through the participant search, the party window answered with
+// "Применить" or "Закрыть": the tab, the party window and the handed-over file name the second party alone.
+TEST_F(UtdCreateWindow, ReplacedBuyerIsTheOneTheTabTheDialogAndTheFileName)
+{
+    const QString ip = u"500100732259"_s, org1 = u"5001234560"_s, org2 = u"7701000000"_s;
+    const struct
+    {
+        const char* name;
+        QString first;
+        QString second;
+    } cases[] = {{"ИП -> ЮЛ", ip, org1}, {"ЮЛ -> ИП", org1, ip}, {"ЮЛ -> ЮЛ", org1, org2}};
+    int number = 0;
+    for (const auto& c : cases) {
+        for (const bool apply : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (apply ? " Применить" : " Закрыть"));
+            fillValid();
+            w->edtDoc_number->setText(QString::number(++number));
+            TSelectedUser next;
+            w->Parties->RunSearchUser = [&next](TFrm_UsersSearch& search) {
+                search.Search().SelectedUser = next;
+                return true;
+            };
+            bool pressApply = true;
+            TRegDataFields shownInDialog;
+            TFrm_RegData::ExecHook = [&](TFrm_RegData& dialog) {
+                shownInDialog = dialog.Fields();
+                if (!pressApply)
+                    return int(QDialog::Rejected);
+                dialog.btn_OK->click();
+                return dialog.result();
+            };
+            next = Participant(u"55"_s, c.first);
+            w->Parties->btn_SelectRecipient->click();
+            ASSERT_EQ(w->Parties->customer_inn->text(), c.first);
+            pressApply = apply;
+            next = Participant(u"66"_s, c.second);
+            w->Parties->btn_SelectRecipient->click();
+            TFrm_RegData::ExecHook = nullptr;
+
+            const bool secondIp = c.second.size() == 12;
+            // The party window opened on the participant just found.
+            EXPECT_EQ(shownInDialog.INN, c.second);
+            EXPECT_EQ(shownInDialog.OrganizationName, secondIp ? u"ИП"_s : next.Organization);
+            EXPECT_EQ(shownInDialog.Surname, secondIp ? u"Петров"_s : QString());
+            // The tab.
+            EXPECT_EQ(w->Parties->ID_Recipient->text(), u"2VQ66"_s);
+            EXPECT_EQ(w->Parties->customer->text(), secondIp ? u"ИП Петров Пётр Петрович"_s : next.Organization);
+            EXPECT_EQ(w->Parties->customer_inn->text(), c.second);
+            EXPECT_EQ(w->Parties->customer_kpp->text(), next.KPP);
+
+            // The file.
+            const int before = handedOver().size();
+            w->sBitBtn1->click();
+            ASSERT_EQ(handedOver().size(), before + 1) << messages(*notes).join(u'\n').toStdString();
+            const TNSCHFDOPPR written = lastHandedOver();
+            EXPECT_EQ(written.ИдПол, u"2VQ66"_s);
+            ASSERT_EQ(written.СвСчФакт.СвПокуп.size(), 1u);
+            const TSCHFDOPPR_IdentInfo& buyer = written.СвСчФакт.СвПокуп[0].ИдСв;
+            if (secondIp) {
+                EXPECT_EQ(buyer.СвИП.ИННФЛ, ip);
+                EXPECT_EQ(buyer.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}));
+                EXPECT_EQ(buyer.СвЮЛУч, TOrganizationSimpleInfo());
+            } else {
+                EXPECT_EQ(buyer.СвЮЛУч, (TOrganizationSimpleInfo {next.Organization, c.second, next.KPP}));
+                EXPECT_EQ(buyer.СвИП, TIndividualEntrepreneur());
+            }
+        }
+    }
+}
+
+// A buyer made an entrepreneur by hand in the party window is asked for his names; one left without them
+// (a one-word name from the search, the window closed) is refused naming the party and the field.
+TEST_F(UtdCreateWindow, EntrepreneurIsAskedForHisNames)
+{
+    fillValid();
+    std::function<void(TFrm_RegData&)> typing;
+    QStringList refusals;
+    TFrm_RegData::ExecHook = [&](TFrm_RegData& dialog) {
+        EXPECT_TRUE(dialog.Entrepreneur->isVisibleTo(&dialog));
+        dialog.INN->setText(u"500100732259"_s);
+        EXPECT_TRUE(dialog.Entrepreneur->isEnabled());
+        dialog.Surname->setText(u"Петров"_s);
+        dialog.btn_OK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        refusals << notes->Entries.last().text;
+        dialog.FirstName->setText(u"Пётр"_s);
+        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dialog.grab().save(dir + u"/party-entrepreneur.png"_s);
+        dialog.btn_OK->click();
+        return dialog.result();
+    };
+    w->Parties->btn_CustomerEditClick();
+    TFrm_RegData::ExecHook = nullptr;
+    EXPECT_EQ(refusals, QStringList {u"Заполните поле \"Имя\" индивидуального предпринимателя"_s});
+    EXPECT_EQ(w->Parties->customer->text(), u"ИП Петров Пётр"_s);
+    w->sBitBtn1->click();
+    ASSERT_EQ(handedOver().size(), 1) << messages(*notes).join(u'\n').toStdString();
+    const TSCHFDOPPR_IdentInfo buyer = lastHandedOver().СвСчФакт.СвПокуп.at(0).ИдСв;
+    EXPECT_EQ(buyer.СвИП.ИННФЛ, u"500100732259"_s);
+    EXPECT_EQ(buyer.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
+
+    // Found with a one-word name and the party window closed: refused before anything is written.
+    TSelectedUser found = Participant(u"77"_s, u"500100732259"_s);
+    found.FullName = u"Петров"_s;
+    w->Parties->RunSearchUser = [&found](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = found;
+        return true;
+    };
+    TFrm_RegData::ExecHook = [](TFrm_RegData&) { return int(QDialog::Rejected); };
+    w->Parties->btn_SelectRecipient->click();
+    TFrm_RegData::ExecHook = nullptr;
+    w->edtDoc_number->setText(u"16"_s);
+    w->sBitBtn1->click();
+    EXPECT_EQ(handedOver().size(), 1);
+    EXPECT_EQ(messages(*notes).value(0), u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s);
 }
 
 // Every unit and every country whose code the classifier writes with a leading zero, chosen in the grid,
