@@ -9,6 +9,7 @@
 #include "LinkedDocsGrid.h"
 #include "PrintTemplate.h"
 #include "SafeWebPage.h"
+#include "SenderFileNames.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
 #include "TFrm_InvoiceKORSFAKT.h"
@@ -616,7 +617,7 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
 
 void TFrm_DocViewer::btn_SaveToFileClick()
 {
-    QString chosen = Document.FILENAME;
+    QString chosen = SenderFileNames::ForContent(Document.FILENAME, Document.FilePath);
     ShowWait(true);
     if (!Dialogs::SaveFile(this, u"XML|*.xml"_s, QString(), chosen)) {
         ShowWait(false);

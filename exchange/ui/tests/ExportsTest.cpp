@@ -122,6 +122,37 @@ TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документ успешно сохранен в архив | "_s + archive);
 }
 
+TEST_F(ExportsTest, ASendersNameIsPackedWithoutLineBreaksAndWithoutARunnableExtensionOfItsOwnChoosing)
+{
+    // The name as the sender gave it, the content, the entry in the archive.
+    const struct
+    {
+        QString name;
+        QString content;
+        int type;
+        QString entry;
+    } cases[] = {
+        {u"Счёт\n№ 5.pdf"_s, u"%PDF-1.4 счёт"_s, 80, u"Счёт № 5.pdf"_s},
+        {u"Акт.pdf.desktop"_s, u"%PDF-1.4 акт"_s, 80, u"Акт.pdf.desktop.pdf"_s},
+        // A direction mark shows "Акт\u202Efdp.exe" as "Актexe.pdf".
+        {u"Акт\u202Efdp.exe"_s, u"%PDF-1.4 акт"_s, 80, u"Актfdp.exe.pdf"_s},
+        {u"ON_NSCHFDOPPR.xml.sh"_s, u"<?xml version=\"1.0\"?><Файл/>"_s, 21, u"ON_NSCHFDOPPR.xml.sh.xml"_s},
+        // A script sent as a script: its extension is its own.
+        {u"setup.sh"_s, u"#!/bin/sh\necho\n"_s, 80, u"setup.sh"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const TDocument a = store(c.content, c.type);
+        set(a.FILEGUID, u"FILENAME"_s, c.name);
+        listAll();
+        ASSERT_TRUE(select(a.FILEGUID));
+        const QString archive = home.path(u"one "_s + a.FILEGUID + u".zip"_s);
+        dialogs.Accept(archive);
+        ASSERT_TRUE(exported([this] { window->SaveCurrentToZipClick(); }));
+        EXPECT_EQ(ArchiveNames(ReadArchive(archive)), (QStringList {c.entry, c.entry + u".sig"_s}));
+    }
+}
+
 TEST_F(ExportsTest, ExportThatFailsPacksNothingAndSaysWhy)
 {
     const TDocument a = store(u"<Файл/>"_s);
