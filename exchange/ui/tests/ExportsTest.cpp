@@ -277,14 +277,18 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
 {
     ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret-of-the-site"_s, {}, true));
     ASSERT_TRUE(INI_Write(u"Main"_s, u"SupportEmail"_s, u"help@example.org"_s));
+    ASSERT_TRUE(INI_Write(u"Install"_s, u"ReportServiceURL"_s, u"https://svc:pa55word@reports.example.org/r.aspx"_s));
+    ASSERT_TRUE(INI_Write(u"Install"_s, u"DownloadURL"_s, u"https://dl:s3cret@example.org/setup"_s));
     write(u"config/Quillvane.AWP.Users.xml"_s, "<users/>");
+    write(u"config/Quillvane.AWP.Config.xml"_s, "<c server=\"https://awp:k3y@awp.example.org/\"/>");
     const QDate today = kNow.date();
     const QString logs = WithTrailingSlash(LogWriter().Folder());
     const auto logFile
         = [](const QString& channel, const QDate& day) { return TLogWriter::FileName(channel, day, true); };
     for (const QString& name : {logFile(u"Errors"_s, today.addDays(-5)), logFile(QString(), today),
              logFile(u"SQL"_s, today.addDays(-6)), logFile(u"Other"_s, today)})
-        write(QFileInfo(logs + name).absoluteFilePath().mid(home.dir().size()), "line");
+        write(QFileInfo(logs + name).absoluteFilePath().mid(home.dir().size()),
+            "line https://svc:pa55word@reports.example.org/\n");
     write(u"Errors/"_s + today.addDays(-3).toString(u"yyyy.MM.dd"_s) + u"/bad.CF2"_s, "x");
     write(u"Errors/"_s + today.addDays(-4).toString(u"yyyy.MM.dd"_s) + u"/old.CF2"_s, "x");
     const QString archive = home.path(u"report.rqev1"_s);
@@ -299,6 +303,15 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     const QString iniText = QString::fromLatin1(entries.at(ini));
     EXPECT_TRUE(iniText.contains(u"AdminPassword=***"_s)) << iniText.toStdString();
     EXPECT_TRUE(iniText.contains(u"SupportEmail=help@example.org"_s));
+    // No password of a URL leaves the machine, wherever the report found it.
+    EXPECT_TRUE(iniText.contains(u"ReportServiceURL=https://***@reports.example.org/r.aspx"_s))
+        << iniText.toStdString();
+    EXPECT_TRUE(iniText.contains(u"DownloadURL=https://***@example.org/setup"_s)) << iniText.toStdString();
+    EXPECT_EQ(entries.at(u"Quillvane.AWP.Config.xml"_s), QByteArray("<c server=\"https://***@awp.example.org/\"/>"));
+    for (const auto& [name, bytes] : entries) {
+        for (const QByteArray secret : {"pa55word", "s3cret", "k3y"})
+            EXPECT_FALSE(bytes.contains(secret)) << name.toStdString();
+    }
     EXPECT_TRUE(names.contains(u"Quillvane.AWP.Users.xml"_s));
     EXPECT_TRUE(names.contains(u"bad.CF2"_s));
     EXPECT_FALSE(names.contains(u"old.CF2"_s));
