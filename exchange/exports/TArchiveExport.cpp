@@ -117,6 +117,7 @@ bool TArchiveExport::ExportListRow(TDocument row)
     }
     const QString entry = SenderFileNames::ForContent(name, row.FilePath);
     m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     if (QFileInfo::exists(row.FilePath + u".sig"_s))
         m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(entry));
     if (QFileInfo::exists(row.FilePath + u".p7s"_s))
@@ -137,6 +138,7 @@ bool TArchiveExport::ExportSingleRow(TDocument row)
     }
     const QString entry = SenderFileNames::ForContent(name, row.FilePath);
     m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     for (const QString& ext : {u".sig"_s, u".p7s"_s}) {
         if (QFileInfo::exists(row.FilePath + ext))
             m_entries.AddFile(row.FilePath + ext, entry + ext);
@@ -179,6 +181,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             answerFile = own.FilePath;
     }
     AddFolderEntries(folder, document, answerFile);
+    ++m_packed;
     if (!m_printForms)
         return;
     async = true;

@@ -12,8 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <zip.h>
@@ -92,22 +96,55 @@ TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
     EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-TEST_F(ExportsTest, CancelledListExportPacksWhatWasDone)
+TEST_F(ExportsTest, TheWaitPanelShowsItsCaptionBarAndButtonAndACancelSaysWhatWentIn)
 {
     for (int i = 0; i < 5; ++i)
         store(u"<Файл/>"_s);
     listAll();
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString archive = home.path(u"list.zip"_s);
     dialogs.Accept(archive);
+    // At the third document the panel is looked at as a person sees it, and its button is pressed.
     QObject::connect(window.get(), &TFrm_Exchange::exportStep, window.get(), [this](int position) {
-        if (position == 3)
-            window->btnProccessCancelClick();
+        if (position != 3)
+            return;
+        auto* panel = window->findChild<QFrame*>(u"Panel_Wait"_s);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->isVisible());
+        const QRect inside = panel->contentsRect();
+        const auto* caption = panel->findChild<QLabel*>();
+        auto* bar = panel->findChild<QProgressBar*>(u"PB"_s);
+        auto* button = panel->findChild<QPushButton*>(u"btnProccessCancel"_s);
+        ASSERT_TRUE(caption && bar && button);
+        for (const QWidget* part : {static_cast<const QWidget*>(caption), static_cast<const QWidget*>(bar),
+                 static_cast<const QWidget*>(button)}) {
+            SCOPED_TRACE(part->metaObject()->className());
+            EXPECT_TRUE(part->isVisible());
+            EXPECT_GE(part->width(), part->sizeHint().width());
+            EXPECT_GE(part->height(), part->sizeHint().height());
+            EXPECT_TRUE(inside.contains(part->geometry()));
+        }
+        EXPECT_EQ(caption->text(), u"Пожалуйста, подождите ..."_s);
+        EXPECT_TRUE(bar->isTextVisible());
+        EXPECT_EQ(bar->text(), u"60 %"_s);
+        EXPECT_EQ(button->text(), u"Отменить"_s);
+        // The panel lies whole over the list it covers.
+        EXPECT_TRUE(panel->parentWidget()->rect().contains(panel->geometry()));
+        QTest::mouseClick(button, Qt::LeftButton);
     });
     ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); }));
     int bodies = 0;
     for (const QString& name : ArchiveNames(ReadArchive(archive)))
         bodies += name.endsWith(u".xml"_s) ? 1 : 0;
     EXPECT_EQ(bodies, 3);
+    const QStringList notes = noteTexts(Kind::Notification);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), u"Сохранение документов отменено | В архив записано документов: 3 из 5\r\n"_s + archive);
+    EXPECT_FALSE(notes.join(u'\n').contains(u"успешно"_s));
+    EXPECT_EQ(opened, QStringList {archive});
+    EXPECT_FALSE(window->WaitPanelShown());
 }
 
 TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
