@@ -15,12 +15,30 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr double kPointsPerCm = 72.0 / 2.54;
+
+// The share of the bar the page's load takes when the export loads it, and where the print ends.
+constexpr int kLoadedPercent = 15;
+constexpr int kPrintedPercent = 95;
+// Measured on a page of 20,000 goods rows (13.6 million characters): loaded in 15 s, printed in 101 s.
+constexpr double kPrintPerLoad = 6.7;
+constexpr double kPrintMsPerChar = 101000.0 / 13.6e6;
+constexpr qint64 kShortestPrintMs = 1500;
+constexpr int kTickMs = 250;
+// Marks a page of a job that is over while the renderer still prints it.
+constexpr char kRetired[] = "qvPdfRetired";
+
+const QString kLoadStage = u"Подготовка страницы для PDF ..."_s;
+const QString kPrintStage = u"Создание PDF ..."_s;
+const QString kNumberStage = u"Нумерация страниц PDF ..."_s;
+const QString kWriteStage = u"Запись файла PDF ..."_s;
 
 QPageLayout layoutOf(const TPdfPageSettings& s)
 {
@@ -58,6 +76,11 @@ int PdfTimeAllowedMs(qint64 htmlBytes)
     return int(std::min(grown, kMaxMs));
 }
 
+QString PdfCancelledText()
+{
+    return u"Создание PDF отменено"_s;
+}
+
 QString PdfAccessError(const QString& pdfFile)
 {
     return u"Нет доступа на запись в файл: "_s + QDir::toNativeSeparators(pdfFile)
@@ -71,13 +94,16 @@ THtml2Pdf::THtml2Pdf(QObject* parent)
     m_watchdog->setSingleShot(true);
     connect(
         m_watchdog, &QTimer::timeout, this, [this] { finish(false, u"Превышено время ожидания при создании PDF"_s); });
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(kTickMs);
+    connect(m_ticker, &QTimer::timeout, this, &THtml2Pdf::tick);
 }
 
 THtml2Pdf::~THtml2Pdf()
 {
     disconnect(m_pageGone);
     m_busy = false;
-    delete m_ownPage;
+    dropOwnPage();
 }
 
 bool THtml2Pdf::begin(
@@ -85,6 +111,10 @@ bool THtml2Pdf::begin(
 {
     m_busy = true;
     ++m_run;
+    m_cancelled = false;
+    m_htmlSize = htmlBytes;
+    m_loadMs = -1;
+    m_percent = -1;
     m_pdfFile = pdfFile;
     m_settings = settings;
     m_fontName = fontName;
@@ -106,7 +136,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
         return false;
     if (!begin(pdfFile, settings, fontName, html.size()))
         return true;
-    delete m_ownPage;
+    dropOwnPage();
     m_ownPage = new SafeWebPage();
     QWebEngineSettings* s = m_ownPage->settings();
     s->setFontFamily(QWebEngineSettings::StandardFont, fontName);
@@ -114,6 +144,12 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
     // The renderer's size is in points, the page's in CSS pixels.
     s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
     const quint64 run = m_run;
+    report(0, kLoadStage);
+    m_stageClock.start();
+    connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
+        if (run == m_run && m_busy)
+            report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
+    });
     // Only the page's own load counts: a refresh or a link it asks for afterwards is refused and would
     // report a failed load of its own.
     connect(
@@ -125,6 +161,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
                 finish(false, u"Не удалось подготовить страницу для PDF"_s);
                 return;
             }
+            m_loadMs = m_stageClock.elapsed();
             print(m_ownPage);
         },
         Qt::SingleShotConnection);
@@ -155,22 +192,39 @@ void THtml2Pdf::print(QWebEnginePage* page)
             finish(false, u"Страница закрыта до завершения создания PDF"_s);
     });
     QPointer<THtml2Pdf> self(this);
+    m_printingOwnPage = page == m_ownPage;
     page->printToPdf(
-        [self, run](const QByteArray& pdf) {
-            if (self && run == self->m_run && self->m_busy)
+        [self, run, target = QPointer<QWebEnginePage>(page)](const QByteArray& pdf) {
+            if (target && target->property(kRetired).toBool()) {
+                target->deleteLater();
+                return;
+            }
+            if (self && run == self->m_run && self->m_busy) {
+                self->m_printingOwnPage = false;
                 self->printed(pdf);
+            }
         },
         layoutOf(m_settings));
+    // Told once the print is under way: a cancel on this very report finds it so.
+    // A page loaded here tells how fast this machine is now; a page already shown has only its size.
+    m_printFrom = m_loadMs >= 0 ? kLoadedPercent : 0;
+    m_printExpectedMs = std::max<qint64>(kShortestPrintMs,
+        m_loadMs >= 0 ? qint64(m_loadMs * kPrintPerLoad) : qint64(double(m_htmlSize) * kPrintMsPerChar));
+    m_stageClock.start();
+    m_ticker->start();
+    report(m_printFrom, kPrintStage);
 }
 
 void THtml2Pdf::printed(const QByteArray& printedPdf)
 {
+    m_ticker->stop();
     if (printedPdf.isEmpty()) {
         finish(false, u"Не удалось создать PDF из страницы"_s);
         return;
     }
     QByteArray pdf = printedPdf;
     if (m_settings.pageNumbers) {
+        report(kPrintedPercent, kNumberStage);
         const QString format = m_settings.pageNumberText.isEmpty() ? u"Page %d/%d"_s : m_settings.pageNumberText;
         const QMarginsF marginsPt(m_settings.marginLeft * kPointsPerCm, m_settings.marginTop * kPointsPerCm,
             m_settings.marginRight * kPointsPerCm, m_settings.marginBottom * kPointsPerCm);
@@ -180,14 +234,62 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
             return;
         }
     }
+    report(kPrintedPercent, kWriteStage);
     QString error;
     if (!Save_Bytes(pdf, m_pdfFile, error)) {
         finish(false, error);
         return;
     }
+    report(100, kWriteStage);
     if (m_settings.openAfter)
         OpenFile(m_pdfFile);
     finish(true, QString());
+}
+
+void THtml2Pdf::cancel()
+{
+    if (!m_busy)
+        return;
+    m_cancelled = true;
+    // The page of its own goes with the run, and with it the renderer's work on it; an answer for a page
+    // shown elsewhere comes to a run that is over and is dropped.
+    finish(false, PdfCancelledText());
+}
+
+void THtml2Pdf::dropOwnPage()
+{
+    SafeWebPage* page = std::exchange(m_ownPage, nullptr);
+    if (!page)
+        return;
+    if (!std::exchange(m_printingOwnPage, false)) {
+        page->deleteLater();
+        return;
+    }
+    // The renderer breaks off when a page it prints is deleted: the page outlives this job, on its own,
+    // and goes when the renderer's answer, dropped, comes.
+    disconnect(page, nullptr, this, nullptr);
+    page->setParent(nullptr);
+    page->setProperty(kRetired, true);
+}
+
+void THtml2Pdf::report(int percent, const QString& stage)
+{
+    // The bar never goes back: a late load step after the print began is not shown.
+    if (percent < m_percent)
+        return;
+    m_percent = percent;
+    emit progress(percent, stage);
+}
+
+void THtml2Pdf::tick()
+{
+    if (!m_busy) {
+        m_ticker->stop();
+        return;
+    }
+    // Ever slower towards the end of the print: nine tenths of its share at the expected time.
+    const double share = 1.0 - std::exp(-2.3 * double(m_stageClock.elapsed()) / double(m_printExpectedMs));
+    report(m_printFrom + int(share * (kPrintedPercent - 1 - m_printFrom)), kPrintStage);
 }
 
 void THtml2Pdf::finish(bool ok, const QString& errorText)
@@ -197,11 +299,9 @@ void THtml2Pdf::finish(bool ok, const QString& errorText)
     m_busy = false;
     ++m_run; // a late answer of this run is ignored
     m_watchdog->stop();
+    m_ticker->stop();
     disconnect(m_pageGone);
-    if (m_ownPage) {
-        m_ownPage->deleteLater();
-        m_ownPage = nullptr;
-    }
+    dropOwnPage();
     emit finished(ok, errorText);
 }
 
