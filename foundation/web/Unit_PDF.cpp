@@ -27,8 +27,8 @@ constexpr double kPointsPerCm = 72.0 / 2.54;
 // The share of the bar the page's load takes when the export loads it, and where the print ends.
 constexpr int kLoadedPercent = 15;
 constexpr int kPrintedPercent = 95;
-// Measured on a page of 20,000 goods rows (13.6 million characters): loaded in 15 s, printed in 101 s.
-constexpr double kPrintPerLoad = 6.7;
+// Measured on a page of 20,000 goods rows (13.6 million characters): printed in 101-112 s. The time
+// the page took to load says little of the print's: it varied twofold with what else the program did.
 constexpr double kPrintMsPerChar = 101000.0 / 13.6e6;
 constexpr qint64 kShortestPrintMs = 1500;
 constexpr int kTickMs = 250;
@@ -113,7 +113,7 @@ bool THtml2Pdf::begin(
     ++m_run;
     m_cancelled = false;
     m_htmlSize = htmlBytes;
-    m_loadMs = -1;
+    m_loaded = false;
     m_percent = -1;
     m_pdfFile = pdfFile;
     m_settings = settings;
@@ -145,7 +145,6 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
     s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
     const quint64 run = m_run;
     report(0, kLoadStage);
-    m_stageClock.start();
     connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
         if (run == m_run && m_busy)
             report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
@@ -161,7 +160,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
                 finish(false, u"Не удалось подготовить страницу для PDF"_s);
                 return;
             }
-            m_loadMs = m_stageClock.elapsed();
+            m_loaded = true;
             print(m_ownPage);
         },
         Qt::SingleShotConnection);
@@ -206,11 +205,9 @@ void THtml2Pdf::print(QWebEnginePage* page)
         },
         layoutOf(m_settings));
     // Told once the print is under way: a cancel on this very report finds it so.
-    // A page loaded here tells how fast this machine is now; a page already shown has only its size.
-    m_printFrom = m_loadMs >= 0 ? kLoadedPercent : 0;
-    m_printExpectedMs = std::max<qint64>(kShortestPrintMs,
-        m_loadMs >= 0 ? qint64(m_loadMs * kPrintPerLoad) : qint64(double(m_htmlSize) * kPrintMsPerChar));
-    m_stageClock.start();
+    m_printFrom = m_loaded ? kLoadedPercent : 0;
+    m_printExpectedMs = std::max<qint64>(kShortestPrintMs, qint64(double(m_htmlSize) * kPrintMsPerChar));
+    m_printClock.start();
     m_ticker->start();
     report(m_printFrom, kPrintStage);
 }
@@ -288,7 +285,7 @@ void THtml2Pdf::tick()
         return;
     }
     // Ever slower towards the end of the print: nine tenths of its share at the expected time.
-    const double share = 1.0 - std::exp(-2.3 * double(m_stageClock.elapsed()) / double(m_printExpectedMs));
+    const double share = 1.0 - std::exp(-2.3 * double(m_printClock.elapsed()) / double(m_printExpectedMs));
     report(m_printFrom + int(share * (kPrintedPercent - 1 - m_printFrom)), kPrintStage);
 }
 

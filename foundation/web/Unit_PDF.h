@@ -65,8 +65,8 @@ public:
 
 signals:
     // How far the export has gone (0-100) and what it does now. While the renderer prints, which tells
-    // nothing of its own pace, the percent is an estimate from the time the page took to load (or from its
-    // size): it rises ever slower and stays below the end until the PDF is there.
+    // nothing of its own pace, the percent is an estimate from the page's size: it rises ever slower and stays
+    // below the end until the PDF is there.
     void progress(int percent, const QString& stage);
     void finished(bool ok, const QString& errorText);
 
@@ -90,10 +90,10 @@ private:
     QTimer* m_watchdog = nullptr;
     quint64 m_run = 0;
     bool m_cancelled = false;
-    // Progress: the page's size, when its load started, when its print started and how long it may take.
+    // Progress: the page's size, whether it was loaded here, when its print started and how long it may take.
     qint64 m_htmlSize = 0;
-    QElapsedTimer m_stageClock;
-    qint64 m_loadMs = -1;
+    bool m_loaded = false;
+    QElapsedTimer m_printClock;
     qint64 m_printExpectedMs = 0;
     int m_printFrom = 0;
     int m_percent = -1;

@@ -250,7 +250,7 @@ TEST_F(HtmlPdf, ProgressRisesToTheEndThroughEveryStage)
     QSignalSpy done(&job, &THtml2Pdf::finished);
     TPdfPageSettings s;
     s.pageNumberText = u"стр. %d из %d"_s;
-    ASSERT_TRUE(job.start(printForm(3000), pdf(u"steps.pdf"_s), s));
+    ASSERT_TRUE(job.start(printForm(6000), pdf(u"steps.pdf"_s), s));
     ASSERT_TRUE(done.wait(120000));
     ASSERT_TRUE(done.at(0).at(0).toBool()) << done.at(0).at(1).toString().toStdString();
     ASSERT_FALSE(steps.isEmpty());
@@ -267,7 +267,7 @@ TEST_F(HtmlPdf, ProgressRisesToTheEndThroughEveryStage)
     EXPECT_EQ(stages,
         (QStringList {u"Подготовка страницы для PDF ..."_s, u"Создание PDF ..."_s, u"Нумерация страниц PDF ..."_s,
             u"Запись файла PDF ..."_s}));
-    // The print of three thousand rows is long enough for the estimate to move the bar on its own.
+    // The print of six thousand rows (about 2 s here) is long enough for the estimate to move the bar on its own.
     int printing = 0;
     for (const auto& [percent, stage] : steps)
         printing += stage == u"Создание PDF ..."_s && percent > 15 && percent < 95 ? 1 : 0;
