@@ -109,7 +109,7 @@ enum class Card {
     Invoice, // number, date and total of the invoice (or its correction), the parties
     CorrectionInvoice, // number and date of the correction invoice (or its correction), the parties
     SummaryAndParties, // the summary reader, then the seller and the buyer
-    Summary, // the summary reader only
+    Torg501, // the summary reader, then the seller and the buyer of the waybill's own blocks
     Act, // the act's own number, date and total, the executor
     LegacyTorg12, // the waybill's number, date and total, supplier and payer
     LegacyTorg12Buyer, // the buyer title's number and date; its signing time is the status time

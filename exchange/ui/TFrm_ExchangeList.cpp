@@ -420,9 +420,9 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
         const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + info.FilePath + u"\r\n"_s
             + u"Описание ошибки:"_s + u"\r\n"_s + text;
         m_dm.Log(u"@7 "_s + message);
-        // Without the card window every failed view is told, so that an open never ends in silence.
-        if (document.FILETYPE == DocKinds::InformalFile || document.FILETYPE == DocKinds::SignatureContainer
-            || !m_documents)
+        // Without the card window every failed view is told, so that an open never ends in silence. An
+        // informal file has no print form by its nature: its card is its view, not an error.
+        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents)
             Dialogs::Error(this, message);
         if (m_documents)
             m_documents->ShowUnknownTypeCard(document);

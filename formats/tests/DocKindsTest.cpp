@@ -81,9 +81,10 @@ const Choice<Summary> kSummary = {"SummaryOf", SummaryOf,
 
 const Choice<Card> kCard = {"CardOf", CardOf,
     {{Card::Invoice, {1, 3}}, {Card::CorrectionInvoice, {2, 4}},
-        {Card::SummaryAndParties, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}},
-        {Card::Act, {30, 33}}, {Card::LegacyTorg12, {50}}, {Card::LegacyTorg12Buyer, {51}},
-        {Card::Summary, {160, 161, 163, 170, 171, 173, 180, 181, 183}}}};
+        {Card::SummaryAndParties,
+            {20, 21, 23, 25, 26, 28, 160, 161, 163, 170, 171, 173, 180, 181, 183, 165, 166, 168, 175, 176, 178, 185,
+                186, 188}},
+        {Card::Act, {30, 33}}, {Card::LegacyTorg12, {50}}, {Card::LegacyTorg12Buyer, {51}}, {Card::Torg501, {58}}}};
 
 const Choice<PairSide> kPairSide = {"PairSideOf", PairSideOf,
     {{PairSide::Invoice, {1, 2, 3, 4, 20, 21, 25, 26, 160, 161}}, {PairSide::Waybill, {50, 58}}}};

@@ -186,7 +186,7 @@ QString formCandidate(const QString& ident)
     };
     for (const auto& [prefix, schema] : names) {
         if (ident.startsWith(QString::fromUtf16(prefix)))
-            return XsdFolder() + QString::fromUtf16(schema);
+            return XsdFile(QString::fromUtf16(schema));
     }
     return {};
 }
@@ -218,8 +218,8 @@ QString schemaResult(const QString& file, bool& failed)
 {
     failed = false;
     // Nothing could be checked, so nothing failed: the line says how to install the schemas.
-    if (!SchemasInstalled(XsdFolder()))
-        return u"missing: "_s + SchemasNotInstalledText(XsdFolder());
+    if (!AnySchemaInstalled())
+        return u"missing: "_s + SchemasNotInstalledText(XsdFolders().first());
     QString ident;
     Get_IdentFileName(file, ident);
     const QString candidate = formCandidate(ident);

@@ -5,6 +5,7 @@
 #include "NoticeWindows.h"
 #include "WaitFor.h"
 
+#include <QScreen>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +80,25 @@ TEST_F(UnknownTypeCard, ShowsTheExchangeData)
     Shot(*window, u"unknown-type-card.png"_s);
     window->close();
     EXPECT_FALSE(window->isVisible()) << "closing hides the one card";
+}
+
+TEST_F(UnknownTypeCard, OpensOverItsMainWindowAndWithinTheScreen)
+{
+    // A main window half beyond the screen's lower right corner.
+    QWidget main;
+    const QRect area = main.screen()->availableGeometry();
+    main.setGeometry(area.right() - 200, area.bottom() - 150, 600, 400);
+    main.show();
+    TFrm_DocViewerUnknownType window(*dm, services, &main);
+    window.Document = card(informal);
+    window.UpdateInf();
+    for (int shown = 0; shown < 2; ++shown) {
+        window.show();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << shown;
+        window.close();
+        // The user drags it off the screen between two documents.
+        window.move(area.right() + 100, area.top() - 50);
+    }
 }
 
 TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -107,6 +109,25 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
 }
 
 TFrm_DocViewerUnknownType::~TFrm_DocViewerUnknownType() = default;
+
+void TFrm_DocViewerUnknownType::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // First over the window that opens it; then wherever the user put it, but never past the screen's edge,
+    // whatever that screen's size: every part of the card stays in reach.
+    QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;
+    const QRect area = (over ? over->screen() : screen())->availableGeometry();
+    resize(size().boundedTo(area.size()));
+    QRect frame = frameGeometry();
+    if (!m_placed && over)
+        frame.moveCenter(over->frameGeometry().center());
+    m_placed = true;
+    frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
+}
 
 void TFrm_DocViewerUnknownType::UpdateInf()
 {
