@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineSettings>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,8 @@ constexpr qint64 kShortestPrintMs = 1500;
 constexpr int kTickMs = 250;
 // Marks a page of a job that is over while the renderer still prints it.
 constexpr char kRetired[] = "qvPdfRetired";
+// Marks a page whose end is watched for the prints in hand.
+constexpr char kWatched[] = "qvPdfWatched";
 
 const QString kLoadStage = u"Подготовка страницы для PDF ..."_s;
 const QString kPrintStage = u"Создание PDF ..."_s;
@@ -58,6 +63,41 @@ bool canReplace(const QString& pdfFile)
         return false;
     const QFileInfo folder(info.absolutePath());
     return folder.isDir() && folder.isWritable();
+}
+
+// The pages the renderer prints now, and the prints waiting for each. A page asked to print again before its
+// last print answered never answers the new one, so after a print given up on a page shown elsewhere the
+// next one waits until the renderer is done with the page. Main thread only, as the jobs are.
+struct PrintsInHand
+{
+    QSet<const QWebEnginePage*> printing;
+    QHash<const QWebEnginePage*, QList<std::function<void()>>> waiting;
+};
+
+PrintsInHand& printsInHand()
+{
+    static PrintsInHand hand;
+    return hand;
+}
+
+void forgetWhenGone(QWebEnginePage* page)
+{
+    if (page->property(kWatched).toBool())
+        return;
+    page->setProperty(kWatched, true);
+    QObject::connect(page, &QObject::destroyed, [page] {
+        printsInHand().printing.remove(page);
+        printsInHand().waiting.remove(page);
+    });
+}
+
+// The page's print has answered: the prints that waited for it, in the order they came.
+QList<std::function<void()>> releasePage(const QWebEnginePage* page)
+{
+    if (!page)
+        return {};
+    printsInHand().printing.remove(page);
+    return printsInHand().waiting.take(page);
 }
 
 } // namespace
@@ -190,18 +230,35 @@ void THtml2Pdf::print(QWebEnginePage* page)
         if (run == m_run)
             finish(false, u"Страница закрыта до завершения создания PDF"_s);
     });
+    printWhenFree(page);
+}
+
+void THtml2Pdf::printWhenFree(QWebEnginePage* page)
+{
+    PrintsInHand& hand = printsInHand();
+    if (hand.printing.contains(page)) {
+        hand.waiting[page].append([self = QPointer<THtml2Pdf>(this), run = m_run, target = QPointer(page)] {
+            if (self && target && run == self->m_run && self->m_busy)
+                self->printWhenFree(target);
+        });
+        return;
+    }
+    hand.printing.insert(page);
+    forgetWhenGone(page);
+    const quint64 run = m_run;
     QPointer<THtml2Pdf> self(this);
     m_printingOwnPage = page == m_ownPage;
     page->printToPdf(
         [self, run, target = QPointer<QWebEnginePage>(page)](const QByteArray& pdf) {
+            const QList<std::function<void()>> next = releasePage(target);
             if (target && target->property(kRetired).toBool()) {
                 target->deleteLater();
-                return;
-            }
-            if (self && run == self->m_run && self->m_busy) {
+            } else if (self && run == self->m_run && self->m_busy) {
                 self->m_printingOwnPage = false;
                 self->printed(pdf);
             }
+            for (const auto& print : next)
+                print();
         },
         layoutOf(m_settings));
     // Told once the print is under way: a cancel on this very report finds it so.

@@ -74,6 +74,7 @@ private:
     [[nodiscard]] bool begin(
         const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName, qint64 htmlBytes);
     void print(QWebEnginePage* page);
+    void printWhenFree(QWebEnginePage* page);
     void printed(const QByteArray& pdf);
     void finish(bool ok, const QString& errorText);
     void dropOwnPage();

@@ -307,23 +307,23 @@ TEST_F(HtmlPdf, ACancelledExportWritesNothingAndTheJobWorksAgain)
         EXPECT_EQ(done.at(0).at(1).toString(), u"Создание PDF отменено"_s);
         EXPECT_TRUE(job.cancelled());
         EXPECT_FALSE(job.busy());
-        // The print's late answer neither writes nor reports.
-        QTest::qWait(shownPage ? 3000 : 1000);
-        EXPECT_EQ(done.count(), 1);
+        // The same job exports in full at once, while the renderer still prints what was given up: a page
+        // already shown prints again once that print has answered.
+        QObject::disconnect(&job, &THtml2Pdf::progress, &job, nullptr);
+        const QString next = pdf(u"next.pdf"_s);
+        ASSERT_TRUE(shownPage ? job.startFromPage(&page, next, s) : job.start(printForm(3), next, s));
+        ASSERT_TRUE(done.wait(60000));
+        EXPECT_TRUE(done.at(1).at(0).toBool()) << done.at(1).at(1).toString().toStdString();
+        EXPECT_FALSE(job.cancelled());
+        EXPECT_TRUE(PdfProbe::pageText(next, 1).contains(u"Товарная накладная"_s));
+        // The given-up print's late answer neither writes nor reports.
+        QTest::qWait(1000);
+        EXPECT_EQ(done.count(), 2);
         QFile kept(target);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("the user's own file"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList {u"cancelled.pdf"_s});
-
-        // The same job then exports in full.
-        QObject::disconnect(&job, &THtml2Pdf::progress, &job, nullptr);
-        const QString next = pdf(u"next.pdf"_s);
-        ASSERT_TRUE(shownPage ? job.startFromPage(&page, next, s) : job.start(printForm(3), next, s));
-        ASSERT_TRUE(done.wait(120000));
-        EXPECT_TRUE(done.at(1).at(0).toBool()) << done.at(1).at(1).toString().toStdString();
-        EXPECT_FALSE(job.cancelled());
-        EXPECT_TRUE(PdfProbe::pageText(next, 1).contains(u"Товарная накладная"_s));
+            (QStringList {u"cancelled.pdf"_s, u"next.pdf"_s}));
         QFile::remove(next);
     }
 }
