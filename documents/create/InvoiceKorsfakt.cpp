@@ -1,4 +1,5 @@
 #include "InvoiceKorsfakt.h"
+#include "ExactDecimal.h"
 
 #include "FnsSchema.h"
 #include "OutgoingFile.h"

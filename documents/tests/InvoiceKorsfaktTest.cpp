@@ -1,5 +1,6 @@
 #include "InvoiceKorsfakt.h"
 #include "DerivedSchema.h"
+#include "ExactDecimal.h"
 
 #include "TempHome.h"
 #include "Unit_FS.h"

@@ -1,5 +1,6 @@
 #include "PrimeDocsCreate.h"
 #include "DerivedSchema.h"
+#include "ExactDecimal.h"
 #include "UNIT_XML.h"
 
 #include "TempHome.h"
@@ -21,7 +22,7 @@ TPrimeDocRow Goods(const QString& count, const QString& price, const QString& ra
 {
     TPrimeDocRow r;
     r.name = u"Бумага"_s;
-    r.okei_id = 796;
+    r.okei_id = u"796"_s;
     r.okei_name = u" шт "_s;
     r.count = count;
     r.price = price;
@@ -99,6 +100,19 @@ TEST(PrimeDocsCheckForm, RefusesInOrder)
             "вариант\".\r\nЗамените её своим текстом или очистите поле."_s},
         {[](TPrimeDocForm& f) { f.kind = TPrimeDocKind::Act, f.ContentOperation = TorgContentOperations().last(); },
             QString()},
+        // A number or a rate the title cannot hold is refused naming its cell; the act's schema has no rate of
+        // a tax agent.
+        {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,5x"_s; },
+            u"Товары, строка 2, «Цена»: «1 000,5x» — не число"_s},
+        {[](TPrimeDocForm& f) { f.rows[0].count = u"1,123456789012"_s; },
+            u"Товары, строка 1, «Кол-во»: после запятой допускается знаков: 11"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].nds = u"7%"_s; },
+            u"Товары, строка 2, «НДС, %»: ставку «7%» программа рассчитать не может, выберите ставку из списка"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].nds = u"НДС исчисляется налоговым агентом"_s; }, QString()},
+        {[](TPrimeDocForm& f) { f.kind = TPrimeDocKind::Act, f.rows[1].nds = u"НДС исчисляется налоговым агентом"_s; },
+            u"Товары, строка 2, «НДС, %»: ставку «НДС исчисляется налоговым агентом» программа рассчитать не может, "
+            "выберите ставку из списка"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,50"_s, f.rows[1].nds = u"20"_s; }, QString()},
     };
     for (const auto& c : cases) {
         TPrimeDocForm form = ValidForm();
@@ -177,10 +191,16 @@ TEST_F(PrimeDocs, TorgRowsAndTotalsAreExactDecimals)
         QString rate, without, tax, with, netto, price;
     } cases[] = {
         {Goods(u"3"_s, u"0,1"_s, u"10%"_s), u"10%"_s, u"0.3"_s, u"0.03"_s, u"0.33"_s, u"3"_s, u"0.1"_s},
-        // The amount with tax and the tax are each rounded once from the unrounded amount.
-        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.59"_s, u"1.5"_s, u"0.33"_s},
-        {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.01"_s, u"1.01"_s},
-        {Goods(u"2"_s, u"5"_s, u"7%"_s), u"без НДС"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
+        // The amount and the tax are each rounded once from the unrounded amount, and added up: 0.5 + 0.1
+        // is written beside 0.6, not beside 0.59.
+        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.6"_s, u"1.5"_s, u"0.33"_s},
+        // The quantity and the price as typed, so that price × quantity is the amount.
+        {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.005"_s, u"1.005"_s},
+        {Goods(u"1,125"_s, u"1 000,50"_s, u"20"_s), u"20%"_s, u"1125.56"_s, u"225.11"_s, u"1350.67"_s, u"1.125"_s,
+            u"1000.5"_s},
+        {Goods(u"2"_s, u"5"_s, u"20/120"_s), u"20/120"_s, u"8.33"_s, u"1.67"_s, u"10"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"НДС исчисляется налоговым агентом"_s), u"НДС исчисляется налоговым агентом"_s, u"10"_s,
+            u"0"_s, u"10"_s, u"2"_s, u"5"_s},
         {Goods(u"2"_s, u"5"_s, u"0%"_s), u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
+#include "SenderFileNames.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
 #include "Unit_DataModule.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -107,6 +110,25 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
 
 TFrm_DocViewerUnknownType::~TFrm_DocViewerUnknownType() = default;
 
+void TFrm_DocViewerUnknownType::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // First over the window that opens it; then wherever the user put it, but never past the screen's edge,
+    // whatever that screen's size: every part of the card stays in reach.
+    QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;
+    const QRect area = (over ? over->screen() : screen())->availableGeometry();
+    resize(size().boundedTo(area.size()));
+    QRect frame = frameGeometry();
+    if (!m_placed && over)
+        frame.moveCenter(over->frameGeometry().center());
+    m_placed = true;
+    frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
+}
+
 void TFrm_DocViewerUnknownType::UpdateInf()
 {
     m_fields[u"D_DT_SEND"_s]->setText(Document.DT_SEND.toString(u"yyyy.MM.dd hh:mm:ss"_s));
@@ -138,7 +160,7 @@ bool TFrm_DocViewerUnknownType::LinkedDocsLoading() const
 
 void TFrm_DocViewerUnknownType::SaveDocumentClick()
 {
-    QString chosen = Document.FILENAME;
+    QString chosen = SenderFileNames::ForContent(Document.FILENAME, Document.FilePath);
     if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
         return;
     // The store writes the body and every signature of the document first; the cached copies only stand
@@ -275,13 +297,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     if (!m_services.notices)
         return;
     TNoticeFill fill;
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
+    FillSigner(fill, profile);
     fill.signerId = recipient;
     fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
     fill.date = m_services.now().date();
