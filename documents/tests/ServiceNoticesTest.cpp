@@ -128,6 +128,18 @@ protected:
         EXPECT_EQ(h.ParentGUID, parentGuid);
     }
 
+    // The notice `create` makes of `d` is refused, with `expected` as its reason (empty: any reason).
+    void ExpectRefused(bool (*create)(const TDocumentServices&, const TNoticeData&, QString&, QString&),
+        const TNoticeData& d, const QString& expected) const
+    {
+        QString written, error;
+        EXPECT_FALSE(create(env, d, written, error));
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(error, expected);
+        }
+        EXPECT_FALSE(error.isEmpty());
+    }
+
     static QByteArray Bytes(const QString& path)
     {
         QFile f(path);
@@ -278,12 +290,7 @@ TEST_F(Notices, FailuresCreateNothingThatIsHandedOver)
         TNoticeData d = Data();
         d.signatureFile = signature;
         c.change(d);
-        QString written, error;
-        EXPECT_FALSE(Create_UVUTOCH(env, d, written, error));
-        if (!c.error.isEmpty()) {
-            EXPECT_EQ(error, c.error);
-        }
-        EXPECT_FALSE(error.isEmpty());
+        ExpectRefused(Create_UVUTOCH, d, c.error);
         EXPECT_EQ(!QDir(env.tempDir).entryList(QDir::Files).isEmpty(), c.fileKept);
         EXPECT_EQ(handed.size(), c.handOverError.isEmpty() ? 0 : 1);
     }
@@ -396,12 +403,7 @@ TEST_F(Notices, ProposalFailuresHandOverNothing)
         TNoticeData d = Proposal();
         d.signatureFile = signature;
         c.change(d);
-        QString written, error;
-        EXPECT_FALSE(Create_PRANNUL(env, d, written, error));
-        if (!c.error.isEmpty()) {
-            EXPECT_EQ(error, c.error);
-        }
-        EXPECT_FALSE(error.isEmpty());
+        ExpectRefused(Create_PRANNUL, d, c.error);
         EXPECT_TRUE(handed.isEmpty());
     }
 }
