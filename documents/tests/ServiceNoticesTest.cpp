@@ -1,6 +1,7 @@
 #include "ServiceNotices.h"
 
 #include "Cp1251.h"
+#include "FileBytes.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -140,12 +141,6 @@ protected:
         EXPECT_FALSE(error.isEmpty());
     }
 
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     TempHome home;
     TDocumentServices env;
     QString signature;
@@ -190,7 +185,7 @@ TEST_F(Notices, TheTextAsWrittenByteForByte)
         ASSERT_FALSE(written.isEmpty()) << qPrintable(error);
         EXPECT_EQ(QFileInfo(written).fileName(),
             (receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s) + u"2VQ1001_2VQ2002_20240405_"_s + kLower + u".xml"_s);
-        EXPECT_EQ(Bytes(written), Cp1251::encode(Golden(receipt, c.signer)));
+        EXPECT_EQ(FileBytes(written), Cp1251::encode(Golden(receipt, c.signer)));
     }
 }
 
@@ -220,7 +215,7 @@ TEST_F(Notices, ARefusedNoticeIsLoggedAndKept)
         ASSERT_FALSE(written.isEmpty());
         ASSERT_EQ(log.size(), 2) << qPrintable(log.join(u'\n'));
         EXPECT_EQ(log[0], u"Проверка по схеме: "_s + written + u"\r\n"_s + error);
-        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + Bytes(written));
+        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + FileBytes(written));
         EXPECT_TRUE(handed.isEmpty());
     }
 }
@@ -336,7 +331,7 @@ TEST_F(Notices, ProposalTextAsWritten)
           u"</Подписант>\r\n"
           u"</Документ>\r\n"
           u"</Файл>"_s;
-    EXPECT_EQ(Bytes(written), Cp1251::encode(golden));
+    EXPECT_EQ(FileBytes(written), Cp1251::encode(golden));
 }
 
 // Valid against the published 1.02 schema with and without a signer (the window may open without a
