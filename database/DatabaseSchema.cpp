@@ -77,23 +77,36 @@ bool tableExists(FbConnection& db, FbTransaction& tr, const QString& name, bool&
     return error.isEmpty();
 }
 
+// Starts `tr` and looks for the version table (`hasVersion`). Where it is missing, the version the database
+// holds without it: 1 where the documents table is there (made before versions were kept), 0 for an empty
+// one. -1 with the error.
+int startUnversioned(FbConnection& db, FbTransaction& tr, bool& hasVersion, QString& error)
+{
+    if (!tr.start(error) || !tableExists(db, tr, u"SCHEMA_VERSION"_s, hasVersion, error))
+        return -1;
+    if (hasVersion)
+        return 0;
+    bool hasDocs = false;
+    if (!tableExists(db, tr, u"DOCS"_s, hasDocs, error))
+        return -1;
+    return hasDocs ? 1 : 0;
+}
+
 // Makes sure the version table exists and says what it holds.
 int ensureVersionTable(FbConnection& db, QString& error)
 {
     {
         FbTransaction tr(db);
         bool hasVersion = false;
-        if (!tr.start(error) || !tableExists(db, tr, u"SCHEMA_VERSION"_s, hasVersion, error))
+        const int unversioned = startUnversioned(db, tr, hasVersion, error);
+        if (unversioned < 0)
             return -1;
         if (!hasVersion) {
-            bool hasDocs = false;
-            if (!tableExists(db, tr, u"DOCS"_s, hasDocs, error))
-                return -1;
             if (!exec(db, tr, u"CREATE TABLE SCHEMA_VERSION (VERSION INTEGER NOT NULL)"_s, error) || !tr.commit(error))
                 return -1;
             FbTransaction fill(db);
             if (!fill.start(error)
-                || !exec(db, fill, u"INSERT INTO SCHEMA_VERSION (VERSION) VALUES (%1)"_s.arg(hasDocs ? 1 : 0), error)
+                || !exec(db, fill, u"INSERT INTO SCHEMA_VERSION (VERSION) VALUES (%1)"_s.arg(unversioned), error)
                 || !fill.commit(error))
                 return -1;
         }
@@ -117,14 +130,9 @@ int Version(FbConnection& db, QString& error)
 {
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     bool hasVersion = false;
-    if (!tr.start(error) || !tableExists(db, tr, u"SCHEMA_VERSION"_s, hasVersion, error))
-        return -1;
-    if (!hasVersion) {
-        bool hasDocs = false;
-        if (!tableExists(db, tr, u"DOCS"_s, hasDocs, error))
-            return -1;
-        return hasDocs ? 1 : 0;
-    }
+    const int unversioned = startUnversioned(db, tr, hasVersion, error);
+    if (unversioned < 0 || !hasVersion)
+        return unversioned;
     FbStatement st(db);
     if (!st.prepare(tr, u"SELECT MAX(VERSION) FROM SCHEMA_VERSION"_s, error) || !st.open(tr, error))
         return -1;

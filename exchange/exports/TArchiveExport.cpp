@@ -100,22 +100,37 @@ void TArchiveExport::RowDone()
     m_timer->start();
 }
 
-bool TArchiveExport::ExportListRow(TDocument row)
+QString TArchiveExport::Stage(TDocument& row) const
 {
     const QString name = BaseName(m_staging, row.FILENAME);
     row.FILEGUID = row.FILEGUID.toUpper();
     row.FilePath = GetFN(m_staging + name);
-    // The answer is asked for with the body; its copy stays in the staging folder, which goes afterwards.
-    row.AnswerFilePath = row.FilePath + u".answer"_s;
-    QString error;
-    if (!m_store.DB_ExportFileEXT(row, error, ExportFlag::All)) {
+    return name;
+}
+
+bool TArchiveExport::PackStaged(
+    bool exported, const QString& error, const QString& name, const QString& path, QString& entry)
+{
+    if (!exported) {
         m_exportFailed = true;
         m_error = error;
         return false;
     }
-    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
-    m_entries.AddFile(row.FilePath, entry);
+    entry = SenderFileNames::ForContent(name, path);
+    m_entries.AddFile(path, entry);
     ++m_packed;
+    return true;
+}
+
+bool TArchiveExport::ExportListRow(TDocument row)
+{
+    const QString name = Stage(row);
+    // The answer is asked for with the body; its copy stays in the staging folder, which goes afterwards.
+    row.AnswerFilePath = row.FilePath + u".answer"_s;
+    QString error;
+    QString entry;
+    if (!PackStaged(m_store.DB_ExportFileEXT(row, error, ExportFlag::All), error, name, row.FilePath, entry))
+        return false;
     if (QFileInfo::exists(row.FilePath + u".sig"_s))
         m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(entry));
     if (QFileInfo::exists(row.FilePath + u".p7s"_s))
@@ -125,18 +140,11 @@ bool TArchiveExport::ExportListRow(TDocument row)
 
 bool TArchiveExport::ExportSingleRow(TDocument row)
 {
-    const QString name = BaseName(m_staging, row.FILENAME);
-    row.FILEGUID = row.FILEGUID.toUpper();
-    row.FilePath = GetFN(m_staging + name);
+    const QString name = Stage(row);
     QString error;
-    if (!m_store.DB_ExportFile(row, error, ExportFlag::Signatures)) {
-        m_exportFailed = true;
-        m_error = error;
+    QString entry;
+    if (!PackStaged(m_store.DB_ExportFile(row, error, ExportFlag::Signatures), error, name, row.FilePath, entry))
         return false;
-    }
-    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
-    m_entries.AddFile(row.FilePath, entry);
-    ++m_packed;
     for (const QString& ext : {u".sig"_s, u".p7s"_s}) {
         if (QFileInfo::exists(row.FilePath + ext))
             m_entries.AddFile(row.FilePath + ext, entry + ext);
@@ -162,9 +170,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
     }
     const QString folder
         = PathDocDir(IsAnswerTitle(document) ? document.DOCNAME : row.DOCNAME, document.FILEGUID.toUpper()) + u'/';
-    const QString name = BaseName(m_staging, document.FILENAME);
-    document.FILEGUID = document.FILEGUID.toUpper();
-    document.FilePath = GetFN(m_staging + name);
+    const QString name = Stage(document);
     document.AnswerFilePath = GetFN(m_staging + name + u".answer"_s);
     if (!m_store.DB_ExportFile(document, error, ExportFlag::All)) {
         AddError(document, error);
@@ -173,8 +179,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
     QString answerFile = document.AnswerFilePath;
     if (row.FILETYPE == DocKinds::SignatureContainer) {
         TDocument own = row;
-        own.FILEGUID = own.FILEGUID.toUpper();
-        own.FilePath = GetFN(m_staging + BaseName(m_staging, row.FILENAME));
+        (void)Stage(own);
         if (m_store.DB_ExportFile(own, error, 0))
             answerFile = own.FilePath;
     }

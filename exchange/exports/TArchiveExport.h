@@ -77,6 +77,11 @@ private:
     // One row of each mode; false ends the export at once.
     bool ExportListRow(TDocument row);
     bool ExportSingleRow(TDocument row);
+    // Points the row at its copy in the staging folder; the name the copy has there.
+    QString Stage(TDocument& row) const;
+    // The staged copy goes into the archive under a name its content bears; where the store did not write it
+    // (`exported` false), the export fails with the store's `error`.
+    bool PackStaged(bool exported, const QString& error, const QString& name, const QString& path, QString& entry);
     // The folder export's row; `async` is set when the print forms report later.
     void ProccessRecord(TDocument row, bool& async);
     void AddFolderEntries(const QString& folder, const TDocument& document, const QString& answerFile);

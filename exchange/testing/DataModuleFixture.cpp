@@ -67,12 +67,7 @@ TDocument DataModuleTest::store(const QString& sourceFile, const QString& guid, 
     d.PARENTFILEGUID = parentGuid;
     d.PARENTFILETYPE = parentType;
     d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(10, 43), Qt::UTC);
-    TDocument sig = d;
-    sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = DocKinds::DetachedSignature;
-    sig.PARENTFILEGUID = guid;
-    sig.PARENTFILETYPE = type;
-    sig.FILENAME = d.FILENAME + u".sig"_s;
+    TDocument sig = DetachedSignatureRow(d);
     sig.FilePath = write(u"in/"_s + sig.FILENAME, signature);
     sig.FILESIZE = signature.size();
     QString error;

@@ -1,7 +1,9 @@
 #include "DocsRows.h"
 
+#include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDocument.h"
 
 #include <QCryptographicHash>
 
@@ -55,4 +57,15 @@ bool InsertDocsRows(FbConnection& db, const QList<DocsRow>& rows, QString& error
             return false;
     }
     return tr.commit(error);
+}
+
+TDocument DetachedSignatureRow(const TDocument& d)
+{
+    TDocument sig = d;
+    sig.FILEGUID = Get_Guid();
+    sig.FILETYPE = DocKinds::DetachedSignature;
+    sig.PARENTFILEGUID = d.FILEGUID;
+    sig.PARENTFILETYPE = d.FILETYPE;
+    sig.FILENAME = d.FILENAME + u".sig"_s;
+    return sig;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class FbConnection;
+struct TDocument;
 
 // One DOCS row as the lists read it, put straight into the table (tests, benchmarks and the window shots
 // fill a database this way): what the caller does not set is an inbox row of a seller title to the
@@ -44,3 +45,8 @@ struct DocsRow
 // Inserts the rows in one transaction of their own; false with the reason when one is refused (then none
 // is kept).
 [[nodiscard]] bool InsertDocsRows(FbConnection& db, const QList<DocsRow>& rows, QString& error);
+
+// The row of the detached signature the incoming road stores beside the document `d`: the document's row
+// under a GUID of its own, of the signature's kind, with `d` as its parent and "<file>.sig" as its name; the
+// caller sets its path and size.
+TDocument DetachedSignatureRow(const TDocument& d);

@@ -1,6 +1,7 @@
 #include "PinnedSignature.h"
 
 #include "GostEngine.h"
+#include "OpenSslDeleter.h"
 
 // pem.h first: cms.h declares its PEM routines only when it is known.
 #include <openssl/pem.h>
@@ -16,10 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter
-{
-    void operator()(T* p) const { Free(p); }
-};
 
 void freeCerts(STACK_OF(X509) * s)
 {
@@ -55,29 +52,29 @@ bool VerifyPinnedSignature(
     // A GOST signature needs the engine; another algorithm does not, so its absence is no failure here.
     (void)GostEngine::Load(engineError);
     ERR_clear_error();
-    std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> certBio(
+    std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> certBio(
         BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size())));
-    std::unique_ptr<X509, Deleter<X509, X509_free>> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
     if (!cert) {
         error = u"сертификат подписи обновлений не читается: "_s + lastError();
         return false;
     }
-    std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> sigBio(
+    std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> sigBio(
         BIO_new_mem_buf(signature.constData(), int(signature.size())));
     CMS_ContentInfo* parsed = signature.trimmed().startsWith("-----BEGIN")
         ? PEM_read_bio_CMS(sigBio.get(), nullptr, nullptr, nullptr)
         : d2i_CMS_bio(sigBio.get(), nullptr);
-    std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>> cms(parsed);
+    std::unique_ptr<CMS_ContentInfo, OpenSslDeleter<CMS_ContentInfo, CMS_ContentInfo_free>> cms(parsed);
     if (!cms) {
         error = u"подпись не читается: "_s + lastError();
         return false;
     }
-    std::unique_ptr<STACK_OF(X509), Deleter<STACK_OF(X509), freeCerts>> certs(sk_X509_new_null());
+    std::unique_ptr<STACK_OF(X509), OpenSslDeleter<STACK_OF(X509), freeCerts>> certs(sk_X509_new_null());
     if (!certs || !sk_X509_push(certs.get(), X509_dup(cert.get()))) {
         error = lastError();
         return false;
     }
-    std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> data(BIO_new_mem_buf(content.constData(), int(content.size())));
+    std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> data(BIO_new_mem_buf(content.constData(), int(content.size())));
     // CMS_NOINTERN: the signer is looked for only among the pinned certificate, never among those the
     // message carries; the pinned certificate needs no chain.
     const unsigned flags = CMS_BINARY | CMS_NOINTERN | CMS_NO_SIGNER_CERT_VERIFY | CMS_DETACHED;

@@ -6,6 +6,7 @@
 #include "Unit_Certificate.h"
 #include "Unit_FS.h"
 #include "oids.h"
+#include "OpenSslDeleter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,12 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter
-{
-    void operator()(T* p) const { Free(p); }
-};
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using BioPtr = std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>>;
+using X509Ptr = std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>>;
 
 void freeCms(CMS_ContentInfo* cms)
 {
@@ -95,7 +92,7 @@ QString computedHash(BIO* chain, const X509_ALGOR* digestAlgorithm)
         BIO_get_md_ctx(b, &context);
         if (!context || EVP_MD_get_type(EVP_MD_CTX_get0_md(context)) != nid)
             continue;
-        std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>> copy(EVP_MD_CTX_new());
+        std::unique_ptr<EVP_MD_CTX, OpenSslDeleter<EVP_MD_CTX, EVP_MD_CTX_free>> copy(EVP_MD_CTX_new());
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
         if (!copy || !EVP_MD_CTX_copy_ex(copy.get(), context) || !EVP_DigestFinal_ex(copy.get(), digest, &size))

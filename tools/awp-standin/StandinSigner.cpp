@@ -1,6 +1,8 @@
 #include "StandinSigner.h"
 
 #include "GostEngine.h"
+#include "OpenSslDeleter.h"
+#include "Unit_Certificate.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +27,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter
-{
-    void operator()(T* p) const { Free(p); }
-};
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using CmsPtr = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
-using StorePtr = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free>>;
+using BioPtr = std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>>;
+using CmsPtr = std::unique_ptr<CMS_ContentInfo, OpenSslDeleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
+using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, OpenSslDeleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
+using StorePtr = std::unique_ptr<X509_STORE, OpenSslDeleter<X509_STORE, X509_STORE_free>>;
 
 QString lastError()
 {
@@ -83,15 +81,6 @@ QString commonName(const X509_NAME* name)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
     OPENSSL_free(utf8);
     return text;
-}
-
-QDateTime timeOf(const ASN1_TIME* time)
-{
-    std::tm tm {};
-    if (!time || !ASN1_TIME_to_tm(time, &tm))
-        return {};
-    return QDateTime(
-        QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
 }
 
 bool readFile(const QString& path, QByteArray& bytes, QString& error)
@@ -261,8 +250,8 @@ StandinSigner::Check StandinSigner::Verify(const QString& file, const QString& s
         check.serial = QString::fromLatin1(hex).toUpper();
         OPENSSL_free(hex);
         BN_free(bn);
-        check.notBefore = timeOf(X509_get0_notBefore(cert));
-        check.notAfter = timeOf(X509_get0_notAfter(cert));
+        check.notBefore = AsnTimeToUtc(X509_get0_notBefore(cert));
+        check.notAfter = AsnTimeToUtc(X509_get0_notAfter(cert));
     }
     sk_X509_pop_free(certs, X509_free);
 
@@ -273,7 +262,7 @@ StandinSigner::Check StandinSigner::Verify(const QString& file, const QString& s
         if (timeAt >= 0) {
             const ASN1_TYPE* value = X509_ATTRIBUTE_get0_type(CMS_signed_get_attr(si, timeAt), 0);
             if (value && (value->type == V_ASN1_UTCTIME || value->type == V_ASN1_GENERALIZEDTIME))
-                check.signingTime = timeOf(reinterpret_cast<const ASN1_TIME*>(value->value.asn1_string));
+                check.signingTime = AsnTimeToUtc(reinterpret_cast<const ASN1_TIME*>(value->value.asn1_string));
         }
         const int digestAt = CMS_signed_get_attr_by_NID(si, NID_pkcs9_messageDigest, -1);
         if (digestAt >= 0) {

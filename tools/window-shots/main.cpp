@@ -181,12 +181,7 @@ bool Import(TDM& dm, const QString& file, const QString& guid, int type, const Q
     d.DT_SEND = sent;
     d.PARENTFILEGUID = parentGuid;
     d.PARENTFILETYPE = parentType;
-    TDocument sig = d;
-    sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = DocKinds::DetachedSignature;
-    sig.PARENTFILEGUID = guid;
-    sig.PARENTFILETYPE = type;
-    sig.FILENAME = d.FILENAME + u".sig"_s;
+    TDocument sig = DetachedSignatureRow(d);
     sig.FilePath = file + u".sig"_s;
     QString error;
     const QByteArray signature = SignatureOf(file, error);
