@@ -107,6 +107,28 @@ void PartyKeys(QString& page, const QString& prefix, const TInvoice_User& user, 
     Put(page, u'#' + prefix + u"_kpp#"_s, Html(user.КПП), caseSensitive);
 }
 
+// The page's table rows and its names table: the row template filled for each row of `ds`, numbered from 1.
+// `lookUp` sets the row's looked-up names (the row is being edited), `fill` puts the row's fields into its
+// copy of the template.
+template <typename LookUp, typename Fill>
+void FillRows(ClientDataSet& ds, const QString& rowTemplate, LookUp lookUp, Fill fill, QString& rows, QString& names)
+{
+    int i = 0;
+    ds.First();
+    while (!ds.Eof()) {
+        ++i;
+        ds.Edit();
+        lookUp();
+        ds.Post();
+        QString r = rowTemplate;
+        Put(r, u"#i#"_s, QString::number(i), kAnyCase);
+        fill(r);
+        rows += u"\r\n"_s + r;
+        names += parse_names(i, ds.FieldByName(u"name"_s).AsString());
+        ds.Next();
+    }
+}
+
 } // namespace
 
 QString LegacyCurrencyName(const QString& code)
@@ -230,30 +252,25 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
 
     QString rows;
     QString names;
-    int i = 0;
-    ds->First();
-    while (!ds->Eof()) {
-        ++i;
-        ds->Edit();
-        Set(*ds, u"country_name"_s,
-            LegacyLookups::Country(NumberOf(ds->FieldByName(u"country_id"_s).AsString().section(u',', 0, 0))));
-        Set(*ds, u"okei_name"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id"_s).AsString())));
-        ds->Post();
-        QString r = rowTemplate;
-        Put(r, u"#i#"_s, QString::number(i), kAnyCase);
-        for (int f = 0; f < ds->FieldCount(); ++f) {
-            DataField field = ds->Field(f);
-            const QString value = field.AsString();
-            if (field.FieldName() == u"nds"_s && value != u"0"_s)
-                Put(r, u"#nds#"_s, Html(value) + u' ', kAnyCase);
-            if (field.FieldName() == u"excise"_s && value == u"без акциза"_s)
-                Put(r, u"#excise#"_s, u"-"_s, kAnyCase);
-            Put(r, u'#' + field.FieldName() + u'#', Html(value), kAnyCase);
-        }
-        rows += u"\r\n"_s + r;
-        names += parse_names(i, ds->FieldByName(u"name"_s).AsString());
-        ds->Next();
-    }
+    FillRows(
+        *ds, rowTemplate,
+        [&ds] {
+            Set(*ds, u"country_name"_s,
+                LegacyLookups::Country(NumberOf(ds->FieldByName(u"country_id"_s).AsString().section(u',', 0, 0))));
+            Set(*ds, u"okei_name"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id"_s).AsString())));
+        },
+        [&ds](QString& r) {
+            for (int f = 0; f < ds->FieldCount(); ++f) {
+                DataField field = ds->Field(f);
+                const QString value = field.AsString();
+                if (field.FieldName() == u"nds"_s && value != u"0"_s)
+                    Put(r, u"#nds#"_s, Html(value) + u' ', kAnyCase);
+                if (field.FieldName() == u"excise"_s && value == u"без акциза"_s)
+                    Put(r, u"#excise#"_s, u"-"_s, kAnyCase);
+                Put(r, u'#' + field.FieldName() + u'#', Html(value), kAnyCase);
+            }
+        },
+        rows, names);
     Put(page, u"#table#"_s, rows, kCase);
     Put(page, u"#table_names#"_s, names, kCase);
     Put(page, u"#MSG_CANCEL#"_s, QString(), kAnyCase);
@@ -342,24 +359,19 @@ bool ON_KORSFAKT_XmlToHTML(const QString& path, const QString& mainTemplate, con
 
     QString rows;
     QString names;
-    int i = 0;
-    ds->First();
-    while (!ds->Eof()) {
-        ++i;
-        ds->Edit();
-        Set(*ds, u"okei1"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id1"_s).AsString())));
-        Set(*ds, u"okei2"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id2"_s).AsString())));
-        ds->Post();
-        QString r = rowTemplate;
-        Put(r, u"#i#"_s, QString::number(i));
-        for (int f = 0; f < ds->FieldCount(); ++f) {
-            DataField field = ds->Field(f);
-            Put(r, u'#' + field.FieldName() + u'#', Html(field.AsString()));
-        }
-        rows += u"\r\n"_s + r;
-        names += parse_names(i, ds->FieldByName(u"name"_s).AsString());
-        ds->Next();
-    }
+    FillRows(
+        *ds, rowTemplate,
+        [&ds] {
+            Set(*ds, u"okei1"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id1"_s).AsString())));
+            Set(*ds, u"okei2"_s, LegacyLookups::Okei(NumberOf(ds->FieldByName(u"okei_id2"_s).AsString())));
+        },
+        [&ds](QString& r) {
+            for (int f = 0; f < ds->FieldCount(); ++f) {
+                DataField field = ds->Field(f);
+                Put(r, u'#' + field.FieldName() + u'#', Html(field.AsString()));
+            }
+        },
+        rows, names);
     Put(page, u"#table#"_s, rows);
     Put(page, u"#table_names#"_s, names);
     if (!SaveRows(*ds, rowsFile, error))

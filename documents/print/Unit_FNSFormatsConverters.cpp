@@ -431,14 +431,8 @@ FillList Fills(const TSCHFDOPPR& seller, const TSCHFDOPPOK& buyer, const QString
     fills.text(u"ДопСвФХЖ1"_s, Extension1(invoice.ДопСвФХЖ1))
         .text(u"ИнфПолФХЖ1"_s, InvoiceInfoField(invoice.ИнфПолФХЖ1));
 
-    QList<FillList> rows;
-    for (const TInvoice_Item& item : seller.ТаблСчФакт.СведТов)
-        rows.append(RowFills(item));
-    fills.html(u"table"_s, PrintTemplate::RepeatRows(rowTemplate, rows));
-    fills.text(u"СтТовБезНДСВсего"_s, seller.ТаблСчФакт.СтТовБезНДСВсего)
-        .text(u"СтТовУчНалВсего"_s, seller.ТаблСчФакт.СтТовУчНалВсего)
-        .text(u"СумНалВсего"_s, seller.ТаблСчФакт.СумНалВсего)
-        .text(u"НеттоВс"_s, seller.ТаблСчФакт.НеттоВс);
+    GoodsTableFills(fills, seller.ТаблСчФакт, rowTemplate, seller.ТаблСчФакт.НеттоВс,
+        [](const TInvoice_Item& item) { return RowFills(item); });
 
     const TInformationShippingGoods& shipping = seller.СвПродПер.СвПер;
     TransferFills(fills,

@@ -122,6 +122,23 @@ template <typename Item> void CommonRowFills(PrintTemplate::FillList& fills, con
         .text(u"НадлОтп"_s, ext.НадлОтп);
 }
 
+// The goods rows of a УПД page, each filled by `row`, and the table's totals; `netto` is its net weight total.
+template <typename Table, typename Row>
+void GoodsTableFills(
+    PrintTemplate::FillList& fills, const Table& table, const QString& rowTemplate, const QString& netto, Row row)
+{
+    using namespace Qt::StringLiterals;
+    QList<PrintTemplate::FillList> rows;
+    rows.reserve(qsizetype(table.СведТов.size()));
+    for (const auto& item : table.СведТов)
+        rows.append(row(item));
+    fills.html(u"table"_s, PrintTemplate::RepeatRows(rowTemplate, rows));
+    fills.text(u"СтТовБезНДСВсего"_s, table.СтТовБезНДСВсего)
+        .text(u"СтТовУчНалВсего"_s, table.СтТовУчНалВсего)
+        .text(u"СумНалВсего"_s, table.СумНалВсего)
+        .text(u"НеттоВс"_s, netto);
+}
+
 // Each entry as ", " + entry, the first comma turned into a blank.
 QString JoinedList(const QStringList& list);
 QString Extension1(const TSCHFDOPPR_Extension1& ext);

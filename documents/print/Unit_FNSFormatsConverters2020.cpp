@@ -139,15 +139,8 @@ FillList Fills(const TNSCHFDOPPR& seller, TNSCHFDOPPOK buyer, const QString& row
     fills.text(u"ДопСвФХЖ1"_s, UpdPrint::Extension1(invoice.ДопСвФХЖ1))
         .text(u"ИнфПолФХЖ1"_s, UpdPrint::InvoiceInfoField(invoice.ИнфПолФХЖ1));
 
-    QList<FillList> rows;
-    rows.reserve(qsizetype(seller.ТаблСчФакт.СведТов.size()));
-    for (const TNInvoice_Item& item : seller.ТаблСчФакт.СведТов)
-        rows.append(RowFills(item));
-    fills.html(u"table"_s, PrintTemplate::RepeatRows(rowTemplate, rows));
-    fills.text(u"СтТовБезНДСВсего"_s, seller.ТаблСчФакт.СтТовБезНДСВсего)
-        .text(u"СтТовУчНалВсего"_s, seller.ТаблСчФакт.СтТовУчНалВсего)
-        .text(u"СумНалВсего"_s, seller.ТаблСчФакт.СумНалВсего)
-        .text(u"НеттоВс"_s, seller.ТаблСчФакт.КолНеттоВс);
+    UpdPrint::GoodsTableFills(fills, seller.ТаблСчФакт, rowTemplate, seller.ТаблСчФакт.КолНеттоВс,
+        [](const TNInvoice_Item& item) { return RowFills(item); });
 
     const TNInformationShippingGoods& shipping = seller.СвПродПер.СвПер;
     UpdPrint::TransferFills(fills,
