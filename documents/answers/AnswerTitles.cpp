@@ -146,6 +146,27 @@ void TorgSigner(TTOVTORG_Signers& s, const TUserProfile& p)
     }
 }
 
+// The one signer of an answer title: its powers, status and authority basis, the person from the profile.
+TSCHF_Signers InvoiceSignerOf(quint8 powers, quint8 status, const QString& basis, const TUserProfile& p)
+{
+    TSCHF_Signers s;
+    s.ОблПолн = powers;
+    s.Статус = status;
+    s.ОснПолн = basis;
+    OrgOrEntrepreneur(s, p);
+    return s;
+}
+
+TTOVTORG_Signers TorgSignerOf(quint8 powers, quint8 status, const QString& basis, const TUserProfile& p)
+{
+    TTOVTORG_Signers s;
+    s.ОблПолн = powers;
+    s.Статус = status;
+    s.ОснПолн = basis;
+    TorgSigner(s, p);
+    return s;
+}
+
 // The buyer's block of the titles that name it alike: КНД, the local date and time, the organisation.
 template <class Buyer> void BuyerHead(Buyer& b, const TTitle& title, const TContext& c)
 {
@@ -233,13 +254,9 @@ TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const 
         }
     }
 
-    TSCHF_Signers signer;
-    signer.ОблПолн = Position(form.PowersIndex);
-    signer.Статус = Position(form.StatusIndex);
-    signer.ОснПолн = kDuties;
+    TSCHF_Signers signer = InvoiceSignerOf(Position(form.PowersIndex), Position(form.StatusIndex), kDuties, c.profile);
     if (signer.Статус == 3)
         signer.ОснПолнОрг = u"основания полномочий (доверия) организации"_s;
-    OrgOrEntrepreneur(signer, c.profile);
     b.Подписант = {signer};
     return rec;
 }
@@ -259,12 +276,7 @@ TKORSCHFDOPPOK Build_KORSCHFDOPPOK(const TKORSCHFDOPPR& seller, const TContext& 
     content.ДатаДокИнфПр = seller.СвКСчФ.ДатаКСчФ;
     content.СвСоглас = {form.ContentsOperation, DateText(form.Date)};
 
-    TSCHF_Signers signer;
-    signer.ОблПолн = 3;
-    signer.Статус = 1;
-    signer.ОснПолн = form.BasisPerson;
-    OrgOrEntrepreneur(signer, c.profile);
-    rec.Подписант = {signer};
+    rec.Подписант = {InvoiceSignerOf(3, 1, form.BasisPerson, c.profile)};
     return rec;
 }
 
@@ -294,12 +306,7 @@ TTOVTORGPOK Build_TOVTORGPOK(const TTOVTORGPR& seller, const TContext& c, const 
             person.ФЛ = {form.Basis, form.AddInfo, fio};
     }
 
-    TTOVTORG_Signers signer;
-    signer.ОблПолн = Position(form.PowersIndex);
-    signer.Статус = Position(form.StatusIndex);
-    signer.ОснПолн = form.Basis;
-    TorgSigner(signer, c.profile);
-    rec.Подписант = {signer};
+    rec.Подписант = {TorgSignerOf(Position(form.PowersIndex), Position(form.StatusIndex), form.Basis, c.profile)};
     return rec;
 }
 
@@ -322,12 +329,7 @@ TREZRUZAK Build_REZRUZAK(const TREZRUISP& seller, const TContext& c)
     content.ДатаДокПРУИсп = doc.ИдентДок.ДатаДокПРУ;
     content.РезПринял = {u"Результаты работ (оказанных услуг) приняты без претензий"_s, Date(c.now)};
 
-    TTOVTORG_Signers signer;
-    signer.ОблПолн = 1;
-    signer.Статус = 1;
-    signer.ОснПолн = kDuties;
-    TorgSigner(signer, c.profile);
-    rec.Подписант = {signer};
+    rec.Подписант = {TorgSignerOf(1, 1, kDuties, c.profile)};
     return rec;
 }
 
@@ -371,12 +373,7 @@ bool Build_NSCHFDOPPOK(
         code.ИдФайлДокРасх = form.IdentFile.trimmed();
     }
 
-    TSCHF_Signers signer;
-    signer.ОблПолн = Position(form.PowersIndex);
-    signer.Статус = 5;
-    signer.ОснПолн = kDuties;
-    OrgOrEntrepreneur(signer, p);
-    b.Подписант = {signer};
+    b.Подписант = {InvoiceSignerOf(Position(form.PowersIndex), 5, kDuties, p)};
     return true;
 }
 

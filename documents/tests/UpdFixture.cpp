@@ -1,5 +1,7 @@
 #include "UpdFixture.h"
 
+#include "FnsSampleGoods.h"
+
 #include <QMap>
 #include <QRegularExpression>
 
@@ -66,17 +68,7 @@ TSCHFDOPPR Seller()
     i.ИнфПолФХЖ1.Идентиф = QStringList {u"Договор"_s, u"Склад"_s};
     i.ИнфПолФХЖ1.Значен = QStringList {u"15-П"_s, u"Основной"_s};
 
-    TInvoice_Item paper;
-    paper.НомСтр = u"1"_s;
-    paper.НаимТов = u"Бумага А4"_s;
-    paper.ОКЕИ_Тов = u"778"_s;
-    paper.КолТов = u"40"_s;
-    paper.ЦенаТов = u"350.00"_s;
-    paper.СтТовБезНДС = u"14000.00"_s;
-    paper.НалСт = u"20%"_s;
-    paper.СтТовУчНал = u"16800.00"_s;
-    paper.СумНал = u"2800.00"_s;
-    paper.Акциз = u"без акциза"_s;
+    TInvoice_Item paper = SamplePaperRow<TInvoice_Item>();
     paper.ДопСведТов.ПрТовРаб = 1;
     paper.ДопСведТов.КодТов = u"БУМ-А4"_s;
     paper.ДопСведТов.НаимЕдИзм = u"упак"_s;

@@ -2,6 +2,7 @@
 // seller writer's choices seen in the written XML.
 
 #include "FnsUpd2020.h"
+#include "FnsSampleGoods.h"
 #include "FnsSchema.h"
 #include "FnsTestUtil.h"
 #include "UNIT_XML.h"
@@ -78,17 +79,7 @@ TNSCHFDOPPR sellerTitle()
     i.ИнфПолФХЖ1.Идентиф = QStringList {u"Договор"_s, u"Склад"_s};
     i.ИнфПолФХЖ1.Значен = QStringList {u"15-П"_s, u"Основной"_s};
 
-    TNInvoice_Item paper;
-    paper.НомСтр = u"1"_s;
-    paper.НаимТов = u"Бумага А4"_s;
-    paper.ОКЕИ_Тов = u"778"_s;
-    paper.КолТов = u"40"_s;
-    paper.ЦенаТов = u"350.00"_s;
-    paper.СтТовБезНДС = u"14000.00"_s;
-    paper.НалСт = u"20%"_s;
-    paper.СтТовУчНал = u"16800.00"_s;
-    paper.СумНал = u"2800.00"_s;
-    paper.Акциз = u"без акциза"_s;
+    TNInvoice_Item paper = SamplePaperRow<TNInvoice_Item>();
     paper.СвТД = {{u"156"_s, {}, u"10005030/120224/0012345"_s}};
     paper.Идентиф = QStringList {u"Партия"_s};
     paper.Значен = QStringList {u"П-03"_s};
