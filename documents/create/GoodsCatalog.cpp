@@ -5,7 +5,6 @@
 #include "TReferenceTables.h"
 #include "Unit_FS.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -106,29 +105,12 @@ bool TGoodsCatalog::Load(QString& error)
             }
             CreateTable(m_table);
             // Field by field, so a file of an older layout keeps what it has and gains the rest.
-            m_table.DisableControls();
-            for (stored.First(); !stored.Eof(); stored.Next()) {
-                m_table.Append();
-                for (int i = 0; i < stored.FieldCount(); ++i) {
-                    const DataField from = stored.Field(i);
-                    DataField to = m_table.FindField(from.FieldName());
-                    if (!to || from.IsNull())
-                        continue;
-                    if (to.DataType() == FieldType::AutoInc)
-                        continue;
-                    to.SetValue(isCodeField(to.FieldName()) ? QVariant(TReferenceTables::CodeText(from.Value()))
-                                                            : from.Value());
-                }
-                m_table.Post();
-            }
-            m_table.EnableControls();
+            m_table.AppendFieldsOf(stored, [](const DataField& to, const DataField& from) {
+                return isCodeField(to.FieldName()) ? QVariant(TReferenceTables::CodeText(from.Value())) : from.Value();
+            });
             m_table.First();
             return true;
         } catch (const DataSetError& e) {
-            if (m_table.DataSetState() == ClientDataSet::State::Insert)
-                m_table.Cancel();
-            if (m_table.ControlsDisabled())
-                m_table.EnableControls();
             m_unreadable = true;
             error = e.message();
         }
@@ -141,13 +123,14 @@ bool TGoodsCatalog::Catalog_Save(QString& error)
 {
     error.clear();
     const QString file = FileName();
-    if (m_unreadable && QFileInfo::exists(file)) {
-        const QString aside = AsideName(file);
-        if (!QFile::rename(file, aside)) {
+    if (m_unreadable) {
+        QString aside;
+        if (!PutAside(file, aside)) {
             error = u"Не удалось отложить нечитаемый файл справочника "_s + file;
             return false;
         }
-        m_setAside = aside;
+        if (!aside.isEmpty())
+            m_setAside = aside;
     }
     m_unreadable = false;
     try {

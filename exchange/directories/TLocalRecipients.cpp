@@ -6,7 +6,6 @@
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -95,28 +94,14 @@ bool TLocalRecipients::Load(QString& error)
             // The older layout: its rows come over field by field into the current one.
             if (!m_table.Active())
                 CreateTable(m_table);
-            m_table.DisableControls();
-            for (stored.First(); !stored.Eof(); stored.Next()) {
-                m_table.Append();
-                for (int i = 0; i < stored.FieldCount(); ++i) {
-                    const DataField from = stored.Field(i);
-                    if (DataField to = m_table.FindField(from.FieldName()); to && !from.IsNull())
-                        to.SetValue(from.Value());
-                }
-                m_table.Post();
-            }
+            m_table.AppendFieldsOf(stored);
             m_table.First();
-            m_table.EnableControls();
             m_table.MergeChangeLog();
         } else {
             m_table.LoadFromFile(file);
         }
         m_unreadable = false;
     } catch (const DataSetError& e) {
-        if (m_table.DataSetState() == ClientDataSet::State::Insert)
-            m_table.Cancel();
-        if (m_table.ControlsDisabled())
-            m_table.EnableControls();
         if (!m_table.Active())
             CreateTable(m_table);
         m_unreadable = true;
@@ -131,14 +116,15 @@ bool TLocalRecipients::SaveLocalRecipients(QString& error)
 {
     error.clear();
     const QString file = Get_LocalRecipientsFileName();
-    if (m_unreadable && QFileInfo::exists(file)) {
-        const QString aside = AsideName(file);
-        if (!QFile::rename(file, aside)) {
+    if (m_unreadable) {
+        QString aside;
+        if (!PutAside(file, aside)) {
             error = u"Справочник получателей не сохранен: не удалось переименовать непрочитанный файл "_s + file;
             XLog(error);
             return false;
         }
-        XLog(u"Непрочитанный справочник получателей сохранен как "_s + aside);
+        if (!aside.isEmpty())
+            XLog(u"Непрочитанный справочник получателей сохранен как "_s + aside);
     }
     m_unreadable = false;
     try {

@@ -32,24 +32,27 @@ struct Pair
     QString invSum, invGuid;
 };
 
+// One document's columns of a pair row: "<prefix>_Number", _Date, _DT_SEND (left empty when `sent` is not
+// valid), _Sum and _GUID.
+void fillDocument(ClientDataSet& set, const QString& prefix, const QString& number, const QString& date,
+    const QDateTime& sent, const QString& sum, const QString& guid)
+{
+    set.FieldByName(prefix + u"_Number"_s).SetAsString(number);
+    set.FieldByName(prefix + u"_Date"_s).SetAsString(date);
+    if (sent.isValid())
+        set.FieldByName(prefix + u"_DT_SEND"_s).SetAsDateTime(sent);
+    set.FieldByName(prefix + u"_Sum"_s).SetAsString(sum);
+    set.FieldByName(prefix + u"_GUID"_s).SetAsString(guid);
+}
+
 void fill(ClientDataSet& set, const QList<Pair>& pairs)
 {
     CreateInvoiceTorg12Pairs(set);
     for (const Pair& p : pairs) {
         set.Append();
         set.FieldByName(u"Items"_s).SetAsString(p.items);
-        set.FieldByName(u"TORG12_Number"_s).SetAsString(p.torgNumber);
-        set.FieldByName(u"TORG12_Date"_s).SetAsString(p.torgDate);
-        if (p.torgSent.isValid())
-            set.FieldByName(u"TORG12_DT_SEND"_s).SetAsDateTime(p.torgSent);
-        set.FieldByName(u"TORG12_Sum"_s).SetAsString(p.torgSum);
-        set.FieldByName(u"TORG12_GUID"_s).SetAsString(p.torgGuid);
-        set.FieldByName(u"INV_Number"_s).SetAsString(p.invNumber);
-        set.FieldByName(u"INV_Date"_s).SetAsString(p.invDate);
-        if (p.invSent.isValid())
-            set.FieldByName(u"INV_DT_SEND"_s).SetAsDateTime(p.invSent);
-        set.FieldByName(u"INV_Sum"_s).SetAsString(p.invSum);
-        set.FieldByName(u"INV_GUID"_s).SetAsString(p.invGuid);
+        fillDocument(set, u"TORG12"_s, p.torgNumber, p.torgDate, p.torgSent, p.torgSum, p.torgGuid);
+        fillDocument(set, u"INV"_s, p.invNumber, p.invDate, p.invSent, p.invSum, p.invGuid);
         set.Post();
     }
 }

@@ -1010,10 +1010,16 @@ QString ReadableSize(qint64 bytes)
     return number + u' ' + QString::fromUtf16(units[unit]);
 }
 
-QString AsideName(const QString& file)
+bool PutAside(const QString& file, QString& aside)
 {
+    aside.clear();
+    if (!QFileInfo::exists(file))
+        return true;
     QString name = file + u".bad"_s;
     for (int i = 1; QFileInfo::exists(name); ++i)
         name = file + u".bad"_s + QString::number(i);
-    return name;
+    if (!QFile::rename(file, name))
+        return false;
+    aside = name;
+    return true;
 }

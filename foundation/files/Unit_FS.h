@@ -141,9 +141,10 @@ QString Get_Text(const QString& file);
 // when it existed before with a wider mode.
 [[nodiscard]] bool Save_PrivateBytes(const QByteArray& bytes, const QString& file, QString& error);
 
-// A name beside the file that no file has yet ("file.bad", "file.bad1", …), for a copy that could not be
-// read and is kept out of the way instead of being written over.
-QString AsideName(const QString& file);
+// Moves a file that could not be read out of the way, to a name beside it that no file has yet ("file.bad",
+// "file.bad1", …), so that saving over it loses nothing. `aside` is that name, empty where there is no such
+// file; false where the file stays because it cannot be moved.
+[[nodiscard]] bool PutAside(const QString& file, QString& aside);
 
 // Size in bytes; 0 when the file does not exist or is not a regular file.
 qint64 FSizeX64(const QString& file);

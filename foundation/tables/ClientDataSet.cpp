@@ -945,6 +945,31 @@ void ClientDataSet::EnableControls()
     }
 }
 
+void ClientDataSet::AppendFieldsOf(
+    ClientDataSet& older, const std::function<QVariant(const DataField& to, const DataField& from)>& value)
+{
+    DisableControls();
+    try {
+        for (older.First(); !older.Eof(); older.Next()) {
+            Append();
+            for (int i = 0; i < older.FieldCount(); ++i) {
+                const DataField from = older.Field(i);
+                DataField to = FindField(from.FieldName());
+                if (!to || from.IsNull() || to.DataType() == FieldType::AutoInc)
+                    continue;
+                to.SetValue(value ? value(to, from) : from.Value());
+            }
+            Post();
+        }
+    } catch (...) {
+        if (m_state == State::Insert)
+            Cancel();
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
 void ClientDataSet::notifyReset()
 {
     if (m_controlsDisabled > 0) {

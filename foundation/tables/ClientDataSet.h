@@ -198,6 +198,12 @@ public:
     void Edit();
     void Post();
     void Cancel();
+    // Appends every row of `older`, a table of an earlier layout, field by field: each field of `older` that
+    // this table has by name, that is not null and that this table does not number itself (AutoInc) takes
+    // the value `value` gives (the older one where none is given). Views are told once at the end. A failure
+    // half-way raises, with the row being appended given up and the views told.
+    void AppendFieldsOf(
+        ClientDataSet& older, const std::function<QVariant(const DataField& to, const DataField& from)>& value = {});
     void Delete();
     void EmptyDataSet();
 
