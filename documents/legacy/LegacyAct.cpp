@@ -1,6 +1,7 @@
 #include "LegacyAct.h"
 
 #include "ClientDataSet.h"
+#include "LegacyParty.h"
 #include "LegacyText.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
@@ -178,24 +179,8 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
 
     const QString ex = Block(text, u"Исполнитель"_s);
     TACT_UserInfo& e = info.Executor;
-    e.Organisation.Name = Attr(ex, u"НаимОрг"_s);
-    e.Organisation.INN = Attr(ex, u"ИННЮЛ"_s) + Attr(ex, u"ИННФЛ"_s);
-    e.Organisation.KPP = Attr(ex, u"КПП"_s);
+    LegacyPartyLoad(ex, e);
     e.Address.Text = Element(ex, u"АдрТекст"_s).trimmed();
-    e.Address.Index = Attr(ex, u"Индекс"_s);
-    e.Address.Region = Attr(ex, u"КодРегион"_s);
-    e.Address.District = Attr(ex, u"Район"_s);
-    e.Address.City = Attr(ex, u"Город"_s);
-    e.Address.Settlement = Attr(ex, u"НаселПункт"_s);
-    e.Address.Street = Attr(ex, u"Улица"_s);
-    e.Address.House = Attr(ex, u"Дом"_s);
-    e.Address.Building = Attr(ex, u"Корпус"_s);
-    e.Address.Flat = Attr(ex, u"Кварт"_s);
-    e.Phone = Attr(ex, u"Тлф"_s);
-    e.Fax = Attr(ex, u"Факс"_s);
-    e.Bank.Name = Attr(ex, u"НаимБанк"_s);
-    e.Bank.Account = Attr(ex, u"НомерСчета"_s);
-    e.Bank.BIC = Attr(ex, u"БИК"_s);
 
     const QString handed = Block(text, u"Сдал"_s);
     info.ДатаИсполн = Attr(handed, u"ДатаИсполн"_s);

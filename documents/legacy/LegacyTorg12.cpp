@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "LegacyLookups.h"
+#include "LegacyParty.h"
 #include "LegacyText.h"
 #include "TDocInfoX.h"
 #include "UNIT_FullSum.h"
@@ -33,27 +34,11 @@ QString Block(const QString& text, const QString& name)
 void MemberLoad(const QString& text, const QString& name, TTORG12_Member& member)
 {
     const QString f = Block(text, name);
+    LegacyPartyLoad(f, member);
     member.ОКПО = Attr(f, u"ОКПО"_s);
-    member.Organisation.Name = Attr(f, u"НаимОрг"_s);
     member.Organisation.Unit = Element(f, u"СтруктПодр"_s);
-    member.Organisation.INN = Attr(f, u"ИННЮЛ"_s) + Attr(f, u"ИННФЛ"_s);
-    member.Organisation.KPP = Attr(f, u"КПП"_s);
-    member.Phone = Attr(f, u"Тлф"_s);
-    member.Fax = Attr(f, u"Факс"_s);
-    member.Bank.Name = Attr(f, u"НаимБанк"_s);
-    member.Bank.Account = Attr(f, u"НомерСчета"_s);
-    member.Bank.BIC = Attr(f, u"БИК"_s);
     TTorg12Address& a = member.Address;
     a.TextElement = Element(f, u"АдрТекст"_s);
-    a.City = Attr(f, u"Город"_s);
-    a.Settlement = Attr(f, u"НаселПункт"_s);
-    a.Index = Attr(f, u"Индекс"_s);
-    a.Region = Attr(f, u"КодРегион"_s);
-    a.District = Attr(f, u"Район"_s);
-    a.Street = Attr(f, u"Улица"_s);
-    a.House = Attr(f, u"Дом"_s);
-    a.Building = Attr(f, u"Корпус"_s);
-    a.Flat = Attr(f, u"Кварт"_s);
     a.Country = Attr(f, u"КодСтр"_s);
     a.TextAttribute = Attr(f, u"АдрТекст"_s);
 }
