@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 void freeCerts(STACK_OF(X509) * s)
 {
     sk_X509_pop_free(s, X509_free);
@@ -54,7 +53,8 @@ bool VerifyPinnedSignature(
     ERR_clear_error();
     std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> certBio(
         BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size())));
-    std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>> cert(
+        PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
     if (!cert) {
         error = u"сертификат подписи обновлений не читается: "_s + lastError();
         return false;
@@ -74,7 +74,8 @@ bool VerifyPinnedSignature(
         error = lastError();
         return false;
     }
-    std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> data(BIO_new_mem_buf(content.constData(), int(content.size())));
+    std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>> data(
+        BIO_new_mem_buf(content.constData(), int(content.size())));
     // CMS_NOINTERN: the signer is looked for only among the pinned certificate, never among those the
     // message carries; the pinned certificate needs no chain.
     const unsigned flags = CMS_BINARY | CMS_NOINTERN | CMS_NO_SIGNER_CERT_VERIFY | CMS_DETACHED;

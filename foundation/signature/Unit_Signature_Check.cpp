@@ -3,10 +3,10 @@
 #include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "GostEngine.h"
+#include "OpenSslDeleter.h"
 #include "Unit_Certificate.h"
 #include "Unit_FS.h"
 #include "oids.h"
-#include "OpenSslDeleter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

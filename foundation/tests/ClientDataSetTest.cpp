@@ -427,6 +427,59 @@ TEST(ClientDataSet, EditingNavigationAndBookmarks)
     EXPECT_TRUE(cds.Active());
 }
 
+TEST(ClientDataSet, RowsOfAnOlderLayoutComeOverByFieldName)
+{
+    ClientDataSet older;
+    older.AddFieldDef(u"id"_s, FieldType::Integer);
+    older.AddFieldDef(u"NAME"_s, FieldType::String, 20);
+    older.AddFieldDef(u"code"_s, FieldType::String, 5);
+    older.AddFieldDef(u"gone"_s, FieldType::String, 5);
+    older.CreateDataSet();
+    for (const QString& name : {u"Первый"_s, u"Второй"_s}) {
+        older.Append();
+        older.FieldByName(u"id"_s).SetAsInteger(7);
+        older.FieldByName(u"NAME"_s).SetAsString(name);
+        older.FieldByName(u"gone"_s).SetAsString(u"x"_s);
+        if (name == u"Первый"_s)
+            older.FieldByName(u"code"_s).SetAsString(u"12"_s);
+        older.Post();
+    }
+
+    ClientDataSet table;
+    table.AddFieldDef(u"id"_s, FieldType::AutoInc);
+    table.AddFieldDef(u"name"_s, FieldType::String, 20);
+    table.AddFieldDef(u"code"_s, FieldType::String, 5);
+    table.AddFieldDef(u"added"_s, FieldType::String, 5);
+    table.CreateDataSet();
+    int resets = 0;
+    QObject::connect(&table, &ClientDataSet::tableReset, [&resets] { ++resets; });
+    table.AppendFieldsOf(older, [](const DataField& to, const DataField& from) {
+        return to.FieldName() == u"code"_s ? QVariant(u"0"_s + from.AsString()) : from.Value();
+    });
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(table.ControlsDisabled());
+    ASSERT_EQ(table.RecordCount(), 2);
+    table.First();
+    // The table numbers its rows itself; a null stays null and is not converted.
+    EXPECT_EQ(table.FieldByName(u"id"_s).AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName(u"name"_s).AsString(), u"Первый"_s);
+    EXPECT_EQ(table.FieldByName(u"code"_s).AsString(), u"012"_s);
+    EXPECT_TRUE(table.FieldByName(u"added"_s).IsNull());
+    table.Next();
+    EXPECT_EQ(table.FieldByName(u"id"_s).AsInteger(), 2);
+    EXPECT_EQ(table.FieldByName(u"name"_s).AsString(), u"Второй"_s);
+    EXPECT_TRUE(table.FieldByName(u"code"_s).IsNull());
+
+    // A value the table refuses half-way: the row being appended is given up and the views are told.
+    ClientDataSet strict;
+    strict.AddFieldDef(u"name"_s, FieldType::Integer);
+    strict.CreateDataSet();
+    EXPECT_THROW(strict.AppendFieldsOf(older), DataSetError);
+    EXPECT_EQ(strict.DataSetState(), ClientDataSet::State::Browse);
+    EXPECT_FALSE(strict.ControlsDisabled());
+    EXPECT_EQ(strict.RecordCount(), 0);
+}
+
 TEST(ClientDataSet, CounterAndMoneyFieldsKeepTheirValuesThroughAPacket)
 {
     ClientDataSet table;

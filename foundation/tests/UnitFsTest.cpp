@@ -317,6 +317,25 @@ TEST(UnitFs, MoveReplacesAndReportsErrors)
     EXPECT_TRUE(QFileInfo::exists(b));
 }
 
+TEST(UnitFs, AnUnreadableFileIsPutAsideUnderAFreeName)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"list.xml"_s);
+    QString aside = u"stale"_s;
+    EXPECT_TRUE(PutAside(file, aside));
+    EXPECT_TRUE(aside.isEmpty());
+
+    writeFile(file, "first");
+    ASSERT_TRUE(PutAside(file, aside));
+    EXPECT_EQ(aside, file + u".bad"_s);
+    writeFile(file, "second");
+    ASSERT_TRUE(PutAside(file, aside));
+    EXPECT_EQ(aside, file + u".bad1"_s);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(readFile(file + u".bad"_s), QByteArray("first"));
+    EXPECT_EQ(readFile(file + u".bad1"_s), QByteArray("second"));
+}
+
 TEST(UnitFs, TextLoadAndSave)
 {
     QTemporaryDir dir;
