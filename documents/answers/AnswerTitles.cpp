@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -146,24 +147,18 @@ void TorgSigner(TTOVTORG_Signers& s, const TUserProfile& p)
     }
 }
 
-// The one signer of an answer title: its powers, status and authority basis, the person from the profile.
-TSCHF_Signers InvoiceSignerOf(quint8 powers, quint8 status, const QString& basis, const TUserProfile& p)
+// The one signer of an answer title: its powers, status and authority basis, the person from the profile
+// as its schema takes it.
+template <class Signer> Signer SignerOf(quint8 powers, quint8 status, const QString& basis, const TUserProfile& p)
 {
-    TSCHF_Signers s;
+    Signer s;
     s.ОблПолн = powers;
     s.Статус = status;
     s.ОснПолн = basis;
-    OrgOrEntrepreneur(s, p);
-    return s;
-}
-
-TTOVTORG_Signers TorgSignerOf(quint8 powers, quint8 status, const QString& basis, const TUserProfile& p)
-{
-    TTOVTORG_Signers s;
-    s.ОблПолн = powers;
-    s.Статус = status;
-    s.ОснПолн = basis;
-    TorgSigner(s, p);
+    if constexpr (std::is_same_v<Signer, TSCHF_Signers>)
+        OrgOrEntrepreneur(s, p);
+    else
+        TorgSigner(s, p);
     return s;
 }
 
@@ -254,7 +249,8 @@ TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const 
         }
     }
 
-    TSCHF_Signers signer = InvoiceSignerOf(Position(form.PowersIndex), Position(form.StatusIndex), kDuties, c.profile);
+    TSCHF_Signers signer
+        = SignerOf<TSCHF_Signers>(Position(form.PowersIndex), Position(form.StatusIndex), kDuties, c.profile);
     if (signer.Статус == 3)
         signer.ОснПолнОрг = u"основания полномочий (доверия) организации"_s;
     b.Подписант = {signer};
@@ -276,7 +272,7 @@ TKORSCHFDOPPOK Build_KORSCHFDOPPOK(const TKORSCHFDOPPR& seller, const TContext& 
     content.ДатаДокИнфПр = seller.СвКСчФ.ДатаКСчФ;
     content.СвСоглас = {form.ContentsOperation, DateText(form.Date)};
 
-    rec.Подписант = {InvoiceSignerOf(3, 1, form.BasisPerson, c.profile)};
+    rec.Подписант = {SignerOf<TSCHF_Signers>(3, 1, form.BasisPerson, c.profile)};
     return rec;
 }
 
@@ -306,7 +302,8 @@ TTOVTORGPOK Build_TOVTORGPOK(const TTOVTORGPR& seller, const TContext& c, const 
             person.ФЛ = {form.Basis, form.AddInfo, fio};
     }
 
-    rec.Подписант = {TorgSignerOf(Position(form.PowersIndex), Position(form.StatusIndex), form.Basis, c.profile)};
+    rec.Подписант
+        = {SignerOf<TTOVTORG_Signers>(Position(form.PowersIndex), Position(form.StatusIndex), form.Basis, c.profile)};
     return rec;
 }
 
@@ -329,7 +326,7 @@ TREZRUZAK Build_REZRUZAK(const TREZRUISP& seller, const TContext& c)
     content.ДатаДокПРУИсп = doc.ИдентДок.ДатаДокПРУ;
     content.РезПринял = {u"Результаты работ (оказанных услуг) приняты без претензий"_s, Date(c.now)};
 
-    rec.Подписант = {TorgSignerOf(1, 1, kDuties, c.profile)};
+    rec.Подписант = {SignerOf<TTOVTORG_Signers>(1, 1, kDuties, c.profile)};
     return rec;
 }
 
@@ -373,7 +370,7 @@ bool Build_NSCHFDOPPOK(
         code.ИдФайлДокРасх = form.IdentFile.trimmed();
     }
 
-    b.Подписант = {InvoiceSignerOf(Position(form.PowersIndex), 5, kDuties, p)};
+    b.Подписант = {SignerOf<TSCHF_Signers>(Position(form.PowersIndex), 5, kDuties, p)};
     return true;
 }
 

@@ -430,11 +430,9 @@ TEST(ClientDataSet, EditingNavigationAndBookmarks)
 TEST(ClientDataSet, RowsOfAnOlderLayoutComeOverByFieldName)
 {
     ClientDataSet older;
-    older.AddFieldDef(u"id"_s, FieldType::Integer);
-    older.AddFieldDef(u"NAME"_s, FieldType::String, 20);
-    older.AddFieldDef(u"code"_s, FieldType::String, 5);
-    older.AddFieldDef(u"gone"_s, FieldType::String, 5);
-    older.CreateDataSet();
+    DefineFields(older,
+        {{u"id", FieldType::Integer}, {u"NAME", FieldType::String, 20}, {u"code", FieldType::String, 5},
+            {u"gone", FieldType::String, 5}});
     for (const QString& name : {u"Первый"_s, u"Второй"_s}) {
         older.Append();
         older.FieldByName(u"id"_s).SetAsInteger(7);
@@ -446,11 +444,9 @@ TEST(ClientDataSet, RowsOfAnOlderLayoutComeOverByFieldName)
     }
 
     ClientDataSet table;
-    table.AddFieldDef(u"id"_s, FieldType::AutoInc);
-    table.AddFieldDef(u"name"_s, FieldType::String, 20);
-    table.AddFieldDef(u"code"_s, FieldType::String, 5);
-    table.AddFieldDef(u"added"_s, FieldType::String, 5);
-    table.CreateDataSet();
+    DefineFields(table,
+        {{u"id", FieldType::AutoInc}, {u"name", FieldType::String, 20}, {u"code", FieldType::String, 5},
+            {u"added", FieldType::String, 5}});
     int resets = 0;
     QObject::connect(&table, &ClientDataSet::tableReset, [&resets] { ++resets; });
     table.AppendFieldsOf(older, [](const DataField& to, const DataField& from) {
@@ -472,8 +468,7 @@ TEST(ClientDataSet, RowsOfAnOlderLayoutComeOverByFieldName)
 
     // A value the table refuses half-way: the row being appended is given up and the views are told.
     ClientDataSet strict;
-    strict.AddFieldDef(u"name"_s, FieldType::Integer);
-    strict.CreateDataSet();
+    DefineFields(strict, {{u"name", FieldType::Integer}});
     EXPECT_THROW(strict.AppendFieldsOf(older), DataSetError);
     EXPECT_EQ(strict.DataSetState(), ClientDataSet::State::Browse);
     EXPECT_FALSE(strict.ControlsDisabled());
