@@ -171,6 +171,23 @@ template <class Buyer> void BuyerHead(Buyer& b, const TTitle& title, const TCont
     b.НаимЭконСубСост = c.profile.Organization;
 }
 
+// The buyer's block of a УПД answer, 5.01 or 2020: its head, the seller's file, and the acceptance of the
+// invoice `seller` names with the form's operation and date.
+template <class Seller>
+void AcceptInvoice(TBuyerInformation& b, const TTitle& title, const TContext& c, const Seller& seller,
+    const QString& operation, const QDate& date)
+{
+    BuyerHead(b, title, c);
+    b.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
+    TContentFactsEconomicLife& content = b.СодФХЖ4;
+    content.НаимДокОпрПр = seller.НаимДокОпр;
+    content.Функция = seller.Функция;
+    content.НомСчФИнфПр = seller.СвСчФакт.НомерСчФ;
+    content.ДатаСчФИнфПр = seller.СвСчФакт.ДатаСчФ;
+    content.СвПрин.СодОпер = operation;
+    content.СвПрин.ДатаПрин = DateText(date);
+}
+
 // Position in a list, counted from 1; an unselected list counts as its first item.
 quint8 Position(int index)
 {
@@ -219,17 +236,10 @@ TSCHFDOPPOK Build_SCHFDOPPOK(const TSCHFDOPPR& seller, const TContext& c, const 
     TSCHFDOPPOK rec;
     Header(rec, title, c, seller.ВерсФорм, seller.ИдПол, seller.ИдОтпр);
     TBuyerInformation& b = rec.ИнфПок;
-    BuyerHead(b, title, c);
+    AcceptInvoice(b, title, c, seller, form.ContentsOperation, form.Date);
     b.ОснДоверОргСост = form.PowerOfAttorney.trimmed();
-    b.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
 
     TContentFactsEconomicLife& content = b.СодФХЖ4;
-    content.НаимДокОпрПр = seller.НаимДокОпр;
-    content.Функция = seller.Функция;
-    content.НомСчФИнфПр = seller.СвСчФакт.НомерСчФ;
-    content.ДатаСчФИнфПр = seller.СвСчФакт.ДатаСчФ;
-    content.СвПрин.СодОпер = form.ContentsOperation;
-    content.СвПрин.ДатаПрин = DateText(form.Date);
     if (form.PersonShown) {
         const TUserProfile& p = c.profile;
         TInformationPersonReceiveGoods& person = content.СвПрин.СвЛицПрин;
@@ -348,15 +358,8 @@ bool Build_NSCHFDOPPOK(
     // The participants of the card: the own one (its recipient) answers its author.
     Header(rec, title, c, {}, c.document.ID_RECIPIENT, c.document.ID_AUTHOR);
     TBuyerInformation& b = rec.ИнфПок;
-    BuyerHead(b, title, c);
-    b.ИдИнфПрод = SellerFile(seller.ИдФайл, seller.ДатаИнфПр, seller.ВремИнфПр, c);
+    AcceptInvoice(b, title, c, seller, form.ContentsOperation, form.DateAdoption);
     TContentFactsEconomicLife& content = b.СодФХЖ4;
-    content.НаимДокОпрПр = seller.НаимДокОпр;
-    content.Функция = seller.Функция;
-    content.НомСчФИнфПр = seller.СвСчФакт.НомерСчФ;
-    content.ДатаСчФИнфПр = seller.СвСчФакт.ДатаСчФ;
-    content.СвПрин.СодОпер = form.ContentsOperation;
-    content.СвПрин.ДатаПрин = DateText(form.DateAdoption);
     const TUserProfile& p = c.profile;
     content.СвПрин.СвЛицПрин.РабОргПок = {p.Position, {}, form.EmployeeBasis, Fio(p)};
 
@@ -660,8 +663,7 @@ TSigned SignUpd501(const TRoad& road, const TDocument& document, const TUpdForm&
 {
     return CommonRoad<TSCHFDOPPR, TSCHFDOPPOK>(
         road, Column::Upd, document, ON_SCHFDOPPR_Read,
-        [&form](const TSCHFDOPPR& s, const TContext& c) { return Build_SCHFDOPPOK(s, c, form); },
-        [](const QString& f, TSCHFDOPPOK& r, QString& e, QStringList* l) { return ON_SCHFDOPPOK_Save(f, r, e, l); },
+        [&form](const TSCHFDOPPR& s, const TContext& c) { return Build_SCHFDOPPOK(s, c, form); }, ON_SCHFDOPPOK_Save,
         PlainHeader<TSCHFDOPPOK>);
 }
 
@@ -670,8 +672,7 @@ TSigned SignUkd501(const TRoad& road, const TDocument& document, const TUkdForm&
     return CommonRoad<TKORSCHFDOPPR, TKORSCHFDOPPOK>(
         road, Column::Ukd, document, KORSCHFDOPPR_Read,
         [&form](const TKORSCHFDOPPR& s, const TContext& c) { return Build_KORSCHFDOPPOK(s, c, form); },
-        [](const QString& f, TKORSCHFDOPPOK& r, QString& e, QStringList* l) { return KORSCHFDOPPOK_Save(f, r, e, l); },
-        PlainHeader<TKORSCHFDOPPOK>);
+        KORSCHFDOPPOK_Save, PlainHeader<TKORSCHFDOPPOK>);
 }
 
 TSigned SignTorg501(const TRoad& road, const TDocument& document, const TTorgForm& form)
@@ -691,9 +692,7 @@ TSigned SignTorg501(const TRoad& road, const TDocument& document, const TTorgFor
 TSigned SignAct501(const TRoad& road, const TDocument& document)
 {
     return CommonRoad<TREZRUISP, TREZRUZAK>(
-        road, Column::Act, document, REZRUISP_Read, Build_REZRUZAK,
-        [](const QString& f, TREZRUZAK& r, QString& e, QStringList* l) { return REZRUZAK_Save(f, r, e, l); },
-        ActHeaderOf<TREZRUZAK>);
+        road, Column::Act, document, REZRUISP_Read, Build_REZRUZAK, REZRUZAK_Save, ActHeaderOf<TREZRUZAK>);
 }
 
 TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020Form& form)
