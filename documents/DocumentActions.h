@@ -51,9 +51,9 @@ QString SgnName(const QString& name, const QString& extension);
 
 // ---- the archive of the linked documents --------------------------------------------------------------
 
-// Built one linked document at a time, so that the window keeps answering between them: every linked
-// document with its signatures into a work folder, then whatever the caller adds (the page as PDF, the
-// document shown), then one zip. A linked document that cannot be exported ends it without an archive.
+// Built one linked document at a time, so that its worker (TLinkedDocsZipJob) reports and can stop between
+// them: every linked document with its signatures into a work folder, then whatever the caller adds (the
+// page as PDF, the document shown), then one zip. A linked document that cannot be exported ends it without an archive.
 // A row's file name is taken as a base name only. A name already in the archive for other bytes gets
 // " [n]" before its last extension, so two rows of one name both arrive; the same bytes under the same
 // name are one entry.
