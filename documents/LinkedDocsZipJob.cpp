@@ -64,10 +64,13 @@ bool TLinkedDocsZipJob::Start(
             }
             TDocumentStore store(db, m_hooks);
             TLinkedDocsArchive archive(store, rows, target, workFolder, names);
+            // A run that ends without an archive leaves none of its rows behind; only a zip that could not
+            // be written keeps them, for the user to see.
             while (!archive.AtEnd()) {
                 if (m_worker.Cancelled())
-                    return;
+                    return archive.Discard();
                 if (!archive.ExportNext(error)) {
+                    archive.Discard();
                     emit exportFailed(error);
                     return;
                 }
@@ -77,12 +80,15 @@ bool TLinkedDocsZipJob::Start(
                 emit pageWanted();
                 const std::optional<Page> page = WaitForPage();
                 if (!page)
-                    return;
+                    return archive.Discard();
                 if (!page->file.isEmpty())
                     archive.Add(page->file, page->name);
                 if (!archive.AddDocument(*shown, error))
                     emit documentFailed(error);
             }
+            // Closed while the shown document was exported: no archive the user would not be told of.
+            if (m_worker.Cancelled())
+                return archive.Discard();
             QString message;
             if (archive.Write(message))
                 emit written(target);

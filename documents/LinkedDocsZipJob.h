@@ -19,8 +19,9 @@ class TDatabase;
 // so the window only shows the progress. Every row is exported first; one that cannot be ends it
 // without an archive. The viewer's archive also holds the page it shows and the document itself: once
 // the rows are in, the worker asks for the page (which only the window's thread can print) and waits for
-// it, then exports the document and writes the zip. Deleting the job ends the run before the next row or
-// while the page is awaited; no archive is written then.
+// it, then exports the document and writes the zip. Deleting the job ends the run before the next row,
+// while the page is awaited or before the zip is begun; no archive is written then, and the rows exported
+// so far are removed, as they are when a row cannot be exported.
 class TLinkedDocsZipJob : public QObject
 {
     Q_OBJECT
@@ -47,9 +48,9 @@ signals:
     void progress(int done, int count);
     // Every row is in: the owner prints the page and answers with AddPage.
     void pageWanted();
-    // A row could not be exported: no archive.
+    // A row or one of its signatures could not be exported: no archive.
     void exportFailed(const QString& error);
-    // The document shown could not be exported: the archive is written without it.
+    // The document shown or one of its signatures could not be exported: the archive is written without it.
     void documentFailed(const QString& error);
     // The zip could not be written; the work folder is kept.
     void zipFailed(const QString& message, const QString& workFolder);

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <zip.h>
@@ -21,6 +22,13 @@ namespace {
 QProgressBar* ArchiveBar(TFrm_DocViewer& viewer)
 {
     return viewer.findChild<QWidget*>(u"Panel_LinkedFiles"_s)->findChild<QProgressBar*>();
+}
+
+// The archive's work folders ("yyMMddhhmmss") in the per-run folder.
+QStringList WorkFolders(const QString& tempDir)
+{
+    static const QRegularExpression stamp(u"^\\d{12}$"_s);
+    return QDir(tempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(stamp);
 }
 
 } // namespace
@@ -184,6 +192,8 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
     const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Обнаружена ошибка при сохранении документов: \r\n"_s));
+    // The rows exported before it are not left behind.
+    EXPECT_EQ(WorkFolders(dm->TempDir), QStringList {});
 }
 
 TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
@@ -207,6 +217,7 @@ TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
     // Nothing that was on its way arrives later.
     RunEventsFor(1000);
     EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_EQ(WorkFolders(dm->TempDir), QStringList {});
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
     EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).filter(u"Документы записаны в архив"_s).isEmpty());
 }
