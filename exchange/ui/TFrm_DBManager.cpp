@@ -1,8 +1,12 @@
 #include "TFrm_DBManager.h"
 
 #include "DbReport.h"
+#include "IUserNotices.h"
+#include "IWorkerJobs.h"
+#include "ProgramServices.h"
+#include "TDatabase.h"
+#include "TDocumentStore.h"
 #include "TFrm_ShowInfo.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
@@ -23,9 +27,9 @@ namespace {
 const QString kFilter = u"База Quillvane.ЭДО|*.hvdb2"_s;
 }
 
-TFrm_DBManager::TFrm_DBManager(TDM& dm, QWidget* parent)
+TFrm_DBManager::TFrm_DBManager(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     StartJob = [](TThreadWork* job) { job->Start(); };
     setWindowTitle(u"Работа с базой данных"_s);
@@ -86,10 +90,10 @@ bool TFrm_DBManager::JobRunning() const
 TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf,
     std::function<void(TThreadWork*)> onEnd)
 {
-    m_dm.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
+    m_program.Notices.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
     PB_Wait->show();
     DBPanel->setEnabled(false);
-    auto* job = new TThreadWork(m_dm);
+    auto* job = m_program.Jobs.NewThreadWork();
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
     if (!onEnd)
@@ -98,7 +102,7 @@ TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QStri
         if (self)
             onEnd(ended);
         else if (ended->ThreadWorkTask == WorkTask::RestoreCheck)
-            QFile::remove(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName()));
+            QFile::remove(TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName()));
     };
     return job;
 }
@@ -108,7 +112,7 @@ void TFrm_DBManager::btnBackupClick()
     QString file = u"База Quillvane.ЭДО "_s + Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
     if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
         return;
-    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDM::Get_DB_FileName()));
+    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDatabase::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::btnRestoreClick()
@@ -138,7 +142,7 @@ QString TFrm_DBManager::RestoreQuestion(
 
 void TFrm_DBManager::RestoreCheckFinish(TThreadWork* job)
 {
-    const QString work = TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName());
+    const QString work = TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName());
     if (!job->ErrorText.isEmpty()) {
         QFile::remove(work);
         DBManagerThreadFinish(job);
@@ -146,12 +150,13 @@ void TFrm_DBManager::RestoreCheckFinish(TThreadWork* job)
     }
     QList<QVariantMap> rows;
     QString error;
-    const qint64 current = m_dm.Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error) && !rows.isEmpty()
+    const qint64 current
+        = m_program.Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error) && !rows.isEmpty()
         ? rows.first().value(u"N"_s).toLongLong()
         : -1;
     if (!Dialogs::Confirm(this, RestoreQuestion(job->TargetFileName, job->BackupDate, job->BackupDocuments, current))) {
         QFile::remove(work);
-        m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
+        m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
         DBPanel->setEnabled(true);
         PB_Wait->hide();
         emit jobFinished();
@@ -165,8 +170,8 @@ void TFrm_DBManager::RestoreCheckFinish(TThreadWork* job)
 
 void TFrm_DBManager::btnValidateClick()
 {
-    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDM::Get_DB_FileName(),
-        u"Проверка корректности базы..."_s, TDM::Get_DB_FileName()));
+    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDatabase::Get_DB_FileName(),
+        u"Проверка корректности базы..."_s, TDatabase::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)
@@ -189,11 +194,11 @@ void TFrm_DBManager::btnReportClick()
 {
     DBPanel->setEnabled(false);
     QString file, error;
-    if (GetReportDB(m_dm.Store, m_dm.MaintenanceActive, m_dm, file, error, Now)) {
-        m_dm.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
+    if (GetReportDB(m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, Now)) {
+        m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
         OpenFile(file);
     } else {
-        m_dm.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
+        m_program.Notices.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
     }
     DBPanel->setEnabled(true);
 }

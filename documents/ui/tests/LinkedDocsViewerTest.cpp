@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(viewer.ButtonShown(Control::btn_LinkedFiles));
     EXPECT_FALSE(viewer.ButtonShown(Control::Panel_LinkedFiles));
@@ -75,7 +75,7 @@ TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 {
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     ASSERT_EQ(dialogs.Shown.size(), 1);
@@ -87,7 +87,7 @@ TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 
 TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     for (int r = 0; r < viewer.LinkedGrid()->rowCount(); ++r) {
@@ -105,7 +105,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 
 TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     viewer.Show();
     ASSERT_TRUE(WaitFor([&] { return viewer.PageLoaded(); }, 30000));
@@ -137,7 +137,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 
 TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     // The buyer's title is gone from the store and from the cache after the list was loaded.

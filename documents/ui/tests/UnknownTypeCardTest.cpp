@@ -1,3 +1,4 @@
+#include "HandOverRecords.h"
 #include "TFrm_DocViewerUnknownType.h"
 #include "ViewerFixture.h"
 
@@ -56,7 +57,7 @@ protected:
 
     std::unique_ptr<TFrm_DocViewerUnknownType> makeCard()
     {
-        auto window = std::make_unique<TFrm_DocViewerUnknownType>(*dm, services);
+        auto window = std::make_unique<TFrm_DocViewerUnknownType>(*program, services);
         window->Document = card(informal);
         window->UpdateInf();
         return window;
@@ -89,7 +90,7 @@ TEST_F(UnknownTypeCard, OpensOverItsMainWindowAndWithinTheScreen)
     const QRect area = main.screen()->availableGeometry();
     main.setGeometry(area.right() - 200, area.bottom() - 150, 600, 400);
     main.show();
-    TFrm_DocViewerUnknownType window(*dm, services, &main);
+    TFrm_DocViewerUnknownType window(*program, services, &main);
     window.Document = card(informal);
     window.UpdateInf();
     for (int shown = 0; shown < 2; ++shown) {
@@ -203,7 +204,7 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
 {
     // 12:30 in Moscow is 09:30 UTC.
     const QDateTime moscow(QDate(2024, 3, 15), QTime(12, 30, 5), QTimeZone(3 * 3600));
-    EXPECT_EQ(CardActions::ReturnedSignatureName(u"doc.pdf"_s, moscow), u"doc.pdf [2024.03.15 093005].p7s"_s);
+    EXPECT_EQ(HandOverRecords::ReturnedSignatureName(u"doc.pdf"_s, moscow), u"doc.pdf [2024.03.15 093005].p7s"_s);
     TDocument document;
     document.FilePath = u"/tmp/doc.pdf"_s;
     document.FILENAME = u"doc.pdf"_s;
@@ -211,7 +212,7 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
     document.FILETYPE = 80;
     document.ID_AUTHOR = u"2VQ1001"_s;
     document.ID_RECIPIENT = u"2VQ2002"_s;
-    const TCF1Document record = CardActions::SignBackRecord(document, BuyerGuid(), moscow);
+    const TCF1Document record = HandOverRecords::SignBack(document, BuyerGuid(), moscow);
     EXPECT_EQ(record.FileAddress, document.FilePath);
     EXPECT_EQ(record.FileGUID, BuyerGuid());
     EXPECT_EQ(record.FileName, u"doc.pdf [2024.03.15 093005].p7s"_s);
@@ -249,7 +250,7 @@ TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
     EXPECT_TRUE(notices.opened.isEmpty());
-    AddOwnProfile(*dm, u"2002"_s, u"Петрова"_s);
+    AddOwnProfile(program->Awp, u"2002"_s, u"Петрова"_s);
     window->SendNotificationClick();
     window->SendRefusalClick();
     EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));

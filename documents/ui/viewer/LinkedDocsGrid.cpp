@@ -2,8 +2,11 @@
 
 #include "ClientDataSet.h"
 #include "DocKinds.h"
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "TDocumentStore.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QDateTime>
@@ -147,13 +150,13 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
     param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
 }
 
-bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet& target)
+bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
 {
     const QVariantList values = result.toList();
     const QString error = values.value(1).toString();
     if (!values.value(0).toBool()) {
         if (!error.isEmpty()) {
-            dm.Log(error);
+            program.Notices.WriteLog(error);
             Dialogs::Message(window, error, u"Ошибка при запросе списка документов"_s);
         }
         return false;
@@ -161,22 +164,23 @@ bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet&
     try {
         target.LoadFromBytes(values.value(2).toByteArray());
     } catch (const DataSetError& e) {
-        dm.Log(e.message());
+        program.Notices.WriteLog(e.message());
     }
     return true;
 }
 
-void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view)
+void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
+    const DocumentView& view)
 {
     TDocument linked;
     // The dispatch tells the kind from the file.
     linked.FILETYPE = 0;
     linked.FILEGUID = guid.toUpper();
     linked.FILENAME = fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(dm.TempDir, u"yyMMddhmmss"_s), fileName);
+    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir, u"yyMMddhmmss"_s), fileName);
     QString error;
-    if (!dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
-        dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+    if (!program.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
+        program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
         Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
         return;
     }

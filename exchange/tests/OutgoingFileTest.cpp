@@ -1,4 +1,5 @@
 #include "OutgoingFile.h"
+#include "ServicesStub.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
 
@@ -27,12 +28,13 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Save_Bytes(kSchema.toUtf8(), home.path(u"a.xsd"_s), error)) << qPrintable(error);
-        services.log = [this](const QString& line) { told << u"log|"_s + line; };
-        services.notify = [this](const QString& caption, const QString& text, int seconds) {
+        hooks.Bind(services);
+        hooks.log = [this](const QString& line) { told << u"log|"_s + line; };
+        hooks.notify = [this](const QString& caption, const QString& text, int seconds) {
             told << u"notify|"_s + caption + u'|' + text + u'|' + QString::number(seconds);
         };
-        services.messageWindow = [this](const QString& text) { told << u"message|"_s + text; };
-        services.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+        hooks.messageWindow = [this](const QString& text) { told << u"message|"_s + text; };
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
             error = handOverError;
             return handOverError.isEmpty();
@@ -71,6 +73,7 @@ protected:
     }
 
     TempHome home;
+    TServicesStub hooks;
     TDocumentServices services;
     QStringList told;
     QList<TCF1Document> handed;
