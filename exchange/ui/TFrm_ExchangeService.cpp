@@ -8,7 +8,6 @@
 #include "TFrm_synchronization.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "ZipExportCommand.h"
 
 #include <QAction>
 

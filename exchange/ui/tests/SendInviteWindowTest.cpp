@@ -1,6 +1,7 @@
 #include "AwpStandin.h"
 #include "DataModuleFixture.h"
 #include "TDateField.h"
+#include "TFrm_Exchange.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_SendInvite.h"
 #include "TFrm_synchronization.h"
@@ -138,7 +139,6 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 #include "MainWindowFixture.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
-#include "ZipExportCommand.h"
 #include <QAction>
 
 namespace {
