@@ -1,5 +1,7 @@
 #include "TArchiveExport.h"
 
+#include "DocKinds.h"
+#include "SenderFileNames.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -16,9 +18,6 @@ namespace {
 
 // Signature files this small carry no signature worth packing.
 constexpr qint64 kMinSignatureSize = 500;
-
-constexpr int kInformalFile = 80;
-constexpr int kSignedInformalFile = 90;
 
 // An answer title answers the document of the type just below its own.
 bool IsAnswerTitle(const TDocument& d)
@@ -114,11 +113,13 @@ bool TArchiveExport::ExportListRow(TDocument row)
         m_error = error;
         return false;
     }
-    m_entries.AddFile(row.FilePath, name);
+    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
+    m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     if (QFileInfo::exists(row.FilePath + u".sig"_s))
-        m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(name));
+        m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(entry));
     if (QFileInfo::exists(row.FilePath + u".p7s"_s))
-        m_entries.AddFile(row.FilePath + u".p7s"_s, name + u".p7s"_s);
+        m_entries.AddFile(row.FilePath + u".p7s"_s, entry + u".p7s"_s);
     return true;
 }
 
@@ -133,10 +134,12 @@ bool TArchiveExport::ExportSingleRow(TDocument row)
         m_error = error;
         return false;
     }
-    m_entries.AddFile(row.FilePath, name);
+    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
+    m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     for (const QString& ext : {u".sig"_s, u".p7s"_s}) {
         if (QFileInfo::exists(row.FilePath + ext))
-            m_entries.AddFile(row.FilePath + ext, name + ext);
+            m_entries.AddFile(row.FilePath + ext, entry + ext);
     }
     return true;
 }
@@ -168,7 +171,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
         return;
     }
     QString answerFile = document.AnswerFilePath;
-    if (row.FILETYPE == kSignedInformalFile) {
+    if (row.FILETYPE == DocKinds::SignatureContainer) {
         TDocument own = row;
         own.FILEGUID = own.FILEGUID.toUpper();
         own.FilePath = GetFN(m_staging + BaseName(m_staging, row.FILENAME));
@@ -176,6 +179,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             answerFile = own.FilePath;
     }
     AddFolderEntries(folder, document, answerFile);
+    ++m_packed;
     if (!m_printForms)
         return;
     async = true;
@@ -188,7 +192,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             if (ok) {
                 for (const QString& f : files)
                     self->m_entries.AddFile(f, folder + QFileInfo(f).fileName());
-            } else if (rowType != kInformalFile) {
+            } else if (rowType != DocKinds::InformalFile) {
                 self->AddError(document, text);
             }
             self->RowDone();
@@ -198,7 +202,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
 void TArchiveExport::AddFolderEntries(const QString& folder, const TDocument& document, const QString& answerFile)
 {
     const QString file = document.FilePath;
-    const QString name = BaseName(m_staging, document.FILENAME);
+    const QString name = SenderFileNames::ForContent(BaseName(m_staging, document.FILENAME), file);
     m_entries.AddFile(file, folder + name);
     const qint64 sigSize = FSizeX64(file + u".sig"_s);
     if (sigSize > kMinSignatureSize) {

@@ -1,5 +1,6 @@
 #include "TInformalSend.h"
 
+#include "DocKinds.h"
 #include "FileIdentity.h"
 #include "HandOverRecords.h"
 #include "OutgoingFile.h"
@@ -8,10 +9,6 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr int kInformalFile = 80;
-}
 
 TInformalSend::TInformalSend(const TDocumentServices& services)
     : m_services(services)
@@ -28,7 +25,7 @@ bool TInformalSend::handOver(const TCF1Document& document, QString& error) const
 
 int TInformalSend::FileType(const QString& file)
 {
-    return FileIdentity::DocType(file, kInformalFile);
+    return FileIdentity::DocType(file, DocKinds::InformalFile);
 }
 
 void TInformalSend::follow(const TInformalParcel& parcel)

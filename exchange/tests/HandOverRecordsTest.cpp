@@ -36,14 +36,14 @@ TEST(HandOverRecordsTest, EachRecordCarriesItsFileItsPartiesAndItsParent)
         int parentType;
         QString parentGuid;
     } cases[] = {
-        {"again", HandOverRecords::Again(d), d.FilePath, u"AAAA"_s, d.FILENAME, 30, 1, u"2VQ1001"_s,
-            u"2VQ2002"_s, 10, u"PPPP"_s},
+        {"again", HandOverRecords::Again(d), d.FilePath, u"AAAA"_s, d.FILENAME, 30, 1, u"2VQ1001"_s, u"2VQ2002"_s, 10,
+            u"PPPP"_s},
         {"sign back", HandOverRecords::SignBack(d, u"NEW"_s, moment), d.FilePath, u"NEW"_s,
             d.FILENAME + u" [2024.03.15 090507].p7s"_s, 90, 0, u"2VQ2002"_s, u"2VQ1001"_s, 30, u"AAAA"_s},
         {"as it is", HandOverRecords::AsIs(u"/tmp/x/договор.pdf"_s, u"G"_s, 0, {u"A"_s, u"R"_s}),
             u"/tmp/x/договор.pdf"_s, u"G"_s, u"договор.pdf"_s, 0, 0, u"A"_s, u"R"_s, 0, {}},
-        {"own file", HandOverRecords::OwnFile(u"ON_X"_s, u"G"_s, 40, {u"A"_s, u"R"_s, 30, u"AAAA"_s, 1}), {},
-            u"G"_s, u"ON_X.xml"_s, 40, 1, u"A"_s, u"R"_s, 30, u"AAAA"_s},
+        {"own file", HandOverRecords::OwnFile(u"ON_X"_s, u"G"_s, 40, {u"A"_s, u"R"_s, 30, u"AAAA"_s, 1}), {}, u"G"_s,
+            u"ON_X.xml"_s, 40, 1, u"A"_s, u"R"_s, 30, u"AAAA"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.record.FileAddress, c.address) << c.name;

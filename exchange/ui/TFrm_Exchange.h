@@ -34,6 +34,7 @@ class TFrm_DocFilter;
 class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
+class TWaitPanel;
 class TThreadWork;
 
 // The results window of the full-text search as the main window drives it.
@@ -292,8 +293,7 @@ private:
     TDocGridModel* m_grid = nullptr;
     TGridFooter* m_footer = nullptr;
     QLineEdit* m_gridSearch = nullptr;
-    QWidget* Panel_Wait = nullptr;
-    QLabel* m_waitCaption = nullptr;
+    TWaitPanel* Panel_Wait = nullptr;
     QProgressBar* PB = nullptr;
     QPushButton* btnProccessCancel = nullptr;
     QWidget* PanelFolders = nullptr;

@@ -4,6 +4,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "DocKinds.h"
 #include "FileIdentity.h"
 #include "FnsSchema.h"
 #include "HandOverRecords.h"
@@ -30,8 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kInformalFile = 80;
 
 // The addresses of the help page and the product site are settings of the installation; only a web page
 // is ever opened from them.
@@ -153,7 +152,7 @@ void TFrm_Exchange::pmDocsPopup()
     const bool row = m_dm.Get_DocumentInfoFromCurrentRecord(current, error);
     for (QAction* a : m_gridMenu->actions())
         a->setEnabled(row);
-    pMenu_SigDoc->setEnabled(row && current.FILETYPE == kInformalFile);
+    pMenu_SigDoc->setEnabled(row && current.FILETYPE == DocKinds::InformalFile);
     pMenu_SendDocAgain->setVisible(row && current.ID_STATUS == DocStatus::ExchangeError);
     if (QAction* n47 = MenuAction(u"N47"_s))
         n47->setEnabled(row && m_documents);
@@ -348,7 +347,7 @@ void TFrm_Exchange::pMenu_SigDocClick()
         return;
     TDocument document;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != kInformalFile)
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != DocKinds::InformalFile)
         return;
     ShowWait(true);
     document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILEGUID.toUpper());

@@ -585,7 +585,7 @@ bool AwpStandin::Deliver(
             sender = m_directory[m_own.size()].id();
         if (recipient.isEmpty() && !m_own.empty())
             recipient = m_own.front().id();
-        const int type = Get_PrimeDocType(source, 80);
+        const int type = Get_PrimeDocType(source, DocKinds::InformalFile);
         QString parentGuid;
         int parentType = 0;
         findParent(source, type, parentGuid, parentType);

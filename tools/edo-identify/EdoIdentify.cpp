@@ -1,5 +1,6 @@
 #include "EdoIdentify.h"
 
+#include "DocKinds.h"
 #include "FnsAct.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
@@ -248,7 +249,7 @@ QString Line(const QString& file, bool* passed)
     const bool exists = QFileInfo(file).isFile();
     if (passed)
         *passed = false;
-    const int type = Get_PrimeDocType(file, 80);
+    const int type = Get_PrimeDocType(file, DocKinds::InformalFile);
     QString sender, recipient, date, guid;
     if (!Get_USERS_FromFileName(file, sender, recipient, date, guid)) {
         // A name of another layout splits into pieces that are not IDs, a date and a GUID: show none.

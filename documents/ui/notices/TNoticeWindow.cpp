@@ -105,7 +105,7 @@ QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
     auto* type = new QSpinBox(form->parentWidget());
     type->setObjectName(name);
     type->setRange(0, 999);
-    type->setValue(80);
+    type->setValue(DocKinds::InformalFile);
     form->addRow(u"Тип документа"_s, type);
     return type;
 }

@@ -17,9 +17,18 @@ namespace {
 class RecordedNotices : public INoticeWindows
 {
 public:
-    void OpenNotification(const TNoticeFill& fill) override { opened << u"notification:"_s + fill.guid; }
-    void OpenCancel(const TNoticeFill& fill) override { opened << u"cancel:"_s + fill.guid; }
+    void OpenNotification(const TNoticeFill& fill) override
+    {
+        opened << u"notification:"_s + fill.guid;
+        fills << fill;
+    }
+    void OpenCancel(const TNoticeFill& fill) override
+    {
+        opened << u"cancel:"_s + fill.guid;
+        fills << fill;
+    }
     QStringList opened;
+    QList<TNoticeFill> fills;
 };
 
 } // namespace
@@ -124,6 +133,15 @@ TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
     EXPECT_EQ(signatures, (QList<QByteArray> {QByteArray(600, 'B'), "SIG-1", "SIG-3"}));
     EXPECT_EQ(opened, QStringList {QFileInfo(chosen).absolutePath()});
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
+
+    // The sender's name is proposed without its line break and with the content's own extension after a
+    // runnable one.
+    window->Document.FILENAME = u"Договор\n.pdf.desktop"_s;
+    dialogs.Shown.clear();
+    dialogs.Cancel();
+    window->SaveDocumentClick();
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].value, u"Договор .pdf.desktop.xml"_s);
 }
 
 // The store writes every signature first: a signature missing from the cache does not stop the save, and
@@ -250,10 +268,21 @@ TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
     EXPECT_TRUE(notices.opened.isEmpty());
-    AddOwnProfile(program->Awp, u"2002"_s, u"Петрова"_s);
+    SetOwnParticipant(program->Awp,
+        {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Петрова"_s}, {u"UserFName"_s, u"Анна"_s},
+            {u"UserSName"_s, u"Сергеевна"_s}, {u"UserStatus"_s, u"Главный бухгалтер"_s},
+            {u"Organization"_s, u"ООО \"Покупатель\""_s}, {u"INN"_s, u"7702000002"_s}, {u"KPP"_s, u"770201001"_s}});
     window->SendNotificationClick();
     window->SendRefusalClick();
     EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));
+    // Both are signed by the recipient's profile, the person and the organisation.
+    for (const TNoticeFill& fill : notices.fills) {
+        EXPECT_EQ(fill.signerId, u"2VQ2002"_s);
+        EXPECT_EQ(QStringList({fill.family, fill.firstName, fill.patronymic, fill.position}),
+            QStringList({u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s, u"Главный бухгалтер"_s}));
+        EXPECT_EQ(QStringList({fill.signerOrganization, fill.signerInn, fill.signerKpp}),
+            QStringList({u"ООО \"Покупатель\""_s, u"7702000002"_s, u"770201001"_s}));
+    }
 }
 
 TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)

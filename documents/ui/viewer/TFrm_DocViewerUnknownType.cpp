@@ -10,6 +10,7 @@
 #include "OutgoingFile.h"
 #include "ProgramServices.h"
 #include "ReceiptNoticeOpener.h"
+#include "SenderFileNames.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
 #include "Unit_Dialogs.h"
@@ -164,7 +165,7 @@ bool TFrm_DocViewerUnknownType::LinkedDocsLoading() const
 
 void TFrm_DocViewerUnknownType::SaveDocumentClick()
 {
-    QString chosen = Document.FILENAME;
+    QString chosen = SenderFileNames::ForContent(Document.FILENAME, Document.FilePath);
     if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
         return;
     // The store writes the body and every signature of the document first; the cached copies only stand
@@ -301,13 +302,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     if (!m_services.notices)
         return;
     TNoticeFill fill;
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
+    FillSigner(fill, profile);
     fill.signerId = recipient;
     fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
     fill.date = m_services.now().date();
