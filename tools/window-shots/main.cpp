@@ -234,6 +234,20 @@ struct Shots
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
+// Runs the event loop to its end, then lets the windows go before the services and the data module they
+// show, in the reverse of their making.
+int RunAndRelease(QApplication& app, Shots& shots)
+{
+    const int rc = app.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shots.documents.reset();
+    shots.views.reset();
+    shots.window.reset();
+    shots.services.reset();
+    shots.dm.reset();
+    return rc;
+}
+
 constexpr int kFirstClickMs = 2000;
 
 // `opens` > 0: no pictures; that many documents of the list are opened one after another, each timed from
@@ -347,14 +361,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                     kFirstClickMs, qApp, [shots, opens] { OpenInTurn(shots, 0, opens, new QElapsedTimer()); });
             },
             u"список документов"_s);
-        const int rc = app.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shots->documents.reset();
-        shots->views.reset();
-        shots->window.reset();
-        shots->services.reset();
-        shots->dm.reset();
-        return rc;
+        return RunAndRelease(app, *shots);
     }
     When([&dm] { return !dm.DocumentListRunning() && dm.qEDO_Docs.RecordCount() > 0; },
         [shots, shownGuid] {
@@ -387,14 +394,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                 u"окно просмотра"_s);
         },
         u"список документов"_s);
-    const int rc = app.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shots->documents.reset();
-    shots->views.reset();
-    shots->window.reset();
-    shots->services.reset();
-    shots->dm.reset();
-    return rc;
+    return RunAndRelease(app, *shots);
 }
 
 // Opens the list's row `row` (of `count`), as the user's double click does, and prints how long the export
