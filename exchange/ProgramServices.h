@@ -24,8 +24,9 @@
 class TDM;
 
 // What the windows take from the running program, each part by its name. The data module owns every part
-// for the whole run (its Parts give them to it); this is built once from it by the program (app/) and each
-// window is handed the parts it uses, never the data module itself. Tests build it from their data module.
+// for the whole run; this is built once from it at the program's start, right after it (RunProgram), and
+// each window is handed the parts it uses, never the data module itself. Tests build it from their data
+// module.
 struct TProgramServices
 {
     explicit TProgramServices(TDM& dm);
