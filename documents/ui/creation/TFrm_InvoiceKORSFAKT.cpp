@@ -3,8 +3,6 @@
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
-#include "TFrm_DocViewer.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Shell.h"
 #include "WindowParts.h"
@@ -29,27 +27,16 @@ using CreationWidgets::CellDate;
 using CreationWidgets::CellText;
 using CreationWidgets::NewEdit;
 
-TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(
-    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
-    , m_dm(dm)
     , m_env(std::move(services))
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     FillCreationBoxes(m_dialogs, this);
-    if (!m_dialogs.preview)
-        m_dialogs.preview = [&dm](const QString& file, TDocument& document, QString& info) {
-            return OpenDocumentView(dm, file, document, info);
-        };
     if (!m_dialogs.openAssociated)
         m_dialogs.openAssociated = [](const QString& file) { OpenFile(file); };
     FormCreate();
-}
-
-TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent)
-    : TFrm_InvoiceKORSFAKT(dm, DocumentServicesOf(dm), {}, parent)
-{
 }
 
 void TFrm_InvoiceKORSFAKT::FormCreate()
@@ -458,7 +445,7 @@ void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
 {
     QString error;
     if (!TDateField::CheckDates(this, error)) {
-        m_env.notify(u"Проверка корректности формы"_s, error, 5);
+        Notify(m_env, u"Проверка корректности формы"_s, error, 5);
         return;
     }
     CollectForm();

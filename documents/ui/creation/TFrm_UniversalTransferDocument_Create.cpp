@@ -4,14 +4,15 @@
 #include "CreationWidgets.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
+#include "ProgramServices.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TDecimalDelegate.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 #include "TPartyPages.h"
+#include "TReferenceTables.h"
 #include "TVatRateDelegate.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
@@ -41,9 +42,9 @@ using CreationWidgets::NewEdit;
 using CreationWidgets::NewList;
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+    const TProgramServices& program, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
-    , m_dm(dm)
+    , m_program(program)
     , m_env(std::move(services))
     , m_dialogs(std::move(dialogs))
 {
@@ -51,7 +52,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     CloseOnEscape(this);
     FillCreationBoxes(m_dialogs, this);
     m_sender = new TAttachmentSender(m_env, m_dialogs, this);
-    Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
+    Parties = new TPartyPages(program, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
     for (const auto& [name, type, size] :
         {std::tuple {u"name"_s, FieldType::String, 500}, std::tuple {u"okei_id"_s, FieldType::String, 4},
@@ -65,8 +66,9 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     FormCreate();
 }
 
-TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent)
-    : TFrm_UniversalTransferDocument_Create(dm, DocumentServicesOf(dm), {}, parent)
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
+    const TProgramServices& program, QWidget* parent)
+    : TFrm_UniversalTransferDocument_Create(program, program.Documents, {}, parent)
 {
 }
 
@@ -134,7 +136,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     DBGridEh_Invoice->installEventFilter(this);
     // The unit is one of the classifier's, its name and code together; the work periods are dates.
     DBGridEh_Invoice->setItemDelegateForColumn(
-        colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_dm.References), this));
+        colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_program.References), this));
     // Quantities and prices are kept as typed; the rate is one the kind's schema lists.
     for (const int column : {int(colCount), int(colPrice)})
         DBGridEh_Invoice->setItemDelegateForColumn(column,
@@ -444,7 +446,7 @@ bool TFrm_UniversalTransferDocument_Create::eventFilter(QObject* watched, QEvent
         if (key->key() == Qt::Key_Down && DBGridEh_Invoice->currentRow() == DBGridEh_Invoice->rowCount() - 1) {
             TPrimeDocRow row;
             row.okei_id = u"796"_s;
-            m_dm.Get_OKEIByID(row.okei_id, QString(), row.okei_name);
+            m_program.References.Get_OKEIByID(row.okei_id, QString(), row.okei_name);
             row.count = u"1"_s;
             row.nds = u"20%"_s;
             row.name = u"Введите описание товара"_s;
@@ -469,11 +471,11 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
         DocTypeName->setCurrentIndex(0);
     QString error, field;
     if (!TDateField::CheckDates(this, error)) {
-        m_env.notify(u"Проверка информации"_s, error, 10);
+        Notify(m_env, u"Проверка информации"_s, error, 10);
         return;
     }
     if (!CheckForm(Form(), error, &field)) {
-        m_env.notify(u"Проверка информации"_s, error, 10);
+        Notify(m_env, u"Проверка информации"_s, error, 10);
         if (auto* widget = findChild<QWidget*>(field))
             widget->setFocus();
         return;

@@ -1,8 +1,9 @@
 #include "TFrm_CreateCancel.h"
 
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QFormLayout>
@@ -16,14 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, TDocumentServices env, QWidget* parent)
-    : TNoticeWindow(dm, std::move(env), parent)
+TFrm_CreateCancel::TFrm_CreateCancel(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+    : TNoticeWindow(program, std::move(env), parent)
 {
     FormCreate();
 }
 
-TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, QWidget* parent)
-    : TFrm_CreateCancel(dm, DocumentServicesOf(dm), parent)
+TFrm_CreateCancel::TFrm_CreateCancel(const TProgramServices& program, QWidget* parent)
+    : TFrm_CreateCancel(program, program.Documents, parent)
 {
 }
 
@@ -108,7 +109,7 @@ void TFrm_CreateCancel::SendClick()
     d.parentGuid = edtDocFileGUID->text();
     QString error;
     if (!Create_UVUTOCH(m_env, d, m_written, error)) {
-        m_dm.ShowMessageFrm(error);
+        m_program.Notices.ShowMessageFrm(error);
         return;
     }
     Dialogs::Message(this, u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s);

@@ -14,8 +14,8 @@ class TFrm_CreateCancel : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_CreateCancel(TDM& dm, TDocumentServices env, QWidget* parent = nullptr);
-    explicit TFrm_CreateCancel(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_CreateCancel(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    explicit TFrm_CreateCancel(const TProgramServices& program, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);
     // sBitBtn1 "Отправить": the notice written and handed over, then the window closes.

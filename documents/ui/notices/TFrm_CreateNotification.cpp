@@ -1,8 +1,8 @@
 #include "TFrm_CreateNotification.h"
 
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QFormLayout>
@@ -15,14 +15,15 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateNotification::TFrm_CreateNotification(TDM& dm, TDocumentServices env, QWidget* parent)
-    : TNoticeWindow(dm, std::move(env), parent)
+TFrm_CreateNotification::TFrm_CreateNotification(
+    const TProgramServices& program, TDocumentServices env, QWidget* parent)
+    : TNoticeWindow(program, std::move(env), parent)
 {
     FormCreate();
 }
 
-TFrm_CreateNotification::TFrm_CreateNotification(TDM& dm, QWidget* parent)
-    : TFrm_CreateNotification(dm, DocumentServicesOf(dm), parent)
+TFrm_CreateNotification::TFrm_CreateNotification(const TProgramServices& program, QWidget* parent)
+    : TFrm_CreateNotification(program, program.Documents, parent)
 {
 }
 

@@ -13,8 +13,8 @@ class TFrm_CreateNotification : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_CreateNotification(TDM& dm, TDocumentServices env, QWidget* parent = nullptr);
-    explicit TFrm_CreateNotification(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_CreateNotification(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    explicit TFrm_CreateNotification(const TProgramServices& program, QWidget* parent = nullptr);
 
     void Fill(const TNoticeFill& fill);
     // sBitBtn1 "Отправить": the notice written and handed over; the window stays open.

@@ -1,8 +1,8 @@
 #include "TFrm_PRANNUL.h"
 
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QFormLayout>
@@ -16,14 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, TDocumentServices env, QWidget* parent)
-    : TNoticeWindow(dm, std::move(env), parent)
+TFrm_PRANNUL::TFrm_PRANNUL(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+    : TNoticeWindow(program, std::move(env), parent)
 {
     FormCreate();
 }
 
-TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, QWidget* parent)
-    : TFrm_PRANNUL(dm, DocumentServicesOf(dm), parent)
+TFrm_PRANNUL::TFrm_PRANNUL(const TProgramServices& program, QWidget* parent)
+    : TFrm_PRANNUL(program, program.Documents, parent)
 {
 }
 

@@ -14,8 +14,8 @@ class TFrm_PRANNUL : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    explicit TFrm_PRANNUL(TDM& dm, TDocumentServices env, QWidget* parent = nullptr);
-    explicit TFrm_PRANNUL(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_PRANNUL(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    explicit TFrm_PRANNUL(const TProgramServices& program, QWidget* parent = nullptr);
 
     // The proposal goes to `fill.senderId`; the user's text is kept between openings.
     void Fill(const TNoticeFill& fill);

@@ -1,13 +1,13 @@
 #include "TNoticeWindow.h"
 
 #include "NoticeWindows.h"
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_PRANNUL.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "WindowParts.h"
 
 #include <QCoreApplication>
@@ -20,9 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
-TNoticeWindow::TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent)
+TNoticeWindow::TNoticeWindow(const TProgramServices& program, TDocumentServices env, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_program(program)
     , m_env(std::move(env))
 {
     CloseOnEscape(this);
@@ -147,7 +147,7 @@ void TNoticeWindow::TakeSigner(TNoticeData& d) const
 void TNoticeWindow::SearchSenderClick()
 {
     if (!m_search)
-        m_search = new TFrm_UsersSearch(m_dm, this);
+        m_search = new TFrm_UsersSearch(m_program, this);
     m_search->btn_ClearClick();
     m_search->SelectedUserClear();
     m_search->ID_User->setText(m_senderId->text());
@@ -164,10 +164,10 @@ void TNoticeWindow::SearchSenderClick()
 
 namespace {
 
-template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
+template <typename Window> Window& Instance(QPointer<Window>& slot, const TProgramServices& program)
 {
     if (!slot) {
-        slot = new Window(dm);
+        slot = new Window(program);
         // The window lives as long as the program; it goes with the application's end.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
     }
@@ -176,8 +176,8 @@ template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
 
 } // namespace
 
-TNoticeWindows::TNoticeWindows(TDM& dm)
-    : m_dm(dm)
+TNoticeWindows::TNoticeWindows(const TProgramServices& program)
+    : m_program(program)
 {
 }
 
@@ -190,17 +190,17 @@ TNoticeWindows::~TNoticeWindows()
 
 TFrm_CreateNotification& TNoticeWindows::Frm_CreateNotification()
 {
-    return Instance(m_notification, m_dm);
+    return Instance(m_notification, m_program);
 }
 
 TFrm_CreateCancel& TNoticeWindows::Frm_CreateCancel()
 {
-    return Instance(m_cancel, m_dm);
+    return Instance(m_cancel, m_program);
 }
 
 TFrm_PRANNUL& TNoticeWindows::Frm_PRANNUL()
 {
-    return Instance(m_proposal, m_dm);
+    return Instance(m_proposal, m_program);
 }
 
 void TNoticeWindows::OpenNotification(const TNoticeFill& fill)

@@ -11,7 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TDM;
+struct TProgramServices;
 class TFrm_UsersSearch;
 struct TNoticeData;
 struct TNoticeFill;
@@ -22,7 +22,7 @@ class TNoticeWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent);
+    TNoticeWindow(const TProgramServices& program, TDocumentServices env, QWidget* parent);
     ~TNoticeWindow() override;
 
     // sBitBtn2: the participant search, given the sender's ID; on OK the sender's organisation, INN and KPP
@@ -68,7 +68,7 @@ protected:
     QSpinBox* TypeField(QFormLayout* form, const QString& name);
     TDateField* DateField(QFormLayout* form, const QString& name);
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     TDocumentServices m_env;
 
 private:

@@ -1,5 +1,6 @@
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
+#include "ServicesStub.h"
 #include "TCF1HandOver.h"
 #include "TFrm_PRANNUL.h"
 #include "ViewerFixture.h"
@@ -14,9 +15,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The workstation's users list with one own participant, by the number after "2VQ".
-void SetProfile(TDM& dm, const QString& number)
+void SetProfile(AwpConfig& awp, const QString& number)
 {
-    SetOwnParticipant(dm,
+    SetOwnParticipant(awp,
         {{u"ID_User"_s, number}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserFName"_s, u"Пётр"_s},
             {u"UserStatus"_s, u"Директор"_s}, {u"Organization"_s, u"ООО \"Берёза\""_s}, {u"INN"_s, u"7701234567"_s},
             {u"KPP"_s, u"770101001"_s}});
@@ -48,8 +49,8 @@ TEST_F(ViewerTest, CancellationProposalIsSignedByTheSideWithAProfile)
     for (const C& c : cases) {
         SCOPED_TRACE(c.what);
         TDialogScript dialogs;
-        SetProfile(*dm, c.profile);
-        const TNoticeFill f = CancellationProposalFill(*dm, stored, nullptr);
+        SetProfile(program->Awp, c.profile);
+        const TNoticeFill f = CancellationProposalFill(*program, stored, nullptr);
         EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), c.messages);
         EXPECT_EQ(f.signerId, c.signer);
         EXPECT_EQ(f.senderId, c.recipient);
@@ -70,24 +71,26 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     QV_NEEDS_SHARED_DATA();
     home.copyShared(u"fns/xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s, u"xsd/DP_PRANNUL_1_985_00_01_01_02.xsd"_s);
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-    SetProfile(*dm, u"2002"_s);
+    SetProfile(program->Awp, u"2002"_s);
     {
-        TNoticeWindows notices(*dm);
+        TNoticeWindows notices(*program);
         EXPECT_EQ(&notices.Frm_PRANNUL(), &notices.Frm_PRANNUL());
     }
 
     QList<TCF1Document> handed;
-    TDocumentServices env = DocumentServicesOf(*dm);
-    env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
+    TDocumentServices env = program->Documents;
+    TServicesStub hooks;
+    hooks.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
         handed << d;
         return true;
     };
-    TFrm_PRANNUL window(*dm, env);
+    env.handOver = &hooks;
+    TFrm_PRANNUL window(*program, env);
     EXPECT_EQ(window.windowTitle(), u"Предложение об аннулировании"_s);
     EXPECT_EQ(window.MsgText->toPlainText(), u"предлагаю аннулировать документ"_s);
     EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
     TDialogScript dialogs;
-    OpenCancellationProposal(*dm, window, stored, nullptr);
+    OpenCancellationProposal(*program, window, stored, nullptr);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.sBitBtn2->isHidden());
     EXPECT_EQ(window.edtSignerID->text(), u"2VQ2002"_s);

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(viewer.ButtonShown(Control::btn_LinkedFiles));
     EXPECT_FALSE(viewer.ButtonShown(Control::Panel_LinkedFiles));
@@ -109,7 +109,7 @@ TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 {
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     ASSERT_EQ(dialogs.Shown.size(), 1);
@@ -121,7 +121,7 @@ TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 
 TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     for (int r = 0; r < viewer.LinkedGrid()->rowCount(); ++r) {
@@ -139,7 +139,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 
 TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     viewer.Show();
     ASSERT_TRUE(WaitFor([&] { return viewer.PageLoaded(); }, 30000));
@@ -175,7 +175,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 
 TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     // The buyer's title is gone from the store and from the cache after the list was loaded.
@@ -198,7 +198,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 
 TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
 {
-    auto* viewer = new TFrm_DocViewer(*dm, services);
+    auto* viewer = new TFrm_DocViewer(*program, services);
     const QPointer<TFrm_DocViewer> alive(viewer);
     ASSERT_TRUE(open(*viewer, card(seller)));
     const QString archive = home.path(u"out/closed.zip"_s);
@@ -243,7 +243,7 @@ TEST_F(ViewerLinked, AFailureAfterTheRowsIsToldAsItsOwn)
         const QString archive = home.path(zipFails ? u"out/a.txt/all.zip"_s : u"out/all.zip"_s);
         if (zipFails)
             write(u"out/a.txt"_s, "x");
-        TFrm_DocViewer viewer(*dm, services);
+        TFrm_DocViewer viewer(*program, services);
         ASSERT_TRUE(open(viewer, shown));
         bool finished = false;
         QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });
@@ -273,7 +273,7 @@ TEST_F(ViewerLinked, AStoredNameWithFoldersKeepsThePageInThePerRunFolder)
 {
     TDocument shown = card(seller);
     shown.FILENAME = u"../../escape.xml"_s;
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     ASSERT_TRUE(open(viewer, shown));
     bool finished = false;
     QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });

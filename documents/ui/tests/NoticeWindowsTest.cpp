@@ -1,12 +1,13 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "DataModuleFixture.h"
 #include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "WaitFor.h"
@@ -38,10 +39,11 @@ protected:
         QV_NEEDS_SHARED_DATA();
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
         home.copyShared(u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s);
         home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
+        program = std::make_unique<TProgramServices>(*dm);
         auto recording = std::make_unique<TRecordingNotifier>();
         notes = recording.get();
         dm->SetNotifier(std::move(recording));
@@ -118,6 +120,7 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TRecordingNotifier* notes = nullptr;
     TDialogScript dialogs;
     QString received;
@@ -125,7 +128,7 @@ protected:
 
 TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 {
-    TFrm_CreateNotification window(*dm);
+    TFrm_CreateNotification window(*program);
     EXPECT_EQ(window.windowTitle(), u"Извещение о получении"_s);
     EXPECT_EQ(window.DocFILETYPE->value(), 80);
     EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
@@ -165,7 +168,7 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 
 TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
 {
-    TFrm_CreateCancel window(*dm);
+    TFrm_CreateCancel window(*program);
     EXPECT_EQ(window.windowTitle(), u"Создание уведомления об уточнении к документу"_s);
     EXPECT_FALSE(window.edtSignerID->isReadOnly());
     EXPECT_TRUE(window.edtSignerFamily->isReadOnly());
@@ -198,7 +201,7 @@ TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
 // The openers reuse one window of each kind.
 TEST_F(NoticeWindows, EachWindowIsMadeOnce)
 {
-    TNoticeWindows openers(*dm);
+    TNoticeWindows openers(*program);
     openers.OpenNotification(Fill());
     TFrm_CreateNotification* first = &openers.Frm_CreateNotification();
     TNoticeFill other = Fill();

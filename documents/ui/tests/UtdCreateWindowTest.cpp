@@ -1,9 +1,12 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "DataModuleFixture.h"
 #include "DocumentWindows.h"
 #include "ExactDecimal.h"
 #include "FnsUpd2020.h"
 #include "GoodsAmounts.h"
+#include "ProgramViews.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -14,7 +17,6 @@
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 
@@ -50,13 +52,14 @@ protected:
         QV_NEEDS_SHARED_DATA();
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
         home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+        program = std::make_unique<TProgramServices>(*dm);
         auto recording = std::make_unique<TRecordingNotifier>();
         notes = recording.get();
         dm->SetNotifier(std::move(recording));
-        w = std::make_unique<TFrm_UTD_Create>(*dm);
+        w = std::make_unique<TFrm_UTD_Create>(*program);
         w->Environment.now = [] { return kNow; };
         w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
             viewed << file;
@@ -122,6 +125,7 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TRecordingNotifier* notes = nullptr;
     TDialogScript dialogs;
     std::unique_ptr<TFrm_UTD_Create> w;
@@ -434,7 +438,9 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
     TFrm_Exchange main(*dm, TRunLock());
-    TDocumentWindows documents(*dm, &main);
+    main.SetProgramServices(program.get());
+    TProgramViews views(*program);
+    TDocumentWindows documents(*program, views, &main);
     main.SetDocumentWindows(&documents);
     main.E2->trigger();
     TFrm_UTD_Create& window = documents.UtdCreate();
@@ -451,7 +457,9 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 {
     TFrm_Exchange main(*dm, TRunLock());
-    TDocumentWindows documents(*dm, &main);
+    main.SetProgramServices(program.get());
+    TProgramViews views(*program);
+    TDocumentWindows documents(*program, views, &main);
     TFrm_UTD_Create& window = documents.UtdCreate();
     window.btnAddRecordClick();
     TFrm_PrimeDocs_Catalog& catalog = documents.Catalog();
@@ -467,7 +475,7 @@ TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 // document's row; the unit changed again in the document's grid is what the file names, in words and code.
 TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
 {
-    TFrm_PrimeDocs_Catalog catalog(*dm);
+    TFrm_PrimeDocs_Catalog catalog(program->References);
     catalog.show();
     catalog.btn_AddRecordClick();
     QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
@@ -480,7 +488,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)).data().toString(), u"кг"_s);
     EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)).data().toString(), u"Китай"_s);
     {
-        TFrm_PrimeDocs_Catalog reread(*dm);
+        TFrm_PrimeDocs_Catalog reread(program->References);
         ASSERT_EQ(reread.CDS_Units.RecordCount(), 1);
         EXPECT_EQ(reread.CDS_Units.FieldByName(u"OKEI_ID"_s).AsInteger(), 166);
         EXPECT_EQ(reread.CDS_Units.FieldByName(u"Country_ID"_s).AsInteger(), 156);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "AwpConfig.h"
 #include "DataModuleFixture.h"
+#include "ProgramViews.h"
 #include "TDocument.h"
 #include "TFrm_DocViewer.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
@@ -23,9 +24,9 @@
 
 // The workstation's participants list holding one own participant, so that the viewer's profile step finds
 // the signing person.
-inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
+inline void AddOwnProfile(AwpConfig& awp, const QString& number, const QString& family)
 {
-    ClientDataSet& users = dm.Awp.CDS_Users();
+    ClientDataSet& users = awp.CDS_Users();
     users.Close();
     users.ClearFieldDefs();
     for (const char* field : {"ID_User", "UserFamily", "UserFName", "UserStatus"})
@@ -50,9 +51,9 @@ inline TFrm_DocViewer* ShownViewer()
 
 // The same list with all eight fields of the workstation's profile, the own participant's row holding `values`
 // (a field without one stays null).
-inline void SetOwnParticipant(TDM& dm, std::initializer_list<std::pair<QString, QString>> values)
+inline void SetOwnParticipant(AwpConfig& awp, std::initializer_list<std::pair<QString, QString>> values)
 {
-    ClientDataSet& users = dm.Awp.CDS_Users();
+    ClientDataSet& users = awp.CDS_Users();
     users.Close();
     users.ClearFieldDefs();
     for (const char* field :
@@ -98,7 +99,16 @@ protected:
     void TearDown() override
     {
         ResetShellRunner();
+        m_views.reset();
         DataModuleTest::TearDown();
+    }
+
+    // The program's one viewing dispatch on the services, made at first use.
+    TProgramViews& Views()
+    {
+        if (!m_views)
+            m_views = std::make_unique<TProgramViews>(*program);
+        return *m_views;
     }
 
     // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
@@ -120,4 +130,7 @@ protected:
 
     TDialogScript dialogs;
     QStringList opened;
+
+private:
+    std::unique_ptr<TProgramViews> m_views;
 };

@@ -39,7 +39,7 @@ TEST_F(ViewerTest, TheRefusalGateByStatusAndKind)
     for (const auto& [status, message] : statuses) {
         for (const auto& [type, refusable] : types) {
             SCOPED_TRACE(std::to_string(status) + " / " + std::to_string(type));
-            TFrm_DocViewer viewer(*dm, services);
+            TFrm_DocViewer viewer(*program, services);
             viewer.ShowHTML(Shown(type, status), kPage);
             const int before = int(dialogs.Shown.size());
             viewer.btn_cancelClick();
@@ -71,7 +71,7 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
         return succeed;
     };
     services.updateStatus = [&](const TDocument& d) { written << d.ID_STATUS; };
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(Shown(21, 5), kPage);
     viewer.btn_cancelClick();
     ASSERT_FALSE(viewer.RefusalTab()->isHidden());
@@ -153,7 +153,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
     for (const QString& reason : {QString(), u"Цена\nне та"_s}) {
         SCOPED_TRACE(qPrintable(u'[' + reason + u']'));
-        TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+        TFrm_DocViewer viewer(*program, Views().ViewerServices());
         viewer.ShowHTML(card(stored), kPage);
         ASSERT_TRUE(viewer.CommandAvailable(Control::btn_cancel));
         viewer.btn_cancelClick();

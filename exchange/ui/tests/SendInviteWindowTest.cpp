@@ -1,11 +1,12 @@
 #include "AwpStandin.h"
+#include "DataModuleFixture.h"
 #include "TDateField.h"
+#include "TFrm_Exchange.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_SendInvite.h"
 #include "TFrm_synchronization.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WaitFor.h"
 
@@ -30,6 +31,7 @@ protected:
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+        program = std::make_unique<TProgramServices>(*dm);
         dm->TM_OnStart.stop();
         auto recorder = std::make_unique<TRecordingNotifier>();
         notes = recorder.get();
@@ -44,13 +46,14 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TDialogScript dialogs;
     TRecordingNotifier* notes = nullptr;
 };
 
 TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
 {
-    TFrm_SendInvite window(*dm);
+    TFrm_SendInvite window(*program);
     window.Logic().Wait().IntervalMs = 5;
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Отправка заявки в Роуминговый Центр"_s);
@@ -95,7 +98,7 @@ TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
 
 TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 {
-    TFrm_synchronization window(*dm);
+    TFrm_synchronization window(*program);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Синхронизация документов"_s);
     // Two own participants: the choice is shown.
@@ -136,7 +139,6 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 #include "MainWindowFixture.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
-#include "ZipExportCommand.h"
 #include <QAction>
 
 namespace {
