@@ -1,7 +1,5 @@
-#include "AppPaths.h"
-#include "AwpStandin.h"
 #include "ClientDataSet.h"
-#include "DataModuleFixture.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
@@ -31,22 +29,15 @@ namespace {
 
 // The windows on the stand-in workstation program: its participant search answers, its CF1 folder takes
 // the notices; dialogs answered by the test, the data module's messages recorded.
-class NoticeWindows : public ::testing::Test
+class NoticeWindows : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
         QV_NEEDS_SHARED_DATA();
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
-        home.copyShared(u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s);
-        home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
-        program = std::make_unique<TProgramServices>(*dm);
-        auto recording = std::make_unique<TRecordingNotifier>();
-        notes = recording.get();
-        dm->SetNotifier(std::move(recording));
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 4, 5), QTime(9, 0)),
+            {{u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s},
+                {u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s}}));
         QDir().mkpath(home.path(u"in"_s));
         received = home.path(u"in/ON_NSCHFDOPPR_2VQ2002_2VQ10_20240404_5B6C7D8E-1F20-4A3B-9C4D-5E6F70819203.xml"_s);
         QFile sig(received + u".sig"_s);
@@ -76,9 +67,7 @@ protected:
     // The search window, once it runs modally: the stand-in answers, the first participant is chosen.
     void ChooseInTheSearch(QString& askedFor)
     {
-        auto* answers = new QTimer(dm.get());
-        QObject::connect(answers, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        answers->start(2);
+        AnswerRequests();
         auto* driver = new QTimer(dm.get());
         QObject::connect(driver, &QTimer::timeout, [driver, &askedFor] {
             auto* search = qobject_cast<TFrm_UsersSearch*>(QApplication::activeModalWidget());
@@ -110,19 +99,6 @@ protected:
         return results;
     }
 
-    void Shot(QWidget& window, const QString& name)
-    {
-        // QV_SCREENSHOT_DIR=folder keeps a picture of the window as filled.
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + u'/' + name);
-    }
-
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TProgramServices> program;
-    TRecordingNotifier* notes = nullptr;
-    TDialogScript dialogs;
     QString received;
 };
 

@@ -103,6 +103,18 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // The seller's УПД and the buyer's title answering it, stored, with the statements that find the documents
+    // linked to one: where the linked-documents tests start.
+    void StoreLinkedPair()
+    {
+        for (const char* name : {"LinkedDocsGetGUIDs.cpl", "LinkedDocsExt.cpl"}) {
+            const QString statement = QStringLiteral("Templates/") + QString::fromLatin1(name);
+            write(statement, read(QStringLiteral(QV_SOURCE_DIR) + QLatin1Char('/') + statement));
+        }
+        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
+        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
+    }
+
     // The program's one viewing dispatch on the services, made at first use.
     TProgramViews& Views()
     {
@@ -130,6 +142,9 @@ protected:
 
     TDialogScript dialogs;
     QStringList opened;
+    // The pair StoreLinkedPair() stored.
+    TDocument seller;
+    TDocument buyer;
 
 private:
     std::unique_ptr<TProgramViews> m_views;
