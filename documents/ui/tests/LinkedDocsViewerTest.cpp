@@ -21,11 +21,7 @@ protected:
     {
         ViewerTest::SetUp();
         StoreLinkedPair();
-        services.documentView = [this](const QString& file, TDocument& d, QString&) {
-            viewed.append(file);
-            viewedGuids.append(d.FILEGUID);
-            return true;
-        };
+        services.documentView = RecordingView();
     }
 
     bool load(TFrm_DocViewer& viewer)
@@ -37,8 +33,6 @@ protected:
     }
 
     TFrm_DocViewer::Services services;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)

@@ -39,11 +39,7 @@ protected:
         StoreLinkedPair();
         QString error;
         ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-        view = [this](const QString& file, TDocument& d, QString&) {
-            viewed << file;
-            viewedGuids << d.FILEGUID;
-            return true;
-        };
+        view = RecordingView();
     }
 
     bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
@@ -57,8 +53,6 @@ protected:
     }
 
     LinkedDocsGrid::DocumentView view;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)

@@ -104,27 +104,27 @@ protected:
 
 TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 {
-    TFrm_CreateNotification window(*program);
+    TFrm_CreateNotification window(*program, program->Documents);
     EXPECT_EQ(window.windowTitle(), u"Извещение о получении"_s);
-    EXPECT_EQ(window.DocFILETYPE->value(), 80);
-    EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
+    EXPECT_EQ(window.Document.type->value(), 80);
+    EXPECT_FALSE(window.Signer.select->isEnabled());
     window.Fill(Fill());
     window.show();
 
     QString askedFor;
     ChooseInTheSearch(askedFor);
-    window.sBitBtn2->click();
+    window.Sender.search->click();
     EXPECT_EQ(askedFor, u"2VQ10"_s);
-    EXPECT_EQ(window.RecipientIz_Org->text(), u"ООО \"Поставщик & Ко\""_s);
-    EXPECT_EQ(window.RecipientIz_INN->text(), u"7605016030"_s);
-    EXPECT_EQ(window.RecipientIz_KPP->text(), u"760501001"_s);
+    EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Поставщик & Ко\""_s);
+    EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
+    EXPECT_EQ(window.Sender.KPP->text(), u"760501001"_s);
     Shot(window, u"notice-receipt.png"_s);
     // The document's date is the one date field; its calendar is Russian whatever the desktop's language.
-    window.DocDate->ShowCalendar();
-    EXPECT_EQ(window.DocDate->Calendar()->locale().language(), QLocale::Russian);
-    EXPECT_EQ(window.DocDate->Calendar()->selectedDate(), window.DocDate->date());
-    Shot(*window.DocDate->Calendar(), u"notice-receipt-calendar.png"_s);
-    window.DocDate->Calendar()->hide();
+    window.Document.date->ShowCalendar();
+    EXPECT_EQ(window.Document.date->Calendar()->locale().language(), QLocale::Russian);
+    EXPECT_EQ(window.Document.date->Calendar()->selectedDate(), window.Document.date->date());
+    Shot(*window.Document.date->Calendar(), u"notice-receipt-calendar.png"_s);
+    window.Document.date->Calendar()->hide();
 
     window.sBitBtn1->click();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
@@ -135,7 +135,7 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
     EXPECT_EQ(Answered(), (QList<std::pair<int, int>> {{0, 161}}));
 
     // Without the signature nothing is handed over, and the window says why.
-    window.DocFullAddressSig->setText(received + u".p7s"_s);
+    window.Document.signature->setText(received + u".p7s"_s);
     window.sBitBtn1->click();
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Message).size(), 2);
     EXPECT_NE(dialogs.Texts(Dialogs::Kind::Message).last(), dialogs.Texts(Dialogs::Kind::Message).first());
@@ -144,28 +144,28 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 
 TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
 {
-    TFrm_CreateCancel window(*program);
+    TFrm_CreateCancel window(*program, program->Documents);
     EXPECT_EQ(window.windowTitle(), u"Создание уведомления об уточнении к документу"_s);
-    EXPECT_FALSE(window.edtSignerID->isReadOnly());
-    EXPECT_TRUE(window.edtSignerFamily->isReadOnly());
+    EXPECT_FALSE(window.Signer.ID->isReadOnly());
+    EXPECT_TRUE(window.Signer.Family->isReadOnly());
     window.Fill(Fill());
     window.TextUVUTOCH->setPlainText(u"Цена не по договору"_s);
     window.show();
 
     QString askedFor;
     ChooseInTheSearch(askedFor);
-    window.sBitBtn2->click();
-    EXPECT_EQ(window.edtRecipientUVUTOCH_INN->text(), u"7605016030"_s);
+    window.Sender.search->click();
+    EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
     Shot(window, u"notice-clarification.png"_s);
 
     // A sender ID that would name a file outside the folder: the data module's message window says so.
-    window.edtRecipientUVUTOCH_ID->setText(u"../2VQ10"_s);
+    window.Sender.ID->setText(u"../2VQ10"_s);
     window.sBitBtn1->click();
     ASSERT_EQ(notes->Entries.size(), 1);
     EXPECT_EQ(notes->Entries.first().text, u"Некорректный идентификатор участника ЭДО [../2VQ10]"_s);
     EXPECT_TRUE(window.isVisible());
 
-    window.edtRecipientUVUTOCH_ID->setText(u"2VQ10"_s);
+    window.Sender.ID->setText(u"2VQ10"_s);
     window.sBitBtn1->click();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s});
@@ -184,10 +184,10 @@ TEST_F(NoticeWindows, EachWindowIsMadeOnce)
     other.senderId = u"2VQ11"_s;
     openers.OpenNotification(other);
     EXPECT_EQ(&openers.Frm_CreateNotification(), first);
-    EXPECT_EQ(first->RecipientIz_ID->text(), u"2VQ11"_s);
+    EXPECT_EQ(first->Sender.ID->text(), u"2VQ11"_s);
     EXPECT_TRUE(first->isVisible());
     openers.OpenCancel(other);
-    EXPECT_EQ(openers.Frm_CreateCancel().edtRecipientUVUTOCH_ID->text(), u"2VQ11"_s);
+    EXPECT_EQ(openers.Frm_CreateCancel().Sender.ID->text(), u"2VQ11"_s);
     // The openers let go of a window deleted elsewhere and delete the rest when they go.
     delete first;
 }

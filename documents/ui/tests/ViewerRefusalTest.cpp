@@ -164,15 +164,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
             << qPrintable(viewer.HTMLText);
         EXPECT_EQ(now.ID_STATUS, DocStatus::RefusalHandedOver);
     }
-    ASSERT_EQ(standin.ProcessHandOvers(), 1);
-    const QStringList answers = QDir(standin.CF1Dir()).entryList({u"*.CF1.ok"_s});
-    ASSERT_EQ(answers.size(), 1);
-    ClientDataSet answer;
-    answer.LoadFromFile(standin.CF1Dir() + answers.first());
-    EXPECT_EQ(answer.FieldByName(u"resultcode"_s).AsInteger(), 0)
-        << qPrintable(answer.FieldByName(u"resultmsg"_s).AsString());
-    EXPECT_EQ(answer.FieldByName(u"primedoctype"_s).AsInteger(), 70);
-    EXPECT_EQ(answer.FieldByName(u"parent_guid"_s).AsString().toUpper(), SellerGuid());
+    ExpectOneAnswer(standin, 70, SellerGuid());
 }
 
 } // namespace
