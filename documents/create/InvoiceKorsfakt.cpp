@@ -2,6 +2,7 @@
 
 #include "ExactDecimal.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "UNIT_XML.h"
 
@@ -377,16 +378,10 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         result.outcome = TKorsfaktOutcome::Previewed;
         return result;
     }
-    TCF1Document& d = result.handed;
-    d.FileGUID = GuidOfFileId(rec.ИдФайл);
-    d.FileName = rec.ИдФайл + u".xml"_s;
-    d.PrimeDocType = Get_PrimeDocType(result.file, 0);
     // The correction asks for no reply signature, unlike the other documents made here.
-    d.RequestSig = 0;
-    d.IdAuthor = rec.ИдОтпр;
-    d.IdRecipient = rec.ИдПол;
-    d.ParentType = form.ParentDocType;
-    d.ParentGUID = form.ParentDoc_GUID.trimmed().toUpper();
+    result.handed = HandOverRecords::OwnFile(rec.ИдФайл, GuidOfFileId(rec.ИдФайл), Get_PrimeDocType(result.file, 0),
+        {rec.ИдОтпр, rec.ИдПол, form.ParentDocType, form.ParentDoc_GUID.trimmed().toUpper(), 0});
+    TCF1Document& d = result.handed;
     if (!out.HandOver(d))
         return result;
     d.FileAddress = result.file;
