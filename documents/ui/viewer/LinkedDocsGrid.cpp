@@ -5,9 +5,11 @@
 #include "IDocumentQueries.h"
 #include "IOwnParticipants.h"
 #include "IUserNotices.h"
+#include "LinkedDocsZipJob.h"
 #include "ProgramServices.h"
 #include "TDocumentStore.h"
 #include "Unit_Dialogs.h"
+#include "Unit_Shell.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -190,6 +192,23 @@ void OpenRow(const TProgramServices& program, QWidget* window, const QString& gu
     // A linked document without a print form (a signature, an informal file) says why nothing opens.
     if (!view(linked.FilePath, linked, info) && !info.isEmpty())
         Dialogs::Message(window, info);
+}
+
+void TellZipOutcome(const TProgramServices& program, QWidget* window, TLinkedDocsZipJob* zip)
+{
+    IUserNotices& notices = program.Notices;
+    QObject::connect(zip, &TLinkedDocsZipJob::exportFailed, window, [&notices, window](const QString& error) {
+        notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
+        Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
+    });
+    QObject::connect(zip, &TLinkedDocsZipJob::written, window,
+        [&notices](const QString& target) { notices.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
+    QObject::connect(
+        zip, &TLinkedDocsZipJob::zipFailed, window, [&notices, window](const QString& message, const QString& folder) {
+            notices.WriteLog(u"Не удалось создать архив из документов: "_s + message);
+            Dialogs::Warning(window, u"Не удалось создать архив из документов.\r\n"_s + message);
+            OpenFile(folder);
+        });
 }
 
 } // namespace LinkedDocsGrid

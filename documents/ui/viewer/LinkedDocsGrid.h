@@ -11,6 +11,7 @@ class QTableWidget;
 class QVariant;
 class QWidget;
 struct TProgramServices;
+class TLinkedDocsZipJob;
 
 // The list of linked documents as the viewer's bottom panel and the linked-documents window show it,
 // and what both do with one of its rows.
@@ -41,5 +42,9 @@ using DocumentView = std::function<bool(const QString& file, TDocument& document
 // dispatch; a failed export is logged and shown, a refusal of the dispatch tells its reason.
 void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
     const DocumentView& view);
+
+// What both windows tell of their archive: a row that could not be exported (logged and shown), the
+// archive written (a notification) or not (logged and shown, the work folder opened for the user).
+void TellZipOutcome(const TProgramServices& program, QWidget* window, TLinkedDocsZipJob* zip);
 
 } // namespace LinkedDocsGrid

@@ -7,7 +7,6 @@
 #include "LinkedDocsZipJob.h"
 #include "ProgramServices.h"
 #include "Unit_Dialogs.h"
-#include "Unit_Shell.h"
 #include "WindowParts.h"
 
 #include <QDateTime>
@@ -50,19 +49,8 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid
     layout->addLayout(bottom);
 
     m_zip = new TLinkedDocsZipJob(m_program.Database, m_program.Own.StoreHooks(), this);
+    LinkedDocsGrid::TellZipOutcome(m_program, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { PB->setValue(done); });
-    connect(m_zip, &TLinkedDocsZipJob::exportFailed, this, [this](const QString& error) {
-        m_program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
-        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
-    });
-    connect(m_zip, &TLinkedDocsZipJob::written, this, [this](const QString& target) {
-        m_program.Notices.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5);
-    });
-    connect(m_zip, &TLinkedDocsZipJob::zipFailed, this, [this](const QString& message, const QString& folder) {
-        m_program.Notices.WriteLog(u"Не удалось создать архив из документов: "_s + message);
-        Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
-        OpenFile(folder);
-    });
     connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);
