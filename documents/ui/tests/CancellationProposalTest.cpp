@@ -1,3 +1,4 @@
+#include "Cp1251.h"
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
 #include "ServicesStub.h"
@@ -111,6 +112,15 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     EXPECT_EQ(handed[0].IdRecipient, u"2VQ1001"_s);
     EXPECT_EQ(handed[0].FileGUID, handed[0].FileGUID.toUpper());
     EXPECT_TRUE(QFileInfo(window.LastWritten()).fileName().startsWith(u"DP_PRANNUL_2VQ1001_2VQ2002_"_s));
+    // The proposal names the file proposed for cancellation as the window shows its name, not by the copy's path,
+    // and goes to the sender with his KPP.
+    QFile proposal(window.LastWritten());
+    ASSERT_TRUE(proposal.open(QIODevice::ReadOnly));
+    const QString text = Cp1251::decode(proposal.readAll());
+    const QString named = window.findChild<QLineEdit*>(u"edtFileNameSource"_s)->text();
+    EXPECT_FALSE(named.isEmpty());
+    EXPECT_TRUE(text.contains(u"ИмяАнФайла=\""_s + named + u'"')) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"771201001"_s)) << qPrintable(text);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {u"Запрос на аннулирование сформирован и направлен для отправки в Quillvane.АРМ"_s});
 

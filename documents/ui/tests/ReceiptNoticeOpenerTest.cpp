@@ -58,6 +58,8 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     window.show();
     EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Северная Звезда\""_s);
     EXPECT_EQ(window.Sender.INN->text(), u"7701234567"_s);
+    EXPECT_EQ(window.Sender.KPP->text(), u"770101001"_s);
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"edtSourceFileName"_s)->text(), f.sourceFileName);
     Shot(window, u"notice-receipt-from-document.png"_s);
 
     // The proposal of the same document goes to the same counterparty.
