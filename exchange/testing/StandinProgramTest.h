@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +47,6 @@ protected:
         auto* timer = new QTimer(dm.get());
         QObject::connect(timer, &QTimer::timeout, [this] { standin.ProcessRequests(); });
         timer->start(2);
-    }
-
-    // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
-    static void Shot(QWidget& window, const QString& name)
-    {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + QLatin1Char('/') + name);
     }
 
     TempHome home;

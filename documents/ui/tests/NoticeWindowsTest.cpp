@@ -9,6 +9,7 @@
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "WaitFor.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -118,12 +119,12 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
     EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Поставщик & Ко\""_s);
     EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
     EXPECT_EQ(window.Sender.KPP->text(), u"760501001"_s);
-    Shot(window, u"notice-receipt.png"_s);
+    ShotOf(window, u"notice-receipt.png"_s);
     // The document's date is the one date field; its calendar is Russian whatever the desktop's language.
     window.Document.date->ShowCalendar();
     EXPECT_EQ(window.Document.date->Calendar()->locale().language(), QLocale::Russian);
     EXPECT_EQ(window.Document.date->Calendar()->selectedDate(), window.Document.date->date());
-    Shot(*window.Document.date->Calendar(), u"notice-receipt-calendar.png"_s);
+    ShotOf(*window.Document.date->Calendar(), u"notice-receipt-calendar.png"_s);
     window.Document.date->Calendar()->hide();
 
     window.sBitBtn1->click();
@@ -156,7 +157,7 @@ TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
     ChooseInTheSearch(askedFor);
     window.Sender.search->click();
     EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
-    Shot(window, u"notice-clarification.png"_s);
+    ShotOf(window, u"notice-clarification.png"_s);
 
     // A sender ID that would name a file outside the folder: the data module's message window says so.
     window.Sender.ID->setText(u"../2VQ10"_s);

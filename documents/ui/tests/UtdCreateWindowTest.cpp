@@ -19,6 +19,7 @@
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
+#include "WindowShot.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -132,7 +133,7 @@ protected:
         return written;
     }
 
-    void Shot(const QString& name) { StandinProgramTest::Shot(*w, name); }
+    void Shot(const QString& name) { ShotOf(*w, name); }
 
     std::unique_ptr<TFrm_UTD_Create> w;
     QStringList viewed;

@@ -10,6 +10,7 @@
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,12 +151,7 @@ protected:
         return *m_views;
     }
 
-    // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
-    static void Shot(QWidget& window, const QString& name)
-    {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + QLatin1Char('/') + name);
-    }
+    static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 
     // The text of a PDF page through poppler's pdftotext.
     static QString PdfText(const QString& pdf)
