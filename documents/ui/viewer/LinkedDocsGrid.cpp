@@ -194,9 +194,8 @@ void OpenRow(const TProgramServices& program, QWidget* window, const QString& gu
         Dialogs::Message(window, info);
 }
 
-void TellZipOutcome(const TProgramServices& program, QWidget* window, TLinkedDocsZipJob* zip)
+void TellZipOutcome(IUserNotices& notices, QWidget* window, TLinkedDocsZipJob* zip)
 {
-    IUserNotices& notices = program.Notices;
     QObject::connect(zip, &TLinkedDocsZipJob::exportFailed, window, [&notices, window](const QString& error) {
         notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
         Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);

@@ -10,8 +10,9 @@ class ClientDataSet;
 class QTableWidget;
 class QVariant;
 class QWidget;
-struct TProgramServices;
+class IUserNotices;
 class TLinkedDocsZipJob;
+struct TProgramServices;
 
 // The list of linked documents as the viewer's bottom panel and the linked-documents window show it,
 // and what both do with one of its rows.
@@ -45,6 +46,6 @@ void OpenRow(const TProgramServices& program, QWidget* window, const QString& gu
 
 // What both windows tell of their archive: a row that could not be exported (logged and shown), the
 // archive written (a notification) or not (logged and shown, the work folder opened for the user).
-void TellZipOutcome(const TProgramServices& program, QWidget* window, TLinkedDocsZipJob* zip);
+void TellZipOutcome(IUserNotices& notices, QWidget* window, TLinkedDocsZipJob* zip);
 
 } // namespace LinkedDocsGrid

@@ -761,7 +761,7 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
 
     m_zip = new TLinkedDocsZipJob(m_program.Database, m_program.Own.StoreHooks(), this);
-    LinkedDocsGrid::TellZipOutcome(m_program, this, m_zip);
+    LinkedDocsGrid::TellZipOutcome(m_program.Notices, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { m_linkedPB->setValue(done); });
     connect(m_zip, &TLinkedDocsZipJob::pageWanted, this, &TFrm_DocViewer::ArchivePage);
     connect(m_zip, &TLinkedDocsZipJob::documentFailed, this, [this](const QString& error) {

@@ -49,7 +49,7 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid
     layout->addLayout(bottom);
 
     m_zip = new TLinkedDocsZipJob(m_program.Database, m_program.Own.StoreHooks(), this);
-    LinkedDocsGrid::TellZipOutcome(m_program, this, m_zip);
+    LinkedDocsGrid::TellZipOutcome(m_program.Notices, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { PB->setValue(done); });
     connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
         PB->setVisible(false);
