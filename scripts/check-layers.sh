@@ -150,10 +150,10 @@ echo "check-layers: ${#sources[@]} files use no literal type code outside the ta
 # The data module is the owner of the program's parts, not the way to reach them: windows are given the
 # services built on it (exchange/ProgramServices.h) and the interfaces of its duties. Its header is
 # included nowhere in documents/ and, in exchange/ui, only by the main window's own files (its list datasets
-# are the data module's) and by the program's spine that creates the data module; no window there or in
-# documents/ takes the data module itself.
+# are the data module's); the program's spine in app/ creates it. No window there or in documents/ takes
+# the data module itself.
 hub='Unit_DataModule\.h'
-allowed='^exchange/ui/(TFrm_Exchange[A-Za-z]*\.(cpp|h)|ProgramRun\.(cpp|h))$'
+allowed='^exchange/ui/TFrm_Exchange[A-Za-z]*\.(cpp|h)$'
 mapfile -t reaching < <(find documents exchange/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
     | grep -Ev "$allowed" | sort)
 included=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?${hub}[\">]" "${reaching[@]}" || true)

@@ -1,5 +1,6 @@
 #include "TFrm_UTD_Create.h"
 
+#include "CreationWidgets.h"
 #include "GoodsAmounts.h"
 #include "IUserNotices.h"
 #include "ProgramServices.h"
@@ -356,19 +357,12 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
 QWidget* TFrm_UTD_Create::createSenderPage()
 {
     auto* page = new QWidget(this);
-    cmbx_PowersId = combo(page,
-        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
-            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
-            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
-            u"оформление свершившегося события и подписание счф"_s});
-    cmbx_Signer_IdStatus = combo(page,
-        {u"работник организации"_s, u"работник организации - составителя информации"_s,
-            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s});
-    cmbx_Signer_IdStatus->setEnabled(false);
+    const CreationWidgets::TAuthorityLists authority = CreationWidgets::NewAuthorityLists(page);
+    cmbx_PowersId = authority.powers;
+    cmbx_Signer_IdStatus = authority.status;
+    cmbx_Signer_BasisPerson = authority.basisPerson;
+    cmbx_Signer_BasisOrganization = authority.basisOrganization;
     cmbx_Signer_IdStatus->hide();
-    cmbx_Signer_BasisPerson
-        = combo(page, {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
-    cmbx_Signer_BasisOrganization = combo(page, {QString(), u"введите информацию..."_s}, true);
     auto* signer = new QGroupBox(u"Полномочия"_s, page);
     auto* form = new QFormLayout(signer);
     form->addRow(u"Область полномочий"_s, cmbx_PowersId);

@@ -201,24 +201,14 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
     cmbx_PrimeDoc_Signers_PowersID = NewList(page, u"cmbx_PrimeDoc_Signers_PowersID"_s, PrimeDocPowers(), false);
     form->addRow(u"Область полномочий"_s, cmbx_PrimeDoc_Signers_PowersID);
     // Carried, not read: the act shows it beside the list that counts.
-    cmbx_PowersId = NewList(page, u"cmbx_PowersId"_s,
-        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
-            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
-            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
-            u"оформление свершившегося события и подписание счф"_s},
-        false);
+    const CreationWidgets::TAuthorityLists authority = CreationWidgets::NewAuthorityLists(page);
+    cmbx_PowersId = authority.powers;
     form->addRow(QString(), cmbx_PowersId);
-    cmbx_Signer_IdStatus = NewList(page, u"cmbx_Signer_IdStatus"_s,
-        {u"работник организации"_s, u"работник организации - составителя информации"_s,
-            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s},
-        false);
-    cmbx_Signer_IdStatus->setEnabled(false);
+    cmbx_Signer_IdStatus = authority.status;
     form->addRow(u"Статус"_s, cmbx_Signer_IdStatus);
-    cmbx_Signer_BasisPerson = NewList(page, u"cmbx_Signer_BasisPerson"_s,
-        {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
+    cmbx_Signer_BasisPerson = authority.basisPerson;
     form->addRow(u"Основание полномочий"_s, cmbx_Signer_BasisPerson);
-    cmbx_Signer_BasisOrganization
-        = NewList(page, u"cmbx_Signer_BasisOrganization"_s, {QString(), u"введите информацию..."_s}, true);
+    cmbx_Signer_BasisOrganization = authority.basisOrganization;
     form->addRow(u"Основание полномочий организации"_s, cmbx_Signer_BasisOrganization);
     Signer_OtherInfo = NewEdit(page, u"Signer_OtherInfo"_s, false, 255);
     form->addRow(u"Иные сведения, идентифицирующие физическое лицо"_s, Signer_OtherInfo);
@@ -229,16 +219,11 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
 QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 {
     auto* page = new QWidget(this);
-    DBGridEh_PaymentDocs = new QTableWidget(0, 2, page);
-    DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
-    DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
+    DBGridEh_PaymentDocs = CreationWidgets::NewDatedGrid(page, u"DBGridEh_PaymentDocs"_s, {u"Номер"_s, u"Дата"_s}, 1);
     DBGridEh_PaymentDocs->setEnabled(false);
-    DBGridEh_PaymentDocs->setItemDelegateForColumn(1, new TDateDelegate(u"Дата"_s, false, this));
-    QPushButton *add = nullptr, *remove = nullptr;
-    CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddPaymentDocClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick);
-    return page;
+    return CreationWidgets::ListPage(
+        page, DBGridEh_PaymentDocs, u"BitBtn3"_s, [this] { AddPaymentDocClick(); }, u"BitBtn4"_s,
+        [this] { DeletePaymentDocClick(); });
 }
 
 QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
@@ -247,11 +232,8 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
     Files = new QListWidget(page);
     Files->setObjectName(u"Files"_s);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QPushButton *add = nullptr, *remove = nullptr;
-    CreationWidgets::ListPage(page, Files, u"sBitBtn1"_s, u"BitBtn13"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddFilesClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::RemoveFileClick);
-    return page;
+    return CreationWidgets::ListPage(
+        page, Files, u"sBitBtn1"_s, [this] { AddFilesClick(); }, u"BitBtn13"_s, [this] { RemoveFileClick(); });
 }
 
 QWidget* TFrm_UniversalTransferDocument_Create::CreateAdditionalPage()
@@ -419,9 +401,7 @@ void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
 
 void TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick()
 {
-    const int row = DBGridEh_PaymentDocs->currentRow();
-    if (row >= 0)
-        DBGridEh_PaymentDocs->removeRow(row);
+    CreationWidgets::RemoveCurrentRow(DBGridEh_PaymentDocs);
 }
 
 void TFrm_UniversalTransferDocument_Create::AddFilesClick()

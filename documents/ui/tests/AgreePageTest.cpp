@@ -28,25 +28,6 @@ using Dialogs::Kind;
 
 const QString kPage = u"<html><body><h1>Страница</h1></body></html>"_s;
 
-// The profile the test's participants list holds for the own participant.
-void AddFullProfile(TDM& dm, const QString& inn)
-{
-    ClientDataSet& users = dm.Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const QString& f : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
-             u"Organization"_s, u"INN"_s, u"KPP"_s})
-        users.AddFieldDef(f, FieldType::String, 60);
-    users.CreateDataSet();
-    users.Append();
-    const std::pair<QString, QString> profile[] = {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s},
-        {u"UserFName"_s, u"Олег"_s}, {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
-        {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, inn}, {u"KPP"_s, u"500101001"_s}};
-    for (const auto& [field, value] : profile)
-        users.FieldByName(field).SetAsString(value);
-    users.Post();
-}
-
 TDocument Shown(int type, int status = 5)
 {
     TDocument d;
@@ -66,7 +47,11 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        AddFullProfile(*dm, u"5001234569"_s);
+        SetOwnParticipant(dm->Awp,
+            {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s}, {u"UserFName"_s, u"Олег"_s},
+                {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
+                {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, u"5001234569"_s},
+                {u"KPP"_s, u"500101001"_s}});
     }
 
     // The program's road with the test's clock.
@@ -400,15 +385,7 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
         EXPECT_EQ(now.ID_STATUS, DocStatus::AnswerHandedOver);
         Shot(viewer, u"agree-upd-signed.png"_s);
     }
-    ASSERT_EQ(standin.ProcessHandOvers(), 1);
-    const QStringList answers = QDir(standin.CF1Dir()).entryList({u"*.CF1.ok"_s});
-    ASSERT_EQ(answers.size(), 1);
-    ClientDataSet answer;
-    answer.LoadFromFile(standin.CF1Dir() + answers.first());
-    EXPECT_EQ(answer.FieldByName(u"resultcode"_s).AsInteger(), 0)
-        << qPrintable(answer.FieldByName(u"resultmsg"_s).AsString());
-    EXPECT_EQ(answer.FieldByName(u"primedoctype"_s).AsInteger(), 22);
-    EXPECT_EQ(answer.FieldByName(u"parent_guid"_s).AsString().toUpper(), SellerGuid());
+    ExpectOneAnswer(standin, 22, SellerGuid());
 }
 
 // The remembered receiving person comes back over the profile the next time the TORG-12 tab opens.

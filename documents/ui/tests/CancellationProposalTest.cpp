@@ -1,3 +1,4 @@
+#include "Cp1251.h"
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
 #include "ServicesStub.h"
@@ -88,18 +89,18 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     TFrm_PRANNUL window(*program, env);
     EXPECT_EQ(window.windowTitle(), u"Предложение об аннулировании"_s);
     EXPECT_EQ(window.MsgText->toPlainText(), u"предлагаю аннулировать документ"_s);
-    EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
+    EXPECT_FALSE(window.Signer.select->isEnabled());
     TDialogScript dialogs;
     OpenCancellationProposal(*program, window, stored, nullptr);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.sBitBtn2->isHidden());
-    EXPECT_EQ(window.edtSignerID->text(), u"2VQ2002"_s);
-    EXPECT_EQ(window.edtRecipientIz_ID->text(), u"2VQ1001"_s);
-    EXPECT_EQ(window.edtDocFILETYPE->value(), 21);
+    EXPECT_TRUE(window.Sender.search->isHidden());
+    EXPECT_EQ(window.Signer.ID->text(), u"2VQ2002"_s);
+    EXPECT_EQ(window.Sender.ID->text(), u"2VQ1001"_s);
+    EXPECT_EQ(window.Document.type->value(), 21);
     // The participants directory of the test knows nobody: the user completes the recipient.
-    window.edtRecipientIz_Org->setText(u"АО \"Север\" & Ко"_s);
-    window.edtRecipientIz_INN->setText(u"7712345678"_s);
-    window.edtRecipientIz_KPP->setText(u"771201001"_s);
+    window.Sender.Org->setText(u"АО \"Север\" & Ко"_s);
+    window.Sender.INN->setText(u"7712345678"_s);
+    window.Sender.KPP->setText(u"771201001"_s);
     Shot(window, u"cancellation-proposal.png"_s);
 
     window.btn_Send->click();
@@ -111,11 +112,20 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
     EXPECT_EQ(handed[0].IdRecipient, u"2VQ1001"_s);
     EXPECT_EQ(handed[0].FileGUID, handed[0].FileGUID.toUpper());
     EXPECT_TRUE(QFileInfo(window.LastWritten()).fileName().startsWith(u"DP_PRANNUL_2VQ1001_2VQ2002_"_s));
+    // The proposal names the file proposed for cancellation as the window shows its name, not by the copy's path,
+    // and goes to the sender with his KPP.
+    QFile proposal(window.LastWritten());
+    ASSERT_TRUE(proposal.open(QIODevice::ReadOnly));
+    const QString text = Cp1251::decode(proposal.readAll());
+    const QString named = window.findChild<QLineEdit*>(u"edtFileNameSource"_s)->text();
+    EXPECT_FALSE(named.isEmpty());
+    EXPECT_TRUE(text.contains(u"ИмяАнФайла=\""_s + named + u'"')) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"771201001"_s)) << qPrintable(text);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {u"Запрос на аннулирование сформирован и направлен для отправки в Quillvane.АРМ"_s});
 
     handed.clear();
-    window.edtRecipientIz_INN->setText(u"77"_s);
+    window.Sender.INN->setText(u"77"_s);
     window.btn_Send->click();
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message).size(), 2);

@@ -67,9 +67,9 @@ TEST_F(EscapeClosesWindows, EveryWindow)
     } const cases[] = {
         {"Информация о документе", [this] { return new TFrm_DocViewerUnknownType(*program, {}); }},
         {"Связанные документы", [this] { return new TFrm_LinkedDocs(*program, {}); }},
-        {"Извещение о получении", [this] { return new TFrm_CreateNotification(*program); }},
-        {"Уведомление об уточнении", [this] { return new TFrm_CreateCancel(*program); }},
-        {"Предложение об аннулировании", [this] { return new TFrm_PRANNUL(*program); }},
+        {"Извещение о получении", [this] { return new TFrm_CreateNotification(*program, program->Documents); }},
+        {"Уведомление об уточнении", [this] { return new TFrm_CreateCancel(*program, program->Documents); }},
+        {"Предложение об аннулировании", [this] { return new TFrm_PRANNUL(*program, program->Documents); }},
         {"Просмотр документа", [this] { return new TFrm_DocViewer(*program); }},
         {"Корректировочный счет-фактура", [this] { return new TFrm_InvoiceKORSFAKT(program->Documents); }},
         {"Проверка электронной подписи", [this] { return new TFrm_CMSCheck(*program); }},

@@ -88,6 +88,12 @@ TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
     EXPECT_TRUE(dialogs.Shown.isEmpty());
     window->resize(1100, 820);
     Shot(*window, u"korsfakt.png"_s);
+    if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) {
+        for (int page = 1; page < window->PagesLower->count(); ++page) {
+            window->PagesLower->setCurrentIndex(page);
+            Shot(*window, u"korsfakt-page"_s + QString::number(page) + u".png"_s);
+        }
+    }
 }
 
 TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)

@@ -39,16 +39,8 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        // The statements of the linked documents are templates of the program folder.
-        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
-        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
-        services.documentView = [this](const QString& file, TDocument& d, QString&) {
-            viewed.append(file);
-            viewedGuids.append(d.FILEGUID);
-            return true;
-        };
+        StoreLinkedPair();
+        services.documentView = RecordingView();
     }
 
     bool load(TFrm_DocViewer& viewer)
@@ -74,11 +66,7 @@ protected:
         viewer.SaveLinkedDocsClick();
     }
 
-    TDocument seller;
-    TDocument buyer;
     TFrm_DocViewer::Services services;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)

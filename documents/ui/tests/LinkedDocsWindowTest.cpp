@@ -36,17 +36,10 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
-        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
+        StoreLinkedPair();
         QString error;
         ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-        view = [this](const QString& file, TDocument& d, QString&) {
-            viewed << file;
-            viewedGuids << d.FILEGUID;
-            return true;
-        };
+        view = RecordingView();
     }
 
     bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
@@ -59,11 +52,7 @@ protected:
         return WaitFor([&] { return done; }, 60000);
     }
 
-    TDocument seller;
-    TDocument buyer;
     LinkedDocsGrid::DocumentView view;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)

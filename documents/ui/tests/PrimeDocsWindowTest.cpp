@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -131,6 +132,13 @@ protected:
 TEST_F(PrimeDocsWindow, TheActDialogCancelled)
 {
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) {
+        for (int page = 0; page < w->PagesUsers->count(); ++page) {
+            w->PagesUsers->setCurrentIndex(page);
+            Shot(*w, u"prime-docs-page"_s + QString::number(page) + u".png"_s);
+        }
+        w->PagesUsers->setCurrentIndex(0);
+    }
     w->DocTypeName->setCurrentIndex(1);
     EXPECT_TRUE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
     EXPECT_FALSE(w->DBGridEh_Invoice->isColumnHidden(TFrm_UniversalTransferDocument_Create::colDT1));

@@ -53,11 +53,13 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     EXPECT_EQ(f.senderOrganization, u"ООО \"Северная Звезда\""_s);
     EXPECT_EQ(f.senderInn, u"7701234567"_s);
     EXPECT_EQ(f.senderKpp, u"770101001"_s);
-    TFrm_CreateNotification window(*program);
+    TFrm_CreateNotification window(*program, program->Documents);
     window.Fill(f);
     window.show();
-    EXPECT_EQ(window.RecipientIz_Org->text(), u"ООО \"Северная Звезда\""_s);
-    EXPECT_EQ(window.RecipientIz_INN->text(), u"7701234567"_s);
+    EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Северная Звезда\""_s);
+    EXPECT_EQ(window.Sender.INN->text(), u"7701234567"_s);
+    EXPECT_EQ(window.Sender.KPP->text(), u"770101001"_s);
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"edtSourceFileName"_s)->text(), f.sourceFileName);
     Shot(window, u"notice-receipt-from-document.png"_s);
 
     // The proposal of the same document goes to the same counterparty.

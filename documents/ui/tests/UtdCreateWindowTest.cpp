@@ -1,12 +1,12 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
-#include "DataModuleFixture.h"
 #include "DocumentWindows.h"
 #include "ExactDecimal.h"
 #include "FnsUpd2020.h"
 #include "GoodsAmounts.h"
 #include "ProgramViews.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -19,6 +19,7 @@
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
+#include "WindowShot.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -43,22 +44,25 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
 
+QStringList messages(const TRecordingNotifier& n)
+{
+    QStringList texts;
+    for (const auto& e : n.Entries) {
+        if (e.kind == TRecordingNotifier::Kind::Message)
+            texts << e.text;
+    }
+    return texts;
+}
+
 // The window on the stand-in workstation program, its schema installed, dialogs and messages recorded.
-class UtdCreateWindow : public ::testing::Test
+class UtdCreateWindow : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
         QV_NEEDS_SHARED_DATA();
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
-        home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
-        program = std::make_unique<TProgramServices>(*dm);
-        auto recording = std::make_unique<TRecordingNotifier>();
-        notes = recording.get();
-        dm->SetNotifier(std::move(recording));
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 5, 20), QTime(9, 0)),
+            {{u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s}}));
         w = std::make_unique<TFrm_UTD_Create>(*program);
         w->Environment.now = [] { return kNow; };
         w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
@@ -97,6 +101,19 @@ protected:
         g.Post();
     }
 
+    // "Сформировать" with the hand-over unchecked, the file saved below the program folder as `name` and shown;
+    // the file read back.
+    void SaveAs(const QString& name, TNSCHFDOPPR& written)
+    {
+        w->chkSendToAWP->setChecked(false);
+        const QString target = home.path(name);
+        dialogs.Accept(target);
+        w->sBitBtn1->click();
+        ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
+        QString error;
+        ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    }
+
     QStringList handedOver() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
 
     // The file of the last hand-over, read back.
@@ -116,18 +133,8 @@ protected:
         return written;
     }
 
-    void Shot(const QString& name)
-    {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            w->grab().save(dir + u'/' + name);
-    }
+    void Shot(const QString& name) { ShotOf(*w, name); }
 
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TProgramServices> program;
-    TRecordingNotifier* notes = nullptr;
-    TDialogScript dialogs;
     std::unique_ptr<TFrm_UTD_Create> w;
     QStringList viewed;
     TDocument viewedDocument;
@@ -197,16 +204,6 @@ QStringList CodesWithALeadingZero(const ClientDataSet& classifier)
 ExactDecimal Amount(const QString& text)
 {
     return ExactDecimal::ParseOrZero(text);
-}
-
-QStringList messages(const TRecordingNotifier& n)
-{
-    QStringList texts;
-    for (const auto& e : n.Entries) {
-        if (e.kind == TRecordingNotifier::Kind::Message)
-            texts << e.text;
-    }
-    return texts;
 }
 
 } // namespace
@@ -534,14 +531,8 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
             u"10702070/010524/0001234"_s));
     Shot(u"utd-create-goods-units.png"_s);
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"with-units.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"with-units.xml"_s, written));
     ASSERT_EQ(written.ТаблСчФакт.СведТов.size(), 2u);
     const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[1];
     EXPECT_EQ(item.ОКЕИ_Тов, u"163"_s);
@@ -792,14 +783,8 @@ TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
     combo->hidePopup();
     w->dbgrdhUTD->setFocus();
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"codes.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"codes.xml"_s, written));
     ASSERT_EQ(int(written.ТаблСчФакт.СведТов.size()), rows);
     for (int row = 0; row < rows; ++row) {
         const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[size_t(row)];
@@ -845,14 +830,8 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     EXPECT_EQ(cell(3, u"count").data().toString(), u"3"_s);
     Shot(u"utd-create-rates.png"_s);
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"rates.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"rates.xml"_s, written));
     const auto& items = written.ТаблСчФакт.СведТов;
     ASSERT_EQ(items.size(), size_t(rates.size()));
     const struct
@@ -915,6 +894,7 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     dialogs.Accept(again);
     w->sBitBtn1->click();
     ASSERT_EQ(viewed, QStringList {again}) << messages(*notes).join(u'\n').toStdString();
+    QString error;
     ASSERT_TRUE(ON_NSCHFDOPPR_Read(again, written, error)) << error.toStdString();
     EXPECT_EQ(written.ТаблСчФакт.СведТов[0].НалСт, u"20%"_s);
     EXPECT_EQ(Amount(written.ТаблСчФакт.СведТов[0].СумНал), Amount(u"0.07"_s));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AwpConfig.h"
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
 #include "DataModuleFixture.h"
 #include "ProgramViews.h"
 #include "TDocument.h"
@@ -8,6 +10,7 @@
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -36,6 +40,20 @@ inline void AddOwnProfile(AwpConfig& awp, const QString& number, const QString& 
     users.FieldByName(QStringLiteral("ID_User")).SetAsString(number);
     users.FieldByName(QStringLiteral("UserFamily")).SetAsString(family);
     users.Post();
+}
+
+// The stand-in signs and answers the one packet handed over: accepted, of the document type and parent given.
+inline void ExpectOneAnswer(AwpStandin& standin, int type, const QString& parentGuid)
+{
+    ASSERT_EQ(standin.ProcessHandOvers(), 1);
+    const QStringList answers = QDir(standin.CF1Dir()).entryList({QStringLiteral("*.CF1.ok")});
+    ASSERT_EQ(answers.size(), 1);
+    ClientDataSet answer;
+    answer.LoadFromFile(standin.CF1Dir() + answers.first());
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("resultcode")).AsInteger(), 0)
+        << qPrintable(answer.FieldByName(QStringLiteral("resultmsg")).AsString());
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("primedoctype")).AsInteger(), type);
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("parent_guid")).AsString().toUpper(), parentGuid);
 }
 
 // The viewer window showing now (the last one, when there are several); null without one.
@@ -103,6 +121,28 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // The seller's УПД and the buyer's title answering it, stored, with the statements that find the documents
+    // linked to one: where the linked-documents tests start.
+    void StoreLinkedPair()
+    {
+        for (const char* name : {"LinkedDocsGetGUIDs.cpl", "LinkedDocsExt.cpl"}) {
+            const QString statement = QStringLiteral("Templates/") + QString::fromLatin1(name);
+            write(statement, read(QStringLiteral(QV_SOURCE_DIR) + QLatin1Char('/') + statement));
+        }
+        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
+        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
+    }
+
+    // A viewing of documents that records the file and GUID it was asked to show and shows nothing.
+    std::function<bool(const QString&, TDocument&, QString&)> RecordingView()
+    {
+        return [this](const QString& file, TDocument& document, QString&) {
+            viewed << file;
+            viewedGuids << document.FILEGUID;
+            return true;
+        };
+    }
+
     // The program's one viewing dispatch on the services, made at first use.
     TProgramViews& Views()
     {
@@ -111,12 +151,7 @@ protected:
         return *m_views;
     }
 
-    // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
-    static void Shot(QWidget& window, const QString& name)
-    {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + QLatin1Char('/') + name);
-    }
+    static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 
     // The text of a PDF page through poppler's pdftotext.
     static QString PdfText(const QString& pdf)
@@ -130,6 +165,12 @@ protected:
 
     TDialogScript dialogs;
     QStringList opened;
+    // The pair StoreLinkedPair() stored.
+    TDocument seller;
+    TDocument buyer;
+    // What RecordingView() was asked to show.
+    QStringList viewed;
+    QStringList viewedGuids;
 
 private:
     std::unique_ptr<TProgramViews> m_views;

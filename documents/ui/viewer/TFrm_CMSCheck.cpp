@@ -79,11 +79,8 @@ TFrm_CMSCheck::TFrm_CMSCheck(const TProgramServices& program, QWidget* parent)
     , m_program(program)
     , m_check(program.Requests)
 {
-    setObjectName(u"Frm_CMSCheck"_s);
-    setWindowTitle(u"Проверка электронной подписи"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    CloseOnEscape(this);
-    resize(980, 460);
+    SetUpWindow(this, u"Frm_CMSCheck"_s, u"Проверка электронной подписи"_s, 980, 460);
     auto* layout = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 7, this);
     m_grid->setObjectName(u"DBGridEh1"_s);

@@ -288,15 +288,10 @@ void TFrm_DocViewer::CreateRefusalTab()
     TextCancel = new QPlainTextEdit(tab);
     TextCancel->setObjectName(u"TextCancel"_s);
     layout->addWidget(TextCancel, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* send = new QPushButton(u"Отправить отказ"_s, tab);
-    send->setObjectName(u"btn_sendcancel"_s);
-    auto* close = new QPushButton(u"Отмена"_s, tab);
-    close->setObjectName(u"btn_closecancel"_s);
-    buttons->addWidget(send);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    const auto buttons = AddButtonsRight(
+        layout, tab, {{u"Отправить отказ"_s, u"btn_sendcancel"_s}, {u"Отмена"_s, u"btn_closecancel"_s}});
+    QPushButton* send = buttons[0];
+    QPushButton* close = buttons[1];
     Page_Cancel->addTab(tab, u" Отклонение документа "_s);
     Page_Cancel->setGeometry(144, 48, 560, 320);
     Page_Cancel->hide();

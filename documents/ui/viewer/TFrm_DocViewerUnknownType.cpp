@@ -47,10 +47,7 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
     , m_program(program)
     , m_services(std::move(services))
 {
-    setObjectName(u"Frm_DocViewerUnknownType"_s);
-    setWindowTitle(u"Информация о документе"_s);
-    CloseOnEscape(this);
-    resize(720, 330);
+    SetUpWindow(this, u"Frm_DocViewerUnknownType"_s, u"Информация о документе"_s, 720, 330);
     if (!m_services.checkSignature) {
         m_services.checkSignature = [this](const QString& file, CMSCheckDone done) {
             (void)::CMS_CheckFile(m_program, file, std::move(done), this);

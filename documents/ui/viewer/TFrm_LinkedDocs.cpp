@@ -28,10 +28,7 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid
     , m_program(program)
     , m_view(std::move(view))
 {
-    setObjectName(u"Frm_LinkedDocs"_s);
-    setWindowTitle(u"Документооборот"_s);
-    CloseOnEscape(this);
-    resize(1000, 420);
+    SetUpWindow(this, u"Frm_LinkedDocs"_s, u"Документооборот"_s, 1000, 420);
     auto* layout = new QVBoxLayout(this);
     DBGridEh = LinkedDocsGrid::Create(this);
     DBGridEh->setSortingEnabled(true);

@@ -1,5 +1,5 @@
-#include "AwpStandin.h"
 #include "DataModuleFixture.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_SelectUser.h"
@@ -23,32 +23,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class InviteWindow : public ::testing::Test
+class InviteWindow : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
-        program = std::make_unique<TProgramServices>(*dm);
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7))));
         dm->TM_OnStart.stop();
-        auto recorder = std::make_unique<TRecordingNotifier>();
-        notes = recorder.get();
-        dm->SetNotifier(std::move(recorder));
         QString dir = standin.CF1Dir();
         dm->AwpConfigDir = dir;
         ASSERT_TRUE(dm->Load_Config(dir));
-        auto* serve = new QTimer(dm.get());
-        QObject::connect(serve, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        serve->start(2);
+        AnswerRequests();
     }
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TProgramServices> program;
-    TDialogScript dialogs;
-    TRecordingNotifier* notes = nullptr;
 };
 
 TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)

@@ -1,8 +1,6 @@
-#include "AppPaths.h"
-#include "AwpStandin.h"
 #include "ClientDataSet.h"
-#include "DataModuleFixture.h"
 #include "GridChecks.h"
+#include "StandinProgramTest.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "TempHome.h"
@@ -54,16 +52,12 @@ QString titleOf(QTableView* grid, const QString& field)
 }
 
 // The windows on the stand-in workstation program, warnings and the desktop caught.
-class ParticipantWindows : public ::testing::Test
+class ParticipantWindows : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
-        dm = std::make_unique<TDM>(nullptr, kStart);
-        program = std::make_unique<TProgramServices>(*dm);
+        ASSERT_NO_FATAL_FAILURE(Start(kStart));
         // The program's start (database, list, the incoming check) is no part of these windows: left to run,
         // it would hold the event loop for as long as making the database takes.
         dm->TM_OnStart.stop();
@@ -75,19 +69,6 @@ protected:
 
     void TearDown() override { ResetShellRunner(); }
 
-    // The stand-in answers as soon as a request is there.
-    void answerRequests()
-    {
-        auto* timer = new QTimer(dm.get());
-        QObject::connect(timer, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        timer->start(2);
-    }
-
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TProgramServices> program;
-    TDialogScript dialogs;
     QStringList warnings() const { return dialogs.Texts(Dialogs::Kind::Warning); }
     QStringList started;
 };
@@ -174,7 +155,7 @@ TEST_F(ParticipantWindows, SearchThatFindsNoOneSaysSo)
     window.Search().Wait().IntervalMs = 5;
     window.btn_ClearClick();
     window.show();
-    answerRequests();
+    AnswerRequests();
     bool finished = false;
     QObject::connect(&window.Search(), &TUsersSearch::searchFinished, &window, [&finished] { finished = true; });
     window.ID_User->setText(u"2VQ999"_s);
@@ -278,7 +259,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 
     window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
     const QString number = users.FieldByName(u"ID_User"_s).AsString();
-    answerRequests();
+    AnswerRequests();
     window.btn_Select->click();
     EXPECT_TRUE(window.PanelWait->isVisible());
     ASSERT_TRUE(WaitFor([&] { return window.result() == QDialog::Accepted; }, 5000));
