@@ -21,10 +21,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How often the start-up status repair asks again while a maintenance job holds the database.
+constexpr int kRepairRetryMs = 250;
+
+} // namespace
 
 const QStringList& TDM::SkinNames()
 {
@@ -488,6 +496,15 @@ void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
 
 void TDM::StartStatusRepair()
 {
+    // The repair attaches a pair of its own: a backup, restore or validation that took its turn while the
+    // first list load was ending holds the database, and the repair asks again until it is given back.
+    if (StopWork()) {
+        QTimer::singleShot(kRepairRetryMs, this, [this] {
+            if (m_repairPending)
+                StartStatusRepair();
+        });
+        return;
+    }
     m_repairPending = false;
     if (m_repairRunning)
         return;
