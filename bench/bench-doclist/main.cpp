@@ -442,6 +442,7 @@ int run(int argc, char** argv)
         }
     }
 
+    const int settleMs = std::min(5000, documents / 20);
     int status = 0;
     {
         // The first start builds the list's indexes and repairs the statuses once; it is not measured.
@@ -457,10 +458,11 @@ int run(int argc, char** argv)
             Bench::Fail(u"no database"_s);
         std::printf("first start to first rows: %lld ms\n", first.elapsed());
         // What the first start left running ends before the next starts are timed: the status repair holds
-        // the database, which a child process could not open meanwhile.
+        // the database, which a child process could not open meanwhile. The engine is given a moment more
+        // for what building the indexes left to write, longer on a larger database.
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 5000 || dm.StatusRepairRunning())
+        while (settle.elapsed() < settleMs || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
@@ -479,7 +481,7 @@ int run(int argc, char** argv)
             QCoreApplication::processEvents();
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 3000 || dm.StatusRepairRunning())
+        while (settle.elapsed() < settleMs || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         FbConnection direct;
         QString error;
