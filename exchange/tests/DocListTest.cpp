@@ -332,6 +332,7 @@ TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
             TDM::CreateIndexs(store);
             for (const auto& [field, index] :
                 {std::pair {u"DOCNUMBER"_s, u"IDX_DOCS_DOCNUMBER"_s}, {u"SUMMA DESC"_s, u"IDX_DOCS_SUMMA_DESC"_s},
+                    {u"ID_AUTHOR"_s, u"IDX_USERS_FILETYPE"_s}, {u"ID_AUTHOR DESC"_s, u"IDX_DOCS_ID_AUTHOR_DESC"_s},
                     {DocList::SortPrefix(u"DOCNAME"_s) + u" DESC"_s, u"IDX_DOCS_DOCNAME_DESC"_s}}) {
                 FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
                 FbStatement st(db.dbRead());
