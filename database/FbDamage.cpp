@@ -3,13 +3,16 @@
 #include <QMutex>
 
 #include <atomic>
+#include <cerrno>
 #include <ibase.h>
 
 namespace FbDamage {
 
 namespace {
 
-std::atomic<quint64> s_count {0};
+std::atomic<quint64> s_damage {0};
+std::atomic<quint64> s_noSpace {0};
+thread_local Fault t_last = Fault::None;
 
 QMutex& listenerLock()
 {
@@ -17,9 +20,9 @@ QMutex& listenerLock()
     return mutex;
 }
 
-std::function<void(const QString&)>& listener()
+std::function<void(Fault, const QString&)>& listener()
 {
-    static std::function<void(const QString&)> function;
+    static std::function<void(Fault, const QString&)> function;
     return function;
 }
 
@@ -27,35 +30,63 @@ std::function<void(const QString&)>& listener()
 
 quint64 Count()
 {
-    return s_count.load();
+    return s_damage.load() + s_noSpace.load();
 }
 
-void SetListener(std::function<void(const QString& engineText)> function)
+quint64 Count(Fault fault)
+{
+    if (fault == Fault::Damage)
+        return s_damage.load();
+    if (fault == Fault::NoSpace)
+        return s_noSpace.load();
+    return 0;
+}
+
+void SetListener(std::function<void(Fault fault, const QString& engineText)> function)
 {
     QMutexLocker lock(&listenerLock());
     listener() = std::move(function);
 }
 
-void Note(const QString& engineText)
+void Note(const QString& engineText, Fault fault)
 {
-    ++s_count;
+    if (fault == Fault::NoSpace)
+        ++s_noSpace;
+    else if (fault == Fault::Damage)
+        ++s_damage;
+    else
+        return;
     QMutexLocker lock(&listenerLock());
     if (listener())
-        listener()(engineText);
+        listener()(fault, engineText);
 }
 
-bool IsDamage(const std::vector<long>& codes)
+Fault Classify(const std::vector<long>& codes, const std::vector<long>& systemErrors)
 {
+    if (codes.empty())
+        return Fault::None;
+    for (const long error : systemErrors) {
+        // The write itself would have worked: the room for it was missing.
+        if (error == ENOSPC || error == EDQUOT)
+            return Fault::NoSpace;
+    }
     bool damage = false;
     for (const long code : codes) {
         switch (code) {
+        case isc_already_opened:
+            return Fault::InUse;
         case isc_io_open_err:
         case isc_io_create_err:
         case isc_io_access_err:
         case isc_io_close_err:
         case isc_io_delete_err:
+            for (const long error : systemErrors) {
+                if (error == EACCES || error == EPERM || error == EROFS)
+                    return Fault::NoAccess;
+            }
+            return Fault::Other;
         case isc_bad_db_format: // no database at all: the attach fails, and the start-up tells it
-            return false;
+            return Fault::Other;
         case isc_db_corrupt:
         case isc_badpage:
         case isc_badblk:
@@ -71,7 +102,27 @@ bool IsDamage(const std::vector<long>& codes)
             break;
         }
     }
-    return damage;
+    return damage ? Fault::Damage : Fault::Other;
+}
+
+bool IsDamage(const std::vector<long>& codes, const std::vector<long>& systemErrors)
+{
+    return Classify(codes, systemErrors) == Fault::Damage;
+}
+
+Fault LastFault()
+{
+    return t_last;
+}
+
+void ClearLast()
+{
+    t_last = Fault::None;
+}
+
+void SetLast(Fault fault)
+{
+    t_last = fault;
 }
 
 } // namespace FbDamage

@@ -99,19 +99,22 @@ bool Status::failed() const
     return (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
 }
 
-bool Status::damaged() const
+FbDamage::Fault Status::fault() const
 {
     if (!failed())
-        return false;
+        return FbDamage::Fault::None;
     std::vector<long> codes;
+    std::vector<long> systemErrors;
     const intptr_t* v = m_wrapper.getErrors();
     for (int i = 0; v && v[i] != isc_arg_end && i < 64;) {
         if (v[i] == isc_arg_gds)
             codes.push_back(long(v[i + 1]));
+        else if (v[i] == isc_arg_unix)
+            systemErrors.push_back(long(v[i + 1]));
         // A counted string takes a length and a pointer; every other argument one value.
         i += v[i] == isc_arg_cstring ? 3 : 2;
     }
-    return FbDamage::IsDamage(codes);
+    return FbDamage::Classify(codes, systemErrors);
 }
 
 QString Status::text() const
@@ -122,10 +125,11 @@ QString Status::text() const
     util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::CheckStatusWrapper*>(&m_wrapper));
     QString text = QString::fromUtf8(buffer).trimmed();
     text.replace(u'\n', u' ');
-    // Every engine error becomes a text here, whoever met it: the one place where a damaged file is
-    // sure to be noticed.
-    if (damaged())
-        FbDamage::Note(text);
+    // Every engine error becomes a text here, whoever met it: the one place where a damaged file, or a
+    // full disk, is sure to be noticed.
+    const FbDamage::Fault found = fault();
+    FbDamage::SetLast(found);
+    FbDamage::Note(text, found);
     return text;
 }
 

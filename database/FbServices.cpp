@@ -47,6 +47,22 @@ bool FbServices::validate(const QString& database, ValidateMode mode, QString& e
     return run(Action::Repair, database, {}, options, error, onLine);
 }
 
+bool FbServices::IsDatabaseFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // The header page: its type (1) first; the page size at 16 and the on-disk structure's version at 18,
+    // which the engine's own versions mark with the high bit.
+    const QByteArray head = f.read(20);
+    if (head.size() < 20 || quint8(head[0]) != 1)
+        return false;
+    const int pageSize = quint8(head[16]) | (quint8(head[17]) << 8);
+    const int version = quint8(head[18]) | (quint8(head[19]) << 8);
+    const bool knownSize = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
+    return knownSize && (version & 0x8000) != 0 && (version & 0x7fff) >= 8 && (version & 0x7fff) <= 13;
+}
+
 QDateTime FbServices::BackupDate(const QString& backupFile)
 {
     // The file opens with the backup's own record: its type (0), then attributes of one byte each for the

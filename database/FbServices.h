@@ -33,6 +33,9 @@ public:
     // When a backup file was made, as its header records it (the local time of the machine that made it);
     // invalid when the file is no backup or its header carries no date.
     static QDateTime BackupDate(const QString& backupFile);
+    // True when the file opens with the header page of a database (not a backup): what a user choosing a
+    // file to restore from may take for an archive.
+    static bool IsDatabaseFile(const QString& file);
 
     // The reply buffer of a service query; the engine loops forever on 65536 bytes or more.
     static constexpr unsigned ReplyBufferSize = 16384;

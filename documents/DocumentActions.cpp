@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "FileModes.h"
 #include "FnsSchema.h"
+#include "OutgoingFile.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -67,7 +68,7 @@ bool PassesCheck(const TDocument& document, QString& error)
 SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message)
 {
     message.clear();
-    const TCF1Document record = SendRecord(document);
+    TCF1Document record = SendRecord(document);
     TDocument sent;
     if (SentBefore(store, record.FileGUID, sent)) {
         message = SentBeforeText(sent);
@@ -78,8 +79,26 @@ SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDo
         message = u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + error;
         return SendResult::Failed;
     }
+    // The copy under "out/" takes the file's own name: a file chosen under another name leaves as a copy named
+    // "<ИдФайл>.xml", the name it travels under. The ИдФайл comes from the file: only a plain name is taken.
+    const QString& name = record.FileName;
+    const bool plain = name.size() > 4 && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\');
+    QString renamed;
+    if (plain && QFileInfo(record.FileAddress).fileName() != name) {
+        renamed = OwnNamedTempFile({}, record.FileName.chopped(4));
+        QString why;
+        if (File_Copy(record.FileAddress, renamed, &why) != FileCopy_Done) {
+            message = u"Задание для АРМ не создано:\r\n"_s + u"Не удалось скопировать файл "_s + record.FileAddress
+                + u" в "_s + renamed + u": "_s + why;
+            return SendResult::Failed;
+        }
+        record.FileAddress = renamed;
+    }
     QString packet;
-    if (!handOver.CreateCF1(record, error, packet)) {
+    const bool handed = handOver.CreateCF1(record, error, packet);
+    if (!renamed.isEmpty())
+        QFile::remove(renamed);
+    if (!handed) {
         message = u"Задание для АРМ не создано:\r\n"_s + error;
         return SendResult::Failed;
     }

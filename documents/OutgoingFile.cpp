@@ -16,6 +16,11 @@ std::function<bool(const QString&, QString&, QStringList*)> TextWriter(const QSt
     };
 }
 
+QString OwnNamedTempFile(const std::function<QString()>& tmpName, const QString& ident)
+{
+    return QFileInfo(tmpName ? tmpName() : GetTmpFileName()).absolutePath() + u'/' + ident + u".xml"_s;
+}
+
 TTelling LoggedSchemaFailure(const QString& title)
 {
     return {{TToldTo::Log, (title.isEmpty() ? u"Проверка по схеме: {file}\r\n"_s : title) + u"{error}"_s},

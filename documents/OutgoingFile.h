@@ -71,6 +71,11 @@ struct TOutgoing
     QString composed;
 };
 
+// Where a document made here waits for its hand-over when it has no per-run folder of its own: in the folder
+// of a temporary name (`tmpName` when set, else GetTmpFileName), under "<ИдФайл>.xml", the name it travels
+// and is kept under (the hand-over's copy under "out/" takes the file's own name).
+QString OwnNamedTempFile(const std::function<QString()>& tmpName, const QString& ident);
+
 // A writer of a text composed in memory: each line in windows-1251 and CR LF (Save_Text), or the text's
 // bytes as they are (`asComposed`: no line end added after the last element).
 std::function<bool(const QString&, QString&, QStringList*)> TextWriter(const QString& text, bool asComposed = false);

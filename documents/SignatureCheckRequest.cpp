@@ -13,18 +13,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-// The request and answer files of checks whose wait gave up; an answer may still come for them.
-struct Abandoned
-{
-    QString okFile;
-    QString answerFile;
-};
-QList<Abandoned>& abandoned()
-{
-    static QList<Abandoned> list;
-    return list;
-}
-
 // The name without folder of a path the workstation program wrote (either separator).
 QString baseName(const QString& path)
 {
@@ -47,7 +35,6 @@ TCMSCheck::TCMSCheck(TDM& dm, QObject* parent)
     : QObject(parent)
     , m_dm(dm)
 {
-    connect(&m_wait, &TRequestWait::progress, this, [] { SweepLateAnswers(); });
     connect(&m_wait, &TRequestWait::ready, this, &TCMSCheck::answerReady);
     connect(&m_wait, &TRequestWait::timedOut, this, &TCMSCheck::answerMissing);
 }
@@ -62,7 +49,6 @@ TCMSCheck::~TCMSCheck()
 
 bool TCMSCheck::CMS_CheckFile(const QString& file, QString& error)
 {
-    SweepLateAnswers();
     QString requestFile, writerError;
     if (!m_dm.CreateRequest(16, file, requestFile, m_answerFile, writerError, u".answer"_s)) {
         error = u"Не удалось передать сервисный запрос к Quillvane.АРМ"_s + kCrLf + writerError;
@@ -116,25 +102,7 @@ void TCMSCheck::answerMissing()
 void TCMSCheck::giveUp()
 {
     // Whatever the workstation program sends after this is never read: it goes unread when it turns up.
-    QFile::remove(m_wait.RequestFile());
-    abandoned().append({m_wait.OkFile(), m_answerFile});
-    SweepLateAnswers();
-}
-
-int TCMSCheck::SweepLateAnswers()
-{
-    int removed = 0;
-    QList<Abandoned>& list = abandoned();
-    for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        const Abandoned& a = list.at(i);
-        // The ".ok" comes last: once it is there the answer beside it is complete, and both can go.
-        if (!QFileInfo::exists(a.okFile))
-            continue;
-        removed += int(QFile::remove(a.answerFile));
-        removed += int(QFile::remove(a.okFile));
-        list.removeAt(i);
-    }
-    return removed;
+    m_dm.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
 }
 
 QString TCMSCheck::GV(const QString& fieldName, bool asDate)

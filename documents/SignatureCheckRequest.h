@@ -34,10 +34,6 @@ public:
 
     QString GV(const QString& fieldName, bool asDate);
 
-    // Late answers of requests given up on: their ".ok" and answer files are removed unread whenever
-    // they turn up (at each turn of any check's wait). Returns how many files went.
-    static int SweepLateAnswers();
-
 signals:
     // The wait ended: the table was loaded (ok), or the error text says why not (empty when a warning
     // has told it already).

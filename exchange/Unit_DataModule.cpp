@@ -148,6 +148,10 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
     };
     card.actExecutorTitle = ActExecutorTitleCard;
     Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, card});
+    // A restore cut short by a close leaves its work file, as large as the database, for good otherwise.
+    const QString cutRestore = TThreadWork::CleanUpCutRestore(Get_DB_FileName());
+    if (!cutRestore.isEmpty())
+        XLog(cutRestore, u"dbmanager"_s);
 }
 
 void TDM::DataModuleDestroy()
@@ -316,6 +320,8 @@ void TDM::TM_OnStartTimer()
 
     ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
     QString error;
+    const bool existed = QFileInfo::exists(Database.FileName());
+    FbDamage::ClearLast();
     bool ok = Database.Connect(error);
     // The database stays open through the connections just attached (or was never opened).
     EndEarlyAttach();
@@ -329,6 +335,7 @@ void TDM::TM_OnStartTimer()
         // Without an address the sentence would end in nothing: it is left out.
         const QString email = SupportEmail().trimmed();
         emit databaseConnectFailed(u"Ошибка при подключении к базе данных:\r\n"_s + error + u"\r\n"_s
+            + (existed ? DamagedAtStartAdvice(FbDamage::LastFault()) : QString())
             + (email.isEmpty() ? QString() : u"Передайте информацию на email: "_s + email + u" "_s + u"\r\n"_s)
             + u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s);
         return;
@@ -347,6 +354,20 @@ void TDM::TM_OnStartTimer()
     ::Log(u"Запрос к базе - завершен"_s, u"DB"_s);
     TM_DocsCheckNew.setInterval(1000);
     TM_DocsCheckNew.start();
+}
+
+QString TDM::DamagedAtStartAdvice(FbDamage::Fault fault) const
+{
+    // Another program holding the file, a file that may not be opened or a full disk: the engine's text
+    // says it, and nothing is wrong with the database.
+    if (fault != FbDamage::Fault::Damage && fault != FbDamage::Fault::Other)
+        return {};
+    const QString file = QDir::toNativeSeparators(Database.FileName());
+    return u"\r\nБаза данных может быть повреждена. Что поможет: закройте программу и переименуйте файл "_s + file
+        + u" (сохраните его, он нужен для разбора ошибки); при следующем запуске программа создаст новую пустую "
+          u"базу. Затем восстановите базу из архивной копии: «Настройки» → «Работа с базой данных» → "
+          u"«Восстановить из архивной копии»; документы, полученные после создания копии, будут загружены заново "
+          u"из папок «Обработанные».\r\n\r\n"_s;
 }
 
 void TDM::CreateIndexs(TDocumentStore& store)

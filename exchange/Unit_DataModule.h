@@ -2,6 +2,7 @@
 
 #include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "FbDamage.h"
 #include "IServiceRequests.h"
 #include "TCF1HandOver.h"
 #include "TCheckNewDocs.h"
@@ -9,6 +10,7 @@
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
+#include "TLateAnswers.h"
 #include "TLookups.h"
 #include "TNotifier.h"
 #include "TReferenceTables.h"
@@ -76,6 +78,8 @@ public:
     // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
     TCF1HandOver HandOver {
         TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, {}, {}}};
+    // The requests whose askers gave up on them: their late answers are removed when they come.
+    TLateAnswers LateAnswers;
     // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
@@ -164,6 +168,10 @@ public:
     // once the first rows are in, the indexes are created (once per installation) and the statuses
     // repaired in the background. A failure to connect ends the program.
     void TM_OnStartTimer();
+    // What the start's message adds for a database that exists and would not open for the engine's `fault`:
+    // that it may be damaged and what helps; empty for a fault that is no damage (held by another program,
+    // no access, a full disk).
+    QString DamagedAtStartAdvice(FbDamage::Fault fault) const;
     // Through the store's own connection; the ini bookkeeping says which are still to be made.
     static void CreateIndexs(TDocumentStore& store);
     static void CreateIndex(TDocumentStore& store, const QString& name, const QString& statement);
@@ -181,6 +189,10 @@ public:
     // (a restore, a validation) ends well or the program starts again.
     bool DatabaseDamaged() const { return m_databaseDamaged; }
     void ResetDatabaseDamage() { m_databaseDamaged = false; }
+    // A write failed for want of room on the disk in this run, and no check has stored documents since: the
+    // user was told once, and the check tries again by itself at its turns (every packet stays in its folder
+    // until it is stored). A full disk is no damaged database.
+    bool DiskFull() const { return m_diskFull; }
     // Closes every attachment the data module and its tasks keep between runs (both connections, the list
     // loader's, the check's organisation lookup), so a backup, restore or validation has the file alone.
     // Only while none of its tasks runs; each opens again on its own at its next use, the two
@@ -214,11 +226,11 @@ public:
         name = Lookups::MonthNameFromID(number, lowerCase);
     }
     void Get_RegionName(int code, QString& name) const { name = Lookups::RegionName(code); }
-    void Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+    void Get_OKEIByID(const QString& code, const QString& defaultName, QString& name) const
     {
         References.Get_OKEIByID(code, defaultName, name);
     }
-    void Get_CountryByID(int code, const QString& defaultName, QString& name) const
+    void Get_CountryByID(const QString& code, const QString& defaultName, QString& name) const
     {
         References.Get_CountryByID(code, defaultName, name);
     }
@@ -269,6 +281,8 @@ public:
         QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer")) override;
     [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
         const QString& AnswerExtension = QStringLiteral(".answer")) override;
+    void GiveUpRequest(
+        const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw) override;
     // Asks the workstation program for the participants directory changes; a failure is logged.
     void RunSynchronization();
     [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
@@ -327,6 +341,13 @@ private:
     QString m_announcedUpdate;
     bool m_databaseDamaged = false;
     void DatabaseDamageSeen(const QString& engineText);
+    bool m_diskFull = false;
+    // The free room on the database's disk when a write last failed for want of it, and when.
+    qint64 m_diskFullAvailable = 0;
+    QDateTime m_diskFullSince;
+    quint64 m_noSpaceAtCheckStart = 0;
+    void DiskFullSeen(const QString& engineText);
+    bool RoomForAnotherTry() const;
     void tskRelayPanelGetDataExecute(QVariant& param);
     void tskRelayPanelGetDataFinish(const QVariant& param);
 

@@ -8,6 +8,8 @@
 #include "Unit_Log.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -20,10 +22,34 @@ void TDM::InitCheckTask()
     CheckNewDocs.SetOnMessage([this](TTask*, quint16 msg, const QVariant& param) { CheckNewDocsMessage(msg, param); });
     CheckNewDocs.SetOnFinish([this](TTask*, quint16, const QVariant& param) { CheckNewDocsFinish(param); });
     // Met on any connection, in any thread; told in the main thread.
-    FbDamage::SetListener([this](const QString& text) {
+    FbDamage::SetListener([this](FbDamage::Fault fault, const QString& text) {
         QMetaObject::invokeMethod(
-            this, [this, text] { DatabaseDamageSeen(text); }, Qt::QueuedConnection);
+            this,
+            [this, fault, text] {
+                if (fault == FbDamage::Fault::NoSpace)
+                    DiskFullSeen(text);
+                else
+                    DatabaseDamageSeen(text);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void TDM::DiskFullSeen(const QString& engineText)
+{
+    m_diskFullAvailable = QStorageInfo(QFileInfo(Database.FileName()).absolutePath()).bytesAvailable();
+    m_diskFullSince = QDateTime::currentDateTime();
+    // Told once until a check stores documents again; the check keeps its rhythm meanwhile.
+    if (m_diskFull)
+        return;
+    m_diskFull = true;
+    XLog(u"Недостаточно места на диске для базы данных: "_s + engineText, u"Errors"_s);
+    ShowMessageFrm(u"Недостаточно места на диске для базы данных "_s + QDir::toNativeSeparators(Database.FileName())
+        + u".\r\n\r\nНовые документы не сохраняются, пока на диске нет места; база данных не повреждена. "
+          u"Освободите место на диске: проверка новых документов повторяется сама и сохранит все полученные "
+          u"документы, как только место появится. Пакеты остаются в папках обмена до этого.\r\n\r\n"
+          u"Подробности: "_s
+        + engineText);
 }
 
 void TDM::DatabaseDamageSeen(const QString& engineText)
@@ -41,6 +67,15 @@ void TDM::DatabaseDamageSeen(const QString& engineText)
           u"корректность данных».\r\n\r\n"
           u"Проверка новых документов остановлена до перезапуска программы или до окончания обслуживания базы; "
           u"полученные пакеты остаются в папках обмена и будут загружены потом."_s);
+}
+
+bool TDM::RoomForAnotherTry() const
+{
+    constexpr qint64 kMoreRoom = 1024 * 1024;
+    constexpr qint64 kRetrySeconds = 300;
+    const qint64 available = QStorageInfo(QFileInfo(Database.FileName()).absolutePath()).bytesAvailable();
+    return available >= m_diskFullAvailable + kMoreRoom
+        || m_diskFullSince.secsTo(QDateTime::currentDateTime()) >= kRetrySeconds;
 }
 
 void TDM::Docs_CheckNew(int Delay)
@@ -63,6 +98,7 @@ void TDM::Docs_CheckNew(int Delay)
     // The worker gets copies: nothing it reads changes while it runs.
     m_checkFolders = {CF1Dir, CF2Dir, Get_AWP_Dir_Requests(), UpdateFileName};
     m_checkStoreHooks = StoreHooks();
+    m_noSpaceAtCheckStart = FbDamage::Count(FbDamage::Fault::NoSpace);
     m_checkActive = CheckNewDocs.START(TCheckNewDocs::kStartCode, Delay);
 }
 
@@ -83,6 +119,12 @@ void TDM::TM_DocsCheckNewTimer()
     // The start-up status repair writes on its own connection: the check waits for its end.
     if (StatusRepairRunning()) {
         TM_DocsCheckNew.setInterval(1000);
+        TM_DocsCheckNew.start();
+        return;
+    }
+    // A full disk: the check tries again once there is more room than when the write failed, and in any
+    // case every few minutes (a quota's room is not seen in the free space).
+    if (m_diskFull && !RoomForAnotherTry()) {
         TM_DocsCheckNew.start();
         return;
     }
@@ -146,7 +188,12 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     File_Search(CF2Dir, u"*.finish"_s, waiting);
     panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.size());
     emit checkStatusChanged(panels);
-    if (!waiting.isEmpty())
+    // A turn that worked on packets and met no full disk: there is room again.
+    const bool noSpaceInTurn = FbDamage::Count(FbDamage::Fault::NoSpace) != m_noSpaceAtCheckStart;
+    if (m_diskFull && DocsChanged && !noSpaceInTurn)
+        m_diskFull = false;
+    // Packets kept back by a full disk wait for the timer's turn, not for a new check every few seconds.
+    if (!waiting.isEmpty() && !m_diskFull)
         Docs_CheckNew(5);
     if (CheckStartedByUser)
         Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 0, 5);
@@ -183,6 +230,11 @@ bool TDM::CreateRequestPing(
     QString& RequestFile, QString& AnswerFile, QString& ErrorText, const QString& AnswerExtension)
 {
     return CreateRequest(RequestCode::Ping, QString(), RequestFile, AnswerFile, ErrorText, AnswerExtension);
+}
+
+void TDM::GiveUpRequest(const QString& RequestFile, const QString& AnswerFile, Untaken untaken)
+{
+    LateAnswers.GiveUp(RequestFile, AnswerFile, untaken == Untaken::Withdraw);
 }
 
 bool TDM::Users_RequestChanges(QString& ErrorText)

@@ -8,16 +8,20 @@
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "FileModes.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsUpd501.h"
 #include "InvoiceTorg12Report.h"
+#include "ProcessedPackets.h"
 #include "TDatabase.h"
+#include "TLookups.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -128,15 +132,45 @@ int otherAttachments(const FbConnection::Params& params, QString& error)
     return int(st.value(0).toLongLong());
 }
 
-// The documents of a database; -1 with `error` when they cannot be counted.
+// The documents of a database as the list counts them (a signature row is none); -1 with `error` when
+// they cannot be counted.
 qint64 countDocuments(FbConnection& connection, QString& error)
 {
     FbTransaction tr(connection, FbTransaction::Mode::ReadOnly);
     FbStatement st(connection);
-    if (!tr.start(error) || !st.prepare(tr, u"SELECT COUNT(*) FROM DOCS"_s, error) || !st.open(tr, error)
-        || !st.next(error))
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"SELECT COUNT(*) FROM DOCS WHERE FILETYPE IN ("_s + DocKinds::CodeList(DocKinds::IsListed) + u')', error)
+        || !st.open(tr, error) || !st.next(error))
         return -1;
     return st.value(0).toLongLong();
+}
+
+qint64 countDocuments(const FbConnection::Params& params)
+{
+    FbConnection connection;
+    QString error;
+    if (!connection.open(params, error))
+        return -1;
+    return countDocuments(connection, error);
+}
+
+// A restore's failure to read the chosen file, said so that the user knows what to choose instead.
+QString unreadableArchive(const QString& source, const QString& engineText)
+{
+    const QString name = QFileInfo(source).fileName();
+    if (FbServices::IsDatabaseFile(source))
+        return u"файл "_s + name
+            + u" — это файл базы данных, а не архивная копия: восстановить базу из него нельзя. "
+              u"Если это база, замененная при прошлом восстановлении, вернуться к ней можно так: закройте программу, "
+              u"переименуйте файл EDO.FDB в папке программы и дайте этому файлу имя EDO.FDB. "
+              u"Текст ошибки: "_s
+            + engineText;
+    return u"файл "_s + name
+        + u" не является архивной копией базы данных или поврежден: восстановить базу из него "
+          u"нельзя. Выберите архивную копию (файл .hvdb2), созданную командой «Создать архивную копию базы». "
+          u"Текст ошибки: "_s
+        + engineText;
 }
 
 // A report name that no earlier report of this run has taken (two reports within a millisecond).
@@ -315,6 +349,7 @@ void TThreadWork::Start()
         m_params = m_dm->Database.Params();
         m_tempDir = m_dm->TempDir;
         m_hooks = m_dm->StoreHooks();
+        m_exchangeFolders = {m_dm->Get_CF1Dir(), m_dm->Get_CF2Dir()};
         // The check timer skips its turns from now on, also while this job waits for the database.
         if (IsMaintenanceTask(ThreadWorkTask))
             m_dm->MaintenanceActive = true;
@@ -366,8 +401,41 @@ void TThreadWork::waitForTurn()
             m_viewingPair = m_dm->TakeViewingPair();
     }
     // The turn is taken once (the timer that asks again has stopped), so the worker is idle here.
-    if (!m_worker.Start([this] { run(); }, [this] { finished_(); }))
+    const bool readsArchive = ThreadWorkTask == WorkTask::Restore && m_restoreStep == RestoreStep::Read;
+    if (!m_worker.Start([this] { run(); },
+            [this, readsArchive] {
+                if (readsArchive)
+                    restoreReadDone();
+                else
+                    finished_();
+            }))
         XLog(u"TThreadWork: задание уже выполняется"_s, u"Errors"_s);
+}
+
+void TThreadWork::restoreReadDone()
+{
+    m_restoreStep = RestoreStep::Replace;
+    bool go = ErrorText.isEmpty() && m_dm;
+    // The question may wait long: the database stays held, so nothing is stored in the one it replaces.
+    if (go && ConfirmRestore) {
+        go = ConfirmRestore(this);
+        RestoreCancelled = !go;
+    }
+    // The program may have ended while the question waited.
+    if (!m_dm) {
+        go = false;
+        if (ErrorText.isEmpty() && !RestoreCancelled)
+            ErrorText = kErrorPrefix + u"программа завершает работу"_s;
+    }
+    if (!go) {
+        QFile::remove(RestoreWorkFile(m_params.database));
+        finished_();
+        return;
+    }
+    if (!m_worker.Start([this] { run(); }, [this] { finished_(); })) {
+        ErrorText = kErrorPrefix + u"задание уже выполняется"_s;
+        finished_();
+    }
 }
 
 void TThreadWork::closeDatabase()
@@ -392,7 +460,7 @@ void TThreadWork::endMaintenance(TDM& dm)
         emit dm.updateDocsRequested();
     // A restore or validation that ended well is what the user was sent to after a damaged database:
     // the check tries again (and a database still damaged is told again).
-    if (!waiting && ErrorText.isEmpty())
+    if (!waiting && ErrorText.isEmpty() && !RestoreCancelled)
         dm.ResetDatabaseDamage();
     // A timer turn during the job left the check timer off; the check comes back with the database.
     if (!waiting && !dm.CheckRunning() && !dm.TM_DocsCheckNew.isActive())
@@ -497,7 +565,10 @@ void TThreadWork::run()
             DBBackUp();
             break;
         case WorkTask::Restore:
-            DBRestore();
+            if (m_restoreStep == RestoreStep::Read)
+                DBRestoreCheck();
+            else
+                DBRestore();
             break;
         case WorkTask::ValidateAnalyse:
         case WorkTask::ValidateCheckOnly:
@@ -507,9 +578,6 @@ void TThreadWork::run()
             break;
         case WorkTask::ExportDoc:
             ExportDoc();
-            break;
-        case WorkTask::RestoreCheck:
-            DBRestoreCheck();
             break;
         default:
             break;
@@ -639,8 +707,8 @@ void TThreadWork::DBBackUp()
         return;
     }
     LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Finish);
-    ResultText = u"Архивная копия базы данных создана:\r\n"_s + target + u"\r\nРазмер: "_s
-        + QString::number(FSize_Mb(target)) + u" Мб"_s;
+    ResultText
+        = u"Архивная копия базы данных создана:\r\n"_s + target + u"\r\nРазмер: "_s + ReadableSize(FSizeX64(target));
 }
 
 bool TThreadWork::restoreArchive(const QString& source, const QString& work, qint64& documents, QString& error)
@@ -654,6 +722,11 @@ bool TThreadWork::restoreArchive(const QString& source, const QString& work, qin
     FbServices services(u"sysdba"_s, m_params.password);
     bool ok = services.restore(source, work, false, error,
         [](const QString& line) { LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Message, line); });
+    // The engine makes the file for its group too; it holds the user's documents, and the engine guards it
+    // with no password.
+    FileModes::SetPrivateMode(work);
+    if (!ok)
+        error = unreadableArchive(source, error);
     if (ok) {
         FbConnection check;
         FbConnection::Params params = m_params;
@@ -682,14 +755,46 @@ void TThreadWork::DBRestoreCheck()
 {
     const QString work = RestoreWorkFile(m_params.database);
     const QString source = TargetFileName;
+    LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
     BackupDate = FbServices::BackupDate(source);
     if (!BackupDate.isValid())
         BackupDate = QFileInfo(source).lastModified();
+    // Counted now that nothing writes into it any more: what the restore replaces.
+    CurrentDocuments = countDocuments(m_params);
     QString error;
-    if (!restoreArchive(source, work, BackupDocuments, error)) {
+    if (!restoreArchive(source, work, BackupDocuments, error) || !bringBack(work, error)) {
+        QFile::remove(work);
         LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Error, error);
         ErrorText = kErrorPrefix + error;
     }
+}
+
+bool TThreadWork::bringBack(const QString& work, QString& error)
+{
+    FbConnection::Params params = m_params;
+    params.database = work;
+    // Organisations are looked up in the restored database, on connections of this thread.
+    TDocumentStore::Hooks hooks = m_hooks;
+    auto users = std::make_shared<TUsersLookup>(params);
+    hooks.card.organization = [users](const QString& id) { return users->Get_Organization(id); };
+    TDatabase db;
+    if (!db.ConnectLike(params, error))
+        return false;
+    TDocumentStore store(db, hooks);
+    // The packets of the archive's own day too: what the archive holds already stays as it is.
+    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate.date());
+    const ProcessedPackets::Outcome outcome
+        = ProcessedPackets::BringBack(store, packets, m_exchangeFolders, [this] { return m_worker.Cancelled(); });
+    if (outcome.stopped) {
+        error = u"программа завершает работу"_s;
+        return false;
+    }
+    BroughtBackPackets = outcome.packets;
+    NotBroughtBack = outcome.failures;
+    for (const QString& failure : outcome.failures)
+        XLog(u"Восстановление: документ не загружен заново: "_s + failure, u"dbmanager"_s);
+    RestoredDocuments = countDocuments(db.dbRead(), error);
+    return RestoredDocuments >= 0;
 }
 
 void TThreadWork::DBRestore()
@@ -697,7 +802,6 @@ void TThreadWork::DBRestore()
     const QString database = m_params.database;
     const QString work = RestoreWorkFile(database);
     const QString source = TargetFileName;
-    LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
     auto fail = [&](const QString& error, bool withPrefix = true) {
         QFile::remove(work);
         LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Error, error);
@@ -705,12 +809,9 @@ void TThreadWork::DBRestore()
     };
     // The working database stays where it is until its replacement has been restored and opened.
     QString error;
-    qint64 documents = BackupDocuments;
-    if (!RestorePrepared || !QFileInfo(work).isFile()) {
-        if (!restoreArchive(source, work, documents, error)) {
-            fail(error);
-            return;
-        }
+    if (!QFileInfo(work).isFile()) {
+        fail(u"восстановленная база не найдена: "_s + work);
+        return;
     }
     // An attachment still open on the database would keep working on the file under its old name, and
     // the engine would go on serving the old content under the database's name.
@@ -719,8 +820,7 @@ void TThreadWork::DBRestore()
         fail(others < 0 ? error : u"база данных используется другим подключением"_s);
         return;
     }
-    // The replaced database is kept beside it under a name of its own: documents that came after the
-    // backup are still in it.
+    // The replaced database is kept beside it under a name of its own: the way back.
     QString previous;
     if (QFileInfo::exists(database)) {
         QDateTime at = QDateTime::currentDateTime();
@@ -747,10 +847,42 @@ void TThreadWork::DBRestore()
     }
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Finish);
     ResultText = u"База данных восстановлена из архивной копии:\r\n"_s + source;
-    if (documents >= 0)
-        ResultText += u"\r\nДокументов в базе: "_s + QString::number(documents);
+    if (RestoredDocuments >= 0)
+        ResultText += u"\r\nДокументов в базе: "_s + QString::number(RestoredDocuments);
+    if (RestoredDocuments >= 0 && BackupDocuments >= 0 && RestoredDocuments > BackupDocuments)
+        ResultText += u"\r\nИз них загружено заново из пакетов, полученных после создания копии: "_s
+            + QString::number(RestoredDocuments - BackupDocuments);
+    if (!NotBroughtBack.isEmpty())
+        ResultText += u"\r\nНе удалось загрузить заново (подробности в журнале dbmanager): "_s
+            + QString::number(NotBroughtBack.size());
     if (!previous.isEmpty())
-        ResultText += u"\r\nЗамененная база данных сохранена: "_s + previous;
+        ResultText += u"\r\n\r\nЗамененная база данных сохранена: "_s + previous
+            + u"\r\nЧтобы вернуться к ней, закройте программу, переименуйте файл "_s + QFileInfo(database).fileName()
+            + u" и дайте сохраненному файлу имя "_s + QFileInfo(database).fileName() + u'.';
+}
+
+QString TThreadWork::CleanUpCutRestore(const QString& database)
+{
+    const QString work = RestoreWorkFile(database);
+    if (!QFileInfo::exists(work))
+        return {};
+    QString done;
+    if (!QFileInfo::exists(database)) {
+        // The dated names sort by time: the last is the database the cut restore replaced.
+        const QFileInfo info(database);
+        QStringList previous
+            = QDir(info.absolutePath()).entryList({info.fileName() + u".*.old"_s}, QDir::Files, QDir::Name);
+        if (!previous.isEmpty()) {
+            const QString back = info.absolutePath() + u'/' + previous.last();
+            QString error;
+            if (File_Move(back, database, error) != 0)
+                return u"Незавершенное восстановление: не удалось вернуть прежнюю базу "_s + back + u": "_s + error;
+            done = u"прежняя база возвращена из "_s + back + u"; "_s;
+        }
+    }
+    if (!QFile::remove(work))
+        return u"Незавершенное восстановление: не удалось удалить "_s + work;
+    return u"Незавершенное восстановление: "_s + done + u"удален "_s + work;
 }
 
 void TThreadWork::DBValidate(int task)

@@ -42,10 +42,6 @@ inline constexpr int ValidateCheckOnly = 5;
 inline constexpr int ValidateRepair = 6;
 inline constexpr int ValidateSweep = 7;
 inline constexpr int ExportDoc = 8;
-// Reads a backup before a restore replaces anything: the archive is restored beside the database
-// (RestoreWorkFile), checked to be ours, and its date and documents counted for the confirmation. The
-// working database is not touched, so this is no maintenance job.
-inline constexpr int RestoreCheck = 9;
 } // namespace WorkTask
 
 // One slow job in a thread of its own: the pairs report (1), backup (2), restore (3), validation (4 to
@@ -81,12 +77,20 @@ public:
     // Job 1: the reports written, in order.
     QStringList ReportFiles;
 
-    // Job 9: when the backup was made and how many documents it holds (-1 until known).
-    QDateTime BackupDate;
-    qint64 BackupDocuments = -1;
-    // Job 3: the archive was read by job 9 just before and lies restored in RestoreWorkFile, so the
-    // restore only puts it in place (it reads the archive again when that file is gone).
-    bool RestorePrepared = false;
+    // Job 3 reads the archive before it replaces anything: it restores it beside the database
+    // (RestoreWorkFile), checks that it is ours, and stores into it the documents of the processed packets
+    // newer than the archive that it lacks. What that found, for the user to decide on:
+    QDateTime BackupDate; // when the backup was made
+    qint64 BackupDocuments = -1; // documents in the archive (-1 until known)
+    qint64 CurrentDocuments = -1; // documents in the working database, counted while the job held it
+    qint64 RestoredDocuments = -1; // documents of the database that replaces it
+    int BroughtBackPackets = 0; // processed packets read again
+    QStringList NotBroughtBack; // "<file>: <cause>" of each document that could not be stored again
+    // Job 3: asked on the creating thread once the archive has been read, while the job still holds the
+    // database (the incoming check and every writer stay stopped); false cancels the restore and nothing
+    // is replaced. Unset: the restore goes on.
+    std::function<bool(TThreadWork* job)> ConfirmRestore;
+    bool RestoreCancelled = false;
     // Job 3: where the replaced database was kept (empty when there was none to keep).
     QString PreviousFile;
     // Jobs 2, 3 and 4 to 7 that ended without error: what they did, for the user.
@@ -111,6 +115,11 @@ public:
     // beside it: dated, so that no later restore overwrites an earlier one ("EDO.FDB.20240315_090507.old").
     static QString RestoreWorkFile(const QString& database) { return database + QStringLiteral(".restore"); }
     static QString PreviousDatabaseFile(const QString& database, const QDateTime& at);
+    // At the start, before the database opens: a restore cut short (the program closed or was killed)
+    // leaves its work file; it goes. When the cut came between the two renames of the swap and the
+    // database is missing, the database it replaced comes back first. What it did, for the log; empty
+    // when there was nothing to do.
+    static QString CleanUpCutRestore(const QString& database);
 
 private:
     // The worker's body (Execute): the delay, then the job by its code.
@@ -122,6 +131,12 @@ private:
     // Restores the archive into `work` and checks that it holds a database of ours; its documents into
     // `documents`. False with the error (and `work` removed).
     [[nodiscard]] bool restoreArchive(const QString& source, const QString& work, qint64& documents, QString& error);
+    // Stores into the restored `work` what the processed packets since the archive's day hold and it lacks.
+    [[nodiscard]] bool bringBack(const QString& work, QString& error);
+    // The archive has been read: the question, then the swap (or the end).
+    void restoreReadDone();
+    enum class RestoreStep { Read, Replace };
+    RestoreStep m_restoreStep = RestoreStep::Read;
     void DBValidate(int task);
     void ExportDoc();
 
@@ -138,6 +153,8 @@ private:
     FbConnection::Params m_params;
     QString m_tempDir;
     TDocumentStore::Hooks m_hooks;
+    // The exchange folders whose processed packets a restore reads again.
+    QStringList m_exchangeFolders;
     QTimer* m_turnTimer = nullptr;
     bool m_started = false;
     bool m_holdsDatabase = false; // this maintenance job closed the connections

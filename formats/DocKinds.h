@@ -109,7 +109,7 @@ enum class Card {
     Invoice, // number, date and total of the invoice (or its correction), the parties
     CorrectionInvoice, // number and date of the correction invoice (or its correction), the parties
     SummaryAndParties, // the summary reader, then the seller and the buyer
-    Summary, // the summary reader only
+    Torg501, // the summary reader, then the seller and the buyer of the waybill's own blocks
     Act, // the act's own number, date and total, the executor
     LegacyTorg12, // the waybill's number, date and total, supplier and payer
     LegacyTorg12Buyer, // the buyer title's number and date; its signing time is the status time
@@ -120,6 +120,39 @@ enum class PairSide {
     None,
     Invoice,
     Waybill,
+};
+
+// The print form that shows a code in the viewer; the viewer has no page for a code of none.
+enum class View {
+    None,
+    Invoice, // the legacy invoice and its correction
+    CorrectionInvoice, // the legacy correction invoice and its correction
+    SendingConfirmation, // the operator's confirmation of sending
+    ReceiptConfirmation, // the operator's confirmation of receipt
+    Upd501,
+    Ukd501,
+    LegacyAct,
+    Act501,
+    LegacyTorg12,
+    Torg501,
+    ClarificationNotice,
+    ReceiptNotice,
+    Upd, // the 2020 УПД of the three families
+    Ukd, // the newer УКД of the three families
+};
+
+// When the view of a code sets the viewer's answer buttons ("Подписать", "Отклонить", "Создать УКД").
+enum class ViewButtons {
+    None, // no view
+    // Before the viewer is filled: "Отклонить", and "Подписать" for a title that awaits its answer.
+    BeforeFill,
+    // Once the window shows: the legacy invoices, which take only the correction and the refusal here.
+    AfterShow,
+    // Never: the viewer's own rules alone (its recipient and status) offer the answer. The forms of the
+    // acts and of the legacy waybill leave the buttons to them.
+    ViewerRules,
+    // The service documents: the viewer opens even when the reader failed, with the answer buttons hidden.
+    Service,
 };
 
 // How the answer of a document is found among the rows under it.
@@ -154,6 +187,7 @@ struct Kind
     Icon icon;
     Summary summary;
     Card card;
+    View view;
     PairSide pairSide;
     SearchGroup searchGroup;
     unsigned flags;
@@ -224,6 +258,13 @@ Summary SummaryOf(int code);
 Card CardOf(int code);
 PairSide PairSideOf(int code);
 Icon IconOf(int code);
+
+View ViewOf(int code);
+// When the code's view sets the answer buttons; ViewButtons::None for a code without a view.
+ViewButtons ViewButtonsOf(int code);
+// The titles whose view shows "Подписать" before the viewer is filled: those that await an answer, but for
+// the views that leave the buttons to the viewer (ViewButtons::ViewerRules).
+bool OffersSigningBeforeFill(int code);
 
 // The kind in the DOCNAME of the card ("УПД (Продавец)"); empty when the code has none.
 QString CardName(int code);

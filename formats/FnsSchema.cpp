@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -100,9 +101,56 @@ QString resolveNoCase(const QString& path)
     return QFileInfo::exists(current) ? current : p;
 }
 
+// ---- the schema folders ------------------------------------------------------------------------------
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QFileInfo x(a), y(b);
+    if (x.exists() && y.exists())
+        return x.canonicalFilePath() == y.canonicalFilePath();
+    return QDir::cleanPath(x.absoluteFilePath()).compare(QDir::cleanPath(y.absoluteFilePath()), Qt::CaseInsensitive)
+        == 0;
+}
+
+bool isXsdFolder(const QString& folder)
+{
+    const QStringList folders = XsdFolders();
+    return std::any_of(folders.begin(), folders.end(), [&folder](const QString& f) { return sameFolder(f, folder); });
+}
+
+// A schema path as the callers build it (a schema folder and a name): the file where the path names it, else
+// the schema of that name in the schema folders when the path names one of them.
+QString locateSchema(const QString& path)
+{
+    const QString resolved = resolveNoCase(path);
+    if (resolved.isEmpty() || QFileInfo(resolved).isFile())
+        return resolved;
+    const QFileInfo fi(resolved);
+    if (!isXsdFolder(fi.absolutePath()))
+        return resolved;
+    const QString found = XsdFile(fi.fileName());
+    return QFileInfo(found).isFile() ? found : resolved;
+}
+
 bool fileExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(resolveNoCase(path)).isFile();
+    return !path.isEmpty() && QFileInfo(locateSchema(path)).isFile();
+}
+
+// Every installed schema once, by name, the program folder's before the one beside the executable.
+QStringList installedSchemas()
+{
+    QStringList paths;
+    QSet<QString> names;
+    for (const QString& folder : XsdFolders()) {
+        for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
+            if (!names.contains(name.toLower())) {
+                names.insert(name.toLower());
+                paths.append(folder + name);
+            }
+        }
+    }
+    return paths;
 }
 
 bool validKnd(const QString& knd)
@@ -283,45 +331,46 @@ bool sameForm(const QString& a, const QString& b)
     return x && y && x->form.compare(y->form, Qt::CaseInsensitive) == 0;
 }
 
-// The newest revision in the folder of the form that `listedName` is a revision of; empty when none.
-QString newestRevision(const QString& folder, const QString& listedName, const DocumentForm& form)
+// The newest installed revision of the form that `listedName` is a revision of; empty when none.
+QString newestRevision(const QString& listedName, const DocumentForm& form)
 {
     const std::optional<SchemaRevision> listed = revisionOf(listedName);
     if (!listed)
         return {};
     QString best;
     std::array<int, 3> bestRevision {-1, -1, -1};
-    for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
-        const std::optional<SchemaRevision> r = revisionOf(name);
+    for (const QString& path : installedSchemas()) {
+        const std::optional<SchemaRevision> r = revisionOf(QFileInfo(path).fileName());
         if (r && r->form.compare(listed->form, Qt::CaseInsensitive) == 0 && r->revision > bestRevision
-            && accepts(schemaFacts(folder + name), form)) {
-            best = name;
+            && accepts(schemaFacts(path), form)) {
+            best = path;
             bestRevision = r->revision;
         }
     }
-    return best.isEmpty() ? QString() : folder + best;
+    return best;
 }
 
 // The installed schemas under their published names that fix the document's version (and its КНД, or else
 // bear its ИдФайл's form), newest revision first: the revisions a received document may have been made by.
-QStringList installedRevisions(const QString& folder, const DocumentForm& form)
+QStringList installedRevisions(const DocumentForm& form)
 {
     if (form.version.isEmpty())
         return {};
     std::vector<std::pair<std::array<int, 3>, QString>> found;
-    for (const QString& name : QDir(folder).entryList({u"*.xsd"_s}, QDir::Files)) {
+    for (const QString& path : installedSchemas()) {
+        const QString name = QFileInfo(path).fileName();
         const QString published = publishedForm(name);
         const std::optional<SchemaRevision> r = revisionOf(name);
         if (published.isEmpty() || !r)
             continue;
-        const SchemaFacts facts = schemaFacts(folder + name);
+        const SchemaFacts facts = schemaFacts(path);
         if (!facts.versions.contains(form.version))
             continue;
         const bool sameForm = !facts.knd.isEmpty() && !form.knd.isEmpty()
             ? facts.knd.contains(form.knd)
             : form.ident.startsWith(published + u'_', Qt::CaseInsensitive);
         if (sameForm)
-            found.emplace_back(r->revision, folder + name);
+            found.emplace_back(r->revision, path);
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QStringList paths;
@@ -330,16 +379,38 @@ QStringList installedRevisions(const QString& folder, const DocumentForm& form)
     return paths;
 }
 
-// The schema names the lookup tries for the document: its КНД and version, then the list's files.
-QStringList namesLookedFor(const DocumentForm& form)
+// The format version a published schema name is of: "5.02" of "ON_SCHFDOPPOK_1_995_02_05_02_01.xsd" (the two
+// numbers before the revision's last); empty for a name that carries none.
+QString publishedVersion(const QString& name)
+{
+    const std::optional<SchemaRevision> r = revisionOf(name);
+    if (!r || publishedForm(name).isEmpty())
+        return {};
+    return QString::number(r->revision[0]) + u'.' + QString::number(r->revision[1]).rightJustified(2, u'0');
+}
+
+// Whether a published schema name is one of the document's form and version, as far as the name tells.
+bool namedForDocument(const QString& name, const DocumentForm& form)
+{
+    const QString published = publishedForm(name);
+    if (published.isEmpty() || !form.ident.startsWith(published + u'_', Qt::CaseInsensitive))
+        return false;
+    const QString version = publishedVersion(name);
+    return version.isEmpty() || form.version.isEmpty() || version == form.version;
+}
+
+// The published schema names the lookup tries for the document, of its form and version: the caller's first
+// candidate, then the list's files. (The names the install step lays out by КНД are no published files.)
+QStringList namesLookedFor(const DocumentForm& form, const QString& firstCandidate)
 {
     QStringList names;
-    if (validKnd(form.knd) && validVersion(form.version))
-        names.append(form.knd + u'_' + form.version + u".xsd"_s);
+    if (!firstCandidate.isEmpty())
+        names.append(QFileInfo(firstCandidate).fileName());
     for (const XsdEntry& entry : kXsdList) {
         if (form.ident.contains(QString::fromUtf16(entry.key)))
             names.append(QString::fromUtf16(entry.file));
     }
+    names.removeIf([&form](const QString& name) { return !namedForDocument(name, form); });
     names.removeDuplicates();
     return names;
 }
@@ -530,20 +601,25 @@ QString libraryLabel()
 
 } // namespace
 
-QString XsdFolder()
+QStringList XsdFolders()
 {
-    // A schema's includes are found beside it: the whole set comes from one folder, the first that has any.
-    const QStringList dirs = AppPaths::ResourceDirs(u"xsd"_s);
-    for (const QString& dir : dirs) {
-        if (SchemasInstalled(dir))
-            return dir;
-    }
-    return dirs.first();
+    return AppPaths::ResourceDirs(u"xsd"_s);
+}
+
+QString XsdFile(const QString& name)
+{
+    return AppPaths::ResourceFile(u"xsd"_s, name);
 }
 
 bool SchemasInstalled(const QString& folder)
 {
     return !QDir(folder).entryList({u"*.xsd"_s}, QDir::Files).isEmpty();
+}
+
+bool AnySchemaInstalled()
+{
+    const QStringList folders = XsdFolders();
+    return std::any_of(folders.begin(), folders.end(), SchemasInstalled);
 }
 
 QString SchemasNotInstalledText(const QString& folder)
@@ -554,14 +630,13 @@ QString SchemasNotInstalledText(const QString& folder)
 
 bool FindXSD(const QString& fileName, QString& xsdPath)
 {
-    const QString folder = XsdFolder();
     const DocumentForm form = documentForm(fileName);
     const QString& ident = form.ident;
     if (ident.isEmpty()) {
         if (tagValue(fileName, u"ИмяТК"_s, 10).startsWith(u"ESF_"_s))
-            xsdPath = folder + u"TR_TRESF_2_700_18_09_01_01.xsd"_s;
+            xsdPath = XsdFile(u"TR_TRESF_2_700_18_09_01_01.xsd"_s);
         if (fileExists(xsdPath)) {
-            xsdPath = resolveNoCase(xsdPath);
+            xsdPath = locateSchema(xsdPath);
             return true;
         }
         return false;
@@ -578,12 +653,12 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
     // A schema that fixes another version (or КНД) than the document's is no schema for it: checked against
     // it, a 5.02 file would be refused for its version alone.
     const auto usable
-        = [&form](const QString& path) { return fileExists(path) && accepts(schemaFacts(resolveNoCase(path)), form); };
+        = [&form](const QString& path) { return fileExists(path) && accepts(schemaFacts(locateSchema(path)), form); };
 
     // A КНД or version from the file becomes part of a path only in its expected form.
     if (!knd.isEmpty() && !version.isEmpty() && validKnd(knd) && validVersion(version)) {
         for (const QString& name : {knd + u'_' + version + u".xsd"_s, knd + u".xsd"_s}) {
-            const QString candidate = resolveNoCase(folder + name);
+            const QString candidate = XsdFile(name);
             if (QFileInfo(candidate).isFile() && usable(candidate)) {
                 xsdPath = candidate;
                 return true;
@@ -601,10 +676,10 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
             continue;
         if (listed.isEmpty())
             listed = QString::fromUtf16(entry.file);
-        listedPresent = listedPresent || usable(folder + QString::fromUtf16(entry.file));
+        listedPresent = listedPresent || usable(XsdFile(QString::fromUtf16(entry.file)));
     }
     if (!listed.isEmpty() && !listedPresent) {
-        const QString newest = newestRevision(folder, listed, form);
+        const QString newest = newestRevision(listed, form);
         const bool callerOwn = usable(xsdPath) && !sameForm(QFileInfo(xsdPath).fileName(), listed);
         if (!newest.isEmpty() && !callerOwn) {
             xsdPath = newest;
@@ -615,14 +690,14 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
     QString candidate = xsdPath;
     for (const XsdEntry& entry : kXsdList) {
         if (ident.contains(QString::fromUtf16(entry.key)))
-            candidate = folder + QString::fromUtf16(entry.file);
+            candidate = XsdFile(QString::fromUtf16(entry.file));
         if (usable(candidate)) {
-            xsdPath = resolveNoCase(candidate);
+            xsdPath = locateSchema(candidate);
             return true;
         }
     }
     // Schemas put into the folder under their published names only (not by the install script) still serve.
-    if (const QStringList revisions = installedRevisions(folder, form); !revisions.isEmpty()) {
+    if (const QStringList revisions = installedRevisions(form); !revisions.isEmpty()) {
         xsdPath = revisions.first();
         return true;
     }
@@ -636,11 +711,11 @@ bool HasFnsForm(const QString& fileName)
     return type != 0 && type != DocKinds::InformalFile;
 }
 
-QString SchemaMissingText(const QString& fileName)
+QString SchemaMissingText(const QString& fileName, const QString& firstCandidate)
 {
-    const QString folder = XsdFolder();
-    if (!SchemasInstalled(folder))
-        return SchemasNotInstalledText(folder);
+    const QStringList folders = XsdFolders();
+    if (!AnySchemaInstalled())
+        return SchemasNotInstalledText(folders.first());
     const DocumentForm form = documentForm(fileName);
     QString what = u"Не установлена схема ФНС для этого документа"_s;
     if (!form.knd.isEmpty())
@@ -651,23 +726,30 @@ QString SchemaMissingText(const QString& fileName)
         what += u')';
     // The names looked for that are not there; a listed schema that is there fixes another version.
     QStringList names;
-    for (const QString& name : namesLookedFor(form)) {
-        if (!fileExists(folder + name))
+    for (const QString& name : namesLookedFor(form, firstCandidate)) {
+        if (!fileExists(XsdFile(name)))
             names.append(name);
     }
-    if (!names.isEmpty())
-        what += u": в папке "_s + folder + u" нет "_s + (names.size() == 1 ? u"файла "_s : u"файлов "_s)
-            + names.join(u", "_s);
+    if (!names.isEmpty()) {
+        QStringList looked;
+        for (const QString& folder : folders) {
+            if (QFileInfo(folder).isDir())
+                looked.append(folder);
+        }
+        what += (looked.size() > 1 ? u": в папках "_s + looked.join(u" и "_s) : u": в папке "_s + looked.value(0))
+            + u" нет "_s + (names.size() == 1 ? u"файла "_s : u"файлов "_s) + names.join(u", "_s);
+    }
     return what + u". Документ не проверен. Установите опубликованные схемы этой версии формата командой "_s
         + u"scripts/install-schemas.sh ПАПКА|ZIP"_s;
 }
 
 bool CheckOutgoingXml(const QString& fileName, QString& xsd, QString& error, QStringList* log)
 {
+    const QString firstCandidate = xsd;
     if (!FindXSD(fileName, xsd)) {
         // Without a КНД and ИдФайл the caller's own schema is all there is; the check names it.
         if (!identFileName(fileName).isEmpty()) {
-            error = SchemaMissingText(fileName);
+            error = SchemaMissingText(fileName, firstCandidate);
             if (log)
                 log->append(FnsLogLine(u" CheckXML: "_s, error));
             return false;
@@ -679,8 +761,10 @@ bool CheckOutgoingXml(const QString& fileName, QString& xsd, QString& error, QSt
 ReceivedCheck CheckReceivedXml(const QString& fileName, QString& xsdPath, QString& error)
 {
     error.clear();
+    const QString firstCandidate = xsdPath;
     if (!FindXSD(fileName, xsdPath)) {
-        error = identFileName(fileName).isEmpty() ? u"Не найден XSD-файл: "_s + xsdPath : SchemaMissingText(fileName);
+        error = identFileName(fileName).isEmpty() ? u"Не найден XSD-файл: "_s + xsdPath
+                                                  : SchemaMissingText(fileName, firstCandidate);
         return ReceivedCheck::NoSchema;
     }
     if (Check_XML(fileName, xsdPath, error))
@@ -689,7 +773,7 @@ ReceivedCheck CheckReceivedXml(const QString& fileName, QString& xsdPath, QStrin
     // accepts the file is its schema. The newest one's refusal stands when none does.
     const QString refusal = error;
     const QString tried = QFileInfo(xsdPath).canonicalFilePath();
-    for (const QString& older : installedRevisions(XsdFolder(), documentForm(fileName))) {
+    for (const QString& older : installedRevisions(documentForm(fileName))) {
         if (QFileInfo(older).canonicalFilePath() == tried)
             continue;
         QString olderError;
@@ -734,11 +818,12 @@ bool Check_XML(
         note(error);
         return finish(false);
     }
-    const QString schemaPath = resolveNoCase(xsdName);
+    const QString schemaPath = locateSchema(xsdName);
     if (!QFileInfo(schemaPath).isFile()) {
         // Without any schema the one file is not the news: the user has to install them all.
         const QString folder = QFileInfo(schemaPath).absolutePath() + u'/';
-        error = SchemasInstalled(folder) ? u"Не найден XSD-файл: "_s + xsdName : SchemasNotInstalledText(folder);
+        const bool installed = SchemasInstalled(folder) || (isXsdFolder(folder) && AnySchemaInstalled());
+        error = installed ? u"Не найден XSD-файл: "_s + xsdName : SchemasNotInstalledText(folder);
         note(error);
         return finish(false);
     }
@@ -747,7 +832,7 @@ bool Check_XML(
     if (const DocumentForm form = documentForm(fileName); !form.ident.isEmpty()) {
         const SchemaFacts facts = schemaFacts(schemaPath);
         if (kndFits(facts, form) && !versionFits(facts, form)) {
-            error = SchemaMissingText(fileName);
+            error = SchemaMissingText(fileName, xsdName);
             note(error);
             return finish(false);
         }

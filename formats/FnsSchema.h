@@ -18,13 +18,19 @@ inline constexpr char16_t XSD_DP_TOVTORGPOK[] = u"DP_TOVTORGPOK_1_992_02_05_01_0
 inline constexpr char16_t XSD_DP_ZAKTPRM[] = u"DP_ZAKTPRM_1_990_00_05_01_02.xsd";
 inline constexpr char16_t XSD_DP_PTORG12[] = u"DP_PTORG12_1_989_00_05_01_02.xsd";
 
-// The schema folder ("xsd/", found without regard to letter case), with a trailing '/': the program folder's,
-// else the one beside the executable, whichever first holds schemas.
-QString XsdFolder();
+// The schema folders ("xsd/", found without regard to letter case), each with a trailing '/', in the order a
+// schema is looked up: the program folder's, then the one beside the executable. A schema is taken file by
+// file, so a program folder holding only the schemas installed into it later leaves the others to the set
+// beside the executable; a schema's includes are resolved beside the schema found.
+QStringList XsdFolders();
+// The schema of this file name: the first schema folder that holds it (case ignored), else the name in the
+// program folder's.
+QString XsdFile(const QString& name);
 
 // The published FNS schemas are the tax service's own files and are not shipped: the user installs them.
-// Whether the folder holds any, and the text that says how to install them.
+// Whether the folder holds any, whether any schema folder does, and the text that says how to install them.
 bool SchemasInstalled(const QString& folder);
+bool AnySchemaInstalled();
 QString SchemasNotInstalledText(const QString& folder);
 
 // Finds the schema for a document. `xsdPath` may hold the caller's first candidate (or be empty); on return
@@ -34,9 +40,10 @@ QString SchemasNotInstalledText(const QString& folder);
 // A file of a recognised FNS kind, not an informal one: what is checked against its schema before it leaves.
 bool HasFnsForm(const QString& fileName);
 
-// What the user is told when no installed schema fits the document's form and version: the schema files
-// looked for and the command that installs them.
-QString SchemaMissingText(const QString& fileName);
+// What the user is told when no installed schema fits the document's form and version: the published schema
+// files of that form and version looked for (the caller's first candidate among them) and the command that
+// installs them.
+QString SchemaMissingText(const QString& fileName, const QString& firstCandidate = {});
 
 // The check every road out makes before a hand-over: the schema of the file's form and version, looked up
 // by FindXSD, and the file validated against it. A recognised FNS file without a fitting schema is refused

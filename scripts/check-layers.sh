@@ -93,7 +93,53 @@ labels=$(awk -v code="(^|[^A-Za-z0-9_])${code}([^A-Za-z0-9_]|\$)" '
             inside = 0
     }
 ' "${sources[@]}")
-literal=$(printf '%s\n%s' "$literal" "$labels" | sed '/^$/d')
+# A type code under a name of its own: a constant given a code of the table (`constexpr int kX = 80;`,
+# `#define X 80`) and then compared with a type code, given to one or handed to a question about kinds is a
+# second list of codes, and so is a literal code given as the type a file is read under when it has none.
+kinds=$(sed -nE 's/^[[:space:]]*\{([0-9]+),[[:space:]]+F::.*/\1/p' formats/DocKinds.cpp | tr '\n' ' ')
+named=$(awk -v kinds="$kinds" -v code="$code" '
+    BEGIN {
+        n = split(kinds, k, " ")
+        for (i = 1; i <= n; i++) kind[k[i]] = 1
+    }
+    # The constants first, over every file: a header may give the name that another file uses.
+    pass == 1 {
+        line = $0
+        sub(/\/\/.*$/, "", line)
+        if (match(line, /(constexpr|const)[ \t][A-Za-z0-9_: \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*=[ \t]*[0-9]+[ \t]*;/) \
+            || match(line, /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[0-9]+[ \t]*$/)) {
+            text = substr(line, RSTART, RLENGTH)
+            value = text
+            gsub(/[^0-9]*$/, "", value)
+            sub(/^.*[^0-9]/, "", value)
+            sub(/[ \t]*=?[ \t]*[0-9]+[ \t]*;?[ \t]*$/, "", text)
+            sub(/^.*[^A-Za-z0-9_]/, "", text)
+            if ((value in kind) && text !~ code)
+                names = names (names == "" ? "" : "|") text
+        }
+        next
+    }
+    !ready {
+        ready = 1
+        if (names == "")
+            exit
+        name = "([A-Za-z_][A-Za-z0-9_]*::)*(" names ")"
+        c = "(^|[^A-Za-z0-9_])" code "[ \t]*"
+        compared = c "(==|!=|<=|>=|<|>|=)[ \t]*" name "([^A-Za-z0-9_]|$)"
+        reversed = "(^|[^A-Za-z0-9_:])" name "[ \t]*(==|!=|<=|>=|<|>)[ \t]*[A-Za-z_.>-]*" code "([^A-Za-z0-9_]|$)"
+        asked = "(DocKinds::[A-Za-z]+|TitleOf|TitleFor|AnswerType)\\([ \t]*" name "[ \t]*[,)]"
+        fallback = "(Get_PrimeDocType|DocType)\\([^;]*,[ \t]*" name "[ \t]*\\)"
+    }
+    {
+        line = $0
+        sub(/\/\/.*$/, "", line)
+        if (line ~ compared || line ~ reversed || line ~ asked || line ~ fallback)
+            printf "%s:%d:%s\n", FILENAME, FNR, $0
+    }
+' pass=1 "${sources[@]}" pass=2 "${sources[@]}")
+# The type a file is read under when it states none.
+fallback=$(grep -nHE "\b(Get_PrimeDocType|DocType)\([^;]*,[[:space:]]*${number}[[:space:]]*\)" "${sources[@]}" || true)
+literal=$(printf '%s\n%s\n%s\n%s' "$literal" "$labels" "$named" "$fallback" | sed '/^$/d')
 if [[ -n "$literal" ]]; then
     echo "A type code is compared with, given or switched on a number outside the table of kinds (ask formats/DocKinds):" >&2
     echo "$literal" >&2

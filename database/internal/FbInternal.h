@@ -3,6 +3,8 @@
 // Shared by the Fb*.cpp units only: the engine's C++ interface stays out of every public header, so
 // nothing above this layer sees a Firebird type.
 
+#include "FbDamage.h"
+
 #include <QString>
 #include <firebird/Interface.h>
 #include <vector>
@@ -25,10 +27,10 @@ public:
 
     Firebird::CheckStatusWrapper* operator&() { return &m_wrapper; }
     bool failed() const;
-    // The error is one of a damaged or unreadable database file (see FbDamage).
-    bool damaged() const;
+    // What the error tells of the database file (see FbDamage).
+    FbDamage::Fault fault() const;
     // The engine's message lines joined by a blank; empty when the status holds no error. A damaged
-    // file's error is also told to FbDamage.
+    // file's error, and a full disk's, is also told to FbDamage.
     QString text() const;
     void clear() { m_wrapper.clearException(); }
 

@@ -251,7 +251,7 @@ TEST_F(FbLayer, ACutFileIsToldAsDamagedAndAMissingOneIsNot)
     }
     db.close();
     QStringList heard;
-    FbDamage::SetListener([&heard](const QString& text) { heard << text; });
+    FbDamage::SetListener([&heard](FbDamage::Fault, const QString& text) { heard << text; });
     const quint64 before = FbDamage::Count();
 
     FbConnection other;
@@ -280,25 +280,34 @@ TEST_F(FbLayer, ACutFileIsToldAsDamagedAndAMissingOneIsNot)
     EXPECT_FALSE(heard.first().contains(params.password));
 }
 
-TEST(FbDamageCodes, OnlyADamagedOrUnreadableFile)
+// A full disk is no damaged database: the same write works once there is room.
+TEST(FbDamageCodes, OnlyADamagedOrUnreadableFileAndAFullDiskApart)
 {
+    using F = FbDamage::Fault;
     const struct
     {
         const char* what;
         std::vector<long> codes;
-        bool damage;
+        std::vector<long> systemErrors;
+        F fault;
     } cases[] = {
-        {"database file appears corrupt, wrong page type", {335544335, 335544650}, true},
-        {"a read of the file that failed", {335544344, 335544736}, true},
-        {"a write that failed (a full disk too)", {335544344, 335544737}, true},
-        {"the file is shorter than expected", {335544344}, true},
-        {"no file to open: the start's own error", {335544344, 335544734}, false},
-        {"no database at all: the start's own error too", {335544323}, false},
-        {"a duplicate key", {335544665, 335544349}, false},
-        {"no error", {}, false},
+        {"database file appears corrupt, wrong page type", {335544335, 335544650}, {}, F::Damage},
+        {"a read of the file that failed", {335544344, 335544736}, {5}, F::Damage},
+        {"a write that failed on a failing disk", {335544344, 335544737}, {5}, F::Damage},
+        {"a write that found no room on the disk", {335544344, 335544737}, {28}, F::NoSpace},
+        {"a write beyond the user's disk quota", {335544344, 335544737}, {122}, F::NoSpace},
+        {"the file is shorter than expected", {335544344, 335544382}, {}, F::Damage},
+        {"no file to open: the start's own error", {335544344, 335544734}, {2}, F::Other},
+        {"a file that may not be opened", {335544344, 335544734}, {13}, F::NoAccess},
+        {"another process holds the database", {335544344, 335545107}, {}, F::InUse},
+        {"no database at all: the start's own error too", {335544323}, {}, F::Other},
+        {"a duplicate key", {335544665, 335544349}, {}, F::Other},
+        {"no error", {}, {}, F::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FbDamage::IsDamage(c.codes), c.damage) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FbDamage::Classify(c.codes, c.systemErrors), c.fault) << c.what;
+        EXPECT_EQ(FbDamage::IsDamage(c.codes, c.systemErrors), c.fault == F::Damage) << c.what;
+    }
 }
 
 TEST_F(FbLayer, SecondAttachmentSeesCommitsOnly)

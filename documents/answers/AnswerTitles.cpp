@@ -630,7 +630,7 @@ TSigned CommonRoad(const TRoad& road, Column column, const TDocument& document,
     TOutgoing outgoing;
     outgoing.file = road.services.tempDir + h.ИдФайл + u".xml"_s;
     outgoing.write = [&](const QString& file, QString& e, QStringList* steps) { return save(file, answer, e, steps); };
-    outgoing.xsd = XsdFolder() + Text(title->xsd);
+    outgoing.xsd = XsdFile(Text(title->xsd));
     TOutgoingFile out(road.services, OutgoingTexts(column, h.ИдФайл));
     const bool checked = out.WriteAndCheck(outgoing);
     if (out.Written())
@@ -743,10 +743,8 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
         message(u"Документ не сформирован\r\n"_s + error);
         return result;
     }
-    // Named as the file it is: the hand-over's copy under "out/" takes this name.
     TOutgoing outgoing;
-    outgoing.file
-        = QFileInfo(road.tmpFile ? road.tmpFile() : GetTmpFileName()).absolutePath() + u'/' + rec.ИдФайл + u".xml"_s;
+    outgoing.file = OwnNamedTempFile(road.tmpFile, rec.ИдФайл);
     outgoing.write
         = [&rec](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPOK_Save(file, rec, e); };
     TOutgoingTexts texts;

@@ -1,6 +1,5 @@
 #include "DocumentServices.h"
 
-#include "FnsSchema.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "eso.h"
@@ -20,7 +19,6 @@ TDocumentServices DocumentServicesOf(TDM& dm)
         return dm.HandOver.CreateCF1(doc, error, cf1);
     };
     services.tempDir = dm.TempDir;
-    services.xsdDir = XsdFolder();
     services.now = [] { return QDateTime::currentDateTime(); };
     services.newGuid = [] { return Get_Guid(); };
     services.notify = [&dm](const QString& caption, const QString& text, int seconds) {

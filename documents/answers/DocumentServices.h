@@ -19,8 +19,6 @@ struct TDocumentServices
     std::function<bool(const TCF1Document& document, QString& error, QString& cf1File)> handOver;
     // The per-run temporary folder, with a trailing '/': created files wait there until the program ends.
     QString tempDir;
-    // The schema folder, with a trailing '/'.
-    QString xsdDir;
     // Local time; the titles dated in UTC take it converted.
     std::function<QDateTime()> now;
     std::function<QString()> newGuid;

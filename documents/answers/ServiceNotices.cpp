@@ -102,7 +102,7 @@ bool Create(
     outgoing.write = TextWriter(text, true);
     outgoing.composed = text;
     if (proposal) {
-        outgoing.xsd = XsdFolder() + kProposalXsd;
+        outgoing.xsd = XsdFile(kProposalXsd);
         outgoing.check = TSchemaCheck::NamedInstalled;
     }
     TCF1Document doc;

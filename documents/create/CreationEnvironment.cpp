@@ -21,24 +21,6 @@ TRateFraction RateFraction(const QString& rate)
     return {};
 }
 
-TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText)
-{
-    TVatAmounts v;
-    v.withoutTax = amount.Rounded().Text();
-    for (const int percent : {0, 10, 18, 20}) {
-        if (rateText != QString::number(percent) + u'%')
-            continue;
-        v.rate = rateText;
-        v.withTax = amount.MulRatioRounded(100 + percent, 100).Text();
-        v.tax = amount.MulRatioRounded(percent, 100).Text();
-        return v;
-    }
-    v.rate = u"без НДС"_s;
-    v.withTax = v.withoutTax;
-    v.tax = u"0"_s;
-    return v;
-}
-
 QString DateText(const QDate& date)
 {
     return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DocumentServices.h"
-#include "ExactDecimal.h"
 #include "TDocument.h"
 
 #include <QDate>
@@ -36,18 +35,6 @@ struct TRateFraction
     qint64 denominator = 1;
 };
 TRateFraction RateFraction(const QString& rate);
-
-// The amounts of one goods row by its exact rate text as the waybill, the act and the УПД write them:
-// "0%", "10%", "18%" and "20%" are taxed at that rate, anything else is "без НДС" with a tax of "0".
-// The amount with tax and the tax are each rounded once from the unrounded price × quantity.
-struct TVatAmounts
-{
-    QString rate; // НалСт
-    QString withoutTax; // rounded price × quantity
-    QString withTax;
-    QString tax;
-};
-TVatAmounts VatAmounts(const ExactDecimal& amount, const QString& rateText);
 
 // A date as the titles write it, "dd.MM.yyyy"; empty for no date.
 QString DateText(const QDate& date);

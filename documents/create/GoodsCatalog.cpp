@@ -1,6 +1,7 @@
 #include "GoodsCatalog.h"
 
 #include "AppPaths.h"
+#include "GoodsAmounts.h"
 #include "TReferenceTables.h"
 #include "Unit_FS.h"
 
@@ -20,17 +21,25 @@ const std::initializer_list<FieldSpec> kFields = {
     {u"Name", FieldType::String, 500},
     {u"Price", FieldType::Currency, 0},
     {u"Count", FieldType::Float, 0},
-    {u"OKEI_ID", FieldType::Integer, 0},
-    {u"Country_ID", FieldType::Integer, 0},
+    {u"OKEI_ID", FieldType::String, 4},
+    {u"Country_ID", FieldType::String, 3},
     {u"characterization", FieldType::String, 1000},
     {u"grade", FieldType::String, 10},
     {u"Article", FieldType::String, 50},
     {u"Code_Product", FieldType::String, 100},
     {u"packing", FieldType::String, 1000},
-    {u"NDS", FieldType::String, 7},
+    {u"NDS", FieldType::String, 35},
 };
 
-constexpr int kRussia = 643;
+const QString kRussia = u"643"_s;
+
+// The classifier codes of an entry: a catalogue written before they were kept as text holds them as
+// numbers, 55 for "055".
+bool isCodeField(const QString& field)
+{
+    return field.compare(u"OKEI_ID"_s, Qt::CaseInsensitive) == 0
+        || field.compare(u"Country_ID"_s, Qt::CaseInsensitive) == 0;
+}
 
 QHash<QString, TGoodsTarget>& targets()
 {
@@ -38,13 +47,13 @@ QHash<QString, TGoodsTarget>& targets()
     return registered;
 }
 
-int intAt(const ClientDataSet& table, int row, const QString& field)
+QString textAt(const ClientDataSet& table, int row, const QString& field)
 {
     for (int i = 0; i < table.FieldCount(); ++i) {
         if (table.FieldDefs()[i].name.compare(field, Qt::CaseInsensitive) == 0)
-            return table.ValueAt(row, i).toInt();
+            return table.TextAt(row, i);
     }
-    return 0;
+    return {};
 }
 
 void set(ClientDataSet& table, const QString& field, const QVariant& value)
@@ -107,7 +116,8 @@ bool TGoodsCatalog::Load(QString& error)
                         continue;
                     if (to.DataType() == FieldType::AutoInc)
                         continue;
-                    to.SetValue(from.Value());
+                    to.SetValue(isCodeField(to.FieldName()) ? QVariant(TReferenceTables::CodeText(from.Value()))
+                                                            : from.Value());
                 }
                 m_table.Post();
             }
@@ -163,9 +173,9 @@ void TGoodsCatalog::AddRecord(int tab)
     m_table.Append();
     m_table.FieldByName(u"f0"_s).SetAsInteger(1);
     m_table.FieldByName(u"Price"_s).SetAsInteger(0);
-    m_table.FieldByName(u"OKEI_ID"_s).SetAsInteger(796);
+    m_table.FieldByName(u"OKEI_ID"_s).SetAsString(u"796"_s);
     m_table.FieldByName(u"NDS"_s).SetAsString(u"20%"_s);
-    m_table.FieldByName(u"Country_ID"_s).SetAsInteger(kRussia);
+    m_table.FieldByName(u"Country_ID"_s).SetAsString(kRussia);
     m_table.FieldByName(u"Name"_s).SetAsString(TabCaption(type) + u" - введите наименование ..."_s);
     m_table.FieldByName(u"id_type"_s).SetAsInteger(type);
     m_table.FieldByName(u"Count"_s).SetAsInteger(1);
@@ -198,14 +208,14 @@ TGoodsTarget* GoodsTarget(const QString& mode)
 QString CatalogOkeiName(const ClientDataSet& catalog, const TReferenceTables& references, int row)
 {
     QString name;
-    references.Get_OKEIByID(intAt(catalog, row, u"OKEI_ID"_s), QString(), name);
+    references.Get_OKEIByID(textAt(catalog, row, u"OKEI_ID"_s), QString(), name);
     return name;
 }
 
 QString CatalogCountryName(const ClientDataSet& catalog, const TReferenceTables& references, int row)
 {
     QString name;
-    references.Get_CountryByID(intAt(catalog, row, u"Country_ID"_s), QString(), name);
+    references.Get_CountryByID(textAt(catalog, row, u"Country_ID"_s), QString(), name);
     return name;
 }
 
@@ -213,7 +223,7 @@ void Invoice_AddSelectedRecord(
     ClientDataSet& catalog, const TReferenceTables& references, const QString& mode, ClientDataSet& goods)
 {
     const int row = catalog.RecNo() - 1;
-    const int country = catalog.FieldByName(u"Country_ID"_s).AsInteger();
+    const QString country = catalog.FieldByName(u"Country_ID"_s).AsString();
     goods.Append();
     set(goods, u"f0"_s, 1);
     // The entry's quantity and article go with it; an entry without a quantity gives one piece.
@@ -224,11 +234,13 @@ void Invoice_AddSelectedRecord(
     set(goods, u"price"_s, catalog.FieldByName(u"Price"_s).AsString());
     set(goods, u"name"_s, catalog.FieldByName(u"Name"_s).AsString());
     set(goods, u"okei_name"_s, CatalogOkeiName(catalog, references, row));
-    set(goods, u"nds"_s, catalog.FieldByName(u"NDS"_s).AsString());
-    set(goods, u"okei_id"_s, catalog.FieldByName(u"OKEI_ID"_s).Value());
+    // A rate the entry holds as typed once ("20") arrives as the list names it.
+    const QString rate = catalog.FieldByName(u"NDS"_s).AsString();
+    set(goods, u"nds"_s, VatRateOf(rate).value_or(rate));
+    set(goods, u"okei_id"_s, catalog.FieldByName(u"OKEI_ID"_s).AsString());
     set(goods, u"excise"_s, 0);
     if (country != kRussia) {
-        set(goods, u"country_id"_s, catalog.FieldByName(u"Country_ID"_s).Value());
+        set(goods, u"country_id"_s, country);
         set(goods, u"country_name"_s, CatalogCountryName(catalog, references, row));
         set(goods, u"number_customs_declaration"_s, u"введите ..."_s);
     }

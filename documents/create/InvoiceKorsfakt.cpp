@@ -1,4 +1,5 @@
 #include "InvoiceKorsfakt.h"
+#include "ExactDecimal.h"
 
 #include "FnsSchema.h"
 #include "OutgoingFile.h"
@@ -200,11 +201,11 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
     TKORSCHFDOPPR& rec, QString& fileName, QString& error)
 {
     rec = TKORSCHFDOPPR {};
-    // A sender the profile does not know leaves the seller and the signer unfilled: say which.
+    // A sender the profile does not know leaves the seller unfilled: say what. The signer is the source's, so
+    // the profile's names of the signer are not needed.
     QStringList missing;
     for (const auto& [value, what] : {std::pair {form.vendor.organization, u"наименование продавца"_s},
-             std::pair {form.vendor.inn, u"ИНН продавца"_s}, std::pair {form.Signer_Family, u"фамилия подписанта"_s},
-             std::pair {form.Signer_FirstName, u"имя подписанта"_s}}) {
+             std::pair {form.vendor.inn, u"ИНН продавца"_s}}) {
         if (value.trimmed().isEmpty())
             missing << what;
     }
@@ -299,9 +300,10 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
 
     TSCHF_Signers signer = source.Подписант.front();
     signer.ОблПолн = 3;
-    // The position is the profile's, as the window shows it; the source's title may have left it blank.
-    if (!form.Signer_UserStatus.trimmed().isEmpty())
-        signer.ЮЛ.Должн = form.Signer_UserStatus;
+    // The signer keeps the position the source names him in; only where the source left it blank does the
+    // profile's position stand in.
+    if (!signer.ЮЛ.ИННЮЛ.isEmpty() && signer.ЮЛ.Должн.trimmed().isEmpty())
+        signer.ЮЛ.Должн = form.Signer_UserStatus.trimmed();
     rec.Подписант.push_back(signer);
     return true;
 }
@@ -341,7 +343,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     outgoing.write = [&rec](const QString& file, QString& e, QStringList* steps) {
         return KORSCHFDOPPR_Save(file, rec, e, steps);
     };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+    outgoing.xsd = XsdFile(QString::fromUtf16(XSD_ON_KORSCHFDOPPR));
     TOutgoingFile out(env, texts, dialogs.warningBox, dialogs.errorBox);
     // Checked before the preview: the preview offers sending only a file that passed, and then with its parent.
     // A refusal is told after the preview, which shows the file it is about.

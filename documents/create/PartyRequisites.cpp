@@ -26,6 +26,10 @@ TRegDataFields FillFormData(const TSCHFDOPPR_User& party, TPartyVariant variant)
         f.OrganizationName = u"ИП"_s;
         f.INN = party.ИдСв.СвИП.ИННФЛ;
         f.KPP.clear();
+        const TPersonFullName& name = party.ИдСв.СвИП.ФИО;
+        f.Surname = name.Фамилия;
+        f.FirstName = name.Имя;
+        f.Patronymic = name.Отчество;
     }
     f.OKPO = party.ОКПО;
     f.OrganizationUnit = party.СтруктПодр;
@@ -64,6 +68,7 @@ void FillDataFromForm(TRegDataFields& f, TSCHFDOPPR_User& party, TPartyVariant v
     if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(f.INN)) {
         org = {};
         party.ИдСв.СвИП.ИННФЛ = f.INN;
+        party.ИдСв.СвИП.ФИО = {f.Surname, f.FirstName, f.Patronymic};
         f.OrganizationName = u"ИП"_s;
     } else if (variant == TPartyVariant::Utd2020) {
         // An organisation now: the entrepreneur it replaced must not come back with the next opening.
@@ -89,7 +94,7 @@ void FillDataFromForm(TRegDataFields& f, TSCHFDOPPR_User& party, TPartyVariant v
     a.Кварт = f.apartment;
 }
 
-bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal)
+bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal, TPartyVariant variant)
 {
     if (!f.email.isEmpty() && !f.email.contains(u'@')) {
         refusal = {u"Проверка Email"_s, u"Указана некорректная эл.почта"_s};
@@ -108,7 +113,28 @@ bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal)
         refusal = {u"Проверка адреса"_s, u"Заполните иностранный адрес: код страны должен быть 3х значным"_s};
         return false;
     }
+    if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(f.INN)) {
+        TSCHFDOPPR_User typed;
+        typed.ИдСв.СвИП = {f.INN, {}, {}, {f.Surname, f.FirstName, f.Patronymic}};
+        if (const QString missing = MissingEntrepreneurName(typed); !missing.isEmpty()) {
+            refusal = {u"Проверка ИП"_s, u"Заполните поле \""_s + missing + u"\" индивидуального предпринимателя"_s};
+            return false;
+        }
+    }
     return true;
+}
+
+QString MissingEntrepreneurName(const TSCHFDOPPR_User& party)
+{
+    const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+    if (!id.СвЮЛУч.ИННЮЛ.isEmpty() || !isEntrepreneurInn(id.СвИП.ИННФЛ))
+        return {};
+    // The schema wants both; the patronymic is optional there, as some people have none.
+    if (id.СвИП.ФИО.Фамилия.trimmed().isEmpty())
+        return u"Фамилия"_s;
+    if (id.СвИП.ФИО.Имя.trimmed().isEmpty())
+        return u"Имя"_s;
+    return {};
 }
 
 bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QString& patronymic)
@@ -167,6 +193,7 @@ void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p, TPartyVar
     p.Адрес.Дом = u.House;
     p.Адрес.Корпус = u.Building;
     p.Адрес.Кварт = u.Apartment;
+    p.ИдСв = {};
     p.ИдСв.СвЮЛУч = {u.Organization, u.INN, u.KPP};
     if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(u.INN)) {
         p.ИдСв.СвЮЛУч = {};
@@ -176,11 +203,11 @@ void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p, TPartyVar
     }
 }
 
-TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant, bool entrepreneurName)
+TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant)
 {
     const TOrganizationSimpleInfo& org = party.ИдСв.СвЮЛУч;
     const TIndividualEntrepreneur& ip = party.ИдСв.СвИП;
-    if (entrepreneurName && variant == TPartyVariant::Utd2020 && org.ИННЮЛ.isEmpty() && isEntrepreneurInn(ip.ИННФЛ))
-        return {u"ИП "_s + ip.ФИО.Фамилия + u' ' + ip.ФИО.Имя + u' ' + ip.ФИО.Отчество, ip.ИННФЛ, {}};
+    if (variant == TPartyVariant::Utd2020 && org.ИННЮЛ.isEmpty() && isEntrepreneurInn(ip.ИННФЛ))
+        return {(u"ИП "_s + ip.ФИО.Фамилия + u' ' + ip.ФИО.Имя + u' ' + ip.ФИО.Отчество).trimmed(), ip.ИННФЛ, {}};
     return {org.НаимОрг, org.ИННЮЛ, org.КПП};
 }

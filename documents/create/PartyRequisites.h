@@ -49,6 +49,10 @@ struct TRegDataFields
     QString CodeGAR;
     QString INO_CodeCountry;
     QString INO_Address;
+    // The entrepreneur's names, asked for in the УПД window when the INN has 12 digits.
+    QString Surname;
+    QString FirstName;
+    QString Patronymic;
     bool operator==(const TRegDataFields&) const = default;
 };
 
@@ -64,9 +68,14 @@ struct TRegDataRefusal
     QString title;
     QString text;
 };
-// The dialog's checks in their order; a one-character region code gets its leading "0" on the way.
+// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. In the
+// УПД window an entrepreneur (a 12-digit INN) needs his surname and first name last.
 // False with the refusal when one fails.
-[[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal);
+[[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal, TPartyVariant variant);
+
+// The caption of the entrepreneur's name field the УПД window cannot write him without ("Фамилия", "Имя"),
+// or empty when the party is no entrepreneur or has both.
+QString MissingEntrepreneurName(const TSCHFDOPPR_User& party);
 
 // A full name cut into surname, first name and patronymic (missing parts empty). True with two parts or more.
 bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QString& patronymic);
@@ -74,7 +83,8 @@ bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QStri
 // The seller from the own participant's details (the current row of the details table); a field the table
 // lacks gives an empty value.
 void SetInfoSCHFDOPPR_UserFrom2VQClients(ClientDataSet& details, TSCHFDOPPR_User& party);
-// A party from the participant chosen in the search.
+// A party from the participant chosen in the search. The participant replaces whoever the party named:
+// nothing of the earlier organisation or entrepreneur stays in its identity.
 void SetInfoSCHFDOPPR_User(const TSelectedUser& user, TSCHFDOPPR_User& party, TPartyVariant variant);
 
 // The name, INN and KPP a creation window shows for a party.
@@ -85,6 +95,6 @@ struct TPartyShown
     QString kpp;
     bool operator==(const TPartyShown&) const = default;
 };
-// As the page's read-only fields show it; for the buyer of the УПД window an entrepreneur shows as
-// "ИП " and the full name.
-TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant, bool entrepreneurName);
+// As the page's read-only fields show it; in the УПД window an entrepreneur shows as "ИП " and the full
+// name, the party the file names.
+TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant);

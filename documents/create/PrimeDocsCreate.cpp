@@ -2,6 +2,7 @@
 
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "GoodsAmounts.h"
 #include "OutgoingFile.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
@@ -14,10 +15,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// MyRound of a number as typed, in its shortest form.
-QString Rounded(const QString& text)
+// The act's schema lists no rate of a tax agent.
+bool TaxAgentRate(TPrimeDocKind kind)
 {
-    return ExactDecimal::ParseOrZero(text).Rounded().Text();
+    return kind == TPrimeDocKind::Torg12;
+}
+
+// A row's numbers as the title writes them; CheckForm has refused the rows whose numbers do not fit. A
+// price not typed is written as 0.
+TGoodsRowAmounts RowAmounts(int position, const TPrimeDocRow& row, TPrimeDocKind kind)
+{
+    TGoodsRowAmounts amounts;
+    QString error;
+    if (!GoodsRowAmounts(position, row.count, row.price, row.nds, TaxAgentRate(kind), amounts, error))
+        amounts = {QString(), QString(), VatAmounts(ExactDecimal(), QString())};
+    if (amounts.price.isEmpty())
+        amounts.price = u"0"_s;
+    return amounts;
 }
 
 TTOVTORGPR_User PartyOf(const TSCHFDOPPR_User& user)
@@ -118,7 +132,7 @@ bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs,
     outgoing.file = env.tempDir + rec.ИдФайл + u".xml"_s;
     outgoing.write
         = [&rec, save](const QString& file, QString& e, QStringList* steps) { return save(file, rec, e, steps); };
-    outgoing.xsd = env.xsdDir + QString::fromUtf16(xsd);
+    outgoing.xsd = XsdFile(QString::fromUtf16(xsd));
     TOutgoingFile out(env, std::move(texts), dialogs.warningBox);
     const bool checked = out.WriteAndCheck(outgoing);
     const TCF1Document d = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : 0);
@@ -191,6 +205,12 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     typed.push_back({u"Основание полномочий организации"_s, form.basisOrganization});
     if (!CheckNoPlaceholders(typed, error))
         return fail(error, u"DBGridEh_Invoice"_s);
+    position = 0;
+    for (const TPrimeDocRow& row : form.rows) {
+        TGoodsRowAmounts amounts;
+        if (!GoodsRowAmounts(++position, row.count, row.price, row.nds, TaxAgentRate(form.kind), amounts, error))
+            return fail(error, u"DBGridEh_Invoice"_s);
+    }
     return true;
 }
 
@@ -215,7 +235,7 @@ void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, T
     doc.СодФХЖ1.Основание.push_back({u"-"_s, {}, {}, {}});
 
     TContentFactEconomicLife2& goods = rec.СвДокПТПрКроме.СодФХЖ2;
-    ExactDecimal without, tax, with;
+    TAmountTotals totals;
     int position = 0;
     for (const TPrimeDocRow& row : form.rows) {
         TTOVTORG_InfoItem item;
@@ -224,24 +244,21 @@ void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, T
         item.КодТов = row.CodeProduct;
         item.АртикулТов = row.Article;
         item.НаимЕдИзм = row.okei_name.trimmed();
-        item.ОКЕИ_Тов = QString::number(row.okei_id);
+        item.ОКЕИ_Тов = row.okei_id;
         item.Место = u"0"_s;
-        item.НеттоПередано = Rounded(row.count);
-        item.Цена = Rounded(row.price);
-        const TVatAmounts vat
-            = VatAmounts(ExactDecimal::ParseOrZero(row.price) * ExactDecimal::ParseOrZero(row.count), row.nds);
-        item.СтБезНДС = vat.withoutTax;
-        item.НалСт = vat.rate;
-        item.СтУчНДС = vat.withTax;
-        item.СумНДС = vat.tax;
-        without += ExactDecimal::ParseOrZero(item.СтБезНДС);
-        tax += ExactDecimal::ParseOrZero(item.СумНДС);
-        with += ExactDecimal::ParseOrZero(item.СтУчНДС);
+        const TGoodsRowAmounts amounts = RowAmounts(position, row, form.kind);
+        item.НеттоПередано = amounts.count.isEmpty() ? u"0"_s : amounts.count;
+        item.Цена = amounts.price;
+        item.СтБезНДС = amounts.vat.withoutTax;
+        item.НалСт = amounts.vat.rate;
+        item.СтУчНДС = amounts.vat.withTax;
+        item.СумНДС = amounts.vat.tax;
+        totals.Add(amounts.vat);
         goods.СвТов.push_back(item);
     }
-    goods.Всего.СтБезНДСВс = without.Text();
-    goods.Всего.СумНДСВс = tax.Text();
-    goods.Всего.СтУчНДСВс = with.Text();
+    goods.Всего.СтБезНДСВс = totals.withoutTax.Text();
+    goods.Всего.СумНДСВс = totals.tax.Text();
+    goods.Всего.СтУчНДСВс = totals.withTax.Text();
 
     rec.СодФХЖ3.СодОпер = form.ContentOperation;
     if (form.CargoReleaseDate != form.Doc_date)
@@ -312,40 +329,38 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
 void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<TDescriptionWorkPerformed>& works)
 {
     works.clear();
-    ExactDecimal without, tax, with;
+    TAmountTotals totals;
     const TPrimeDocRow* previous = nullptr;
+    int position = 0;
     for (const TPrimeDocRow& row : rows) {
         if (!previous || row.DT1 != previous->DT1 || row.DT2 != previous->DT2) {
             works.emplace_back();
-            without = tax = with = ExactDecimal();
+            totals = {};
         }
         previous = &row;
         TDescriptionWorkPerformed& block = works.back();
         TREZRUISP_Work work;
         work.Номер = QString::number(block.Работа.size() + 1);
         work.НаимРабот = row.name;
-        work.ОКЕИ = QString::number(row.okei_id);
+        work.ОКЕИ = row.okei_id;
         work.НаимЕдИзм = row.okei_name.trimmed();
-        work.Цена = Rounded(row.price);
-        work.Количество = QString(row.count).replace(u',', u'.');
-        const TVatAmounts vat
-            = VatAmounts(ExactDecimal::ParseOrZero(row.price) * ExactDecimal::ParseOrZero(row.count), row.nds);
-        work.СтоимБезНДС = vat.withoutTax;
-        work.НалСт = vat.rate;
-        work.СтоимУчНДС = vat.withTax;
-        work.СумНДС = vat.tax;
+        const TGoodsRowAmounts amounts = RowAmounts(++position, row, TPrimeDocKind::Act);
+        work.Цена = amounts.price;
+        work.Количество = amounts.count;
+        work.СтоимБезНДС = amounts.vat.withoutTax;
+        work.НалСт = amounts.vat.rate;
+        work.СтоимУчНДС = amounts.vat.withTax;
+        work.СумНДС = amounts.vat.tax;
         work.Описание = row.Description.isEmpty() ? u" "_s : row.Description;
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
         block.Работа.push_back(work);
         block.КонРабот = DateText(row.DT2);
         block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? DateText(row.DT1) : QString();
-        without += ExactDecimal::ParseOrZero(work.СтоимБезНДС);
-        tax += ExactDecimal::ParseOrZero(work.СумНДС);
-        with += ExactDecimal::ParseOrZero(work.СтоимУчНДС);
-        block.СтБезНДСИт = without.Text();
-        block.СумНДСИт = tax.Text();
-        block.СтУчНДСИт = with.Text();
+        totals.Add(amounts.vat);
+        block.СтБезНДСИт = totals.withoutTax.Text();
+        block.СумНДСИт = totals.tax.Text();
+        block.СтУчНДСИт = totals.withTax.Text();
     }
 }
 

@@ -18,11 +18,11 @@ class QTimer;
 // window's content as plain data, the checks, the assembly of both titles and the hand-over with the
 // attached files. The window (TFrm_UniversalTransferDocument_Create) shows and edits this data.
 
-// One row of CDS_Invoice; numbers are kept as typed.
+// One row of CDS_Invoice; numbers are kept as typed, the unit's code as the classifier writes it.
 struct TPrimeDocRow
 {
     QString name;
-    int okei_id = 0;
+    QString okei_id;
     QString okei_name;
     QString count;
     QString price;

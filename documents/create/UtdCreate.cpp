@@ -1,10 +1,10 @@
 #include "UtdCreate.h"
 
+#include "GoodsAmounts.h"
 #include "Placeholders.h"
 #include "TDocument.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
-#include "UtdAmounts.h"
 
 #include <QFile>
 
@@ -43,11 +43,38 @@ QStringList nonBlankLines(const QString& text)
     return lines;
 }
 
-// A number text of a field as the arithmetic reads it: "0" when empty.
-QString numberText(ClientDataSet& t, const char16_t* field)
+// The row's amounts as the file writes them; false with the error naming the row and the cell.
+bool rowAmounts(ClientDataSet& goods, int position, TGoodsRowAmounts& amounts, QString& error)
 {
-    const QString s = text(t, field).replace(u',', u'.');
-    return s.isEmpty() ? u"0"_s : s;
+    return GoodsRowAmounts(
+        position, text(goods, u"count"), text(goods, u"price"), text(goods, u"nds"), true, amounts, error);
+}
+
+// The excise of a row as written: "без акциза" unless it is above 0.
+bool exciseOf(ClientDataSet& goods, int position, QString& excise, QString& error)
+{
+    QString reason;
+    const std::optional<QString> value = GoodsNumber(text(goods, u"excise"), kAmountPlaces, &reason);
+    if (!value) {
+        error = GoodsCellError(position, u"Акциз"_s, reason);
+        return false;
+    }
+    excise = ExactDecimal() < ExactDecimal::ParseOrZero(*value) ? *value : u"без акциза"_s;
+    return true;
+}
+
+// Every goods row's numbers and rate as the file can hold them.
+bool checkGoods(ClientDataSet& goods, QString& error)
+{
+    int position = 0;
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        TGoodsRowAmounts amounts;
+        QString excise;
+        if (!rowAmounts(goods, ++position, amounts, error) || !exciseOf(goods, position, excise, error))
+            return false;
+    }
+    goods.First();
+    return true;
 }
 
 // The table filtered to the goods row's details.
@@ -112,17 +139,18 @@ bool stateProcurement(TNSCHFDOPPR_Extension1& ext, const TUtdInput& in, const TD
 TUtdTables::TUtdTables()
 {
     DefineFields(dsUTD,
-        {{u"IdRecord", FieldType::AutoInc, 0}, {u"name", FieldType::String, 500}, {u"okei_id", FieldType::Integer, 0},
-            {u"okei_name", FieldType::String, 50}, {u"count", FieldType::Float, 0}, {u"price", FieldType::Currency, 0},
-            {u"number_customs_declaration", FieldType::String, 50}, {u"country_id", FieldType::Integer, 0},
-            {u"country_name", FieldType::String, 50}, {u"excise", FieldType::Float, 0}, {u"f0", FieldType::Integer, 0},
-            {u"f1", FieldType::Integer, 0}, {u"nds", FieldType::String, 7}, {u"TypeRecord", FieldType::Integer, 0},
-            {u"ExtInf", FieldType::String, 4}, {u"DT1", FieldType::Date, 0}, {u"DT2", FieldType::Date, 0},
-            {u"Description", FieldType::String, 10000}, {u"OffsettingEntryDebit", FieldType::String, 9},
-            {u"OffsettingEntryCredit", FieldType::String, 9}, {u"fExtensions", FieldType::Integer, 0},
-            {u"Article", FieldType::String, 50}, {u"ProductDetails", FieldType::String, 1000},
-            {u"Sort", FieldType::String, 10}, {u"CatalogCode", FieldType::String, 27},
-            {u"CodeProduct", FieldType::String, 255}, {u"ProductCodeType", FieldType::String, 10}});
+        {{u"IdRecord", FieldType::AutoInc, 0}, {u"name", FieldType::String, 500}, {u"okei_id", FieldType::String, 4},
+            {u"okei_name", FieldType::String, 50}, {u"count", FieldType::String, 50}, {u"price", FieldType::String, 50},
+            {u"number_customs_declaration", FieldType::String, 50}, {u"country_id", FieldType::String, 3},
+            {u"country_name", FieldType::String, 50}, {u"excise", FieldType::String, 50},
+            {u"f0", FieldType::Integer, 0}, {u"f1", FieldType::Integer, 0}, {u"nds", FieldType::String, 35},
+            {u"TypeRecord", FieldType::Integer, 0}, {u"ExtInf", FieldType::String, 4}, {u"DT1", FieldType::Date, 0},
+            {u"DT2", FieldType::Date, 0}, {u"Description", FieldType::String, 10000},
+            {u"OffsettingEntryDebit", FieldType::String, 9}, {u"OffsettingEntryCredit", FieldType::String, 9},
+            {u"fExtensions", FieldType::Integer, 0}, {u"Article", FieldType::String, 50},
+            {u"ProductDetails", FieldType::String, 1000}, {u"Sort", FieldType::String, 10},
+            {u"CatalogCode", FieldType::String, 27}, {u"CodeProduct", FieldType::String, 255},
+            {u"ProductCodeType", FieldType::String, 10}});
     DefineFields(dsCDS_PaymentDocs,
         {{u"Number", FieldType::Integer, 0}, {u"DT", FieldType::Date, 0}, {u"Summa", FieldType::Currency, 0}});
     DefineFields(dsBasisForShipmentGoods,
@@ -194,6 +222,24 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         error = u"Не указан Получатель документа"_s;
         return false;
     }
+    // An entrepreneur seller is the sender himself: without names of his own he goes by the sender's.
+    TSCHFDOPPR_User writtenSeller = parties.Seller;
+    if (TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+        writtenSeller.ИдСв.СвЮЛУч.ИННЮЛ.isEmpty() && ip.ИННФЛ.size() == 12 && ip.ФИО.Фамилия.isEmpty())
+        ip.ФИО = {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
+    // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
+    // reach the schema check as an XML element; say which party and field.
+    for (const auto& [role, party] : {std::pair {u"Продавец"_s, static_cast<const TSCHFDOPPR_User*>(&writtenSeller)},
+             std::pair {u"Грузоотправитель"_s, &parties.Shipper}, std::pair {u"Грузополучатель"_s, &parties.Consignee},
+             std::pair {u"Покупатель"_s, &parties.Buyer}}) {
+        // A shipper who is the seller is written as "он же".
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, writtenSeller))
+            continue;
+        if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
+            error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
+            return false;
+        }
+    }
     if (in.chk_Doc_changes) {
         if (in.edtDoc_number_correct.trimmed().isEmpty()) {
             error = u"Не указан номер исправления"_s;
@@ -209,6 +255,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
             = u"Укажите корректный ИД файла информационного поля\r\nНекорректный идентификатор: "_s + in.edtIdFileInfo;
         return false;
     }
+    if (!checkGoods(tables.dsUTD, error))
+        return false;
 
     const QDateTime now = NowLocal(env);
     rec = TNSCHFDOPPR();
@@ -226,13 +274,11 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
-    const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
-    if (rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
-        // The schema wants the composer's name: an entrepreneur's is his own, as the record or the sender gives it.
-        const TPersonFullName& n = ip.ФИО.Фамилия.isEmpty()
-            ? TPersonFullName {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName}
-            : ip.ФИО;
+    rec.НаимЭконСубСост = writtenSeller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+        rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+        // The schema wants the composer's name: an entrepreneur's is his own.
+        const TPersonFullName& n = ip.ФИО;
         rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
     }
 
@@ -244,7 +290,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {parties.Seller};
+    info.СвПрод = {writtenSeller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};
@@ -311,42 +357,30 @@ void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
 {
     table = TNSCHFDOPPR_InvoiceTable();
     ClientDataSet& goods = tables.dsUTD;
-    QString sumWithTax = u"0"_s, sumWithoutTax = u"0"_s, sumTax = u"0"_s;
+    TAmountTotals totals;
     int position = 0;
     for (goods.First(); !goods.Eof(); goods.Next()) {
         TNInvoice_Item item;
         item.НомСтр = QString::number(++position);
         item.НаимТов = text(goods, u"name");
         item.ОКЕИ_Тов = text(goods, u"okei_id");
-        item.КолТов = text(goods, u"count").replace(u',', u'.');
-        const QString p = numberText(goods, u"price");
-        const QString q = numberText(goods, u"count");
-        item.ЦенаТов = UtdAmounts::Round2(p);
-        const QString a = UtdAmounts::Multiply(p, q);
-        item.СтТовБезНДС = UtdAmounts::Round2(a);
-        item.Акциз = goods.FieldByName(u"excise"_s).AsFloat() > 0 ? UtdAmounts::Round2(numberText(goods, u"excise"))
-                                                                  : u"без акциза"_s;
-        const QString nds = text(goods, u"nds");
-        const struct
-        {
-            const char16_t* rate;
-            const char16_t* withTax;
-            const char16_t* tax;
-        } rates[] = {{u"10%", u"1.1", u"0.1"}, {u"18%", u"1.18", u"0.18"}, {u"20%", u"1.2", u"0.2"}};
-        item.НалСт = nds == u"0%"_s ? nds : u"без НДС"_s;
-        item.СтТовУчНал = item.СтТовБезНДС;
-        item.СумНал = u"0"_s;
-        for (const auto& r : rates) {
-            if (nds == QString::fromUtf16(r.rate)) {
-                item.НалСт = nds;
-                item.СтТовУчНал = UtdAmounts::Round2(UtdAmounts::Multiply(a, QString::fromUtf16(r.withTax)));
-                item.СумНал = UtdAmounts::Round2(UtdAmounts::Multiply(a, QString::fromUtf16(r.tax)));
-            }
-        }
-        const int country = goods.FieldByName(u"country_id"_s).AsInteger();
+        // FillData has refused the rows whose numbers the file cannot hold.
+        TGoodsRowAmounts amounts;
+        QString error;
+        if (!rowAmounts(goods, position, amounts, error))
+            amounts.vat = VatAmounts(ExactDecimal(), QString());
+        if (!exciseOf(goods, position, item.Акциз, error))
+            item.Акциз = u"без акциза"_s;
+        item.КолТов = amounts.count;
+        item.ЦенаТов = amounts.price.isEmpty() ? u"0"_s : amounts.price;
+        item.СтТовБезНДС = amounts.vat.withoutTax;
+        item.НалСт = amounts.vat.rate;
+        item.СтТовУчНал = amounts.vat.withTax;
+        item.СумНал = amounts.vat.tax;
+        const QString country = text(goods, u"country_id").trimmed();
         const QString declaration = text(goods, u"number_customs_declaration").trimmed();
-        if (country > 0 && !declaration.isEmpty())
-            item.СвТД.push_back({QString::number(country), {}, declaration});
+        if (!country.isEmpty() && !declaration.isEmpty())
+            item.СвТД.push_back({country, {}, declaration});
         TExtensions& ext = item.ДопСведТов;
         ext.ПрТовРаб = quint8(std::max(0, goods.FieldByName(u"TypeRecord"_s).AsInteger()));
         ext.ДопПризн = text(goods, u"ExtInf").trimmed();
@@ -377,14 +411,12 @@ void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
             ext.НомСредИдентТов.push_back(n);
         }
 
-        sumWithoutTax = UtdAmounts::Add(sumWithoutTax, item.СтТовБезНДС);
-        sumWithTax = UtdAmounts::Add(sumWithTax, item.СтТовУчНал);
-        sumTax = UtdAmounts::Add(sumTax, item.СумНал);
+        totals.Add(amounts.vat);
         table.СведТов.push_back(std::move(item));
     }
-    table.СтТовУчНалВсего = UtdAmounts::Round2(sumWithTax);
-    table.СтТовБезНДСВсего = UtdAmounts::Round2(sumWithoutTax);
-    table.СумНалВсего = UtdAmounts::Round2(sumTax);
+    table.СтТовУчНалВсего = totals.withTax.Text();
+    table.СтТовБезНДСВсего = totals.withoutTax.Text();
+    table.СумНалВсего = totals.tax.Text();
     goods.First();
 }
 
@@ -490,7 +522,7 @@ bool TUtdCreate::Prepare(TUtdInput& input, TUtdTables& tables, const TParties& p
         = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Message, u"{error}"_s}};
     texts.handedOver = {{TToldTo::Notify, {}, u"Документ отправлен в Quillvane.АРМ"_s, 5}};
     TOutgoing outgoing;
-    outgoing.file = (tmpFile ? tmpFile() : GetTmpFileName()) + u".xml"_s;
+    outgoing.file = OwnNamedTempFile(tmpFile, m_rec.ИдФайл);
     outgoing.write
         = [this](const QString& file, QString& e, QStringList*) { return ON_NSCHFDOPPR_Save(file, m_rec, e); };
     m_out.emplace(m_services, texts);

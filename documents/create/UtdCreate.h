@@ -128,7 +128,8 @@ public:
     // the message told when the copy is not a document the program knows.
     [[nodiscard]] bool DraftCard(const QString& saved, TDocument& document) const;
 
-    // Where the file is written before it is handed over or saved; GetTmpFileName when not set.
+    // A temporary name whose folder the file is written into, under its own name, before it is handed over or
+    // saved; GetTmpFileName when not set.
     std::function<QString()> tmpFile;
 
 private:

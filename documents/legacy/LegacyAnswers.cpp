@@ -155,7 +155,7 @@ bool CreateXML_ACT_Accept(const TDocumentServices& env, const TDocument& documen
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
     return SaveCheckAndHandOver(env, x.result(),
-        {id, guid, XsdFolder() + QString::fromUtf16(XSD_DP_ZAKTPRM), 31, act.ИдПок, act.ИдОтпр, 30, document.FILEGUID,
+        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_ZAKTPRM)), 31, act.ИдПок, act.ИдОтпр, 30, document.FILEGUID,
             u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s, u"АКТ. Титул заказчика"_s, u"Ошибка: "_s},
         errorText, written);
 }
@@ -233,7 +233,7 @@ bool CreateXML_TORG12_Accept(const TDocumentServices& env, const TDocument& docu
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
     return SaveCheckAndHandOver(env, x.result(),
-        {id, guid, XsdFolder() + QString::fromUtf16(XSD_DP_PTORG12), 51, own, seller, 50, document.FILEGUID,
+        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_PTORG12)), 51, own, seller, 50, document.FILEGUID,
             u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s, u"ТОРГ12. Титул покупателя"_s,
             u"Проверка документа:"_s},
         errorText, written);

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "OutgoingFile.h"
 #include "PrintTestUtil.h"
 #include "TDocumentStore.h"
 #include "TLinkedDocs.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -141,6 +143,26 @@ TEST_F(SendingADraft, OnceOnly)
     }
     TDocument none;
     EXPECT_FALSE(SentBefore(dm->Store, u"not a guid"_s, none));
+}
+
+// A file chosen under a name of the user's goes to the workstation under its own, "<ИдФайл>.xml"; the copy made
+// for that does not stay behind, and the chosen file is left as it was.
+TEST_F(SendingADraft, HandedOverUnderItsOwnName)
+{
+    TDocument d = draft();
+    const QByteArray bytes = read(d.FilePath);
+    d.FilePath = write(u"draft/мой УПД.xml"_s, bytes);
+    QString message;
+    ASSERT_EQ(SendDocument(dm->Store, dm->HandOver, d, message), SendResult::Handed) << message.toStdString();
+    ASSERT_EQ(packets().size(), 1);
+    ClientDataSet packet;
+    packet.LoadFromFile(standin.CF1Dir() + packets().first());
+    const QString copy = packet.FieldByName(u"file_address"_s).AsString();
+    EXPECT_EQ(QFileInfo(copy).fileName(), kSeller);
+    EXPECT_EQ(packet.FieldByName(u"file_name"_s).AsString(), kSeller);
+    EXPECT_EQ(read(copy), bytes);
+    EXPECT_EQ(read(d.FilePath), bytes);
+    EXPECT_FALSE(QFileInfo::exists(OwnNamedTempFile({}, kSeller.chopped(4))));
 }
 
 TEST_F(SendingADraft, WithoutTheExchangeFolderNothingIsHanded)

@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using Button = IDocViewer::Button;
@@ -268,17 +271,75 @@ TEST(DocumentView, AnswerFillsTheBuyersPart)
     EXPECT_EQ(f.viewer().page, u"Петров Николай Андреевич"_s);
 }
 
+// The type table as the print forms were written for it: every code 0..255 finds its view, its templates
+// and its buttons, or has no view.
 TEST(DocumentView, TypeTable)
 {
-    for (int type = 20; type <= 24; ++type) {
+    using Codes = QSet<int>;
+    const auto span = [](int first, int last) {
+        Codes codes;
+        for (int code = first; code <= last; ++code)
+            codes.insert(code);
+        return codes;
+    };
+    using B = DocKinds::ViewButtons;
+    const struct
+    {
+        Codes codes;
+        QString view;
+        QString mainTemplate;
+        QString rowTemplate;
+        B buttons;
+    } forms[] = {
+        {{1, 3}, u"InvoiceView"_s, u"Invoice_HTML"_s, u"Invoice_HTML_Table"_s, B::AfterShow},
+        {{2, 4}, u"InvoiceView"_s, u"InvoiceKORSFAKT_HTML"_s, u"InvoiceKORSFAKT_HTML_Table"_s, B::AfterShow},
+        {{10}, u"PDOTPR_View"_s, {}, {}, B::Service},
+        {{11}, u"PDPOL_View"_s, {}, {}, B::Service},
+        {{20}, u"UniversalTransferDocument_View"_s, u"SCHFDOPPR"_s, u"SCHFDOPPR_Table"_s, B::BeforeFill},
+        {span(21, 24), u"UniversalTransferDocument_View"_s, u"UTD"_s, u"UTD_Table"_s, B::BeforeFill},
+        {span(25, 29), u"UniversalCorrectionDocument_View"_s, u"KORSCHFDOPPR"_s, {}, B::BeforeFill},
+        {{30}, u"ACTView"_s, u"ACT_HTML"_s, {}, B::ViewerRules},
+        {{33}, u"REZRUISPView"_s, u"REZRUISP"_s, {}, B::ViewerRules},
+        {{50}, u"TORG12View"_s, u"TORG12_HTML"_s, u"TORG12_Table_HTML"_s, B::ViewerRules},
+        {{58}, u"TOVTORG_View"_s, u"TOVTORG"_s, {}, B::BeforeFill},
+        {{70}, u"UVUTOCHView"_s, {}, {}, B::Service},
+        {{82}, u"IZVPOLView"_s, {}, {}, B::Service},
+        {{160, 170, 180}, u"UTD_View"_s, u"NSCHF.cpl"_s, u"NSCHF.table.cpl"_s, B::BeforeFill},
+        {span(161, 164) + span(171, 174) + span(181, 184), u"UTD_View"_s, u"NSCHFDOPPR.cpl"_s,
+            u"NSCHFDOPPR.table.cpl"_s, B::BeforeFill},
+        {span(165, 169) + span(175, 179) + span(185, 189), u"UniversalCorrectionDocument736_View"_s, u"NKORSCHFDOPPR"_s,
+            {}, B::BeforeFill},
+    };
+    const Codes agree = {21, 23, 26, 28, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188};
+    const Codes upd = span(20, 24) + span(160, 164) + span(170, 174) + span(180, 184);
+    const Codes correction = span(1, 4) + upd;
+    const Codes hideCancel = span(1, 4) + span(20, 29) + Codes {58} + span(160, 189);
+    const Codes noTiming = {10, 11, 70, 82};
+    const Codes callersRecord = upd + Codes {58};
+    int viewed = 0;
+    for (int type = 0; type <= 255; ++type) {
+        SCOPED_TRACE(type);
         const TViewKind* kind = TDocumentViews::Find(type);
-        ASSERT_NE(kind, nullptr) << type;
-        EXPECT_EQ(QString::fromUtf16(kind->view), u"UniversalTransferDocument_View"_s);
-        EXPECT_EQ(kind->agree, type == 21 || type == 23) << type;
-        EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), type == 20 ? u"SCHFDOPPR"_s : u"UTD"_s);
+        const auto form = std::find_if(
+            std::begin(forms), std::end(forms), [type](const auto& form) { return form.codes.contains(type); });
+        if (form == std::end(forms)) {
+            EXPECT_EQ(kind, nullptr);
+            continue;
+        }
+        ++viewed;
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->type, type);
+        EXPECT_EQ(QString::fromUtf16(kind->view), form->view);
+        EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), form->mainTemplate);
+        EXPECT_EQ(QString::fromUtf16(kind->rowTemplate), form->rowTemplate);
+        EXPECT_EQ(kind->buttons, form->buttons);
+        EXPECT_EQ(kind->agree, agree.contains(type));
+        EXPECT_EQ(kind->createCorrectionWhenOwn, correction.contains(type));
+        EXPECT_EQ(kind->hideCancelWhenAnswered, hideCancel.contains(type));
+        EXPECT_EQ(kind->timing, !noTiming.contains(type));
+        EXPECT_EQ(kind->onCallersRecord, callersRecord.contains(type));
     }
-    for (const int type : {0, 12, 19, 80, 81, 190})
-        EXPECT_EQ(TDocumentViews::Find(type), nullptr) << type;
+    EXPECT_EQ(viewed, 52);
 }
 
 // The TORG-12 5.01 view: signing offered before the page is filled, refusing hidden once an answer is
@@ -444,7 +505,7 @@ TEST(DocumentView, CorrectionDocumentKinds)
             EXPECT_FALSE(kind->createCorrectionWhenOwn);
             EXPECT_TRUE(kind->hideCancelWhenAnswered);
             EXPECT_TRUE(kind->timing);
-            EXPECT_EQ(kind->buttons, TViewButtons::BeforeFill);
+            EXPECT_EQ(kind->buttons, DocKinds::ViewButtons::BeforeFill);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "InvoiceKorsfakt.h"
 #include "DerivedSchema.h"
+#include "ExactDecimal.h"
 
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -173,7 +174,6 @@ protected:
             return handOverError.isEmpty();
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.xsdDir = home.path(u"xsd/"_s);
         env.now = [this] { return now; };
         env.newGuid = [] { return kGuid; };
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
@@ -264,7 +264,7 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
     EXPECT_EQ(CreateKorsfakt(env, dialogs, other, record, true).outcome, TKorsfaktOutcome::Failed);
     ASSERT_EQ(said.size(), 1);
     EXPECT_NE(said.first().indexOf(u"Нет сведений об отправителе 2VQ1009 в профиле пользователей ЭДО: не заполнены "
-                                   u"наименование продавца, ИНН продавца, фамилия подписанта, имя подписанта"_s),
+                                   u"наименование продавца, ИНН продавца. Обновите"_s),
         -1)
         << qPrintable(said.first());
     EXPECT_EQ(said.first().indexOf(u"нет сведений о подписанте"_s), -1);
@@ -318,8 +318,6 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
 {
     Fill();
     form.ParentDoc_GUID = kSourceGuid.toLower();
-    // The profile's position, whatever the source's signer said.
-    form.Signer_UserStatus = u"Финансовый директор"_s;
     ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     EXPECT_TRUE(previewed.isEmpty());
@@ -333,17 +331,53 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     EXPECT_EQ(d.ParentType, 21);
     EXPECT_EQ(d.ParentGUID, kSourceGuid);
     EXPECT_EQ(said.last(), u"Документ № К-15 отправлен в Quillvane.АРМ|"_s);
-    // The signer's position is the profile's.
-    TKORSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(KORSCHFDOPPR_Read(d.FileAddress, written, error)) << qPrintable(error);
-    ASSERT_EQ(written.Подписант.size(), 1u);
-    EXPECT_EQ(written.Подписант[0].ЮЛ.Должн, u"Финансовый директор"_s);
 
     handOverError = u"Нет папки обмена"_s;
     EXPECT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Failed);
     EXPECT_EQ(said.last(), u"warning|Нет папки обмена"_s);
     EXPECT_EQ(log.last(), u"Ошибка при отправке: Нет папки обмена"_s);
+}
+
+// The signer is the source's first: he keeps the position the source names him in, and the profile's position
+// stands in only where the source left it blank. The profile's names of the signer are not written, so a
+// profile without them does not stop the correction.
+TEST_F(Korsfakt, TheSignerKeepsTheSourcesPosition)
+{
+    const struct
+    {
+        const char* name;
+        QString sourcePosition; // what the source's first signer's Должн becomes
+        QString profilePosition;
+        QString family; // the profile's surname and first name
+        QString written;
+    } cases[] = {
+        {"the_sources_own", u"Генеральный директор"_s, u"Финансовый директор"_s, u"Иванов"_s,
+            u"Генеральный директор"_s},
+        {"blank_in_the_source", QString(), u"Финансовый директор"_s, u"Иванов"_s, u"Финансовый директор"_s},
+        {"blanks_around_the_profiles", u"  "_s, u" Финансовый директор "_s, u"Иванов"_s, u"Финансовый директор"_s},
+        {"no_names_in_the_profile", u"Генеральный директор"_s, u"Генеральный директор"_s, QString(),
+            u"Генеральный директор"_s},
+    };
+    Fill();
+    const QString original = Get_Text(source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ASSERT_TRUE(Save_Text(original, source, error)) << qPrintable(error);
+        ChangeSource(u"Должн=\"Генеральный директор\""_s, u"Должн=\""_s + c.sourcePosition + u'"');
+        ASSERT_TRUE(ReadFileInvoice(env, source, 21, record, form, error)) << qPrintable(error);
+        form.Signer_UserStatus = c.profilePosition;
+        form.Signer_Family = form.Signer_FirstName = c.family;
+        said.clear();
+        const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, true);
+        ASSERT_EQ(result.outcome, TKorsfaktOutcome::Handed) << qPrintable(said.join(u'\n'));
+        TKORSCHFDOPPR written;
+        ASSERT_TRUE(KORSCHFDOPPR_Read(result.file, written, error)) << qPrintable(error);
+        ASSERT_EQ(written.Подписант.size(), 1u);
+        EXPECT_EQ(written.Подписант[0].ЮЛ.Должн, c.written);
+        EXPECT_EQ(written.Подписант[0].ЮЛ.ФИО.Фамилия, u"Иванов"_s);
+        EXPECT_EQ(written.Подписант[0].ЮЛ.ФИО.Имя, u"Алексей"_s);
+    }
 }
 
 // After the 18th of July 2019 the УКД carries 5.02. Without its schema the check names the schema it looked
@@ -365,7 +399,7 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
     EXPECT_TRUE(text.startsWith(u"message|Проверка формата: \r\nНе установлена схема ФНС для этого документа "
                                 u"(КНД 1115127, версия формата 5.02): в папке "_s))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(u"1115127_5.02.xsd, ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u" нет файла ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd. "_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
     EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
     EXPECT_EQ(said.last(), u"open|"_s + result.file);

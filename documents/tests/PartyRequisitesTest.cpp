@@ -73,19 +73,54 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
                 f.CodeGAR = QString(36, u'a');
             },
             {}, {}},
+        // An entrepreneur is written with his names: surname and first name are asked for, the
+        // patronymic may stay empty; blanks are no name.
+        {"entrepreneur named",
+            [](TRegDataFields& f) {
+                f.INN = u"500100732259"_s;
+                f.Surname = u"Петров"_s;
+                f.FirstName = u"Пётр"_s;
+            },
+            {}, {}},
+        {"entrepreneur without surname",
+            [](TRegDataFields& f) {
+                f.INN = u"500100732259"_s;
+                f.Surname = u"  "_s;
+                f.FirstName = u"Пётр"_s;
+            },
+            u"Проверка ИП"_s, u"Заполните поле \"Фамилия\" индивидуального предпринимателя"_s},
+        {"entrepreneur without first name",
+            [](TRegDataFields& f) {
+                f.INN = u"500100732259"_s;
+                f.Surname = u"Петров"_s;
+                f.Patronymic = u"Петрович"_s;
+            },
+            u"Проверка ИП"_s, u"Заполните поле \"Имя\" индивидуального предпринимателя"_s},
+        {"bad address before the names",
+            [](TRegDataFields& f) {
+                f.INN = u"500100732259"_s;
+                f.region_id.clear();
+            },
+            u"Проверка адреса"_s, u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
+        {"organisation needs no names", [](TRegDataFields& f) { f.INN = u"5001234560"_s; }, {}, {}},
     };
     for (const auto& c : cases) {
         TRegDataFields f = validForm();
         c.change(f);
         TRegDataRefusal refusal;
-        EXPECT_EQ(CheckRegData(f, refusal), c.title.isEmpty()) << c.name;
+        EXPECT_EQ(CheckRegData(f, refusal, TPartyVariant::Utd2020), c.title.isEmpty()) << c.name;
         EXPECT_EQ(refusal.title, c.title) << c.name;
         EXPECT_EQ(refusal.text, c.text) << c.name;
     }
+    // The TORG-12 and act window keeps a 12-digit INN as an organisation's and asks for no names.
+    TRegDataFields torg = validForm();
+    torg.INN = u"500100732259"_s;
+    TRegDataRefusal torgRefusal;
+    EXPECT_TRUE(CheckRegData(torg, torgRefusal, TPartyVariant::Torg12Act));
     TRegDataFields f = validForm();
     f.region_id = u"7"_s;
     TRegDataRefusal refusal;
-    EXPECT_TRUE(CheckRegData(f, refusal));
+    EXPECT_TRUE(CheckRegData(f, refusal, TPartyVariant::Utd2020));
     EXPECT_EQ(f.region_id, u"07"_s);
 }
 
@@ -105,19 +140,23 @@ TEST(PartyRequisites, DialogRoundTripInBothVariants)
         f.KPP = u"500101001"_s;
         f.region_id = u"7"_s;
         f.street = u" Ленина "_s;
+        f.Surname = u"Петров"_s;
+        f.FirstName = u"Пётр"_s;
         FillDataFromForm(f, party, variant);
         EXPECT_EQ(party.Адрес.КодРегион, u"07"_s);
         EXPECT_EQ(party.Адрес.Улица, u" Ленина "_s);
         EXPECT_EQ(party.ИдСв.СвИП.СвГосРегИП, u"kept"_s);
-        EXPECT_EQ(party.ИдСв.СвИП.ФИО.Фамилия, u"Иванов"_s);
         if (utd) {
             EXPECT_EQ(party.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
             EXPECT_EQ(party.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+            // The names typed in the dialog are the entrepreneur's.
+            EXPECT_EQ(party.ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
             EXPECT_EQ(f.OrganizationName, u"ИП"_s);
         } else {
             EXPECT_EQ(party.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
             EXPECT_EQ(party.ИдСв.СвЮЛУч.НаимОрг, u" ООО Лес "_s);
             EXPECT_TRUE(party.ИдСв.СвИП.ИННФЛ.isEmpty());
+            EXPECT_EQ(party.ИдСв.СвИП.ФИО.Фамилия, u"Иванов"_s);
         }
         // Shown again: the entrepreneur as "ИП" with the personal INN in the УПД window only.
         party.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
@@ -125,6 +164,7 @@ TEST(PartyRequisites, DialogRoundTripInBothVariants)
         EXPECT_EQ(again.OrganizationName, utd ? u"ИП"_s : party.ИдСв.СвЮЛУч.НаимОрг);
         EXPECT_EQ(again.INN, utd ? u"500100732259"_s : party.ИдСв.СвЮЛУч.ИННЮЛ);
         EXPECT_EQ(again.KPP, utd ? QString() : party.ИдСв.СвЮЛУч.КПП);
+        EXPECT_EQ(again.Surname, utd ? u"Петров"_s : QString());
     }
 }
 
@@ -147,8 +187,8 @@ TEST(PartyRequisites, EntrepreneurReplacedByAnOrganisationDoesNotComeBack)
         EXPECT_TRUE(party.ИдСв.СвИП.ИННФЛ.isEmpty());
         EXPECT_TRUE(party.ИдСв.СвИП.ФИО.Фамилия.isEmpty());
         EXPECT_EQ(party.ИдСв.СвЮЛУч, (TOrganizationSimpleInfo {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s}));
-        EXPECT_EQ(ShownParty(party, TPartyVariant::Utd2020, true),
-            (TPartyShown {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s}));
+        EXPECT_EQ(
+            ShownParty(party, TPartyVariant::Utd2020), (TPartyShown {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s}));
         f = FillFormData(party, TPartyVariant::Utd2020);
         EXPECT_EQ(f.OrganizationName, u"ООО Лес"_s);
         EXPECT_EQ(f.INN, u"5001234560"_s);
@@ -167,20 +207,35 @@ TEST(PartyRequisites, FoundParticipantInBothVariants)
     EXPECT_EQ(utd.СтруктПодр, u"kept"_s);
     EXPECT_EQ(utd.Адрес.Улица, u"Тверская"_s);
     EXPECT_TRUE(utd.Адрес.КодГАР.isEmpty());
-    EXPECT_EQ(ShownParty(utd, TPartyVariant::Utd2020, true),
-        (TPartyShown {u"ИП Петров Пётр Петрович"_s, u"500100732259"_s, {}}));
+    EXPECT_EQ(
+        ShownParty(utd, TPartyVariant::Utd2020), (TPartyShown {u"ИП Петров Пётр Петрович"_s, u"500100732259"_s, {}}));
 
     TSCHFDOPPR_User torg;
     SetInfoSCHFDOPPR_User(ip, torg, TPartyVariant::Torg12Act);
     EXPECT_EQ(torg.ИдСв.СвЮЛУч, (TOrganizationSimpleInfo {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
     EXPECT_TRUE(torg.ИдСв.СвИП.ИННФЛ.isEmpty());
-    EXPECT_EQ(ShownParty(torg, TPartyVariant::Torg12Act, true),
+    EXPECT_EQ(ShownParty(torg, TPartyVariant::Torg12Act),
         (TPartyShown {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
 
     // An organisation stays one in both.
     TSCHFDOPPR_User org;
     SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), org, TPartyVariant::Utd2020);
     EXPECT_EQ(org.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
+
+    // A participant found in place of another replaces its identity whole, in both variants: no
+    // entrepreneur stays behind an organisation, no organisation behind an entrepreneur.
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        TSCHFDOPPR_User replaced = utd;
+        replaced.ИдСв.СвЮлНеУч.НаимОрг = u"Foreign Ltd"_s;
+        SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), replaced, variant);
+        EXPECT_EQ(replaced.ИдСв.СвИП, TIndividualEntrepreneur());
+        EXPECT_EQ(replaced.ИдСв.СвЮлНеУч, TOrganizationINO());
+        EXPECT_EQ(replaced.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
+    }
+    TSCHFDOPPR_User entrepreneur = org;
+    SetInfoSCHFDOPPR_User(ip, entrepreneur, TPartyVariant::Utd2020);
+    EXPECT_EQ(entrepreneur.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
+    EXPECT_EQ(entrepreneur.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
 }
 
 TEST(PartyRequisites, NameSplit)

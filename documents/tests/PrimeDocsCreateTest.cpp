@@ -1,5 +1,6 @@
 #include "PrimeDocsCreate.h"
 #include "DerivedSchema.h"
+#include "ExactDecimal.h"
 #include "UNIT_XML.h"
 
 #include "TempHome.h"
@@ -21,7 +22,7 @@ TPrimeDocRow Goods(const QString& count, const QString& price, const QString& ra
 {
     TPrimeDocRow r;
     r.name = u"Бумага"_s;
-    r.okei_id = 796;
+    r.okei_id = u"796"_s;
     r.okei_name = u" шт "_s;
     r.count = count;
     r.price = price;
@@ -99,6 +100,19 @@ TEST(PrimeDocsCheckForm, RefusesInOrder)
             "вариант\".\r\nЗамените её своим текстом или очистите поле."_s},
         {[](TPrimeDocForm& f) { f.kind = TPrimeDocKind::Act, f.ContentOperation = TorgContentOperations().last(); },
             QString()},
+        // A number or a rate the title cannot hold is refused naming its cell; the act's schema has no rate of
+        // a tax agent.
+        {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,5x"_s; },
+            u"Товары, строка 2, «Цена»: «1 000,5x» — не число"_s},
+        {[](TPrimeDocForm& f) { f.rows[0].count = u"1,123456789012"_s; },
+            u"Товары, строка 1, «Кол-во»: после запятой допускается знаков: 11"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].nds = u"7%"_s; },
+            u"Товары, строка 2, «НДС, %»: ставку «7%» программа рассчитать не может, выберите ставку из списка"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].nds = u"НДС исчисляется налоговым агентом"_s; }, QString()},
+        {[](TPrimeDocForm& f) { f.kind = TPrimeDocKind::Act, f.rows[1].nds = u"НДС исчисляется налоговым агентом"_s; },
+            u"Товары, строка 2, «НДС, %»: ставку «НДС исчисляется налоговым агентом» программа рассчитать не может, "
+            "выберите ставку из списка"_s},
+        {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,50"_s, f.rows[1].nds = u"20"_s; }, QString()},
     };
     for (const auto& c : cases) {
         TPrimeDocForm form = ValidForm();
@@ -128,7 +142,6 @@ protected:
             return true;
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.xsdDir = home.path(u"xsd/"_s);
         env.now = [this] { return now; };
         env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
         env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
@@ -178,10 +191,16 @@ TEST_F(PrimeDocs, TorgRowsAndTotalsAreExactDecimals)
         QString rate, without, tax, with, netto, price;
     } cases[] = {
         {Goods(u"3"_s, u"0,1"_s, u"10%"_s), u"10%"_s, u"0.3"_s, u"0.03"_s, u"0.33"_s, u"3"_s, u"0.1"_s},
-        // The amount with tax and the tax are each rounded once from the unrounded amount.
-        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.59"_s, u"1.5"_s, u"0.33"_s},
-        {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.01"_s, u"1.01"_s},
-        {Goods(u"2"_s, u"5"_s, u"7%"_s), u"без НДС"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
+        // The amount and the tax are each rounded once from the unrounded amount, and added up: 0.5 + 0.1
+        // is written beside 0.6, not beside 0.59.
+        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.6"_s, u"1.5"_s, u"0.33"_s},
+        // The quantity and the price as typed, so that price × quantity is the amount.
+        {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.005"_s, u"1.005"_s},
+        {Goods(u"1,125"_s, u"1 000,50"_s, u"20"_s), u"20%"_s, u"1125.56"_s, u"225.11"_s, u"1350.67"_s, u"1.125"_s,
+            u"1000.5"_s},
+        {Goods(u"2"_s, u"5"_s, u"20/120"_s), u"20/120"_s, u"8.33"_s, u"1.67"_s, u"10"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"НДС исчисляется налоговым агентом"_s), u"НДС исчисляется налоговым агентом"_s, u"10"_s,
+            u"0"_s, u"10"_s, u"2"_s, u"5"_s},
         {Goods(u"2"_s, u"5"_s, u"0%"_s), u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
     };
     for (const auto& c : cases) {
@@ -340,8 +359,9 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
 }
 
 // After the 18th of July 2019 both titles carry 5.02. Without the 5.02 schema the check names the schema it
-// looked for and the install command, and nothing is handed over; with one derived from the published 5.01
-// schema and installed under the name the lookup expects, both roads run to the hand-over.
+// looked for and the install command, logs the refusal in the kind's own lines, and nothing is handed over;
+// with one derived from the published 5.01 schema and installed under the name the lookup expects, both
+// roads run to the hand-over.
 TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
 {
     now = QDateTime(QDate(2019, 7, 19), QTime(8, 0));
@@ -357,12 +377,18 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         QString published;
         QString lookedFor;
         int type;
+        QString prefix;
+        // The refusal's log lines, "{file}", "{error}" and "{content}" standing for the written file, the
+        // check's error and the file's text.
+        QStringList logged;
     };
     const Row rows[] = {
         {TPrimeDocKind::Torg12, u"message|Проверка тов.накладной - выявлена ошибка:\r\n"_s,
-            u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s, 58},
+            u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s, 58, u"DP_TOVTORGPR_"_s,
+            {u"TOVTORGPR.Create Файл продавца [{file}] - Ошибка в XML: {error}"_s, u"Содержимое файла: {content}"_s}},
         {TPrimeDocKind::Act, u"message|Проверка формата документа:\r\n"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s,
-            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, 33},
+            u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, 33, u"DP_REZRUISP_"_s,
+            {u"АКТ. Файл исполнителя: {file}"_s, u"АКТ. Файл исполнителя. Ошибка: {error}"_s}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.lookedFor.toStdString());
@@ -375,6 +401,7 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         }
         const auto create = [&] {
             said.clear();
+            log.clear();
             handed.clear();
             TPrimeDocHanded done;
             return r.kind == TPrimeDocKind::Torg12 ? TOVTORGPR_Create(env, dialogs, form, done)
@@ -390,6 +417,13 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         EXPECT_TRUE(text.contains(r.lookedFor)) << qPrintable(text);
         EXPECT_TRUE(text.contains(u"scripts/install-schemas.sh"_s)) << qPrintable(text);
         EXPECT_FALSE(text.contains(u"допустимы"_s)) << qPrintable(text);
+        const QString file = env.tempDir + r.prefix + u"2VQ2002_2VQ1001_20190719_"_s + kGuid + u".xml"_s;
+        QStringList logged;
+        for (QString line : r.logged)
+            logged << line.replace(u"{file}"_s, file)
+                          .replace(u"{error}"_s, text.mid(r.head.size()))
+                          .replace(u"{content}"_s, Get_Text(file));
+        EXPECT_EQ(log, logged);
 
         ASSERT_FALSE(DeriveSchema502(home, r.published, u"xsd/"_s + r.lookedFor).isEmpty());
         ASSERT_TRUE(create()) << qPrintable(said.join(u'\n') + log.join(u'\n'));

@@ -1,7 +1,6 @@
 #include "UtdCreate.h"
 #include "FnsSchema.h"
 #include "TempHome.h"
-#include "UtdAmounts.h"
 
 #include <QDir>
 
@@ -12,6 +11,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
+// The ИдФайл of the valid input below, made at kNow with the environment's GUID.
+const QString kIdent = u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_1A2B3C4D-0000-4000-8000-00000000ABCD"_s;
 
 TDocumentServices environment()
 {
@@ -70,18 +71,6 @@ void addGoods(TUtdTables& t, const QVariant& price, const QVariant& count, const
 
 } // namespace
 
-TEST(UtdCreate, DecimalArithmetic)
-{
-    EXPECT_EQ(UtdAmounts::Multiply(u"1.15"_s, u"3"_s), u"3.45"_s);
-    EXPECT_EQ(UtdAmounts::Round2(UtdAmounts::Multiply(u"1.15"_s, u"3"_s)), u"3.45"_s);
-    EXPECT_EQ(UtdAmounts::Round2(u"0.005"_s), u"0.01"_s);
-    EXPECT_EQ(UtdAmounts::Round2(u"-2.345"_s), u"-2.34"_s);
-    EXPECT_EQ(UtdAmounts::Round2(u"360.00"_s), u"360"_s);
-    EXPECT_EQ(UtdAmounts::Add(u"0.1"_s, u"0,2"_s), u"0.3"_s);
-    EXPECT_EQ(UtdAmounts::Multiply(u"1e-5"_s, u"2"_s), u"0.00002"_s);
-    EXPECT_EQ(UtdAmounts::Shortest(u"abc"_s), u"0"_s);
-}
-
 TEST(UtdCreate, GoodsTableRows)
 {
     const struct
@@ -99,9 +88,17 @@ TEST(UtdCreate, GoodsTableRows)
         {"zero rate", 7, 2, u"0%"_s, u"7"_s, u"2"_s, u"14"_s, u"14"_s, u"0"_s, u"0%"_s},
         // A binary product would give 3.4499999…; the decimal one rounds its half kopeck upward.
         {"half kopeck", u"1.15"_s, 3, u"0%"_s, u"1.15"_s, u"3"_s, u"3.45"_s, u"3.45"_s, u"0"_s, u"0%"_s},
-        {"half kopeck of tax", u"0.0125"_s, 2, u"20%"_s, u"0.01"_s, u"2"_s, u"0.03"_s, u"0.03"_s, u"0.01"_s, u"20%"_s},
-        // The amount with tax and the tax are each rounded from the unrounded amount.
-        {"rounded apart", u"0.0333"_s, 1, u"18%"_s, u"0.03"_s, u"1"_s, u"0.03"_s, u"0.04"_s, u"0.01"_s, u"18%"_s},
+        // The price as typed; the amount and the tax each rounded once from price × quantity, and added up.
+        {"half kopeck of tax", u"0.0125"_s, 2, u"20%"_s, u"0.0125"_s, u"2"_s, u"0.03"_s, u"0.04"_s, u"0.01"_s,
+            u"20%"_s},
+        {"added up", u"100.55"_s, 2.5, u"10%"_s, u"100.55"_s, u"2.5"_s, u"251.38"_s, u"276.52"_s, u"25.14"_s, u"10%"_s},
+        {"price and quantity as typed", u"0.333"_s, u"1,125"_s, u"20%"_s, u"0.333"_s, u"1.125"_s, u"0.37"_s, u"0.44"_s,
+            u"0.07"_s, u"20%"_s},
+        {"grouped price", u"1 000,50"_s, 1, u"20"_s, u"1000.5"_s, u"1"_s, u"1000.5"_s, u"1200.6"_s, u"200.1"_s,
+            u"20%"_s},
+        {"tax inside", 120, 1, u"20/120"_s, u"120"_s, u"1"_s, u"100"_s, u"120"_s, u"20"_s, u"20/120"_s},
+        {"tax agent", 7, 2, u"НДС исчисляется налоговым агентом"_s, u"7"_s, u"2"_s, u"14"_s, u"14"_s, u"0"_s,
+            u"НДС исчисляется налоговым агентом"_s},
     };
     for (const auto& c : cases) {
         TUtdTables t;
@@ -198,6 +195,8 @@ TEST(UtdCreate, ChecksInTheirOrder)
             u"Не указана дата исправления документа"_s},
         {"file info with a blank", [](TUtdInput& in) { in.edtIdFileInfo = u" 1a2b3c4d-0000-4000-8000-00000000abcd"_s; },
             u"Укажите корректный ИД файла информационного поля\r\nНекорректный идентификатор:  1a2b3c4d-0000-4000-8000-00000000abcd"_s},
+        {"a rate the program cannot compute", [](TUtdInput&) {},
+            u"Товары, строка 1, «НДС, %»: ставку «7%» программа рассчитать не может, выберите ставку из списка"_s},
         {"number checked before date",
             [](TUtdInput& in) {
                 in.edtDoc_number.clear();
@@ -207,6 +206,7 @@ TEST(UtdCreate, ChecksInTheirOrder)
     };
     for (const auto& c : cases) {
         TUtdTables t;
+        addGoods(t, 1, 1, c.error.startsWith(u"Товары"_s) ? u"7%"_s : u"20%"_s);
         TUtdInput in = validInput();
         c.change(in);
         TNSCHFDOPPR rec;
@@ -354,7 +354,7 @@ TEST(UtdCreate, WrittenFilePassesItsSchemaAndReadsBack)
         ASSERT_TRUE(ON_NSCHFDOPPR_Read(file, back, error)) << error.toStdString();
         EXPECT_EQ(back.ИдФайл, rec.ИдФайл);
         ASSERT_EQ(back.ТаблСчФакт.СведТов.size(), 2u);
-        EXPECT_EQ(back.ТаблСчФакт.СведТов[0].ЦенаТов.toDouble(), 100.0);
+        EXPECT_EQ(back.ТаблСчФакт.СведТов[0].ЦенаТов, u"99.9999"_s);
         EXPECT_EQ(back.ТаблСчФакт.СведТов[0].СтТовБезНДС.toDouble(), 300.0);
         EXPECT_EQ(back.ТаблСчФакт.СведТов[1].КолТов, u"1.5"_s);
         EXPECT_EQ(back.ТаблСчФакт.СтТовУчНалВсего.toDouble(), 375.0);
@@ -402,13 +402,13 @@ TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
         ASSERT_EQ(told.size(), c.told.size()) << c.name << ": " << qPrintable(told.join(u'\n'));
         for (qsizetype i = 0; i < told.size(); ++i) {
             QString expected = c.told[i];
-            expected.replace(u"{file}"_s, home.path(u"utd.xml"_s));
+            expected.replace(u"{file}"_s, home.path(kIdent + u".xml"_s));
             if (expected.endsWith(u'…'))
                 EXPECT_TRUE(told[i].startsWith(expected.chopped(1))) << c.name << ": " << qPrintable(told[i]);
             else
                 EXPECT_EQ(told[i], expected) << c.name;
         }
-        EXPECT_FALSE(QFileInfo::exists(home.path(u"utd.xml"_s))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(home.path(kIdent + u".xml"_s))) << c.name;
         EXPECT_FALSE(road.HandOver(0)) << c.name;
         EXPECT_TRUE(handed.isEmpty()) << c.name;
     }

@@ -3,6 +3,7 @@
 #include "CsvText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -65,23 +66,23 @@ TReferenceTables::TReferenceTables()
     static const bool registered = (initReferenceResources(), true);
     Q_UNUSED(registered);
 
-    CDS_Countries.AddFieldDef(u"id"_s, FieldType::Integer);
+    CDS_Countries.AddFieldDef(u"id"_s, FieldType::String, 3);
     CDS_Countries.AddFieldDef(u"name"_s, FieldType::String, 100);
     CDS_Countries.CreateDataSet();
     for (const QStringList& r : csvRows(u"oksm.csv"_s, 2)) {
-        const int code = r[0].toInt();
+        const QString code = r[0].trimmed();
         addRow(CDS_Countries, {code, r[1]});
         m_countries.insert(code, r[1]);
     }
     CDS_Countries.First();
 
-    CDS_Units_OKEI.AddFieldDef(u"ID"_s, FieldType::Integer);
+    CDS_Units_OKEI.AddFieldDef(u"ID"_s, FieldType::String, 4);
     CDS_Units_OKEI.AddFieldDef(u"fullname"_s, FieldType::String, 250);
     CDS_Units_OKEI.AddFieldDef(u"simplename"_s, FieldType::String, 100);
     CDS_Units_OKEI.AddFieldDef(u"name"_s, FieldType::String, 100);
     CDS_Units_OKEI.CreateDataSet();
     for (const QStringList& r : csvRows(u"okei.csv"_s, 4)) {
-        const int code = r[0].toInt();
+        const QString code = r[0].trimmed();
         addRow(CDS_Units_OKEI, {code, r[1], r[2], r[3]});
         m_okei.insert(code, r[2]);
     }
@@ -102,7 +103,16 @@ TReferenceTables::TReferenceTables()
     dsCDS_UTD_TypeRecord.First();
 }
 
-void TReferenceTables::Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+QString TReferenceTables::CodeText(const QVariant& code)
+{
+    const QString text = code.toString().trimmed();
+    static const QRegularExpression digits(u"^[0-9]{1,3}$"_s);
+    if (!digits.match(text).hasMatch())
+        return text;
+    return text.toInt() == 0 ? QString() : text.rightJustified(3, u'0');
+}
+
+void TReferenceTables::Get_OKEIByID(const QString& code, const QString& defaultName, QString& name) const
 {
     name = defaultName;
     if (!CDS_Units_OKEI.Active())
@@ -112,16 +122,26 @@ void TReferenceTables::Get_OKEIByID(int code, const QString& defaultName, QStrin
         name = *it;
 }
 
-void TReferenceTables::Get_CountryByID(int code, const QString& defaultName, QString& name) const
+void TReferenceTables::Get_CountryByID(const QString& code, const QString& defaultName, QString& name) const
 {
     name = defaultName;
-    if (code == 980)
+    if (code == u"980"_s)
         name = u"Евросоюз"_s;
-    else if (code == 981)
+    else if (code == u"981"_s)
         name = u"ЕАЭС"_s;
     if (!CDS_Countries.Active())
         return;
     const auto it = m_countries.constFind(code);
     if (it != m_countries.cend())
         name = *it;
+}
+
+void TReferenceTables::Get_OKEIByID(int code, const QString& defaultName, QString& name) const
+{
+    Get_OKEIByID(CodeText(code), defaultName, name);
+}
+
+void TReferenceTables::Get_CountryByID(int code, const QString& defaultName, QString& name) const
+{
+    Get_CountryByID(CodeText(code), defaultName, name);
 }

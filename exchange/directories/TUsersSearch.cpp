@@ -255,9 +255,19 @@ void TUsersSearch::answerReady()
 
 void TUsersSearch::answerMissing()
 {
+    m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
     emit stateChanged();
     warnOrLog(Warn, NoAnswerText());
     emit searchFinished(false);
+}
+
+void TUsersSearch::Cancel()
+{
+    if (!m_wait.Waiting())
+        return;
+    m_wait.Stop();
+    m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
+    emit stateChanged();
 }
 
 bool TUsersSearch::btn_selectClick()
@@ -315,6 +325,7 @@ TSelectUser::TSelectUser(IServiceRequests& requests, ClientDataSet& users, Clien
         emit finished();
     });
     connect(&m_wait, &TRequestWait::timedOut, this, [this] {
+        m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
         warnOrLog(Warn, NoAnswerText());
         emit finished();
     });
@@ -341,4 +352,12 @@ bool TSelectUser::btn_SelectClick()
     }
     m_wait.Start(requestFile);
     return false;
+}
+
+void TSelectUser::Cancel()
+{
+    if (!m_wait.Waiting())
+        return;
+    m_wait.Stop();
+    m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
 }

@@ -143,6 +143,8 @@ public:
     bool btn_SearchClick();
     // Takes the current result row: false, keeping the window open, for a blocked account.
     bool btn_selectClick();
+    // The window closes while the search waits: its answer is no longer awaited.
+    void Cancel();
 
 signals:
     // Edits, result, details or the wait changed: the window shows them again.
@@ -179,6 +181,8 @@ public:
     // True when the window may close now; otherwise `finished` follows once the answer is in or the wait
     // gave up.
     bool btn_SelectClick();
+    // "Отмена" while the details are awaited: they are no longer awaited.
+    void Cancel();
 
 signals:
     void finished();

@@ -1,5 +1,6 @@
 #include "TArchiveExport.h"
 
+#include "DocKinds.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -16,9 +17,6 @@ namespace {
 
 // Signature files this small carry no signature worth packing.
 constexpr qint64 kMinSignatureSize = 500;
-
-constexpr int kInformalFile = 80;
-constexpr int kSignedInformalFile = 90;
 
 // An answer title answers the document of the type just below its own.
 bool IsAnswerTitle(const TDocument& d)
@@ -168,7 +166,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
         return;
     }
     QString answerFile = document.AnswerFilePath;
-    if (row.FILETYPE == kSignedInformalFile) {
+    if (row.FILETYPE == DocKinds::SignatureContainer) {
         TDocument own = row;
         own.FILEGUID = own.FILEGUID.toUpper();
         own.FilePath = GetFN(m_staging + BaseName(m_staging, row.FILENAME));
@@ -188,7 +186,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             if (ok) {
                 for (const QString& f : files)
                     self->m_entries.AddFile(f, folder + QFileInfo(f).fileName());
-            } else if (rowType != kInformalFile) {
+            } else if (rowType != DocKinds::InformalFile) {
                 self->AddError(document, text);
             }
             self->RowDone();

@@ -17,6 +17,13 @@ public:
     [[nodiscard]] virtual bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
         const QString& AnswerExtension = QStringLiteral(".answer"))
         = 0;
+    // The asker no longer waits for the request's answer: what the workstation program still sends back for
+    // it is removed unread when it comes. A request not taken yet is withdrawn, unless its work is still
+    // wanted without anyone reading the answer (a day of the synchronisation).
+    enum class Untaken { Withdraw, Leave };
+    virtual void GiveUpRequest(
+        const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw)
+        = 0;
     // The requests folder and the folder of the packets waiting for the incoming check, with a trailing '/'.
     virtual QString Get_AWP_Dir_Requests() const = 0;
     virtual QString Get_CF2Dir() const = 0;

@@ -322,7 +322,8 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
     try {
         ClientDataSet ds;
         ds.LoadFromFile(fileName);
-        TPacketImport importer(*m_store, {{}, [this] { return m_exchangeFolders; }, [this] { return terminated(); }});
+        TPacketImport importer(
+            *m_store, {{}, [this] { return m_exchangeFolders; }, [this] { return terminated(); }, {}});
         imported = importer.AnaliseCFRecords(ds, ErrorText, UserText);
         describedFile = importer.DescribedFile();
         failures = importer.StoreFailures();

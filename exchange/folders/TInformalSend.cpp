@@ -1,15 +1,12 @@
 #include "TInformalSend.h"
 
+#include "DocKinds.h"
 #include "FileIdentity.h"
 #include "Unit_FS.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr int kInformalFile = 80;
-}
 
 TInformalSend::TInformalSend(TCF1HandOver& handOver)
     : m_handOver(handOver)
@@ -18,7 +15,7 @@ TInformalSend::TInformalSend(TCF1HandOver& handOver)
 
 int TInformalSend::FileType(const QString& file)
 {
-    return FileIdentity::DocType(file, kInformalFile);
+    return FileIdentity::DocType(file, DocKinds::InformalFile);
 }
 
 void TInformalSend::follow(const TInformalParcel& parcel)

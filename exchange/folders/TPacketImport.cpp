@@ -211,6 +211,8 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         }
 
         const QString sigPath = ds.FieldByName(u"file_address_sig"_s).AsString();
+        if (m_hooks.keepStored && m_hooks.keepStored(doc.FILEGUID))
+            continue;
         // A signature that is no regular file is as good as none: the document goes without it.
         const FileCheck sigCheck = sigPath.isEmpty() ? FileCheck::NotFound : checkFile(sigPath, folders);
         QString error;

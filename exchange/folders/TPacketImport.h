@@ -33,6 +33,10 @@ public:
         // The program is closing: asked before every row, so the row in hand is finished and the rest
         // of the packet is left for the next start (which reads the packet again).
         std::function<bool()> terminated;
+        // When set and true for a document's GUID, the document is stored already and stays as it is: its
+        // row is passed over (a restore brings back only what its archive lacks, and keeps the archive's
+        // statuses and folders).
+        std::function<bool(const QString& fileGuid)> keepStored;
     };
 
     // A row that could not be stored: the document file (empty when it lies outside the exchange

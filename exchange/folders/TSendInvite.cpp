@@ -21,6 +21,7 @@ TSendInvite::TSendInvite(IServiceRequests& requests, QObject* parent)
     NewGuid = [] { return Get_Guid(); };
     connect(&m_wait, &TRequestWait::ready, this, &TSendInvite::answerReady);
     connect(&m_wait, &TRequestWait::timedOut, this, [this] {
+        m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
         if (Warn)
             Warn(NoAnswerText());
         emit finished(false, QString());

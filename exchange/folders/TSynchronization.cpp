@@ -134,6 +134,7 @@ void TSynchronization::btnClearClick()
         m_wait.Stop();
         afterList(false);
     }
+    giveUpDays();
     CDS_AWPR.EmptyDataSet();
     emit requestsChanged();
 }
@@ -148,7 +149,7 @@ void TSynchronization::afterList(bool answered)
     m_wait.Stop();
     emit runningChanged(false);
     if (QFileInfo::exists(m_requestFile)) {
-        QFile::remove(m_requestFile);
+        m_requests.GiveUpRequest(m_requestFile, m_answerFile);
         notice(QString(), u"Запрос списка документов не был обработан"_s);
         setStatus(QString());
         return;
@@ -161,6 +162,8 @@ void TSynchronization::afterList(bool answered)
         text = u"Размер файла ["_s + QFileInfo(m_requestFile).fileName() + u".ok] не является корректным для чтения: "_s
             + QString::number(okSize);
         code = -1000;
+        // The workstation program took the request: an answer may still come after the wait.
+        m_requests.GiveUpRequest(m_requestFile, m_answerFile);
     } else {
         try {
             const TRequestResult ok(okFile);
@@ -175,6 +178,7 @@ void TSynchronization::afterList(bool answered)
             text = u"Код выполнения: "_s + QString::number(code);
     }
     if (code != 0) {
+        QFile::remove(m_answerFile);
         notice(u"Отказано в обработке запроса"_s, text);
         setStatus(QString());
         return;
@@ -380,10 +384,8 @@ void TSynchronization::TM_WaitTimer()
 
 void TSynchronization::tmrPingAWPTimer()
 {
-    if (!m_pingRequest.isEmpty()) {
-        QFile::remove(m_pingRequest);
-        QFile::remove(m_pingAnswer);
-    }
+    // The previous ping is not awaited: its request goes when not taken, its ".ok" when it comes.
+    m_requests.GiveUpRequest(m_pingRequest, m_pingAnswer);
     QString error;
     if (!m_requests.CreateRequestPing(m_pingRequest, m_pingAnswer, error)) {
         XLog(u"Сервисный запрос: "_s + error);
@@ -396,13 +398,30 @@ void TSynchronization::FormClose()
 {
     TM_Wait.stop();
     tmrPingAWP.stop();
-    if (!m_pingRequest.isEmpty()) {
-        QFile::remove(m_pingRequest);
-        QFile::remove(m_pingAnswer);
-        QFile::remove(m_pingRequest + u".ok"_s);
+    // Nothing of this run is followed any more: whatever the workstation program still answers goes unread.
+    if (m_listPending) {
+        m_listPending = false;
+        m_wait.Stop();
+        m_requests.GiveUpRequest(m_requestFile, m_answerFile);
+        setStatus(QString());
+        emit runningChanged(false);
     }
+    giveUpDays();
+    m_requests.GiveUpRequest(m_pingRequest, m_pingAnswer);
     m_pingRequest.clear();
     m_pingAnswer.clear();
+}
+
+void TSynchronization::giveUpDays()
+{
+    // The days asked for are loaded all the same: only nobody follows them any more.
+    for (int row = 1; row <= CDS_AWPR.RecordCount(); ++row) {
+        CDS_AWPR.SetRecNo(row);
+        // A finished row's files went when it was seen finished.
+        if (CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger() != kDone)
+            m_requests.GiveUpRequest(CDS_AWPR.FieldByName(u"FN_Request"_s).AsString(),
+                CDS_AWPR.FieldByName(u"FN_Answer"_s).AsString(), IServiceRequests::Untaken::Leave);
+    }
 }
 
 bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) const

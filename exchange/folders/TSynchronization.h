@@ -71,7 +71,8 @@ public:
     // One turn of the follow-up of the day requests.
     void TM_WaitTimer();
     void tmrPingAWPTimer();
-    // The window closes: both timers stop, the last ping's files go.
+    // The window closes, however it is closed: both timers stop, and neither the list, the unfinished days nor
+    // the last ping is awaited any more.
     void FormClose();
 
     // Appends "yyyyMMdd:kind|" for the date when it is not in `days` yet.
@@ -103,6 +104,8 @@ private:
     void afterList(bool answered);
     // The day requests of the checked kinds; `listedCount` documents of those kinds are on the server.
     void requestDays(int listedCount);
+    // The day requests not seen finished are no longer followed.
+    void giveUpDays();
 
     IServiceRequests& m_requests;
     TDatabase& m_database;

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ClientDataSet.h"
+#include "DocKinds.h"
 #include "IServiceRequests.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
@@ -45,7 +46,9 @@ bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IS
     table.AddFieldDef(u"Count"_s, FieldType::Integer);
     table.CreateDataSet();
 
-    const QString statement = Get_Text(TTemplates::TemplateFile(u"DBR.cpl"_s)).trimmed();
+    QString statement = Get_Text(TTemplates::TemplateFile(u"DBR.cpl"_s)).trimmed();
+    // Documents are counted as the list shows them: a detached signature is a row, not a document.
+    statement.replace(u"#DOCUMENT_TYPES#"_s, DocKinds::CodeList(DocKinds::IsListed));
     if (statement.isEmpty()) {
         errorText = u"Отсутствует файл с шаблоном для генерации отчета"_s;
         notices.Show_Inf_Form(u"Ошибка"_s, errorText, 0, 15);

@@ -238,8 +238,10 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             statusTime = signedAt;
         else
             error = u"Ошибка при конвертировании даты и времени статуса"_s;
-    } else if (card == DocKinds::Card::Summary) {
+    } else if (card == DocKinds::Card::Torg501) {
         summary();
+        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Продавец"_s), u" НаимОрг"_s));
+        doc.RECIPIENTORGANIZATION = XML2Value(attribute(element(text, u"Покупатель"_s), u" НаимОрг"_s));
     }
 
     if (sources.organization) {

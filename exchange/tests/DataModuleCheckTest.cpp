@@ -7,14 +7,22 @@
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "Unit_WorkThread.h"
 #include "WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,34 +31,37 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The workstation configuration in `awp` naming the three exchange folders, and the ini pointing at it.
+void WriteAwpConfig(const QString& cf1, const QString& cf2, const QString& requests, const QString& awp)
+{
+    for (const QString& dir : {cf1, cf2, requests, awp})
+        QDir().mkpath(dir);
+    ClientDataSet config;
+    for (const char16_t* field : {u"Dir_CF", u"Dir_CF2", u"Dir_Requests"})
+        config.AddFieldDef(QString::fromUtf16(field), FieldType::String, 260);
+    config.CreateDataSet();
+    config.Append();
+    config.FieldByName(u"Dir_CF"_s).SetAsString(cf1);
+    config.FieldByName(u"Dir_CF2"_s).SetAsString(cf2);
+    config.FieldByName(u"Dir_Requests"_s).SetAsString(requests);
+    config.Post();
+    config.SaveToFile(awp + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
+    ClientDataSet users;
+    users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+    users.AddFieldDef(u"OGRN"_s, FieldType::String, 20);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
+    users.Post();
+    users.SaveToFile(awp + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
+    INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
+}
+
 // A program folder whose workstation configuration points at exchange folders of its own.
 class DataModuleCheck : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const QString& dir : {cf1, cf2, requests, awp})
-            QDir().mkpath(dir);
-        ClientDataSet config;
-        for (const char16_t* field : {u"Dir_CF", u"Dir_CF2", u"Dir_Requests"})
-            config.AddFieldDef(QString::fromUtf16(field), FieldType::String, 260);
-        config.CreateDataSet();
-        config.Append();
-        config.FieldByName(u"Dir_CF"_s).SetAsString(cf1);
-        config.FieldByName(u"Dir_CF2"_s).SetAsString(cf2);
-        config.FieldByName(u"Dir_Requests"_s).SetAsString(requests);
-        config.Post();
-        config.SaveToFile(awp + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
-        ClientDataSet users;
-        users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
-        users.AddFieldDef(u"OGRN"_s, FieldType::String, 20);
-        users.CreateDataSet();
-        users.Append();
-        users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
-        users.Post();
-        users.SaveToFile(awp + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
-        INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
-    }
+    void SetUp() override { WriteAwpConfig(cf1, cf2, requests, awp); }
 
     void makeDataModule()
     {
@@ -65,14 +76,15 @@ protected:
         QObject::connect(dm.get(), &TDM::newVersionFound, [this](const QString& text) { versionText = text; });
     }
 
-    // A delivered document and its packet in the CF2 folder.
-    QString deliver(const QString& packetName)
+    // A delivered document and its packet in the CF2 folder; `padding` more bytes of body.
+    QString deliver(const QString& packetName, int padding = 0)
     {
         const QString guid = Get_Guid();
         const QString file = cf2 + u"ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\"/></Файл>"_s));
+        f.write(Cp1251::encode(
+            u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(QString(padding, u'д'))));
         f.close();
         writeOld(cf2 + packetName,
             PacketFixture::Packet({{{u"file_address"_s, file}, {u"file_address_sig"_s, file + u".sig"_s},
@@ -177,6 +189,117 @@ TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
     ASSERT_TRUE(WaitFor([&] { return stored(packet); }, 20000));
 }
 
+// A full disk is no damaged database: told as such once, the checks go on, and nothing is lost.
+TEST_F(DataModuleCheck, AFullDiskIsToldOnceAsSuchAndTheChecksGoOn)
+{
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+    const auto told = [&](const QString& part) {
+        int n = 0;
+        for (const TRecordingNotifier::Entry& e : recorder->Entries)
+            n += e.kind == TRecordingNotifier::Kind::Message && e.text.contains(part) ? 1 : 0;
+        return n;
+    };
+    const QString engine = u"I/O error during \"write\" operation for file \"EDO.FDB\" -Error while trying to write "
+                           u"to file -No space left on device"_s;
+    std::thread other([&] { FbDamage::Note(engine, FbDamage::Fault::NoSpace); });
+    other.join();
+    ASSERT_TRUE(WaitFor([&] { return told(u"Недостаточно места на диске"_s) == 1; }, 5000));
+    FbDamage::Note(engine, FbDamage::Fault::NoSpace);
+    QTest::qWait(200);
+    EXPECT_EQ(told(u"Недостаточно места на диске"_s), 1) << "told once";
+    EXPECT_EQ(told(u"может быть повреждена"_s), 0) << "nothing is damaged";
+    EXPECT_TRUE(told(u"Подробности: "_s + engine) == 1) << "the engine's text after ours";
+    EXPECT_TRUE(dm->DiskFull());
+    EXPECT_FALSE(dm->DatabaseDamaged());
+    EXPECT_TRUE(dm->TM_DocsCheckNew.isActive()) << "the check keeps its turns";
+}
+
+// Not a test of its own: run in a mount namespace of its own by the test below, with the program folder on
+// a small file system that fills up.
+TEST_F(DataModuleCheck, FullProgramFolderInsideAMountOfItsOwn)
+{
+    if (qEnvironmentVariable("QV_DISK_FULL_CHILD") != u"1"_s)
+        GTEST_SKIP() << "run by DataModuleDiskFull.PacketsWaitForRoomAndAreAllStoredOnceItComes";
+    std::printf("disk-full child runs\n");
+    std::fflush(stdout);
+    const QString program = home.path(u"program"_s);
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(program).constData(), "tmpfs", 0, "size=16m,mode=0700"), 0)
+        << std::strerror(errno);
+    const QString ini = TDM::IniFile();
+    const QByteArray previousHome = qgetenv("QUILLVANE_HOME");
+    qputenv("QUILLVANE_HOME", QFile::encodeName(program));
+    const auto restore = qScopeGuard([&] {
+        dm.reset();
+        qputenv("QUILLVANE_HOME", previousHome);
+        ::umount(QFile::encodeName(program).constData());
+    });
+    ASSERT_TRUE(QFile::copy(ini, TDM::IniFile()));
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+
+    QFile filler(program + u"/filler"_s);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray piece(65536, 'f');
+    while (filler.write(piece) == piece.size() && filler.flush()) { }
+    filler.close();
+    const QStringList guids {deliver(u"F1.CF2"_s, 150000), deliver(u"F2.CF2"_s, 150000), deliver(u"F3.CF2"_s, 150000)};
+    const auto told = [&](const QString& part) {
+        int n = 0;
+        for (const TRecordingNotifier::Entry& e : recorder->Entries)
+            n += e.kind == TRecordingNotifier::Kind::Message && e.text.contains(part) ? 1 : 0;
+        return n;
+    };
+    const auto waiting = [&] { return QDir(cf2).entryList({u"*.CF2"_s, u"*.work.wait"_s}, QDir::Files).size(); };
+    const auto storedCount
+        = [&] { return int(std::count_if(guids.begin(), guids.end(), [&](const QString& g) { return stored(g); })); };
+    int turns = finishes;
+    dm->Docs_CheckNew(0);
+    ASSERT_TRUE(WaitFor([&] { return finishes > turns; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return told(u"Недостаточно места на диске"_s) == 1; }, 5000));
+    EXPECT_EQ(told(u"может быть повреждена"_s), 0) << "a full disk is no damaged database";
+    EXPECT_TRUE(dm->DiskFull());
+    EXPECT_FALSE(dm->DatabaseDamaged());
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(waiting(), 3) << "every packet is kept";
+    EXPECT_FALSE(dm->CheckRunning()) << "no new check every few seconds while the disk is full";
+
+    // No more room than at the failure: the timer's turn waits.
+    dm->TM_DocsCheckNewTimer();
+    EXPECT_FALSE(dm->CheckRunning());
+    EXPECT_TRUE(dm->TM_DocsCheckNew.isActive());
+
+    ASSERT_TRUE(filler.remove());
+    turns = finishes;
+    dm->TM_DocsCheckNewTimer();
+    EXPECT_TRUE(dm->CheckRunning()) << "room again: the check goes on by itself";
+    ASSERT_TRUE(WaitFor([&] { return storedCount() == 3 && !dm->CheckRunning(); }, 60000));
+    EXPECT_FALSE(dm->DiskFull());
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(told(u"Недостаточно места на диске"_s), 1);
+    EXPECT_EQ(told(u"может быть повреждена"_s), 0);
+}
+
+TEST(DataModuleDiskFull, PacketsWaitForRoomAndAreAllStoredOnceItComes)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QV_DISK_FULL_CHILD"_s, u"1"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(u"unshare"_s,
+        {u"--mount"_s, u"--propagation"_s, u"private"_s, QCoreApplication::applicationFilePath(),
+            u"--gtest_filter=DataModuleCheck.FullProgramFolderInsideAMountOfItsOwn"_s});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // Mounting needs the right to; where it is missing the test cannot make a full disk.
+    if (!output.contains(u"disk-full child runs"_s))
+        GTEST_SKIP() << "no mount namespace of its own here: " << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
+}
+
 TEST_F(DataModuleCheck, CheckAskedForWhileOneRunsChangesNothing)
 {
     makeDataModule();
@@ -195,6 +318,57 @@ TEST_F(DataModuleCheck, CheckAskedForWhileOneRunsChangesNothing)
     EXPECT_EQ(recorder->Entries[0].text, u"Проверка завершена"_s);
     EXPECT_EQ(recorder->Entries[0].seconds, 5);
     EXPECT_FALSE(dm->CheckStartedByUser);
+}
+
+// A restore holds every writer from before it reads the archive and counts until it has ended: a packet
+// delivered while the question waits is stored after the restore, in the restored database; a check that
+// runs when the restore is asked for ends first and is counted.
+TEST_F(DataModuleCheck, ADocumentDeliveredWhileTheRestoreQuestionWaitsIsStoredAfterIt)
+{
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
+    const auto run = [this](TThreadWork* job) {
+        auto ended = std::make_shared<bool>(false);
+        job->OnTerminate = [ended](TThreadWork*) { *ended = true; };
+        job->Start();
+        EXPECT_TRUE(WaitFor([ended] { return *ended; }, 60000));
+    };
+    const QString archive = home.path(u"copy.hvdb2"_s);
+    auto* backup = new TThreadWork(*dm);
+    backup->ThreadWorkTask = WorkTask::Backup;
+    backup->TargetFileName = archive;
+    run(backup);
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    const QString first = deliver(u"P1.CF2"_s);
+    dm->Docs_CheckNew(1);
+    ASSERT_TRUE(dm->CheckRunning());
+    QString second;
+    qint64 current = -1;
+    bool checkStarted = false;
+    auto* restore = new TThreadWork(*dm);
+    restore->ThreadWorkTask = WorkTask::Restore;
+    restore->TargetFileName = archive;
+    restore->ConfirmRestore = [&](TThreadWork* read) {
+        current = read->CurrentDocuments;
+        second = deliver(u"P2.CF2"_s);
+        // The question waits in a loop of its own: the timer's turns and the user's command come meanwhile.
+        dm->TM_DocsCheckNewTimer();
+        dm->Docs_CheckNewByUser();
+        checkStarted = dm->CheckRunning();
+        QTest::qWait(1500);
+        checkStarted = checkStarted || dm->CheckRunning();
+        return true;
+    };
+    run(restore);
+    EXPECT_EQ(current, 1) << "counted after the running check had stored its document";
+    EXPECT_FALSE(checkStarted);
+    EXPECT_TRUE(stored(first)) << "brought back from its processed packet";
+    EXPECT_FALSE(stored(second));
+    EXPECT_TRUE(QFileInfo::exists(cf2 + u"P2.CF2"_s)) << "the packet waits in its folder";
+    dm->TM_DocsCheckNewTimer();
+    ASSERT_TRUE(WaitFor([&] { return stored(second); }, 20000));
+    EXPECT_TRUE(stored(first));
 }
 
 TEST_F(DataModuleCheck, TimerTurnDoesNothingWhileMaintenanceRuns)

@@ -118,6 +118,24 @@ TEST(ReferenceTables, ShippedClassifiers)
         t.Get_OKEIByID(c.code, u"x"_s, name);
         EXPECT_EQ(name.toStdString(), c.name.toStdString()) << c.code;
     }
+    // The codes are the classifier's texts, with their leading zeros.
+    EXPECT_TRUE(t.CDS_Units_OKEI.Locate(u"ID"_s, u"055"_s));
+    EXPECT_EQ(t.CDS_Units_OKEI.FieldByName(u"simplename"_s).AsString(), u"м2"_s);
+    EXPECT_TRUE(t.CDS_Countries.Locate(u"id"_s, u"031"_s));
+    EXPECT_EQ(t.CDS_Countries.FieldByName(u"name"_s).AsString(), u"Азербайджан"_s);
+    const struct
+    {
+        QVariant code;
+        QString text;
+    } codes[] = {{55, u"055"_s}, {u"55"_s, u"055"_s}, {u"055"_s, u"055"_s}, {u" 6 "_s, u"006"_s}, {796, u"796"_s},
+        {u"9910"_s, u"9910"_s}, {0, QString()}, {QString(), QString()}, {u"x1"_s, u"x1"_s}};
+    for (const auto& c : codes)
+        EXPECT_EQ(TReferenceTables::CodeText(c.code), c.text) << qPrintable(c.code.toString());
+    for (const QString& code : {u"055"_s, u"55"_s}) {
+        QString name;
+        t.Get_OKEIByID(code, u"x"_s, name);
+        EXPECT_EQ(name, code == u"055"_s ? u"м2"_s : u"x"_s) << qPrintable(code);
+    }
     // A closed table gives the default.
     t.CDS_Units_OKEI.Close();
     QString name;

@@ -67,7 +67,7 @@ protected:
             [this] {
                 return QStringList {home.path(u"CF1"_s), home.path(u"CF2"_s)};
             },
-            {}}};
+            {}, {}}};
     QString errorText;
     QString userText;
 };

@@ -201,6 +201,7 @@ TEST(SendInviteRequests, AskedOfTheRequestsAlone)
             return false;
         }
         bool CreateRequestPing(QString&, QString&, QString&, const QString&) override { return false; }
+        void GiveUpRequest(const QString&, const QString&, Untaken) override { }
         QString Get_AWP_Dir_Requests() const override { return dir; }
         QString Get_CF2Dir() const override { return {}; }
         bool CheckAWP_Run() override { return true; }

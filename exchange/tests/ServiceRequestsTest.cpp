@@ -1,8 +1,13 @@
 #include "ClientDataSet.h"
 #include "PacketFixture.h"
 #include "StoreFixture.h"
+#include "TLateAnswers.h"
 #include "TServiceRequests.h"
+#include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "WaitFor.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 
@@ -105,6 +110,45 @@ TEST_F(RequestsTest, DirectoryRequestAsksFromTheDayBeforeTheLastOne)
     EXPECT_FALSE(requests().Users_RequestChanges(error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(INI_Read(u"Global"_s, u"SynchronizationUsers_v3"_s, {}, home.path(u"test.ini"_s)), u"20240505"_s);
+}
+
+// A request given up on: what comes back for it later goes unread, whenever it comes.
+TEST_F(RequestsTest, ALateAnswerIsRemovedOnceItIsComplete)
+{
+    const struct
+    {
+        const char* what;
+        bool taken; // the workstation program had the request when the asker gave up
+        bool withdraw;
+        bool requestLeft;
+    } cases[] = {
+        {"not taken yet, withdrawn", false, true, false},
+        {"not taken yet, left to be worked on", false, false, true},
+        {"taken", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++random;
+        ASSERT_TRUE(requests().CreateRequest(RequestCode::Ping, QString(), requestFile, answerFile, error));
+        if (c.taken)
+            QFile::remove(requestFile);
+        TLateAnswers late;
+        late.GiveUp(requestFile, answerFile, c.withdraw);
+        EXPECT_EQ(QFileInfo::exists(requestFile), c.requestLeft);
+        EXPECT_EQ(late.Pending(), 1);
+        // The answer first, then a ready signal still being written: nothing goes yet.
+        ASSERT_TRUE(Save_Bytes("answer", answerFile, error));
+        ASSERT_TRUE(Save_Bytes(QByteArray(100, 'x'), requestFile + u".ok"_s, error));
+        EXPECT_EQ(late.Sweep(), 0);
+        ASSERT_TRUE(Save_Bytes(QByteArray(200, 'x'), requestFile + u".ok"_s, error));
+        // The sweep comes by itself.
+        EXPECT_TRUE(WaitFor([&] { return late.Pending() == 0; }, 5000));
+        EXPECT_FALSE(QFileInfo::exists(answerFile));
+        EXPECT_FALSE(QFileInfo::exists(requestFile + u".ok"_s));
+        if (c.requestLeft)
+            QFile::remove(requestFile);
+    }
+    EXPECT_TRUE(QDir(home.path(u"Requests"_s)).entryList(QDir::Files).isEmpty());
 }
 
 TEST(ParticipantId, NumbersGetTheOperatorCode)

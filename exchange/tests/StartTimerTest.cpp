@@ -8,6 +8,7 @@
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
+#include "Unit_WorkThread.h"
 #include "WaitFor.h"
 
 #include <QDir>
@@ -202,6 +203,12 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
     const QString text = failures.at(0).at(0).toString();
     EXPECT_TRUE(text.startsWith(u"Ошибка при подключении к базе данных:\r\n"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"\r\nПередайте информацию на email: help@example.org \r\n"_s)) << text.toStdString();
+    // Not the engine's text alone: what it may mean, and what helps.
+    EXPECT_TRUE(text.contains(u"is not a valid database\r\n\r\nБаза данных может быть повреждена. Что поможет: "_s
+                              u"закройте программу и переименуйте файл "_s
+        + QDir::toNativeSeparators(home.path(u"EDO.FDB"_s))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"«Настройки» → «Работа с базой данных» → «Восстановить из архивной копии»"_s));
     EXPECT_TRUE(text.endsWith(u"Сейчас будет сформирован отчет по данной ошибке, нажмите \"ОК\""_s));
     EXPECT_FALSE(text.contains(password));
     EXPECT_EQ(listLoads.count(), 0);
@@ -300,7 +307,59 @@ TEST(StartTimer, DatabaseHeldByAnotherProcessEndsTheStart)
     holder.waitForFinished();
     ASSERT_EQ(failures.count(), 1);
     EXPECT_TRUE(failures.at(0).at(0).toString().startsWith(u"Ошибка при подключении к базе данных:\r\n"_s));
+    EXPECT_FALSE(failures.at(0).at(0).toString().contains(u"повреждена"_s)) << "a database in use is not damaged";
     EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
+}
+
+// A restore cut short (the program closed, or was killed) leaves its work file; the next start removes it,
+// and when the cut came between the two renames and the database is missing, the replaced one comes back.
+TEST(StartTimer, ARestoreCutShortLeavesNothingBehindAndNoDatabaseMissing)
+{
+    const struct
+    {
+        const char* what;
+        bool database;
+        QStringList kept;
+        QByteArray expected; // the database's content after the start; empty: none
+    } cases[] = {
+        {"closed while the question waited", true, {}, "current"},
+        {"killed between the renames", false, {u"EDO.FDB.20240314_080000.old"_s, u"EDO.FDB.20240315_090507.old"_s},
+            "kept 20240315_090507"},
+        {"a work file and nothing else", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(home.path(u"EDO.FDB.restore"_s), QByteArray(4096, 'r'));
+        if (c.database)
+            write(home.path(u"EDO.FDB"_s), "current");
+        for (const QString& kept : c.kept)
+            write(home.path(kept), "kept " + kept.mid(8, 15).toLatin1());
+        const QString done = TThreadWork::CleanUpCutRestore(home.path(u"EDO.FDB"_s));
+        EXPECT_FALSE(done.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(home.path(u"EDO.FDB.restore"_s))) << done.toStdString();
+        QFile db(home.path(u"EDO.FDB"_s));
+        EXPECT_EQ(db.open(QIODevice::ReadOnly) ? db.readAll() : QByteArray(), c.expected) << done.toStdString();
+        if (c.kept.size() == 2) {
+            EXPECT_TRUE(QFileInfo::exists(home.path(c.kept[0]))) << "only the last replaced database came back";
+        }
+    }
+    // Nothing to do: nothing done.
+    TempHome home;
+    EXPECT_TRUE(TThreadWork::CleanUpCutRestore(home.path(u"EDO.FDB"_s)).isEmpty());
+    // The data module does it as it is created, before anything opens the database.
+    QFile leftover(home.path(u"EDO.FDB.restore"_s));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    {
+        TDM dm(nullptr, kStart);
+        EXPECT_FALSE(QFileInfo::exists(home.path(u"EDO.FDB.restore"_s)));
+    }
 }
 
 // The attach begun while the windows are built holds the database only until the start timer's connections

@@ -3,6 +3,7 @@
 #include "TServiceRequests.h"
 #include "TSynchronization.h"
 #include "TestPrinters.h"
+#include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "WaitFor.h"
 
@@ -138,6 +139,20 @@ protected:
     QStringList confirmations;
     int checksAsked = 0;
 };
+
+// The ".ok" packet of a request the workstation program has done.
+void writeOk(const QString& file)
+{
+    ClientDataSet ok;
+    ok.AddFieldDef(u"ResultCode"_s, FieldType::Integer);
+    ok.AddFieldDef(u"ResultMsg"_s, FieldType::String, 1000);
+    ok.CreateDataSet();
+    ok.Append();
+    ok.FieldByName(u"ResultCode"_s).SetAsInteger(0);
+    ok.Post();
+    QString error;
+    ASSERT_TRUE(AwpStandin::SavePacket(ok, file, error)) << error.toStdString();
+}
 
 const QString G1 = u"11111111-1111-4111-8111-111111111111"_s;
 const QString G2 = u"22222222-2222-4222-8222-222222222222"_s;
@@ -313,18 +328,67 @@ TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
     sync->TM_Wait.stop();
 }
 
-TEST_F(Synchronization, PingFilesGoWhenTheWindowCloses)
+TEST_F(Synchronization, PingsLeaveNothingBehind)
 {
     serve->stop();
-    sync->tmrPingAWPTimer();
-    sync->tmrPingAWPTimer();
-    // Each turn replaces the previous ping.
-    EXPECT_EQ(QDir(standin.RequestsDir()).entryList(QDir::Files).size(), 1);
-    standin.ProcessRequests();
-    EXPECT_FALSE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+    const auto files = [this] { return QDir(standin.RequestsDir()).entryList(QDir::Files); };
+    // Each turn gives the previous ping up; its ".ok" goes with it, answered or still to come.
+    for (int turn = 0; turn < 14; ++turn) {
+        sync->tmrPingAWPTimer();
+        EXPECT_EQ(files().filter(u".AWPR1.ok"_s).size(), 0) << files().join(u' ').toStdString();
+        standin.ProcessRequests();
+    }
+    EXPECT_EQ(files().size(), 1) << files().join(u' ').toStdString();
     sync->FormClose();
-    EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
     EXPECT_FALSE(sync->tmrPingAWP.isActive());
+
+    // A ping the workstation program took but answers only after the window closed.
+    sync->tmrPingAWPTimer();
+    const QString request = QDir(standin.RequestsDir()).absoluteFilePath(files().value(0));
+    ASSERT_TRUE(QFile::remove(request));
+    sync->FormClose();
+    writeOk(request + u".ok"_s);
+    EXPECT_TRUE(WaitFor([&] { return files().isEmpty(); }, 5000)) << files().join(u' ').toStdString();
+}
+
+TEST_F(Synchronization, AListAnsweredAfterItsWaitLeavesNothingBehind)
+{
+    serve->stop();
+    sync->Wait().Turns = 5;
+    ASSERT_TRUE(sync->btnCheckDocsRunClick(options()));
+    // The workstation program takes the request and answers only after the wait gave up.
+    const QStringList taken = QDir(standin.RequestsDir()).entryList({u"*.AWPR1"_s}, QDir::Files);
+    ASSERT_EQ(taken.size(), 1);
+    const QString request = QDir(standin.RequestsDir()).absoluteFilePath(taken.first());
+    ASSERT_TRUE(QFile::remove(request));
+    ASSERT_TRUE(WaitFor([&] { return !sync->Running(); }, 5000));
+    QString error;
+    ASSERT_TRUE(Save_Bytes("late list", request + u".answer"_s, error));
+    writeOk(request + u".ok"_s);
+    EXPECT_TRUE(WaitFor([&] { return QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty(); }, 5000))
+        << QDir(standin.RequestsDir()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+TEST_F(Synchronization, ClosedMidRunTheDaysAreStillLoadedButNotFollowed)
+{
+    server = {{G1, kDay1, 3}, {G3, kDay2, 1}};
+    // The list is answered, the days are asked for; the window closes before the workstation program has
+    // taken them.
+    QObject::connect(sync.get(), &TSynchronization::runningChanged, serve, [this](bool running) {
+        if (!running)
+            serve->stop();
+    });
+    ASSERT_TRUE(sync->btnCheckDocsRunClick(options()));
+    ASSERT_TRUE(WaitFor([&] { return !sync->Running(); }, 30000));
+    ASSERT_EQ(sync->CDS_AWPR.RecordCount(), 2);
+    sync->FormClose();
+    EXPECT_FALSE(sync->TM_Wait.isActive());
+    const QDir requests(standin.RequestsDir());
+    EXPECT_EQ(requests.entryList({u"*.AWPR1"_s}, QDir::Files).size(), 2) << "the days asked for are not withdrawn";
+    EXPECT_EQ(standin.ProcessRequests(), 2);
+    EXPECT_TRUE(WaitFor([&] { return requests.entryList(QDir::Files).isEmpty(); }, 5000))
+        << requests.entryList(QDir::Files).join(u' ').toStdString();
 }
 
 TEST(SynchronizationDays, EachDayAndKindOnce)

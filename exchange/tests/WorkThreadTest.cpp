@@ -3,6 +3,8 @@
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "PacketFixture.h"
+#include "TCheckNewDocs.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
@@ -55,8 +57,7 @@ struct Outcome
     bool maintenance = true;
     QString result;
     QString previous;
-    QDateTime backupDate;
-    qint64 backupDocuments = -1;
+    bool cancelled = false;
 };
 
 } // namespace
@@ -164,8 +165,7 @@ protected:
             out->maintenance = dm->MaintenanceActive;
             out->result = w->ResultText;
             out->previous = w->PreviousFile;
-            out->backupDate = w->BackupDate;
-            out->backupDocuments = w->BackupDocuments;
+            out->cancelled = w->RestoreCancelled;
         };
         j->Start();
         EXPECT_TRUE(WaitFor([out] { return out->done; }, ms)) << "the job never ended";
@@ -227,7 +227,11 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     const TDocument moved = store(1, "<x/>");
     ASSERT_TRUE(dm->Store.DB_DocumentSetFolder(moved.FILEGUID, 1, error));
     const QList<QVariantMap> before = everything();
-    const qint64 docsAtBackup = rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong();
+    // Documents as the list counts them: the signature rows are none.
+    const auto documents = [this] {
+        return rows(u"SELECT COUNT(*) AS N FROM DOCS WHERE FILETYPE <> 81"_s).value(0).value(u"N"_s).toLongLong();
+    };
+    const qint64 docsAtBackup = documents();
 
     const QString archive = home.path(u"backups/База Quillvane.ЭДО 2024.03.15 090507.hvdb2"_s);
     QDir().mkpath(home.path(u"backups"_s));
@@ -243,25 +247,62 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     // Changes after the backup: the restore takes them back.
     sql(u"DELETE FROM DOCS WHERE FILETYPE = 81"_s);
     store(80, "<later/>");
-    const qint64 docsAfterChange = rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong();
+    const qint64 docsAfterChange = documents();
 
-    // Reading the archive first touches nothing of the working database: it tells the archive's date and
-    // documents and leaves the archive restored beside the database.
+    // The archive is read first, while the job holds the working database: the question sees the
+    // archive's date and documents, the working database's documents, and the archive restored beside the
+    // database, for its owner alone. A "no" replaces nothing.
+    struct Asked
+    {
+        int times = 0;
+        bool held = false;
+        bool workThere = false;
+        QFileDevice::Permissions workMode;
+        qint64 backupDocuments = -1, currentDocuments = -1, restoredDocuments = -1;
+        QDateTime backupDate;
+    };
+    auto asked = std::make_shared<Asked>();
+    const auto ask = [this, asked](bool answer) {
+        return [this, asked, answer](TThreadWork* read) {
+            ++asked->times;
+            asked->held = dm->MaintenanceActive && !dm->Database.IsConnected();
+            asked->workThere = QFileInfo::exists(TThreadWork::RestoreWorkFile(database()));
+            asked->workMode = QFile::permissions(TThreadWork::RestoreWorkFile(database()));
+            asked->backupDocuments = read->BackupDocuments;
+            asked->currentDocuments = read->CurrentDocuments;
+            asked->restoredDocuments = read->RestoredDocuments;
+            asked->backupDate = read->BackupDate;
+            return answer;
+        };
+    };
     const QDateTime beforeCheck = QDateTime::currentDateTime();
-    Outcome check = run(job(WorkTask::RestoreCheck, archive));
-    EXPECT_EQ(check.error, QString());
-    EXPECT_EQ(check.backupDocuments, docsAtBackup);
-    EXPECT_TRUE(check.backupDate.isValid());
-    EXPECT_LE(qAbs(check.backupDate.secsTo(beforeCheck)), 120) << "the header's date of a backup just made";
-    EXPECT_EQ(rows(u"SELECT COUNT(*) AS N FROM DOCS"_s).value(0).value(u"N"_s).toLongLong(), docsAfterChange);
-    EXPECT_TRUE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
-    EXPECT_TRUE(check.previous.isEmpty());
+    TThreadWork* declined = job(WorkTask::Restore, archive);
+    declined->ConfirmRestore = ask(false);
+    Outcome no = run(declined);
+    EXPECT_EQ(no.error, QString());
+    EXPECT_TRUE(no.cancelled);
+    EXPECT_TRUE(no.connected);
+    EXPECT_FALSE(no.maintenance);
+    EXPECT_EQ(asked->times, 1);
+    EXPECT_TRUE(asked->held) << "nothing writes into the database the question is about";
+    EXPECT_TRUE(asked->workThere);
+    EXPECT_EQ(asked->workMode, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(asked->backupDocuments, docsAtBackup);
+    EXPECT_EQ(asked->currentDocuments, docsAfterChange);
+    EXPECT_EQ(asked->restoredDocuments, docsAtBackup) << "no processed packets to bring back";
+    EXPECT_TRUE(asked->backupDate.isValid());
+    EXPECT_LE(qAbs(asked->backupDate.secsTo(beforeCheck)), 120) << "the header's date of a backup just made";
+    EXPECT_EQ(documents(), docsAfterChange);
+    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
+    EXPECT_TRUE(no.previous.isEmpty());
+    EXPECT_TRUE(no.result.isEmpty());
 
-    TThreadWork* prepared = job(WorkTask::Restore, archive);
-    prepared->RestorePrepared = true;
-    prepared->BackupDocuments = check.backupDocuments;
-    Outcome restore = run(prepared);
+    TThreadWork* confirmed = job(WorkTask::Restore, archive);
+    confirmed->ConfirmRestore = ask(true);
+    Outcome restore = run(confirmed);
+    EXPECT_EQ(asked->times, 2);
     EXPECT_EQ(restore.error, QString());
+    EXPECT_FALSE(restore.cancelled);
     EXPECT_TRUE(restore.connected);
     EXPECT_FALSE(restore.maintenance);
     EXPECT_EQ(everything(), before);
@@ -275,8 +316,11 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     EXPECT_TRUE(previous.endsWith(u".old"_s)) << previous.toStdString();
     EXPECT_EQ(countIn(previous, u"SELECT COUNT(*) FROM DOCS"_s), docsAfterChange) << "the way back";
     EXPECT_TRUE(restore.result.contains(archive)) << restore.result.toStdString();
-    EXPECT_TRUE(restore.result.contains(u"Документов в базе: "_s + QString::number(check.backupDocuments)));
-    EXPECT_TRUE(restore.result.contains(previous));
+    EXPECT_TRUE(restore.result.contains(u"Документов в базе: "_s + QString::number(docsAtBackup)));
+    EXPECT_TRUE(restore.result.contains(u"Замененная база данных сохранена: "_s + previous
+        + u"\r\nЧтобы вернуться к ней, закройте программу, переименуйте файл EDO.FDB и дайте сохраненному файлу "
+          u"имя EDO.FDB."_s))
+        << restore.result.toStdString();
 
     // A second restore keeps the first replaced database too.
     Outcome again = run(job(WorkTask::Restore, archive));
@@ -305,14 +349,25 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
     writeBytes(home.path(u"garbage.hvdb2"_s), QByteArray(70000, 'g'));
     writeBytes(home.path(u"empty.hvdb2"_s), {});
 
+    // A database kept by an earlier restore, chosen as if it were an archive.
+    const QString kept = TThreadWork::PreviousDatabaseFile(database(), kStart.addDays(-1));
+    ASSERT_TRUE(QFile::copy(database(), kept));
     struct Case
     {
         QString source;
         QString errorPart;
     };
+    // What failed and what to do in Russian, the engine's text after it.
+    const QString notArchive = u"не является архивной копией базы данных или поврежден: восстановить базу из него "
+                               u"нельзя. Выберите архивную копию (файл .hvdb2), созданную командой «Создать "
+                               u"архивную копию базы». Текст ошибки: expected backup description record"_s;
     const Case cases[] = {
-        {home.path(u"garbage.hvdb2"_s), u"Ошибка: "_s},
-        {home.path(u"empty.hvdb2"_s), u"Ошибка: "_s},
+        {home.path(u"garbage.hvdb2"_s), u"Ошибка: файл garbage.hvdb2 "_s + notArchive},
+        {home.path(u"empty.hvdb2"_s), u"Ошибка: файл empty.hvdb2 "_s + notArchive},
+        {kept,
+            u"это файл базы данных, а не архивная копия: восстановить базу из него нельзя. Если это база, замененная "
+            u"при прошлом восстановлении, вернуться к ней можно так: закройте программу, переименуйте файл EDO.FDB в "
+            u"папке программы и дайте этому файлу имя EDO.FDB. Текст ошибки: expected backup description record"_s},
         {home.path(u"missing.hvdb2"_s), u"Файл не найден"_s},
         {home.path(u"foreign.hvdb2"_s), u"не содержит базы документов"_s},
     };
@@ -333,12 +388,8 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
         EXPECT_EQ(everything(), before);
         EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
         EXPECT_EQ(contents(earlier), QByteArray("earlier"));
-        EXPECT_EQ(previousFiles(), QStringList {QFileInfo(earlier).fileName()});
+        EXPECT_EQ(previousFiles(), QStringList({QFileInfo(kept).fileName(), QFileInfo(earlier).fileName()}));
         EXPECT_TRUE(out.result.isEmpty());
-        // Reading such an archive for the confirmation fails alike and leaves nothing behind.
-        Outcome check = run(job(WorkTask::RestoreCheck, c.source));
-        EXPECT_TRUE(check.error.contains(c.errorPart)) << check.error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(database())));
     }
 
     // A good archive while something else still has the database open: swapping the file under that
@@ -747,4 +798,115 @@ TEST_F(PairsReport, JobWritesAndOpensTheReportAndASecondOneWithTheItemPiece)
     ASSERT_EQ(none.reports.size(), 1);
     const QString page = Cp1251::decode(contents(none.reports[0]));
     EXPECT_EQ(page.count(u"<tr>"_s), 2) << page.toStdString();
+}
+
+// ---- a restore brings back what came after its archive -----------------------------------------------
+
+namespace {
+
+// A document delivered into the CF2 folder as the workstation program leaves it: the file, its
+// signature and a one-row packet. Returns the document's GUID.
+QString deliverPacket(const QString& cf2, const QString& packetName)
+{
+    const QString guid = Get_Guid();
+    const QString file = cf2 + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
+    writeBytes(file, Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(guid)));
+    writeBytes(file + u".sig"_s, QByteArray(600, 'S') + guid.toLatin1());
+    writeBytes(cf2 + packetName,
+        PacketFixture::Packet({{{u"file_address"_s, file}, {u"file_address_sig"_s, file + u".sig"_s},
+            {u"file_name"_s, QFileInfo(file).fileName()}, {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s},
+            {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"80"_s}, {u"resultcode"_s, u"0"_s},
+            {u"resultmsg"_s, u""_s}, {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}}}));
+    return guid;
+}
+
+} // namespace
+
+// The documents received after a backup are brought back by its restore from the processed packets, each
+// once; what the archive holds keeps the status and folder it had. So they are when the database was
+// damaged under the running client without the engine noticing: the packets are read, not the database.
+TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged under the running client" : "a sound database");
+        sql(u"DELETE FROM DOCS"_s);
+        sql(u"DELETE FROM FILES"_s);
+        const QString cf2 = dm->Get_CF2Dir();
+        QDir(cf2).removeRecursively();
+        TCheckNewDocs check;
+        check.SetStore(&dm->Store);
+        check.SetExchangeFolders({dm->Get_CF1Dir(), cf2});
+        const auto turn = [&] {
+            QString error, userText;
+            EXPECT_TRUE(check.Task_ReadDirCF(cf2, u".CF2"_s, error, userText)) << error.toStdString();
+        };
+        const auto count = [this](const QString& guid) {
+            return rows(u"SELECT COUNT(*) AS N FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
+                .value(0)
+                .value(u"N"_s)
+                .toInt();
+        };
+        QStringList before, after;
+        for (int i = 0; i < 3; ++i)
+            before << deliverPacket(cf2, u"A%1.CF2"_s.arg(i));
+        turn();
+        // Changed by the user before the backup: the archive keeps it, and so does the restore.
+        sql(u"UPDATE DOCS SET ID_STATUS = 7, ID_FOLDER = 3 WHERE FILEGUID = '"_s + before[0] + u"'"_s);
+        const QString archive = home.path(u"backups/before.hvdb2"_s);
+        QDir().mkpath(home.path(u"backups"_s));
+        QFile::remove(archive);
+        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        for (int i = 0; i < 4; ++i)
+            after << deliverPacket(cf2, u"B%1.CF2"_s.arg(i));
+        turn();
+        for (const QString& guid : std::as_const(after))
+            ASSERT_EQ(count(guid), 1);
+        // The workstation program has cleared away the last one's file since: it cannot come back.
+        QStringList files;
+        ScanDir(cf2 + u"in/B3.CF2"_s, u"*"_s, files);
+        for (const QString& f : std::as_const(files))
+            QFile::remove(f);
+        if (damaged)
+            damageFirstDataPage(database(),
+                rows(u"SELECT RDB$RELATION_ID AS ID FROM RDB$RELATIONS WHERE "
+                     u"RDB$RELATION_NAME = 'DOCS'"_s)
+                    .value(0)
+                    .value(u"ID"_s)
+                    .toInt());
+
+        qint64 backupDocuments = -1, restoredDocuments = -1;
+        QStringList notBack;
+        TThreadWork* restore = job(WorkTask::Restore, archive);
+        restore->ConfirmRestore = [&](TThreadWork* read) {
+            backupDocuments = read->BackupDocuments;
+            restoredDocuments = read->RestoredDocuments;
+            notBack = read->NotBroughtBack;
+            return true;
+        };
+        const Outcome out = run(restore);
+        ASSERT_EQ(out.error.toStdString(), "");
+        EXPECT_EQ(backupDocuments, 3);
+        EXPECT_EQ(restoredDocuments, 6) << "the three received after the backup whose files are still there";
+        ASSERT_EQ(notBack.size(), 1);
+        EXPECT_TRUE(notBack[0].contains(after.last())) << notBack[0].toStdString();
+        for (const QString& guid : before + after.mid(0, 3)) {
+            EXPECT_EQ(count(guid), 1) << guid.toStdString();
+            EXPECT_EQ(
+                rows(u"SELECT COUNT(*) AS N FROM DOCS WHERE FILETYPE = 81 AND PARENTFILEGUID = '"_s + guid + u"'"_s)
+                    .value(0)
+                    .value(u"N"_s)
+                    .toInt(),
+                1)
+                << "with its signature";
+        }
+        EXPECT_EQ(count(after.last()), 0);
+        const QVariantMap kept
+            = rows(u"SELECT ID_STATUS, ID_FOLDER FROM DOCS WHERE FILEGUID = '"_s + before[0] + u"'"_s).value(0);
+        EXPECT_EQ(kept.value(u"ID_STATUS"_s).toInt(), 7);
+        EXPECT_EQ(kept.value(u"ID_FOLDER"_s).toInt(), 3);
+        EXPECT_TRUE(out.result.contains(u"Документов в базе: 6"_s)) << out.result.toStdString();
+        EXPECT_TRUE(out.result.contains(u"загружено заново из пакетов, полученных после создания копии: 3"_s));
+        EXPECT_TRUE(rows(u"SELECT FILEGUID FROM DOCS GROUP BY FILEGUID HAVING COUNT(*) > 1"_s).isEmpty())
+            << "none twice";
+    }
 }

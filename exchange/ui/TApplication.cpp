@@ -11,7 +11,13 @@ using namespace Qt::StringLiterals;
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    SetProgramLocale();
     LoadQtTranslations(*this);
+}
+
+void TApplication::SetProgramLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
 bool TApplication::LoadQtTranslations(QCoreApplication& app)

@@ -17,6 +17,10 @@ public:
     // Runs one delivery; an escaping exception is logged and the delivery counts as not handled.
     static bool Guarded(const std::function<bool()>& deliver);
 
+    // The program's own locale is Russian whatever the desktop's language: the calendars, the names of days
+    // and months and the number forms of every window follow it.
+    static void SetProgramLocale();
+
     // Qt's own Russian texts (the platform's file, print and page set-up dialogs, the standard buttons),
     // from the system's Qt translations (Debian: qt6-translations-l10n). False when they are not installed:
     // the program then speaks English there and runs as before.

@@ -83,8 +83,7 @@ bool TFrm_DBManager::JobRunning() const
     return !DBPanel->isEnabled();
 }
 
-TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf,
-    std::function<void(TThreadWork*)> onEnd)
+TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf)
 {
     m_dm.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
     PB_Wait->show();
@@ -92,13 +91,9 @@ TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QStri
     auto* job = new TThreadWork(m_dm);
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
-    if (!onEnd)
-        onEnd = [this](TThreadWork* ended) { DBManagerThreadFinish(ended); };
-    job->OnTerminate = [self = QPointer<TFrm_DBManager>(this), onEnd = std::move(onEnd)](TThreadWork* ended) {
+    job->OnTerminate = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* ended) {
         if (self)
-            onEnd(ended);
-        else if (ended->ThreadWorkTask == WorkTask::RestoreCheck)
-            QFile::remove(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName()));
+            self->DBManagerThreadFinish(ended);
     };
     return job;
 }
@@ -117,50 +112,49 @@ void TFrm_DBManager::btnRestoreClick()
     QString file;
     if (!Dialogs::SelectFile(this, kFilter, file))
         return;
-    // The archive is read first, beside the working database, which stays as it is until the user has
-    // compared the two and agreed.
-    StartJob(runJob(WorkTask::RestoreCheck, file, u"Чтение архивной копии..."_s, file,
-        [this](TThreadWork* job) { RestoreCheckFinish(job); }));
+    // The job holds the database from now on: the incoming check and every writer stop before the
+    // archive is read and the documents counted, and stay stopped while the user compares the two, until
+    // the restore has ended or was cancelled.
+    TThreadWork* job = runJob(WorkTask::Restore, file, u"Чтение архивной копии..."_s, file);
+    job->ConfirmRestore = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* read) {
+        if (!self)
+            return false;
+        if (!Dialogs::Confirm(self, self->RestoreQuestion(*read))) {
+            self->m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
+            return false;
+        }
+        self->m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление базы..."_s, 0,
+            NoticeSeconds(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName())));
+        return true;
+    };
+    StartJob(job);
 }
 
-QString TFrm_DBManager::RestoreQuestion(
-    const QString& archive, const QDateTime& backupDate, qint64 backupDocuments, qint64 currentDocuments)
+QString TFrm_DBManager::RestoreQuestion(const TThreadWork& job)
 {
     const QString format = u"dd.MM.yyyy hh:mm:ss"_s;
-    return u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(archive).fileName() + u"\r\n\r\n"_s
-        + u"Архивная копия от "_s + (backupDate.isValid() ? backupDate.toString(format) : u"(дата неизвестна)"_s)
-        + u": документов "_s + QString::number(backupDocuments) + u"\r\n"_s + u"Текущая база на "_s
-        + Now().toString(format) + u": документов "_s
-        + (currentDocuments >= 0 ? QString::number(currentDocuments) : u"(не удалось подсчитать)"_s) + u"\r\n\r\n"_s
-        + u"Документы, полученные после создания копии, в восстановленной базе отсутствуют. Текущая база будет "
-          u"сохранена рядом под именем с датой."_s;
-}
-
-void TFrm_DBManager::RestoreCheckFinish(TThreadWork* job)
-{
-    const QString work = TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName());
-    if (!job->ErrorText.isEmpty()) {
-        QFile::remove(work);
-        DBManagerThreadFinish(job);
-        return;
-    }
-    QList<QVariantMap> rows;
-    QString error;
-    const qint64 current = m_dm.Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error) && !rows.isEmpty()
-        ? rows.first().value(u"N"_s).toLongLong()
-        : -1;
-    if (!Dialogs::Confirm(this, RestoreQuestion(job->TargetFileName, job->BackupDate, job->BackupDocuments, current))) {
-        QFile::remove(work);
-        m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
-        DBPanel->setEnabled(true);
-        PB_Wait->hide();
-        emit jobFinished();
-        return;
-    }
-    TThreadWork* restore = runJob(WorkTask::Restore, job->TargetFileName, u"Восстановление базы..."_s, work);
-    restore->RestorePrepared = true;
-    restore->BackupDocuments = job->BackupDocuments;
-    StartJob(restore);
+    auto count = [](qint64 n) { return n >= 0 ? QString::number(n) : u"(не удалось подсчитать)"_s; };
+    QString text = u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(job.TargetFileName).fileName()
+        + u"\r\n\r\n"_s + u"Архивная копия от "_s
+        + (job.BackupDate.isValid() ? job.BackupDate.toString(format) : u"(дата неизвестна)"_s) + u": документов "_s
+        + count(job.BackupDocuments) + u"\r\n"_s + u"Текущая база на "_s + Now().toString(format) + u": документов "_s
+        + count(job.CurrentDocuments) + u"\r\n\r\n"_s;
+    const qint64 brought
+        = job.RestoredDocuments >= 0 && job.BackupDocuments >= 0 ? job.RestoredDocuments - job.BackupDocuments : 0;
+    if (brought > 0)
+        text += u"Документы, полученные после создания копии, будут загружены в восстановленную базу заново из "
+                u"обработанных пакетов (папки «Обработанные»): документов "_s
+            + QString::number(brought) + u". После восстановления в базе будет документов "_s
+            + QString::number(job.RestoredDocuments) + u"."_s;
+    else
+        text += u"Документов, полученных после создания копии, в обработанных пакетах нет: восстановленная база "
+                u"будет такой, какой была при создании копии."_s;
+    if (!job.NotBroughtBack.isEmpty())
+        text += u"\r\nНе удастся загрузить заново документов: "_s + QString::number(job.NotBroughtBack.size())
+            + u" (их файлов больше нет в папках обмена или они не читаются; подробности в журнале dbmanager)."_s;
+    text += u"\r\n\r\nТекущая база будет сохранена рядом под именем с датой. Проверка новых документов "
+            u"остановлена до конца восстановления."_s;
+    return text;
 }
 
 void TFrm_DBManager::btnValidateClick()

@@ -34,11 +34,9 @@ public:
     void btnReportClick();
     void btnValidateClick();
     void DBManagerThreadFinish(TThreadWork* job);
-    // The archive has been read: the user compares it with the working database before anything is replaced.
-    void RestoreCheckFinish(TThreadWork* job);
-    // The confirmation of a restore: the archive's date and documents against the working database's.
-    QString RestoreQuestion(
-        const QString& archive, const QDateTime& backupDate, qint64 backupDocuments, qint64 currentDocuments);
+    // The confirmation of a restore whose archive the job has read: the archive's date and documents against
+    // the working database's, and the documents the restore brings back from the processed packets.
+    QString RestoreQuestion(const TThreadWork& job);
 
     bool JobRunning() const;
 
@@ -55,9 +53,8 @@ signals:
     void jobFinished();
 
 private:
-    // A job prepared and its window state set; `onEnd` (DBManagerThreadFinish by default) gets its end.
-    TThreadWork* runJob(int task, const QString& target, const QString& notice, const QString& sizeOf,
-        std::function<void(TThreadWork*)> onEnd = {});
+    // A job prepared and its window state set; DBManagerThreadFinish gets its end.
+    TThreadWork* runJob(int task, const QString& target, const QString& notice, const QString& sizeOf);
 
     TDM& m_dm;
 };

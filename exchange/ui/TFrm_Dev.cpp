@@ -104,6 +104,44 @@ TFrm_Dev::TFrm_Dev(TDM& dm, QWidget* parent)
     connect(btnUsersSearch, &QPushButton::clicked, this, &TFrm_Dev::btnUsersSearchClick);
 }
 
+QString ConsoleFailure(const QString& engineText)
+{
+    // The engine's messages of Firebird 3, by what they mean for the one who typed the statement.
+    static const struct
+    {
+        const char16_t* part;
+        const char16_t* words;
+    } known[] = {
+        {u"Token unknown",
+            u"В тексте оператора ошибка: база данных не разобрала его. Проверьте написание в месте, "
+            u"которое указано ниже (строка и столбец)."},
+        {u"Unexpected end of command", u"Оператор не закончен. Проверьте, что текст введен целиком."},
+        {u"Table unknown", u"В базе нет таблицы или представления с таким именем. Проверьте имя."},
+        {u"Column unknown", u"В таблице нет поля с таким именем. Проверьте имя поля."},
+        {u"Procedure unknown", u"В базе нет процедуры или функции с таким именем. Проверьте имя."},
+        {u"violation of PRIMARY or UNIQUE KEY",
+            u"Запись с таким ключом уже есть в базе. Измените значение ключа "
+            u"или измените существующую запись."},
+        {u"violation of FOREIGN KEY", u"Оператор нарушил связь между таблицами. Проверьте связанные записи."},
+        {u"validation error for column",
+            u"Значение не подходит для поля (например, пустое значение в "
+            u"обязательном поле). Проверьте значения."},
+        {u"conversion error", u"Значение не удалось преобразовать к типу поля. Проверьте значения и их формат."},
+        {u"arithmetic exception", u"Значение слишком длинное или велико для поля. Проверьте значения."},
+        {u"lock conflict", u"Записи заняты другой операцией программы. Повторите оператор немного позже."},
+        {u"deadlock", u"Записи заняты другой операцией программы. Повторите оператор немного позже."},
+        {u"no permission", u"Нет прав на эту операцию."},
+        {u"unsuccessful metadata update",
+            u"Не удалось изменить структуру базы. Проверьте, что объект существует "
+            u"и не используется."},
+    };
+    for (const auto& k : known) {
+        if (engineText.contains(QString::fromUtf16(k.part), Qt::CaseInsensitive))
+            return QString::fromUtf16(k.words) + u"\r\nТекст ошибки базы данных: "_s + engineText;
+    }
+    return u"База данных не выполнила оператор. Проверьте его текст.\r\nТекст ошибки базы данных: "_s + engineText;
+}
+
 void TFrm_Dev::btnExecuteClick()
 {
     QElapsedTimer timer;
@@ -118,8 +156,9 @@ void TFrm_Dev::btnExecuteClick()
         error = u"Не указан запрос"_s;
     for (const QString& statement : statements) {
         if (!m_dm.Store.ExecuteQuery(statement, error)) {
+            error = ConsoleFailure(error);
             if (statements.size() > 1)
-                error = statement + u"\r\n"_s + error;
+                error = u"Оператор: "_s + statement + u"\r\n"_s + error;
             ok = false;
             break;
         }
@@ -136,7 +175,7 @@ void TFrm_Dev::btnFetchClick()
     timer.start();
     QString error;
     if (!fetch(ExecuteQueryText->toPlainText(), error))
-        Dialogs::Warning(this, u"Прозошла ошибка: \r\n"_s + error + u"\r\n"_s + elapsedText(timer));
+        Dialogs::Warning(this, u"Прозошла ошибка: \r\n"_s + ConsoleFailure(error) + u"\r\n"_s + elapsedText(timer));
     else
         Dialogs::Information(this, u"Успешно, "_s + elapsedText(timer));
 }

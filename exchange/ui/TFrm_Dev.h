@@ -15,6 +15,10 @@ class TFrm_UsersSearch;
 // "delete from FILES" are two). Empty pieces are dropped.
 QStringList ConsoleStatements(const QString& text);
 
+// A statement's failure as the console shows it: what failed and what to do, in Russian, then the engine's
+// own text.
+QString ConsoleFailure(const QString& engineText);
+
 // The developer console, behind the settings window's access code: runs the statement typed into it on the
 // database ("Выполнить" under the store lock) or fetches its rows ("Получить", at most kMaxRows shown).
 class TFrm_Dev : public QDialog

@@ -2,13 +2,13 @@
 
 #include "ClientDataSetModel.h"
 #include "IDocumentWindows.h"
+#include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_FullTextSearchResults.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,12 +96,12 @@ TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
     int row = 0;
     chk_DT_Send = new QCheckBox(u"Интервал отправки документов"_s, filters);
     chk_DT_Send->setChecked(true);
-    DT1 = new QDateEdit(filters);
-    DT2 = new QDateEdit(filters);
-    for (QDateEdit* d : {DT1, DT2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd.MM.yyyy"_s);
-    }
+    DT1 = new TDateField(filters);
+    DT2 = new TDateField(filters);
+    DT1->setCaption(u"Интервал отправки документов с"_s);
+    DT2->setCaption(u"Интервал отправки документов по"_s);
+    for (TDateField* d : {DT1, DT2})
+        d->setRequired(true);
     auto* dates = new QHBoxLayout();
     dates->addWidget(chk_DT_Send);
     dates->addWidget(DT1);
@@ -236,6 +236,10 @@ void TFrm_DocFilter::SearchClick()
 {
     TListCondition condition;
     QString message;
+    if (chk_DT_Send->isChecked() && !TDateField::CheckDates(this, message)) {
+        Dialogs::Warning(this, message);
+        return;
+    }
     if (!DocSearch::FilterCondition(Settings(), condition, message)) {
         Dialogs::Message(this, message);
         return;

@@ -8,12 +8,12 @@
 
 class ClientDataSetModel;
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
 class QTimer;
 class TDM;
+class TDateField;
 class TFrm_Exchange;
 class TFrm_FullTextSearchResults;
 
@@ -58,8 +58,8 @@ public:
 
     QTabWidget* Pages = nullptr;
     QCheckBox* chk_DT_Send = nullptr;
-    QDateEdit* DT1 = nullptr;
-    QDateEdit* DT2 = nullptr;
+    TDateField* DT1 = nullptr;
+    TDateField* DT2 = nullptr;
     QLineEdit* edtDocName = nullptr;
     QLineEdit* edtUserOrganization = nullptr;
     QCheckBox* chk_Invoice = nullptr;

@@ -4,6 +4,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "DocKinds.h"
 #include "FileIdentity.h"
 #include "FnsSchema.h"
 #include "IDocumentWindows.h"
@@ -27,9 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kInformalFile = 80;
-constexpr int kSignedInformalFile = 90;
 
 // The addresses of the help page and the product site are settings of the installation; only a web page
 // is ever opened from them.
@@ -151,7 +149,7 @@ void TFrm_Exchange::pmDocsPopup()
     const bool row = m_dm.Get_DocumentInfoFromCurrentRecord(current, error);
     for (QAction* a : m_gridMenu->actions())
         a->setEnabled(row);
-    pMenu_SigDoc->setEnabled(row && current.FILETYPE == kInformalFile);
+    pMenu_SigDoc->setEnabled(row && current.FILETYPE == DocKinds::InformalFile);
     pMenu_SendDocAgain->setVisible(row && current.ID_STATUS == DocStatus::ExchangeError);
     if (QAction* n47 = MenuAction(u"N47"_s))
         n47->setEnabled(row && m_documents);
@@ -352,7 +350,7 @@ void TFrm_Exchange::pMenu_SigDocClick()
         return;
     TDocument document;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != kInformalFile)
+    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != DocKinds::InformalFile)
         return;
     ShowWait(true);
     document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILEGUID.toUpper());
@@ -368,11 +366,11 @@ void TFrm_Exchange::pMenu_SigDocClick()
     doc.FileAddress = document.FilePath;
     doc.FileGUID = Get_Guid();
     doc.FileName = document.FILENAME + u" ["_s + Now().toUTC().toString(u"yyyy.MM.dd hhmmss"_s) + u"].p7s"_s;
-    doc.PrimeDocType = kSignedInformalFile;
+    doc.PrimeDocType = DocKinds::SignatureContainer;
     doc.RequestSig = 0;
     doc.IdAuthor = document.ID_RECIPIENT;
     doc.IdRecipient = document.ID_AUTHOR;
-    doc.ParentType = kInformalFile;
+    doc.ParentType = DocKinds::InformalFile;
     doc.ParentGUID = document.FILEGUID;
     QString packet;
     if (m_dm.HandOver.CreateCF1(doc, error, packet))

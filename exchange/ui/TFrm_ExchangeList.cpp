@@ -30,12 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kStatusExchangeError = 6;
-
-} // namespace
-
 // ---- building the controls ------------------------------------------------------------------------
 
 void TFrm_Exchange::CreateFilterTree(QWidget* parent)
@@ -358,7 +352,7 @@ void TFrm_Exchange::EDOGridCellClick(const QModelIndex& index)
 {
     if (!index.isValid() || index.column() != TDocGridModel::ColumnOf(u"ID_STATUS"_s))
         return;
-    if (m_grid->Value(index.row(), u"ID_STATUS"_s).toInt() != kStatusExchangeError)
+    if (m_grid->Value(index.row(), u"ID_STATUS"_s).toInt() != DocStatus::ExchangeError)
         return;
     const QString status = m_grid->Value(index.row(), u"STATUS"_s).toString();
     if (!status.isEmpty())
@@ -446,9 +440,9 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
         const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + info.FilePath + u"\r\n"_s
             + u"Описание ошибки:"_s + u"\r\n"_s + text;
         m_dm.Log(u"@7 "_s + message);
-        // Without the card window every failed view is told, so that an open never ends in silence.
-        if (document.FILETYPE == DocKinds::InformalFile || document.FILETYPE == DocKinds::SignatureContainer
-            || !m_documents)
+        // Without the card window every failed view is told, so that an open never ends in silence. An
+        // informal file has no print form by its nature: its card is its view, not an error.
+        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents)
             Dialogs::Error(this, message);
         if (m_documents)
             m_documents->ShowUnknownTypeCard(document);

@@ -2,6 +2,7 @@
 
 #include "ClientDataSetModel.h"
 #include "DocKinds.h"
+#include "ReadableColumns.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
@@ -89,6 +90,7 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TDM& dm, QWidget* parent)
         }
         UpdateFooter();
     });
+    ReadableColumns::Install(EDOGrid);
     layout->addWidget(EDOGrid);
     Footer = new QLabel(this);
     Footer->setObjectName(u"Footer"_s);

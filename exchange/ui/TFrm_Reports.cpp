@@ -1,7 +1,9 @@
 #include "TFrm_Reports.h"
 
+#include "TDateField.h"
+#include "Unit_Dialogs.h"
+
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,12 +22,14 @@ TFrm_Reports::TFrm_Reports(const QDateTime& now, QWidget* parent)
     LBL_Info = new QLabel(u"Интервал отправки документов"_s, this);
     layout->addWidget(LBL_Info);
     auto* dates = new QHBoxLayout();
-    DT1 = new QDateEdit(now.date().addDays(-1), this);
-    DT2 = new QDateEdit(now.date(), this);
-    for (QDateEdit* d : {DT1, DT2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd.MM.yyyy"_s);
-    }
+    DT1 = new TDateField(this);
+    DT2 = new TDateField(this);
+    DT1->setDate(now.date().addDays(-1));
+    DT2->setDate(now.date());
+    DT1->setCaption(u"Интервал отправки документов с"_s);
+    DT2->setCaption(u"Интервал отправки документов по"_s);
+    for (TDateField* d : {DT1, DT2})
+        d->setRequired(true);
     DT1->setObjectName(u"DT1"_s);
     DT2->setObjectName(u"DT2"_s);
     dates->addWidget(DT1);
@@ -54,7 +58,13 @@ TFrm_Reports::TFrm_Reports(const QDateTime& now, QWidget* parent)
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (QString error; !TDateField::CheckDates(this, error)) {
+            Dialogs::Warning(this, error);
+            return;
+        }
+        accept();
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

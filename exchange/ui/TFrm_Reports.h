@@ -4,10 +4,10 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class TDateField;
 
 // "Отчеты": the period of the pairs report of waybills and invoices, and which piece of each item text
 // the second report keeps.
@@ -19,8 +19,8 @@ public:
     explicit TFrm_Reports(const QDateTime& now, QWidget* parent = nullptr);
 
     QLabel* LBL_Info = nullptr;
-    QDateEdit* DT1 = nullptr;
-    QDateEdit* DT2 = nullptr;
+    TDateField* DT1 = nullptr;
+    TDateField* DT2 = nullptr;
     QCheckBox* chkExtract = nullptr;
     QSpinBox* ExtractItemIDV = nullptr;
     QPushButton* btnOk = nullptr;

@@ -5,6 +5,7 @@
 #include "FieldTitlesModel.h"
 #include "GridEnterKey.h"
 #include "ParticipantColumns.h"
+#include "ReadableColumns.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
@@ -56,6 +57,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     };
     hideColumns();
     connect(m_model, &QAbstractItemModel::modelReset, this, hideColumns);
+    ReadableColumns::Install(Grid);
     connect(
         Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, &users](const QModelIndex& i) {
             if (i.isValid() && users.Active())
@@ -91,6 +93,8 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
     layout->addWidget(Grid, 1);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // Room for the names and the organisation side by side, not a strip of the first two columns.
+    resize(820, 360);
     if (users.Active() && !users.IsEmpty())
         Grid->setCurrentIndex(Grid->model()->index(users.RecNo() - 1, 0));
     showCurrent();
@@ -122,7 +126,7 @@ void TFrm_SelectUser::done(int result)
     // A wait left running after "Отмена" would end later with OK, closing the window the next time it is
     // shown as if the user had chosen.
     if (result != QDialog::Accepted && m_logic.Wait().Waiting()) {
-        m_logic.Wait().Stop();
+        m_logic.Cancel();
         PanelWait->hide();
         btn_Select->setEnabled(true);
     }

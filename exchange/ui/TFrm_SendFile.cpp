@@ -1,12 +1,12 @@
 #include "TFrm_SendFile.h"
 
+#include "TDateField.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -88,12 +88,10 @@ TFrm_SendFile::TFrm_SendFile(TDM& dm, QWidget* parent)
     edtDocSum = new QLineEdit(this);
     info->addWidget(edtDocSum);
     info->addWidget(new QLabel(u"дата документа"_s, this));
-    edtDocDate = new QDateEdit(this);
-    edtDocDate->setCalendarPopup(true);
-    edtDocDate->setDisplayFormat(u"dd.MM.yyyy"_s);
-    // The lowest date stands for none and shows as an empty field.
-    edtDocDate->setSpecialValueText(u" "_s);
-    edtDocDate->setDate(edtDocDate->minimumDate());
+    // Empty: the parcel carries no date.
+    edtDocDate = new TDateField(this);
+    edtDocDate->setObjectName(u"edtDocDate"_s);
+    edtDocDate->setCaption(u"дата документа"_s);
     info->addWidget(edtDocDate);
     auto* clear = new QPushButton(u"x"_s, this);
     clear->setObjectName(u"btnClearDocInfo"_s);
@@ -226,7 +224,7 @@ void TFrm_SendFile::ClearDocInfoClick()
 {
     edtDocNumber->clear();
     edtDocSum->clear();
-    edtDocDate->setDate(edtDocDate->minimumDate());
+    edtDocDate->clearDate();
 }
 
 TInformalParcel TFrm_SendFile::Parcel() const
@@ -242,8 +240,7 @@ TInformalParcel TFrm_SendFile::Parcel() const
     p.ParentDocGUID = ParentDocGUID;
     p.DocNumber = edtDocNumber->text();
     p.DocSum = edtDocSum->text();
-    if (edtDocDate->date() != edtDocDate->minimumDate())
-        p.DocDate = edtDocDate->date();
+    p.DocDate = edtDocDate->date();
     return p;
 }
 
@@ -270,6 +267,10 @@ void TFrm_SendFile::btnSendClick()
         return;
     }
     QString error;
+    if (!edtDocDate->isValidInput()) {
+        Dialogs::Warning(this, edtDocDate->InvalidMessage());
+        return;
+    }
     if (!m_send.SendMain(parcel, error)) {
         Dialogs::Warning(this,
             u"При отправке файла: \r\n"_s + parcel.MainFile + u"\r\n"_s + u"произошла ошибка: "_s + u"\r\n"_s + error);

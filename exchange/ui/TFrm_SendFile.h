@@ -8,7 +8,6 @@
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TDM;
+class TDateField;
 class TFrm_SelectUser;
 class TFrm_UsersSearch;
 struct TDocument;
@@ -51,7 +51,7 @@ public:
     QLabel* ParentDocInfo = nullptr;
     QLineEdit* edtDocNumber = nullptr;
     QLineEdit* edtDocSum = nullptr;
-    QDateEdit* edtDocDate = nullptr;
+    TDateField* edtDocDate = nullptr;
     QCheckBox* chk_request_sig = nullptr;
     QProgressBar* PB = nullptr;
     QPushButton* btnSend = nullptr;

@@ -5,6 +5,7 @@
 #include "FieldTitlesModel.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
+#include "ReadableColumns.h"
 #include "TFrm_DBManager.h"
 #include "TFrm_Dev.h"
 #include "Unit_DataModule.h"
@@ -76,6 +77,11 @@ QPalette skinPalette(int index)
     p.setColor(QPalette::WindowText, Qt::black);
     p.setColor(QPalette::Text, Qt::black);
     p.setColor(QPalette::ButtonText, Qt::black);
+    // A colour set for every group is the disabled one too: a disabled menu entry or button would be drawn
+    // as if it could be pressed.
+    const QColor disabled(0x8C8C8C);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
     return p;
 }
 
@@ -115,7 +121,8 @@ TFrm_Settings::TFrm_Settings(TDM& dm, QWidget* parent)
     Pages->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
-    resize(640, 470);
+    // Wide enough for the participants page to show all its columns.
+    resize(880, 470);
 
     // Creation: the workstation configuration as it is now.
     QString dir = m_dm.AwpConfigDir;
@@ -193,6 +200,7 @@ QWidget* TFrm_Settings::buildUsersPage()
     };
     hideColumns();
     connect(titles, &QAbstractItemModel::modelReset, this, hideColumns);
+    ReadableColumns::Install(GridUsers);
     connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
         if (i.isValid() && users.Active())
             users.SetRecNo(i.row() + 1);

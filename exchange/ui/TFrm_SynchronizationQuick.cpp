@@ -2,11 +2,11 @@
 
 #include "HttpRequest.h"
 #include "InstallSettings.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,10 +23,14 @@ TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(TDM& dm, QWidget* parent)
 {
     setWindowTitle(u"Получение документов"_s);
     auto* layout = new QHBoxLayout(this);
-    StartDT = new QDateEdit(QDate::currentDate(), this);
-    FinishDT = new QDateEdit(QDate::currentDate(), this);
-    StartDT->setCalendarPopup(true);
-    FinishDT->setCalendarPopup(true);
+    StartDT = new TDateField(this);
+    FinishDT = new TDateField(this);
+    StartDT->setCaption(u"Интервал с"_s);
+    FinishDT->setCaption(u"по"_s);
+    for (TDateField* d : {StartDT, FinishDT}) {
+        d->setRequired(true);
+        d->setDate(TDateField::Today());
+    }
     btnFind = new QPushButton(u"Найти"_s, this);
     layout->addWidget(new QLabel(u"Интервал с"_s, this));
     layout->addWidget(StartDT);
@@ -95,6 +99,10 @@ void TFrm_SynchronizationQuick::btnFindClick()
 {
     if (m_searching)
         return;
+    if (QString invalid; !TDateField::CheckDates(this, invalid)) {
+        m_dm.Show_Inf_Form(u"Ошибка"_s, invalid, 0, 10);
+        return;
+    }
     const QString token = InstallSettings::ReportServiceToken(TDM::IniFile());
     LogWriter().AddSecret(token);
     QString error;

@@ -5,9 +5,9 @@
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
 class QPushButton;
 class TDM;
+class TDateField;
 
 // "Получение документов": a document report of a period fetched from the maker's report service. "Найти"
 // starts the search task; the window keeps what it brought.
@@ -26,8 +26,8 @@ public:
     void btnFindClick();
     bool Searching() const { return m_searching; }
 
-    QDateEdit* StartDT = nullptr;
-    QDateEdit* FinishDT = nullptr;
+    TDateField* StartDT = nullptr;
+    TDateField* FinishDT = nullptr;
     QPushButton* btnFind = nullptr;
 
     // What the last search brought.

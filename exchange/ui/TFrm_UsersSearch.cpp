@@ -159,6 +159,7 @@ QWidget* TFrm_UsersSearch::buildOperatorPage()
     GridResult = makeGrid(page);
     m_resultModel = new ClientDataSetModel(&m_dm.CDS_EDO_UsersSearch, this);
     auto* resultTitles = new FieldTitlesModel(OperatorSearchTitles(), this);
+    resultTitles->SetYesNoFields({u"CS"_s});
     resultTitles->setSourceModel(m_resultModel);
     GridResult->setModel(resultTitles);
     GridResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -242,7 +243,7 @@ void TFrm_UsersSearch::showEvent(QShowEvent* event)
 void TFrm_UsersSearch::done(int result)
 {
     if (m_search.Wait().Waiting()) {
-        m_search.Wait().Stop();
+        m_search.Cancel();
         showState();
     }
     QDialog::done(result);

@@ -2,12 +2,13 @@
 
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
+#include "ReadableColumns.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,6 +88,7 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     showOnly(GridUsers, users, kUserColumns);
     connect(GridUsers->model(), &QAbstractItemModel::modelReset, this,
         [this, &users] { showOnly(GridUsers, users, kUserColumns); });
+    ReadableColumns::Install(GridUsers);
     connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
         if (i.isValid() && users.Active())
             users.SetRecNo(i.row() + 1);
@@ -95,10 +97,16 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     layout->addWidget(GridUsers, 1);
 
     auto* period = new QHBoxLayout;
-    StartDT = new QDateEdit(QDate::currentDate(), this);
-    FinishDT = new QDateEdit(QDate::currentDate(), this);
-    StartDT->setCalendarPopup(true);
-    FinishDT->setCalendarPopup(true);
+    StartDT = new TDateField(this);
+    StartDT->setObjectName(u"StartDT"_s);
+    StartDT->setCaption(u"Период отправки документов с"_s);
+    FinishDT = new TDateField(this);
+    FinishDT->setObjectName(u"FinishDT"_s);
+    FinishDT->setCaption(u"Период отправки документов по"_s);
+    for (TDateField* d : {StartDT, FinishDT}) {
+        d->setRequired(true);
+        d->setDate(TDateField::Today());
+    }
     period->addWidget(new QLabel(u"Период отправки документов с"_s, this));
     period->addWidget(StartDT);
     period->addWidget(new QLabel(u"  по  "_s, this));
@@ -167,10 +175,10 @@ void TFrm_synchronization::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFrm_synchronization::closeEvent(QCloseEvent* event)
+void TFrm_synchronization::done(int result)
 {
     m_sync.FormClose();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 QString TFrm_synchronization::participant() const
@@ -194,6 +202,10 @@ void TFrm_synchronization::btnCheckDocsRunClick()
     o.deleteLocal = chkDeleteLocal->isChecked();
     if (o.participant.isEmpty()) {
         Dialogs::Warning(this, u"Не найден участник ЭДО в настройках Quillvane.АРМ"_s);
+        return;
+    }
+    if (QString error; !TDateField::CheckDates(this, error)) {
+        Dialogs::Warning(this, error);
         return;
     }
     m_sync.btnCheckDocsRunClick(o);

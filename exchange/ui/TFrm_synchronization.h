@@ -5,12 +5,12 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 class TDM;
+class TDateField;
 
 // "Синхронизация документов": one own participant and a period of send dates are compared with the
 // operator's server, and the days with something missing are asked for again.
@@ -27,8 +27,8 @@ public:
 
     QLabel* lblUsers = nullptr;
     QTableView* GridUsers = nullptr;
-    QDateEdit* StartDT = nullptr;
-    QDateEdit* FinishDT = nullptr;
+    TDateField* StartDT = nullptr;
+    TDateField* FinishDT = nullptr;
     QCheckBox* chkInvoices = nullptr;
     QCheckBox* chkPrimary = nullptr;
     QCheckBox* chkNotices = nullptr;
@@ -41,7 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way the window closes (Escape, the title bar, the main window's end) comes through here.
+    void done(int result) override;
 
 private:
     // The participant's number from the current row of the users table.

@@ -16,7 +16,10 @@ void TWidgetNotifier::ShowNotification(const QString& header, const QString& cap
 
 void TWidgetNotifier::ShowMessage(const QString& text)
 {
-    (new TFrm_MessageDlg(text, m_owner.data()))->show();
+    auto* window = new TFrm_MessageDlg(text, m_owner.data());
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TWidgetNotifier::ShowInfo(const QString& caption, const QString& text)

@@ -4,6 +4,7 @@
 //
 //   fns_readers_fuzz -max_total_time=600 corpus/   (seed corpus: the fixtures and samples)
 
+#include "DocKinds.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
 #include "FnsUkd501.h"
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    Get_PrimeDocType(input, 80);
+    Get_PrimeDocType(input, DocKinds::InformalFile);
     QString xsd;
     FindXSD(input, xsd);
     Check_XML(input, buyerSchema(), error);

@@ -51,6 +51,9 @@ const Flag kFlags[] = {
     {"InvoiceOnly", InvoiceOnly, Codes {20, 25, 160, 165, 170, 175, 180, 185}},
     {"Refusable", Refusable,
         Codes {1, 2, 3, 4, 20, 21, 23, 25, 26, 28, 30, 33, 50, 58, 160, 161, 163, 170, 171, 173, 180, 181, 183}},
+    // "Подписать" before the viewer is filled.
+    {"OffersSigningBeforeFill", OffersSigningBeforeFill,
+        Codes {21, 23, 26, 28, 58, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188}},
     // The search results open these answers with their parent.
     {"OpensParent", OpensParent, Codes {31, 32, 34, 51, 52, 59, 70, 162, 164, 172, 174, 182, 184}},
     {"IsListed", IsListed, span(1, 4) + span(20, 34) + Codes {50, 51, 52, 58, 59, 70, 71, 80, 90} + span(160, 189)},
@@ -81,9 +84,10 @@ const Choice<Summary> kSummary = {"SummaryOf", SummaryOf,
 
 const Choice<Card> kCard = {"CardOf", CardOf,
     {{Card::Invoice, {1, 3}}, {Card::CorrectionInvoice, {2, 4}},
-        {Card::SummaryAndParties, {20, 21, 23, 58, 25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188}},
-        {Card::Act, {30, 33}}, {Card::LegacyTorg12, {50}}, {Card::LegacyTorg12Buyer, {51}},
-        {Card::Summary, {160, 161, 163, 170, 171, 173, 180, 181, 183}}}};
+        {Card::SummaryAndParties,
+            {20, 21, 23, 25, 26, 28, 160, 161, 163, 170, 171, 173, 180, 181, 183, 165, 166, 168, 175, 176, 178, 185,
+                186, 188}},
+        {Card::Act, {30, 33}}, {Card::LegacyTorg12, {50}}, {Card::LegacyTorg12Buyer, {51}}, {Card::Torg501, {58}}}};
 
 const Choice<PairSide> kPairSide = {"PairSideOf", PairSideOf,
     {{PairSide::Invoice, {1, 2, 3, 4, 20, 21, 25, 26, 160, 161}}, {PairSide::Waybill, {50, 58}}}};
@@ -93,6 +97,18 @@ const Choice<Icon> kIcon = {"IconOf", IconOf,
         {Icon::Ukd, span(25, 29) + span(165, 169) + span(175, 179) + span(185, 189)}, {Icon::Act, span(30, 34)},
         {Icon::Torg, {50, 51, 52, 58, 59}}, {Icon::Notice, {10, 11, 70, 71, 82}}, {Icon::Signature, {81, 90}},
         {Icon::Informal, {80}}}};
+
+const Choice<View> kView = {"ViewOf", ViewOf,
+    {{View::Invoice, {1, 3}}, {View::CorrectionInvoice, {2, 4}}, {View::SendingConfirmation, {10}},
+        {View::ReceiptConfirmation, {11}}, {View::Upd501, span(20, 24)}, {View::Ukd501, span(25, 29)},
+        {View::LegacyAct, {30}}, {View::Act501, {33}}, {View::LegacyTorg12, {50}}, {View::Torg501, {58}},
+        {View::ClarificationNotice, {70}}, {View::ReceiptNotice, {82}},
+        {View::Upd, span(160, 164) + span(170, 174) + span(180, 184)},
+        {View::Ukd, span(165, 169) + span(175, 179) + span(185, 189)}}};
+
+const Choice<ViewButtons> kViewButtons = {"ViewButtonsOf", ViewButtonsOf,
+    {{ViewButtons::BeforeFill, span(20, 29) + Codes {58} + span(160, 189)}, {ViewButtons::AfterShow, span(1, 4)},
+        {ViewButtons::ViewerRules, {30, 33, 50}}, {ViewButtons::Service, {10, 11, 70, 82}}}};
 
 AnswerLookup fullExport(int code)
 {
@@ -185,6 +201,8 @@ TEST(DocKinds, ChoicesOfEveryCode)
     expectChoice(kCard);
     expectChoice(kPairSide);
     expectChoice(kIcon);
+    expectChoice(kView);
+    expectChoice(kViewButtons);
     expectChoice(kFullExport);
     expectChoice(kListExport);
 }
@@ -195,6 +213,24 @@ TEST(DocKinds, NamesOfEveryCode)
         for (int code = 0; code <= 255; ++code)
             EXPECT_EQ(name.ask(code), name.names.value(code)) << name.question << " of " << code;
     }
+}
+
+// The viewer offers "Подписать" at once for the titles that await an answer, and for no other code. The
+// titles it does not offer it for are those whose view leaves the buttons to the viewer's own rules: that
+// is their reason, and there are three.
+TEST(DocKinds, SigningOfferedBeforeFillWhereAnAnswerIsAwaited)
+{
+    Codes awaitedElsewhere;
+    for (int code = 0; code <= 255; ++code) {
+        if (OffersSigningBeforeFill(code)) {
+            EXPECT_TRUE(AwaitsAnswer(code)) << code;
+            EXPECT_EQ(ViewButtonsOf(code), ViewButtons::BeforeFill) << code;
+        } else if (AwaitsAnswer(code)) {
+            awaitedElsewhere.insert(code);
+            EXPECT_EQ(ViewButtonsOf(code), ViewButtons::ViewerRules) << code;
+        }
+    }
+    EXPECT_EQ(awaitedElsewhere, (Codes {30, 33, 50}));
 }
 
 TEST(DocKinds, AnswerToItsParent)

@@ -1,7 +1,9 @@
 // Finding a document's schema and validating against it.
 
 #include "FnsSchema.h"
+#include "AppPaths.h"
 #include "Cp1251.h"
+#include "DerivedSchema.h"
 #include "FnsTestUtil.h"
 #include "UNIT_XML.h"
 
@@ -214,7 +216,7 @@ TEST(CheckXML, WithoutInstalledSchemasSaysHowToInstallThem)
     EXPECT_EQ(error,
         u"Схемы ФНС не установлены: "_s + home.path(u"xsd/"_s)
             + u" пуста. Установите опубликованные схемы командой scripts/install-schemas.sh ПАПКА|ZIP"_s);
-    EXPECT_FALSE(SchemasInstalled(XsdFolder()));
+    EXPECT_FALSE(AnySchemaInstalled());
 }
 
 TEST(CheckXML, MissingFilesAndBrokenSchemas)
@@ -342,11 +344,10 @@ TEST(RealSamples, IdentifiedAndToldTheirRevisionHasNoSchema)
         EXPECT_EQ(Get_PrimeDocType(path, 0), c.type);
         QString xsd;
         EXPECT_FALSE(FindXSD(path, xsd));
-        const QString missing = u"Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03): "_s
-                                u"в папке "_s
-            + home.path(u"xsd/"_s)
-            + u" нет файла 1115131_5.03.xsd. Документ не проверен. Установите опубликованные схемы этой версии "_s
-              u"формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s;
+        // No published name of the 2020 УПД 5.03 is known to the lookup: the text names the form and version.
+        const QString missing = u"Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03). "_s
+                                u"Документ не проверен. Установите опубликованные схемы этой версии "_s
+                                u"формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s;
         QString error;
         xsd.clear();
         EXPECT_FALSE(CheckOutgoingXml(path, xsd, error));
@@ -357,6 +358,151 @@ TEST(RealSamples, IdentifiedAndToldTheirRevisionHasNoSchema)
         xsd.clear();
         EXPECT_EQ(CheckReceivedXml(path, xsd, error), ReceivedCheck::NoSchema);
         EXPECT_EQ(error, missing);
+    }
+}
+
+// The executable's folder put into the test's own folder for the lifetime of the object.
+class ExecutableDirIn
+{
+public:
+    explicit ExecutableDirIn(const QString& dir) { AppPaths::SetExecutableDir(dir); }
+    ~ExecutableDirIn() { AppPaths::SetExecutableDir({}); }
+    ExecutableDirIn(const ExecutableDirIn&) = delete;
+    ExecutableDirIn& operator=(const ExecutableDirIn&) = delete;
+};
+
+// The install script puts newly published schemas into the program folder named by QUILLVANE_HOME while the
+// set installed beside the executable stays. A schema is looked up file by file across both folders, the
+// program folder's first: a program folder holding one 5.02 schema hides none of the 5.01 ones, both
+// versions' documents pass their checks, and a schema's includes are resolved beside the schema found.
+TEST(SchemaFolders, OneSchemaInTheProgramFolderAndTheSetBesideTheExecutable)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    const ExecutableDirIn bin(home.path(u"bin"_s));
+    const QStringList beside {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s,
+        u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s};
+    for (const QString& name : beside)
+        copyXsd(home, name, u"bin/xsd"_s);
+    const QString installed
+        = DeriveSchema502(home, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"xsd/DP_TOVTORGPR_1_992_01_05_02_1.xsd"_s);
+    ASSERT_FALSE(installed.isEmpty());
+    EXPECT_EQ(XsdFolders(), (QStringList {home.path(u"xsd/"_s), home.path(u"bin/xsd/"_s)}));
+
+    const QString seller501 = fixture(u"DP_TOVTORGPR_seller.xml"_s);
+    const QString seller502 = home.path(u"DP_TOVTORGPR_502.xml"_s);
+    writeBytes(seller502,
+        Cp1251::encode(Cp1251::decode(readBytes(seller501)).replace(u"ВерсФорм=\"5.01\""_s, u"ВерсФорм=\"5.02\""_s)));
+    const QString buyer = writeCp1251Xml(home, u"buyer.xml"_s, buyerTitle());
+    const QString upd2020 = writeCp1251Xml(home, u"upd2020.xml"_s, header(kNschf, u"1115131"_s, u"5.01"_s));
+    const QString noIdent = writeCp1251Xml(home, u"noident.xml"_s, header({}, u"1115131"_s, u"5.01"_s));
+    struct Case
+    {
+        const char* name;
+        QString document;
+        QString caller; // the first candidate as the roads pass it
+        QString schema; // the schema found
+        bool validates; // a whole document, checked on the way out
+    };
+    const Case cases[] = {
+        {"torg12_5.01_beside_the_executable", seller501, XsdFile(QString::fromUtf16(XSD_DP_TOVTORGPR)),
+            home.path(u"bin/xsd/DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s), true},
+        {"torg12_5.02_in_the_program_folder", seller502, XsdFile(QString::fromUtf16(XSD_DP_TOVTORGPR)), installed,
+            true},
+        {"upd_5.01_buyer_title_beside_the_executable", buyer, XsdFile(QString::fromUtf16(XSD_ON_SCHFDOPPOK)),
+            home.path(u"bin/xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s), true},
+        // A caller that names the program folder for a schema it does not hold finds it beside the executable.
+        {"caller_names_the_program_folder", noIdent, home.path(u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s),
+            home.path(u"bin/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s), false},
+        {"upd_2020_beside_the_executable", upd2020, {}, home.path(u"bin/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s),
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString xsd = c.caller;
+        EXPECT_TRUE(FindXSD(c.document, xsd));
+        EXPECT_EQ(xsd, c.schema);
+        if (!c.validates)
+            continue;
+        QString error;
+        xsd = c.caller;
+        EXPECT_TRUE(CheckOutgoingXml(c.document, xsd, error)) << s(error);
+        xsd = c.caller;
+        EXPECT_EQ(CheckReceivedXml(c.document, xsd, error), ReceivedCheck::Passed) << s(error);
+        EXPECT_EQ(xsd, c.schema);
+    }
+
+    // A schema installed in both folders is the program folder's.
+    const QString newer = copyXsd(home, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s);
+    QString xsd = XsdFile(QString::fromUtf16(XSD_ON_SCHFDOPPOK));
+    EXPECT_EQ(xsd, newer);
+    EXPECT_TRUE(FindXSD(buyer, xsd));
+    EXPECT_EQ(xsd, newer);
+
+    // An include is resolved beside the schema that names it, not in the program folder.
+    writeBytes(home.path(u"bin/xsd/main.xsd"_s),
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:include schemaLocation=\"part.xsd\"/>"
+        "<xs:element name=\"a\"><xs:complexType><xs:sequence><xs:element ref=\"b\"/></xs:sequence>"
+        "</xs:complexType></xs:element></xs:schema>");
+    writeBytes(home.path(u"bin/xsd/part.xsd"_s),
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"b\" type=\"xs:integer\"/>"
+        "</xs:schema>");
+    writeBytes(home.path(u"xsd/part.xsd"_s),
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"b\" type=\"xs:date\"/>"
+        "</xs:schema>");
+    const QString plain = home.path(u"plain.xml"_s);
+    writeBytes(plain, "<?xml version=\"1.0\"?>\n<a><b>12</b></a>\n");
+    QString error;
+    EXPECT_TRUE(Check_XML(plain, XsdFile(u"main.xsd"_s), error)) << s(error);
+    EXPECT_EQ(XsdFile(u"main.xsd"_s), home.path(u"bin/xsd/main.xsd"_s));
+}
+
+// The missing-schema message names the published schemas of the document's form and version only: a УПД 5.01
+// buyer title is told the 5.01 name its road looked for, never the 5.02 one of the list.
+TEST(SchemaMissingText, NamesOnlyTheFormsSchemasOfTheDocumentsVersion)
+{
+    QV_NEEDS_SHARED_DATA();
+    TempHome home;
+    copyXsd(home, u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s); // something is installed
+    const QString tail = u"_2VQ1_2VQ2_20240101_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
+    struct Case
+    {
+        const char* name;
+        QString ident, knd, version;
+        QString caller; // the road's first candidate
+        QStringList named; // the names the text lists, in order; empty: it lists none
+    };
+    const Case cases[] = {
+        {"upd_501_buyer_title", u"ON_SCHFDOPPOK"_s + tail, u"1115126"_s, u"5.01"_s,
+            QString::fromUtf16(XSD_ON_SCHFDOPPOK), {u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s}},
+        {"upd_501_seller_title", u"ON_SCHFDOPPR"_s + tail, u"1115125"_s, u"5.01"_s,
+            QString::fromUtf16(XSD_ON_SCHFDOPPR), {u"ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s}},
+        {"ukd_502_and_a_501_caller", u"ON_KORSCHFDOPPR"_s + tail, u"1115127"_s, u"5.02"_s,
+            QString::fromUtf16(XSD_ON_KORSCHFDOPPR), {u"ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s}},
+        {"act_502", u"DP_REZRUISP"_s + tail, u"1175012"_s, u"5.02"_s, QString::fromUtf16(XSD_DP_REZRUISP),
+            {u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s}},
+        {"upd_2020_of_an_unknown_version", kNschf, u"1115131"_s, u"5.03"_s, {}, {}},
+        {"a_caller_of_another_form", u"ON_SCHFDOPPOK"_s + tail, u"1115126"_s, u"5.01"_s,
+            QString::fromUtf16(XSD_DP_ZAKTPRM), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = writeCp1251Xml(home, u"doc.xml"_s, header(c.ident, c.knd, c.version));
+        const QString text = SchemaMissingText(doc, XsdFile(c.caller));
+        const QString head = u"Не установлена схема ФНС для этого документа (КНД "_s + c.knd + u", версия формата "_s
+            + c.version + u')';
+        const QString tailText = u". Документ не проверен. Установите опубликованные схемы этой версии формата "_s
+                                 u"командой scripts/install-schemas.sh ПАПКА|ZIP"_s;
+        const QString listed = c.named.isEmpty() ? QString()
+                                                 : u": в папке "_s + home.path(u"xsd/"_s)
+                + (c.named.size() == 1 ? u" нет файла "_s : u" нет файлов "_s) + c.named.join(u", "_s);
+        EXPECT_EQ(text, head + listed + tailText);
+        // The road's own check tells the same.
+        QString xsd = XsdFile(c.caller), error;
+        if (!c.caller.isEmpty()) {
+            EXPECT_FALSE(CheckOutgoingXml(doc, xsd, error));
+            EXPECT_EQ(error, text);
+        }
     }
 }
 
@@ -395,7 +541,7 @@ TEST(FindXSD, OnlyASchemaOfTheDocumentsVersion)
         QString path = published; // the caller's first candidate, as the forms pass it
         EXPECT_FALSE(FindXSD(doc, path));
         const QString text = SchemaMissingText(doc);
-        EXPECT_TRUE(text.contains(u"нет файлов "_s + c.knd + u"_5.02.xsd, "_s + c.lookedFor)) << s(text);
+        EXPECT_TRUE(text.contains(u"нет файла "_s + c.lookedFor + u". "_s)) << s(text);
         // The 5.01 document keeps its schema.
         const QString old = writeCp1251Xml(home, u"old.xml"_s, header(c.ident, c.knd, u"5.01"_s));
         path.clear();

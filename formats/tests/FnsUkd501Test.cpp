@@ -220,7 +220,7 @@ TEST(UkdSellerTitle, WrittenCheckedTypedAndReadBack)
         QString error = u"stale"_s;
         ASSERT_TRUE(KORSCHFDOPPR_Save(path, rec, error)) << s(error);
         EXPECT_EQ(error, QString());
-        QString xsd = XsdFolder() + QString::fromUtf16(XSD_ON_KORSCHFDOPPR);
+        QString xsd = XsdFile(QString::fromUtf16(XSD_ON_KORSCHFDOPPR));
         ASSERT_TRUE(FindXSD(path, xsd));
         EXPECT_TRUE(xsd.endsWith(u"/ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s)) << s(xsd);
         EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
@@ -239,7 +239,7 @@ TEST(UkdSellerTitle, WrittenCheckedTypedAndReadBack)
     const QString path = home.path(rec.ИдФайл + u".xml"_s);
     QString error;
     ASSERT_TRUE(KORSCHFDOPPR_Save(path, rec, error)) << s(error);
-    EXPECT_TRUE(Check_XML(path, XsdFolder() + u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, error)) << s(error);
+    EXPECT_TRUE(Check_XML(path, XsdFile(u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s), error)) << s(error);
     TKORSCHFDOPPR back;
     ASSERT_TRUE(KORSCHFDOPPR_Read(path, back, error)) << s(error);
     EXPECT_EQ(back, rec);

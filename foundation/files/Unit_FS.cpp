@@ -12,11 +12,13 @@
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -987,6 +989,25 @@ qint64 FSize_Kb(const QString& file)
 qint64 FSize_Mb(const QString& file)
 {
     return FSizeX64(file) / 1048576;
+}
+
+QString ReadableSize(qint64 bytes)
+{
+    static const char16_t* const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
+    if (bytes < 1024)
+        return QString::number(std::max<qint64>(bytes, 0)) + u" байт"_s;
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit + 1 < int(std::size(units))) {
+        value /= 1024;
+        ++unit;
+    }
+    // Whole units from ten on; below, one decimal that a whole number would hide ("1,4 МБ", not "1 МБ").
+    QString number = value >= 10 ? QString::number(qRound64(value)) : QString::number(value, 'f', 1);
+    number.replace(u'.', u',');
+    if (number.endsWith(u",0"_s))
+        number.chop(2);
+    return number + u' ' + QString::fromUtf16(units[unit]);
 }
 
 QString AsideName(const QString& file)

@@ -149,6 +149,8 @@ QString AsideName(const QString& file);
 qint64 FSizeX64(const QString& file);
 qint64 FSize_Kb(const QString& file);
 qint64 FSize_Mb(const QString& file);
+// A size as a person reads it: "512 байт", "75 КБ", "1,4 МБ", "2,1 ГБ" (units of 1024).
+QString ReadableSize(qint64 bytes);
 
 // The lines of a text as the system splits them: CR LF, LF and CR each end a line, and a final break does
 // not start another line.

@@ -49,6 +49,9 @@ TEST(ExactDecimal, RoundsHalvesUpwardOnce)
         // 0.55 × 10/110 = 0.05 exactly; 0.11 × 10/110 = 0.01.
         {u"0.55"_s, 10, 110, u"0.05"_s},
         {u"0.11"_s, 10, 110, u"0.01"_s},
+        // Thirty-five digits times a rate: the value is divided before the rate meets it, so nothing overflows.
+        {u"99999999999999999.999999999999999999"_s, 20, 100, u"20000000000000000"_s},
+        {u"99999999999999999.999999999999999999"_s, 20, 120, u"16666666666666666.67"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExactDecimal::ParseOrZero(c.value).MulRatioRounded(c.num, c.den).Text(), c.rounded)

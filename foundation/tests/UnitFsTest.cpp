@@ -482,3 +482,25 @@ TEST(UnitFs, Sizes)
     EXPECT_EQ(FSizeX64(dir.path()), 0);
     EXPECT_FALSE(GetFileDateTime(dir.filePath(u"missing"_s)).isValid());
 }
+
+TEST(UnitFs, ReadableSizes)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"0 байт"},
+        {1023, u"1023 байт"},
+        {1024, u"1 КБ"},
+        {1536, u"1,5 КБ"},
+        {76800, u"75 КБ"},
+        {1048575, u"1024 КБ"},
+        {1048576, u"1 МБ"},
+        {1468006, u"1,4 МБ"},
+        {250LL * 1048576, u"250 МБ"},
+        {2254857830LL, u"2,1 ГБ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadableSize(c.bytes), QString::fromUtf16(c.text)) << c.bytes;
+}

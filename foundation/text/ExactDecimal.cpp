@@ -112,10 +112,18 @@ ExactDecimal ExactDecimal::Rounded(int places) const
 
 ExactDecimal ExactDecimal::MulRatioRounded(qint64 numerator, qint64 denominator, int places) const
 {
-    // units × num / (den × 10^scale) in units of 10^-places: floor(2x + 1) / 2 rounds halves upward.
-    const __int128 top = m_units * numerator * Pow10(places);
-    const __int128 bottom = __int128(denominator) * Pow10(m_scale);
-    return ExactDecimal(FloorDiv(2 * top + bottom, 2 * bottom), places).Normalized();
+    // value × num / den in units of 10^-places is U × num / D; halves upward: floor(x + 1/2). U is split
+    // into q × D + r first, so that only the remainder meets the numerator and a product of a long price
+    // and a long quantity stays in range.
+    __int128 u = m_units;
+    __int128 d = denominator;
+    if (m_scale >= places)
+        d *= Pow10(m_scale - places);
+    else
+        u *= Pow10(places - m_scale);
+    const __int128 q = FloorDiv(u, d);
+    const __int128 r = u - q * d;
+    return ExactDecimal(q * numerator + FloorDiv(2 * r * numerator + d, 2 * d), places).Normalized();
 }
 
 QString ExactDecimal::Text() const

@@ -136,7 +136,8 @@ void set(ClientDataSet& cds, const QString& field, const QString& value)
 // names it under an attribute of its own: the buyer and customer titles by the seller's or executor's file
 // (ИдФайлИнфПр, ИдФайлИнфИсп; the legacy TORG-12 and act answers ИдФайлТН, ИдФайлАктИ), the notices and the
 // operator's confirmations by the file received or sent (ИмяПостФайла in the older versions, ИмяПолФайла and
-// ИмяОтпрФайла in the later ones), which may carry the extension. Empty for a document that answers nothing.
+// ИмяОтпрФайла in the later ones), the cancellation proposal by the file it proposes to annul (ИмяАнФайла); each
+// may carry the extension. Empty for a document that answers nothing.
 QString answeredFileId(const QString& file, bool& buyerTitle)
 {
     struct Reference
@@ -152,6 +153,7 @@ QString answeredFileId(const QString& file, bool& buyerTitle)
         {u"ИмяПостФайла", false},
         {u"ИмяПолФайла", false},
         {u"ИмяОтпрФайла", false},
+        {u"ИмяАнФайла", false},
     };
     QString id;
     buyerTitle = false;
@@ -583,7 +585,7 @@ bool AwpStandin::Deliver(
             sender = m_directory[m_own.size()].id();
         if (recipient.isEmpty() && !m_own.empty())
             recipient = m_own.front().id();
-        const int type = Get_PrimeDocType(source, 80);
+        const int type = Get_PrimeDocType(source, DocKinds::InformalFile);
         QString parentGuid;
         int parentType = 0;
         findParent(source, type, parentGuid, parentType);

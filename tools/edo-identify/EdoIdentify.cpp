@@ -1,5 +1,6 @@
 #include "EdoIdentify.h"
 
+#include "DocKinds.h"
 #include "FnsAct.h"
 #include "FnsLegacyInvoice.h"
 #include "FnsSchema.h"
@@ -186,7 +187,7 @@ QString formCandidate(const QString& ident)
     };
     for (const auto& [prefix, schema] : names) {
         if (ident.startsWith(QString::fromUtf16(prefix)))
-            return XsdFolder() + QString::fromUtf16(schema);
+            return XsdFile(QString::fromUtf16(schema));
     }
     return {};
 }
@@ -218,8 +219,8 @@ QString schemaResult(const QString& file, bool& failed)
 {
     failed = false;
     // Nothing could be checked, so nothing failed: the line says how to install the schemas.
-    if (!SchemasInstalled(XsdFolder()))
-        return u"missing: "_s + SchemasNotInstalledText(XsdFolder());
+    if (!AnySchemaInstalled())
+        return u"missing: "_s + SchemasNotInstalledText(XsdFolders().first());
     QString ident;
     Get_IdentFileName(file, ident);
     const QString candidate = formCandidate(ident);
@@ -248,7 +249,7 @@ QString Line(const QString& file, bool* passed)
     const bool exists = QFileInfo(file).isFile();
     if (passed)
         *passed = false;
-    const int type = Get_PrimeDocType(file, 80);
+    const int type = Get_PrimeDocType(file, DocKinds::InformalFile);
     QString sender, recipient, date, guid;
     if (!Get_USERS_FromFileName(file, sender, recipient, date, guid)) {
         // A name of another layout splits into pieces that are not IDs, a date and a GUID: show none.

@@ -177,7 +177,7 @@ bool Import(TDM& dm, const QString& file, const QString& guid, int type, const Q
     const bool answer = DocKinds::IsAnswer(type);
     d.ID_AUTHOR = answer ? u"2VQ2002"_s : sender;
     d.ID_RECIPIENT = answer ? sender : u"2VQ2002"_s;
-    d.ID_STATUS = DocKinds::AwaitsAnswer(type) ? 5 : 2;
+    d.ID_STATUS = DocKinds::AwaitsAnswer(type) ? DocStatus::AwaitingAnswer : DocStatus::Stored;
     d.DT_SEND = sent;
     d.PARENTFILEGUID = parentGuid;
     d.PARENTFILETYPE = parentType;

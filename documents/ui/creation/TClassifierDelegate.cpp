@@ -2,9 +2,14 @@
 
 #include "TReferenceTables.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,22 +24,22 @@ std::vector<TClassifierDelegate::Entry> TClassifierDelegate::Units(const TRefere
     std::vector<Entry> entries;
     const ClientDataSet& units = references.CDS_Units_OKEI;
     for (int row = 0; row < units.RecordCount(); ++row) {
-        const int code = units.ValueAt(row, 0).toInt();
+        const QString code = units.TextAt(row, 0);
         const QString name = units.TextAt(row, 2);
         const QString full = units.TextAt(row, 1);
-        entries.push_back({code, name, name + u" — "_s + full + u" ("_s + QString::number(code) + u')', full});
+        entries.push_back({code, name, name + u" — "_s + full + u" ("_s + code + u')', full});
     }
     return entries;
 }
 
 std::vector<TClassifierDelegate::Entry> TClassifierDelegate::Countries(const TReferenceTables& references)
 {
-    std::vector<Entry> entries {{0, QString(), u"не указана"_s}};
+    std::vector<Entry> entries {{QString(), QString(), u"не указана"_s}};
     const ClientDataSet& countries = references.CDS_Countries;
     for (int row = 0; row < countries.RecordCount(); ++row) {
-        const int code = countries.ValueAt(row, 0).toInt();
+        const QString code = countries.TextAt(row, 0);
         const QString name = countries.TextAt(row, 1);
-        entries.push_back({code, name, name + u" ("_s + QString::number(code) + u')', name});
+        entries.push_back({code, name, name + u" ("_s + code + u')', name});
     }
     return entries;
 }
@@ -50,6 +55,9 @@ QWidget* TClassifierDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     combo->completer()->setFilterMode(Qt::MatchContains);
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    // The cell is narrower than a unit's full name or a country's long one: the list is not.
+    combo->view()->setMinimumWidth(ListWidth(combo));
+    combo->completer()->popup()->setMinimumWidth(ListWidth(combo));
     // An entry picked from the list is the cell's value at once.
     connect(combo, &QComboBox::activated, this, [this, combo] {
         auto* self = const_cast<TClassifierDelegate*>(this);
@@ -63,7 +71,21 @@ void TClassifierDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 {
     auto* combo = static_cast<QComboBox*>(editor);
     const QVariant code = index.data(Qt::UserRole);
-    combo->setCurrentIndex(code.isValid() ? combo->findData(code.toInt()) : -1);
+    combo->setCurrentIndex(code.isValid() ? combo->findData(code.toString()) : -1);
+}
+
+int TClassifierDelegate::ListWidth(const QComboBox* combo) const
+{
+    const QFontMetrics metrics(combo->view()->font());
+    int widest = 0;
+    for (const Entry& e : m_entries)
+        widest = std::max(widest, metrics.horizontalAdvance(e.label));
+    // The item's own margins and the scroll bar beside the lines.
+    const int frame = 2 * combo->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 24
+        + combo->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QScreen* screen = combo->screen();
+    const int room = screen ? screen->availableGeometry().width() : widest + frame;
+    return std::min(widest + frame, room);
 }
 
 int TClassifierDelegate::ChosenEntry(const QComboBox* combo) const
@@ -78,10 +100,12 @@ int TClassifierDelegate::ChosenEntry(const QComboBox* combo) const
     int held = 0;
     for (int i = 0; i < int(m_entries.size()); ++i) {
         const Entry& e = m_entries[size_t(i)];
-        for (const QString& text : {e.name, e.full, e.label, QString::number(e.code)}) {
-            if (typed.compare(text, Qt::CaseInsensitive) == 0)
+        for (const QString& text : {e.name, e.full, e.label, e.code}) {
+            if (!text.isEmpty() && typed.compare(text, Qt::CaseInsensitive) == 0)
                 return i;
         }
+        if (!e.code.isEmpty() && TReferenceTables::CodeText(typed) == e.code)
+            return i;
         if (e.label.contains(typed, Qt::CaseInsensitive)) {
             holding = i;
             ++held;

@@ -1,10 +1,14 @@
 #include "TFrm_PrimeDocs_Catalog.h"
 
+#include "GoodsAmounts.h"
 #include "TClassifierDelegate.h"
+#include "TDecimalDelegate.h"
 #include "TRowTableModel.h"
+#include "TVatRateDelegate.h"
 #include "Unit_DBGrids.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
@@ -36,6 +40,7 @@ TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)
     , m_dm(dm)
 {
     setWindowTitle(u"Выбор из справочника"_s);
+    CloseOnEscape(this);
     resize(1100, 520);
     FormCreate();
 }
@@ -84,6 +89,10 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
         Model->ColumnOf(u"OKEI_Name"_s), new TClassifierDelegate(TClassifierDelegate::Units(refs), this));
     DBGridEh_Units->setItemDelegateForColumn(
         Model->ColumnOf(u"Country_Name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
+    // A price is kept as typed to the four places the catalogue holds; the rate is one of the list.
+    DBGridEh_Units->setItemDelegateForColumn(Model->ColumnOf(u"Price"_s), new TDecimalDelegate(u"Цена"_s, 4, this));
+    DBGridEh_Units->setItemDelegateForColumn(
+        Model->ColumnOf(u"NDS"_s), new TVatRateDelegate([] { return VatRates(); }, this));
     DBGridEh_Units->setColumnWidth(Model->ColumnOf(u"OKEI_Name"_s), 90);
     DBGridEh_Units->setColumnWidth(Model->ColumnOf(u"Country_Name"_s), 140);
     SearchPanel = new QLineEdit(this);
@@ -179,6 +188,17 @@ void TFrm_PrimeDocs_Catalog::showCurrent()
 
 void TFrm_PrimeDocs_Catalog::editCurrent(QLineEdit* edit, const QString& field)
 {
+    if (edit == Count) {
+        // The quantity as a person writes it ("1 000", "2,5").
+        QString reason;
+        const std::optional<QString> count = GoodsNumber(edit->text(), kGoodsNumberPlaces, &reason);
+        if (!count) {
+            Dialogs::Warning(this, u"«Количество»: "_s + reason);
+            showCurrent();
+            return;
+        }
+        edit->setText(*count);
+    }
     if (!CDS_Units.Active() || CDS_Units.IsEmpty() || CDS_Units.FieldByName(field).AsString() == edit->text())
         return;
     try {

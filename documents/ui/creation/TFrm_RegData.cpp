@@ -45,6 +45,9 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     CodeGAR = edit(u"CodeGAR", 36);
     INO_CodeCountry = edit(u"INO_CodeCountry", 3);
     INO_Address = edit(u"INO_Address", 255);
+    Surname = edit(u"Surname", 60);
+    FirstName = edit(u"FirstName", 60);
+    Patronymic = edit(u"Patronymic", 60);
 
     auto* org = new QFormLayout;
     org->addRow(u"Наименование организации"_s, OrganizationName);
@@ -53,6 +56,17 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     org->addRow(u"ОКПО"_s, OKPO);
     org->addRow(u"Структурное подразделение"_s, OrganizationUnit);
     org->addRow(u"Дополнительная информация для получателя"_s, AddInfo);
+
+    Entrepreneur = new QGroupBox(u"Индивидуальный предприниматель (ИНН из 12 цифр)"_s, this);
+    auto* names = new QFormLayout(Entrepreneur);
+    names->addRow(u"Фамилия"_s, Surname);
+    names->addRow(u"Имя"_s, FirstName);
+    names->addRow(u"Отчество"_s, Patronymic);
+    // The TORG-12 and act window writes every INN as an organisation's.
+    Entrepreneur->setVisible(variant == TPartyVariant::Utd2020);
+    const auto entrepreneurInn = [this] { Entrepreneur->setEnabled(INN->text().size() == 12); };
+    connect(INN, &QLineEdit::textChanged, this, entrepreneurInn);
+    entrepreneurInn();
 
     auto* bank = new QGroupBox(this);
     auto* bankForm = new QFormLayout(bank);
@@ -113,6 +127,7 @@ TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
     right->addWidget(contacts);
     auto* left = new QVBoxLayout;
     left->addLayout(org);
+    left->addWidget(Entrepreneur);
     left->addWidget(bank);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -155,7 +170,7 @@ TRegDataFields TFrm_RegData::Fields() const
         BankName->text(), BIC->text(), NumberInvoice->text(), BankKorAccount->text(), phone->text(), email->text(),
         postal_index->text(), region_id->text(), area->text(), city->text(), locality->text(), street->text(),
         home->text(), home_litera->text(), apartment->text(), CodeGAR->text(), INO_CodeCountry->text(),
-        INO_Address->text()};
+        INO_Address->text(), Surname->text(), FirstName->text(), Patronymic->text()};
 }
 
 void TFrm_RegData::SetFields(const TRegDataFields& f)
@@ -166,7 +181,8 @@ void TFrm_RegData::SetFields(const TRegDataFields& f)
         {phone, &f.phone}, {email, &f.email}, {postal_index, &f.postal_index}, {region_id, &f.region_id},
         {area, &f.area}, {city, &f.city}, {locality, &f.locality}, {street, &f.street}, {home, &f.home},
         {home_litera, &f.home_litera}, {apartment, &f.apartment}, {CodeGAR, &f.CodeGAR},
-        {INO_CodeCountry, &f.INO_CodeCountry}, {INO_Address, &f.INO_Address}};
+        {INO_CodeCountry, &f.INO_CodeCountry}, {INO_Address, &f.INO_Address}, {Surname, &f.Surname},
+        {FirstName, &f.FirstName}, {Patronymic, &f.Patronymic}};
     for (const auto& [edit, text] : pairs)
         edit->setText(*text);
 }
@@ -187,7 +203,7 @@ void TFrm_RegData::btn_OKClick()
 {
     TRegDataFields f = Fields();
     TRegDataRefusal refusal;
-    const bool passed = CheckRegData(f, refusal);
+    const bool passed = CheckRegData(f, refusal, m_variant);
     region_id->setText(f.region_id);
     if (!passed) {
         m_dm.Show_Inf_Form(refusal.title, refusal.text, 0, 10);
@@ -199,9 +215,9 @@ void TFrm_RegData::btn_OKClick()
 void TFrm_RegData::btn_ClearClick()
 {
     // The GAR code and the foreign address stay: they are kept on pages of their own.
-    for (QLineEdit* e :
-        {OrganizationName, OrganizationUnit, AddInfo, OKPO, INN, KPP, postal_index, region_id, area, city, locality,
-            street, home, home_litera, apartment, BankName, BIC, NumberInvoice, BankKorAccount, phone, email})
+    for (QLineEdit* e : {OrganizationName, OrganizationUnit, AddInfo, OKPO, INN, KPP, postal_index, region_id, area,
+             city, locality, street, home, home_litera, apartment, BankName, BIC, NumberInvoice, BankKorAccount, phone,
+             email, Surname, FirstName, Patronymic})
         e->clear();
 }
 

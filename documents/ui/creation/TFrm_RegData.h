@@ -6,14 +6,15 @@
 
 #include <functional>
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TDM;
 
 // "Информация": the requisites of one party of a created document, edited as typed (nothing is trimmed).
-// "Применить" closes only once the e-mail and the address pass their checks; "Закрыть" leaves the party
-// as it was.
+// "Применить" closes only once the e-mail, the address and an entrepreneur's names pass their checks;
+// "Закрыть" leaves the party as it was.
 class TFrm_RegData : public QDialog
 {
     Q_OBJECT
@@ -58,6 +59,11 @@ public:
     QLineEdit* CodeGAR = nullptr;
     QLineEdit* INO_CodeCountry = nullptr;
     QLineEdit* INO_Address = nullptr;
+    // The entrepreneur's names: the УПД window only, open while the INN has 12 digits.
+    QGroupBox* Entrepreneur = nullptr;
+    QLineEdit* Surname = nullptr;
+    QLineEdit* FirstName = nullptr;
+    QLineEdit* Patronymic = nullptr;
     QTabWidget* AddressPages = nullptr;
     QPushButton* btn_OK = nullptr;
     QPushButton* btn_Clear = nullptr;

@@ -1,11 +1,14 @@
 #include "TFrm_UTD_Create.h"
 
+#include "GoodsAmounts.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
+#include "TDecimalDelegate.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
+#include "TVatRateDelegate.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
@@ -81,14 +84,14 @@ QComboBox* combo(QWidget* parent, const QStringList& items, bool editable = fals
     return c;
 }
 
-// The key of the first row whose column holds the text; 0 when none does.
-int keyOf(const ClientDataSet& table, int column, const QString& text)
+// The code of the first row whose column holds the text; none when none does.
+QString keyOf(const ClientDataSet& table, int column, const QString& text)
 {
     for (int r = 0; r < table.RecordCount(); ++r) {
         if (table.TextAt(r, column) == text)
-            return table.ValueAt(r, 0).toInt();
+            return table.TextAt(r, 0);
     }
-    return 0;
+    return {};
 }
 
 // Appends a row with the values and posts it.
@@ -139,6 +142,7 @@ TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
     , m_dm(dm)
     , m_create(Environment)
 {
+    CloseOnEscape(this);
     Environment = DocumentServicesOf(dm);
     DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
         return OpenDocumentView(dm, file, document, info);
@@ -247,14 +251,23 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         GoodsModel->ColumnOf(u"okei_name"_s), new TClassifierDelegate(TClassifierDelegate::Units(refs), this));
     dbgrdhUTD->setItemDelegateForColumn(
         GoodsModel->ColumnOf(u"country_name"_s), new TClassifierDelegate(TClassifierDelegate::Countries(refs), this));
+    // Quantities and prices are kept as typed; the rate is one the program computes.
+    for (const auto& [field, places] : {std::pair {u"count"_s, kGoodsNumberPlaces},
+             std::pair {u"price"_s, kGoodsNumberPlaces}, std::pair {u"excise"_s, kAmountPlaces}}) {
+        const int column = GoodsModel->ColumnOf(field);
+        dbgrdhUTD->setItemDelegateForColumn(
+            column, new TDecimalDelegate(GoodsModel->headerData(column, Qt::Horizontal).toString(), places, this));
+    }
+    dbgrdhUTD->setItemDelegateForColumn(
+        GoodsModel->ColumnOf(u"nds"_s), new TVatRateDelegate([] { return VatRates(); }, this));
     GoodsModel->BeforePost = [&refs](ClientDataSet& t) {
         QString unit, country;
-        refs.Get_OKEIByID(t.FieldByName(u"okei_id"_s).AsInteger(), QString(), unit);
+        refs.Get_OKEIByID(t.FieldByName(u"okei_id"_s).AsString(), QString(), unit);
         if (const QString typed = t.FieldByName(u"okei_name"_s).AsString(); typed != unit)
-            t.FieldByName(u"okei_id"_s).SetAsInteger(keyOf(refs.CDS_Units_OKEI, 2, typed));
-        refs.Get_CountryByID(t.FieldByName(u"country_id"_s).AsInteger(), QString(), country);
+            t.FieldByName(u"okei_id"_s).SetAsString(keyOf(refs.CDS_Units_OKEI, 2, typed));
+        refs.Get_CountryByID(t.FieldByName(u"country_id"_s).AsString(), QString(), country);
         if (const QString typed = t.FieldByName(u"country_name"_s).AsString(); typed != country)
-            t.FieldByName(u"country_id"_s).SetAsInteger(keyOf(refs.CDS_Countries, 1, typed));
+            t.FieldByName(u"country_id"_s).SetAsString(keyOf(refs.CDS_Countries, 1, typed));
     };
     connect(dbgrdhUTD, &QTableView::clicked, this, &TFrm_UTD_Create::dbgrdhUTDCellClick);
     auto* footer = new QLabel(u"Всего к оплате"_s, page);
@@ -707,21 +720,21 @@ bool TFrm_UTD_Create::eventFilter(QObject* watched, QEvent* event)
 void TFrm_UTD_Create::dbgrdhUTDKeyUp(int key)
 {
     ClientDataSet& t = Tables.dsUTD;
-    if (key != Qt::Key_Down || !t.Active() || t.IsEmpty() || t.FieldByName(u"okei_id"_s).AsInteger() != 0)
+    if (key != Qt::Key_Down || !t.Active() || t.IsEmpty() || !t.FieldByName(u"okei_id"_s).AsString().isEmpty())
         return;
     t.Edit();
     t.FieldByName(u"TypeRecord"_s).SetAsInteger(0);
     t.FieldByName(u"nds"_s).SetAsString(u"20%"_s);
     t.FieldByName(u"fExtensions"_s).SetAsInteger(2);
     t.FieldByName(u"f0"_s).SetAsInteger(1);
-    t.FieldByName(u"count"_s).SetAsInteger(1);
-    t.FieldByName(u"price"_s).SetAsInteger(0);
+    t.FieldByName(u"count"_s).SetAsString(u"1"_s);
+    t.FieldByName(u"price"_s).SetAsString(u"0"_s);
     t.FieldByName(u"name"_s).SetAsString(u"Введите описание товара"_s);
-    t.FieldByName(u"okei_id"_s).SetAsInteger(796);
+    t.FieldByName(u"okei_id"_s).SetAsString(u"796"_s);
     QString unit;
-    m_dm.References.Get_OKEIByID(796, u"шт"_s, unit);
+    m_dm.References.Get_OKEIByID(u"796"_s, u"шт"_s, unit);
     t.FieldByName(u"okei_name"_s).SetAsString(unit);
-    t.FieldByName(u"excise"_s).SetAsInteger(0);
+    t.FieldByName(u"excise"_s).SetAsString(u"0"_s);
     t.Post();
 }
 

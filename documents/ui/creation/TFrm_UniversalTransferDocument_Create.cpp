@@ -2,14 +2,18 @@
 
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
+#include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
+#include "TDecimalDelegate.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 #include "TPartyPages.h"
+#include "TVatRateDelegate.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,14 +48,15 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseOnEscape(this);
     FillCreationBoxes(m_dialogs, this);
     m_sender = new TAttachmentSender(m_env, m_dialogs, this);
     Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
     for (const auto& [name, type, size] :
-        {std::tuple {u"name"_s, FieldType::String, 500}, std::tuple {u"okei_id"_s, FieldType::Integer, 0},
+        {std::tuple {u"name"_s, FieldType::String, 500}, std::tuple {u"okei_id"_s, FieldType::String, 4},
             std::tuple {u"okei_name"_s, FieldType::String, 50}, std::tuple {u"count"_s, FieldType::String, 50},
-            std::tuple {u"price"_s, FieldType::String, 50}, std::tuple {u"nds"_s, FieldType::String, 7},
+            std::tuple {u"price"_s, FieldType::String, 50}, std::tuple {u"nds"_s, FieldType::String, 35},
             std::tuple {u"CodeProduct"_s, FieldType::String, 255}, std::tuple {u"Article"_s, FieldType::String, 50}})
         CDS_Invoice.AddFieldDef(name, type, size);
     CDS_Invoice.CreateDataSet();
@@ -130,6 +135,12 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     // The unit is one of the classifier's, its name and code together; the work periods are dates.
     DBGridEh_Invoice->setItemDelegateForColumn(
         colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_dm.References), this));
+    // Quantities and prices are kept as typed; the rate is one the kind's schema lists.
+    for (const int column : {int(colCount), int(colPrice)})
+        DBGridEh_Invoice->setItemDelegateForColumn(column,
+            new TDecimalDelegate(DBGridEh_Invoice->horizontalHeaderItem(column)->text(), kGoodsNumberPlaces, this));
+    DBGridEh_Invoice->setItemDelegateForColumn(
+        colNds, new TVatRateDelegate([this] { return VatRates(Kind() == TPrimeDocKind::Torg12); }, this));
     DBGridEh_Invoice->setItemDelegateForColumn(colDT1, new TDateDelegate(u"Начало работ"_s, false, this));
     DBGridEh_Invoice->setItemDelegateForColumn(colDT2, new TDateDelegate(u"Конец работ"_s, false, this));
     layout->addWidget(DBGridEh_Invoice, 1);
@@ -317,7 +328,7 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
         r.CodeProduct = cell(row, colCodeProduct);
         r.okei_name = cell(row, colOkeiName);
         if (const QTableWidgetItem* okei = DBGridEh_Invoice->item(row, colOkeiName))
-            r.okei_id = okei->data(Qt::UserRole).toInt();
+            r.okei_id = okei->data(Qt::UserRole).toString();
         r.count = cell(row, colCount);
         r.price = cell(row, colPrice);
         r.nds = cell(row, colNds);
@@ -368,7 +379,7 @@ void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()
     for (CDS_Invoice.First(); !CDS_Invoice.Eof(); CDS_Invoice.Next()) {
         TPrimeDocRow row;
         row.name = CDS_Invoice.FieldByName(u"name"_s).AsString();
-        row.okei_id = CDS_Invoice.FieldByName(u"okei_id"_s).AsInteger();
+        row.okei_id = CDS_Invoice.FieldByName(u"okei_id"_s).AsString();
         row.okei_name = CDS_Invoice.FieldByName(u"okei_name"_s).AsString();
         row.count = CDS_Invoice.FieldByName(u"count"_s).AsString();
         row.price = CDS_Invoice.FieldByName(u"price"_s).AsString();
@@ -432,8 +443,8 @@ bool TFrm_UniversalTransferDocument_Create::eventFilter(QObject* watched, QEvent
         // Down on the last row opens a new one with the usual values, ready to be typed over.
         if (key->key() == Qt::Key_Down && DBGridEh_Invoice->currentRow() == DBGridEh_Invoice->rowCount() - 1) {
             TPrimeDocRow row;
-            row.okei_id = 796;
-            m_dm.Get_OKEIByID(796, QString(), row.okei_name);
+            row.okei_id = u"796"_s;
+            m_dm.Get_OKEIByID(row.okei_id, QString(), row.okei_name);
             row.count = u"1"_s;
             row.nds = u"20%"_s;
             row.name = u"Введите описание товара"_s;

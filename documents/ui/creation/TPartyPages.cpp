@@ -166,9 +166,9 @@ bool TPartyPages::fromSearch(TSCHFDOPPR_User& party)
     return true;
 }
 
-void TPartyPages::show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp, bool entrepreneur)
+void TPartyPages::show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp)
 {
-    const TPartyShown shown = ShownParty(party, m_variant, entrepreneur);
+    const TPartyShown shown = ShownParty(party, m_variant);
     name->setText(shown.name);
     inn->setText(shown.inn);
     kpp->setText(shown.kpp);
@@ -177,7 +177,7 @@ void TPartyPages::show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit*
 void TPartyPages::editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp)
 {
     (void)TFrm_RegData::GetRegData(m_dm, party, m_variant, m_window);
-    show(party, name, inn, kpp, false);
+    show(party, name, inn, kpp);
 }
 
 void TPartyPages::SelectSenderClick()
@@ -203,7 +203,7 @@ void TPartyPages::SelectSenderClick()
     SenderUserSName->setText(FieldText(users, u"UserSName"_s));
     // Cancel keeps the seller as the details filled it.
     (void)TFrm_RegData::GetRegData(m_dm, Seller, m_variant, m_window);
-    vendor->setText(Seller.ИдСв.СвЮЛУч.НаимОрг);
+    vendor->setText(ShownParty(Seller, m_variant).name);
     emit senderChosen();
 }
 
@@ -220,7 +220,7 @@ void TPartyPages::SelectRecipientClick()
 void TPartyPages::btn_CustomerEditClick()
 {
     (void)TFrm_RegData::GetRegData(m_dm, Buyer, m_variant, m_window);
-    show(Buyer, customer, customer_inn, customer_kpp, true);
+    show(Buyer, customer, customer_inn, customer_kpp);
 }
 
 void TPartyPages::btn_ShipperInfo_EditClick()
@@ -248,7 +248,7 @@ void TPartyPages::FindConsigneeClick()
 void TPartyPages::chk_shipper_is_vendorClick()
 {
     Shipper = Seller;
-    show(Shipper, shipper, shipper_inn, shipper_kpp, false);
+    show(Shipper, shipper, shipper_inn, shipper_kpp);
 }
 
 void TPartyPages::chk_consignee_is_customerClick()
@@ -259,6 +259,6 @@ void TPartyPages::chk_consignee_is_customerClick()
         consignee_inn->setText(customer_inn->text());
         consignee_kpp->setText(customer_kpp->text());
     } else {
-        show(Consignee, consignee, consignee_inn, consignee_kpp, false);
+        show(Consignee, consignee, consignee_inn, consignee_kpp);
     }
 }

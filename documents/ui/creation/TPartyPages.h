@@ -94,7 +94,7 @@ private:
     // Fills a party from the search's chosen participant; false, with the notification, when the search
     // was never opened.
     bool fromSearch(TSCHFDOPPR_User& party);
-    void show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp, bool entrepreneur);
+    void show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
     void editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
 
     TDM& m_dm;

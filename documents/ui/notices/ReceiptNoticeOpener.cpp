@@ -16,17 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void FillSigner(TNoticeFill& fill, const TUserProfile& profile)
-{
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
-}
-
 // The stored file and its signature: what the notice or the proposal names.
 void FillDocument(TNoticeFill& fill, const TDocument& document)
 {
@@ -41,6 +30,17 @@ void FillDocument(TNoticeFill& fill, const TDocument& document)
 }
 
 } // namespace
+
+void FillSigner(TNoticeFill& fill, const TUserProfile& profile)
+{
+    fill.family = profile.Family;
+    fill.firstName = profile.FirstName;
+    fill.patronymic = profile.Patronymic;
+    fill.position = profile.Position;
+    fill.signerOrganization = profile.Organization;
+    fill.signerInn = profile.INN;
+    fill.signerKpp = profile.KPP;
+}
 
 void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor)
 {

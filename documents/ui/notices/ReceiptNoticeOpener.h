@@ -6,11 +6,15 @@ class QWidget;
 class TDM;
 class TFrm_PRANNUL;
 struct TDocument;
+struct TUserProfile;
 
 // The main window's "Отправить извещение о получении" for a listed document: the own participant's
 // profile signs, the document's sender receives; the stored file and its signature are what the notice
 // confirms. Without a profile for the document's recipient the user is told why and nothing opens.
 void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent);
+
+// The signer of a notice: the own participant's profile, the person and the organisation.
+void FillSigner(TNoticeFill& fill, const TUserProfile& profile);
 
 // The counterparty of a notice (`fill.senderId`): its organisation, INN and KPP from the participants
 // directory, else from the parties named in the document file itself (`otherIsAuthor`: the counterparty is

@@ -1,10 +1,10 @@
 #include "TFrm_CreateCancel.h"
 
 #include "ServiceNotices.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

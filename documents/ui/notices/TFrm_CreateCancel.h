@@ -3,7 +3,7 @@
 #include "NoticeWindows.h"
 #include "TNoticeWindow.h"
 
-class QDateEdit;
+class TDateField;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -33,7 +33,7 @@ public:
     QLineEdit* edtDocFullAddressSig = nullptr;
     QSpinBox* DocFILETYPE = nullptr;
     QLineEdit* edtDocFileGUID = nullptr;
-    QDateEdit* DocDate = nullptr;
+    TDateField* DocDate = nullptr;
     QLineEdit* edtSignerID = nullptr;
     QLineEdit* edtSignerOrg = nullptr;
     QLineEdit* edtSignerINN = nullptr;

@@ -1,11 +1,10 @@
 #include "TFrm_CreateNotification.h"
 
 #include "ServiceNotices.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "WindowParts.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,7 +30,6 @@ void TFrm_CreateNotification::FormCreate()
 {
     setObjectName(u"Frm_CreateNotification"_s);
     setWindowTitle(u"Извещение о получении"_s);
-    CloseOnEscape(this);
     auto* layout = new QVBoxLayout(this);
 
     QFormLayout* form = nullptr;

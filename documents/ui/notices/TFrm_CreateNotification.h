@@ -3,7 +3,7 @@
 #include "NoticeWindows.h"
 #include "TNoticeWindow.h"
 
-class QDateEdit;
+class TDateField;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -31,7 +31,7 @@ public:
     QLineEdit* DocFullAddressSig = nullptr;
     QLineEdit* DocFileGUID = nullptr;
     QSpinBox* DocFILETYPE = nullptr;
-    QDateEdit* DocDate = nullptr;
+    TDateField* DocDate = nullptr;
     QLineEdit* edtSourceFileName = nullptr;
     QLineEdit* SignerID = nullptr;
     QLineEdit* SignerOrg = nullptr;

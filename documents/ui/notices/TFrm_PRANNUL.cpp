@@ -1,11 +1,10 @@
 #include "TFrm_PRANNUL.h"
 
 #include "ServiceNotices.h"
+#include "TDateField.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "WindowParts.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +31,6 @@ void TFrm_PRANNUL::FormCreate()
 {
     setObjectName(u"Frm_PRANNUL"_s);
     setWindowTitle(u"Предложение об аннулировании"_s);
-    CloseOnEscape(this);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();
     layout->addLayout(left, 1);

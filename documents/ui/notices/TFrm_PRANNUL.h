@@ -3,7 +3,7 @@
 #include "NoticeWindows.h"
 #include "TNoticeWindow.h"
 
-class QDateEdit;
+class TDateField;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,7 +28,7 @@ public:
     QLineEdit* edtFileNameSource = nullptr;
     QLineEdit* edtDocFileGUID = nullptr;
     QSpinBox* edtDocFILETYPE = nullptr;
-    QDateEdit* edtDocDate = nullptr;
+    TDateField* edtDocDate = nullptr;
     QLineEdit* edtRecipientIz_ID = nullptr;
     QLineEdit* edtRecipientIz_Org = nullptr;
     QLineEdit* edtRecipientIz_INN = nullptr;

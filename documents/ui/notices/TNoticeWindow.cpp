@@ -2,14 +2,15 @@
 
 #include "NoticeWindows.h"
 #include "ServiceNotices.h"
+#include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_PRANNUL.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_DataModule.h"
+#include "WindowParts.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ TNoticeWindow::TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent)
     , m_dm(dm)
     , m_env(std::move(env))
 {
+    CloseOnEscape(this);
 }
 
 TNoticeWindow::~TNoticeWindow() = default;
@@ -103,17 +105,17 @@ QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
     auto* type = new QSpinBox(form->parentWidget());
     type->setObjectName(name);
     type->setRange(0, 999);
-    type->setValue(80);
+    type->setValue(DocKinds::InformalFile);
     form->addRow(u"Тип документа"_s, type);
     return type;
 }
 
-QDateEdit* TNoticeWindow::DateField(QFormLayout* form, const QString& name)
+TDateField* TNoticeWindow::DateField(QFormLayout* form, const QString& name)
 {
-    auto* date = new QDateEdit(QDate::currentDate(), form->parentWidget());
+    auto* date = new TDateField(form->parentWidget());
     date->setObjectName(name);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(u"dd.MM.yyyy"_s);
+    date->setCaption(u"Дата документа"_s);
+    date->setDate(TDateField::Today());
     form->addRow(u"Дата документа"_s, date);
     return date;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-class QDateEdit;
+class TDateField;
 class QFormLayout;
 class QGroupBox;
 class QLineEdit;
@@ -66,7 +66,7 @@ protected:
     void TakeSigner(TNoticeData& data) const;
     // The parent document's type and date.
     QSpinBox* TypeField(QFormLayout* form, const QString& name);
-    QDateEdit* DateField(QFormLayout* form, const QString& name);
+    TDateField* DateField(QFormLayout* form, const QString& name);
 
     TDM& m_dm;
     TDocumentServices m_env;

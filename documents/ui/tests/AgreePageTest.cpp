@@ -9,11 +9,11 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -211,11 +211,32 @@ TEST_F(AgreePageTest, DatesAndProfileValues)
     viewer.btn_agreeClick();
     for (const QString& name : {u"TOVTORG_POK_DateAccept"_s, u"UTD_POK_Date"_s, u"UCD_POK_Date"_s}) {
         SCOPED_TRACE(qPrintable(name));
-        const QDateEdit* edit = Find<QDateEdit>(viewer, name);
+        TDateField* edit = Find<TDateField>(viewer, name);
         EXPECT_EQ(edit->date(), QDate(2024, 3, 20));
-        EXPECT_EQ(edit->maximumDate(), QDate(2024, 3, 20));
-        EXPECT_EQ(edit->minimumDate(), QDate(2024, 3, 1));
+        // The Russian calendar offers the range alone; a date typed outside it, or none, is refused.
+        edit->ShowCalendar();
+        EXPECT_EQ(edit->Calendar()->locale().language(), QLocale::Russian);
+        EXPECT_EQ(edit->Calendar()->maximumDate(), QDate(2024, 3, 20));
+        EXPECT_EQ(edit->Calendar()->minimumDate(), QDate(2024, 3, 1));
+        ViewerTest::Shot(*edit->Calendar(), name + u"-calendar.png"_s);
+        edit->Calendar()->hide();
+        for (const auto& [typed, taken] :
+            {std::pair {u"1.3.2024"_s, true}, std::pair {u"20.03.2024"_s, true}, std::pair {u"29.02.2024"_s, false},
+                std::pair {u"21.03.2024"_s, false}, std::pair {QString(), false}}) {
+            edit->setText(typed);
+            EXPECT_EQ(edit->isValidInput(), taken) << typed.toStdString();
+        }
+        edit->setDate(QDate(2024, 3, 20));
     }
+    // Signed with a date after today: refused naming the field and its range, nothing is handed over.
+    TDateField* accepted = Find<TDateField>(viewer, u"TOVTORG_POK_DateAccept"_s);
+    accepted->setText(u"21.03.2024"_s);
+    QSignalSpy signedAnswers(viewer.AgreePage(), &TPageAgree::answerSigned);
+    viewer.AgreePage()->SignTorg501Click();
+    EXPECT_EQ(signedAnswers.count(), 0);
+    EXPECT_EQ(dialogs.Texts(Kind::Warning).value(0),
+        u"Дата в поле \"Дата принятия\": 21.03.2024\r\nУкажите дату не ранее 01.03.2024 не позднее 20.03.2024"_s);
+    accepted->setDate(QDate(2024, 3, 20));
     EXPECT_EQ(Find<QLineEdit>(viewer, u"InformationPersonReceiveGoods_UserFamily"_s)->text(), u"Кузнецов"_s);
     EXPECT_EQ(Find<QLineEdit>(viewer, u"InformationPersonReceiveGoods_Status"_s)->text(), u"Директор"_s);
     Shot(viewer, u"agree-torg12.png"_s);

@@ -4,7 +4,6 @@
 #include "TFrm_PRANNUL.h"
 #include "ViewerFixture.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

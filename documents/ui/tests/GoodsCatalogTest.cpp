@@ -6,8 +6,11 @@
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -27,14 +30,14 @@ protected:
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
         dm->SetNotifier(std::make_unique<TRecordingNotifier>());
         goods.AddFieldDef(u"name"_s, FieldType::String, 500);
-        goods.AddFieldDef(u"okei_id"_s, FieldType::Integer);
+        goods.AddFieldDef(u"okei_id"_s, FieldType::String, 4);
         goods.AddFieldDef(u"okei_name"_s, FieldType::String, 50);
-        goods.AddFieldDef(u"count"_s, FieldType::Float);
-        goods.AddFieldDef(u"price"_s, FieldType::Currency);
-        goods.AddFieldDef(u"country_id"_s, FieldType::Integer);
+        goods.AddFieldDef(u"count"_s, FieldType::String, 50);
+        goods.AddFieldDef(u"price"_s, FieldType::String, 50);
+        goods.AddFieldDef(u"country_id"_s, FieldType::String, 3);
         goods.AddFieldDef(u"country_name"_s, FieldType::String, 50);
         goods.AddFieldDef(u"number_customs_declaration"_s, FieldType::String, 50);
-        goods.AddFieldDef(u"nds"_s, FieldType::String, 7);
+        goods.AddFieldDef(u"nds"_s, FieldType::String, 35);
         goods.AddFieldDef(u"f0"_s, FieldType::Integer);
         goods.AddFieldDef(u"fExtensions"_s, FieldType::Integer);
         goods.CreateDataSet();
@@ -194,4 +197,82 @@ TEST_F(GoodsCatalog, CutFileIsSetAsideNotOverwritten)
     EXPECT_EQ(kept.readAll(), cut);
     TFrm_PrimeDocs_Catalog again(*dm);
     EXPECT_EQ(again.CDS_Units.RecordCount(), 1);
+}
+
+// A catalogue written while the codes were numbers gives them back as the classifier writes them, and is
+// rewritten with text codes; a unit and a country with leading zeros, chosen by typing their codes, keep
+// them in the file and in the row they bring.
+TEST_F(GoodsCatalog, CodesKeepTheirLeadingZeros)
+{
+    {
+        ClientDataSet old;
+        DefineFields(old,
+            {{u"f0", FieldType::Integer, 0}, {u"id", FieldType::AutoInc, 0}, {u"dt", FieldType::DateTime, 0},
+                {u"id_type", FieldType::Integer, 0}, {u"Name", FieldType::String, 500},
+                {u"Price", FieldType::Currency, 0}, {u"Count", FieldType::Float, 0},
+                {u"OKEI_ID", FieldType::Integer, 0}, {u"Country_ID", FieldType::Integer, 0},
+                {u"characterization", FieldType::String, 1000}, {u"grade", FieldType::String, 10},
+                {u"Article", FieldType::String, 50}, {u"Code_Product", FieldType::String, 100},
+                {u"packing", FieldType::String, 1000}, {u"NDS", FieldType::String, 7}});
+        old.Append();
+        old.FieldByName(u"Name"_s).SetAsString(u"Плитка"_s);
+        old.FieldByName(u"Price"_s).SetAsString(u"0.333"_s);
+        old.FieldByName(u"OKEI_ID"_s).SetAsInteger(55);
+        old.FieldByName(u"Country_ID"_s).SetAsInteger(31);
+        old.FieldByName(u"NDS"_s).SetAsString(u"20"_s);
+        old.Post();
+        old.SaveToFile(TGoodsCatalog::FileName());
+    }
+    {
+        TFrm_PrimeDocs_Catalog w(*dm);
+        ASSERT_EQ(w.CDS_Units.RecordCount(), 1);
+        EXPECT_EQ(w.CDS_Units.FieldByName(u"OKEI_ID"_s).AsString(), u"055"_s);
+        EXPECT_EQ(w.CDS_Units.FieldByName(u"Country_ID"_s).AsString(), u"031"_s);
+        EXPECT_EQ(w.Model->index(0, w.Model->ColumnOf(u"OKEI_Name"_s)).data().toString(), u"м2"_s);
+        EXPECT_EQ(w.Model->index(0, w.Model->ColumnOf(u"Country_Name"_s)).data().toString(), u"Азербайджан"_s);
+        // Typed codes find their entries, with or without the zeros.
+        w.show();
+        w.btn_AddRecordClick();
+        QAbstractItemModel* shown = w.DBGridEh_Units->model();
+        const struct
+        {
+            QString column, typed, code;
+        } typed[] = {{u"OKEI_Name"_s, u"6"_s, u"006"_s}, {u"Country_Name"_s, u"031"_s, u"031"_s}};
+        for (const auto& t : typed) {
+            const QModelIndex index = shown->index(1, w.Model->ColumnOf(t.column));
+            w.DBGridEh_Units->setCurrentIndex(index);
+            w.DBGridEh_Units->edit(index);
+            QComboBox* combo = nullptr;
+            for (QComboBox* c : w.DBGridEh_Units->viewport()->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    combo = c;
+            ASSERT_NE(combo, nullptr);
+            combo->setEditText(t.typed);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(combo, &enter);
+            QCoreApplication::sendPostedEvents();
+        }
+        w.CDS_Units.Last();
+        EXPECT_EQ(w.CDS_Units.FieldByName(u"OKEI_ID"_s).AsString(), u"006"_s);
+        EXPECT_EQ(w.CDS_Units.FieldByName(u"Country_ID"_s).AsString(), u"031"_s);
+    }
+    QFile file(TGoodsCatalog::FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("OKEI_ID=\"055\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("Country_ID=\"031\"")) << saved.constData();
+
+    TFrm_PrimeDocs_Catalog again(*dm);
+    ASSERT_EQ(again.CDS_Units.RecordCount(), 2);
+    QObject owner;
+    RegisterGoodsTarget(u"UTD2020"_s, &owner, &goods, {});
+    again.Mode = u"UTD2020"_s;
+    again.CDS_Units.First();
+    again.btnSelectClick();
+    ASSERT_EQ(goods.RecordCount(), 1);
+    EXPECT_EQ(goods.FieldByName(u"okei_id"_s).AsString(), u"055"_s);
+    EXPECT_EQ(goods.FieldByName(u"country_id"_s).AsString(), u"031"_s);
+    EXPECT_EQ(goods.FieldByName(u"price"_s).AsString(), u"0.333"_s);
+    // The rate the entry held as typed arrives as the list names it.
+    EXPECT_EQ(goods.FieldByName(u"nds"_s).AsString(), u"20%"_s);
 }

@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_UsersSearch.h"
@@ -11,7 +12,7 @@
 #include "WaitFor.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -139,6 +140,12 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
     EXPECT_EQ(window.RecipientIz_INN->text(), u"7605016030"_s);
     EXPECT_EQ(window.RecipientIz_KPP->text(), u"760501001"_s);
     Shot(window, u"notice-receipt.png"_s);
+    // The document's date is the one date field; its calendar is Russian whatever the desktop's language.
+    window.DocDate->ShowCalendar();
+    EXPECT_EQ(window.DocDate->Calendar()->locale().language(), QLocale::Russian);
+    EXPECT_EQ(window.DocDate->Calendar()->selectedDate(), window.DocDate->date());
+    Shot(*window.DocDate->Calendar(), u"notice-receipt-calendar.png"_s);
+    window.DocDate->Calendar()->hide();
 
     window.sBitBtn1->click();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),

@@ -1,6 +1,8 @@
 #include "AwpStandin.h"
+#include "ExactDecimal.h"
 #include "FnsAct.h"
 #include "FnsTorg12.h"
+#include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
 #include "TCheckNewDocs.h"
 #include "TDateField.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -105,7 +108,7 @@ protected:
         w->Doc_date->setDate(QDate(2019, 7, 18));
         TPrimeDocRow row;
         row.name = u"Бумага офисная"_s;
-        row.okei_id = 796;
+        row.okei_id = u"796"_s;
         row.okei_name = u"шт"_s;
         row.count = u"1"_s;
         row.price = u"100"_s;
@@ -184,7 +187,7 @@ TEST_F(PrimeDocsWindow, CatalogueRowsAndTheRowTheDownKeyOpens)
     QCoreApplication::sendEvent(w->DBGridEh_Invoice, &down);
     ASSERT_EQ(w->DBGridEh_Invoice->rowCount(), 2);
     EXPECT_EQ(w->Form().rows[1].name, u"Введите описание товара"_s);
-    EXPECT_EQ(w->Form().rows[1].okei_id, 796);
+    EXPECT_EQ(w->Form().rows[1].okei_id, u"796"_s);
     EXPECT_EQ(w->Form().rows[1].nds, u"20%"_s);
     delete w;
     EXPECT_EQ(GoodsTarget(u"UTD"_s), nullptr) << "a closed window gets no rows";
@@ -253,7 +256,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     using W = TFrm_UniversalTransferDocument_Create;
     auto* combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 1, W::colOkeiName);
     ASSERT_NE(combo, nullptr);
-    const int kg = combo->findData(166);
+    const int kg = combo->findData(u"166"_s);
     ASSERT_GE(kg, 0);
     EXPECT_EQ(combo->itemText(kg), u"кг — Килограмм (166)"_s);
     combo->setCurrentIndex(kg);
@@ -265,9 +268,11 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
     {
         QString typed;
         QString unit;
-        int code;
-    } typedUnits[] = {{u"Грамм"_s, u"г"_s, 163}, {u"112"_s, u"дм3; л"_s, 112}, {u"ящик без кода"_s, u"дм3; л"_s, 112},
-        {u"штук"_s, u"дм3; л"_s, 112}, {u"КГ"_s, u"кг"_s, 166}};
+        QString code;
+    } typedUnits[] = {{u"Грамм"_s, u"г"_s, u"163"_s}, {u"112"_s, u"дм3; л"_s, u"112"_s},
+        {u"ящик без кода"_s, u"дм3; л"_s, u"112"_s}, {u"штук"_s, u"дм3; л"_s, u"112"_s},
+        // A code with its leading zero, or without it.
+        {u"055"_s, u"м2"_s, u"055"_s}, {u"6"_s, u"м"_s, u"006"_s}, {u"КГ"_s, u"кг"_s, u"166"_s}};
     for (const auto& t : typedUnits) {
         SCOPED_TRACE(t.typed.toStdString());
         combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, 0, W::colOkeiName);
@@ -275,7 +280,7 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
         combo->setEditText(t.typed);
         Press(combo, Qt::Key_Return);
         EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->text(), t.unit);
-        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toInt(), t.code);
+        EXPECT_EQ(w->DBGridEh_Invoice->item(0, W::colOkeiName)->data(Qt::UserRole).toString(), t.code);
     }
     TGoodsTarget* target = GoodsTarget(u"UTD"_s);
     ASSERT_NE(target, nullptr);
@@ -325,8 +330,10 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
         emit calendar->clicked(QDate(2019, 7, 1));
         auto* finish = OpenEditor<TDateField>(w->DBGridEh_Invoice, row, W::colDT2);
         ASSERT_NE(finish, nullptr);
-        finish->setText(u"15.07.2019"_s);
-        Press(finish, Qt::Key_Return);
+        // Typed key by key with a one-digit month, and the cell left by Tab.
+        finish->setCursorPosition(0);
+        QTest::keyClicks(finish, u"15.7.2019"_s);
+        QTest::keyClick(finish, Qt::Key_Tab);
     }
     Shot(*w, u"act-work-period.png"_s);
     auto* wrong = OpenEditor<TDateField>(w->DBGridEh_Invoice, 0, W::colDT2);
@@ -407,6 +414,155 @@ TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)
     // Authored by an own participant: the list shows it under "Исходящие".
     EXPECT_TRUE(dm->Get_IDUsers().contains(sent.ID_AUTHOR));
     EXPECT_EQ(sent.ID_RECIPIENT, u"2VQ2002"_s);
+}
+
+// Every unit whose code the classifier writes with a leading zero, chosen in the grid, reaches the waybill
+// and the act that passed their schemas with that zero.
+TEST_F(PrimeDocsWindow, EveryUnitCodeWithALeadingZeroReachesBothCheckedTitles)
+{
+    using W = TFrm_UniversalTransferDocument_Create;
+    QStringList units;
+    const ClientDataSet& okei = dm->References.CDS_Units_OKEI;
+    for (int row = 0; row < okei.RecordCount(); ++row) {
+        if (okei.TextAt(row, 0).startsWith(u'0'))
+            units << okei.TextAt(row, 0);
+    }
+    ASSERT_TRUE(units.contains(u"055"_s));
+    TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([](TFrm_REZRUISPContentFactEconomicLife&) { return true; });
+    for (const bool act : {false, true}) {
+        SCOPED_TRACE(act ? "act" : "waybill");
+        handed.clear();
+        QPointer<W> w = Filled();
+        w->DocTypeName->setCurrentIndex(act ? 1 : 0);
+        while (w->DBGridEh_Invoice->rowCount() < units.size())
+            w->AddGoodsRow(w->Form().rows.front());
+        for (int row = 0; row < units.size(); ++row) {
+            auto* combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, row, W::colOkeiName);
+            ASSERT_NE(combo, nullptr);
+            const int item = combo->findData(units[row]);
+            ASSERT_GE(item, 0) << qPrintable(units[row]);
+            combo->setCurrentIndex(item);
+            emit combo->activated(item);
+        }
+        w->SendDocumentClick();
+        ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+        QStringList written;
+        QString error;
+        if (act) {
+            TREZRUISP rec;
+            ASSERT_TRUE(REZRUISP_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+            for (const TDescriptionWorkPerformed& block : rec.СвДокПРУ.СодФХЖ1.ОписРабот)
+                for (const TREZRUISP_Work& work : block.Работа)
+                    written << work.ОКЕИ;
+        } else {
+            TTOVTORGPR rec;
+            ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+            for (const TTOVTORG_InfoItem& item : rec.СвДокПТПрКроме.СодФХЖ2.СвТов)
+                written << item.ОКЕИ_Тов;
+        }
+        EXPECT_EQ(written, units);
+        EXPECT_TRUE(Gone(w));
+    }
+}
+
+// Each rate of the kind's list, picked in the grid, is written with its tax; numbers typed as a person
+// writes them are kept as typed; the amounts add up row by row and in the totals. The act's list has no
+// rate of a tax agent, which its schema lacks.
+TEST_F(PrimeDocsWindow, RatesAndNumbersTypedInTheGridReachBothTitles)
+{
+    using W = TFrm_UniversalTransferDocument_Create;
+    TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([](TFrm_REZRUISPContentFactEconomicLife&) { return true; });
+    const auto type = [](QTableWidget* grid, int row, int column, const QString& text) {
+        auto* edit = OpenEditor<QLineEdit>(grid, row, column);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+        Press(edit, Qt::Key_Return);
+    };
+    for (const bool act : {false, true}) {
+        SCOPED_TRACE(act ? "act" : "waybill");
+        handed.clear();
+        QPointer<W> w = Filled();
+        w->DocTypeName->setCurrentIndex(act ? 1 : 0);
+        const QStringList rates = VatRates(!act);
+        while (w->DBGridEh_Invoice->rowCount() < rates.size())
+            w->AddGoodsRow(w->Form().rows.front());
+        for (int row = 0; row < rates.size(); ++row) {
+            auto* combo = OpenEditor<QComboBox>(w->DBGridEh_Invoice, row, W::colNds);
+            ASSERT_NE(combo, nullptr);
+            QStringList offered;
+            for (int i = 0; i < combo->count(); ++i)
+                offered << combo->itemText(i);
+            EXPECT_EQ(offered, rates);
+            combo->setCurrentIndex(row);
+            emit combo->activated(row);
+        }
+        type(w->DBGridEh_Invoice, 0, W::colPrice, u"0.333"_s);
+        type(w->DBGridEh_Invoice, 0, W::colCount, u"1,125"_s);
+        type(w->DBGridEh_Invoice, 1, W::colPrice, u"100,55"_s);
+        type(w->DBGridEh_Invoice, 1, W::colCount, u"2,5"_s);
+        type(w->DBGridEh_Invoice, 2, W::colPrice, u"1 000,50"_s);
+        const int warned = int(dialogs.Texts(Dialogs::Kind::Warning).size());
+        type(w->DBGridEh_Invoice, 3, W::colPrice, u"сто"_s);
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).mid(warned), QStringList {u"«Цена»: «сто» — не число"_s});
+        EXPECT_EQ(w->DBGridEh_Invoice->item(3, W::colPrice)->text(), u"100"_s);
+        if (!act)
+            Shot(*w, u"torg12-rates.png"_s);
+
+        w->SendDocumentClick();
+        ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+        struct Written
+        {
+            QString rate, price, count, without, tax, with;
+        };
+        std::vector<Written> rows;
+        QString totalWithout, totalTax, totalWith, error;
+        if (act) {
+            TREZRUISP rec;
+            ASSERT_TRUE(REZRUISP_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+            ASSERT_EQ(rec.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 1u);
+            const TDescriptionWorkPerformed& block = rec.СвДокПРУ.СодФХЖ1.ОписРабот.front();
+            for (const TREZRUISP_Work& work : block.Работа)
+                rows.push_back(
+                    {work.НалСт, work.Цена, work.Количество, work.СтоимБезНДС, work.СумНДС, work.СтоимУчНДС});
+            totalWithout = block.СтБезНДСИт;
+            totalTax = block.СумНДСИт;
+            totalWith = block.СтУчНДСИт;
+        } else {
+            TTOVTORGPR rec;
+            ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+            const TContentFactEconomicLife2& goods = rec.СвДокПТПрКроме.СодФХЖ2;
+            for (const TTOVTORG_InfoItem& item : goods.СвТов)
+                rows.push_back({item.НалСт, item.Цена, item.НеттоПередано, item.СтБезНДС, item.СумНДС, item.СтУчНДС});
+            totalWithout = goods.Всего.СтБезНДСВс;
+            totalTax = goods.Всего.СумНДСВс;
+            totalWith = goods.Всего.СтУчНДСВс;
+        }
+        ASSERT_EQ(rows.size(), size_t(rates.size()));
+        EXPECT_EQ(rows[0].price, u"0.333"_s);
+        EXPECT_EQ(rows[0].count, u"1.125"_s);
+        EXPECT_EQ(rows[0].without, u"0.37"_s);
+        EXPECT_EQ(rows[0].tax, u"0.07"_s);
+        EXPECT_EQ(rows[0].with, u"0.44"_s);
+        EXPECT_EQ(rows[1].without, u"251.38"_s);
+        EXPECT_EQ(rows[1].tax, u"25.14"_s);
+        EXPECT_EQ(rows[1].with, u"276.52"_s);
+        EXPECT_EQ(rows[2].price, u"1000.5"_s);
+        ExactDecimal without, tax, with;
+        const auto amount = [](const QString& text) { return ExactDecimal::ParseOrZero(text); };
+        for (size_t row = 0; row < rows.size(); ++row) {
+            SCOPED_TRACE(rows[row].rate.toStdString());
+            EXPECT_EQ(rows[row].rate, rates[int(row)]);
+            EXPECT_EQ(amount(rows[row].without) + amount(rows[row].tax), amount(rows[row].with));
+            without += amount(rows[row].without);
+            tax += amount(rows[row].tax);
+            with += amount(rows[row].with);
+        }
+        EXPECT_EQ(rows[4].tax, u"16.67"_s) << "100 × 1 at 20/120";
+        EXPECT_EQ(amount(totalWithout), without);
+        EXPECT_EQ(amount(totalTax), tax);
+        EXPECT_EQ(amount(totalWith), with);
+        EXPECT_TRUE(Gone(w));
+    }
 }
 
 } // namespace

@@ -104,9 +104,9 @@ TEST_F(SignatureCheck, ALateAnswerIsRemovedUnread)
     const QString request = check.Wait().RequestFile();
     write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".answer"_s, "late answer");
     write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".ok"_s, QByteArray(200, 'x'));
-    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 2);
+    EXPECT_EQ(dm->LateAnswers.Sweep(), 2);
     EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
-    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 0);
+    EXPECT_EQ(dm->LateAnswers.Sweep(), 0);
 }
 
 TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
@@ -122,7 +122,7 @@ TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
     }
     EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
     write(u"awp/Requests/"_s + QFileInfo(ok).fileName(), QByteArray(200, 'x'));
-    EXPECT_EQ(TCMSCheck::SweepLateAnswers(), 1);
+    EXPECT_EQ(dm->LateAnswers.Sweep(), 1);
 }
 
 TEST_F(SignatureCheck, ASmallReadySignalIsNotReadyYet)

@@ -5,6 +5,7 @@
 #include "NoticeWindows.h"
 #include "WaitFor.h"
 
+#include <QScreen>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -15,9 +16,18 @@ namespace {
 class RecordedNotices : public INoticeWindows
 {
 public:
-    void OpenNotification(const TNoticeFill& fill) override { opened << u"notification:"_s + fill.guid; }
-    void OpenCancel(const TNoticeFill& fill) override { opened << u"cancel:"_s + fill.guid; }
+    void OpenNotification(const TNoticeFill& fill) override
+    {
+        opened << u"notification:"_s + fill.guid;
+        fills << fill;
+    }
+    void OpenCancel(const TNoticeFill& fill) override
+    {
+        opened << u"cancel:"_s + fill.guid;
+        fills << fill;
+    }
     QStringList opened;
+    QList<TNoticeFill> fills;
 };
 
 } // namespace
@@ -79,6 +89,25 @@ TEST_F(UnknownTypeCard, ShowsTheExchangeData)
     Shot(*window, u"unknown-type-card.png"_s);
     window->close();
     EXPECT_FALSE(window->isVisible()) << "closing hides the one card";
+}
+
+TEST_F(UnknownTypeCard, OpensOverItsMainWindowAndWithinTheScreen)
+{
+    // A main window half beyond the screen's lower right corner.
+    QWidget main;
+    const QRect area = main.screen()->availableGeometry();
+    main.setGeometry(area.right() - 200, area.bottom() - 150, 600, 400);
+    main.show();
+    TFrm_DocViewerUnknownType window(*dm, services, &main);
+    window.Document = card(informal);
+    window.UpdateInf();
+    for (int shown = 0; shown < 2; ++shown) {
+        window.show();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << shown;
+        window.close();
+        // The user drags it off the screen between two documents.
+        window.move(area.right() + 100, area.top() - 50);
+    }
 }
 
 TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
@@ -229,10 +258,21 @@ TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
     EXPECT_TRUE(notices.opened.isEmpty());
-    AddOwnProfile(*dm, u"2002"_s, u"Петрова"_s);
+    SetOwnParticipant(*dm,
+        {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Петрова"_s}, {u"UserFName"_s, u"Анна"_s},
+            {u"UserSName"_s, u"Сергеевна"_s}, {u"UserStatus"_s, u"Главный бухгалтер"_s},
+            {u"Organization"_s, u"ООО \"Покупатель\""_s}, {u"INN"_s, u"7702000002"_s}, {u"KPP"_s, u"770201001"_s}});
     window->SendNotificationClick();
     window->SendRefusalClick();
     EXPECT_EQ(notices.opened, (QStringList {u"notification:"_s + SellerGuid(), u"cancel:"_s + SellerGuid()}));
+    // Both are signed by the recipient's profile, the person and the organisation.
+    for (const TNoticeFill& fill : notices.fills) {
+        EXPECT_EQ(fill.signerId, u"2VQ2002"_s);
+        EXPECT_EQ(QStringList({fill.family, fill.firstName, fill.patronymic, fill.position}),
+            QStringList({u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s, u"Главный бухгалтер"_s}));
+        EXPECT_EQ(QStringList({fill.signerOrganization, fill.signerInn, fill.signerKpp}),
+            QStringList({u"ООО \"Покупатель\""_s, u"7702000002"_s, u"770201001"_s}));
+    }
 }
 
 TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)

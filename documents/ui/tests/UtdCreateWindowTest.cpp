@@ -1,11 +1,15 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "DocumentWindows.h"
+#include "ExactDecimal.h"
 #include "FnsUpd2020.h"
+#include "GoodsAmounts.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_PrimeDocs_Catalog.h"
+#include "TFrm_RegData.h"
 #include "TFrm_UTD_Create.h"
+#include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
@@ -20,6 +24,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +96,23 @@ protected:
 
     QStringList handedOver() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
 
+    // The file of the last hand-over, read back.
+    TNSCHFDOPPR lastHandedOver() const
+    {
+        TNSCHFDOPPR written;
+        const QStringList packets = handedOver();
+        if (packets.isEmpty()) {
+            ADD_FAILURE() << "nothing handed over";
+            return written;
+        }
+        ClientDataSet packet;
+        packet.LoadFromFile(standin.CF1Dir() + packets.last());
+        QString error;
+        EXPECT_TRUE(ON_NSCHFDOPPR_Read(packet.FieldByName(u"file_address"_s).AsString(), written, error))
+            << error.toStdString();
+        return written;
+    }
+
     void Shot(const QString& name)
     {
         if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -108,7 +131,7 @@ protected:
 
 // Opens the cell's editor, picks the classifier's entry of that code from its list as a user would and
 // lets the pick close the editor.
-void Choose(QTableView* grid, const QModelIndex& index, int code)
+void Choose(QTableView* grid, const QModelIndex& index, const QString& code)
 {
     grid->setCurrentIndex(index);
     grid->edit(index);
@@ -118,9 +141,58 @@ void Choose(QTableView* grid, const QModelIndex& index, int code)
             combo = c;
     ASSERT_NE(combo, nullptr);
     const int item = combo->findData(code);
-    ASSERT_GE(item, 0) << code;
+    ASSERT_GE(item, 0) << qPrintable(code);
     combo->setCurrentIndex(item);
     emit combo->activated(item);
+}
+
+// The visible editor of the grid's cell, opened as a user would.
+template <class Editor> Editor* OpenEditor(QTableView* grid, const QModelIndex& index)
+{
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    for (Editor* e : grid->viewport()->findChildren<Editor*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Types the text into the cell's editor and confirms it with Enter.
+void Type(QTableView* grid, const QModelIndex& index, const QString& text)
+{
+    auto* edit = OpenEditor<QLineEdit>(grid, index);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QCoreApplication::sendPostedEvents();
+}
+
+// Picks the rate from the cell's list as a user would.
+void PickRate(QTableView* grid, const QModelIndex& index, const QString& rate)
+{
+    auto* combo = OpenEditor<QComboBox>(grid, index);
+    ASSERT_NE(combo, nullptr);
+    const int item = combo->findText(rate);
+    ASSERT_GE(item, 0) << qPrintable(rate);
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
+
+// The codes of a classifier that the classifier writes with a leading zero.
+QStringList CodesWithALeadingZero(const ClientDataSet& classifier)
+{
+    QStringList codes;
+    for (int row = 0; row < classifier.RecordCount(); ++row) {
+        if (classifier.TextAt(row, 0).startsWith(u'0'))
+            codes << classifier.TextAt(row, 0);
+    }
+    return codes;
+}
+
+ExactDecimal Amount(const QString& text)
+{
+    return ExactDecimal::ParseOrZero(text);
 }
 
 QStringList messages(const TRecordingNotifier& n)
@@ -155,9 +227,18 @@ TEST_F(UtdCreateWindow, HandedOverToTheWorkstationAndHidden)
     packet.LoadFromFile(standin.CF1Dir() + packets[0]);
     EXPECT_EQ(packet.FieldByName(u"parent_guid"_s).AsString(), u"5b6c7d8e-1f20-4a3b-9c4d-5e6f70819203"_s);
     EXPECT_EQ(packet.FieldByName(u"parent_type"_s).AsInteger(), 21);
-    EXPECT_TRUE(packet.FieldByName(u"file_name"_s).AsString().startsWith(u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_"_s));
+    const QString name = packet.FieldByName(u"file_name"_s).AsString();
+    EXPECT_TRUE(name.startsWith(u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_"_s)) << name.toStdString();
+    // The copy under "out/" carries the document's own name, which the result brings back to the store.
+    const QString copy = packet.FieldByName(u"file_address"_s).AsString();
+    EXPECT_TRUE(copy.startsWith(standin.CF1Dir() + u"out/"_s)) << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copy).fileName(), name);
+    EXPECT_TRUE(QFileInfo(copy).isFile());
     // The stand-in takes it.
     EXPECT_EQ(standin.ProcessHandOvers(), 1);
+    ClientDataSet result;
+    result.LoadFromFile(standin.CF1Dir() + packets[0] + u".ok"_s);
+    EXPECT_EQ(QFileInfo(result.FieldByName(u"file_address"_s).AsString()).fileName(), name);
 }
 
 TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
@@ -390,8 +471,8 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     catalog.show();
     catalog.btn_AddRecordClick();
     QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
-    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), 166);
-    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), 156);
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), u"166"_s);
+    Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), u"156"_s);
     for (const auto& [edit, value] : {std::pair {catalog.Count, u"5"_s}, std::pair {catalog.Article, u"A-100"_s}}) {
         edit->setText(value);
         emit edit->editingFinished();
@@ -439,7 +520,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     EXPECT_EQ(g.FieldByName(u"country_name"_s).AsString(), u"Китай"_s);
     EXPECT_EQ(g.FieldByName(u"number_customs_declaration"_s).AsString(), u"введите ..."_s);
     ASSERT_TRUE(w->GoodsModel->setData(w->GoodsModel->index(1, 0), u"Чай зелёный"_s));
-    Choose(w->dbgrdhUTD, w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"okei_name"_s)), 163);
+    Choose(w->dbgrdhUTD, w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"okei_name"_s)), u"163"_s);
     ASSERT_TRUE(
         w->GoodsModel->setData(w->GoodsModel->index(1, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
             u"10702070/010524/0001234"_s));
@@ -521,4 +602,313 @@ TEST_F(UtdCreateWindow, SameInvoiceIsNotHandedOverTwiceWithoutAsking)
     w->sBitBtn1->click();
     EXPECT_EQ(handedOver().size(), 3);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 2);
+}
+
+namespace {
+
+TSelectedUser Participant(const QString& id, const QString& inn)
+{
+    TSelectedUser u;
+    u.ID = id;
+    u.INN = inn;
+    u.RegionCode = u"77"_s;
+    if (inn.size() == 12) {
+        u.FullName = u"Петров Пётр Петрович"_s;
+        u.Organization = u"ИП Петров"_s;
+    } else {
+        u.FullName = u"Сидоров Сидор"_s;
+        u.Organization = u"ООО Организация "_s + id;
+        u.KPP = u"770101001"_s;
+    }
+    return u;
+}
+
+} // namespace
+
+// A buyer chosen and then replaced through the participant search, the party window answered with
+// "Применить" or "Закрыть": the tab, the party window and the handed-over file name the second party alone.
+TEST_F(UtdCreateWindow, ReplacedBuyerIsTheOneTheTabTheDialogAndTheFileName)
+{
+    const QString ip = u"500100732259"_s, org1 = u"5001234560"_s, org2 = u"7701000000"_s;
+    const struct
+    {
+        const char* name;
+        QString first;
+        QString second;
+    } cases[] = {{"ИП -> ЮЛ", ip, org1}, {"ЮЛ -> ИП", org1, ip}, {"ЮЛ -> ЮЛ", org1, org2}};
+    int number = 0;
+    for (const auto& c : cases) {
+        for (const bool apply : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (apply ? " Применить" : " Закрыть"));
+            fillValid();
+            w->edtDoc_number->setText(QString::number(++number));
+            TSelectedUser next;
+            w->Parties->RunSearchUser = [&next](TFrm_UsersSearch& search) {
+                search.Search().SelectedUser = next;
+                return true;
+            };
+            bool pressApply = true;
+            TRegDataFields shownInDialog;
+            TFrm_RegData::ExecHook = [&](TFrm_RegData& dialog) {
+                shownInDialog = dialog.Fields();
+                if (!pressApply)
+                    return int(QDialog::Rejected);
+                dialog.btn_OK->click();
+                return dialog.result();
+            };
+            next = Participant(u"55"_s, c.first);
+            w->Parties->btn_SelectRecipient->click();
+            ASSERT_EQ(w->Parties->customer_inn->text(), c.first);
+            pressApply = apply;
+            next = Participant(u"66"_s, c.second);
+            w->Parties->btn_SelectRecipient->click();
+            TFrm_RegData::ExecHook = nullptr;
+
+            const bool secondIp = c.second.size() == 12;
+            // The party window opened on the participant just found.
+            EXPECT_EQ(shownInDialog.INN, c.second);
+            EXPECT_EQ(shownInDialog.OrganizationName, secondIp ? u"ИП"_s : next.Organization);
+            EXPECT_EQ(shownInDialog.Surname, secondIp ? u"Петров"_s : QString());
+            // The tab.
+            EXPECT_EQ(w->Parties->ID_Recipient->text(), u"2VQ66"_s);
+            EXPECT_EQ(w->Parties->customer->text(), secondIp ? u"ИП Петров Пётр Петрович"_s : next.Organization);
+            EXPECT_EQ(w->Parties->customer_inn->text(), c.second);
+            EXPECT_EQ(w->Parties->customer_kpp->text(), next.KPP);
+
+            // The file.
+            const int before = handedOver().size();
+            w->sBitBtn1->click();
+            ASSERT_EQ(handedOver().size(), before + 1) << messages(*notes).join(u'\n').toStdString();
+            const TNSCHFDOPPR written = lastHandedOver();
+            EXPECT_EQ(written.ИдПол, u"2VQ66"_s);
+            ASSERT_EQ(written.СвСчФакт.СвПокуп.size(), 1u);
+            const TSCHFDOPPR_IdentInfo& buyer = written.СвСчФакт.СвПокуп[0].ИдСв;
+            if (secondIp) {
+                EXPECT_EQ(buyer.СвИП.ИННФЛ, ip);
+                EXPECT_EQ(buyer.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}));
+                EXPECT_EQ(buyer.СвЮЛУч, TOrganizationSimpleInfo());
+            } else {
+                EXPECT_EQ(buyer.СвЮЛУч, (TOrganizationSimpleInfo {next.Organization, c.second, next.KPP}));
+                EXPECT_EQ(buyer.СвИП, TIndividualEntrepreneur());
+            }
+        }
+    }
+}
+
+// A buyer made an entrepreneur by hand in the party window is asked for his names; one left without them
+// (a one-word name from the search, the window closed) is refused naming the party and the field.
+TEST_F(UtdCreateWindow, EntrepreneurIsAskedForHisNames)
+{
+    fillValid();
+    std::function<void(TFrm_RegData&)> typing;
+    QStringList refusals;
+    TFrm_RegData::ExecHook = [&](TFrm_RegData& dialog) {
+        EXPECT_TRUE(dialog.Entrepreneur->isVisibleTo(&dialog));
+        dialog.INN->setText(u"500100732259"_s);
+        EXPECT_TRUE(dialog.Entrepreneur->isEnabled());
+        dialog.Surname->setText(u"Петров"_s);
+        dialog.btn_OK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        refusals << notes->Entries.last().text;
+        dialog.FirstName->setText(u"Пётр"_s);
+        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dialog.grab().save(dir + u"/party-entrepreneur.png"_s);
+        dialog.btn_OK->click();
+        return dialog.result();
+    };
+    w->Parties->btn_CustomerEditClick();
+    TFrm_RegData::ExecHook = nullptr;
+    EXPECT_EQ(refusals, QStringList {u"Заполните поле \"Имя\" индивидуального предпринимателя"_s});
+    EXPECT_EQ(w->Parties->customer->text(), u"ИП Петров Пётр"_s);
+    w->sBitBtn1->click();
+    ASSERT_EQ(handedOver().size(), 1) << messages(*notes).join(u'\n').toStdString();
+    const TSCHFDOPPR_IdentInfo buyer = lastHandedOver().СвСчФакт.СвПокуп.at(0).ИдСв;
+    EXPECT_EQ(buyer.СвИП.ИННФЛ, u"500100732259"_s);
+    EXPECT_EQ(buyer.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
+
+    // Found with a one-word name and the party window closed: refused before anything is written.
+    TSelectedUser found = Participant(u"77"_s, u"500100732259"_s);
+    found.FullName = u"Петров"_s;
+    w->Parties->RunSearchUser = [&found](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = found;
+        return true;
+    };
+    TFrm_RegData::ExecHook = [](TFrm_RegData&) { return int(QDialog::Rejected); };
+    w->Parties->btn_SelectRecipient->click();
+    TFrm_RegData::ExecHook = nullptr;
+    w->edtDoc_number->setText(u"16"_s);
+    w->sBitBtn1->click();
+    EXPECT_EQ(handedOver().size(), 1);
+    EXPECT_EQ(messages(*notes).value(0), u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s);
+}
+
+// Every unit and every country whose code the classifier writes with a leading zero, chosen in the grid,
+// reaches the file that passed its schema with that zero; the list is wide enough to read name and code.
+TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
+{
+    const QStringList units = CodesWithALeadingZero(dm->References.CDS_Units_OKEI);
+    const QStringList countries = CodesWithALeadingZero(dm->References.CDS_Countries);
+    ASSERT_TRUE(units.contains(u"055"_s));
+    ASSERT_TRUE(countries.contains(u"031"_s));
+    w->show();
+    fillValid();
+    const int rows = int(std::max(units.size(), countries.size()));
+    for (int row = 1; row < rows; ++row)
+        addGoods(u"Плитка"_s);
+    w->dbgrdhUTD->setEnabled(true);
+    const int unitColumn = w->GoodsModel->ColumnOf(u"okei_name"_s);
+    const int countryColumn = w->GoodsModel->ColumnOf(u"country_name"_s);
+    for (int row = 0; row < rows; ++row) {
+        Choose(w->dbgrdhUTD, w->GoodsModel->index(row, unitColumn), units[row % units.size()]);
+        if (row >= countries.size())
+            continue;
+        Choose(w->dbgrdhUTD, w->GoodsModel->index(row, countryColumn), countries[row]);
+        ASSERT_TRUE(
+            w->GoodsModel->setData(w->GoodsModel->index(row, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
+                u"10702070/010524/0001234"_s));
+    }
+
+    // The unit's list shows the code with its zero, and its longest line whole in a cell of 60 pixels.
+    w->dbgrdhUTD->setColumnWidth(unitColumn, 60);
+    auto* combo = OpenEditor<QComboBox>(w->dbgrdhUTD, w->GoodsModel->index(0, unitColumn));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(combo->findData(u"055"_s)), u"м2 — Квадратный метр (055)"_s);
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->view()->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    EXPECT_GE(combo->view()->minimumWidth(), widest);
+    combo->showPopup();
+    EXPECT_GE(combo->view()->width(), widest);
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        combo->view()->window()->grab().save(dir + u"/utd-create-unit-list.png"_s);
+    combo->hidePopup();
+    w->dbgrdhUTD->setFocus();
+
+    w->chkSendToAWP->setChecked(false);
+    const QString target = home.path(u"codes.xml"_s);
+    dialogs.Accept(target);
+    w->sBitBtn1->click();
+    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
+    TNSCHFDOPPR written;
+    QString error;
+    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_EQ(int(written.ТаблСчФакт.СведТов.size()), rows);
+    for (int row = 0; row < rows; ++row) {
+        const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[size_t(row)];
+        EXPECT_EQ(item.ОКЕИ_Тов, units[row % units.size()]) << row;
+        if (row >= countries.size())
+            continue;
+        ASSERT_EQ(item.СвТД.size(), 1u) << row;
+        EXPECT_EQ(item.СвТД[0].КодПроисх, countries[row]) << row;
+    }
+}
+
+// Each rate picked from the list is written with its tax, numbers typed as a person writes them are kept as
+// typed, and the written amounts add up row by row and in the totals; a number or a rate the file cannot
+// hold is refused naming its cell.
+TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
+{
+    w->show();
+    fillValid();
+    const QStringList rates = VatRates();
+    for (int row = 1; row < rates.size(); ++row)
+        addGoods(u"Плитка"_s);
+    w->dbgrdhUTD->setEnabled(true);
+    const auto cell = [this](int row, const char16_t* field) {
+        return w->GoodsModel->index(row, w->GoodsModel->ColumnOf(QString::fromUtf16(field)));
+    };
+    for (int row = 0; row < rates.size(); ++row)
+        PickRate(w->dbgrdhUTD, cell(row, u"nds"), rates[row]);
+    Type(w->dbgrdhUTD, cell(0, u"price"), u"0.333"_s);
+    Type(w->dbgrdhUTD, cell(0, u"count"), u"1,125"_s);
+    Type(w->dbgrdhUTD, cell(1, u"price"), u"100,55"_s);
+    Type(w->dbgrdhUTD, cell(1, u"count"), u"2,5"_s);
+    Type(w->dbgrdhUTD, cell(2, u"price"), u"1 000,50"_s);
+    Type(w->dbgrdhUTD, cell(4, u"price"), u"120"_s);
+    Type(w->dbgrdhUTD, cell(4, u"count"), u"1"_s);
+    EXPECT_EQ(cell(2, u"price").data().toString(), u"1000.5"_s);
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
+    // Refused naming the column; the cell keeps its value.
+    Type(w->dbgrdhUTD, cell(3, u"price"), u"1 000,5x"_s);
+    Type(w->dbgrdhUTD, cell(3, u"count"), u"1,123456789012"_s);
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
+        (QStringList {u"«Цена»: «1 000,5x» — не число"_s, u"«Кол-во»: после запятой допускается знаков: 11"_s}));
+    EXPECT_EQ(cell(3, u"price").data().toString(), u"100"_s);
+    EXPECT_EQ(cell(3, u"count").data().toString(), u"3"_s);
+    Shot(u"utd-create-rates.png"_s);
+
+    w->chkSendToAWP->setChecked(false);
+    const QString target = home.path(u"rates.xml"_s);
+    dialogs.Accept(target);
+    w->sBitBtn1->click();
+    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
+    TNSCHFDOPPR written;
+    QString error;
+    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    const auto& items = written.ТаблСчФакт.СведТов;
+    ASSERT_EQ(items.size(), size_t(rates.size()));
+    const struct
+    {
+        QString price, count, without, tax, with;
+    } expected[] = {
+        {u"0.333"_s, u"1.125"_s, u"0.37"_s, u"0.07"_s, u"0.44"_s},
+        {u"100.55"_s, u"2.5"_s, u"251.38"_s, u"25.14"_s, u"276.52"_s},
+        {u"1000.5"_s, u"3"_s, u"3001.5"_s, u"0"_s, u"3001.5"_s},
+        {u"100"_s, u"3"_s, u"300"_s, u"0"_s, u"300"_s},
+        {u"120"_s, u"1"_s, u"100"_s, u"20"_s, u"120"_s},
+        {u"100"_s, u"3"_s, u"272.73"_s, u"27.27"_s, u"300"_s},
+        {u"100"_s, u"3"_s, u"300"_s, u"54"_s, u"354"_s},
+        {u"100"_s, u"3"_s, u"254.24"_s, u"45.76"_s, u"300"_s},
+        {u"100"_s, u"3"_s, u"300"_s, u"0"_s, u"300"_s},
+    };
+    ExactDecimal without, tax, with;
+    for (size_t row = 0; row < items.size(); ++row) {
+        const TNInvoice_Item& item = items[row];
+        SCOPED_TRACE(item.НалСт.toStdString());
+        EXPECT_EQ(item.НалСт, rates[int(row)]);
+        EXPECT_EQ(Amount(item.ЦенаТов), Amount(expected[row].price)) << item.ЦенаТов.toStdString();
+        EXPECT_EQ(item.КолТов, expected[row].count);
+        EXPECT_EQ(Amount(item.СтТовБезНДС), Amount(expected[row].without)) << item.СтТовБезНДС.toStdString();
+        EXPECT_EQ(Amount(item.СумНал), Amount(expected[row].tax)) << item.СумНал.toStdString();
+        EXPECT_EQ(Amount(item.СтТовУчНал), Amount(expected[row].with)) << item.СтТовУчНал.toStdString();
+        EXPECT_EQ(Amount(item.СтТовБезНДС) + Amount(item.СумНал), Amount(item.СтТовУчНал));
+        without += Amount(item.СтТовБезНДС);
+        tax += Amount(item.СумНал);
+        with += Amount(item.СтТовУчНал);
+    }
+    // Written to its third place, not cut to two ("0.33").
+    EXPECT_EQ(items[0].ЦенаТов, u"0.333"_s);
+    EXPECT_EQ(items[3].СумНал, u"без НДС"_s);
+    EXPECT_EQ(Amount(written.ТаблСчФакт.СтТовБезНДСВсего), without);
+    EXPECT_EQ(Amount(written.ТаблСчФакт.СумНалВсего), tax);
+    EXPECT_EQ(Amount(written.ТаблСчФакт.СтТовУчНалВсего), with);
+    EXPECT_EQ(without + tax, with);
+
+    // A rate held as typed once ("20") is the rate it names; one the program cannot compute stops the road
+    // naming its row and cell, and nothing is written.
+    ClientDataSet& g = w->Tables.dsUTD;
+    g.First();
+    g.Edit();
+    g.FieldByName(u"nds"_s).SetAsString(u"20"_s);
+    g.Post();
+    g.Last();
+    g.Edit();
+    g.FieldByName(u"nds"_s).SetAsString(u"7%"_s);
+    g.Post();
+    viewed.clear();
+    w->sBitBtn1->click();
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_EQ(messages(*notes).value(0),
+        u"Товары, строка 9, «НДС, %»: ставку «7%» программа рассчитать не может, выберите ставку из списка"_s);
+    g.Edit();
+    g.FieldByName(u"nds"_s).SetAsString(u"20/120"_s);
+    g.Post();
+    const QString again = home.path(u"again.xml"_s);
+    dialogs.Accept(again);
+    w->sBitBtn1->click();
+    ASSERT_EQ(viewed, QStringList {again}) << messages(*notes).join(u'\n').toStdString();
+    ASSERT_TRUE(ON_NSCHFDOPPR_Read(again, written, error)) << error.toStdString();
+    EXPECT_EQ(written.ТаблСчФакт.СведТов[0].НалСт, u"20%"_s);
+    EXPECT_EQ(Amount(written.ТаблСчФакт.СведТов[0].СумНал), Amount(u"0.07"_s));
+    EXPECT_EQ(written.ТаблСчФакт.СведТов[8].НалСт, u"20/120"_s);
 }

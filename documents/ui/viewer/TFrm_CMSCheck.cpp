@@ -7,6 +7,7 @@
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
 #include "Unit_Shell.h"
+#include "WindowParts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ TFrm_CMSCheck::TFrm_CMSCheck(TDM& dm, QWidget* parent)
     setObjectName(u"Frm_CMSCheck"_s);
     setWindowTitle(u"Проверка электронной подписи"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseOnEscape(this);
     resize(980, 460);
     auto* layout = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 7, this);

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -106,6 +108,25 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
 }
 
 TFrm_DocViewerUnknownType::~TFrm_DocViewerUnknownType() = default;
+
+void TFrm_DocViewerUnknownType::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // First over the window that opens it; then wherever the user put it, but never past the screen's edge,
+    // whatever that screen's size: every part of the card stays in reach.
+    QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;
+    const QRect area = (over ? over->screen() : screen())->availableGeometry();
+    resize(size().boundedTo(area.size()));
+    QRect frame = frameGeometry();
+    if (!m_placed && over)
+        frame.moveCenter(over->frameGeometry().center());
+    m_placed = true;
+    frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
+}
 
 void TFrm_DocViewerUnknownType::UpdateInf()
 {
@@ -275,13 +296,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     if (!m_services.notices)
         return;
     TNoticeFill fill;
-    fill.family = profile.Family;
-    fill.firstName = profile.FirstName;
-    fill.patronymic = profile.Patronymic;
-    fill.position = profile.Position;
-    fill.signerOrganization = profile.Organization;
-    fill.signerInn = profile.INN;
-    fill.signerKpp = profile.KPP;
+    FillSigner(fill, profile);
     fill.signerId = recipient;
     fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
     fill.date = m_services.now().date();

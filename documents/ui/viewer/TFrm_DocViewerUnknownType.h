@@ -56,6 +56,9 @@ public:
     bool WaitShown() const;
     bool LinkedDocsLoading() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // The linked-documents task has ended (window shown or its failure told).
     void linkedDocsLoaded();
@@ -73,4 +76,5 @@ private:
     QWidget* PanelWait = nullptr;
     std::unique_ptr<TWCThread> m_thread;
     TTask* TaskGetLinkedDocs = nullptr;
+    bool m_placed = false;
 };

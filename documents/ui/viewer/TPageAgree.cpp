@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,11 +77,13 @@ QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, 
     return box;
 }
 
-QDateEdit* DateEdit(QWidget* parent, const QString& name)
+// A date the answer cannot go without, today to begin with.
+TDateField* DateEdit(QWidget* parent, const QString& name, const QString& caption, bool required = true)
 {
-    auto* edit = Named(new QDateEdit(QDate::currentDate(), parent), name);
-    edit->setDisplayFormat(u"dd.MM.yyyy"_s);
-    edit->setCalendarPopup(true);
+    auto* edit = Named(new TDateField(parent), name);
+    edit->setCaption(caption);
+    edit->setRequired(required);
+    edit->setDate(TDateField::Today());
     return edit;
 }
 
@@ -119,10 +120,9 @@ TSigner Person(const QLineEdit* family, const QLineEdit* first, const QLineEdit*
     return s;
 }
 
-void Limit(QDateEdit* edit, const QDate& today, const QDateTime& sent)
+void Limit(TDateField* edit, const QDate& today, const QDateTime& sent)
 {
-    edit->setMaximumDate(today);
-    edit->setMinimumDate(sent.isValid() ? sent.date().addDays(-14) : QDate(1900, 1, 1));
+    edit->setDateRange(sent.isValid() ? sent.date().addDays(-14) : QDate(1900, 1, 1), today);
     edit->setDate(today);
 }
 
@@ -175,7 +175,7 @@ QWidget* TPageAgree::CreateLegacyTorgTab()
     T12_Accept_Consignee_FirstName = Edit(consignee, u"T12_Accept_Consignee_FirstName"_s);
     T12_Accept_Consignee_SecondName = Edit(consignee, u"T12_Accept_Consignee_SecondName"_s);
     T12_Accept_Consignee_Status = Edit(consignee, u"T12_Accept_Consignee_Status"_s);
-    T12_Accept_Consignee_Date = DateEdit(consignee, u"T12_Accept_Consignee_Date"_s);
+    T12_Accept_Consignee_Date = DateEdit(consignee, u"T12_Accept_Consignee_Date"_s, u"Дата получения груза"_s);
     form->addRow(u"Фамилия"_s, T12_Accept_Consignee_Family);
     form->addRow(u"Имя"_s, T12_Accept_Consignee_FirstName);
     form->addRow(u"Отчество"_s, T12_Accept_Consignee_SecondName);
@@ -205,7 +205,7 @@ QWidget* TPageAgree::CreateLegacyTorgTab()
     auto* number = new QHBoxLayout();
     number->addWidget(new QLabel(u"№ доверенности и дата"_s, accepted));
     warrant_number = Edit(accepted, u"warrant_number"_s);
-    warrant_date = DateEdit(accepted, u"warrant_date"_s);
+    warrant_date = DateEdit(accepted, u"warrant_date"_s, u"Дата доверенности"_s, false);
     number->addWidget(warrant_number, 1);
     number->addWidget(warrant_date);
     column->addLayout(number);
@@ -267,7 +267,7 @@ QWidget* TPageAgree::CreateUpdTab()
     cmbx_ContentsOperation = List(tab, u"cmbx_ContentsOperation"_s, kUpdContents, 0, true);
     cmbx_ContentsOperation->lineEdit()->setMaxLength(255);
     form->addRow(u"Содержание операции"_s, cmbx_ContentsOperation);
-    UTD_POK_Date = DateEdit(tab, u"UTD_POK_Date"_s);
+    UTD_POK_Date = DateEdit(tab, u"UTD_POK_Date"_s, u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, UTD_POK_Date);
     layout->addLayout(form);
 
@@ -331,7 +331,7 @@ QWidget* TPageAgree::CreateTorgTab()
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
     auto* form = new QFormLayout();
-    TOVTORG_POK_DateAccept = DateEdit(tab, u"TOVTORG_POK_DateAccept"_s);
+    TOVTORG_POK_DateAccept = DateEdit(tab, u"TOVTORG_POK_DateAccept"_s, u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, TOVTORG_POK_DateAccept);
     TOVTORG_POK_BasisOrg = Edit(tab, u"TOVTORG_POK_BasisOrg"_s);
     TOVTORG_POK_BasisOrg->setToolTip(u"Обязателен, если составитель информации покупателя не является покупателем"_s);
@@ -397,7 +397,7 @@ QWidget* TPageAgree::CreateUkdTab()
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
     auto* form = new QFormLayout();
-    UCD_POK_Date = DateEdit(tab, u"UCD_POK_Date"_s);
+    UCD_POK_Date = DateEdit(tab, u"UCD_POK_Date"_s, u"Дата согласия"_s);
     form->addRow(u"Дата согласия"_s, UCD_POK_Date);
     cmbx_ContentsOperation_UCD = List(tab, u"cmbx_ContentsOperation_UCD"_s,
         {u"С изменением стоимости согласен"_s, u"Уведомление об изменении стоимости принято к учету"_s,
@@ -467,7 +467,7 @@ QWidget* TPageAgree::CreateUpd2020Tab()
 
 void TPageAgree::PrepareDates(const QDate& today, const QDateTime& sent)
 {
-    for (QDateEdit* edit : {TOVTORG_POK_DateAccept, UTD_POK_Date, UCD_POK_Date})
+    for (TDateField* edit : {TOVTORG_POK_DateAccept, UTD_POK_Date, UCD_POK_Date})
         Limit(edit, today, sent);
     cmbx_ContentsOperation->setCurrentIndex(0);
     cmbx_ContentsOperation_UCD->setCurrentIndex(0);
@@ -604,6 +604,8 @@ void TPageAgree::Finish(const TSigned& result)
 
 void TPageAgree::SignTorg12Click()
 {
+    if (!DatesTyped())
+        return;
     Finish(SignLegacyTorg12(Road(), m_document, LegacyTorgForm()));
 }
 
@@ -629,11 +631,15 @@ bool TPageAgree::ActButtonEnabled() const
 
 void TPageAgree::SignUpd501Click()
 {
+    if (!DatesTyped())
+        return;
     Finish(SignUpd501(Road(), m_document, UpdForm()));
 }
 
 void TPageAgree::SignTorg501Click()
 {
+    if (!DatesTyped())
+        return;
     for (QComboBox* list : {TOVTORG_POK_PowersId, TOVTORG_POK_Status}) {
         if (list->currentIndex() < 0)
             list->setCurrentIndex(0);
@@ -643,17 +649,25 @@ void TPageAgree::SignTorg501Click()
 
 void TPageAgree::SignUkd501Click()
 {
+    if (!DatesTyped())
+        return;
     Finish(SignUkd501(Road(), m_document, UkdForm()));
 }
 
 void TPageAgree::SignUpd2020Click()
 {
-    QString error;
-    if (!TDateField::CheckDates(this, error)) {
-        Dialogs::Warning(this, error);
+    if (!DatesTyped())
         return;
-    }
     Finish(SignUpd2020(Road(), m_document, Upd2020Form()));
+}
+
+bool TPageAgree::DatesTyped()
+{
+    QString error;
+    if (TDateField::CheckDates(this, error))
+        return true;
+    Dialogs::Warning(this, error);
+    return false;
 }
 
 // ---- helpers ----------------------------------------------------------------------------------------

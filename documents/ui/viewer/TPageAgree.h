@@ -10,7 +10,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +83,8 @@ private:
     QWidget* CreateUpd2020Tab();
     QWidget* Buttons(QWidget* tab, QPushButton*& sign);
     void Finish(const AnswerTitles::TSigned& result);
+    // Every date of the tab shown is a date within its range; else the warning naming the field.
+    [[nodiscard]] bool DatesTyped();
     AnswerTitles::TRoad Road() const;
 
     std::function<AnswerTitles::TRoad()> m_road;
@@ -94,7 +95,7 @@ private:
     QLineEdit* T12_Accept_Consignee_FirstName = nullptr;
     QLineEdit* T12_Accept_Consignee_SecondName = nullptr;
     QLineEdit* T12_Accept_Consignee_Status = nullptr;
-    QDateEdit* T12_Accept_Consignee_Date = nullptr;
+    TDateField* T12_Accept_Consignee_Date = nullptr;
     QLineEdit* T12_AcceptedUser_Family = nullptr;
     QLineEdit* T12_AcceptedUser_FirstName = nullptr;
     QLineEdit* T12_AcceptedUser_SecondName = nullptr;
@@ -102,7 +103,7 @@ private:
     QCheckBox* chk_T12 = nullptr;
     QCheckBox* T12_warrant_chk = nullptr;
     QLineEdit* warrant_number = nullptr;
-    QDateEdit* warrant_date = nullptr;
+    TDateField* warrant_date = nullptr;
     QGroupBox* warrant_panel = nullptr;
     QLineEdit* Warrant_Family = nullptr;
     QLineEdit* Warrant_FirstName = nullptr;
@@ -115,7 +116,7 @@ private:
     // tab 2
     QLineEdit* UTD_POK_PowerOfAttorney = nullptr;
     QComboBox* cmbx_ContentsOperation = nullptr;
-    QDateEdit* UTD_POK_Date = nullptr;
+    TDateField* UTD_POK_Date = nullptr;
     QCheckBox* chk_TypePersonHandingOverGoods = nullptr;
     QGroupBox* TypePersonHandingOverGoods = nullptr;
     QButtonGroup* m_personKind = nullptr;
@@ -132,7 +133,7 @@ private:
     QComboBox* UTD_Signer_PowersId = nullptr;
     QComboBox* UTD_Signer_StatusID = nullptr;
     // tab 3
-    QDateEdit* TOVTORG_POK_DateAccept = nullptr;
+    TDateField* TOVTORG_POK_DateAccept = nullptr;
     QLineEdit* TOVTORG_POK_BasisOrg = nullptr;
     QComboBox* TOVTORG_POK_PowersId = nullptr;
     QComboBox* TOVTORGPOK_ContentsOperation = nullptr;
@@ -146,7 +147,7 @@ private:
     QLineEdit* TOVTORG_POK_AddInfo = nullptr;
     QLineEdit* InformationPersonReceiveGoods_Status = nullptr;
     // tab 4
-    QDateEdit* UCD_POK_Date = nullptr;
+    TDateField* UCD_POK_Date = nullptr;
     QComboBox* cmbx_ContentsOperation_UCD = nullptr;
     QLineEdit* UCD_POK_PowerOfAttorney = nullptr;
     QComboBox* UCD_BasisPerson = nullptr;

@@ -134,7 +134,12 @@ TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
 
 TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
 {
-    insert({Row {}, Row {}});
+    // Two documents with their signatures: the counts are of documents, as the list shows them.
+    Row first, second, firstSignature, secondSignature;
+    firstSignature.type = secondSignature.type = 81;
+    firstSignature.parent = first.guid;
+    secondSignature.parent = second.guid;
+    insert({first, firstSignature, second, secondSignature});
     TFrm_DBManager window(*dm);
     window.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
     window.show();
@@ -156,6 +161,10 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_TRUE(infoTexts()[0].startsWith(
         u"Информация 2024.03.15 09:05:07 | Архивная копия базы данных создана:\n"_s + archive))
         << infoTexts()[0].toStdString();
+    // A size a person reads, not "0 Мб" for an archive below a megabyte.
+    EXPECT_TRUE(infoTexts()[0].endsWith(u"\nРазмер: "_s + ReadableSize(QFileInfo(archive).size())))
+        << infoTexts()[0].toStdString();
+    EXPECT_TRUE(infoTexts()[0].endsWith(u" КБ"_s)) << infoTexts()[0].toStdString();
     closeInfos();
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
     // Only complete archives carry the name the restore dialog lists.
@@ -164,7 +173,7 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     // A document received after the backup: the restore asks first, naming the archive's date and both
     // counts, and a "no" replaces nothing.
     insert({Row {}});
-    ASSERT_EQ(docsCount(), 3);
+    ASSERT_EQ(docsCount(), 5);
     dialogs.Accept(archive);
     dialogs.Cancel();
     runToEnd(window, [&] { window.btnRestoreClick(); });
@@ -177,8 +186,10 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
         u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(archive).fileName() + u"\r\n\r\n"_s
             + u"Архивная копия от "_s + made + u": документов 2\r\n"_s
             + u"Текущая база на 15.03.2024 09:05:07: документов 3\r\n\r\n"_s
-            + u"Документы, полученные после создания копии, в восстановленной базе отсутствуют. Текущая база будет "
-              u"сохранена рядом под именем с датой."_s);
+            + u"Документов, полученных после создания копии, в обработанных пакетах нет: восстановленная база "
+              u"будет такой, какой была при создании копии.\r\n\r\n"
+              u"Текущая база будет сохранена рядом под именем с датой. Проверка новых документов остановлена до "
+              u"конца восстановления."_s);
     if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
         // The box Dialogs::Confirm shows, with this text.
         QMessageBox box(
@@ -187,7 +198,7 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
         QApplication::processEvents();
         box.grab().save(dir + u"/restore-confirmation.png"_s);
     }
-    EXPECT_EQ(docsCount(), 3);
+    EXPECT_EQ(docsCount(), 5);
     EXPECT_TRUE(infoTexts().isEmpty());
     EXPECT_EQ(notes->Entries.last().text, u"Восстановление отменено"_s);
     const QString dbDir = QFileInfo(TDM::Get_DB_FileName()).path();
@@ -199,14 +210,17 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     dialogs.Accept();
     runToEnd(window, [&] { window.btnRestoreClick(); });
     EXPECT_EQ(notes->Entries.last().text, u"Восстановление базы..."_s);
-    EXPECT_EQ(docsCount(), 2);
+    EXPECT_EQ(docsCount(), 4);
     const QStringList kept = QDir(dbDir).entryList({u"EDO.FDB.*.old"_s});
     ASSERT_EQ(kept.size(), 1);
     ASSERT_EQ(infoTexts().size(), 1);
     EXPECT_TRUE(infoTexts()[0].contains(u"База данных восстановлена из архивной копии:\n"_s + archive))
         << infoTexts()[0].toStdString();
     EXPECT_TRUE(infoTexts()[0].contains(u"Документов в базе: 2"_s));
-    EXPECT_TRUE(infoTexts()[0].contains(u"Замененная база данных сохранена: "_s + dbDir + u'/' + kept[0]));
+    EXPECT_TRUE(infoTexts()[0].contains(u"Замененная база данных сохранена: "_s + dbDir + u'/' + kept[0]
+        + u"\nЧтобы вернуться к ней, закройте программу, переименуйте файл EDO.FDB и дайте сохраненному файлу имя "
+          u"EDO.FDB."_s))
+        << infoTexts()[0].toStdString();
     closeInfos();
 
     // The check tells that it found nothing.
@@ -227,14 +241,18 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_TRUE(
         infoTexts()[0].startsWith(u"Информация 2024.03.15 09:05:07 | Выявлены ошибки при обработке информации:"_s))
         << infoTexts()[0].toStdString();
-    EXPECT_EQ(docsCount(), 2);
+    EXPECT_EQ(docsCount(), 4);
 }
 
 TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
 {
-    Row waiting;
-    waiting.status = 5;
-    insert({Row {}, waiting});
+    // Each document with its signature row: the report counts the documents alone.
+    Row stored, waiting, storedSignature, waitingSignature;
+    waiting.status = waitingSignature.status = 5;
+    storedSignature.type = waitingSignature.type = 81;
+    storedSignature.parent = stored.guid;
+    waitingSignature.parent = waiting.guid;
+    insert({stored, storedSignature, waiting, waitingSignature});
     // The program folder holds only the user's data: the statement comes from the templates installed
     // beside the executable.
     AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
@@ -299,7 +317,11 @@ TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
     console.ExecuteQueryText->setPlainText(u"update NOWHERE set X = 1"_s);
     console.btnExecuteClick();
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
-    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].startsWith(u"Прозошла ошибка: \r\n"_s));
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].startsWith(
+        u"Прозошла ошибка: \r\nВ базе нет таблицы или представления с таким именем. Проверьте имя.\r\n"
+        u"Текст ошибки базы данных: "_s))
+        << dialogs.Texts(Dialogs::Kind::Warning)[0].toStdString();
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u"Table unknown"_s)) << "the engine's text after";
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u" мсек"_s));
 
     // "Очистка базы" then "Выполнить": the two statements run one after the other, and the base is empty.
@@ -316,6 +338,31 @@ TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 2);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[1].contains(u"update NOWHERE set X = 1"_s));
     EXPECT_EQ(docsCount(), 1);
+}
+
+TEST(ConsoleFailure, SaysWhatFailedAndWhatToDoBeforeTheEnginesText)
+{
+    const struct
+    {
+        const char16_t* engine;
+        const char16_t* first;
+    } cases[] = {
+        {u"Dynamic SQL Error -SQL error code = -104 -Token unknown - line 1, column 8 -frm",
+            u"В тексте оператора ошибка: база данных не разобрала его."},
+        {u"Dynamic SQL Error -SQL error code = -204 -Table unknown -NOWHERE -At line 1, column 8",
+            u"В базе нет таблицы или представления с таким именем."},
+        {u"Dynamic SQL Error -SQL error code = -206 -Column unknown -X", u"В таблице нет поля с таким именем."},
+        {u"violation of PRIMARY or UNIQUE KEY constraint \"PK_DOCS\" on table \"DOCS\"",
+            u"Запись с таким ключом уже есть в базе."},
+        {u"lock conflict on no wait transaction", u"Записи заняты другой операцией программы."},
+        {u"something the console does not know", u"База данных не выполнила оператор. Проверьте его текст."},
+    };
+    for (const auto& c : cases) {
+        const QString engine = QString::fromUtf16(c.engine);
+        const QString text = ConsoleFailure(engine);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf16(c.first))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"\r\nТекст ошибки базы данных: "_s + engine)) << text.toStdString();
+    }
 }
 
 TEST(ConsoleStatements, OneStatementAtATime)

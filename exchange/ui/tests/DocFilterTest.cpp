@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 
 #include "ClientDataSet.h"
+#include "TDateField.h"
 #include "TFrm_DocFilter.h"
 #include "TFrm_FullTextSearchResults.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>

@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "ProgramRun.h"
 #include "SecretSettings.h"
+#include "TDateField.h"
 #include "TFrm_Reports.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>

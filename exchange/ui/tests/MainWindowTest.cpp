@@ -334,7 +334,8 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
     EXPECT_EQ(column(u"USERVIEWDOC"_s, stored.FILEGUID).toString(), u"."_s);
 }
 
-// A refused open shows the card of the document; informal files and signature containers are told first.
+// A refused open shows the card of the document, with no error box first: an informal file has no print
+// form, its card is how it is shown.
 TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
 {
     const struct
@@ -343,7 +344,7 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         int type;
         int errorBoxes;
     } cases[] = {
-        {"an informal file", 80, 1},
+        {"an informal file", 80, 0},
         {"a kind the dispatch refused", 20, 0},
     };
     viewError = u"Документ не может быть отображен в программе"_s;

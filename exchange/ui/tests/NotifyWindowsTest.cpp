@@ -8,6 +8,7 @@
 #include "WaitFor.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -141,6 +142,26 @@ TEST(WidgetNotifier, OpensANewWindowPerCallWithoutBlocking)
         w->close();
 }
 
+// A message told right after a window was brought to the front (a preview of the file it is about) comes above
+// it, not behind: it ends as the window in front, with the focus.
+TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
+{
+    QWidget owner;
+    owner.show();
+    TWidgetNotifier notifier(&owner);
+    QWidget preview;
+    preview.show();
+    preview.raise();
+    preview.activateWindow();
+    notifier.ShowMessage(u"Проверка формата: схема не установлена"_s);
+    const QList<TFrm_MessageDlg*> messages = openWindows<TFrm_MessageDlg>();
+    ASSERT_EQ(messages.size(), 1);
+    // Whatever the window system does first, the message is what stays in front.
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(QApplication::activeWindow(), messages.first());
+    messages.first()->close();
+}
+
 TEST(ApplicationExceptions, AnEscapingExceptionIsLoggedAndTheEventCountsAsUnhandled)
 {
     TempHome home;
@@ -166,6 +187,19 @@ TEST(Application, QtsOwnTextsAreRussian)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), u"Печать"_s);
+}
+
+// The program speaks Russian whatever the desktop's language: calendars, day names and number forms.
+TEST(Application, ProgramLocaleIsRussian)
+{
+    const QLocale before;
+    TApplication::SetProgramLocale();
+    QCalendarWidget calendar;
+    EXPECT_EQ(calendar.locale().language(), QLocale::Russian);
+    EXPECT_EQ(calendar.locale().dayName(1), u"понедельник"_s);
+    EXPECT_EQ(QLocale().standaloneMonthName(12), u"декабрь"_s);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), u"1\u00a0234,5"_s);
+    QLocale::setDefault(before);
 }
 
 } // namespace

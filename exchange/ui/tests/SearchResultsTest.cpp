@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "ClientDataSet.h"
+#include "GridChecks.h"
 #include "TFrm_FullTextSearchResults.h"
 
 #include <QLabel>
@@ -80,6 +81,9 @@ TEST_F(SearchResultsTest, ABuyerTitleOpensTheSellerTitleItAnswers)
     EXPECT_FALSE(results->btn_CancelSearch->isVisible());
     EXPECT_EQ(results->Footer->text(), u"В списке: 2"_s);
     EXPECT_EQ(results->windowTitle(), u"Результаты поиска: РОМАШКА"_s);
+    // The hits' names, dates and organisations read whole, once the hits have come.
+    EXPECT_TRUE(WaitFor([&] { return CutColumn(results->EDOGrid).isEmpty(); }, 5000))
+        << CutColumn(results->EDOGrid).toStdString();
 
     ASSERT_TRUE(open(162));
     ASSERT_EQ(viewed.size(), 1);

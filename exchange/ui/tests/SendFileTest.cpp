@@ -1,12 +1,15 @@
 #include "MainWindowFixture.h"
 
 #include "ClientDataSet.h"
+#include "TDateField.h"
 #include "TFrm_SendFile.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -204,4 +207,39 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     window->SendInformalFilesClick();
     EXPECT_EQ(send->Doc_Recipient->toolTip(), u"2VQ300"_s);
     send->hide();
+}
+
+// The document's date is the one date field: typed "17.12.2026" goes with the parcel; a date that is no
+// date is refused naming the field and nothing goes; an empty field is no date. Its calendar speaks
+// Russian and opens at today, whatever the desktop's language.
+TEST_F(SendFileTest, DocumentDateTypedPickedOrRefused)
+{
+    send->MainFile->setText(write(u"src/contract.pdf"_s, "data"));
+    send->edtDocNumber->setText(u"15"_s);
+    TDateField::SetToday([] { return QDate(2026, 12, 17); });
+    send->edtDocDate->ShowCalendar();
+    QCalendarWidget* calendar = send->edtDocDate->Calendar();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 17));
+    EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+    calendar->hide();
+    TDateField::SetToday({});
+
+    send->edtDocDate->setText(u"31.02.2026"_s);
+    send->btnSendClick();
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)
+                    .value(0)
+                    .startsWith(u"Неверная дата в поле \"дата документа\": 31.02.2026"_s))
+        << dialogs.Texts(Dialogs::Kind::Warning).value(0).toStdString();
+    EXPECT_TRUE(packets().isEmpty());
+
+    send->edtDocDate->clearDate();
+    send->edtDocDate->setCursorPosition(0);
+    QTest::keyClicks(send->edtDocDate, u"17.12.2026"_s);
+    send->show();
+    ASSERT_TRUE(pressSend());
+    ASSERT_EQ(packets().size(), 1);
+    QDir dir(dm->Get_CF1Dir());
+    ClientDataSet cds;
+    cds.LoadFromFile(dir.entryInfoList({u"*.CF1"_s}, QDir::Files).value(0).absoluteFilePath());
+    EXPECT_EQ(cds.FieldByName(u"doc_date"_s).AsDateTime().date(), QDate(2026, 12, 17));
 }

@@ -1,4 +1,5 @@
 #include "AwpStandin.h"
+#include "TDateField.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_SendInvite.h"
 #include "TFrm_synchronization.h"
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,29 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
     EXPECT_FALSE(window.chkDeleteLocal->isChecked());
     if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
         window.grab().save(dir + u"/synchronization.png"_s);
+
+    // The period is the one date field, today to begin with: a typed date is taken, one that is no date is
+    // refused naming its field before anything is asked.
+    EXPECT_EQ(window.StartDT->date(), QDate::currentDate());
+    window.FinishDT->setText(u"32.12.2026"_s);
+    window.btnCheckDocsRunClick();
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)
+                    .value(0)
+                    .startsWith(u"Неверная дата в поле \"Период отправки документов по\": 32.12.2026"_s))
+        << dialogs.Texts(Dialogs::Kind::Warning).value(0).toStdString();
+    EXPECT_FALSE(window.Logic().Running());
+    window.StartDT->clearDate();
+    window.StartDT->setCursorPosition(0);
+    QTest::keyClicks(window.StartDT, u"18.12.2026"_s);
+    window.FinishDT->clearDate();
+    window.FinishDT->setCursorPosition(0);
+    QTest::keyClicks(window.FinishDT, u"17.12.2026"_s);
+    standin.SetRunning(true);
+    window.btnCheckDocsRunClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
+    ASSERT_FALSE(notes->Entries.isEmpty());
+    EXPECT_EQ(notes->Entries.last().text, u"Укажите правильный интервал"_s);
+    window.close();
 }
 
 } // namespace

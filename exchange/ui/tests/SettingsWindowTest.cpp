@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "GridChecks.h"
 #include "InstallSettings.h"
 #include "SecretSettings.h"
 #include "TFrm_Dev.h"
@@ -20,7 +21,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -177,6 +181,19 @@ TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
     EXPECT_EQ(dialogs.Shown.first().value, u"AWP_Run"_s);
 }
 
+TEST_F(SettingsWindow, TheParticipantsPageShowsEveryColumnWhole)
+{
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    makeDm();
+    ASSERT_GT(dm->Awp.CDS_Users().RecordCount(), 0);
+    TFrm_Settings window(*dm);
+    window.show();
+    window.Pages->setCurrentIndex(1);
+    EXPECT_EQ(CutColumn(window.GridUsers), QString());
+    // Names, position, organisation, ИНН and КПП side by side, none behind the scroll bar.
+    EXPECT_GE(window.GridUsers->viewport()->width(), window.GridUsers->horizontalHeader()->length());
+}
+
 TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipants)
 {
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
@@ -326,6 +343,37 @@ TEST_F(SettingsWindow, DownloadOpensOnlyAWebAddress)
         u"https://quillvane.example/setup.exe"_s, TDM::IniFile()));
     window.btnDownloadClick();
     EXPECT_EQ(started, QStringList {u"xdg-open https://quillvane.example/setup.exe"_s});
+}
+
+// The darkest pixel of an area, as a grey value: the text drawn in it.
+int darkestIn(const QImage& image, const QRect& area)
+{
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    }
+    return darkest;
+}
+
+TEST(Skins, ADisabledMenuEntryIsDrawnDisabled)
+{
+    for (const QString& skin : TDM::SkinNames()) {
+        SCOPED_TRACE(skin.toStdString());
+        ApplySkin(skin, true);
+        // The list's popup on a row that is not an informal file.
+        QMenu menu;
+        QAction* linked = menu.addAction(u"Связанные документы"_s);
+        QAction* sign = menu.addAction(u"Подписать документ"_s);
+        sign->setEnabled(false);
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const int enabledText = darkestIn(image, menu.actionGeometry(linked));
+        const int disabledText = darkestIn(image, menu.actionGeometry(sign));
+        EXPECT_LT(enabledText, 60);
+        EXPECT_GT(disabledText, enabledText + 60);
+    }
+    ApplySkin(QString(), false);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "GridChecks.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "TempHome.h"
@@ -127,6 +128,8 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
         {u"Index", u"Индекс"}, {u"Region", u"Регион"}};
     for (const auto& [field, title] : titles)
         EXPECT_EQ(titleOf(window.GridResult, QString::fromUtf16(field)), QString::fromUtf16(title));
+    // The account's state in words, not the workstation program's "1".
+    EXPECT_EQ(window.GridResult->model()->index(0, columnOf(window.GridResult, u"CS"_s)).data().toString(), u"Да"_s);
     for (int c = 0; c < window.GridResult->model()->columnCount(); ++c) {
         const QString title = window.GridResult->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_FALSE(title.contains(QRegularExpression(u"^[A-Za-z_]+$"_s))) << title.toStdString();
@@ -243,6 +246,9 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         EXPECT_FALSE(window.INN->text().isEmpty());
         EXPECT_EQ(titleOf(window.Grid, u"ID_User"_s), u"Идентификатор"_s);
         EXPECT_EQ(titleOf(window.Grid, u"Organization"_s), u"Организация"_s);
+        EXPECT_EQ(CutColumn(window.Grid), QString());
+        // The window shows the names and the organisation side by side.
+        EXPECT_GE(window.Grid->viewport()->width(), window.Grid->horizontalHeader()->length());
         // Enter on the current row chooses it.
         QTest::keyClick(window.Grid, Qt::Key_Enter);
         EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -282,24 +288,37 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 
 TEST_F(ParticipantWindows, ClosedMidSearchTheLateAnswerNeverShows)
 {
-    TFrm_UsersSearch window(*dm);
-    window.Search().Wait().IntervalMs = 5;
-    window.btn_ClearClick();
-    window.show();
-    window.OrganizationINN->setText(u"7605016030"_s);
-    window.btn_Search->click();
-    ASSERT_TRUE(window.Search().Wait().Waiting());
-    window.reject();
-    EXPECT_FALSE(window.Search().Wait().Waiting());
-    // The workstation program answers after the window has gone, and the wait's turns pass.
-    EXPECT_EQ(standin.ProcessRequests(), 1);
-    QTest::qWait(60);
+    const auto files = [this] { return QDir(standin.RequestsDir()).entryList(QDir::Files); };
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "the workstation program had taken the request" : "the request was not taken yet");
+        TFrm_UsersSearch window(*dm);
+        window.Search().Wait().IntervalMs = 5;
+        window.btn_ClearClick();
+        window.show();
+        window.OrganizationINN->setText(u"7605016030"_s);
+        window.btn_Search->click();
+        ASSERT_TRUE(window.Search().Wait().Waiting());
+        ASSERT_EQ(files().size(), 1);
+        const QString request = standin.RequestsDir() + files().first();
+        if (taken) {
+            ASSERT_TRUE(QFile::rename(request, request + u".held"_s));
+        }
+        window.reject();
+        EXPECT_FALSE(window.Search().Wait().Waiting());
+        // A request not taken is withdrawn; one taken is answered after the window has gone, and the wait's
+        // turns pass. Its answer goes unread, and nothing of it stays in the requests folder.
+        if (taken) {
+            ASSERT_TRUE(QFile::rename(request + u".held"_s, request));
+        }
+        EXPECT_EQ(standin.ProcessRequests(), taken ? 1 : 0);
+        EXPECT_TRUE(WaitFor([&] { return files().isEmpty(); }, 5000)) << files().join(u' ').toStdString();
 
-    window.btn_ClearClick();
-    window.show();
-    EXPECT_FALSE(window.GridResult->isVisible());
-    EXPECT_FALSE(window.PanelWait->isVisible());
-    EXPECT_TRUE(window.btn_Search->isEnabled());
-    EXPECT_TRUE(!dm->CDS_EDO_UsersSearch.Active() || dm->CDS_EDO_UsersSearch.IsEmpty());
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
+        window.btn_ClearClick();
+        window.show();
+        EXPECT_FALSE(window.GridResult->isVisible());
+        EXPECT_FALSE(window.PanelWait->isVisible());
+        EXPECT_TRUE(window.btn_Search->isEnabled());
+        EXPECT_TRUE(!dm->CDS_EDO_UsersSearch.Active() || dm->CDS_EDO_UsersSearch.IsEmpty());
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
+    }
 }

@@ -171,6 +171,8 @@ TEST_F(IncomingRoad, EveryKindOfAnswerReachesItsParent)
             u"1115112"_s, u"ИмяПолФайла"_s, act + u".xml"_s, guidOf(act), 33},
         {u"receipt notice 1.03", u"DP_IZVPOL_2VQ1001_2VQ2002_20240304_AAAAAAAA-0008-4000-8000-000000000008"_s,
             u"1115110"_s, u"ИмяПолФайла"_s, legacyAct, guidOf(legacyAct), 30},
+        {u"cancellation proposal", u"DP_PRANNUL_2VQ1001_2VQ2002_20240304_AAAAAAAA-000A-4000-8000-00000000000A"_s, {},
+            u"ИмяАнФайла"_s, torg + u".xml"_s, guidOf(torg), 50},
         {u"document answering nothing", u"DP_IAKTPRM_2VQ1001_2VQ2002_20240304_AAAAAAAA-0009-4000-8000-000000000009"_s,
             u"1175006"_s, {}, {}, {}, 0},
     };

@@ -102,21 +102,17 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         {"legacy_invoice_without_installed_schema", invoice,
             {u"type=3"_s, u"sender=2VQ1"_s, u"recipient=2VQ2"_s, u"date=20150310"_s,
                 u"guid=9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s,
-                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115101, версия формата 5.02): "_s
-                u"в папке "_s
-                    + home.path(u"xsd/"_s)
-                    + u" нет файла 1115101_5.02.xsd. Документ не проверен. Установите опубликованные схемы этой "_s
-                      u"версии формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s,
+                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115101, версия формата 5.02). "_s
+                u"Документ не проверен. Установите опубликованные схемы этой версии формата командой "_s
+                u"scripts/install-schemas.sh ПАПКА|ZIP"_s,
                 u"read=счёт-фактура № СФ-101 от 10.03.2015, строк 2, всего 118500.00"_s},
             true},
         // A revision no installed schema fixes is not checked against the older one.
         {"newer_revision_sample", sample,
             {u"type=160"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
-                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03): "_s
-                u"в папке "_s
-                    + home.path(u"xsd/"_s)
-                    + u" нет файла 1115131_5.03.xsd. Документ не проверен. Установите опубликованные схемы этой "_s
-                      u"версии формата командой scripts/install-schemas.sh ПАПКА|ZIP"_s,
+                u"schema=missing: Не установлена схема ФНС для этого документа (КНД 1115131, версия формата 5.03). "_s
+                u"Документ не проверен. Установите опубликованные схемы этой версии формата командой "_s
+                u"scripts/install-schemas.sh ПАПКА|ZIP"_s,
                 // The renamed number and date of the newer layout read as empty.
                 u"read=УПД №  от , строк 2, всего 12804.09"_s},
             true},

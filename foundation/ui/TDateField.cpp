@@ -3,6 +3,7 @@
 #include "Unit_Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLocale>
@@ -90,6 +91,31 @@ bool TDateField::isBlank() const
     return typed.trimmed().isEmpty();
 }
 
+void TDateField::setDateRange(const QDate& earliest, const QDate& latest)
+{
+    m_earliest = earliest;
+    m_latest = latest;
+    if (m_calendar)
+        m_calendar->setDateRange(
+            m_earliest.isValid() ? m_earliest : QDate(100, 1, 1), m_latest.isValid() ? m_latest : QDate(9999, 12, 31));
+}
+
+bool TDateField::isValidInput() const
+{
+    if (isBlank())
+        return !m_required;
+    const QDate d = date();
+    return d.isValid() && (!m_earliest.isValid() || d >= m_earliest) && (!m_latest.isValid() || d <= m_latest);
+}
+
+void TDateField::focusOutEvent(QFocusEvent* event)
+{
+    // The mask calls "1 .3 .2026" unfinished; shown in full, it is what the field holds.
+    if (const QDate d = date(); d.isValid() && text() != d.toString(kFormat))
+        setDate(d);
+    QLineEdit::focusOutEvent(event);
+}
+
 void TDateField::SetToday(std::function<QDate()> today)
 {
     todaySource() = std::move(today);
@@ -109,6 +135,7 @@ QCalendarWidget* TDateField::Calendar()
         m_calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         m_calendar->setFirstDayOfWeek(Qt::Monday);
         m_calendar->setGridVisible(true);
+        setDateRange(m_earliest, m_latest);
         connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& picked) {
             setDate(picked);
             m_calendar->hide();
@@ -124,7 +151,11 @@ QCalendarWidget* TDateField::Calendar()
 void TDateField::ShowCalendar()
 {
     QCalendarWidget* calendar = Calendar();
-    const QDate shown = date().isValid() ? date() : Today();
+    QDate shown = date().isValid() ? date() : Today();
+    if (m_latest.isValid() && shown > m_latest)
+        shown = m_latest;
+    if (m_earliest.isValid() && shown < m_earliest)
+        shown = m_earliest;
     calendar->setSelectedDate(shown);
     calendar->setCurrentPage(shown.year(), shown.month());
     calendar->move(mapToGlobal(QPoint(0, height())));
@@ -134,7 +165,18 @@ void TDateField::ShowCalendar()
 
 QString TDateField::InvalidMessage() const
 {
-    return u"Неверная дата в поле \""_s + caption() + u"\": "_s + displayText().trimmed()
+    const QString field = u"в поле \""_s + caption() + u'"';
+    if (isBlank())
+        return u"Не указана дата "_s + field;
+    if (const QDate d = date(); d.isValid()) {
+        QString range;
+        if (m_earliest.isValid())
+            range += u" не ранее "_s + m_earliest.toString(kFormat);
+        if (m_latest.isValid())
+            range += u" не позднее "_s + m_latest.toString(kFormat);
+        return u"Дата "_s + field + u": "_s + d.toString(kFormat) + u"\r\nУкажите дату"_s + range;
+    }
+    return u"Неверная дата "_s + field + u": "_s + displayText().trimmed()
         + u"\r\nУкажите дату в виде ДД.ММ.ГГГГ или выберите её в календаре"_s;
 }
 
@@ -201,6 +243,39 @@ void TDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         model->setData(index, date.isValid() ? QVariant(date) : QVariant(), Qt::EditRole);
     else
         model->setData(index, date.isValid() ? date.toString(kFormat) : QString(), Qt::EditRole);
+}
+
+bool TDateDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* field = qobject_cast<TDateField*>(object);
+    bool leaving = false;
+    bool enter = false;
+    if (field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        leaving = enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    } else if (field && event->type() == QEvent::FocusOut) {
+        // Focus that went to the field's own calendar has not left the cell.
+        leaving = true;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            leaving = leaving && w != field;
+    }
+    if (leaving) {
+        // The base class takes a text only when it fills the mask, and drops any other without a word when
+        // the cell is left (or ignores Enter): "1 .3 .2026" would vanish. A date goes in its full form, which
+        // the base class then takes; any other text goes through setModelData here, which refuses it with
+        // its message and keeps the cell's value (or empties the cell when nothing is typed).
+        if (const QDate d = field->date(); d.isValid()) {
+            field->setDate(d);
+        } else if (!field->hasAcceptableInput()) {
+            emit commitData(field);
+            if (enter) {
+                emit closeEditor(field, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QString TDateDelegate::displayText(const QVariant& value, const QLocale& locale) const

@@ -8,10 +8,11 @@
 
 class QCalendarWidget;
 
-// The one date field of the creation and answer windows: typed as "dd.mm.yyyy" under a mask whose empty
-// form is "  .  .    ", or picked from a Russian calendar that opens at the field's date (today when it
-// is empty). A text that is neither empty nor a whole valid date is not taken for "no date": the window's
-// check refuses it, naming the field by its caption.
+// The one date field of the program's windows: typed as "dd.mm.yyyy" under a mask whose empty form is
+// "  .  .    ", or picked from a Russian calendar that opens at the field's date (today when it is empty),
+// whatever the desktop's language. A text that is neither empty nor a whole valid date is not taken for
+// "no date": the window's check refuses it, naming the field by its caption; so is an empty field that
+// must hold a date, and a date outside the field's range.
 class TDateField : public QLineEdit
 {
     Q_OBJECT
@@ -26,8 +27,12 @@ public:
     QString caption() const;
     // Nothing typed.
     bool isBlank() const;
-    // Empty, or a whole valid date.
-    bool isValidInput() const { return isBlank() || date().isValid(); }
+    // A field that must hold a date refuses to stay empty.
+    void setRequired(bool required) { m_required = required; }
+    // The earliest and latest dates the field takes (either may be left invalid); the calendar offers no other.
+    void setDateRange(const QDate& earliest, const QDate& latest);
+    // Empty when that is allowed, or a whole valid date within the range.
+    bool isValidInput() const;
 
     // The calendar, made at first use; shown by the field's button.
     QCalendarWidget* Calendar();
@@ -46,9 +51,15 @@ signals:
     // A date picked from the calendar.
     void datePicked(const QDate& date);
 
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     QString m_caption;
     QCalendarWidget* m_calendar = nullptr;
+    bool m_required = false;
+    QDate m_earliest;
+    QDate m_latest;
 };
 
 // A grid cell holding a date, edited in a TDateField; an invalid text is refused with a message naming
@@ -66,6 +77,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     QString displayText(const QVariant& value, const QLocale& locale) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     QString m_caption;

@@ -23,49 +23,55 @@ namespace {
 
 const QString kCannotShow = u"Документ не может быть отображен в программе"_s;
 
-// The 2020 УПД: the invoice alone (types 160, 170, 180) has a form of its own; the templates are file names,
-// read at each rendering.
-TViewKind Upd2020(int type, bool agree)
-{
-    const bool invoiceOnly = DocKinds::InvoiceOnly(type);
-    return {type, u"UTD_View", &TDocumentViews::GetHTML_UTD2020, invoiceOnly ? u"NSCHF.cpl" : u"NSCHFDOPPR.cpl",
-        invoiceOnly ? u"NSCHF.table.cpl" : u"NSCHFDOPPR.table.cpl", agree, true, true, true, true,
-        TViewButtons::BeforeFill};
-}
+using DocKinds::View;
 
-constexpr TViewKind Upd(int type, const char16_t* mainTemplate, const char16_t* rowTemplate, bool agree)
+// What a print form gives the views of its codes. Which codes it shows, and when their answer buttons are
+// set, is the table of kinds'.
+struct TViewForm
 {
-    return {type, u"UniversalTransferDocument_View", &TDocumentViews::GetHTML_UniversalTransferDocument, mainTemplate,
-        rowTemplate, agree, true, true, true, true, TViewButtons::BeforeFill};
-}
+    View form;
+    const char16_t* view;
+    TViewKind::Builder build;
+    const char16_t* mainTemplate;
+    const char16_t* rowTemplate;
+    // The templates of the codes that are an invoice alone, where the form has others for them.
+    const char16_t* invoiceMainTemplate;
+    const char16_t* invoiceRowTemplate;
+    bool createCorrectionWhenOwn;
+    bool hideCancelWhenAnswered;
+    bool timing;
+    bool onCallersRecord;
+};
 
-// The legacy kinds; their builders live with the legacy forms.
-constexpr TViewKind Legacy(int type, const char16_t* view, TViewKind::Builder build, const char16_t* mainTemplate,
-    const char16_t* rowTemplate, TViewButtons buttons)
-{
-    return {type, view, build, mainTemplate, rowTemplate, false, buttons == TViewButtons::AfterShow,
-        buttons == TViewButtons::AfterShow, true, false, buttons};
-}
+// The templates of the 2020 УПД are file names, read at each rendering; the builders of the legacy kinds
+// live with the legacy forms.
+// clang-format off
+const TViewForm kForms[] = {
+//   form                         view                                    builder                                                 main template              row template                   invoice alone                                  correction hide   timing caller's
+    {View::Invoice,               u"InvoiceView",                         &TDocumentViews::GetHTML_Invoice,                       u"Invoice_HTML",           u"Invoice_HTML_Table",         nullptr,          nullptr,                     true,      true,  true,  false},
+    {View::CorrectionInvoice,     u"InvoiceView",                         &TDocumentViews::GetHTML_Invoice,                       u"InvoiceKORSFAKT_HTML",   u"InvoiceKORSFAKT_HTML_Table", nullptr,          nullptr,                     true,      true,  true,  false},
+    {View::SendingConfirmation,   u"PDOTPR_View",                         &TDocumentViews::GetHTML_PDOTPR,                        u"",                       u"",                           nullptr,          nullptr,                     false,     false, false, false},
+    {View::ReceiptConfirmation,   u"PDPOL_View",                          &TDocumentViews::GetHTML_PDPOL,                         u"",                       u"",                           nullptr,          nullptr,                     false,     false, false, false},
+    {View::Upd501,                u"UniversalTransferDocument_View",      &TDocumentViews::GetHTML_UniversalTransferDocument,     u"UTD",                    u"UTD_Table",                  u"SCHFDOPPR",     u"SCHFDOPPR_Table",          true,      true,  true,  true},
+    {View::Ukd501,                u"UniversalCorrectionDocument_View",    &TDocumentViews::GetHTML_UniversalCorrectionDocument,   u"KORSCHFDOPPR",           u"",                           nullptr,          nullptr,                     false,     true,  true,  false},
+    {View::LegacyAct,             u"ACTView",                             &TDocumentViews::GetHTML_ACT,                           u"ACT_HTML",               u"",                           nullptr,          nullptr,                     false,     false, true,  false},
+    {View::Act501,                u"REZRUISPView",                        &TDocumentViews::GetHTML_REZRUISP,                      u"REZRUISP",               u"",                           nullptr,          nullptr,                     false,     false, true,  false},
+    {View::LegacyTorg12,          u"TORG12View",                          &TDocumentViews::GetHTML_TORG12,                        u"TORG12_HTML",            u"TORG12_Table_HTML",          nullptr,          nullptr,                     false,     false, true,  false},
+    {View::Torg501,               u"TOVTORG_View",                        &TDocumentViews::GetHTML_TOVTORG,                       u"TOVTORG",                u"",                           nullptr,          nullptr,                     false,     true,  true,  true},
+    {View::ClarificationNotice,   u"UVUTOCHView",                         &TDocumentViews::GetHTML_UVUTOCH,                       u"",                       u"",                           nullptr,          nullptr,                     false,     false, false, false},
+    {View::ReceiptNotice,         u"IZVPOLView",                          &TDocumentViews::GetHTML_IZVPOL,                        u"",                       u"",                           nullptr,          nullptr,                     false,     false, false, false},
+    {View::Upd,                   u"UTD_View",                            &TDocumentViews::GetHTML_UTD2020,                       u"NSCHFDOPPR.cpl",         u"NSCHFDOPPR.table.cpl",       u"NSCHF.cpl",     u"NSCHF.table.cpl",          true,      true,  true,  true},
+    {View::Ukd,                   u"UniversalCorrectionDocument736_View", &TDocumentViews::GetHTML_UniversalCorrectionDocument736, u"NKORSCHFDOPPR",         u"",                           nullptr,          nullptr,                     false,     true,  true,  false},
+};
+// clang-format on
 
-constexpr TViewKind Service(int type, const char16_t* view, TViewKind::Builder build)
+const TViewForm* FormOf(View view)
 {
-    return {type, view, build, u"", u"", false, false, false, false, false, TViewButtons::Service};
-}
-
-constexpr TViewKind Invoice(int type, const char16_t* mainTemplate, const char16_t* rowTemplate)
-{
-    return Legacy(
-        type, u"InvoiceView", &TDocumentViews::GetHTML_Invoice, mainTemplate, rowTemplate, TViewButtons::AfterShow);
-}
-
-// The УКД kinds: both answer buttons for the seller titles that await the buyer's title.
-TViewKind Ukd(int type, bool agree)
-{
-    const bool newer = DocKinds::FamilyOf(type) != DocKinds::Family::Ukd501;
-    return {type, newer ? u"UniversalCorrectionDocument736_View" : u"UniversalCorrectionDocument_View",
-        newer ? &TDocumentViews::GetHTML_UniversalCorrectionDocument736
-              : &TDocumentViews::GetHTML_UniversalCorrectionDocument,
-        newer ? u"NKORSCHFDOPPR" : u"KORSCHFDOPPR", u"", agree, false, true, true, false, TViewButtons::BeforeFill};
+    for (const TViewForm& form : kForms) {
+        if (form.form == view)
+            return &form;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -82,64 +88,22 @@ TDocumentViews::TDocumentViews(TViewEnvironment environment)
 
 const std::vector<TViewKind>& TDocumentViews::Table()
 {
-    // Each further document kind joins here when its print form exists.
-    static const std::vector<TViewKind> table = {
-        Invoice(1, u"Invoice_HTML", u"Invoice_HTML_Table"),
-        Invoice(2, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
-        Invoice(3, u"Invoice_HTML", u"Invoice_HTML_Table"),
-        Invoice(4, u"InvoiceKORSFAKT_HTML", u"InvoiceKORSFAKT_HTML_Table"),
-        Service(10, u"PDOTPR_View", &TDocumentViews::GetHTML_PDOTPR),
-        Service(11, u"PDPOL_View", &TDocumentViews::GetHTML_PDPOL),
-        Upd(20, u"SCHFDOPPR", u"SCHFDOPPR_Table", false),
-        Upd(21, u"UTD", u"UTD_Table", true),
-        Upd(22, u"UTD", u"UTD_Table", false),
-        Upd(23, u"UTD", u"UTD_Table", true),
-        Upd(24, u"UTD", u"UTD_Table", false),
-        Ukd(25, false),
-        Ukd(26, true),
-        Ukd(27, false),
-        Ukd(28, true),
-        Ukd(29, false),
-        {33, u"REZRUISPView", &TDocumentViews::GetHTML_REZRUISP, u"REZRUISP", u"", false, false, false, true, false,
-            TViewButtons::None},
-        Legacy(30, u"ACTView", &TDocumentViews::GetHTML_ACT, u"ACT_HTML", u"", TViewButtons::None),
-        Legacy(50, u"TORG12View", &TDocumentViews::GetHTML_TORG12, u"TORG12_HTML", u"TORG12_Table_HTML",
-            TViewButtons::None),
-        {58, u"TOVTORG_View", &TDocumentViews::GetHTML_TOVTORG, u"TOVTORG", u"", true, false, true, true, true,
-            TViewButtons::BeforeFill},
-        Service(70, u"UVUTOCHView", &TDocumentViews::GetHTML_UVUTOCH),
-        Service(82, u"IZVPOLView", &TDocumentViews::GetHTML_IZVPOL),
-        Upd2020(160, false),
-        Upd2020(161, true),
-        Upd2020(162, false),
-        Upd2020(163, true),
-        Upd2020(164, false),
-        Upd2020(170, false),
-        Upd2020(171, true),
-        Upd2020(172, false),
-        Upd2020(173, true),
-        Upd2020(174, false),
-        Upd2020(180, false),
-        Upd2020(181, true),
-        Upd2020(182, false),
-        Upd2020(183, true),
-        Upd2020(184, false),
-        Ukd(165, false),
-        Ukd(166, true),
-        Ukd(167, false),
-        Ukd(168, true),
-        Ukd(169, false),
-        Ukd(175, false),
-        Ukd(176, true),
-        Ukd(177, false),
-        Ukd(178, true),
-        Ukd(179, false),
-        Ukd(185, false),
-        Ukd(186, true),
-        Ukd(187, false),
-        Ukd(188, true),
-        Ukd(189, false),
-    };
+    // A kind is viewed once the table of kinds gives it a print form.
+    static const std::vector<TViewKind> table = [] {
+        std::vector<TViewKind> kinds;
+        for (const DocKinds::Kind& kind : DocKinds::All()) {
+            const TViewForm* form = FormOf(kind.view);
+            if (!form)
+                continue;
+            const bool invoiceAlone = kind.invoiceOnly && form->invoiceMainTemplate;
+            kinds.push_back({kind.code, form->view, form->build,
+                invoiceAlone ? form->invoiceMainTemplate : form->mainTemplate,
+                invoiceAlone ? form->invoiceRowTemplate : form->rowTemplate,
+                DocKinds::OffersSigningBeforeFill(kind.code), form->createCorrectionWhenOwn,
+                form->hideCancelWhenAnswered, form->timing, form->onCallersRecord, DocKinds::ViewButtonsOf(kind.code)});
+        }
+        return kinds;
+    }();
     return table;
 }
 
@@ -223,10 +187,10 @@ bool TDocumentViews::BuildPage(
 
 bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
 {
-    if (kind.buttons == TViewButtons::Service)
+    if (kind.buttons == DocKinds::ViewButtons::Service)
         return RunServiceView(kind, document, info);
     info.clear();
-    if (kind.buttons == TViewButtons::AfterShow)
+    if (kind.buttons == DocKinds::ViewButtons::AfterShow)
         XLog(u"@x1"_s);
     QElapsedTimer clock;
     clock.start();
@@ -249,7 +213,7 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     }
     using Button = IDocViewer::Button;
     const bool answered = !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath);
-    if (kind.buttons == TViewButtons::BeforeFill) {
+    if (kind.buttons == DocKinds::ViewButtons::BeforeFill) {
         viewer->SetButtonVisible(Button::btn_cancel, true);
         viewer->SetButtonVisible(Button::btn_agree, kind.agree);
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
@@ -257,11 +221,11 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     }
     viewer->ShowHTML(target, page);
     const qint64 filledAt = clock.elapsed();
-    if (kind.buttons == TViewButtons::BeforeFill && kind.hideCancelWhenAnswered && answered)
+    if (kind.buttons == DocKinds::ViewButtons::BeforeFill && kind.hideCancelWhenAnswered && answered)
         viewer->SetButtonVisible(Button::btn_cancel, false);
     viewer->Show();
     viewer->btnCheckCMSClick();
-    if (kind.buttons == TViewButtons::AfterShow) {
+    if (kind.buttons == DocKinds::ViewButtons::AfterShow) {
         // The legacy invoices take no answer here: only the correction, and the refusal while none exists.
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
             viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);

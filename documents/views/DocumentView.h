@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocKinds.h"
 #include "IDocViewer.h"
 #include "TDocument.h"
 #include "TTemplates.h"
@@ -32,17 +33,7 @@ TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer
 
 class TDocumentViews;
 
-// When a view sets the answer buttons.
-enum class TViewButtons {
-    BeforeFill, // before the viewer is filled ("Отклонить" shown, "Подписать" by `agree`)
-    AfterShow, // once the window shows: the legacy invoices
-    None, // the viewer's own rules alone
-    // The service documents: the viewer opens even when the reader failed, with the four answer buttons
-    // hidden, and the view reports no times.
-    Service,
-};
-
-// One row of the type table.
+// The view of one type code: its print form's row with the buttons the table of kinds gives the code.
 struct TViewKind
 {
     using Builder = bool (TDocumentViews::*)(TDocument& document, QString& page, QString& error) const;
@@ -52,12 +43,12 @@ struct TViewKind
     Builder build;
     const char16_t* mainTemplate; // base names in TTemplates
     const char16_t* rowTemplate;
-    bool agree; // "Подписать" shown before the viewer is filled (the seller titles that take an answer)
+    bool agree; // "Подписать" shown before the viewer is filled (DocKinds::OffersSigningBeforeFill)
     bool createCorrectionWhenOwn; // "Создать УКД" shown for documents authored here
     bool hideCancelWhenAnswered; // "Отклонить" hidden once the answer file is there
     bool timing; // the view reports the building and filling times
     bool onCallersRecord; // the builder's changes to the card reach the caller
-    TViewButtons buttons = TViewButtons::BeforeFill;
+    DocKinds::ViewButtons buttons = DocKinds::ViewButtons::BeforeFill;
 };
 
 class TDocumentViews
