@@ -4,6 +4,7 @@
 #include "FileModes.h"
 #include "FnsSchema.h"
 #include "OutgoingFile.h"
+#include "SenderFileNames.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -236,7 +237,7 @@ bool TLinkedDocsArchive::ExportNext(QString& error)
     linked.FilePath = TDocumentStore::ExportTargetPath(m_folder, UniqueName(name));
     if (!m_store.DB_ExportFile(linked, error, ExportFlag::Signatures))
         return false;
-    AddWithSignatures(linked.FilePath, name);
+    AddWithSignatures(linked.FilePath, SenderFileNames::ForContent(name, linked.FilePath));
     ++m_next;
     return true;
 }
@@ -256,8 +257,9 @@ bool TLinkedDocsArchive::AddDocument(TDocument& document, QString& error)
 {
     if (!m_store.DB_ExportFile(document, error, ExportFlag::Signatures))
         return false;
-    AddWithSignatures(
-        document.FilePath, QFileInfo(TDocumentStore::ExportTargetPath(m_folder, document.FILENAME)).fileName());
+    AddWithSignatures(document.FilePath,
+        SenderFileNames::ForContent(
+            QFileInfo(TDocumentStore::ExportTargetPath(m_folder, document.FILENAME)).fileName(), document.FilePath));
     return true;
 }
 

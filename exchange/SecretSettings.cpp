@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cctype>
+
 using namespace Qt::StringLiterals;
 
 const QList<SecretSetting>& SecretSettings()
@@ -54,6 +56,54 @@ QByteArray MaskSecretSettings(const QByteArray& iniText)
         copied = line.end;
     }
     out += QByteArrayView(iniText).sliced(copied);
+    return out;
+}
+
+namespace {
+
+bool isSchemeChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
+        || c == '.';
+}
+
+// Where the authority of a URL ends: its path, query or fragment begins, or the text around it goes on.
+bool endsAuthority(char c)
+{
+    return c == '/' || c == '?' || c == '#' || c == '"' || c == '\'' || c == '<' || c == '>' || c == ' ' || c == '\t'
+        || c == '\r' || c == '\n' || c == '\0';
+}
+
+} // namespace
+
+QByteArray MaskUrlCredentials(const QByteArray& text)
+{
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf("://"); at >= 0; at = text.indexOf("://", at + 3)) {
+        // A scheme: letters first, then letters, digits, "+", "-", ".".
+        qsizetype scheme = at;
+        while (scheme > 0 && isSchemeChar(text.at(scheme - 1)))
+            --scheme;
+        while (scheme < at && !std::isalpha(static_cast<unsigned char>(text.at(scheme))))
+            ++scheme;
+        if (scheme == at)
+            continue;
+        const qsizetype begin = at + 3;
+        qsizetype end = begin;
+        while (end < text.size() && !endsAuthority(text.at(end)))
+            ++end;
+        // The last "@" of the authority ends its user information (a password may hold an "@" of its own).
+        const qsizetype sign = text.lastIndexOf('@', end - 1);
+        if (sign < begin)
+            continue;
+        out += QByteArrayView(text).sliced(copied, begin - copied);
+        out += "***";
+        copied = sign;
+    }
+    if (copied == 0)
+        return text;
+    out += QByteArrayView(text).sliced(copied);
     return out;
 }
 

@@ -23,5 +23,10 @@ bool IsSecretSetting(const QString& section, const QString& key);
 // encoding, line ends) as it was. A key outside any section and malformed lines are kept as they stand.
 QByteArray MaskSecretSettings(const QByteArray& iniText);
 
+// The text with the user information of every URL in it ("https://user:password@host/...") replaced by
+// "***" ("https://***@host/..."); every other byte as it was. Works on bytes: the encoding of the text
+// (UTF-8 or windows-1251) does not matter, the URLs' own characters being ASCII.
+QByteArray MaskUrlCredentials(const QByteArray& text);
+
 // Writes the masked copy of `iniFile` to `target` (temporary file, then renamed). False with the error.
 [[nodiscard]] bool WriteMaskedIniCopy(const QString& iniFile, const QString& target, QString& error);

@@ -183,17 +183,17 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     QStringList panels {u"Проверка новых документов выполнена"_s,
         QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
         u"Размер базы: "_s + QString::number(FSize_Kb(Database.FileName())) + u" Кб"_s, QString()};
-    QStringList waiting;
-    File_Search(CF2Dir, u"*.CF2"_s, waiting);
-    File_Search(CF2Dir, u"*.finish"_s, waiting);
-    panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.size());
+    // Every waiting entry is counted; only one the turn did not read brings the next turn closer: a packet
+    // that failed, or one that can never be read, waits for the usual 30 s.
+    const TCheckNewDocs::Waiting waiting = m_check.WaitingIn(CF2Dir, u".CF2"_s);
+    panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.count);
     emit checkStatusChanged(panels);
     // A turn that worked on packets and met no full disk: there is room again.
     const bool noSpaceInTurn = FbDamage::Count(FbDamage::Fault::NoSpace) != m_noSpaceAtCheckStart;
     if (m_diskFull && DocsChanged && !noSpaceInTurn)
         m_diskFull = false;
     // Packets kept back by a full disk wait for the timer's turn, not for a new check every few seconds.
-    if (!waiting.isEmpty() && !m_diskFull)
+    if (waiting.untried > 0 && !m_diskFull)
         Docs_CheckNew(5);
     if (CheckStartedByUser)
         Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 0, 5);

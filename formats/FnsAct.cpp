@@ -7,14 +7,6 @@ using FnsXml::Out;
 
 namespace {
 
-void ReadPairs(const Node& parent, const QString& elementName, TInformationField& field)
-{
-    for (const Node& t : parent.children(elementName)) {
-        AddToList(field.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(field.Значен, t.attr(u"Значен"_s));
-    }
-}
-
 // The executor title writes the basis as ОснПолнПодп; the shared signer reading knows only ОснПолн.
 void ReadSigners(const Node& doc, std::vector<TREZRUISP_Signers>& signers)
 {
@@ -43,7 +35,17 @@ void ReadWork(const Node& n, TREZRUISP_Work& w)
     w.Описание = n.child(u"Описание"_s).text();
     w.КоррСчДебет = n.attr(u"КоррСчДебет"_s);
     w.КоррСчКредит = n.attr(u"КоррСчКредит"_s);
-    ReadPairs(n, u"ИнфПолеОписРабот"_s, w.ИнфПолеОписРабот);
+    GetPairs(n, u"ИнфПолеОписРабот"_s, w.ИнфПолеОписРабот.Идентиф, w.ИнфПолеОписРабот.Значен);
+}
+
+void ReadWorkBlock(const Node& block, TDescriptionWorkPerformed& d)
+{
+    d.НачРабот = block.attr(u"НачРабот"_s);
+    d.КонРабот = block.attr(u"КонРабот"_s);
+    d.СтБезНДСИт = block.attr(u"СтБезНДСИт"_s);
+    d.СумНДСИт = block.attr(u"СумНДСИт"_s);
+    d.СтУчНДСИт = block.attr(u"СтУчНДСИт"_s);
+    GetEach(block, u"Работа"_s, d.Работа, ReadWork);
 }
 
 void ReadContent1(const Node& content, TREZRUISPContentFactEconomicLife& c)
@@ -51,37 +53,17 @@ void ReadContent1(const Node& content, TREZRUISPContentFactEconomicLife& c)
     c.ЗагСодОпер = content.child(u"ЗагСодОпер"_s).text();
     GetUserInfo_TOVTORG(content.child(u"Исполнитель"_s), c.Исполнитель);
     GetUserInfo_TOVTORG(content.child(u"Заказчик"_s), c.Заказчик);
-    c.Основание.clear();
-    for (const Node& n : content.children(u"Основание"_s))
-        c.Основание.push_back({n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
+    GetBases(content, u"Основание"_s, c.Основание);
     c.ИдГосКон = content.child(u"ИдГосКон"_s).text();
     c.ВидОперации = content.child(u"ВидОперации"_s).text();
-    c.ОписРабот.clear();
-    for (const Node& block : content.children(u"ОписРабот"_s)) {
-        TDescriptionWorkPerformed d;
-        d.НачРабот = block.attr(u"НачРабот"_s);
-        d.КонРабот = block.attr(u"КонРабот"_s);
-        d.СтБезНДСИт = block.attr(u"СтБезНДСИт"_s);
-        d.СумНДСИт = block.attr(u"СумНДСИт"_s);
-        d.СтУчНДСИт = block.attr(u"СтУчНДСИт"_s);
-        for (const Node& n : block.children(u"Работа"_s)) {
-            TREZRUISP_Work w;
-            ReadWork(n, w);
-            d.Работа.push_back(std::move(w));
-        }
-        c.ОписРабот.push_back(std::move(d));
-    }
+    GetEach(content, u"ОписРабот"_s, c.ОписРабот, ReadWorkBlock);
     // The executor's text information: the page has its lines, an empty block left them blank.
     GetIField(content.child(u"ИнфПолФХЖ1"_s), c.ИнфПолФХЖ1);
 }
 
 void ReadDocument_REZRUISP(const Node& doc, TREZRUISP& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.ДатаИнфИсп = doc.attr(u"ДатаИнфИсп"_s);
-    rec.ВремИнфИсп = doc.attr(u"ВремИнфИсп"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetTitleAttributes(doc, rec, u"Исп"_s, rec.ДатаИнфИсп, rec.ВремИнфИсп);
 
     if (const Node sv = doc.child(u"СвДокПРУ"_s)) {
         TREZRUISPDocument& d = rec.СвДокПРУ;
@@ -102,7 +84,7 @@ void ReadDocument_REZRUISP(const Node& doc, TREZRUISP& rec)
         c.ДатаПер = n.attr(u"ДатаПер"_s);
         const Node thing = n.child(u"СвПерВещи"_s);
         c.СвПерВещи = {thing.attr(u"ДатаПерВещ"_s), thing.attr(u"СвПерВещ"_s)};
-        ReadPairs(n, u"ИнфПолФХЖ2"_s, c.ИнфПолФХЖ2);
+        GetPairs(n, u"ИнфПолФХЖ2"_s, c.ИнфПолФХЖ2.Идентиф, c.ИнфПолФХЖ2.Значен);
     }
     ReadSigners(doc, rec.Подписант);
 }
@@ -112,18 +94,12 @@ void ReadDocument_REZRUISP(const Node& doc, TREZRUISP& rec)
 void AddUser_REZRUISP(const Out& parent, const QString& elementName, const TREZRUISP_User& user)
 {
     const Out p = parent.add(elementName);
-    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
-    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
-    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+    AddPartyAttributes(p, user);
 
     const TTOVTORG_IdentInfo& id = user.ИдСв;
     const Out idSv = p.add(u"ИдСв"_s);
-    if (CharCount(id.СвОрг.СвЮЛ.ИННЮЛ) == 10) {
-        const Out n = idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s);
-        n.set(u"НаимОрг"_s, id.СвОрг.СвЮЛ.НаимОрг);
-        n.set(u"ИННЮЛ"_s, id.СвОрг.СвЮЛ.ИННЮЛ);
-        n.exact(u"КПП"_s, id.СвОрг.СвЮЛ.КПП, 9);
-    }
+    if (CharCount(id.СвОрг.СвЮЛ.ИННЮЛ) == 10)
+        AddOrganisation(idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s), id.СвОрг.СвЮЛ);
     if (!id.СвОрг.ИнОрг.НаимОрг.isEmpty()) {
         const Out n = idSv.add(u"СвОрг"_s).add(u"ИнОрг"_s);
         n.set(u"НаимОрг"_s, id.СвОрг.ИнОрг.НаимОрг);
@@ -136,13 +112,8 @@ void AddUser_REZRUISP(const Out& parent, const QString& elementName, const TREZR
         n.nonEmpty(u"ИныеСвед"_s, id.СвФЛ.ИныеСвед);
         AddPerson(n, id.СвФЛ.ФИО);
     }
-    if (!id.СвИП.ИННФЛ.isEmpty()) {
-        const Out n = idSv.add(u"СвИП"_s);
-        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
-        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
-        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
-        AddPerson(n, id.СвИП.ФИО);
-    }
+    if (!id.СвИП.ИННФЛ.isEmpty())
+        AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
 
     AddAddress(p, user.Адрес, u"АдрИно"_s);
     AddContactsAndBank(p, user.Контакт, user.БанкРекв);
@@ -172,11 +143,7 @@ void WriteWork(const Out& block, const TREZRUISP_Work& w)
 void WriteDocument_REZRUISP(const Out& root, const TREZRUISP& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"ДатаИнфИсп"_s, rec.ДатаИнфИсп);
-    doc.set(u"ВремИнфИсп"_s, rec.ВремИнфИсп);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddTitleAttributes(doc, rec, u"Исп"_s, rec.ДатаИнфИсп, rec.ВремИнфИсп);
 
     const TREZRUISPDocument& d = rec.СвДокПРУ;
     const Out sv = doc.add(u"СвДокПРУ"_s);
@@ -202,13 +169,7 @@ void WriteDocument_REZRUISP(const Out& root, const TREZRUISP& rec)
         content.add(u"ЗагСодОпер"_s).setText(c.ЗагСодОпер);
     AddUser_REZRUISP(content, u"Исполнитель"_s, c.Исполнитель);
     AddUser_REZRUISP(content, u"Заказчик"_s, c.Заказчик);
-    for (const TBasisForShipmentGoods& b : c.Основание) {
-        const Out n = content.add(u"Основание"_s);
-        n.set(u"НаимОсн"_s, b.НаимОсн);
-        n.nonEmpty(u"НомОсн"_s, b.НомОсн);
-        n.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
-        n.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
-    }
+    AddBases(content, u"Основание"_s, c.Основание);
     if (!c.ИдГосКон.isEmpty())
         content.add(u"ИдГосКон"_s).setText(c.ИдГосКон);
     if (!c.ВидОперации.isEmpty())
@@ -243,11 +204,7 @@ void WriteDocument_REZRUISP(const Out& root, const TREZRUISP& rec)
 
 void ReadDocument_REZRUZAK(const Node& doc, TREZRUZAK& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.ДатаИнфЗак = doc.attr(u"ДатаИнфЗак"_s);
-    rec.ВремИнфЗак = doc.attr(u"ВремИнфЗак"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetTitleAttributes(doc, rec, u"Зак"_s, rec.ДатаИнфЗак, rec.ВремИнфЗак);
     GetIdentificationFile(
         doc.child(u"ИдДокПРУИсп"_s), rec.ИдДокПРУИсп, u"ИдФайлИнфИсп"_s, u"ДатаФайлИнфИсп"_s, u"ВремФайлИнфИсп"_s);
 
@@ -272,11 +229,7 @@ void ReadDocument_REZRUZAK(const Node& doc, TREZRUZAK& rec)
 void WriteDocument_REZRUZAK(const Out& root, const TREZRUZAK& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"ДатаИнфЗак"_s, rec.ДатаИнфЗак);
-    doc.set(u"ВремИнфЗак"_s, rec.ВремИнфЗак);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddTitleAttributes(doc, rec, u"Зак"_s, rec.ДатаИнфЗак, rec.ВремИнфЗак);
 
     AddIdentificationFile(
         doc, u"ИдДокПРУИсп"_s, rec.ИдДокПРУИсп, u"ИдФайлИнфИсп"_s, u"ДатаФайлИнфИсп"_s, u"ВремФайлИнфИсп"_s);
@@ -296,34 +249,44 @@ void WriteDocument_REZRUZAK(const Out& root, const TREZRUZAK& rec)
     }
     if (!c.ВидОперации.isEmpty())
         content.add(u"ВидОперации"_s).setText(c.ВидОперации);
-    const TInformationField& f = c.ИнфПолФХЖ3;
-    if (f.Идентиф || CharCount(f.ИдФайлИнфПол) == 36) {
-        const Out n = content.add(u"ИнфПолФХЖ3"_s);
-        n.exact(u"ИдФайлИнфПол"_s, f.ИдФайлИнфПол, 36);
-        if (f.Идентиф && f.Значен && f.Идентиф->size() == f.Значен->size())
-            AddTextPairs(n, u"ТекстИнф"_s, f.Идентиф, f.Значен);
-    }
+    AddIField(content, c.ИнфПолФХЖ3, u"ИнфПолФХЖ3"_s);
 
     AddSigners_TOVTORG(doc, rec.Подписант);
+}
+
+// Either act title, read into a record emptied first (a reused record keeps nothing of the file read
+// before) or written, under its name: DP_REZRUISP_ files, " @REZRUISP" in the log.
+template <typename Title>
+bool ReadActTitle(
+    const QString& fileName, Title& rec, QString& error, void (*readDocument)(const Node& doc, Title& rec))
+{
+    rec = Title {};
+    TFileHeader header;
+    const bool ok = ReadTitleFrame(
+        fileName, u"Документ"_s, header, error, [&rec, readDocument](const Node& doc) { readDocument(doc, rec); });
+    TakeActHeader(header, rec);
+    return ok;
+}
+
+template <typename Title>
+bool WriteActTitle(const QString& fileName, const Title& rec, const QString& name, const QString& schemaName,
+    QString& error, QStringList* log, void (*writeDocument)(const Out& root, const Title& rec))
+{
+    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_"_s + name + u'_', u" @"_s + name + u' ', schemaName, error,
+        log, [&rec, writeDocument](const Out& root) { writeDocument(root, rec); });
 }
 
 } // namespace
 
 bool REZRUISP_Read(const QString& fileName, TREZRUISP& rec, QString& error, QStringList*)
 {
-    REZRUISP_Free(rec);
-    TFileHeader header;
-    const bool ok = ReadTitleFrame(
-        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUISP(doc, rec); });
-    TakeActHeader(header, rec);
-    return ok;
+    return ReadActTitle(fileName, rec, error, ReadDocument_REZRUISP);
 }
 
 bool REZRUISP_Save(const QString& fileName, const TREZRUISP& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUISP_"_s, u" @REZRUISP "_s,
-        u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteDocument_REZRUISP(root, rec); });
+    return WriteActTitle(
+        fileName, rec, u"REZRUISP"_s, u"DP_REZRUISP_1_990_01_05_02_01.xsd"_s, error, log, WriteDocument_REZRUISP);
 }
 
 void REZRUISP_Free(TREZRUISP& rec)
@@ -349,19 +312,13 @@ bool REZRUISP_ReadWorks(const QString& fileName, TActWorks& works)
 
 bool REZRUZAK_Read(const QString& fileName, TREZRUZAK& rec, QString& error, QStringList*)
 {
-    REZRUZAK_Free(rec);
-    TFileHeader header;
-    const bool ok = ReadTitleFrame(
-        fileName, u"Документ"_s, header, error, [&rec](const Node& doc) { ReadDocument_REZRUZAK(doc, rec); });
-    TakeActHeader(header, rec);
-    return ok;
+    return ReadActTitle(fileName, rec, error, ReadDocument_REZRUZAK);
 }
 
 bool REZRUZAK_Save(const QString& fileName, const TREZRUZAK& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, ActHeaderOf(rec), u"DP_REZRUZAK_"_s, u" @REZRUZAK "_s,
-        u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteDocument_REZRUZAK(root, rec); });
+    return WriteActTitle(
+        fileName, rec, u"REZRUZAK"_s, u"DP_REZRUZAK_1_990_02_05_01_02.xsd"_s, error, log, WriteDocument_REZRUZAK);
 }
 
 void REZRUZAK_Free(TREZRUZAK& rec)

@@ -155,62 +155,39 @@ void GetInfoText(const Node& parent, TInvoiceInfo& info)
     const Node inf = parent.find(u"ИнфПол"_s);
     if (!inf)
         return;
-    info.ИдФайлИнфПол = inf.attr(u"ИдФайлИнфПол"_s);
-    info.Идентиф.emplace();
-    info.Значен.emplace();
-    for (const Node& t : inf.children(u"ТекстИнф"_s)) {
-        info.Идентиф->append(t.attr(u"Идентиф"_s));
-        info.Значен->append(t.attr(u"Значен"_s));
-    }
+    GetIField(inf, info.ИдФайлИнфПол, info.Идентиф, info.Значен);
     if (inf.hasAttr(u"ТекстИнф"_s))
         splitTextInfo(inf.attr(u"ТекстИнф"_s), info);
 }
 
-void GetPRD(const Node& svSchFakt, TInvoiceInfo& info)
+// An amount the older files carry as an attribute and the newer ones as an element of that name, which wins.
+QString AttributeOrElement(const Node& n, const QString& name)
 {
-    for (const Node& prd : svSchFakt.children(u"СвПРД"_s)) {
-        AddToList(info.НомерПРД, prd.attr(u"НомерПРД"_s));
-        AddToList(info.ДатаПРД, prd.attr(u"ДатаПРД"_s));
-    }
-}
-
-// A tax amount: the older files carry it as the attribute СумНДС, the newer ones as an element.
-QString GetNDS(const Node& sumNal)
-{
-    if (!sumNal)
-        return {};
-    QString value = sumNal.attr(u"СумНДС"_s);
-    if (const Node el = sumNal.find(u"СумНДС"_s))
+    QString value = n.attr(name);
+    if (const Node el = n.find(name))
         value = el.text();
     return value;
+}
+
+// A tax amount СумНДС.
+QString GetNDS(const Node& sumNal)
+{
+    return AttributeOrElement(sumNal, u"СумНДС"_s);
 }
 
 QString GetExcise(const Node& excise)
 {
     if (!excise)
         return {};
-    QString value = excise.attr(u"СумАкциз"_s);
-    if (const Node el = excise.find(u"СумАкциз"_s))
-        value = el.text();
+    QString value = AttributeOrElement(excise, u"СумАкциз"_s);
     if (const Node el = excise.find(u"БезАкциз"_s))
         value = el.text();
     return value;
 }
 
-void GetDeclaration(const Node& row, TInvoice_Item& item)
-{
-    for (const Node& td : row.children(u"СвТД"_s)) {
-        AddToList(item.КодПроисх, td.attr(u"КодПроисх"_s));
-        AddToList(item.НомерТД, td.attr(u"НомерТД"_s));
-    }
-}
-
 void GetTextInfoStr(const Node& row, TInvoice_Item& item)
 {
-    for (const Node& t : row.children(u"ИнфПолСтр"_s)) {
-        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(item.Значен, t.attr(u"Значен"_s));
-    }
+    GetPairs(row, u"ИнфПолСтр"_s, item.Идентиф, item.Значен);
 }
 
 void GetTableInfo(const Node& table, TInvoiceInfo& info)
@@ -229,7 +206,7 @@ void GetTableInfo(const Node& table, TInvoiceInfo& info)
         if (const Node rate = row.find(u"НалСт"_s); rate && rate.attr(u"НалСтТип"_s) == u"процент"_s)
             item.НалСт = rate.attr(u"НалСтВел"_s) + u'%';
         item.Акциз = GetExcise(row.find(u"Акциз"_s));
-        GetDeclaration(row, item);
+        GetPairs(row, u"СвТД"_s, item.КодПроисх, item.НомерТД, u"КодПроисх"_s, u"НомерТД"_s);
         GetTextInfoStr(row, item);
         info.Rows.push_back(std::move(item));
     }
@@ -242,16 +219,6 @@ void GetPlusMinusX(const Node& diff, XString3& value)
         return;
     value.Увел = diff.find(u"СумУвел"_s).text();
     value.Ум = diff.find(u"СумУм"_s).text();
-}
-
-void GetCost(const Node& cost, XString3& value)
-{
-    if (!cost)
-        return;
-    value.До = cost.attr(u"СтоимДоИзм"_s);
-    value.После = cost.attr(u"СтоимПослеИзм"_s);
-    value.Увел = cost.attr(u"СтоимУвел"_s);
-    value.Ум = cost.attr(u"СтоимУм"_s);
 }
 
 QString taxText(const Node& sumNal)
@@ -274,10 +241,7 @@ void GetTableKInfo(const Node& table, TInvoiceInfo& info)
             TInvoice_ItemChanges& c = item.Изм;
             item.НомСтр = child.attr(u"НомСтр"_s);
             item.НаимТов = child.attr(u"НаимТов"_s);
-            c.ОКЕИ_Тов = {child.attr(u"ОКЕИ_ТовДо"_s), child.attr(u"ОКЕИ_ТовПосле"_s)};
-            c.КолТов = {child.attr(u"КолТовДо"_s), child.attr(u"КолТовПосле"_s)};
-            c.ЦенаТов = {child.attr(u"ЦенаТовДо"_s), child.attr(u"ЦенаТовПосле"_s)};
-            c.НалСт = {child.attr(u"НалСтДо"_s), child.attr(u"НалСтПосле"_s)};
+            GetRowChanges(child, c);
             GetCost(child.find(u"СтТовБезНДС"_s), c.СтТовБезНДС);
             GetCost(child.find(u"СтТовУчНал"_s), c.СтТовУчНал);
             c.Акциз.До = GetExcise(child.find(u"АкцизДо"_s));
@@ -304,23 +268,31 @@ void GetOperatorEDO(const Node& svUchDokObor, TInvoiceInfo& info)
     GetOperatorEDO_v2(svUchDokObor, info.СвОЭДОтпр);
 }
 
+// The invoice's date, currency and number and its correction's number and date; `k` is "К" for a
+// correction invoice, whose names read ДатаКСчФ, ИспрКСчФ and so on.
+void GetInvoiceHead(const Node& sf, const QString& k, TInvoiceInfo& info)
+{
+    const QString invoice = k + u"СчФ"_s;
+    info.ДатаСчФ = sf.attr(u"Дата"_s + invoice);
+    info.КодОКВ = sf.attr(u"КодОКВ"_s);
+    info.НомерСчФ = sf.attr(u"Номер"_s + invoice);
+    if (const Node fix = sf.find(u"Испр"_s + invoice)) {
+        info.НомИспрСчФ = fix.attr(u"НомИспр"_s + invoice);
+        info.ДатаИспрСчФ = fix.attr(u"ДатаИспр"_s + invoice);
+    }
+}
+
 void GetDocInfo(const Node& doc, TInvoiceInfo& info)
 {
     info.КНД = doc.attr(u"КНД"_s);
     if (const Node sf = doc.find(u"СвСчФакт"_s)) {
-        info.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
-        info.КодОКВ = sf.attr(u"КодОКВ"_s);
-        info.НомерСчФ = sf.attr(u"НомерСчФ"_s);
-        if (const Node fix = sf.find(u"ИспрСчФ"_s)) {
-            info.НомИспрСчФ = fix.attr(u"НомИспрСчФ"_s);
-            info.ДатаИспрСчФ = fix.attr(u"ДатаИспрСчФ"_s);
-        }
+        GetInvoiceHead(sf, QString(), info);
         GetUserInfo(sf.find(u"СвПрод"_s), info.Seller);
         GetUserInfo(sf.find(u"СвПокуп"_s), info.Buyer);
         GetShipperInfo(sf, info);
         GetConsigneeInfo(sf, info);
         GetInfoText(sf, info);
-        GetPRD(sf, info);
+        GetPairs(sf, u"СвПРД"_s, info.НомерПРД, info.ДатаПРД, u"НомерПРД"_s, u"ДатаПРД"_s);
     }
     GetTableInfo(doc.find(u"ТаблСчФакт"_s), info);
     GetSignerInfo(doc.find(u"Подписант"_s), info);
@@ -332,10 +304,7 @@ void GetInvoices(const Node& svKSchF, TKorInvoiceInfo& rec)
         TInvoiceSimpleInfo inv;
         inv.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
         inv.НомерСчФ = sf.attr(u"НомерСчФ"_s);
-        for (const Node& fix : sf.children(u"ИспрСчФ"_s)) {
-            AddToList(inv.НомИспрСчФ, fix.attr(u"НомИспрСчФ"_s));
-            AddToList(inv.ДатаИспрСчФ, fix.attr(u"ДатаИспрСчФ"_s));
-        }
+        GetPairs(sf, u"ИспрСчФ"_s, inv.НомИспрСчФ, inv.ДатаИспрСчФ, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         rec.Invoices.push_back(std::move(inv));
     }
     rec.InvoiceCount = int(rec.Invoices.size());
@@ -346,13 +315,7 @@ void GetKDocInfo(const Node& doc, TKorInvoiceInfo& rec)
     TInvoiceInfo& info = rec.Info;
     info.КНД = doc.attr(u"КНД"_s);
     if (const Node sf = doc.find(u"СвКСчФ"_s)) {
-        info.ДатаСчФ = sf.attr(u"ДатаКСчФ"_s);
-        info.КодОКВ = sf.attr(u"КодОКВ"_s);
-        info.НомерСчФ = sf.attr(u"НомерКСчФ"_s);
-        if (const Node fix = sf.find(u"ИспрКСчФ"_s)) {
-            info.НомИспрСчФ = fix.attr(u"НомИспрКСчФ"_s);
-            info.ДатаИспрСчФ = fix.attr(u"ДатаИспрКСчФ"_s);
-        }
+        GetInvoiceHead(sf, u"К"_s, info);
         GetInvoices(sf, rec);
         GetUserInfo(sf.find(u"СвПрод"_s), info.Seller);
         GetUserInfo(sf.find(u"СвПокуп"_s), info.Buyer);

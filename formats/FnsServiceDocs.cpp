@@ -57,9 +57,7 @@ void PersonName(const Node& fio, TInvoice_User& user)
 {
     if (!fio)
         return;
-    user.Фамилия = fio.attr(u"Фамилия"_s);
-    user.Имя = fio.attr(u"Имя"_s);
-    user.Отчество = fio.attr(u"Отчество"_s);
+    GetPerson(fio, user);
     user.FullName = (user.Фамилия.trimmed() + u' ' + user.Имя.trimmed() + u' ' + user.Отчество.trimmed()).simplified();
 }
 
@@ -131,9 +129,7 @@ void Signer(const Node& doc, TInvoice_User& signer, bool positionFallback)
     const Node fio = p.find(u"ФИО"_s);
     if (!fio)
         return;
-    signer.Фамилия = fio.attr(u"Фамилия"_s);
-    signer.Имя = fio.attr(u"Имя"_s);
-    signer.Отчество = fio.attr(u"Отчество"_s);
+    GetPerson(fio, signer);
     signer.FullName
         = (signer.Фамилия.trimmed() + u' ' + signer.Имя.trimmed() + u' ' + signer.Отчество.trimmed()).trimmed();
 }

@@ -9,32 +9,20 @@ namespace {
 
 // ---- seller title ----------------------------------------------------------------------------------------
 
-void ReadPairs(const Node& parent, const QString& elementName, TInformationField& field)
-{
-    for (const Node& t : parent.children(elementName)) {
-        AddToList(field.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(field.Значен, t.attr(u"Значен"_s));
-    }
-}
-
 void ReadContent1(const Node& content, TTOVTORGPRContentFactEconomicLife& c)
 {
     GetUserInfo_TOVTORG(content.child(u"ГрузОтпр"_s), c.ГрузОтпр);
     GetUserInfo_TOVTORG(content.child(u"ГрузПолуч"_s), c.ГрузПолуч);
     GetUserInfo_TOVTORG(content.child(u"Продавец"_s), c.Продавец);
     GetUserInfo_TOVTORG(content.child(u"Покупатель"_s), c.Покупатель);
-    for (const Node& n : content.children(u"Основание"_s)) {
-        c.Основание.push_back({n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
-    }
+    GetBases(content, u"Основание"_s, c.Основание);
     GetUserInfo_TOVTORG(content.child(u"Перевозчик"_s), c.Перевозчик);
     if (const Node n = content.child(u"ИдГосКон"_s))
         c.ИдГосКон = n.text();
     if (const Node n = content.child(u"ВидОперации"_s))
         c.ВидОперации = n.text();
-    if (const Node n = content.child(u"ИнфПолФХЖ1"_s)) {
-        c.ИнфПолФХЖ1.ИдФайлИнфПол = n.attr(u"ИдФайлИнфПол"_s);
-        ReadPairs(n, u"ТекстИнф"_s, c.ИнфПолФХЖ1);
-    }
+    TInformationField& f = c.ИнфПолФХЖ1;
+    GetIFieldPairs(content.child(u"ИнфПолФХЖ1"_s), f.ИдФайлИнфПол, f.Идентиф, f.Значен);
 }
 
 void ReadItem(const Node& n, TTOVTORG_InfoItem& i)
@@ -60,7 +48,7 @@ void ReadItem(const Node& n, TTOVTORG_InfoItem& i)
     i.СтУчНДС = n.attr(u"СтУчНДС"_s);
     i.КорСчДебет = n.attr(u"КорСчДебет"_s);
     i.КорСчКредит = n.attr(u"КорСчКредит"_s);
-    ReadPairs(n, u"ИнфПолФХЖ2"_s, i.ИнфПолФХЖ2);
+    GetPairs(n, u"ИнфПолФХЖ2"_s, i.ИнфПолФХЖ2.Идентиф, i.ИнфПолФХЖ2.Значен);
 }
 
 void ReadContent3(const Node& n, TContentFactEconomicLife3& c)
@@ -69,24 +57,12 @@ void ReadContent3(const Node& n, TContentFactEconomicLife3& c)
     c.ДатаОтпуск = n.attr(u"ДатаОтпуск"_s);
     c.КолПрил = n.attr(u"КолПрил"_s);
     if (const Node lic = n.child(u"СвЛицОтпГруз"_s)) {
-        if (const Node e = lic.child(u"РабОргПрод"_s)) {
-            TEmployeeOrganization& w = c.СвЛицОтпГруз.РабОргПрод;
-            w.Должность = e.attr(u"Должность"_s);
-            w.ИныеСвед = e.attr(u"ИныеСвед"_s);
-            w.ОснПолн = e.attr(u"ОснПолн"_s);
-            GetPerson(e.child(u"ФИО"_s), w.ФИО);
-        }
+        if (const Node e = lic.child(u"РабОргПрод"_s))
+            GetEmployee(e, &Node::child, c.СвЛицОтпГруз.РабОргПрод);
         // The writer gives the representative and the private person an ИнЛицо each.
         for (const Node& other : lic.children(u"ИнЛицо"_s)) {
-            if (const Node e = other.child(u"ПредОргПер"_s)) {
-                TRepresentativeOrganizationShipmentGoods& r = c.СвЛицОтпГруз.ИнЛицо.ПредОргПер;
-                r.Должность = e.attr(u"Должность"_s);
-                r.ИныеСвед = e.attr(u"ИныеСвед"_s);
-                r.НаимОргПер = e.attr(u"НаимОргПер"_s);
-                r.ОснДоверОргПер = e.attr(u"ОснДоверОргПер"_s);
-                r.ОснПолнПредПер = e.attr(u"ОснПолнПредПер"_s);
-                GetPerson(e.child(u"ФИО"_s), r.ФИО);
-            }
+            if (const Node e = other.child(u"ПредОргПер"_s))
+                GetRepresentativeHandingOver(e, &Node::child, c.СвЛицОтпГруз.ИнЛицо.ПредОргПер);
             if (const Node e = other.child(u"ФЛ"_s)) {
                 TPhysicalPersonShipmentGoods& f = c.СвЛицОтпГруз.ИнЛицо.ФЛ;
                 f.ОснДоверФЛПер = e.attr(u"ОснДоверФЛПер"_s);
@@ -95,20 +71,13 @@ void ReadContent3(const Node& n, TContentFactEconomicLife3& c)
             }
         }
     }
-    for (const Node& t : n.children(u"ТранНакл"_s)) {
-        AddToList(c.НомТранНакл, t.attr(u"НомТранНакл"_s));
-        AddToList(c.ДатаТранНакл, t.attr(u"ДатаТранНакл"_s));
-    }
-    ReadPairs(n, u"ИнфПолФХЖ3"_s, c.ИнфПолФХЖ3);
+    GetPairs(n, u"ТранНакл"_s, c.НомТранНакл, c.ДатаТранНакл, u"НомТранНакл"_s, u"ДатаТранНакл"_s);
+    GetPairs(n, u"ИнфПолФХЖ3"_s, c.ИнфПолФХЖ3.Идентиф, c.ИнфПолФХЖ3.Значен);
 }
 
 void ReadDocument_TOVTORGPR(const Node& doc, TTOVTORGPR& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
-    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetTitleAttributes(doc, rec, u"Пр"_s, rec.ДатаИнфПр, rec.ВремИнфПр);
 
     if (const Node except = doc.child(u"СвДокПТПрКроме"_s)) {
         TInformationSellerExceptInformationAssortment& s = rec.СвДокПТПрКроме.СвДокПТПр;
@@ -126,12 +95,7 @@ void ReadDocument_TOVTORGPR(const Node& doc, TTOVTORGPR& rec)
             ReadContent1(content, s.СодФХЖ1);
         if (const Node goods = except.child(u"СодФХЖ2"_s)) {
             TContentFactEconomicLife2& g = rec.СвДокПТПрКроме.СодФХЖ2;
-            g.СвТов.clear();
-            for (const Node& row : goods.children(u"СвТов"_s)) {
-                TTOVTORG_InfoItem item;
-                ReadItem(row, item);
-                g.СвТов.push_back(std::move(item));
-            }
+            GetEach(goods, u"СвТов"_s, g.СвТов, ReadItem);
             if (const Node t = goods.child(u"Всего"_s)) {
                 g.Всего = {t.attr(u"КолМестВс"_s), t.attr(u"БруттоВс"_s), t.attr(u"НеттоВс"_s), t.attr(u"СтБезНДСВс"_s),
                     t.attr(u"СумНДСВс"_s), t.attr(u"СтУчНДСВс"_s)};
@@ -156,13 +120,7 @@ void WriteContent1(const Out& sv, const TTOVTORGPRContentFactEconomicLife& c)
     AddUser_TOVTORG(content, u"ГрузПолуч"_s, c.ГрузПолуч);
     AddUser_TOVTORG(content, u"Продавец"_s, c.Продавец);
     AddUser_TOVTORG(content, u"Покупатель"_s, c.Покупатель);
-    for (const TBasisContentFactEconomicLife& b : c.Основание) {
-        const Out n = content.add(u"Основание"_s);
-        n.set(u"НаимОсн"_s, b.НаимОсн);
-        n.nonEmpty(u"НомОсн"_s, b.НомОсн);
-        n.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
-        n.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
-    }
+    AddBases(content, u"Основание"_s, c.Основание);
     if (NamesSomeone(c.Перевозчик))
         AddUser_TOVTORG(content, u"Перевозчик"_s, c.Перевозчик);
     if (!c.ИдГосКон.isEmpty())
@@ -240,25 +198,14 @@ void WriteContent3(const Out& doc, const TContentFactEconomicLife3& c)
             AddPerson(e, ind.ФИО);
         }
     }
-    if (c.НомТранНакл && c.ДатаТранНакл) {
-        const qsizetype count = std::min(c.НомТранНакл->size(), c.ДатаТранНакл->size());
-        for (qsizetype i = 0; i < count; ++i) {
-            const Out t = n.add(u"ТранНакл"_s);
-            t.set(u"НомТранНакл"_s, c.НомТранНакл->at(i));
-            t.set(u"ДатаТранНакл"_s, c.ДатаТранНакл->at(i));
-        }
-    }
+    AddTextPairs(n, u"ТранНакл"_s, c.НомТранНакл, c.ДатаТранНакл, u"НомТранНакл"_s, u"ДатаТранНакл"_s);
     AddTextPairs(n, u"ИнфПолФХЖ3"_s, c.ИнфПолФХЖ3.Идентиф, c.ИнфПолФХЖ3.Значен);
 }
 
 void WriteDocument_TOVTORGPR(const Out& root, const TTOVTORGPR& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
-    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddTitleAttributes(doc, rec, u"Пр"_s, rec.ДатаИнфПр, rec.ВремИнфПр);
 
     const Out except = doc.add(u"СвДокПТПрКроме"_s);
     const TInformationSellerExceptInformationAssortment& s = rec.СвДокПТПрКроме.СвДокПТПр;
@@ -303,11 +250,7 @@ void WriteDocument_TOVTORGPR(const Out& root, const TTOVTORGPR& rec)
 
 void ReadDocument_TOVTORGPOK(const Node& doc, TTOVTORGPOK& rec)
 {
-    rec.КНД = doc.attr(u"КНД"_s);
-    rec.ДатаИнфПок = doc.attr(u"ДатаИнфПок"_s);
-    rec.ВремИнфПок = doc.attr(u"ВремИнфПок"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+    GetTitleAttributes(doc, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
     GetIdentificationFile(
         doc.child(u"ИдДокПТПр"_s), rec.ИдДокПТПр, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
 
@@ -318,23 +261,16 @@ void ReadDocument_TOVTORGPOK(const Node& doc, TTOVTORGPOK& rec)
         c.ДатаДокПТПр = content.attr(u"ДатаДокПТПр"_s);
         c.ВидОперации = content.child(u"ВидОперации"_s).text();
         c.ИнфПолФХЖ4 = {};
-        if (const Node f = content.child(u"ИнфПолФХЖ4"_s)) {
-            c.ИнфПолФХЖ4.ИдФайлИнфПол = f.attr(u"ИдФайлИнфПол"_s);
-            ReadPairs(f, u"ТекстИнф"_s, c.ИнфПолФХЖ4);
-        }
+        TInformationField& f = c.ИнфПолФХЖ4;
+        GetIFieldPairs(content.child(u"ИнфПолФХЖ4"_s), f.ИдФайлИнфПол, f.Идентиф, f.Значен);
         if (const Node got = content.child(u"ГрузПолучил"_s)) {
             TInformationAcceptanceGoods_TOVTORGPOK& a = c.ГрузПолучил;
             a.СодОпер = got.attr(u"СодОпер"_s);
             a.ДатаПолуч = got.attr(u"ДатаПолуч"_s);
             // The writer gives each receiving person a СвЛицПолГруз of its own.
             for (const Node& lic : got.children(u"СвЛицПолГруз"_s)) {
-                if (const Node e = lic.child(u"РабОргПок"_s)) {
-                    TEmployeeOrganization& w = a.СвЛицПолГруз.РабОргПок;
-                    w.Должность = e.attr(u"Должность"_s);
-                    w.ИныеСвед = e.attr(u"ИныеСвед"_s);
-                    w.ОснПолн = e.attr(u"ОснПолн"_s);
-                    GetPerson(e.child(u"ФИО"_s), w.ФИО);
-                }
+                if (const Node e = lic.child(u"РабОргПок"_s))
+                    GetEmployee(e, &Node::child, a.СвЛицПолГруз.РабОргПок);
                 const Node other = lic.child(u"ИнЛицо"_s);
                 if (const Node e = other.child(u"ПредОргПол"_s)) {
                     TRepresentativeOrganizationReceiveGoods_TOVTORG& r = a.СвЛицПолГруз.ПредОргПол;
@@ -360,11 +296,7 @@ void ReadDocument_TOVTORGPOK(const Node& doc, TTOVTORGPOK& rec)
 void WriteDocument_TOVTORGPOK(const Out& root, const TTOVTORGPOK& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"ДатаИнфПок"_s, rec.ДатаИнфПок);
-    doc.set(u"ВремИнфПок"_s, rec.ВремИнфПок);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddTitleAttributes(doc, rec, u"Пок"_s, rec.ДатаИнфПок, rec.ВремИнфПок);
 
     const Out id = doc.add(u"ИдДокПТПр"_s);
     id.set(u"ИдФайлИнфПр"_s, rec.ИдДокПТПр.ИдФайлИнфПр);
@@ -410,11 +342,7 @@ void WriteDocument_TOVTORGPOK(const Out& root, const TTOVTORGPOK& rec)
     if (const int length = CharCount(c.ВидОперации); length >= 1 && length <= 255)
         content.add(u"ВидОперации"_s).setText(c.ВидОперации);
     const TInformationField& f = c.ИнфПолФХЖ4;
-    if (CharCount(f.ИдФайлИнфПол) == 36 || HaveCount(f.Идентиф)) {
-        const Out n = content.add(u"ИнфПолФХЖ4"_s);
-        n.exact(u"ИдФайлИнфПол"_s, f.ИдФайлИнфПол, 36);
-        AddTextPairs(n, u"ТекстИнф"_s, f.Идентиф, f.Значен);
-    }
+    AddIFieldPairs(content, u"ИнфПолФХЖ4"_s, f.ИдФайлИнфПол, f.Идентиф, f.Значен);
 
     AddSigners_TOVTORG(doc, rec.Подписант);
 }

@@ -121,16 +121,8 @@ struct TDocumentDetailsExceptInformationAboutFactTransferGoods
     bool operator==(const TDocumentDetailsExceptInformationAboutFactTransferGoods&) const = default;
 };
 
-struct TRepresentativeOrganizationShipmentGoods
-{
-    QString Должность;
-    QString ИныеСвед;
-    QString НаимОргПер;
-    QString ОснДоверОргПер;
-    QString ОснПолнПредПер;
-    TPersonFullName ФИО;
-    bool operator==(const TRepresentativeOrganizationShipmentGoods&) const = default;
-};
+// The representative who hands the goods over is the УПД's ПредОргПер.
+using TRepresentativeOrganizationShipmentGoods = TRepresentativeOrganizationHandingOver;
 
 struct TPhysicalPersonShipmentGoods
 {

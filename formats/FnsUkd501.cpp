@@ -1,8 +1,6 @@
 #include "FnsUkd501.h"
 
-#include "Unit_Functions.h"
-
-#include <QRegularExpression>
+#include "ExactDecimal.h"
 
 using namespace Qt::StringLiterals;
 using FnsXml::Node;
@@ -12,92 +10,25 @@ namespace {
 
 // ---- numbers ---------------------------------------------------------------------------------------------
 
-// A decimal as an integer of units of 10^-scale, so that differences are exact: the rounding to kopecks
-// then sees the digits as they were written, not a binary neighbour of them.
-struct Decimal
+// A value that counts: a number other than -1. Blanks around the text make it no number, as they always
+// have here.
+std::optional<ExactDecimal> Present(const QString& text)
 {
-    __int128 units = 0;
-    int scale = 0;
-};
-
-constexpr int kMaxScale = 18;
-
-std::optional<Decimal> ParseDecimal(const QString& text)
-{
-    static const QRegularExpression re(u"^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"_s);
-    const QRegularExpressionMatch m = re.match(QString(text).replace(u',', u'.'));
-    if (!m.hasMatch())
+    if (text != text.trimmed())
         return std::nullopt;
-    const QString whole = m.captured(2);
-    const QString fraction = m.captured(3);
-    if ((whole + fraction).isEmpty() || whole.size() > 20 || fraction.size() > kMaxScale)
-        return std::nullopt;
-    Decimal d;
-    d.scale = int(fraction.size());
-    for (const QChar c : whole + fraction)
-        d.units = d.units * 10 + (c.unicode() - u'0');
-    if (m.captured(1) == u"-"_s)
-        d.units = -d.units;
-    return d;
-}
-
-__int128 Scaled(const Decimal& d, int scale)
-{
-    __int128 units = d.units;
-    for (int i = d.scale; i < scale; ++i)
-        units *= 10;
-    return units;
-}
-
-QString DecimalText(__int128 units, int scale)
-{
-    const bool negative = units < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-units) : units;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digits.size() <= scale)
-        digits.prepend(u'0');
-    if (scale > 0)
-        digits.insert(digits.size() - scale, u'.');
-    return negative ? u'-' + digits : digits;
-}
-
-// A value that counts: a number other than -1.
-std::optional<Decimal> Present(const QString& text)
-{
-    const std::optional<Decimal> d = ParseDecimal(text);
-    if (!d)
-        return std::nullopt;
-    if (Scaled(*d, kMaxScale) == -Scaled(Decimal {1, 0}, kMaxScale))
+    const std::optional<ExactDecimal> d = ExactDecimal::Parse(text);
+    if (!d || *d == ExactDecimal::FromInt(-1))
         return std::nullopt;
     return d;
 }
 
-// Rounded to kopecks, halves upward, in the shortest form: "12.5", "2", "-2.35".
-QString RoundedShortest(__int128 units, int scale)
+// Rounded to kopecks, halves upward, in the shortest form: "12.5", "2", "-2.34".
+QString RoundedShortest(const ExactDecimal& d)
 {
-    QString text = RoundHalfUp(DecimalText(units, scale), 2);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == u"-0"_s ? u"0"_s : text;
+    return d.Rounded(2).Text();
 }
 
 // ---- seller title: reading -------------------------------------------------------------------------------
-
-void ReadPairs(const Node& parent, const QString& elementName, TOptList& ids, TOptList& values)
-{
-    for (const Node& t : parent.children(elementName)) {
-        AddToList(ids, t.attr(u"Идентиф"_s));
-        AddToList(values, t.attr(u"Значен"_s));
-    }
-}
 
 // The text of the amount child, else that of the "без …" child; empty when neither is there.
 QString AmountOrWithout(const Node& parent, const QString& amount, const QString& without)
@@ -105,15 +36,6 @@ QString AmountOrWithout(const Node& parent, const QString& amount, const QString
     if (const Node n = parent.child(amount))
         return n.text();
     return parent.child(without).text();
-}
-
-void GetExtension1(const Node& n, TSCHFDOPPR_Extension1& ext)
-{
-    if (!n)
-        return;
-    ext.ИдГосКон = n.attr(u"ИдГосКон"_s);
-    ext.НаимОКВ = n.attr(u"НаимОКВ"_s);
-    ext.КурсВал = n.attr(u"КурсВал"_s);
 }
 
 void ReadInvoices(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
@@ -126,10 +48,7 @@ void ReadInvoices(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
         TKorInvoicesInfo invoice;
         invoice.НомерСчФ = n.attr(u"НомерСчФ"_s);
         invoice.ДатаСчФ = n.attr(u"ДатаСчФ"_s);
-        for (const Node& fix : n.children(u"ИспрСчФ"_s)) {
-            AddToList(invoice.НомИспрСчФ, fix.attr(u"НомИспрСчФ"_s));
-            AddToList(invoice.ДатаИспрСчФ, fix.attr(u"ДатаИспрСчФ"_s));
-        }
+        GetPairs(n, u"ИспрСчФ"_s, invoice.НомИспрСчФ, invoice.ДатаИспрСчФ, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         info.СчФ.push_back(std::move(invoice));
     }
 }
@@ -140,17 +59,6 @@ void ReadChanges(const Node& sv, TKORSCHFDOPPR_InvoiceInfo& info)
         info.НомИспрКСчФ = n.attr(u"НомИспрКСчФ"_s);
         info.ДатаИспрКСчФ = n.attr(u"ДатаИспрКСчФ"_s);
     }
-}
-
-// The four cost attributes of СтТовБезНДС and СтТовУчНал.
-void ReadCost(const Node& n, XString3& value)
-{
-    if (!n)
-        return;
-    value.До = n.attr(u"СтоимДоИзм"_s);
-    value.После = n.attr(u"СтоимПослеИзм"_s);
-    value.Увел = n.attr(u"СтоимУвел"_s);
-    value.Ум = n.attr(u"СтоимУм"_s);
 }
 
 void ReadDifference(const Node& n, XString3& value)
@@ -167,11 +75,8 @@ void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
 {
     item.НомСтр = n.attr(u"НомСтр"_s);
     item.НаимТов = n.attr(u"НаимТов"_s);
-    item.ОКЕИ_Тов = {n.attr(u"ОКЕИ_ТовДо"_s), n.attr(u"ОКЕИ_ТовПосле"_s)};
-    item.КолТов = {n.attr(u"КолТовДо"_s), n.attr(u"КолТовПосле"_s)};
-    item.ЦенаТов = {n.attr(u"ЦенаТовДо"_s), n.attr(u"ЦенаТовПосле"_s)};
-    item.НалСт = {n.attr(u"НалСтДо"_s), n.attr(u"НалСтПосле"_s)};
-    ReadCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
+    GetRowChanges(n, item);
+    GetCost(n.child(u"СтТовБезНДС"_s), item.СтТовБезНДС);
     item.Акциз.До = AmountOrWithout(n.child(u"АкцизДо"_s), u"СумАкциз"_s, u"БезАкциз"_s);
     item.Акциз.После = AmountOrWithout(n.child(u"АкцизПосле"_s), u"СумАкциз"_s, u"БезАкциз"_s);
     item.Акциз.Ум.clear();
@@ -181,10 +86,10 @@ void GetInvoiceTableItem(const Node& n, TKORSCHFDOPPR_Item& item)
     item.СумНал.До = AmountOrWithout(n.child(u"СумНалДо"_s), u"СумНДС"_s, u"БезНДС"_s);
     item.СумНал.После = AmountOrWithout(n.child(u"СумНалПосле"_s), u"СумНДС"_s, u"БезНДС"_s);
     ReadDifference(n.child(u"СумНалРазн"_s), item.СумНал);
-    ReadCost(n.child(u"СтТовУчНал"_s), item.СтТовУчНал);
+    GetCost(n.child(u"СтТовУчНал"_s), item.СтТовУчНал);
     item.Идентиф.reset();
     item.Значен.reset();
-    ReadPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
+    GetPairs(n, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
     item.КорСчДебет.clear();
     item.КорСчКредит.clear();
     if (const Node ext = n.child(u"ДопСведТов"_s)) {
@@ -212,19 +117,14 @@ void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
         ReadChanges(sv, info);
         GetUserInfo_SCHFDOPPR(sv.child(u"СвПрод"_s), info.СвПрод);
         GetUserInfo_SCHFDOPPR(sv.child(u"СвПокуп"_s), info.СвПокуп);
-        GetExtension1(sv.child(u"ДопСвФХЖ1"_s), info.ДопСвФХЖ1);
+        GetExtension1_SCHFDOPPR(sv.child(u"ДопСвФХЖ1"_s), info.ДопСвФХЖ1);
         GetIField(sv.child(u"ИнфПолФХЖ1"_s), info.ИнфПолФХЖ1);
     }
     if (const Node table = doc.child(u"ТаблКСчФ"_s)) {
         TKORSCHFDOPPR_InvoiceTable& t = rec.ТаблКСчФ;
         GetSumDelta(table.child(u"ВсегоУвел"_s), t.ВсегоУвел);
         GetSumDelta(table.child(u"ВсегоУм"_s), t.ВсегоУм);
-        t.СведТов.clear();
-        for (const Node& row : table.children(u"СведТов"_s)) {
-            TKORSCHFDOPPR_Item item;
-            GetInvoiceTableItem(row, item);
-            t.СведТов.push_back(std::move(item));
-        }
+        GetEach(table, u"СведТов"_s, t.СведТов, GetInvoiceTableItem);
     }
     if (const Node n = doc.child(u"СодФХЖ3"_s)) {
         TKORSCHFDOPPR_onFact3& f = rec.СодФХЖ3;
@@ -232,10 +132,7 @@ void ReadDocument(const Node& doc, TKORSCHFDOPPR& rec)
         f.ПередатДокум = n.attr(u"ПередатДокум"_s);
         f.СодОпер = n.attr(u"СодОпер"_s);
         f.ДатаНапр = n.attr(u"ДатаНапр"_s);
-        f.ОснКор.clear();
-        for (const Node& b : n.children(u"ОснКор"_s))
-            f.ОснКор.push_back(
-                {b.attr(u"НаимОсн"_s), b.attr(u"НомОсн"_s), b.attr(u"ДатаОсн"_s), b.attr(u"ДопСвОсн"_s)});
+        GetBases(n, u"ОснКор"_s, f.ОснКор);
     }
     GetSignersArray(doc, rec.Подписант);
 }
@@ -380,28 +277,13 @@ void AddOnFact3(const Out& doc, const TKORSCHFDOPPR_onFact3& f)
     n.set(u"ПередатДокум"_s, f.ПередатДокум);
     n.set(u"СодОпер"_s, f.СодОпер);
     n.nonEmpty(u"ДатаНапр"_s, f.ДатаНапр);
-    for (const TBasisAdjustment& b : f.ОснКор) {
-        const Out basis = n.add(u"ОснКор"_s);
-        basis.set(u"НаимОсн"_s, b.НаимОсн.isEmpty() ? u"отсутствует"_s : b.НаимОсн);
-        basis.nonEmpty(u"НомОсн"_s, b.НомОсн);
-        basis.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
-        basis.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
-    }
+    AddBases(n, u"ОснКор"_s, f.ОснКор, u"отсутствует"_s);
 }
 
 void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"Функция"_s, rec.Функция);
-    if (rec.Функция != u"КСЧФ"_s) {
-        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
-        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
-    }
-    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
-    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddSellerDocumentAttributes(doc, rec, u"КСЧФ"_s);
 
     AddInvoiceInfo(doc, rec.СвКСчФ);
     const Out table = doc.add(u"ТаблКСчФ"_s);
@@ -418,13 +300,7 @@ void WriteDocument(const Out& root, const TKORSCHFDOPPR& rec)
 
 void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
 {
-    rec.КНД = inf.attr(u"КНД"_s);
-    rec.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
-    rec.ВремИнфПок = inf.attr(u"ВремИнфПок"_s);
-    rec.НаимЭконСубСост = inf.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = inf.attr(u"ОснДоверОргСост"_s);
-    GetIdentificationFile(
-        inf.child(u"ИдИнфПрод"_s), rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+    GetBuyerHead(inf, &Node::child, rec);
     const Node content = inf.child(u"СодФХЖ4"_s);
     if (!content)
         return;
@@ -435,10 +311,7 @@ void ReadBuyer(const Node& inf, TKORSCHFDOPPOK& rec)
     c.ДатаДокИнфПр = content.attr(u"ДатаДокИнфПр"_s);
     if (const Node n = content.child(u"СвСоглас"_s))
         c.СвСоглас = {n.attr(u"СодОпер"_s), n.attr(u"ДатаСоглас"_s)};
-    if (const Node n = content.child(u"ИнфПолФХЖ4"_s)) {
-        c.ИдФайлИнфПол = n.attr(u"ИдФайлИнфПол"_s);
-        ReadPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
-    }
+    GetIFieldPairs(content.child(u"ИнфПолФХЖ4"_s), c.ИдФайлИнфПол, c.Идентиф, c.Значен);
     GetSignersArray(inf, rec.Подписант);
 }
 
@@ -450,15 +323,7 @@ bool ReadBuyerFile(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error)
 
 void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
 {
-    const Out inf = root.add(u"ИнфПок"_s);
-    inf.set(u"КНД"_s, rec.КНД);
-    inf.set(u"ДатаИнфПок"_s, rec.ДатаИнфПок);
-    inf.set(u"ВремИнфПок"_s, rec.ВремИнфПок);
-    inf.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    inf.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
-
-    AddIdentificationFile(inf, u"ИдИнфПрод"_s, rec.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    const Out inf = AddBuyerHead(root, rec);
     const TKORSCHFDOPPOKContentFactEconomicLife4& c = rec.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);
     content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);
@@ -468,11 +333,7 @@ void WriteBuyer(const Out& root, const TKORSCHFDOPPOK& rec)
     const Out agreed = content.add(u"СвСоглас"_s);
     agreed.set(u"СодОпер"_s, c.СвСоглас.СодОпер);
     agreed.nonEmpty(u"ДатаСоглас"_s, c.СвСоглас.ДатаСоглас);
-    if (FnsXml::CharCount(c.ИдФайлИнфПол) == 36 || HaveCount(c.Идентиф)) {
-        const Out n = content.add(u"ИнфПолФХЖ4"_s);
-        n.exact(u"ИдФайлИнфПол"_s, c.ИдФайлИнфПол, 36);
-        AddTextPairs(n, u"ТекстИнф"_s, c.Идентиф, c.Значен);
-    }
+    AddIFieldPairs(content, u"ИнфПолФХЖ4"_s, c.ИдФайлИнфПол, c.Идентиф, c.Значен);
     AddSignersAs(inf, rec.Подписант, QString());
 }
 
@@ -499,22 +360,21 @@ void CallValuesXString3(XString3& value)
 {
     value.Увел = u"0"_s;
     value.Ум.clear();
-    const std::optional<Decimal> before = Present(value.До);
-    const std::optional<Decimal> after = Present(value.После);
+    const std::optional<ExactDecimal> before = Present(value.До);
+    const std::optional<ExactDecimal> after = Present(value.После);
     if (before && after) {
-        const int scale = std::max(before->scale, after->scale);
-        const __int128 growth = Scaled(*after, scale) - Scaled(*before, scale);
-        if (growth > 0) {
-            value.Увел = RoundedShortest(growth, scale);
+        const ExactDecimal growth = *after - *before;
+        if (ExactDecimal() < growth) {
+            value.Увел = RoundedShortest(growth);
         } else {
-            value.Ум = RoundedShortest(-growth, scale);
+            value.Ум = RoundedShortest(ExactDecimal() - growth);
             value.Увел.clear();
         }
     } else if (before) {
-        value.Ум = RoundedShortest(before->units, before->scale);
+        value.Ум = RoundedShortest(*before);
         value.Увел.clear();
     } else if (after) {
-        value.Увел = RoundedShortest(after->units, after->scale);
+        value.Увел = RoundedShortest(*after);
     }
 }
 
@@ -541,7 +401,7 @@ void Free_KORSCHFDOPPR(TKORSCHFDOPPR& rec)
 
 void Free_NKORSCHFDOPPR(TNKORSCHFDOPPR& rec)
 {
-    rec = TNKORSCHFDOPPR {};
+    Free_KORSCHFDOPPR(rec);
 }
 
 bool KORSCHFDOPPOK_Read(const QString& fileName, TKORSCHFDOPPOK& rec, QString& error, QStringList*)
@@ -573,5 +433,5 @@ void Free_KORSCHFDOPPOK(TKORSCHFDOPPOK& rec)
 
 void Free_NKORSCHFDOPPOK(TNKORSCHFDOPPOK& rec)
 {
-    rec = TNKORSCHFDOPPOK {};
+    Free_KORSCHFDOPPOK(rec);
 }

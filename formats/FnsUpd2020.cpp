@@ -45,9 +45,7 @@ void GetExtension1(const Node& ext, TNSCHFDOPPR_Extension1& e)
 {
     if (!ext)
         return;
-    e.ИдГосКон = ext.attr(u"ИдГосКон"_s);
-    e.НаимОКВ = ext.attr(u"НаимОКВ"_s);
-    e.КурсВал = ext.attr(u"КурсВал"_s);
+    GetExtension1_SCHFDOPPR(ext, e);
     e.ОбстФормСЧФ = ext.attr(u"ОбстФормСЧФ"_s);
     if (const Node n = ext.child(u"ИнфПродГосЗакКазн"_s)) {
         TSellerInformationCircumstances& c = e.ИнфПродГосЗакКазн;
@@ -146,12 +144,8 @@ TNInvoice_Item ReadItem(const Node& row)
     item.СтТовУчНал = row.attr(u"СтТовУчНал"_s);
     item.НалСт = row.attr(u"НалСт"_s);
     item.ДефСтТовУчНал = row.attr(u"ДефСтТовУчНал"_s);
-    if (const Node excise = row.child(u"Акциз"_s)) {
-        if (const Node none = excise.child(u"БезАкциз"_s))
-            item.Акциз = none.text();
-        else
-            item.Акциз = excise.child(u"СумАкциз"_s).text();
-    }
+    if (const Node excise = row.child(u"Акциз"_s))
+        item.Акциз = GetExcise(excise, &Node::child);
     if (const Node tax = row.child(u"СумНал"_s)) {
         for (const QString& name : {u"СумНал"_s, u"БезНДС"_s, u"ДефНДС"_s}) {
             if (const Node n = tax.child(name)) {
@@ -162,10 +156,7 @@ TNInvoice_Item ReadItem(const Node& row)
     }
     for (const Node& td : row.children(u"СвТД"_s))
         item.СвТД.push_back({td.attr(u"КодПроисх"_s), td.attr(u"ДефКодПроисх"_s), td.attr(u"НомерТД"_s)});
-    for (const Node& t : row.children(u"ИнфПолФХЖ2"_s)) {
-        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(item.Значен, t.attr(u"Значен"_s));
-    }
+    GetPairs(row, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
     if (const Node ext = row.child(u"ДопСведТов"_s))
         ReadExtensions(ext, item.ДопСведТов);
     return item;
@@ -178,14 +169,7 @@ void ReadTable(const Node& table, TNSCHFDOPPR_InvoiceTable& t)
     const Node total = table.child(u"ВсегоОпл"_s);
     if (!total)
         return;
-    t.СтТовБезНДСВсего = total.attr(u"СтТовБезНДСВсего"_s);
-    t.СтТовУчНалВсего = total.attr(u"СтТовУчНалВсего"_s);
-    if (const Node tax = total.child(u"СумНалВсего"_s)) {
-        if (const Node none = tax.child(u"БезНДС"_s))
-            t.СумНалВсего = none.text() == kNoTax ? kNoTax : QString();
-        else
-            t.СумНалВсего = tax.child(u"СумНал"_s).text();
-    }
+    GetTableTotals(total, &Node::child, t);
     if (const Node netto = total.child(u"КолНеттоВс"_s))
         t.КолНеттоВс = netto.text();
 }
@@ -198,21 +182,13 @@ void ReadTransfer(const Node& svProdPer, TNSCHFDOPPR_onFact3& f)
     if (!svPer)
         return;
     TNInformationShippingGoods& s = f.СвПер;
-    s.СодОпер = svPer.attr(u"СодОпер"_s);
-    s.ВидОпер = svPer.attr(u"ВидОпер"_s);
-    s.ДатаПер = svPer.attr(u"ДатаПер"_s);
+    GetShippingGoods(svPer, &Node::child, s);
     s.ДатаНач = svPer.attr(u"ДатаНач"_s);
     s.ДатаОкон = svPer.attr(u"ДатаОкон"_s);
     for (const Node& n : svPer.children(u"ОснПер"_s)) {
         TBasisShippingType b;
         GetBasis(n, b);
         s.ОснПер.push_back(std::move(b));
-    }
-    GetInformationAboutPersonHandingOverGoods(svPer.child(u"СвЛицПер"_s), s.СвЛицПер);
-    GetTransportAndCargo(svPer.child(u"ТранГруз"_s), s.ТранГруз);
-    if (const Node n = svPer.child(u"СвПерВещи"_s)) {
-        s.ДатаПерВещ = n.attr(u"ДатаПерВещ"_s);
-        s.СвПерВещ = n.attr(u"СвПерВещ"_s);
     }
 }
 
@@ -467,11 +443,7 @@ void WritePerson(const Out& svPer, const TInformationAboutPersonHandingOverGoods
     const TIndividualEntrustedHandingOver& individual = p.ИнЛицо.ФЛПер;
     // СвЛицПер names one person: the first that has a surname, the one the print form shows.
     if (!employee.ФИО.Фамилия.isEmpty()) {
-        const Out n = svPer.add(u"СвЛицПер"_s).add(u"РабОргПрод"_s);
-        n.set(u"Должность"_s, employee.Должность);
-        n.opt(u"ИныеСвед"_s, employee.ИныеСвед, 1, 255);
-        n.opt(u"ОснПолн"_s, employee.ОснПолн, 1, 120);
-        AddPerson(n, employee.ФИО);
+        AddEmployee(svPer.add(u"СвЛицПер"_s).add(u"РабОргПрод"_s), employee);
     } else if (!rep.ФИО.Фамилия.isEmpty()) {
         const Out n = svPer.add(u"СвЛицПер"_s).add(u"ИнЛицо"_s).add(u"ПредОргПер"_s);
         n.set(u"Должность"_s, rep.Должность);
@@ -510,13 +482,7 @@ void WriteCarrierAddress(const Out& carrier, const TAddress_Info& a)
             n.set(u"КодРегион"_s, u'0' + a.КодРегион);
         else if (region == 2)
             n.set(u"КодРегион"_s, a.КодРегион);
-        n.opt(u"Район"_s, a.Район, 1, 50);
-        n.opt(u"Город"_s, a.Город, 1, 50);
-        n.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
-        n.opt(u"Улица"_s, a.Улица, 1, 50);
-        n.opt(u"Дом"_s, a.Дом, 1, 20);
-        n.opt(u"Корпус"_s, a.Корпус, 1, 20);
-        n.opt(u"Кварт"_s, a.Кварт, 1, 20);
+        AddAddressParts(n, a);
     }
 }
 
@@ -529,23 +495,12 @@ void WriteCarrier(const Out& tranGruz, const TSCHFDOPPR_User& c)
     if (!ip && !ul && !other)
         return;
     const Out n = tranGruz.add(u"Перевозчик"_s);
-    n.opt(u"ОКПО"_s, c.ОКПО, 1, 10);
-    n.opt(u"СтруктПодр"_s, c.СтруктПодр, 1, 1000);
-    n.opt(u"ИнфДляУчаст"_s, c.ИнфДляУчаст, 1, 255);
+    AddPartyAttributes(n, c);
     const Out idSv = n.add(u"ИдСв"_s);
-    if (ip) {
-        const Out p = idSv.add(u"СвИП"_s);
-        p.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
-        p.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
-        p.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
-        AddPerson(p, id.СвИП.ФИО);
-    }
-    if (ul) {
-        const Out p = idSv.add(u"СвЮЛУч"_s);
-        p.set(u"НаимОрг"_s, id.СвЮЛУч.НаимОрг);
-        p.set(u"ИННЮЛ"_s, id.СвЮЛУч.ИННЮЛ);
-        p.exact(u"КПП"_s, id.СвЮЛУч.КПП, 9);
-    }
+    if (ip)
+        AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
+    if (ul)
+        AddOrganisation(idSv.add(u"СвЮЛУч"_s), id.СвЮЛУч);
     if (other) {
         const Out p = idSv.add(u"СвИнНеУч"_s);
         p.set(u"НаимОрг"_s, id.СвЮлНеУч.НаимОрг);
@@ -625,17 +580,7 @@ void WriteTransfer(const Out& doc, TNSCHFDOPPR_onFact3& f)
 void WriteDocument(const Out& root, TNSCHFDOPPR& rec)
 {
     const Out doc = root.add(u"Документ"_s);
-    doc.set(u"КНД"_s, rec.КНД);
-    doc.set(u"Функция"_s, rec.Функция);
-    const bool invoiceOnly = rec.Функция == u"СЧФ"_s;
-    if (!invoiceOnly) {
-        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
-        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
-    }
-    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
-    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
-    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
-    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+    AddSellerDocumentAttributes(doc, rec, u"СЧФ"_s);
 
     WriteInvoiceInfo(doc, rec.СвСчФакт);
     WriteTable(doc, rec.ТаблСчФакт);
@@ -676,16 +621,14 @@ void Free_NSCHFDOPPR(TNSCHFDOPPR& rec)
 bool ON_NSCHFDOPPOK_Read(const QString& fileName, TNSCHFDOPPOK& rec, QString& error, QStringList*)
 {
     Free_NSCHFDOPPOK(rec);
-    return ReadTitleFrame(
-        fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
+    return ReadBuyerTitle(fileName, rec, error);
 }
 
 bool ON_NSCHFDOPPOK_Save(const QString& fileName, const TNSCHFDOPPOK& rec, QString& error, QStringList* log)
 {
     // The buyer's state-contract block is not written.
-    return WriteTitleFrame(fileName, rec, u"ON_NSCHFDOPPOK"_s, u" @ON_NSCHFDOPPOK_Save "_s,
-        u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteBuyerInformation(root, rec.ИнфПок, true); });
+    return WriteBuyerTitle(
+        fileName, rec, u"ON_NSCHFDOPPOK"_s, u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s, true, error, log);
 }
 
 void Free_NSCHFDOPPOK(TNSCHFDOPPOK& rec)

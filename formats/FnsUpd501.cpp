@@ -8,108 +8,74 @@ namespace {
 
 // ---- seller title ----------------------------------------------------------------------------------------
 
-void GetCustomsDeclaration(const Node& row, TInvoice_Item& item)
+// The customs declarations and the text information of a row, each read afresh.
+void GetRowPairs(const Node& row, TInvoice_Item& item)
 {
     item.КодПроисх.reset();
     item.НомерТД.reset();
-    for (const Node& td : row.children(u"СвТД"_s)) {
-        AddToList(item.КодПроисх, td.attr(u"КодПроисх"_s));
-        AddToList(item.НомерТД, td.attr(u"НомерТД"_s));
-    }
-}
-
-void GetTextInfoStrFields(const Node& row, TInvoice_Item& item)
-{
+    GetPairs(row, u"СвТД"_s, item.КодПроисх, item.НомерТД, u"КодПроисх"_s, u"НомерТД"_s);
     item.Идентиф.reset();
     item.Значен.reset();
-    for (const Node& t : row.children(u"ИнфПолФХЖ2"_s)) {
-        AddToList(item.Идентиф, t.attr(u"Идентиф"_s));
-        AddToList(item.Значен, t.attr(u"Значен"_s));
-    }
-}
-
-void GetPRD_SCHFDOPPR(const Node& svSchFakt, TSCHFDOPPR_InvoiceInfo& info)
-{
-    for (const Node& prd : svSchFakt.children(u"СвПРД"_s)) {
-        AddToList(info.НомерПРД, prd.attr(u"НомерПРД"_s));
-        AddToList(info.ДатаПРД, prd.attr(u"ДатаПРД"_s));
-    }
-}
-
-void GetExtension1(const Node& ext, TSCHFDOPPR_Extension1& e)
-{
-    if (!ext)
-        return;
-    e.ИдГосКон = ext.attr(u"ИдГосКон"_s);
-    e.НаимОКВ = ext.attr(u"НаимОКВ"_s);
-    e.КурсВал = ext.attr(u"КурсВал"_s);
+    GetPairs(row, u"ИнфПолФХЖ2"_s, item.Идентиф, item.Значен);
 }
 
 void GetInvoiceTable_SCHFDOPPR(const Node& table, TSCHFDOPPR_InvoiceTable& t)
 {
     if (!table)
         return;
-    t.СведТов.clear();
-    for (const Node& row : table.children(u"СведТов"_s)) {
-        TInvoice_Item item;
-        GetInvoiceTableItem_SCHFDOPPR(row, item);
-        t.СведТов.push_back(std::move(item));
-    }
+    GetEach(table, u"СведТов"_s, t.СведТов, GetInvoiceTableItem_SCHFDOPPR);
     const Node total = table.find(u"ВсегоОпл"_s);
     if (!total)
         return;
-    t.СтТовБезНДСВсего = total.attr(u"СтТовБезНДСВсего"_s);
-    t.СтТовУчНалВсего = total.attr(u"СтТовУчНалВсего"_s);
-    if (const Node tax = total.find(u"СумНалВсего"_s)) {
-        if (const Node noTax = tax.find(u"БезНДС"_s))
-            t.СумНалВсего = noTax.text() == u"без НДС"_s ? noTax.text() : QString();
-        else
-            t.СумНалВсего = tax.find(u"СумНал"_s).text();
-    }
+    GetTableTotals(total, &Node::find, t);
     if (const Node netto = total.find(u"НеттоВс"_s))
         t.НеттоВс = netto.text();
 }
 
-void GetBasisForShipmentGoods(const Node& n, TBasisForShipmentGoods& b)
-{
-    b.НаимОсн = n.attr(u"НаимОсн"_s);
-    b.НомОсн = n.attr(u"НомОсн"_s);
-    b.ДатаОсн = n.attr(u"ДатаОсн"_s);
-    b.ДопСвОсн = n.attr(u"ДопСвОсн"_s);
-}
-
-void GetBasisForShipmentGoodsArray(const Node& svPer, std::vector<TBasisForShipmentGoods>& bases)
-{
-    bases.clear();
-    for (const Node& n : svPer.children(u"ОснПер"_s)) {
-        TBasisForShipmentGoods b;
-        GetBasisForShipmentGoods(n, b);
-        bases.push_back(std::move(b));
-    }
-}
-
 } // namespace
+
+void GetEmployee(const Node& n, TLocate locate, TEmployeeOrganization& e)
+{
+    e.Должность = n.attr(u"Должность"_s);
+    e.ИныеСвед = n.attr(u"ИныеСвед"_s);
+    e.ОснПолн = n.attr(u"ОснПолн"_s);
+    GetPerson((n.*locate)(u"ФИО"_s), e.ФИО);
+}
+
+void GetRepresentativeHandingOver(const Node& n, TLocate locate, TRepresentativeOrganizationHandingOver& r)
+{
+    r.Должность = n.attr(u"Должность"_s);
+    r.ИныеСвед = n.attr(u"ИныеСвед"_s);
+    r.НаимОргПер = n.attr(u"НаимОргПер"_s);
+    r.ОснДоверОргПер = n.attr(u"ОснДоверОргПер"_s);
+    r.ОснПолнПредПер = n.attr(u"ОснПолнПредПер"_s);
+    GetPerson((n.*locate)(u"ФИО"_s), r.ФИО);
+}
+
+void AddEmployee(const Out& n, const TEmployeeOrganization& e)
+{
+    n.set(u"Должность"_s, e.Должность);
+    n.opt(u"ИныеСвед"_s, e.ИныеСвед, 1, 255);
+    n.opt(u"ОснПолн"_s, e.ОснПолн, 1, 120);
+    AddPerson(n, e.ФИО);
+}
+
+QString GetExcise(const Node& excise, TLocate locate)
+{
+    if (const Node none = (excise.*locate)(u"БезАкциз"_s))
+        return none.text();
+    return (excise.*locate)(u"СумАкциз"_s).text();
+}
 
 void GetInformationAboutPersonHandingOverGoods(const Node& svLicPer, TInformationAboutPersonHandingOverGoods& p)
 {
     if (!svLicPer)
         return;
-    if (const Node n = svLicPer.find(u"РабОргПрод"_s)) {
-        p.РабОргПрод.Должность = n.attr(u"Должность"_s);
-        p.РабОргПрод.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        p.РабОргПрод.ОснПолн = n.attr(u"ОснПолн"_s);
-        GetPerson(n.find(u"ФИО"_s), p.РабОргПрод.ФИО);
-    }
+    if (const Node n = svLicPer.find(u"РабОргПрод"_s))
+        GetEmployee(n, &Node::find, p.РабОргПрод);
     if (const Node other = svLicPer.find(u"ИнЛицо"_s)) {
-        if (const Node n = other.find(u"ПредОргПер"_s)) {
-            TRepresentativeOrganizationHandingOver& r = p.ИнЛицо.ПредОргПер;
-            r.Должность = n.attr(u"Должность"_s);
-            r.ИныеСвед = n.attr(u"ИныеСвед"_s);
-            r.НаимОргПер = n.attr(u"НаимОргПер"_s);
-            r.ОснДоверОргПер = n.attr(u"ОснДоверОргПер"_s);
-            r.ОснПолнПредПер = n.attr(u"ОснПолнПредПер"_s);
-            GetPerson(n.find(u"ФИО"_s), r.ФИО);
-        }
+        if (const Node n = other.find(u"ПредОргПер"_s))
+            GetRepresentativeHandingOver(n, &Node::find, p.ИнЛицо.ПредОргПер);
         if (const Node n = other.find(u"ФЛПер"_s)) {
             p.ИнЛицо.ФЛПер.ИныеСвед = n.attr(u"ИныеСвед"_s);
             p.ИнЛицо.ФЛПер.ОснДоверФЛ = n.attr(u"ОснДоверФЛ"_s);
@@ -124,10 +90,7 @@ void GetWaybills(const Node& tranGruz, TTransportAndCargo& t)
 {
     t.НомТранНакл.reset();
     t.ДатаТранНакл.reset();
-    for (const Node& n : tranGruz.children(u"ТранНакл"_s)) {
-        AddToList(t.НомТранНакл, n.attr(u"НомТранНакл"_s));
-        AddToList(t.ДатаТранНакл, n.attr(u"ДатаТранНакл"_s));
-    }
+    GetPairs(tranGruz, u"ТранНакл"_s, t.НомТранНакл, t.ДатаТранНакл, u"НомТранНакл"_s, u"ДатаТранНакл"_s);
 }
 
 } // namespace
@@ -150,17 +113,8 @@ void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
     const Node svPer = svProdPer.find(u"СвПер"_s);
     if (!svPer)
         return;
-    TInformationShippingGoods& s = f.СвПер;
-    s.СодОпер = svPer.attr(u"СодОпер"_s);
-    s.ВидОпер = svPer.attr(u"ВидОпер"_s);
-    s.ДатаПер = svPer.attr(u"ДатаПер"_s);
-    GetBasisForShipmentGoodsArray(svPer, s.ОснПер);
-    GetInformationAboutPersonHandingOverGoods(svPer.find(u"СвЛицПер"_s), s.СвЛицПер);
-    GetTransportAndCargo(svPer.find(u"ТранГруз"_s), s.ТранГруз);
-    if (const Node n = svPer.find(u"СвПерВещи"_s)) {
-        s.ДатаПерВещ = n.attr(u"ДатаПерВещ"_s);
-        s.СвПерВещ = n.attr(u"СвПерВещ"_s);
-    }
+    GetShippingGoods(svPer, &Node::find, f.СвПер);
+    GetBases(svPer, u"ОснПер"_s, f.СвПер.ОснПер);
 }
 
 void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
@@ -183,9 +137,9 @@ void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
                 i.ГрузОтпр = i.СвПрод;
         }
         GetUserInfo_SCHFDOPPR(sf.find(u"ГрузПолуч"_s), i.ГрузПолуч);
-        GetPRD_SCHFDOPPR(sf, i);
+        GetPairs(sf, u"СвПРД"_s, i.НомерПРД, i.ДатаПРД, u"НомерПРД"_s, u"ДатаПРД"_s);
         GetUserInfo_SCHFDOPPR(sf.find(u"СвПокуп"_s), i.СвПокуп);
-        GetExtension1(sf.find(u"ДопСвФХЖ1"_s), i.ДопСвФХЖ1);
+        GetExtension1_SCHFDOPPR(sf.find(u"ДопСвФХЖ1"_s), i.ДопСвФХЖ1);
         GetIField(sf.find(u"ИнфПолФХЖ1"_s), i.ИнфПолФХЖ1);
     }
     GetInvoiceTable_SCHFDOPPR(doc.find(u"ТаблСчФакт"_s), rec.ТаблСчФакт);
@@ -199,14 +153,7 @@ void ReadDocument_SCHFDOPPR(const Node& doc, TSCHFDOPPR& rec)
 
 void ReadBuyerInformation(const Node& inf, TBuyerInformation& b)
 {
-    b.КНД = inf.attr(u"КНД"_s);
-    b.ДатаИнфПок = inf.attr(u"ДатаИнфПок"_s);
-    b.ВремИнфПок = inf.attr(u"ВремИнфПок"_s);
-    b.НаимЭконСубСост = inf.attr(u"НаимЭконСубСост"_s);
-    b.ОснДоверОргСост = inf.attr(u"ОснДоверОргСост"_s);
-    GetIdentificationFile(
-        inf.find(u"ИдИнфПрод"_s), b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    GetBuyerHead(inf, &Node::find, b);
     const Node content = inf.find(u"СодФХЖ4"_s);
     if (!content)
         return; // a title without its content carries no signers either
@@ -217,27 +164,14 @@ void ReadBuyerInformation(const Node& inf, TBuyerInformation& b)
     c.ДатаСчФИнфПр = content.attr(u"ДатаСчФИнфПр"_s);
     c.ВидОперации = content.attr(u"ВидОперации"_s);
     GetInformationPersonReceiveGoods_SCHFDOPOK(content.find(u"СвПрин"_s), c.СвПрин);
-    if (const Node f = content.find(u"ИнфПолФХЖ4"_s)) {
-        c.ИнфПолФХЖ4.ИдФайлИнфПол = f.attr(u"ИдФайлИнфПол"_s);
-        for (const Node& t : f.children(u"ТекстИнф"_s)) {
-            AddToList(c.ИнфПолФХЖ4.Идентиф, t.attr(u"Идентиф"_s));
-            AddToList(c.ИнфПолФХЖ4.Значен, t.attr(u"Значен"_s));
-        }
-    }
+    TInformationField& f = c.ИнфПолФХЖ4;
+    GetIFieldPairs(content.find(u"ИнфПолФХЖ4"_s), f.ИдФайлИнфПол, f.Идентиф, f.Значен);
     GetSignersArray(inf, b.Подписант);
 }
 
 void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool withOperationCode)
 {
-    const Out inf = root.add(u"ИнфПок"_s);
-    inf.set(u"КНД"_s, b.КНД);
-    inf.set(u"ДатаИнфПок"_s, b.ДатаИнфПок);
-    inf.set(u"ВремИнфПок"_s, b.ВремИнфПок);
-    inf.set(u"НаимЭконСубСост"_s, b.НаимЭконСубСост);
-    inf.opt(u"ОснДоверОргСост"_s, b.ОснДоверОргСост, 1, 120);
-
-    AddIdentificationFile(inf, u"ИдИнфПрод"_s, b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
-
+    const Out inf = AddBuyerHead(root, b);
     const TContentFactsEconomicLife& c = b.СодФХЖ4;
     const Out content = inf.add(u"СодФХЖ4"_s);
     content.set(u"НаимДокОпрПр"_s, c.НаимДокОпрПр);
@@ -266,13 +200,8 @@ void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool wit
     const TIndividualEntrustedReceiveGoods& ind = a.СвЛицПрин.ИнЛицо.ФЛПрин;
     if (!emp.ФИО.Фамилия.isEmpty() || !rep.ФИО.Фамилия.isEmpty() || !ind.ФИО.Фамилия.isEmpty()) {
         const Out lic = prin.add(u"СвЛицПрин"_s);
-        if (!emp.ФИО.Фамилия.isEmpty()) {
-            const Out n = lic.add(u"РабОргПок"_s);
-            n.set(u"Должность"_s, emp.Должность);
-            n.opt(u"ИныеСвед"_s, emp.ИныеСвед, 1, 255);
-            n.opt(u"ОснПолн"_s, emp.ОснПолн, 1, 120);
-            AddPerson(n, emp.ФИО);
-        }
+        if (!emp.ФИО.Фамилия.isEmpty())
+            AddEmployee(lic.add(u"РабОргПок"_s), emp);
         if (!rep.ФИО.Фамилия.isEmpty() || !ind.ФИО.Фамилия.isEmpty()) {
             const Out other = lic.add(u"ИнЛицо"_s);
             if (!rep.ФИО.Фамилия.isEmpty()) {
@@ -293,20 +222,18 @@ void WriteBuyerInformation(const Out& root, const TBuyerInformation& b, bool wit
         }
     }
 
-    const TInformationField& f = c.ИнфПолФХЖ4;
-    if (FnsXml::CharCount(f.ИдФайлИнфПол) == 36 || f.Идентиф) {
-        const Out n = content.add(u"ИнфПолФХЖ4"_s);
-        n.exact(u"ИдФайлИнфПол"_s, f.ИдФайлИнфПол, 36);
-        if (f.Идентиф && f.Значен && f.Идентиф->size() == f.Значен->size()) {
-            for (qsizetype i = 0; i < f.Идентиф->size(); ++i) {
-                const Out t = n.add(u"ТекстИнф"_s);
-                t.set(u"Идентиф"_s, f.Идентиф->at(i));
-                t.set(u"Значен"_s, f.Значен->at(i));
-            }
-        }
-    }
+    AddIField(content, c.ИнфПолФХЖ4, u"ИнфПолФХЖ4"_s);
 
     AddSigners(inf, b.Подписант, false);
+}
+
+void GetExtension1_SCHFDOPPR(const Node& ext, TSCHFDOPPR_Extension1& e)
+{
+    if (!ext)
+        return;
+    e.ИдГосКон = ext.attr(u"ИдГосКон"_s);
+    e.НаимОКВ = ext.attr(u"НаимОКВ"_s);
+    e.КурсВал = ext.attr(u"КурсВал"_s);
 }
 
 void GetInvoiceItemAttributes(const Node& row, TInvoice_Item& item)
@@ -325,20 +252,15 @@ void GetInvoiceTableItem_SCHFDOPPR(const Node& row, TInvoice_Item& item)
 {
     GetInvoiceItemAttributes(row, item);
 
-    if (const Node excise = row.find(u"Акциз"_s)) {
-        if (const Node none = excise.find(u"БезАкциз"_s))
-            item.Акциз = none.text();
-        else
-            item.Акциз = excise.find(u"СумАкциз"_s).text();
-    }
+    if (const Node excise = row.find(u"Акциз"_s))
+        item.Акциз = GetExcise(excise, &Node::find);
     if (const Node tax = row.find(u"СумНал"_s)) {
         if (const Node none = tax.find(u"БезНДС"_s))
             item.СумНал = none.text();
         else
             item.СумНал = tax.child(u"СумНал"_s).text();
     }
-    GetCustomsDeclaration(row, item);
-    GetTextInfoStrFields(row, item);
+    GetRowPairs(row, item);
     if (const Node ext = row.find(u"ДопСведТов"_s)) {
         TExtensionUPD& e = item.ДопСведТов;
         bool ok = false;
@@ -402,13 +324,8 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformation
     const Node lic = svPrin.find(u"СвЛицПрин"_s);
     if (!lic)
         return;
-    if (const Node n = lic.find(u"РабОргПок"_s)) {
-        TEmployeeOrganization& e = info.СвЛицПрин.РабОргПок;
-        e.Должность = n.attr(u"Должность"_s);
-        e.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        e.ОснПолн = n.attr(u"ОснПолн"_s);
-        GetPerson(n.find(u"ФИО"_s), e.ФИО);
-    }
+    if (const Node n = lic.find(u"РабОргПок"_s))
+        GetEmployee(n, &Node::find, info.СвЛицПрин.РабОргПок);
     if (const Node other = lic.find(u"ИнЛицо"_s)) {
         if (const Node n = other.find(u"ПредОргПрин"_s)) {
             TRepresentativeOrganizationReceiveGoods& r = info.СвЛицПрин.ИнЛицо.ПредОргПрин;
@@ -430,15 +347,13 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const Node& svPrin, TInformation
 
 bool ON_SCHFDOPPOK_Read(const QString& fileName, TSCHFDOPPOK& rec, QString& error, QStringList*)
 {
-    return ReadTitleFrame(
-        fileName, u"ИнфПок"_s, rec, error, [&rec](const Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
+    return ReadBuyerTitle(fileName, rec, error);
 }
 
 bool ON_SCHFDOPPOK_Save(const QString& fileName, const TSCHFDOPPOK& rec, QString& error, QStringList* log)
 {
-    return WriteTitleFrame(fileName, rec, u"ON_SCHFDOPPOK_"_s, u" @ON_SCHFDOPPOK_Save "_s,
-        u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, error, log,
-        [&rec](const Out& root) { WriteBuyerInformation(root, rec.ИнфПок, false); });
+    return WriteBuyerTitle(
+        fileName, rec, u"ON_SCHFDOPPOK_"_s, u"ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s, false, error, log);
 }
 
 void Free_SCHFDOPPOK(TSCHFDOPPOK& rec)

@@ -230,6 +230,7 @@ void INIT(TSCHFDOPPR& rec);
 void Free_SCHFDOPPR(TSCHFDOPPR& rec);
 
 // Parts of the seller-title reader that other titles reuse.
+void GetExtension1_SCHFDOPPR(const FnsXml::Node& ext, TSCHFDOPPR_Extension1& extension);
 void GetInvoiceTableItem_SCHFDOPPR(const FnsXml::Node& row, TInvoice_Item& item);
 // The row attributes every invoice table writes alike, in the УПД and in the older invoice: number, name,
 // unit, quantity, price, amounts and the rate as it stands.
@@ -338,7 +339,69 @@ void GetInformationPersonReceiveGoods_SCHFDOPOK(const FnsXml::Node& svPrin, TInf
 void ReadBuyerInformation(const FnsXml::Node& infPok, TBuyerInformation& info);
 void WriteBuyerInformation(const FnsXml::Out& root, const TBuyerInformation& info, bool withOperationCode);
 
+// The person blocks the other titles share: the employee who hands over or receives (РабОргПрод,
+// РабОргПок) and the representative of another organisation who hands over (ПредОргПер); `locate` finds
+// the ФИО as the title's reader finds the rest.
+void GetEmployee(const FnsXml::Node& element, TLocate locate, TEmployeeOrganization& employee);
+void GetRepresentativeHandingOver(
+    const FnsXml::Node& element, TLocate locate, TRepresentativeOrganizationHandingOver& representative);
+// The employee as the УПД writes it: ИныеСвед at 1-255 characters, ОснПолн at 1-120.
+void AddEmployee(const FnsXml::Out& element, const TEmployeeOrganization& employee);
+
 // The transfer blocks the 2020 seller title shares with this one.
 void GetInformationAboutPersonHandingOverGoods(
     const FnsXml::Node& svLicPer, TInformationAboutPersonHandingOverGoods& person);
 void GetTransportAndCargo(const FnsXml::Node& tranGruz, TTransportAndCargo& transport);
+
+// What the seller titles of both generations read alike, `locate` finding the elements as the title's reader
+// finds the rest. The excise of a row: the text of БезАкциз, else the amount.
+QString GetExcise(const FnsXml::Node& excise, TLocate locate);
+
+// The totals of the table ВсегоОпл but the net weight; a tax total БезНДС is kept only as "без НДС".
+template <typename Table> void GetTableTotals(const FnsXml::Node& total, TLocate locate, Table& t)
+{
+    t.СтТовБезНДСВсего = total.attr(QStringLiteral("СтТовБезНДСВсего"));
+    t.СтТовУчНалВсего = total.attr(QStringLiteral("СтТовУчНалВсего"));
+    if (const FnsXml::Node tax = (total.*locate)(QStringLiteral("СумНалВсего"))) {
+        const QString noTax = QStringLiteral("без НДС");
+        if (const FnsXml::Node none = (tax.*locate)(QStringLiteral("БезНДС")))
+            t.СумНалВсего = none.text() == noTax ? noTax : QString();
+        else
+            t.СумНалВсего = (tax.*locate)(QStringLiteral("СумНал")).text();
+    }
+}
+
+// The transfer СвПер but its bases: its attributes, the person who hands over, the transport and the thing.
+template <typename Shipping> void GetShippingGoods(const FnsXml::Node& svPer, TLocate locate, Shipping& s)
+{
+    s.СодОпер = svPer.attr(QStringLiteral("СодОпер"));
+    s.ВидОпер = svPer.attr(QStringLiteral("ВидОпер"));
+    s.ДатаПер = svPer.attr(QStringLiteral("ДатаПер"));
+    GetInformationAboutPersonHandingOverGoods((svPer.*locate)(QStringLiteral("СвЛицПер")), s.СвЛицПер);
+    GetTransportAndCargo((svPer.*locate)(QStringLiteral("ТранГруз")), s.ТранГруз);
+    if (const FnsXml::Node n = (svPer.*locate)(QStringLiteral("СвПерВещи"))) {
+        s.ДатаПерВещ = n.attr(QStringLiteral("ДатаПерВещ"));
+        s.СвПерВещ = n.attr(QStringLiteral("СвПерВещ"));
+    }
+}
+
+// The buyer's title of either generation, its ИнфПок read, or written under `prefix` (the log names the
+// writer after it: " @ON_SCHFDOPPOK_Save") with the acceptance result where `withOperationCode`.
+template <typename Title> bool ReadBuyerTitle(const QString& fileName, Title& rec, QString& error)
+{
+    return ReadTitleFrame(fileName, QStringLiteral("ИнфПок"), rec, error,
+        [&rec](const FnsXml::Node& inf) { ReadBuyerInformation(inf, rec.ИнфПок); });
+}
+
+template <typename Title>
+bool WriteBuyerTitle(const QString& fileName, const Title& rec, const QString& prefix, const QString& schemaName,
+    bool withOperationCode, QString& error, QStringList* log)
+{
+    QString writer = prefix;
+    if (writer.endsWith(u'_'))
+        writer.chop(1);
+    return WriteTitleFrame(fileName, rec, prefix, QStringLiteral(" @") + writer + QStringLiteral("_Save "), schemaName,
+        error, log, [&rec, withOperationCode](const FnsXml::Out& root) {
+            WriteBuyerInformation(root, rec.ИнфПок, withOperationCode);
+        });
+}

@@ -10,6 +10,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -80,6 +81,124 @@ bool isBlank(const QByteArray& bytes)
     return true;
 }
 
+// A fault the parser meets only as a consequence, with a message that names something else: a byte 0
+// ends its input early ("premature end"), a value over its size limit halts it at some later line
+// ("Huge input lookup"), bytes that are no UTF-8 in a file read as UTF-8 may read as markup after the
+// root's end. The bytes are searched for them once a parse has failed.
+struct ByteFault
+{
+    qsizetype offset = -1;
+    QString message;
+};
+
+int lineAt(const QByteArray& bytes, qsizetype offset)
+{
+    return int(std::count(bytes.constBegin(), bytes.constBegin() + offset, '\n')) + 1;
+}
+
+// The declared encoding from the XML declaration; empty when none is declared.
+QByteArray declaredIn(const QByteArray& bytes)
+{
+    static const QRegularExpression re(uR"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"_s);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(bytes.left(200)));
+    return m.hasMatch() ? m.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+// UTF-16 and UTF-32, which the parser tells by their first bytes: zero bytes are part of their characters.
+bool wideForm(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("<\0", 2))
+        || bytes.startsWith(QByteArrayView("\0<", 2)) || bytes.startsWith(QByteArrayView("\0\0", 2));
+}
+
+bool readAsUtf8(const QByteArray& bytes)
+{
+    const QByteArray declared = declaredIn(bytes);
+    return !wideForm(bytes) && (declared.isEmpty() || declared == "utf-8" || declared == "utf8");
+}
+
+// The offset of the first byte that does not start a well-formed UTF-8 character (overlong forms,
+// surrogates and values past U+10FFFF included); -1 when all are well formed.
+qsizetype firstNonUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+// The parser's own limit for one value (an attribute's or a text's) when it is not asked to read huge
+// documents, which outside files never get.
+constexpr qsizetype kValueLimit = 10000000;
+
+// The start of the first run of bytes without markup ('<', '>' or a quote) longer than the limit.
+qsizetype firstHugeValue(const QByteArray& bytes)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '<' || c == '>' || c == '"' || c == '\'') {
+            if (i - start > kValueLimit)
+                return start;
+            start = i + 1;
+        }
+    }
+    return bytes.size() - start > kValueLimit ? start : -1;
+}
+
+ByteFault firstByteFault(const QByteArray& bytes)
+{
+    ByteFault fault;
+    const auto consider = [&fault](qsizetype offset, const QString& message) {
+        if (offset >= 0 && (fault.offset < 0 || offset < fault.offset))
+            fault = {offset, message};
+    };
+    if (!wideForm(bytes))
+        consider(bytes.indexOf('\0'), u"в файле есть нулевой байт (символ с кодом 0), в XML он недопустим"_s);
+    if (readAsUtf8(bytes)) {
+        const qsizetype at = firstNonUtf8(bytes);
+        QStringList shown;
+        for (const char b : bytes.mid(at, 4))
+            shown << u"0x"_s + QString::number(uchar(b), 16).toUpper().rightJustified(2, u'0');
+        consider(at,
+            (declaredIn(bytes).isEmpty() ? u"кодировка не объявлена, а текст не в UTF-8, байты: "_s
+                                         : u"текст не соответствует объявленной кодировке UTF-8, байты: "_s)
+                + shown.join(u' '));
+    }
+    consider(firstHugeValue(bytes),
+        u"значение длиннее 10 000 000 байт (атрибут или текст элемента): такие значения не читаются"_s);
+    return fault;
+}
+
 } // namespace
 
 int SafeParseOptions()
@@ -141,6 +260,16 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
             line = e->line;
         } else {
             error = u"документ не разобран"_s;
+        }
+        // The parser's message stands unless a fault of the bytes comes first: then that is the cause.
+        if (!guard.sawDtd) {
+            if (const ByteFault fault = firstByteFault(bytes); fault.offset >= 0) {
+                const int faultLine = lineAt(bytes, fault.offset);
+                if (line <= 0 || faultLine <= line) {
+                    error = fault.message;
+                    line = faultLine;
+                }
+            }
         }
         if (doc)
             xmlFreeDoc(doc);

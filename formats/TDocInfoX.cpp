@@ -1,11 +1,14 @@
 #include "TDocInfoX.h"
 
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "RawXmlCut.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,74 +70,26 @@ void numberAndDate(
     info.DocDate = dateOf(attribute(tag, dateName));
 }
 
-// A decimal as an exact integer of units of 10^-scale.
-struct Decimal
+// The sum, and the tax where `taxName` names it, from the start tag of `block` where there is one.
+void totals(TDocInfoX& info, const QString& text, const QString& block, const QString& sumName,
+    const QString& taxName = QString())
 {
-    __int128 units = 0;
-    int scale = 0;
-};
-
-bool parseDecimal(const QString& text, Decimal& out)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    __int128 units = 0;
-    int digits = 0;
-    int scale = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            return false;
-        // 36 digits fit the integer with room for the sum of many values.
-        if (++digits > 36)
-            return false;
-        units = units * 10 + (c.unicode() - u'0');
-        if (point)
-            ++scale;
-    }
-    if (digits == 0)
-        return false;
-    out.units = negative ? -units : units;
-    out.scale = scale;
-    return true;
+    const QString total = startTag(text, block);
+    if (isBlank(total))
+        return;
+    info.DocSum = attribute(total, sumName);
+    if (!taxName.isEmpty())
+        info.DocNDS = attribute(total, taxName);
 }
 
-__int128 pow10(int n)
+// One value of a sum: a decimal with "." as its separator and at most 36 digits, which leaves room for the
+// sum of many values; anything else counts as 0.
+std::optional<ExactDecimal> summand(const QString& text)
 {
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-QString decimalText(Decimal d)
-{
-    while (d.scale > 0 && d.units % 10 == 0) {
-        d.units /= 10;
-        --d.scale;
-    }
-    const bool negative = d.units < 0;
-    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(d.units) : d.units;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digits.size() <= d.scale)
-        digits.prepend(u'0');
-    if (d.scale > 0)
-        digits.insert(digits.size() - d.scale, u'.');
-    return negative ? u'-' + digits : digits;
+    if (text.contains(u','))
+        return std::nullopt;
+    const auto digits = std::count_if(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits > 36 ? std::nullopt : ExactDecimal::Parse(text);
 }
 
 } // namespace
@@ -146,16 +101,12 @@ void DocInfo_Clear(TDocInfoX& info)
 
 QString DecimalSum(const QStringList& values)
 {
-    Decimal sum;
+    ExactDecimal sum;
     for (const QString& value : values) {
-        Decimal d;
-        if (!parseDecimal(value, d))
-            continue;
-        const int scale = std::max(sum.scale, d.scale);
-        sum.units = sum.units * pow10(scale - sum.scale) + d.units * pow10(scale - d.scale);
-        sum.scale = scale;
+        if (const std::optional<ExactDecimal> d = summand(value))
+            sum += *d;
     }
-    return decimalText(sum);
+    return sum.Text();
 }
 
 bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
@@ -211,9 +162,7 @@ bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
-    const QString works = startTag(text, u"ОписРабот"_s);
-    if (!isBlank(works))
-        info.DocSum = attribute(works, u"СумУчНДСИт"_s);
+    totals(info, text, u"ОписРабот"_s, u"СумУчНДСИт"_s);
     return finish(info);
 }
 
@@ -234,9 +183,7 @@ bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
-    const QString total = startTag(text, u"ВсегоНакл"_s);
-    if (!isBlank(total))
-        info.DocSum = attribute(total, u"СумУчНДСВс"_s);
+    totals(info, text, u"ВсегоНакл"_s, u"СумУчНДСВс"_s);
     if (info.DocSum.isEmpty())
         info.DocSum = attribute(startTag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
     return finish(info);
@@ -246,11 +193,7 @@ bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& er
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
-    const QString total = startTag(text, u"Всего"_s);
-    if (!isBlank(total)) {
-        info.DocSum = attribute(total, u"СтУчНДСВс"_s);
-        info.DocNDS = attribute(total, u"СумНДСВс"_s);
-    }
+    totals(info, text, u"Всего"_s, u"СтУчНДСВс"_s, u"СумНДСВс"_s);
     return finish(info);
 }
 

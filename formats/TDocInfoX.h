@@ -51,5 +51,6 @@ using TActWorksReader = std::function<bool(const QString& file, TActWorks& works
 [[nodiscard]] bool GetTOVTORGPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
 
 // The exact sum of decimal texts with "." as separator, in the shortest form ("100.5" + "200" = "300.5",
-// "0.1" + "0.2" = "0.3"); a text that is no such number counts as 0.
+// "0.1" + "0.2" = "0.3"); a text that is no such number counts as 0, and so does one beyond what an
+// ExactDecimal holds (20 whole digits, 18 decimals) or of more than 36 digits.
 QString DecimalSum(const QStringList& values);

@@ -408,21 +408,15 @@ bool Get_IDs_FromFileName(
 void XML2Value(const QString& text, QString& result)
 {
     result = text;
-    ReplaceStrAll(result, u"&#092;"_s, u"\\"_s);
-    ReplaceStrAll(result, u"&amp;"_s, u"&"_s);
-    ReplaceStrAll(result, u"&quot;"_s, u"\""_s);
-    ReplaceStrAll(result, u"&apos;"_s, u"'"_s);
-    ReplaceStrAll(result, u"&lt;"_s, u"<"_s);
-    ReplaceStrAll(result, u"&gt;"_s, u">"_s);
+    ReplaceStrEach(result,
+        {{u"&#092;"_s, u"\\"_s}, {u"&amp;"_s, u"&"_s}, {u"&quot;"_s, u"\""_s}, {u"&apos;"_s, u"'"_s},
+            {u"&lt;"_s, u"<"_s}, {u"&gt;"_s, u">"_s}});
 }
 
 void XML_Value(const QString& text, QString& result)
 {
     XML2Value(text, result);
-    ReplaceStrAll(result, u"&"_s, u"&amp;"_s);
-    ReplaceStrAll(result, u"\""_s, u"&quot;"_s);
-    ReplaceStrAll(result, u"'"_s, u"&apos;"_s);
-    ReplaceStrAll(result, u"<"_s, u"&lt;"_s);
-    ReplaceStrAll(result, u">"_s, u"&gt;"_s);
-    ReplaceStrAll(result, u"\\"_s, u"&#092;"_s);
+    ReplaceStrEach(result,
+        {{u"&"_s, u"&amp;"_s}, {u"\""_s, u"&quot;"_s}, {u"'"_s, u"&apos;"_s}, {u"<"_s, u"&lt;"_s}, {u">"_s, u"&gt;"_s},
+            {u"\\"_s, u"&#092;"_s}});
 }

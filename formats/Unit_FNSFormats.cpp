@@ -73,15 +73,6 @@ void GetOperatorEDO_v2(const Node& svUchDokObor, TEDO_Operator& op)
     op.НаимОрг = n.attr(u"НаимОрг"_s);
 }
 
-void GetPerson(const Node& fio, TPersonFullName& person)
-{
-    if (!fio)
-        return;
-    person.Фамилия = fio.attr(u"Фамилия"_s);
-    person.Имя = fio.attr(u"Имя"_s);
-    person.Отчество = fio.attr(u"Отчество"_s);
-}
-
 void Free_PersonFullName(TPersonFullName& person)
 {
     person = {};
@@ -91,8 +82,7 @@ namespace {
 
 // A party's contacts and bank details. `locate` finds each element as the form's reader finds the rest of the
 // party: anywhere below it, or only among the direct children.
-using Locate = Node (Node::*)(const QString&) const;
-void GetContactsAndBank(const Node& party, Locate locate, TContacts& contacts, TBankInformation& bank)
+void GetContactsAndBank(const Node& party, TLocate locate, TContacts& contacts, TBankInformation& bank)
 {
     if (const Node n = (party.*locate)(u"Контакт"_s)) {
         contacts.Тлф = n.attr(u"Тлф"_s);
@@ -108,28 +98,78 @@ void GetContactsAndBank(const Node& party, Locate locate, TContacts& contacts, T
     }
 }
 
+// ОКПО, СтруктПодр and ИнфДляУчаст, which every party carries alike.
+template <typename Party> void GetPartyAttributes(const Node& n, Party& party)
+{
+    party.ОКПО = n.attr(u"ОКПО"_s);
+    party.СтруктПодр = n.attr(u"СтруктПодр"_s);
+    party.ИнфДляУчаст = n.attr(u"ИнфДляУчаст"_s);
+}
+
+void GetOrganisation(const Node& n, TOrganizationSimpleInfo& org)
+{
+    org.НаимОрг = n.attr(u"НаимОрг"_s);
+    org.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+    org.КПП = n.attr(u"КПП"_s);
+}
+
+// An entrepreneur as a party (СвИП) or a signer (ИП); `locate` finds the ФИО as the form's reader finds it.
+void GetEntrepreneur(const Node& n, TLocate locate, TIndividualEntrepreneur& ip)
+{
+    ip.ИННФЛ = n.attr(u"ИННФЛ"_s);
+    ip.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
+    ip.ИныеСвед = n.attr(u"ИныеСвед"_s);
+    GetPerson((n.*locate)(u"ФИО"_s), ip.ФИО);
+}
+
+// A private person of the TORG-12 and act titles, as a party (СвФЛ) or a signer (ФЛ).
+void GetPhysicalPerson(const Node& n, TPhysicalPerson& person)
+{
+    person.ИННФЛ = n.attr(u"ИННФЛ"_s);
+    person.ИныеСвед = n.attr(u"ИныеСвед"_s);
+    GetPerson(n.child(u"ФИО"_s), person.ФИО);
+}
+
+// The attributes every Подписант carries; the person blocks are read by the caller.
+template <typename Signer> void GetSignerAttributes(const Node& podpisant, Signer& signer)
+{
+    signer.ОблПолн = smallInt(podpisant.attr(u"ОблПолн"_s), 0);
+    signer.Статус = smallInt(podpisant.attr(u"Статус"_s), 1);
+    signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
+    signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
+}
+
+void GetSignerOrg(const Node& n, TLocate locate, TSignerOrg& org)
+{
+    org.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
+    org.НаимОрг = n.attr(u"НаимОрг"_s);
+    org.Должн = n.attr(u"Должн"_s);
+    org.ИныеСвед = n.attr(u"ИныеСвед"_s);
+    GetPerson((n.*locate)(u"ФИО"_s), org.ФИО);
+}
+
 } // namespace
+
+void GetPairs(const Node& parent, const QString& elementName, TOptList& first, TOptList& second,
+    const QString& firstName, const QString& secondName)
+{
+    for (const Node& n : parent.children(elementName)) {
+        AddToList(first, n.attr(firstName));
+        AddToList(second, n.attr(secondName));
+    }
+}
 
 void GetUserInfo_SCHFDOPPR(const Node& party, TSCHFDOPPR_User& user)
 {
     if (!party)
         return;
-    user.ОКПО = party.attr(u"ОКПО"_s);
-    user.СтруктПодр = party.attr(u"СтруктПодр"_s);
-    user.ИнфДляУчаст = party.attr(u"ИнфДляУчаст"_s);
+    GetPartyAttributes(party, user);
 
     if (const Node idSv = party.find(u"ИдСв"_s)) {
-        if (const Node n = idSv.find(u"СвЮЛУч"_s)) {
-            user.ИдСв.СвЮЛУч.НаимОрг = n.attr(u"НаимОрг"_s);
-            user.ИдСв.СвЮЛУч.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
-            user.ИдСв.СвЮЛУч.КПП = n.attr(u"КПП"_s);
-        }
-        if (const Node n = idSv.find(u"СвИП"_s)) {
-            user.ИдСв.СвИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
-            user.ИдСв.СвИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
-            user.ИдСв.СвИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
-            GetPerson(n.find(u"ФИО"_s), user.ИдСв.СвИП.ФИО);
-        }
+        if (const Node n = idSv.find(u"СвЮЛУч"_s))
+            GetOrganisation(n, user.ИдСв.СвЮЛУч);
+        if (const Node n = idSv.find(u"СвИП"_s))
+            GetEntrepreneur(n, &Node::find, user.ИдСв.СвИП);
         // The 5.01 УПД names an unregistered party СвЮлНеУч; the УКД and the 2020 forms name it СвИнНеУч.
         Node n = idSv.find(u"СвЮлНеУч"_s);
         if (!n)
@@ -183,29 +223,17 @@ void GetUserInfo_TOVTORG(const Node& party, TTOVTORGPR_User& user)
 {
     if (!party)
         return;
-    user.ОКПО = party.attr(u"ОКПО"_s);
-    user.СтруктПодр = party.attr(u"СтруктПодр"_s);
-    user.ИнфДляУчаст = party.attr(u"ИнфДляУчаст"_s);
+    GetPartyAttributes(party, user);
     if (const Node idSv = party.child(u"ИдСв"_s)) {
         TTOVTORG_IdentInfo& id = user.ИдСв;
-        if (const Node n = idSv.child(u"СвФЛ"_s)) {
-            id.СвФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
-            id.СвФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
-            GetPerson(n.child(u"ФИО"_s), id.СвФЛ.ФИО);
-        }
-        if (const Node n = idSv.child(u"СвИП"_s)) {
-            id.СвИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
-            id.СвИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
-            id.СвИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
-            GetPerson(n.child(u"ФИО"_s), id.СвИП.ФИО);
-        }
+        if (const Node n = idSv.child(u"СвФЛ"_s))
+            GetPhysicalPerson(n, id.СвФЛ);
+        if (const Node n = idSv.child(u"СвИП"_s))
+            GetEntrepreneur(n, &Node::child, id.СвИП);
         // A party written with two kinds has two СвОрг elements.
         for (const Node& org : idSv.children(u"СвОрг"_s)) {
-            if (const Node n = org.child(u"СвЮЛ"_s)) {
-                id.СвОрг.СвЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
-                id.СвОрг.СвЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
-                id.СвОрг.СвЮЛ.КПП = n.attr(u"КПП"_s);
-            }
+            if (const Node n = org.child(u"СвЮЛ"_s))
+                GetOrganisation(n, id.СвОрг.СвЮЛ);
             if (const Node n = org.child(u"ИнОрг"_s)) {
                 id.СвОрг.ИнОрг.НаимОрг = n.attr(u"НаимОрг"_s);
                 id.СвОрг.ИнОрг.Страна = n.attr(u"Страна"_s);
@@ -222,89 +250,75 @@ void GetSigner_TOVTORG(const Node& podpisant, TTOVTORG_Signers& signer)
 {
     if (!podpisant)
         return;
-    signer.ОблПолн = smallInt(podpisant.attr(u"ОблПолн"_s), 0);
-    signer.Статус = smallInt(podpisant.attr(u"Статус"_s), 1);
-    signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
-    signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
-    if (const Node n = podpisant.child(u"ФЛ"_s)) {
-        signer.ФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
-        signer.ФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        GetPerson(n.child(u"ФИО"_s), signer.ФЛ.ФИО);
-    } else if (const Node n = podpisant.child(u"ИП"_s)) {
-        signer.ИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
-        signer.ИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
-        signer.ИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        GetPerson(n.child(u"ФИО"_s), signer.ИП.ФИО);
-    } else if (const Node n = podpisant.child(u"ЮЛ"_s)) {
-        signer.ЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
-        signer.ЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
-        signer.ЮЛ.Должн = n.attr(u"Должн"_s);
-        signer.ЮЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        GetPerson(n.child(u"ФИО"_s), signer.ЮЛ.ФИО);
-    }
+    GetSignerAttributes(podpisant, signer);
+    if (const Node n = podpisant.child(u"ФЛ"_s))
+        GetPhysicalPerson(n, signer.ФЛ);
+    else if (const Node n = podpisant.child(u"ИП"_s))
+        GetEntrepreneur(n, &Node::child, signer.ИП);
+    else if (const Node n = podpisant.child(u"ЮЛ"_s))
+        GetSignerOrg(n, &Node::child, signer.ЮЛ);
 }
 
 void GetSignersArray_TOVTORG(const Node& title, std::vector<TTOVTORG_Signers>& signers)
 {
-    signers.clear();
-    for (const Node& p : title.children(u"Подписант"_s)) {
-        TTOVTORG_Signers s;
-        GetSigner_TOVTORG(p, s);
-        signers.push_back(std::move(s));
-    }
+    GetEach(title, u"Подписант"_s, signers, GetSigner_TOVTORG);
 }
 
 void GetIField(const Node& element, TInformationField& field)
 {
+    GetIField(element, field.ИдФайлИнфПол, field.Идентиф, field.Значен);
+}
+
+void GetIField(const Node& element, QString& fileId, TOptList& ids, TOptList& values)
+{
     if (!element)
         return;
-    field.ИдФайлИнфПол = element.attr(u"ИдФайлИнфПол"_s);
-    field.Идентиф.emplace();
-    field.Значен.emplace();
-    for (const Node& t : element.children(u"ТекстИнф"_s)) {
-        field.Идентиф->append(t.attr(u"Идентиф"_s));
-        field.Значен->append(t.attr(u"Значен"_s));
-    }
+    fileId = element.attr(u"ИдФайлИнфПол"_s);
+    ids.emplace();
+    values.emplace();
+    GetPairs(element, u"ТекстИнф"_s, ids, values);
+}
+
+void GetIFieldPairs(const Node& element, QString& fileId, TOptList& ids, TOptList& values)
+{
+    if (!element)
+        return;
+    fileId = element.attr(u"ИдФайлИнфПол"_s);
+    GetPairs(element, u"ТекстИнф"_s, ids, values);
+}
+
+void GetCost(const Node& cost, XString3& value)
+{
+    if (!cost)
+        return;
+    value.До = cost.attr(u"СтоимДоИзм"_s);
+    value.После = cost.attr(u"СтоимПослеИзм"_s);
+    value.Увел = cost.attr(u"СтоимУвел"_s);
+    value.Ум = cost.attr(u"СтоимУм"_s);
 }
 
 void GetSigner_SCHF(const Node& podpisant, TSCHF_Signers& signer)
 {
     if (!podpisant)
         return;
-    signer.ОблПолн = smallInt(podpisant.attr(u"ОблПолн"_s), 0);
-    signer.Статус = smallInt(podpisant.attr(u"Статус"_s), 1);
-    signer.ОснПолн = podpisant.attr(u"ОснПолн"_s);
-    signer.ОснПолнОрг = podpisant.attr(u"ОснПолнОрг"_s);
+    GetSignerAttributes(podpisant, signer);
     if (const Node n = podpisant.find(u"ФЛ"_s)) {
         signer.ФЛ.ГосРегИПВыдДов = IssuerOf(n);
         signer.ФЛ.ИННФЛ = n.attr(u"ИННФЛ"_s);
         signer.ФЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
         GetPerson(n.find(u"ФИО"_s), signer.ФЛ.ФИО);
     }
-    if (const Node n = podpisant.find(u"ИП"_s)) {
-        signer.ИП.ИННФЛ = n.attr(u"ИННФЛ"_s);
-        signer.ИП.СвГосРегИП = n.attr(u"СвГосРегИП"_s);
-        signer.ИП.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        GetPerson(n.find(u"ФИО"_s), signer.ИП.ФИО);
-    }
+    if (const Node n = podpisant.find(u"ИП"_s))
+        GetEntrepreneur(n, &Node::find, signer.ИП);
     if (const Node n = podpisant.find(u"ЮЛ"_s)) {
         signer.ЮЛ.ГосРегИПВыдДов = IssuerOf(n);
-        signer.ЮЛ.ИННЮЛ = n.attr(u"ИННЮЛ"_s);
-        signer.ЮЛ.НаимОрг = n.attr(u"НаимОрг"_s);
-        signer.ЮЛ.Должн = n.attr(u"Должн"_s);
-        signer.ЮЛ.ИныеСвед = n.attr(u"ИныеСвед"_s);
-        GetPerson(n.find(u"ФИО"_s), signer.ЮЛ.ФИО);
+        GetSignerOrg(n, &Node::find, signer.ЮЛ);
     }
 }
 
 void GetSignersArray(const Node& title, std::vector<TSCHF_Signers>& signers)
 {
-    signers.clear();
-    for (const Node& p : title.children(u"Подписант"_s)) {
-        TSCHF_Signers s;
-        GetSigner_SCHF(p, s);
-        signers.push_back(std::move(s));
-    }
+    GetEach(title, u"Подписант"_s, signers, GetSigner_SCHF);
 }
 
 void GetCMSArrayFromXML(const Node& element, QStringList& signatures)
@@ -346,6 +360,55 @@ void AddPerson(const Out& parent, const TPersonFullName& person)
     fio.opt(u"Отчество"_s, person.Отчество, 1, 60);
 }
 
+void AddOrganisation(const Out& element, const TOrganizationSimpleInfo& org)
+{
+    element.set(u"НаимОрг"_s, org.НаимОрг);
+    element.set(u"ИННЮЛ"_s, org.ИННЮЛ);
+    element.exact(u"КПП"_s, org.КПП, 9);
+}
+
+void AddEntrepreneur(const Out& element, const TIndividualEntrepreneur& ip)
+{
+    element.set(u"ИННФЛ"_s, ip.ИННФЛ);
+    element.opt(u"СвГосРегИП"_s, ip.СвГосРегИП, 1, 100);
+    element.opt(u"ИныеСвед"_s, ip.ИныеСвед, 1, 255);
+    AddPerson(element, ip.ФИО);
+}
+
+namespace {
+
+// A private person of the TORG-12 and act titles, as a party (СвФЛ) or a signer (ФЛ).
+void AddPhysicalPerson(const Out& element, const TPhysicalPerson& person)
+{
+    element.exact(u"ИННФЛ"_s, person.ИННФЛ, 12);
+    element.opt(u"ИныеСвед"_s, person.ИныеСвед, 1, 255);
+    AddPerson(element, person.ФИО);
+}
+
+// A Подписант with the attributes every title gives it, its authority basis under `basisName`.
+template <typename Signer> Out AddSignerAttributes(const Out& title, const Signer& s, const QString& basisName)
+{
+    const Out p = title.add(u"Подписант"_s);
+    p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
+    p.set(u"Статус"_s, QString::number(s.Статус));
+    p.set(basisName, s.ОснПолн);
+    p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
+    return p;
+}
+
+} // namespace
+
+void AddAddressParts(const Out& rf, const TAddress_Info& a)
+{
+    rf.opt(u"Район"_s, a.Район, 1, 50);
+    rf.opt(u"Город"_s, a.Город, 1, 50);
+    rf.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
+    rf.opt(u"Улица"_s, a.Улица, 1, 50);
+    rf.opt(u"Дом"_s, a.Дом, 1, 20);
+    rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
+    rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
+}
+
 void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreignName)
 {
     const bool gar = CharCount(a.КодГАР) == 36;
@@ -356,13 +419,7 @@ void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreign
         const Out rf = adr.add(u"АдрРФ"_s);
         rf.exact(u"Индекс"_s, a.Индекс, 6);
         rf.set(u"КодРегион"_s, CharCount(a.КодРегион) == 2 ? a.КодРегион : u'0' + a.КодРегион);
-        rf.opt(u"Район"_s, a.Район, 1, 50);
-        rf.opt(u"Город"_s, a.Город, 1, 50);
-        rf.opt(u"НаселПункт"_s, a.НаселПункт, 1, 50);
-        rf.opt(u"Улица"_s, a.Улица, 1, 50);
-        rf.opt(u"Дом"_s, a.Дом, 1, 20);
-        rf.opt(u"Корпус"_s, a.Корпус, 1, 20);
-        rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
+        AddAddressParts(rf, a);
     } else if (CharCount(a.КодСтр) == 3) {
         const Out inf = adr.add(foreignName);
         inf.set(u"КодСтр"_s, a.КодСтр);
@@ -380,22 +437,13 @@ void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_Use
     if (!ul && !ip && id.СвЮлНеУч.НаимОрг.trimmed().isEmpty())
         return;
     const Out p = parent.add(elementName);
-    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
-    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
-    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+    AddPartyAttributes(p, user);
 
     const Out idSv = p.add(u"ИдСв"_s);
     if (ul) {
-        const Out n = idSv.add(u"СвЮЛУч"_s);
-        n.set(u"НаимОрг"_s, id.СвЮЛУч.НаимОрг);
-        n.set(u"ИННЮЛ"_s, id.СвЮЛУч.ИННЮЛ);
-        n.exact(u"КПП"_s, id.СвЮЛУч.КПП, 9);
+        AddOrganisation(idSv.add(u"СвЮЛУч"_s), id.СвЮЛУч);
     } else if (ip) {
-        const Out n = idSv.add(u"СвИП"_s);
-        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
-        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
-        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
-        AddPerson(n, id.СвИП.ФИО);
+        AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
     } else if (!id.СвЮлНеУч.НаимОрг.isEmpty()) {
         // Only the УКД and 2020 writers come here, and their schemas know the unregistered party as СвИнНеУч.
         const Out n = idSv.add(u"СвИнНеУч"_s);
@@ -432,30 +480,15 @@ void AddUser_TOVTORG(const Out& parent, const QString& elementName, const TTOVTO
     if ((id.СвФЛ.ФИО.Фамилия + id.СвИП.ФИО.Фамилия + id.СвОрг.СвЮЛ.ИННЮЛ + id.СвОрг.ИнОрг.НаимОрг).trimmed().isEmpty())
         return;
     const Out p = parent.add(elementName);
-    p.opt(u"ОКПО"_s, user.ОКПО, 1, 10);
-    p.opt(u"СтруктПодр"_s, user.СтруктПодр, 1, 1000);
-    p.opt(u"ИнфДляУчаст"_s, user.ИнфДляУчаст, 1, 255);
+    AddPartyAttributes(p, user);
 
     const Out idSv = p.add(u"ИдСв"_s);
-    if (!id.СвФЛ.ФИО.Фамилия.isEmpty()) {
-        const Out n = idSv.add(u"СвФЛ"_s);
-        n.exact(u"ИННФЛ"_s, id.СвФЛ.ИННФЛ, 12);
-        n.opt(u"ИныеСвед"_s, id.СвФЛ.ИныеСвед, 1, 255);
-        AddPerson(n, id.СвФЛ.ФИО);
-    }
-    if (!id.СвИП.ФИО.Фамилия.isEmpty()) {
-        const Out n = idSv.add(u"СвИП"_s);
-        n.set(u"ИННФЛ"_s, id.СвИП.ИННФЛ);
-        n.opt(u"СвГосРегИП"_s, id.СвИП.СвГосРегИП, 1, 100);
-        n.opt(u"ИныеСвед"_s, id.СвИП.ИныеСвед, 1, 255);
-        AddPerson(n, id.СвИП.ФИО);
-    }
-    if (!id.СвОрг.СвЮЛ.ИННЮЛ.isEmpty()) {
-        const Out n = idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s);
-        n.set(u"НаимОрг"_s, id.СвОрг.СвЮЛ.НаимОрг);
-        n.set(u"ИННЮЛ"_s, id.СвОрг.СвЮЛ.ИННЮЛ);
-        n.exact(u"КПП"_s, id.СвОрг.СвЮЛ.КПП, 9);
-    }
+    if (!id.СвФЛ.ФИО.Фамилия.isEmpty())
+        AddPhysicalPerson(idSv.add(u"СвФЛ"_s), id.СвФЛ);
+    if (!id.СвИП.ФИО.Фамилия.isEmpty())
+        AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
+    if (!id.СвОрг.СвЮЛ.ИННЮЛ.isEmpty())
+        AddOrganisation(idSv.add(u"СвОрг"_s).add(u"СвЮЛ"_s), id.СвОрг.СвЮЛ);
     if (!id.СвОрг.ИнОрг.НаимОрг.isEmpty()) {
         const Out n = idSv.add(u"СвОрг"_s).add(u"ИнОрг"_s);
         n.set(u"НаимОрг"_s, id.СвОрг.ИнОрг.НаимОрг);
@@ -486,24 +519,11 @@ void AddUser_TOVTORG(const Out& parent, const QString& elementName, const TTOVTO
 void AddSigners_TOVTORG(const Out& title, const std::vector<TTOVTORG_Signers>& signers, const QString& basisName)
 {
     for (const TTOVTORG_Signers& s : signers) {
-        const Out p = title.add(u"Подписант"_s);
-        p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
-        p.set(u"Статус"_s, QString::number(s.Статус));
-        p.set(basisName, s.ОснПолн);
-        p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
-        if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
-            const Out n = p.add(u"ФЛ"_s);
-            n.exact(u"ИННФЛ"_s, s.ФЛ.ИННФЛ, 12);
-            n.opt(u"ИныеСвед"_s, s.ФЛ.ИныеСвед, 1, 255);
-            AddPerson(n, s.ФЛ.ФИО);
-        }
-        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
-            const Out n = p.add(u"ИП"_s);
-            n.set(u"ИННФЛ"_s, s.ИП.ИННФЛ);
-            n.opt(u"СвГосРегИП"_s, s.ИП.СвГосРегИП, 1, 100);
-            n.opt(u"ИныеСвед"_s, s.ИП.ИныеСвед, 1, 255);
-            AddPerson(n, s.ИП.ФИО);
-        }
+        const Out p = AddSignerAttributes(title, s, basisName);
+        if (!s.ФЛ.ФИО.Фамилия.isEmpty())
+            AddPhysicalPerson(p.add(u"ФЛ"_s), s.ФЛ);
+        if (!s.ИП.ФИО.Фамилия.isEmpty())
+            AddEntrepreneur(p.add(u"ИП"_s), s.ИП);
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
             const Out n = p.add(u"ЮЛ"_s);
             n.set(u"ИННЮЛ"_s, s.ЮЛ.ИННЮЛ);
@@ -515,16 +535,27 @@ void AddSigners_TOVTORG(const Out& title, const std::vector<TTOVTORG_Signers>& s
     }
 }
 
-void AddTextPairs(const Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values)
+void AddTextPairs(const Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values,
+    const QString& firstName, const QString& secondName)
 {
     if (!ids || !values)
         return;
     const qsizetype count = std::min(ids->size(), values->size());
     for (qsizetype i = 0; i < count; ++i) {
         const Out t = parent.add(elementName);
-        t.set(u"Идентиф"_s, ids->at(i));
-        t.set(u"Значен"_s, values->at(i));
+        t.set(firstName, ids->at(i));
+        t.set(secondName, values->at(i));
     }
+}
+
+void AddIFieldPairs(
+    const Out& parent, const QString& elementName, const QString& fileId, const TOptList& ids, const TOptList& values)
+{
+    if (CharCount(fileId) != 36 && !HaveCount(ids))
+        return;
+    const Out n = parent.add(elementName);
+    n.exact(u"ИдФайлИнфПол"_s, fileId, 36);
+    AddTextPairs(n, u"ТекстИнф"_s, ids, values);
 }
 
 void AddIField(const Out& parent, const TInformationField& field)
@@ -539,13 +570,8 @@ void AddIField(const Out& parent, const TInformationField& field, const QString&
         return;
     const Out n = parent.add(elementName);
     n.exact(u"ИдФайлИнфПол"_s, field.ИдФайлИнфПол, 36);
-    if (field.Идентиф && field.Значен && field.Идентиф->size() == field.Значен->size()) {
-        for (qsizetype i = 0; i < field.Идентиф->size(); ++i) {
-            const Out t = n.add(u"ТекстИнф"_s);
-            t.set(u"Идентиф"_s, field.Идентиф->at(i));
-            t.set(u"Значен"_s, field.Значен->at(i));
-        }
-    }
+    if (field.Идентиф && field.Значен && field.Идентиф->size() == field.Значен->size())
+        AddTextPairs(n, u"ТекстИнф"_s, field.Идентиф, field.Значен);
 }
 
 namespace {
@@ -556,11 +582,7 @@ void WriteSigners(
     const Out& title, const std::vector<TSCHF_Signers>& signers, const QString& personIssuer, const QString& orgIssuer)
 {
     for (const TSCHF_Signers& s : signers) {
-        const Out p = title.add(u"Подписант"_s);
-        p.set(u"ОблПолн"_s, QString::number(s.ОблПолн));
-        p.set(u"Статус"_s, QString::number(s.Статус));
-        p.set(u"ОснПолн"_s, s.ОснПолн);
-        p.opt(u"ОснПолнОрг"_s, s.ОснПолнОрг, 1, 255);
+        const Out p = AddSignerAttributes(title, s, u"ОснПолн"_s);
         if (!s.ФЛ.ФИО.Фамилия.isEmpty()) {
             const Out n = p.add(u"ФЛ"_s);
             if (!personIssuer.isEmpty())
@@ -569,13 +591,8 @@ void WriteSigners(
             n.opt(u"ИныеСвед"_s, s.ФЛ.ИныеСвед, 1, 255);
             AddPerson(n, s.ФЛ.ФИО);
         }
-        if (!s.ИП.ФИО.Фамилия.isEmpty()) {
-            const Out n = p.add(u"ИП"_s);
-            n.set(u"ИННФЛ"_s, s.ИП.ИННФЛ);
-            n.opt(u"СвГосРегИП"_s, s.ИП.СвГосРегИП, 1, 100);
-            n.opt(u"ИныеСвед"_s, s.ИП.ИныеСвед, 1, 255);
-            AddPerson(n, s.ИП.ФИО);
-        }
+        if (!s.ИП.ФИО.Фамилия.isEmpty())
+            AddEntrepreneur(p.add(u"ИП"_s), s.ИП);
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
             const Out n = p.add(u"ЮЛ"_s);
             if (!orgIssuer.isEmpty())

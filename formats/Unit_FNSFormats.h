@@ -282,24 +282,86 @@ QString GetAttr(const FnsXml::Node& element, const QString& name);
 
 // ---- shared block readers (each does nothing when the element given is missing) -------------------------
 
+// How a reader finds the elements of a block: anywhere below it (&FnsXml::Node::find) or among its direct
+// children only (&FnsXml::Node::child), as the form's reader finds the rest.
+using TLocate = FnsXml::Node (FnsXml::Node::*)(const QString&) const;
+
 void GetOperatorEDO_v2(const FnsXml::Node& svUchDokObor, TEDO_Operator& op);
-void GetPerson(const FnsXml::Node& fio, TPersonFullName& person);
+// Фамилия, Имя and Отчество of a ФИО element, into any record that names them so.
+template <typename Person> void GetPerson(const FnsXml::Node& fio, Person& person)
+{
+    using namespace Qt::StringLiterals;
+    if (!fio)
+        return;
+    person.Фамилия = fio.attr(u"Фамилия"_s);
+    person.Имя = fio.attr(u"Имя"_s);
+    person.Отчество = fio.attr(u"Отчество"_s);
+}
 void Free_PersonFullName(TPersonFullName& person);
 void GetUserInfo_SCHFDOPPR(const FnsXml::Node& party, TSCHFDOPPR_User& user);
 void GetIField(const FnsXml::Node& element, TInformationField& field);
+// The same into three fields of a record; the lists are emptied first.
+void GetIField(const FnsXml::Node& element, QString& fileId, TOptList& ids, TOptList& values);
+// A text-information block of the answer titles: its file's identifier and its ТекстИнф pairs, appended to
+// lists that are created at their first pair.
+void GetIFieldPairs(const FnsXml::Node& element, QString& fileId, TOptList& ids, TOptList& values);
+// The four cost attributes (СтоимДоИзм, СтоимПослеИзм, СтоимУвел, СтоимУм) of a correction row.
+void GetCost(const FnsXml::Node& cost, XString3& value);
+// The unit, quantity, price and tax rate of a correction row, before and after the change: the attributes
+// ОКЕИ_ТовДо and ОКЕИ_ТовПосле and so on.
+template <typename Row> void GetRowChanges(const FnsXml::Node& row, Row& r)
+{
+    const auto pair = [&row](const QString& name) -> XString {
+        return {row.attr(name + QStringLiteral("До")), row.attr(name + QStringLiteral("После"))};
+    };
+    r.ОКЕИ_Тов = pair(QStringLiteral("ОКЕИ_Тов"));
+    r.КолТов = pair(QStringLiteral("КолТов"));
+    r.ЦенаТов = pair(QStringLiteral("ЦенаТов"));
+    r.НалСт = pair(QStringLiteral("НалСт"));
+}
+// КНД, the title's date and time under the names of its side (`side` "Пр" gives ДатаИнфПр and ВремИнфПр;
+// "Пок", "Исп" and "Зак" likewise), НаимЭконСубСост and ОснДоверОргСост: the attributes every title element
+// carries.
+template <typename Title>
+void GetTitleAttributes(const FnsXml::Node& n, Title& title, const QString& side, QString& date, QString& time)
+{
+    using namespace Qt::StringLiterals;
+    title.КНД = n.attr(u"КНД"_s);
+    date = n.attr(u"ДатаИнф"_s + side);
+    time = n.attr(u"ВремИнф"_s + side);
+    title.НаимЭконСубСост = n.attr(u"НаимЭконСубСост"_s);
+    title.ОснДоверОргСост = n.attr(u"ОснДоверОргСост"_s);
+}
 // The attributes of the seller's Документ that the УПД of both versions and the УКД carry alike, КНД to
 // ОснДоверОргСост.
 template <typename SellerTitle> void GetSellerDocumentAttributes(const FnsXml::Node& doc, SellerTitle& rec)
 {
     using namespace Qt::StringLiterals;
-    rec.КНД = doc.attr(u"КНД"_s);
+    GetTitleAttributes(doc, rec, u"Пр"_s, rec.ДатаИнфПр, rec.ВремИнфПр);
     rec.Функция = doc.attr(u"Функция"_s);
     rec.ПоФактХЖ = doc.attr(u"ПоФактХЖ"_s);
     rec.НаимДокОпр = doc.attr(u"НаимДокОпр"_s);
-    rec.ДатаИнфПр = doc.attr(u"ДатаИнфПр"_s);
-    rec.ВремИнфПр = doc.attr(u"ВремИнфПр"_s);
-    rec.НаимЭконСубСост = doc.attr(u"НаимЭконСубСост"_s);
-    rec.ОснДоверОргСост = doc.attr(u"ОснДоверОргСост"_s);
+}
+// Each child `elementName` as a basis (НаимОсн, НомОсн, ДатаОсн, ДопСвОсн), into an emptied list.
+template <typename Basis>
+void GetBases(const FnsXml::Node& parent, const QString& elementName, std::vector<Basis>& bases)
+{
+    using namespace Qt::StringLiterals;
+    bases.clear();
+    for (const FnsXml::Node& n : parent.children(elementName))
+        bases.push_back({n.attr(u"НаимОсн"_s), n.attr(u"НомОсн"_s), n.attr(u"ДатаОсн"_s), n.attr(u"ДопСвОсн"_s)});
+}
+// Empties the list, then one item per child `elementName` of the parent, each read by `read`.
+template <typename Item>
+void GetEach(const FnsXml::Node& parent, const QString& elementName, std::vector<Item>& items,
+    void (*read)(const FnsXml::Node&, Item&))
+{
+    items.clear();
+    for (const FnsXml::Node& n : parent.children(elementName)) {
+        Item item;
+        read(n, item);
+        items.push_back(std::move(item));
+    }
 }
 void GetSigner_SCHF(const FnsXml::Node& podpisant, TSCHF_Signers& signer);
 // Empties the array, then one signer per child Подписант of the title element.
@@ -310,6 +372,10 @@ void GetUserInfo_TOVTORG(const FnsXml::Node& party, TTOVTORGPR_User& user);
 // Of the person blocks only the first present of ФЛ, ИП, ЮЛ is read.
 void GetSigner_TOVTORG(const FnsXml::Node& podpisant, TTOVTORG_Signers& signer);
 void GetSignersArray_TOVTORG(const FnsXml::Node& title, std::vector<TTOVTORG_Signers>& signers);
+// One pair per child `elementName`, from two of its attributes (the identifier and the value by default),
+// appended to lists that are created at their first value.
+void GetPairs(const FnsXml::Node& parent, const QString& elementName, TOptList& first, TOptList& second,
+    const QString& firstName = QStringLiteral("Идентиф"), const QString& secondName = QStringLiteral("Значен"));
 void GetCMSArrayFromXML(const FnsXml::Node& element, QStringList& signatures);
 void GetIdentificationFile(const FnsXml::Node& element, TIdentificationFile& file, const QString& idName,
     const QString& dateName, const QString& timeName);
@@ -321,6 +387,8 @@ void AddIdentificationFile(const FnsXml::Out& parent, const QString& elementName
     const QString& idName, const QString& dateName, const QString& timeName);
 
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
+// The parts of a Russian address АдрРФ from the district to the flat, each at its bounds.
+void AddAddressParts(const FnsXml::Out& rf, const TAddress_Info& address);
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
 void AddAddress(
     const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
@@ -339,11 +407,89 @@ void AddUser_TOVTORG(const FnsXml::Out& parent, const QString& elementName, cons
 // (the act executor's title names it ОснПолнПодп).
 void AddSigners_TOVTORG(const FnsXml::Out& title, const std::vector<TTOVTORG_Signers>& signers,
     const QString& basisName = QStringLiteral("ОснПолн"));
-// One element per complete pair (identifier, value) with the two as its attributes; pairs beyond the
-// shorter list are left out.
-void AddTextPairs(const FnsXml::Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values);
+// One element per complete pair (identifier, value) with the two as its attributes (Идентиф and Значен
+// unless named); pairs beyond the shorter list are left out.
+void AddTextPairs(const FnsXml::Out& parent, const QString& elementName, const TOptList& ids, const TOptList& values,
+    const QString& firstName = QStringLiteral("Идентиф"), const QString& secondName = QStringLiteral("Значен"));
+// The writing twin of GetIFieldPairs: the block when its file's identifier has its 36 characters or there is
+// any pair, with one ТекстИнф per complete pair.
+void AddIFieldPairs(const FnsXml::Out& parent, const QString& elementName, const QString& fileId, const TOptList& ids,
+    const TOptList& values);
+// The writing twin of GetTitleAttributes; ОснДоверОргСост at 1-120 characters.
+template <typename Title>
+void AddTitleAttributes(
+    const FnsXml::Out& n, const Title& title, const QString& side, const QString& date, const QString& time)
+{
+    using namespace Qt::StringLiterals;
+    n.set(u"КНД"_s, title.КНД);
+    n.set(u"ДатаИнф"_s + side, date);
+    n.set(u"ВремИнф"_s + side, time);
+    n.set(u"НаимЭконСубСост"_s, title.НаимЭконСубСост);
+    n.opt(u"ОснДоверОргСост"_s, title.ОснДоверОргСост, 1, 120);
+}
+// The head of a buyer's ИнфПок, the УПД's and the УКД's alike: its attributes and the seller's file it
+// answers, ИдИнфПрод, which `locate` finds as the title's reader finds the rest.
+template <typename Buyer> void GetBuyerHead(const FnsXml::Node& inf, TLocate locate, Buyer& b)
+{
+    using namespace Qt::StringLiterals;
+    GetTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
+    GetIdentificationFile(
+        (inf.*locate)(u"ИдИнфПрод"_s), b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+}
+// The writing twin of GetBuyerHead: ИнфПок added to the root with its head.
+template <typename Buyer> FnsXml::Out AddBuyerHead(const FnsXml::Out& root, const Buyer& b)
+{
+    using namespace Qt::StringLiterals;
+    const FnsXml::Out inf = root.add(u"ИнфПок"_s);
+    AddTitleAttributes(inf, b, u"Пок"_s, b.ДатаИнфПок, b.ВремИнфПок);
+    AddIdentificationFile(inf, u"ИдИнфПрод"_s, b.ИдИнфПрод, u"ИдФайлИнфПр"_s, u"ДатаФайлИнфПр"_s, u"ВремФайлИнфПр"_s);
+    return inf;
+}
+// The writing twin of GetSellerDocumentAttributes; a title of the function `invoiceOnly` (the invoice
+// alone) carries no ПоФактХЖ or НаимДокОпр.
+template <typename SellerTitle>
+void AddSellerDocumentAttributes(const FnsXml::Out& doc, const SellerTitle& rec, const QString& invoiceOnly)
+{
+    using namespace Qt::StringLiterals;
+    doc.set(u"КНД"_s, rec.КНД);
+    doc.set(u"Функция"_s, rec.Функция);
+    if (rec.Функция != invoiceOnly) {
+        doc.opt(u"ПоФактХЖ"_s, rec.ПоФактХЖ, 1, 255);
+        doc.opt(u"НаимДокОпр"_s, rec.НаимДокОпр, 1, 255);
+    }
+    doc.set(u"ДатаИнфПр"_s, rec.ДатаИнфПр);
+    doc.set(u"ВремИнфПр"_s, rec.ВремИнфПр);
+    doc.set(u"НаимЭконСубСост"_s, rec.НаимЭконСубСост);
+    doc.opt(u"ОснДоверОргСост"_s, rec.ОснДоверОргСост, 1, 120);
+}
+// The writing twin of GetBases: НаимОсн always (`ifUnnamed` where it is empty), the others when not empty.
+template <typename Basis>
+void AddBases(const FnsXml::Out& parent, const QString& elementName, const std::vector<Basis>& bases,
+    const QString& ifUnnamed = QString())
+{
+    using namespace Qt::StringLiterals;
+    for (const Basis& b : bases) {
+        const FnsXml::Out n = parent.add(elementName);
+        n.set(u"НаимОсн"_s, b.НаимОсн.isEmpty() ? ifUnnamed : b.НаимОсн);
+        n.nonEmpty(u"НомОсн"_s, b.НомОсн);
+        n.nonEmpty(u"ДатаОсн"_s, b.ДатаОсн);
+        n.nonEmpty(u"ДопСвОсн"_s, b.ДопСвОсн);
+    }
+}
 // ФИО with Фамилия and Имя always and Отчество at 1-60 characters.
 void AddPerson(const FnsXml::Out& parent, const TPersonFullName& person);
+// The identification of an organisation (СвЮЛУч, СвЮЛ) and of an entrepreneur (СвИП, or a signer's ИП),
+// written into the element given.
+void AddOrganisation(const FnsXml::Out& element, const TOrganizationSimpleInfo& org);
+void AddEntrepreneur(const FnsXml::Out& element, const TIndividualEntrepreneur& ip);
+// ОКПО, СтруктПодр and ИнфДляУчаст of a party, each within its bounds.
+template <typename Party> void AddPartyAttributes(const FnsXml::Out& element, const Party& party)
+{
+    using namespace Qt::StringLiterals;
+    element.opt(u"ОКПО"_s, party.ОКПО, 1, 10);
+    element.opt(u"СтруктПодр"_s, party.СтруктПодр, 1, 1000);
+    element.opt(u"ИнфДляУчаст"_s, party.ИнфДляУчаст, 1, 255);
+}
 
 // ---- other routines --------------------------------------------------------------------------------------
 

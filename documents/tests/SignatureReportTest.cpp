@@ -51,6 +51,8 @@ TEST(SignatureCell, FromRows)
     TSignatureReportRow forged = validRow();
     forged.status = 2;
     forged.resultCheck = u"Подпись не верна (1) - <bad>"_s;
+    TSignatureReportRow forgedToo = forged;
+    forgedToo.resultCheck = u"Подпись не верна (2) - second"_s;
     TSignatureReportRow missing;
     missing.serialNumber = u"77"_s;
     TSignatureReportRow timesOff = validRow();
@@ -66,6 +68,8 @@ TEST(SignatureCell, FromRows)
         bool notice;
         QStringList present;
         QStringList absent;
+        // Texts that occur exactly once.
+        QStringList once = {};
     } cases[] = {
         {"valid", 0, {}, {validRow()}, false,
             {u"<font color=\"#605fa3\">&nbsp;<b>Документ подписан электронной подписью</b><br>"_s,
@@ -87,15 +91,20 @@ TEST(SignatureCell, FromRows)
         {"no signer is no success", 0, {}, {}, false, {u"Ошибка: <font color=red>"_s}, {u"подпись соответствует"_s}},
         {"every signer with its verdict", -2, u"Подпись не верна (1) - <bad>"_s, {validRow(), forged, missing}, false,
             {u"Ошибка: <font color=red>Подпись не верна (1) - &lt;bad&gt;</font><hr>"_s,
-                u"Информация о подписи: <b> подпись соответствует документу </b><br>Дата и время подписи:   14.03.2025 09:26:00</b></font><br>"_s,
-                u"<font color=red>Подпись не верна (1) - &lt;bad&gt;</font><br>"_s,
-                u"<font color=red>Сертификат подписи не найден</font><br>"_s, u"Серийный номер: 77<br>"_s,
-                u"Действует до: 01.01.2026 00:00:00<br>"_s, u"Выдан УЦ: Тестовый УЦ<br>"_s},
-            {u"<bad>"_s}},
+                u"Информация о подписи: <b> подпись соответствует документу </b><br>"
+                u"Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"
+                u"Дата и время подписи:   14.03.2025 09:26:00</b></font><br>"_s,
+                u"<font color=red>Сертификат подписи не найден</font><br>Дата и время подписи"_s,
+                u"Серийный номер: 77<br>"_s, u"Действует до: 01.01.2026 00:00:00<br>"_s,
+                u"Выдан УЦ: Тестовый УЦ<br>"_s},
+            {u"<bad>"_s}, {u"Подпись не верна"_s}},
+        {"two forged signers, each told", -2, u"Подпись не верна (2) - second"_s, {forged, forgedToo}, false,
+            {u"<font color=red>Подпись не верна (1) - &lt;bad&gt;</font><br>"_s}, {}, {u"Подпись не верна (2)"_s}},
         {"a check that could not be made", -1, u"Не найден файл: /x/<y>"_s, {}, false,
             {u"Ошибка: <font color=red>Не найден файл: /x/&lt;y&gt;</font><hr>"_s}, {}},
         {"a signer refused for its times carries its reason alone", -2, {}, {timesOff}, false,
-            {u"на момент подписания сертификат истёк"_s}, {u"Ошибка:"_s}},
+            {u"на момент подписания сертификат истёк"_s}, {u"Ошибка:"_s},
+            {u"Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s}},
     };
     for (const Case& c : cases) {
         const QString cell = SignatureCell(c.result, c.error, c.rows, c.notice, now);
@@ -103,6 +112,8 @@ TEST(SignatureCell, FromRows)
             EXPECT_TRUE(cell.contains(text)) << c.name << ": " << text.toStdString() << "\n in " << cell.toStdString();
         for (const QString& text : c.absent)
             EXPECT_FALSE(cell.contains(text)) << c.name << ": " << text.toStdString();
+        for (const QString& text : c.once)
+            EXPECT_EQ(cell.count(text), 1) << c.name << ": " << text.toStdString() << "\n in " << cell.toStdString();
     }
     if (savedTz.isNull())
         qunsetenv("TZ");

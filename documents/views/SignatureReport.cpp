@@ -46,12 +46,16 @@ QString remarkLine(const TSignatureReportRow& row)
                            : QString();
 }
 
+// The check reads the certificate as the signature carries it and goes no further: every block that names
+// a certificate says so.
+const QString kTrustLine
+    = u"Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s;
+
 QString validRow(const TSignatureReportRow& row, const QString& now)
 {
     const QString owner
         = row.ownerName.trimmed().isEmpty() ? QString() : u"<br>&nbsp;ФИО владельца: "_s + html(row.ownerName);
-    return u"&nbsp;Информация о подписи: <b> подпись соответствует документу </b><br>"_s
-        + u"&nbsp;Сертификат не проверен на доверие (цепочка до УЦ, отзыв), владелец указан по его данным<br>"_s
+    return u"&nbsp;Информация о подписи: <b> подпись соответствует документу </b><br>"_s + u"&nbsp;"_s + kTrustLine
         + remarkLine(row) + u"&nbsp;Дата и время подписи:   "_s + localStamp(row.signingTime) + u"</b><br>"_s
         + u"&nbsp;Дата и время проверки:   "_s + now + u"</b><br>"_s + u"&nbsp;Владелец сертификата: "_s
         + html(row.signer) + owner + u"<br>"_s + u"&nbsp;Серийный номер: "_s + html(row.serialNumber) + u"<br>"_s
@@ -59,13 +63,17 @@ QString validRow(const TSignatureReportRow& row, const QString& now)
         + u"&nbsp;Кем выдан: "_s + html(row.issuer);
 }
 
-QString failedRow(const TSignatureReportRow& row, const QString& now)
+// `heading` is the cell's error line above the rows: a verdict it already tells is not told again.
+QString failedRow(const TSignatureReportRow& row, const QString& now, const QString& heading)
 {
     QString verdict;
     if (verified(row))
-        verdict = u"Информация о подписи: <b> подпись соответствует документу </b><br>"_s + remarkLine(row);
+        verdict
+            = u"Информация о подписи: <b> подпись соответствует документу </b><br>"_s + kTrustLine + remarkLine(row);
     else if (row.status == 2)
-        verdict = u"<font color=red>"_s + html(row.resultCheck) + u"</font><br>"_s;
+        verdict = (row.resultCheck == heading ? QString()
+                                              : u"<font color=red>"_s + html(row.resultCheck) + u"</font><br>"_s)
+            + kTrustLine;
     else
         verdict = u"<font color=red>Сертификат подписи не найден</font><br>"_s;
     return verdict + u"Дата и время подписи:   "_s + localStamp(row.signingTime) + u"</b></font><br>"_s
@@ -182,7 +190,7 @@ QString SignatureCell(
     if (result != 0) {
         QStringList parts;
         for (const TSignatureReportRow& row : rows)
-            parts << failedRow(row, now);
+            parts << failedRow(row, now, error);
         // A signer refused for its times has its reason in its own row: no empty error heading above it.
         const QString heading
             = error.trimmed().isEmpty() ? QString() : u"Ошибка: <font color=red>"_s + html(error) + u"</font><hr>"_s;

@@ -95,6 +95,32 @@ TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QStr
     return e;
 }
 
+QStringList MaskUrlsOfEntries(TArchiveEntries& entries, const QString& workFolder)
+{
+    QStringList copies;
+    for (qsizetype i = 0; i < entries.Files.size(); ++i) {
+        QFile file(entries.Files[i]);
+        if (!IsRegularFile(entries.Files[i]) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const QByteArray masked = MaskUrlCredentials(text);
+        if (masked == text)
+            continue;
+        const QString copy = WithTrailingSlash(workFolder) + u"masked-"_s + QString::number(copies.size());
+        QString ignored;
+        copies << copy;
+        if (Save_PrivateBytes(masked, copy, ignored)) {
+            entries.Files[i] = copy;
+            continue;
+        }
+        // A file whose masked copy cannot be written is left out rather than sent with its passwords.
+        entries.Files.removeAt(i);
+        entries.Names.removeAt(i);
+        --i;
+    }
+    return copies;
+}
+
 bool Write(const QString& archive, const QString& workFolder, const QDate& today, QString& error)
 {
     const QString masked = WithTrailingSlash(workFolder) + QFileInfo(AppPaths::IniFile()).fileName();
@@ -115,10 +141,13 @@ bool Write(const QString& archive, const QString& workFolder, const QDate& today
         if (!entries.isEmpty() && Save_PrivateBytes(entries, excerpt, ignored))
             engineLog = excerpt;
     }
-    const TArchiveEntries e = Entries(masked, today, engineLog);
+    TArchiveEntries e = Entries(masked, today, engineLog);
+    const QStringList copies = MaskUrlsOfEntries(e, workFolder);
     const bool ok = ZipFilesAndFolders(e.Files, e.Names, archive, error, u"ctMaximum"_s, false, false);
     QFile::remove(masked);
     QFile::remove(excerpt);
+    for (const QString& copy : copies)
+        QFile::remove(copy);
     // The report carries the logs: for its owner alone, like every file the program writes.
     if (ok)
         QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);

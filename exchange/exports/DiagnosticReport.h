@@ -7,7 +7,8 @@
 
 // The diagnostic report: the engine's log, a copy of the ini file with its secret settings masked, the
 // workstation configuration copies, the error copies of the last four days and the log files of the last
-// six, packed into one archive for the maker's support. Files that do not exist are left out.
+// six, packed into one archive for the maker's support. Files that do not exist are left out; no URL in any
+// of them carries its user name and password to support.
 namespace DiagnosticReport {
 
 // The engine's log of this installation: the program folder's "firebird.log".
@@ -24,6 +25,10 @@ QByteArray EntriesNaming(const QByteArray& log, const QString& programDir);
 // The entries in their order; `maskedIni` is the file that stands for the ini file (under the ini's own
 // name), `engineLog` the one for "firebird.log". `today` is the local date the days count back from.
 TArchiveEntries Entries(const QString& maskedIni, const QDate& today, const QString& engineLog = FirebirdLogFile());
+
+// Every entry whose text holds a URL with user information ("https://user:password@host/") is packed from
+// a masked copy in `workFolder` instead (MaskUrlCredentials); gives the copies written.
+QStringList MaskUrlsOfEntries(TArchiveEntries& entries, const QString& workFolder);
 
 // Writes the masked ini copy (and, without an engine log of the program folder, the shared logs' entries
 // about this installation) into `workFolder` and packs every entry into `archive` (maximum compression).

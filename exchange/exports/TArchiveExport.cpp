@@ -1,6 +1,7 @@
 #include "TArchiveExport.h"
 
 #include "DocKinds.h"
+#include "SenderFileNames.h"
 #include "TDocumentStore.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
@@ -112,11 +113,13 @@ bool TArchiveExport::ExportListRow(TDocument row)
         m_error = error;
         return false;
     }
-    m_entries.AddFile(row.FilePath, name);
+    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
+    m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     if (QFileInfo::exists(row.FilePath + u".sig"_s))
-        m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(name));
+        m_entries.AddFile(row.FilePath + u".sig"_s, SgnEntryName(entry));
     if (QFileInfo::exists(row.FilePath + u".p7s"_s))
-        m_entries.AddFile(row.FilePath + u".p7s"_s, name + u".p7s"_s);
+        m_entries.AddFile(row.FilePath + u".p7s"_s, entry + u".p7s"_s);
     return true;
 }
 
@@ -131,10 +134,12 @@ bool TArchiveExport::ExportSingleRow(TDocument row)
         m_error = error;
         return false;
     }
-    m_entries.AddFile(row.FilePath, name);
+    const QString entry = SenderFileNames::ForContent(name, row.FilePath);
+    m_entries.AddFile(row.FilePath, entry);
+    ++m_packed;
     for (const QString& ext : {u".sig"_s, u".p7s"_s}) {
         if (QFileInfo::exists(row.FilePath + ext))
-            m_entries.AddFile(row.FilePath + ext, name + ext);
+            m_entries.AddFile(row.FilePath + ext, entry + ext);
     }
     return true;
 }
@@ -174,6 +179,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             answerFile = own.FilePath;
     }
     AddFolderEntries(folder, document, answerFile);
+    ++m_packed;
     if (!m_printForms)
         return;
     async = true;
@@ -196,7 +202,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
 void TArchiveExport::AddFolderEntries(const QString& folder, const TDocument& document, const QString& answerFile)
 {
     const QString file = document.FilePath;
-    const QString name = BaseName(m_staging, document.FILENAME);
+    const QString name = SenderFileNames::ForContent(BaseName(m_staging, document.FILENAME), file);
     m_entries.AddFile(file, folder + name);
     const qint64 sigSize = FSizeX64(file + u".sig"_s);
     if (sigSize > kMinSignatureSize) {

@@ -63,6 +63,10 @@ public:
     Mode ExportMode() const { return m_mode; }
     int Done() const { return m_next; }
     int Count() const { return int(m_rows.size()); }
+    // Cancelled before its last row: what was exported by then is packed.
+    bool Cancelled() const { return m_cancelled && m_next < Count(); }
+    // The documents that went into the archive.
+    int Packed() const { return m_packed; }
 
 signals:
     void progress(int position);
@@ -95,5 +99,6 @@ private:
     bool m_cancelled = false;
     bool m_finished = false;
     int m_next = 0;
+    int m_packed = 0;
     QTimer* m_timer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ArchiveEntries.h"
 #include "DocKinds.h"
+#include "SenderFileNames.h"
 #include "UNIT_XML.h"
 #include "UNIT_Zip.h"
 #include "Unit_FS.h"
@@ -73,7 +74,7 @@ Result Run(const Job& job, TDocumentStore& store, const std::function<bool()>& t
         }
         const QString folder = PathDocDir(doc.DOCNAME, doc.FILEGUID) + u'/';
         const auto add = [&entries](const QString& file, const QString& name) { entries.AddFile(file, name); };
-        const QString fileName = QFileInfo(doc.FilePath).fileName();
+        const QString fileName = SenderFileNames::ForContent(QFileInfo(doc.FilePath).fileName(), doc.FilePath);
         add(doc.FilePath, folder + fileName);
         const QString sig = doc.FilePath + u".sig"_s;
         const QString p7s = doc.FilePath + u".p7s"_s;

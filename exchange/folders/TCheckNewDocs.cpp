@@ -17,12 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <initializer_list>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +64,28 @@ QString withoutMarks(QString name)
 {
     name.remove(markPattern());
     return name;
+}
+
+// The names of a folder's entries as their bytes, whatever the entries are: a name that is no UTF-8 could
+// not be found again from its decoded text.
+QList<QByteArray> rawEntries(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool endsWithNoCase(const QByteArray& name, const QString& extension)
+{
+    return name.toLower().endsWith(extension.toLatin1().toLower());
 }
 
 // The packet name with "_n" before its extension: a second work name for a packet whose first one is taken.
@@ -254,6 +280,87 @@ bool TCheckNewDocs::setAside(const QString& work, const QString& own, QString& e
     return false;
 }
 
+// ---- entries that are never read ------------------------------------------------------------------------
+
+QString TCheckNewDocs::NeverReadable(const QString& folder, const QByteArray& rawName)
+{
+    // The work name and the processed name grow the name, and a name has 255 bytes at most.
+    if (rawName.size() > 250)
+        return u"имя файла длиннее 250 байт ("_s + QString::number(rawName.size()) + u')';
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // The decoder reads only when its result is taken.
+    const QString decoded = utf8.decode(rawName);
+    if (utf8.hasError())
+        return u"имя файла не в кодировке UTF-8"_s;
+    // stat() looks at the entry (and what a link leads to) without opening it: a FIFO's open may never end.
+    const QByteArray path = QFile::encodeName(WithTrailingSlash(folder)) + rawName;
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0)
+        return ::lstat(path.constData(), &st) == 0 ? u"ссылка, которая никуда не ведёт"_s : QString();
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return u"это папка"_s;
+    if (S_ISFIFO(st.st_mode))
+        return u"это именованный канал"_s;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return u"это устройство"_s;
+    if (S_ISSOCK(st.st_mode))
+        return u"это сокет"_s;
+    return u"это не обычный файл"_s;
+}
+
+QSet<QByteArray> TCheckNewDocs::passOver(const QString& folder, const QString& extension)
+{
+    const QByteArray folderBytes = QFile::encodeName(WithTrailingSlash(folder));
+    QSet<QByteArray> found;
+    for (const QByteArray& name : rawEntries(folder)) {
+        if (!endsWithNoCase(name, extension))
+            continue;
+        const QString reason = NeverReadable(folder, name);
+        if (reason.isEmpty())
+            continue;
+        found.insert(name);
+        const QByteArray key = folderBytes + name;
+        if (m_passedOver.value(key) == reason)
+            continue;
+        m_passedOver.insert(key, reason);
+        XLog(u"Пакет не может быть прочитан и пропущен ("_s + reason + u"): "_s + QString::fromUtf8(key), u"Errors"_s);
+    }
+    // One that has gone is told again should it come back.
+    for (auto it = m_passedOver.begin(); it != m_passedOver.end();) {
+        const QByteArray name = it.key().mid(folderBytes.size());
+        if (it.key().startsWith(folderBytes) && !name.contains('/') && !found.contains(name))
+            it = m_passedOver.erase(it);
+        else
+            ++it;
+    }
+    return found;
+}
+
+QString TCheckNewDocs::packetKey(const QString& folder, const QString& name, const QString& extension)
+{
+    return QFileInfo(folder).absoluteFilePath() + u'/' + DoneName(WorkName(name), extension);
+}
+
+TCheckNewDocs::Waiting TCheckNewDocs::WaitingIn(const QString& folder, const QString& extension) const
+{
+    Waiting waiting;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return waiting;
+    for (const QByteArray& name : rawEntries(folder)) {
+        if (!endsWithNoCase(name, extension) && !endsWithNoCase(name, u".finish"_s))
+            continue;
+        ++waiting.count;
+        if (NeverReadable(folder, name).isEmpty()
+            && !m_settled.contains(packetKey(folder, QFile::decodeName(name), extension)))
+            ++waiting.untried;
+    }
+    return waiting;
+}
+
 // ---- description of a refused document ------------------------------------------------------------------
 
 QString TCheckNewDocs::KindWord(int type)
@@ -282,17 +389,20 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
 
 bool TCheckNewDocs::ReadCF(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText)
 {
-    const bool imported = readPacket(fileName, packetName, ErrorText, UserText) == Outcome::Imported;
+    QStringList logLines;
+    const bool imported = readPacket(fileName, packetName, ErrorText, UserText, logLines) == Outcome::Imported;
+    TLogHold::Write(logLines, u"Errors"_s);
     if (!m_gathering)
         flushUserMessages();
     return imported;
 }
 
 TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
-    const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText)
+    const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText, QStringList& logLines)
 {
     ErrorText.clear();
     UserText.clear();
+    logLines.clear();
     // A FIFO, socket or device under a packet's name is never opened: its open or read may never end.
     if (!IsRegularFile(fileName)) {
         ErrorText = u"Файл не найден: "_s + fileName;
@@ -319,6 +429,9 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
     bool stopped = false;
     QString describedFile;
     QList<TPacketImport::StoreFailure> failures;
+    // What the store writes to "Errors" while the rows are imported is the caller's to write: once for a
+    // packet that fails the same way at every turn.
+    TLogHold hold(u"Errors"_s);
     try {
         ClientDataSet ds;
         ds.LoadFromFile(fileName);
@@ -328,12 +441,15 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         describedFile = importer.DescribedFile();
         failures = importer.StoreFailures();
         stopped = importer.Stopped();
+        logLines = hold.Take();
     } catch (const DataSetError& e) {
+        logLines = hold.Take();
         if (MayStillBeWritten(fileName, now()))
             return Outcome::Waiting;
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + e.message();
         return Outcome::Unreadable;
     } catch (const std::exception& e) {
+        logLines = hold.Take();
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
         return Outcome::Failed;
     }
@@ -436,15 +552,18 @@ bool TCheckNewDocs::Task_ReadDirCF(
 
     // Marks left by an interrupted turn or a failed move: the packet gets its own name back.
     putBackLeftovers(folder, extension);
+    const QSet<QByteArray> passedOver = passOver(folder, extension);
 
     // Packets not tried before go first: a heap of broken ones never keeps a good one waiting.
     QStringList listed;
     File_Search(folder, u"*"_s + extension, listed);
     const QString folderKey = QFileInfo(folder).absoluteFilePath() + u'/';
-    auto keyOf = [&](const QString& name) { return folderKey + DoneName(WorkName(name), extension); };
+    auto keyOf = [&](const QString& name) { return packetKey(folder, name, extension); };
     QStringList files, retried;
     QSet<QString> present;
     for (const QString& packet : std::as_const(listed)) {
+        if (passedOver.contains(QFile::encodeName(QFileInfo(packet).fileName())))
+            continue;
         const QString key = keyOf(QFileInfo(packet).fileName());
         present.insert(key);
         (m_failures.contains(key) ? retried : files) << packet;
@@ -477,9 +596,12 @@ bool TCheckNewDocs::Task_ReadDirCF(
         const QString key = keyOf(QFileInfo(work).fileName());
 
         QString error, userText, renameError;
-        const Outcome outcome = readPacket(work, own, error, userText);
+        QStringList logLines;
+        const Outcome outcome = readPacket(work, own, error, userText, logLines);
         if (!userText.isEmpty())
             UserText += userText + kCrLf;
+        if (outcome != Outcome::Failed && outcome != Outcome::Unreadable)
+            TLogHold::Write(logLines, u"Errors"_s);
         switch (outcome) {
         case Outcome::Waiting:
             // Left under its work name, a waiting packet is taken up again as a leftover.
@@ -514,16 +636,25 @@ bool TCheckNewDocs::Task_ReadDirCF(
                     + failure.first.toString(u"dd.MM.yyyy hh:mm:ss"_s) + u") и отложен с расширением .bad: "_s + error;
                 if (setAside(work, own, text)) {
                     m_failures.remove(key);
+                    TLogHold::Write(logLines, u"Errors"_s);
                     XLog(text, u"Errors"_s);
                     continue;
                 }
-                error = text;
+                // A rename that fails fails again at every turn: told once, not with a new count each time.
+                if (!failure.setAsideFailed) {
+                    failure.setAsideFailed = true;
+                    XLog(text, u"Errors"_s);
+                }
             }
-            // A packet that fails the same way at every turn is written down once.
-            if (failure.logged != error) {
+            // A packet that fails the same way at every turn is written down once, with the store's lines.
+            if (failure.logged != error || failure.loggedLines != logLines) {
                 failure.logged = error;
+                failure.loggedLines = logLines;
+                TLogHold::Write(logLines, u"Errors"_s);
                 XLog(error, u"Errors"_s);
             }
+            // Read in this turn: it waits for the next one.
+            m_settled.insert(key);
             continue;
         }
         case Outcome::Imported:
@@ -542,6 +673,7 @@ bool TCheckNewDocs::Task_ReadDirCF(
             result = false;
             ErrorText = moveError + u". Код ошибки: "_s + QString::number(code);
             XLog(ErrorText, u"Errors"_s);
+            m_settled.insert(key);
         }
     }
     if (!m_gathering)
@@ -596,6 +728,7 @@ bool TCheckNewDocs::Execute(
     m_store = &store;
     m_exchangeFolders = {folders.CF1Dir, folders.CF2Dir};
     m_seenThisTurn.clear();
+    m_settled.clear();
     m_pendingMessages.clear();
     m_gathering = true;
     QString userText;

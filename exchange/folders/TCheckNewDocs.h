@@ -31,9 +31,13 @@ class TUsersDirectory;
 // after kSetAsideAttempts turns or kSetAsideSeconds, it is set aside as ".bad". Packets not tried before
 // go ahead of ones that failed.
 //
+// An entry under a packet's name that no turn can ever read (a FIFO, a folder, a device or a link to one, a
+// name of more than 250 bytes or one that is no UTF-8) is passed over: never opened nor renamed, written to
+// "Errors" once, counted among the waiting packets, and no reason to look again before the next turn.
+//
 // The object lives as long as the data module: it remembers which failures the user and the "Errors" log
 // were already told about, so a packet that fails the same way at every turn shows its message and
-// writes its line once. Only the worker uses it while a turn runs.
+// writes its lines (its own and the store's) once. Only the worker uses it while a turn runs.
 class TCheckNewDocs
 {
 public:
@@ -91,6 +95,20 @@ public:
     [[nodiscard]] bool ReadCF(
         const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
 
+    // What waits in a folder after a turn: every entry under the packet's extension or a failed move's
+    // ".finish", counted once whatever it is; `untried` of them the turn has not settled (arrived during
+    // it, or beyond the packets one turn takes), which a check 5 s later is for.
+    struct Waiting
+    {
+        int count = 0;
+        int untried = 0;
+    };
+    // Main thread, once the turn has ended.
+    Waiting WaitingIn(const QString& folder, const QString& extension) const;
+    // Why the entry `rawName` of `folder` can never be read as a packet; empty for one that may be. Looks at
+    // the entry without opening it.
+    static QString NeverReadable(const QString& folder, const QByteArray& rawName);
+
     // The cause of a failed store as the user reads it: what happened in plain words first (no room on
     // the disk, a damaged database ...), then the store's own text.
     static QString ReadableStoreCause(const QString& error);
@@ -134,10 +152,18 @@ private:
         QDateTime first;
         int attempts = 0;
         QString logged; // the last text written to "Errors" for it
+        QStringList loggedLines; // the lines of its read (the store's) written with it
+        bool setAsideFailed = false; // its rename to ".bad" failed and was told
     };
     enum class Take { Taken, Gone, Failed };
 
-    Outcome readPacket(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
+    // `logLines` gets the "Errors" lines the read wrote (the store's), held back for the caller.
+    Outcome readPacket(const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText,
+        QStringList& logLines);
+    // The entries of `folder` under `extension` that can never be read, by their names' bytes; each is
+    // told once while it stays.
+    QSet<QByteArray> passOver(const QString& folder, const QString& extension);
+    static QString packetKey(const QString& folder, const QString& name, const QString& extension);
     void reportToUser(const QString& fileName, const QString& packetName, const QString& describedFile,
         const QList<TPacketImport::StoreFailure>& failures, QString& UserText);
     // Hands the turn's gathered texts to the user in one message.
@@ -162,6 +188,10 @@ private:
     bool m_gathering = false;
     // Packet (under its own name) -> its failed turns; only packets still in their folder.
     QHash<QString, Failure> m_failures;
+    // Entries passed over (the folder's and the name's bytes) -> the reason written to "Errors".
+    QHash<QByteArray, QString> m_passedOver;
+    // Packets (packetKey) this turn read and left in their folder; they wait for the next turn.
+    QSet<QString> m_settled;
     // Extension of a scan -> the scan's failure text last written to the general log.
     QHash<QString, QString> m_scanLogged;
     // The ignored update last written to the log: its path and build.

@@ -4,6 +4,7 @@
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "SenderFileNames.h"
 #include "StoreSql.h"
 #include "TDatabase.h"
 #include "Unit_Functions.h"
@@ -85,10 +86,8 @@ QString TDocumentStore::CacheFilePath(const QString& fileGuid)
 
 QString TDocumentStore::ExportTargetPath(const QString& folder, const QString& fileName)
 {
-    QString name = fileName;
-    name.replace(u'\\', u'/');
-    name = name.section(u'/', -1).trimmed();
-    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+    QString name = SenderFileNames::Clean(fileName);
+    if (name.isEmpty())
         name = u"document"_s;
     QString dir = folder;
     if (!dir.endsWith(u'/'))

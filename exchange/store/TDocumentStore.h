@@ -63,8 +63,9 @@ public:
     // The cache file of a stored body: "files/<GUID>.file"; its detached signatures take ".sig" and
     // ".p7s" after it. Every path into the cache is made here.
     static QString CacheFilePath(const QString& fileGuid);
-    // `folder` + the base name of `fileName`: a name from a packet or a row never leads out of the
-    // folder ("a/../../x" gives "x"); an empty or dot name gives "document".
+    // `folder` + the base name of `fileName`, cleaned (SenderFileNames::Clean): a name from a packet or a
+    // row never leads out of the folder ("a/../../x" gives "x") nor carries a line break; an empty or dot
+    // name gives "document".
     static QString ExportTargetPath(const QString& folder, const QString& fileName);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,6 +30,34 @@ using PacketFixture::kUpd21;
 using PacketFixture::Row;
 
 namespace {
+
+// A turn that hangs cannot fail by itself: this ends the test program instead, 30 s after it was made.
+class HangWatchdog
+{
+public:
+    explicit HangWatchdog(const char* what)
+        : m_thread([this, what] {
+            for (int i = 0; i < 300 && !m_done; ++i)
+                QThread::msleep(100);
+            if (!m_done) {
+                std::fprintf(stderr, "FAIL: the turn hangs on %s\n", what);
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    ~HangWatchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    HangWatchdog(const HangWatchdog&) = delete;
+    HangWatchdog& operator=(const HangWatchdog&) = delete;
+
+private:
+    std::atomic<bool> m_done {false};
+    std::thread m_thread;
+};
 
 TEST(CheckNames, RenameProtocol)
 {
@@ -561,16 +590,7 @@ TEST_F(CheckNewDocsTest, SpecialFilesNeverHoldUpTheTurn)
         {"FIFO as the signature", Kind::FifoSignature, u""},
         {"FIFO as the packet", Kind::FifoPacket, u""},
     };
-    // A turn that hangs cannot fail by itself: the watchdog ends the test program instead.
-    std::atomic<bool> finished {false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 300 && !finished; ++i)
-            QThread::msleep(100);
-        if (!finished) {
-            std::fprintf(stderr, "FAIL: the turn hangs on a special file\n");
-            std::_Exit(1);
-        }
-    });
+    const HangWatchdog watchdog("a special file");
     for (const auto& c : cases) {
         messages.clear();
         const QString guid = Get_Guid();
@@ -633,7 +653,7 @@ TEST_F(CheckNewDocsTest, SpecialFilesNeverHoldUpTheTurn)
             EXPECT_TRUE(messages[0].contains(u" не сохранен: "_s)) << c.what << ": nothing read to describe";
         } else {
             EXPECT_TRUE(QFileInfo(cf2 + u"A_"_s + guid + u".CF2"_s).exists()) << c.what << ": not even renamed";
-            EXPECT_TRUE(errorLines(guid).isEmpty()) << c.what << ": no packet to speak of";
+            EXPECT_EQ(errorLines(guid).size(), 1) << c.what << ": passed over with one line";
         }
         if (socketFd >= 0)
             ::close(socketFd);
@@ -641,8 +661,92 @@ TEST_F(CheckNewDocsTest, SpecialFilesNeverHoldUpTheTurn)
         for (const QString& name : QDir(cf2).entryList({u"A_*"_s, u"special_*"_s}, QDir::Files | QDir::System))
             QFile::remove(cf2 + name);
     }
-    finished = true;
-    watchdog.join();
+}
+
+// What can never be read as a packet is passed over: never opened nor renamed, told once however many
+// turns pass, counted as waiting without bringing the next turn closer.
+TEST_F(CheckNewDocsTest, EntriesThatCanNeverBeReadArePassedOverAndToldOnce)
+{
+    const HangWatchdog watchdog("an entry that can never be read");
+    const auto at = [folder = QFile::encodeName(cf2)](const QByteArray& name) { return folder + name; };
+    ASSERT_EQ(::mkfifo(at("x.CF2").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(cf2 + u"d.CF2"_s));
+    ASSERT_EQ(::symlink("/dev/zero", at("dev.CF2").constData()), 0);
+    ASSERT_EQ(::symlink("/nowhere/at/all", at("gone.CF2").constData()), 0);
+    const QByteArray longName = QByteArray(247, 'a') + ".CF2";
+    const QByteArray notUtf8 = "\xFF\xFE.CF2";
+    const QByteArray packet = PacketFixture::Packet({});
+    for (const QByteArray& name : {longName, notUtf8}) {
+        const int fd = ::open(at(name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ASSERT_EQ(::write(fd, packet.constData(), size_t(packet.size())), packet.size());
+        ::close(fd);
+    }
+    const struct
+    {
+        QByteArray name;
+        const char16_t* reason;
+    } entries[] = {
+        {"x.CF2", u"это именованный канал"},
+        {"d.CF2", u"это папка"},
+        {"dev.CF2", u"это устройство"},
+        {"gone.CF2", u"ссылка, которая никуда не ведёт"},
+        {longName, u"имя файла длиннее 250 байт (251)"},
+        {notUtf8, u"имя файла не в кодировке UTF-8"},
+    };
+    const QString good = deliver(cf2, u"good.CF2"_s);
+    for (int i = 0; i < 3; ++i) {
+        progress.clear();
+        turn(cf2, u".CF2"_s);
+        EXPECT_EQ(progress.size(), i == 0 ? 1 : 0) << "turn " << i << ": only the good packet is taken";
+    }
+    EXPECT_EQ(docs(good), 1);
+    for (const auto& e : entries) {
+        const QString reason = QString::fromUtf16(e.reason);
+        EXPECT_EQ(check.NeverReadable(cf2, e.name), reason) << e.name.toStdString();
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::lstat(at(e.name).constData(), &st), 0) << e.name.toStdString() << ": left where it was";
+        EXPECT_EQ(errorLines(u"пропущен ("_s + reason + u')').size(), 1) << e.name.toStdString();
+    }
+    EXPECT_EQ(errorLines(u"пропущен"_s).size(), 6) << errorLines().join(u'\n').toStdString();
+    const TCheckNewDocs::Waiting waiting = check.WaitingIn(cf2, u".CF2"_s);
+    EXPECT_EQ(waiting.count, 6);
+    EXPECT_EQ(waiting.untried, 0);
+
+    // One that goes and comes back is told again; a new packet is one the turn has not read.
+    ASSERT_EQ(::unlink(at("x.CF2").constData()), 0);
+    turn(cf2, u".CF2"_s);
+    ASSERT_EQ(::mkfifo(at("x.CF2").constData(), 0600), 0);
+    deliver(cf2, u"new.CF2"_s);
+    EXPECT_EQ(check.WaitingIn(cf2, u".CF2"_s).untried, 1);
+    turn(cf2, u".CF2"_s);
+    EXPECT_EQ(errorLines(u"пропущен (это именованный канал)"_s).size(), 2);
+}
+
+// A packet whose row the store refuses at every turn (a GUID that is none) is read again at every turn,
+// but its lines, the store's and its own, are written once; read in the turn, it waits for the next one.
+TEST_F(CheckNewDocsTest, AFailureThatComesBackTheSameIsWrittenOnce)
+{
+    // The second packet's name leaves no room for the work name's marks: it is read under its own name.
+    const QStringList names {u"refused.CF2"_s, QString(236, u'r') + u".CF2"_s};
+    for (int n = 0; n < names.size(); ++n) {
+        const QString file = cf2 + names[n] + u".xml"_s;
+        write(file, Cp1251::encode(kUpd21));
+        write(cf2 + names[n],
+            PacketFixture::Packet({row(file, file + u".sig"_s, u"NOT-A-GUID-"_s + QString::number(n))}), 120);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(turn(cf2, u".CF2"_s));
+    for (int n = 0; n < names.size(); ++n) {
+        const QStringList lines = errorLines(u"NOT-A-GUID-"_s + QString::number(n));
+        EXPECT_EQ(lines.size(), 2) << "the store's line and the check's, once\n" << lines.join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(QFileInfo::exists(cf2 + names[1])) << "read under its own name";
+    const TCheckNewDocs::Waiting waiting = check.WaitingIn(cf2, u".CF2"_s);
+    EXPECT_EQ(waiting.count, 1);
+    EXPECT_EQ(waiting.untried, 0);
 }
 
 // Two clients on one CF2 folder, each with a program folder (run marker) of its own.

@@ -25,6 +25,8 @@
 #include <sys/mount.h>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -394,6 +396,18 @@ TEST_F(DataModuleCheck, PacketsLeftWaitingGetAnotherCheckSoon)
     EXPECT_EQ(panels.value(3), u"Ожидает обработку: 1"_s);
     EXPECT_TRUE(dm->CheckRunning()) << "the follow-up check is on its way";
     EXPECT_EQ(QDir(cf2).entryList({u"*.CF2"_s}, QDir::Files).size(), 1);
+}
+
+TEST_F(DataModuleCheck, WhatCanNeverBeReadIsCountedButBringsNoCheckSooner)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cf2 + u"x.CF2"_s).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(cf2 + u"d.CF2"_s));
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 60000));
+    EXPECT_EQ(panels.value(3), u"Ожидает обработку: 2"_s);
+    EXPECT_FALSE(dm->CheckRunning()) << "no check 5 s later: the next is the usual one";
+    EXPECT_TRUE(dm->TM_DocsCheckNew.isActive());
+    EXPECT_EQ(dm->TM_DocsCheckNew.interval(), 30000);
 }
 
 TEST_F(DataModuleCheck, FoundUpdateIsAnnouncedUnlessPutOff)

@@ -34,6 +34,31 @@ TEST(SecretSettings, MaskedCopyOfTheIni)
         EXPECT_EQ(MaskSecretSettings(c.in), c.out) << c.name;
 }
 
+TEST(SecretSettings, UserInformationOfEveryUrlIsMasked)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray in;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {"user and password", "ReportServiceURL=https://user:pa55@reports.example.org/r.aspx?x=1\r\n",
+            "ReportServiceURL=https://***@reports.example.org/r.aspx?x=1\r\n"},
+        {"user alone, port kept", "DownloadURL=http://bob@example.org:8080/setup\n",
+            "DownloadURL=http://***@example.org:8080/setup\n"},
+        {"a password holding @ and :", "u=ftp://a:b@c:d@host/", "u=ftp://***@host/"},
+        {"two in one line, the text around kept", "от https://a:b@x/ к \xCF\xF0 http://c:d@y?q",
+            "от https://***@x/ к \xCF\xF0 http://***@y?q"},
+        {"an @ only after the host stays", "https://host/path?mail=a@b.ru\n", "https://host/path?mail=a@b.ru\n"},
+        {"an e-mail address stays", "SupportEmail=help@example.org\n", "SupportEmail=help@example.org\n"},
+        {"no scheme is no URL", "x ://a:b@c", "x ://a:b@c"},
+        {"ends at a quote", "<a href=\"https://a:b@h\">@</a>", "<a href=\"https://***@h\">@</a>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskUrlCredentials(c.in), c.out) << c.name;
+}
+
 // Every heading the ini reader takes for a section hides its secrets in the copy: the reader and the
 // masking see the same sections and keys, whatever the heading looks like.
 TEST(SecretSettings, EveryHeadingTheReaderAcceptsIsMasked)

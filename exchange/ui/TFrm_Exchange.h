@@ -33,6 +33,7 @@ class TFrm_DocFilter;
 class TFrm_Reports;
 class TFullTextSearchJob;
 class TGridFooter;
+class TWaitPanel;
 class TThreadWork;
 
 // The results window of the full-text search as the main window drives it.
@@ -279,8 +280,7 @@ private:
     TDocGridModel* m_grid = nullptr;
     TGridFooter* m_footer = nullptr;
     QLineEdit* m_gridSearch = nullptr;
-    QWidget* Panel_Wait = nullptr;
-    QLabel* m_waitCaption = nullptr;
+    TWaitPanel* Panel_Wait = nullptr;
     QProgressBar* PB = nullptr;
     QPushButton* btnProccessCancel = nullptr;
     QWidget* PanelFolders = nullptr;

@@ -133,6 +133,13 @@ void TFrm_Exchange::onArchiveExportFinished()
         XLog(u"Не удалось создать архив из документов: "_s + job->ErrorText());
         Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + job->ErrorText());
         OpenFile(job->StagingFolder());
+    } else if (job->Cancelled()) {
+        // What went in before the cancel is packed; the user is told it is not the whole list.
+        m_dm.Show_Inf_Form(u"Сохранение документов отменено"_s,
+            u"В архив записано документов: "_s + QString::number(job->Packed()) + u" из "_s
+                + QString::number(job->Count()) + u"\r\n"_s + job->Archive(),
+            0, 10);
+        OpenFile(job->Archive());
     } else {
         m_dm.Show_Inf_Form(single ? u"Документ успешно сохранен в архив"_s : u"Документы успешно записаны в архив"_s,
             job->Archive(), 0, 5);

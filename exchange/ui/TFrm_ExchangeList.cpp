@@ -12,6 +12,7 @@
 #include "Unit_Dialogs.h"
 #include "Unit_Log.h"
 #include "Unit_WorkThread.h"
+#include "WaitPanel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -153,30 +154,11 @@ void TFrm_Exchange::CreateGrid(QWidget* parent)
 
 void TFrm_Exchange::CreateWaitPanel(QWidget* parent)
 {
-    Panel_Wait = new QFrame(parent);
-    Panel_Wait->setObjectName(u"Panel_Wait"_s);
-    static_cast<QFrame*>(Panel_Wait)->setFrameShape(QFrame::StyledPanel);
-    Panel_Wait->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(Panel_Wait);
-    layout->setContentsMargins(16, 12, 16, 12);
-    m_waitCaption = new QLabel(u"Пожалуйста, подождите ..."_s, Panel_Wait);
-    m_waitCaption->setAlignment(Qt::AlignCenter);
-    QFont font = m_waitCaption->font();
-    font.setPointSize(font.pointSize() + 2);
-    m_waitCaption->setFont(font);
-    layout->addWidget(m_waitCaption);
-    PB = new QProgressBar(Panel_Wait);
-    PB->setObjectName(u"PB"_s);
-    PB->setFormat(u"%p %"_s);
-    PB->setVisible(false);
-    layout->addWidget(PB);
-    btnProccessCancel = new QPushButton(u"Отменить"_s, Panel_Wait);
-    btnProccessCancel->setObjectName(u"btnProccessCancel"_s);
-    btnProccessCancel->setVisible(false);
-    connect(btnProccessCancel, &QPushButton::clicked, this, &TFrm_Exchange::btnProccessCancelClick);
-    layout->addWidget(btnProccessCancel, 0, Qt::AlignCenter);
-    Panel_Wait->setFixedWidth(360);
-    Panel_Wait->hide();
+    Panel_Wait = new TWaitPanel(parent);
+    Panel_Wait->SetCaption(u"Пожалуйста, подождите ..."_s);
+    PB = Panel_Wait->Bar();
+    btnProccessCancel = Panel_Wait->CancelButton();
+    connect(Panel_Wait, &TWaitPanel::cancelClicked, this, &TFrm_Exchange::btnProccessCancelClick);
 }
 
 void TFrm_Exchange::CreatePopups()
@@ -249,8 +231,6 @@ void TFrm_Exchange::PlaceOverlays()
     if (!m_listArea)
         return;
     const QRect area = m_listArea->rect();
-    Panel_Wait->adjustSize();
-    Panel_Wait->move(area.center() - QPoint(Panel_Wait->width() / 2, Panel_Wait->height() / 2));
     if (PanelFolders) {
         PanelFolders->adjustSize();
         PanelFolders->move(area.center() - QPoint(PanelFolders->width() / 2, PanelFolders->height() / 2));
@@ -261,16 +241,10 @@ void TFrm_Exchange::PlaceOverlays()
 
 void TFrm_Exchange::ShowWait(bool shown, const QString& caption)
 {
-    if (shown) {
-        m_waitCaption->setText(caption.isEmpty() ? u"Пожалуйста, подождите ..."_s : caption);
-        PlaceOverlays();
-        Panel_Wait->raise();
-        Panel_Wait->show();
-    } else {
-        Panel_Wait->hide();
-        PB->setVisible(false);
-        btnProccessCancel->setVisible(false);
-    }
+    if (shown)
+        Panel_Wait->Start(caption.isEmpty() ? u"Пожалуйста, подождите ..."_s : caption);
+    else
+        Panel_Wait->Stop();
 }
 
 bool TFrm_Exchange::WaitPanelShown() const
@@ -280,7 +254,7 @@ bool TFrm_Exchange::WaitPanelShown() const
 
 QString TFrm_Exchange::WaitPanelCaption() const
 {
-    return m_waitCaption->text();
+    return Panel_Wait->Caption();
 }
 
 void TFrm_Exchange::btnProccessCancelClick()

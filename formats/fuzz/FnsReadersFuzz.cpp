@@ -34,6 +34,26 @@ QString buyerSchema()
     return QStringLiteral(QV_SHARED_DIR) + u"/testdata/fns/xsd/ON_SCHFDOPPOK_1_995_02_05_01_05.xsd"_s;
 }
 
+// A record the reader took from the input, written back under the title's prefix by its writer to `name`:
+// what the writer writes, its reader must take back.
+template <typename Rec>
+void rewrites(const QString& input, const QString& prefix, const QString& name,
+    bool (*read)(const QString&, Rec&, QString&, QStringList*),
+    bool (*save)(const QString&, const Rec&, QString&, QStringList*))
+{
+    QString error;
+    Rec rec;
+    if (!read(input, rec, error, nullptr))
+        return;
+    rec.ИдФайл = prefix + rec.ИдФайл;
+    const QString output = workDir().path() + u'/' + name;
+    if (save(output, rec, error, nullptr)) {
+        Rec again;
+        if (!read(output, again, error, nullptr))
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,29 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ON_SFAKT_Read(input, invoice, error);
     TKorInvoiceInfo correction;
     ON_KORSFAKT_Read(input, correction, error);
-    TKORSCHFDOPPR ukd;
-    if (KORSCHFDOPPR_Read(input, ukd, error)) {
-        ukd.ИдФайл = u"ON_KORSCHFDOPPR_"_s + ukd.ИдФайл;
-        const QString output = workDir().path() + u"/ukd.xml"_s;
-        if (KORSCHFDOPPR_Save(output, ukd, error)) {
-            TKORSCHFDOPPR again;
-            if (!KORSCHFDOPPR_Read(output, again, error))
-                __builtin_trap();
-        }
-    }
+    rewrites(input, u"ON_KORSCHFDOPPR_"_s, u"ukd.xml"_s, KORSCHFDOPPR_Read, KORSCHFDOPPR_Save);
     TKORSCHFDOPPOK ukdBuyer;
     (void)KORSCHFDOPPOK_Read(input, ukdBuyer, error);
-
-    TSCHFDOPPOK buyer;
-    if (ON_SCHFDOPPOK_Read(input, buyer, error)) {
-        buyer.ИдФайл = u"ON_SCHFDOPPOK_"_s + buyer.ИдФайл;
-        const QString output = workDir().path() + u"/output.xml"_s;
-        if (ON_SCHFDOPPOK_Save(output, buyer, error)) {
-            TSCHFDOPPOK again;
-            if (!ON_SCHFDOPPOK_Read(output, again, error))
-                __builtin_trap(); // what the writer writes, its reader must take back
-        }
-    }
+    rewrites(input, u"ON_SCHFDOPPOK_"_s, u"output.xml"_s, ON_SCHFDOPPOK_Read, ON_SCHFDOPPOK_Save);
 
     Get_PrimeDocType(input, DocKinds::InformalFile);
     QString xsd;

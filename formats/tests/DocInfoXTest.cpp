@@ -222,6 +222,16 @@ TEST(DocInfoX, DecimalSumIsExactAndShortest)
         {{u"abc"_s, u"5"_s, u""_s, u"1,5"_s, u"1.2.3"_s}, u"5"_s}, // not numbers with "." count as 0
         {{u"99999999999999.99"_s, u"0.01"_s}, u"100000000000000"_s},
         {{}, u"0"_s},
+        {{u"-0.5"_s, u"-0.25"_s, u"-0"_s}, u"-0.75"_s},
+        {{u"+1.500"_s, u" 2 "_s, u".5"_s, u"5."_s}, u"9"_s},
+        {{u"0.000000000000000001"_s, u"0.000000000000000002"_s}, u"0.000000000000000003"_s},
+        {{u"999999999999999999.999999999999999999"_s, u"-0.000000000000000009"_s},
+            u"999999999999999999.99999999999999999"_s},
+        {{u"9999999999999999999.999999999999999999"_s, u"1"_s}, u"1"_s}, // 37 digits count as 0
+        // Beyond what an ExactDecimal holds, 20 whole digits and 18 decimals: such a value counts as 0.
+        {{u"100000000000000000000"_s, u"1"_s}, u"1"_s},
+        {{u"0.0000000000000000001"_s, u"1"_s}, u"1"_s},
+        {{u"-99999999999999999999"_s, u"99999999999999999999.5"_s}, u"0.5"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecimalSum(c.values), c.sum) << c.values.join(u" + "_s).toStdString();

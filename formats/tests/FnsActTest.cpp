@@ -12,25 +12,6 @@ namespace {
 
 const QString kGuid = u"6C1D8F3B-2E4A-4B6C-9DAE-1F2A3B4C5D6E"_s;
 
-#define SKIP_WITHOUT_SCHEMA(path)                                                                                      \
-    if (!QFileInfo::exists(path))                                                                                      \
-    GTEST_SKIP() << "published schema absent: " << s(path)
-
-TREZRUISP_User organisation(const QString& name, const QString& inn, const QString& kpp)
-{
-    TREZRUISP_User u;
-    u.ОКПО = u"12345678"_s;
-    u.ИдСв.СвОрг.СвЮЛ = {name, inn, kpp};
-    u.Адрес.Индекс = u"123456"_s;
-    u.Адрес.КодРегион = u"77"_s;
-    u.Адрес.Город = u"Москва"_s;
-    u.Адрес.Улица = u"Тверская"_s;
-    u.Адрес.Дом = u"1"_s;
-    u.Контакт = {u"+7 495 000-00-00"_s, u"info@example.ru"_s};
-    u.БанкРекв = {u"40702810900000000001"_s, u"ПАО Банк"_s, u"044525225"_s, u"30101810400000000225"_s};
-    return u;
-}
-
 TREZRUISP_Work work(const QString& number, const QString& name, const QString& sum)
 {
     TREZRUISP_Work w;
@@ -49,31 +30,15 @@ TREZRUISP_Work work(const QString& number, const QString& name, const QString& s
     return w;
 }
 
-TREZRUISP_Signers signer(const QString& surname)
-{
-    TREZRUISP_Signers s;
-    s.ОблПолн = 1;
-    s.Статус = 1;
-    s.ОснПолн = u"Устав"_s;
-    s.ЮЛ.ИННЮЛ = u"7701234567"_s;
-    s.ЮЛ.НаимОрг = u"ООО \"Мастер\""_s;
-    s.ЮЛ.Должн = u"Директор"_s;
-    s.ЮЛ.ФИО = {surname, u"Иван"_s, u"Иванович"_s};
-    return s;
-}
-
 } // namespace
 
 // An executor title as the creation form fills it: two periods of three works each.
 TREZRUISP ExecutorTitle()
 {
     TREZRUISP r;
-    TitleHead(r, u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    r.КНД = u"1175012"_s;
-    r.ДатаИнфИсп = u"01.03.2024"_s;
-    r.ВремИнфИсп = u"10.15.00"_s;
-    r.НаимЭконСубСост = u"ООО \"Мастер\", ИНН/КПП 7701234567/770101001"_s;
-    r.ОснДоверОргСост = u"Доверенность № 4"_s;
+    TitleHead(r, u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфИсп, r.ВремИнфИсп,
+        {u"1175012"_s, u"01.03.2024"_s, u"10.15.00"_s, u"ООО \"Мастер\", ИНН/КПП 7701234567/770101001"_s,
+            u"Доверенность № 4"_s});
     TREZRUISPDocument& d = r.СвДокПРУ;
     d.НаимДок = {u"Документ о передаче результатов работ (Документ об оказании услуг)"_s, u"Акт сдачи-приемки"_s};
     d.ИдентДок = {u"А-17"_s, u"01.03.2024"_s};
@@ -81,8 +46,8 @@ TREZRUISP ExecutorTitle()
     d.ДенИзм = {u"643"_s, u"Российский рубль"_s, u"1.0000"_s};
     TREZRUISPContentFactEconomicLife& c = d.СодФХЖ1;
     c.ЗагСодОпер = u"Работы выполнены"_s;
-    c.Исполнитель = organisation(u"ООО \"Мастер\""_s, u"7701234567"_s, u"770101001"_s);
-    c.Заказчик = organisation(u"АО \"Заказ <и> Ко\""_s, u"5009876546"_s, u"500901001"_s);
+    c.Исполнитель = Torg12Party(u"ООО \"Мастер\""_s, u"7701234567"_s, u"770101001"_s);
+    c.Заказчик = Torg12Party(u"АО \"Заказ <и> Ко\""_s, u"5009876546"_s, u"500901001"_s);
     c.Основание = {{u"Договор"_s, u"Д-9"_s, u"10.01.2024"_s, u"ремонт"_s}, {u"Заявка"_s, {}, {}, {}}};
     c.ИдГосКон = u"1234567890"_s;
     c.ВидОперации = u"Ремонт"_s;
@@ -108,7 +73,7 @@ TREZRUISP ExecutorTitle()
     t.ДатаПер = u"01.03.2024"_s;
     t.СвПерВещи = {u"01.03.2024"_s, u"Передан отчёт"_s};
     t.ИнфПолФХЖ2 = {QStringList {u"Проект"_s}, QStringList {u"П-1"_s}, {}};
-    r.Подписант = {signer(u"Иванов"_s)};
+    r.Подписант = {OrganisationSigner<TREZRUISP_Signers>(1, u"Устав"_s, Torg12Director(u"ООО \"Мастер\""_s))};
     return r;
 }
 
@@ -116,12 +81,8 @@ TREZRUISP ExecutorTitle()
 TREZRUZAK CustomerTitle()
 {
     TREZRUZAK r;
-    TitleHead(r, u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    r.КНД = u"1175013"_s;
-    r.ДатаИнфЗак = u"03.03.2024"_s;
-    r.ВремИнфЗак = u"12.00.00"_s;
-    r.НаимЭконСубСост = u"АО \"Заказ и Ко\""_s;
-    r.ОснДоверОргСост = u"Доверенность № 8"_s;
+    TitleHead(r, u"DP_REZRUZAK_2VQ2_2VQ1_20240302_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфЗак, r.ВремИнфЗак,
+        {u"1175013"_s, u"03.03.2024"_s, u"12.00.00"_s, u"АО \"Заказ и Ко\""_s, u"Доверенность № 8"_s});
     r.ИдДокПРУИсп = {u"DP_REZRUISP_2VQ1_2VQ2_20240301_"_s + kGuid, u"01.03.2024"_s, u"10.15.00"_s,
         {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};
     TContentFactEconomicLife3_REZRUZAK& c = r.СодФХЖ3;
@@ -132,24 +93,10 @@ TREZRUZAK CustomerTitle()
     c.СвПолВещи = {u"02.03.2024"_s, u"Отчёт получен"_s};
     c.ВидОперации = u"Приёмка"_s;
     c.ИнфПолФХЖ3 = {QStringList {u"Склад"_s}, QStringList {u"№ 2"_s}, u"1A2B3C4D-0000-4000-8000-00000000000C"_s};
-    TREZRUISP_Signers s = signer(u"Сергеев"_s);
-    s.ЮЛ.ИННЮЛ = u"5009876546"_s;
-    s.ЮЛ.НаимОрг = u"АО \"Заказ и Ко\""_s;
-    s.ОснПолн = u"Доверенность № 8"_s;
-    r.Подписант = {s};
+    r.Подписант = {OrganisationSigner<TREZRUISP_Signers>(1, u"Доверенность № 8"_s,
+        {{}, u"5009876546"_s, u"АО \"Заказ и Ко\""_s, u"Директор"_s, {}, {u"Сергеев"_s, u"Иван"_s, u"Иванович"_s}})};
     return r;
 }
-
-namespace {
-
-FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
-{
-    QString error;
-    EXPECT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok) << s(error);
-    return doc.root();
-}
-
-} // namespace
 
 TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
 {
@@ -167,18 +114,7 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
                 c1(r).Заказчик.ИдСв.СвОрг.ИнОрг = {u"Filiale GmbH"_s, u"без регистрации"_s, u"276"_s};
                 c1(r).Заказчик.Адрес.КодСтр = u"276"_s;
                 c1(r).Заказчик.Адрес.АдрТекст = u"Berlin, Hauptstraße 1"_s;
-                TREZRUISP_Signers fl;
-                fl.ОблПолн = 2;
-                fl.Статус = 3;
-                fl.ОснПолн = u"Доверенность 9"_s;
-                fl.ОснПолнОрг = u"основания организации"_s;
-                fl.ФЛ = {u"500100732260"_s, u"иные"_s, {u"Белов"_s, u"Борис"_s, u"Борисович"_s}};
-                TREZRUISP_Signers ip;
-                ip.ОблПолн = 3;
-                ip.Статус = 2;
-                ip.ОснПолн = u"Собственник"_s;
-                ip.ИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, {}, {u"Петров"_s, u"Пётр"_s, {}}};
-                r.Подписант = {fl, ip};
+                r.Подписант = {Torg12PersonSigner(), Torg12EntrepreneurSigner()};
             }},
         {"private_person_customer_without_inn",
             [&](TREZRUISP& r) {
@@ -187,8 +123,7 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
             }},
         {"minimal_title",
             [&](TREZRUISP& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 r.СвДокПРУ.ИспрДокПРУ = {};
                 r.СвДокПРУ.ДенИзм.КурсВал.clear();
                 const TREZRUISP_User executor = c1(r).Исполнитель;
@@ -206,8 +141,7 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
             }},
         {"values_beyond_their_bounds_are_left_out",
             [&](TREZRUISP& r) {
-                r.ВерсПрог = QString(41, u'v');
-                r.ОснДоверОргСост = QString(121, u'Д');
+                HeadBeyondBounds(r);
                 c1(r).Исполнитель.ОКПО = QString(11, u'1');
                 c1(r).Исполнитель.Контакт.Тлф = QString(256, u'1');
                 c1(r).Заказчик.БанкРекв.БИК = u"04452522"_s;
@@ -215,8 +149,7 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
                 c1(r).ОписРабот[1].КонРабот = u"29.2.2024"_s;
             },
             [&](TREZRUISP& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 c1(r).Исполнитель.ОКПО.clear();
                 c1(r).Исполнитель.Контакт.Тлф.clear();
                 c1(r).Заказчик.БанкРекв.БИК.clear();
@@ -224,10 +157,7 @@ TEST(ActExecutorTitle, RoundTripThroughThePublishedSchema)
                 c1(r).ОписРабот[1].КонРабот.clear();
             }},
     };
-    TempHome home;
-    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUISP));
-    SKIP_WITHOUT_SCHEMA(xsd);
-    roundTrips(cases, ExecutorTitle, REZRUISP_Save, REZRUISP_Read, home, xsd, 33);
+    publishedRoundTrips(cases, ExecutorTitle, REZRUISP_Save, REZRUISP_Read, XSD_DP_REZRUISP, 33);
 }
 
 TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
@@ -242,8 +172,7 @@ TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
             }},
         {"minimal_title",
             [](TREZRUZAK& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 r.ИдДокПРУИсп.ЭП = {u"MIIB"_s};
                 r.СодФХЖ3.НомДокПРУИсп.clear();
                 r.СодФХЖ3.РезПринял.ДатаПрием.clear();
@@ -252,10 +181,7 @@ TEST(ActCustomerTitle, RoundTripThroughThePublishedSchema)
                 r.СодФХЖ3.ИнфПолФХЖ3 = {};
             }},
     };
-    TempHome home;
-    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_REZRUZAK));
-    SKIP_WITHOUT_SCHEMA(xsd);
-    roundTrips(cases, CustomerTitle, REZRUZAK_Save, REZRUZAK_Read, home, xsd, 34);
+    publishedRoundTrips(cases, CustomerTitle, REZRUZAK_Save, REZRUZAK_Read, XSD_DP_REZRUZAK, 34);
 }
 
 TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)
@@ -264,17 +190,14 @@ TEST(ActExecutorTitle, ShapeOfTheWrittenBlocks)
     TREZRUISP rec = ExecutorTitle();
     TREZRUISPContentFactEconomicLife& c = rec.СвДокПРУ.СодФХЖ1;
     c.Исполнитель.ИдСв.СвОрг.СвЮЛ.ИННЮЛ = u"770123456789"_s; // an individual's length: no СвЮЛ
-    c.Заказчик = organisation({}, {}, {}); // nobody named: still written
+    c.Заказчик = Torg12Party({}, {}, {}); // nobody named: still written
     // Lists of unequal length: only complete pairs are written.
     c.ОписРабот[0].Работа[1].ИнфПолеОписРабот.Значен->removeLast();
     rec.СодФХЖ2.ИнфПолФХЖ2.Идентиф = QStringList {u"a"_s, u"b"_s, u"c"_s};
     rec.СодФХЖ2.ИнфПолФХЖ2.Значен = QStringList {u"1"_s, u"2"_s};
     const QString path = home.path(u"shape.xml"_s);
-    QString error;
-    ASSERT_TRUE(REZRUISP_Save(path, rec, error)) << s(error);
-
     FnsXml::Document doc;
-    const FnsXml::Node root = loadRoot(doc, path);
+    const FnsXml::Node root = writtenRoot(doc, REZRUISP_Save, rec, path);
     const FnsXml::Node content = root.find(u"СодФХЖ1"_s);
     EXPECT_TRUE(content.child(u"Исполнитель"_s).child(u"ИдСв"_s).child(u"СвОрг"_s).isNull());
     const FnsXml::Node customer = content.child(u"Заказчик"_s);
@@ -379,17 +302,8 @@ TEST(ActCustomerTitle, ShapeOfTheWrittenBlocks)
             },
             [](const FnsXml::Node& root) { EXPECT_TRUE(root.find(u"ИнфПолФХЖ3"_s).isNull()); }},
     };
-    TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TREZRUZAK rec = CustomerTitle();
-        c.fill(rec);
-        const QString path = home.path(QString::fromLatin1(c.name) + u".xml"_s);
-        QString error;
-        ASSERT_TRUE(REZRUZAK_Save(path, rec, error)) << s(error);
-        FnsXml::Document doc;
-        c.check(loadRoot(doc, path));
-    }
+    eachWritten(cases, CustomerTitle, REZRUZAK_Save,
+        [](const Case& c, const FnsXml::Node& root, const TREZRUZAK&) { c.check(root); });
 }
 
 // The readers take the names this system writes and fall back to the names older files carry.
@@ -440,32 +354,16 @@ TEST(ActTitles, ReadersAcceptTheWrittenAndTheOlderNames)
 TEST(ActTitles, WriterRefusalsReaderFailuresAndReuse)
 {
     TempHome home;
-    QString error;
-    QStringList log;
-    TREZRUISP executor = ExecutorTitle();
-    executor.ИдФайл = u"DP_REZRUZAK_x"_s;
-    EXPECT_FALSE(REZRUISP_Save(home.path(u"refused.xml"_s), executor, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @REZRUISP Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
-    TREZRUZAK customer = CustomerTitle();
-    customer.ИдФайл = u"DP_REZRUISP_x"_s;
-    log.clear();
-    EXPECT_FALSE(REZRUZAK_Save(home.path(u"refused.xml"_s), customer, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @REZRUZAK Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
-    EXPECT_FALSE(QFileInfo::exists(home.path(u"refused.xml"_s)));
+    expectIdentifierRefused(REZRUISP_Save, ExecutorTitle(), u"DP_REZRUZAK_x"_s, home, u" @REZRUISP"_s);
+    expectIdentifierRefused(REZRUZAK_Save, CustomerTitle(), u"DP_REZRUISP_x"_s, home, u" @REZRUZAK"_s);
 
-    EXPECT_FALSE(REZRUISP_Read(home.path(u"missing.xml"_s), executor, error));
-    EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"missing.xml"_s));
+    TREZRUISP executor = ExecutorTitle();
+    expectMissingFile(REZRUISP_Read, executor, home);
     EXPECT_EQ(executor, TREZRUISP {});
-    const QString noTitle = writeCp1251Xml(home, u"no-title.xml"_s, u"<Файл ИдФайл=\"DP_REZRUZAK_1\"/>"_s);
-    error = u"stale"_s;
-    EXPECT_FALSE(REZRUZAK_Read(noTitle, customer, error));
-    EXPECT_EQ(error, QString());
-    EXPECT_EQ(customer.ИдФайл, u"DP_REZRUZAK_1"_s);
+    TREZRUZAK customer = CustomerTitle();
+    expectWithoutTitle(REZRUZAK_Read, customer, home, u"DP_REZRUZAK_1"_s);
     EXPECT_EQ(customer.Подписант.size(), 0u);
+    QString error;
 
     // A file read into a record that holds another file's lists leaves none of them behind.
     TREZRUISP small = ExecutorTitle();
@@ -524,12 +422,6 @@ TEST(ActTitles, FixturesAreWhatTheWritersWrite)
     ASSERT_TRUE(REZRUISP_Save(executor, ExecutorTitle(), error)) << s(error);
     const QString customer = home.path(u"customer.xml"_s);
     ASSERT_TRUE(REZRUZAK_Save(customer, CustomerTitle(), error)) << s(error);
-    if (qEnvironmentVariableIsSet("QV_WRITE_FIXTURES")) {
-        QFile::remove(fixture(u"DP_REZRUISP_executor.xml"_s));
-        QFile::remove(fixture(u"DP_REZRUZAK_customer.xml"_s));
-        QFile::copy(executor, fixture(u"DP_REZRUISP_executor.xml"_s));
-        QFile::copy(customer, fixture(u"DP_REZRUZAK_customer.xml"_s));
-    }
-    EXPECT_EQ(readBytes(executor), readBytes(fixture(u"DP_REZRUISP_executor.xml"_s)));
-    EXPECT_EQ(readBytes(customer), readBytes(fixture(u"DP_REZRUZAK_customer.xml"_s)));
+    expectFixture(executor, u"DP_REZRUISP_executor.xml"_s);
+    expectFixture(customer, u"DP_REZRUZAK_customer.xml"_s);
 }

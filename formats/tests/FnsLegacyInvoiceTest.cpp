@@ -41,6 +41,7 @@ TEST(LegacyInvoice, PublishedLayoutReadInFull)
     EXPECT_EQ(r.СвОЭДОтпр.ИдЭДО, u"2VQ"_s);
     EXPECT_EQ(r.НомерСчФ, u"СФ-101"_s);
     EXPECT_EQ(r.НомИспрСчФ, u"2"_s);
+    EXPECT_EQ(r.ДатаИспрСчФ, u"12.03.2015"_s);
 
     EXPECT_EQ(r.Seller.ID, u"2VQ1"_s);
     EXPECT_EQ(r.Seller.ИНН, u"7701234560"_s);
@@ -155,6 +156,8 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
     EXPECT_EQ(i.НомерСчФ, u"КСФ-3"_s);
     EXPECT_EQ(i.ДатаСчФ, u"20.03.2015"_s);
     EXPECT_EQ(i.НомИспрСчФ, u"1"_s);
+    EXPECT_EQ(i.ДатаИспрСчФ, u"21.03.2015"_s);
+    EXPECT_EQ(i.КодОКВ, u"643"_s);
     ASSERT_EQ(r.InvoiceCount, 2);
     EXPECT_EQ(r.Invoices[0].НомИспрСчФ, (QStringList {u"1"_s, u"2"_s}));
     EXPECT_EQ(r.Invoices[0].ДатаИспрСчФ, (QStringList {u"11.03.2015"_s, u"12.03.2015"_s}));

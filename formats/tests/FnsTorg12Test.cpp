@@ -12,32 +12,9 @@ namespace {
 
 const QString kGuid = u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
 
-TTOVTORGPR_User organisation(const QString& name, const QString& inn, const QString& kpp)
+TTOVTORG_Signers organisationSigner(const TSignerOrg& org)
 {
-    TTOVTORGPR_User u;
-    u.ОКПО = u"12345678"_s;
-    u.ИдСв.СвОрг.СвЮЛ = {name, inn, kpp};
-    u.Адрес.Индекс = u"123456"_s;
-    u.Адрес.КодРегион = u"77"_s;
-    u.Адрес.Город = u"Москва"_s;
-    u.Адрес.Улица = u"Тверская"_s;
-    u.Адрес.Дом = u"1"_s;
-    u.Контакт = {u"+7 495 000-00-00"_s, u"info@example.ru"_s};
-    u.БанкРекв = {u"40702810900000000001"_s, u"ПАО Банк"_s, u"044525225"_s, u"30101810400000000225"_s};
-    return u;
-}
-
-TTOVTORG_Signers organisationSigner()
-{
-    TTOVTORG_Signers s;
-    s.ОблПолн = 1;
-    s.Статус = 1;
-    s.ОснПолн = u"Должностные обязанности"_s;
-    s.ЮЛ.ИННЮЛ = u"7701234567"_s;
-    s.ЮЛ.НаимОрг = u"ООО \"Ромашка\""_s;
-    s.ЮЛ.Должн = u"Директор"_s;
-    s.ЮЛ.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
-    return s;
+    return OrganisationSigner<TTOVTORG_Signers>(1, u"Должностные обязанности"_s, org);
 }
 
 TTOVTORG_InfoItem goodsRow(const QString& number, const QString& name)
@@ -72,12 +49,9 @@ TTOVTORG_InfoItem goodsRow(const QString& number, const QString& name)
 TTOVTORGPR SellerTitle()
 {
     TTOVTORGPR r;
-    TitleHead(r, u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    r.КНД = u"1175010"_s;
-    r.ДатаИнфПр = u"01.02.2024"_s;
-    r.ВремИнфПр = u"09.30.00"_s;
-    r.НаимЭконСубСост = u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s;
-    r.ОснДоверОргСост = u"Доверенность № 5"_s;
+    TitleHead(r, u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфПр, r.ВремИнфПр,
+        {u"1175010"_s, u"01.02.2024"_s, u"09.30.00"_s, u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s,
+            u"Доверенность № 5"_s});
 
     TInformationSellerExceptInformationAssortment& s = r.СвДокПТПрКроме.СвДокПТПр;
     s.НаимДок = {u"Документ о передаче товара при торговых операциях"_s, u"Товарная накладная"_s};
@@ -85,12 +59,12 @@ TTOVTORGPR SellerTitle()
     s.ИспрДокПТ = {u"1"_s, u"02.02.2024"_s};
     s.ДенИзм = {u"643"_s, u"Российский рубль"_s, u"1.0000"_s};
     TTOVTORGPRContentFactEconomicLife& c = s.СодФХЖ1;
-    c.ГрузОтпр = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
+    c.ГрузОтпр = Torg12Party(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
     c.ГрузПолуч.ИдСв.СвИП
         = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, u"склад"_s, {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}};
     c.ГрузПолуч.Адрес.КодСтр = u"276"_s;
     c.ГрузПолуч.Адрес.АдрТекст = u"Berlin, Hauptstraße 1"_s;
-    c.Продавец = organisation(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
+    c.Продавец = Torg12Party(u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s);
     c.Покупатель.ИдСв.СвОрг.ИнОрг = {u"Filiale GmbH"_s, u"без регистрации"_s, u"276"_s};
     c.Основание = {{u"Договор"_s, u"Д-1"_s, u"10.01.2024"_s, u"поставка"_s}, {u"Заказ"_s, {}, {}, {}}};
     c.Перевозчик.ИдСв.СвФЛ = {u"500100732260"_s, u"водитель"_s, {u"Сидоров"_s, u"Семён"_s, {}}};
@@ -116,7 +90,7 @@ TTOVTORGPR SellerTitle()
     f.ДатаТранНакл = QStringList {u"01.02.2024"_s, u"02.02.2024"_s};
     f.ИнфПолФХЖ3.Идентиф = QStringList {u"Пломба"_s};
     f.ИнфПолФХЖ3.Значен = QStringList {u"П-77"_s};
-    r.Подписант = {organisationSigner()};
+    r.Подписант = {organisationSigner(Torg12Director(u"ООО \"Ромашка\""_s))};
     return r;
 }
 
@@ -124,12 +98,8 @@ TTOVTORGPR SellerTitle()
 TTOVTORGPOK BuyerTitle()
 {
     TTOVTORGPOK r;
-    TitleHead(r, u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    r.КНД = u"1175011"_s;
-    r.ДатаИнфПок = u"03.02.2024"_s;
-    r.ВремИнфПок = u"11.22.33"_s;
-    r.НаимЭконСубСост = u"АО \"Василёк\""_s;
-    r.ОснДоверОргСост = u"Доверенность № 9"_s;
+    TitleHead(r, u"DP_TOVTORGPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфПок, r.ВремИнфПок,
+        {u"1175011"_s, u"03.02.2024"_s, u"11.22.33"_s, u"АО \"Василёк\""_s, u"Доверенность № 9"_s});
     r.ИдДокПТПр = {u"DP_TOVTORGPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"01.02.2024"_s, u"09.30.00"_s,
         {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};
     TContentFactEconomicLife4& c = r.СодФХЖ4;
@@ -144,27 +114,10 @@ TTOVTORGPOK BuyerTitle()
     c.ИнфПолФХЖ4.ИдФайлИнфПол = u"1A2B3C4D-0000-4000-8000-00000000000B"_s;
     c.ИнфПолФХЖ4.Идентиф = QStringList {u"Склад"_s};
     c.ИнфПолФХЖ4.Значен = QStringList {u"№ 1"_s};
-    TTOVTORG_Signers s = organisationSigner();
-    s.ЮЛ = {{}, u"5009876546"_s, u"АО \"Василёк\""_s, u"Генеральный директор"_s, {}, {u"Сергеев"_s, u"Сергей"_s, {}}};
-    r.Подписант = {s};
+    r.Подписант = {organisationSigner(
+        {{}, u"5009876546"_s, u"АО \"Василёк\""_s, u"Генеральный директор"_s, {}, {u"Сергеев"_s, u"Сергей"_s, {}}})};
     return r;
 }
-
-namespace {
-
-// The published schemas live outside the repository; without them the schema checks cannot run.
-#define SKIP_WITHOUT_SCHEMA(path)                                                                                      \
-    if (!QFileInfo::exists(path))                                                                                      \
-    GTEST_SKIP() << "published schema absent: " << s(path)
-
-FnsXml::Node loadRoot(FnsXml::Document& doc, const QString& path)
-{
-    QString error;
-    EXPECT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok) << s(error);
-    return doc.root();
-}
-
-} // namespace
 
 TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
 {
@@ -175,18 +128,7 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
         {"one_kind_per_party", [](TTOVTORGPR&) {}},
         {"entrepreneur_and_private_person_signers",
             [](TTOVTORGPR& r) {
-                TTOVTORG_Signers ip;
-                ip.ОблПолн = 3;
-                ip.Статус = 2;
-                ip.ОснПолн = u"Собственник"_s;
-                ip.ИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, {}, {u"Петров"_s, u"Пётр"_s, {}}};
-                TTOVTORG_Signers fl;
-                fl.ОблПолн = 2;
-                fl.Статус = 3;
-                fl.ОснПолн = u"Доверенность 9"_s;
-                fl.ОснПолнОрг = u"основания организации"_s;
-                fl.ФЛ = {u"500100732260"_s, u"иные"_s, {u"Белов"_s, u"Борис"_s, u"Борисович"_s}};
-                r.Подписант = {ip, fl};
+                r.Подписант = {Torg12EntrepreneurSigner(), Torg12PersonSigner()};
             }},
         {"representative_hands_over",
             [](TTOVTORGPR& r) {
@@ -201,8 +143,7 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
             }},
         {"minimal_title",
             [&](TTOVTORGPR& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 r.СвДокПТПрКроме.СвДокПТПр.ИдентДок.НомДокПТ.clear();
                 r.СвДокПТПрКроме.СвДокПТПр.ИспрДокПТ = {};
                 r.СвДокПТПрКроме.СвДокПТПр.ДенИзм = {u"643"_s, {}, {}};
@@ -218,24 +159,19 @@ TEST(Torg12SellerTitle, RoundTripThroughThePublishedSchema)
             }},
         {"values_beyond_their_bounds_are_left_out",
             [&](TTOVTORGPR& r) {
-                r.ВерсПрог = QString(41, u'v');
-                r.ОснДоверОргСост = QString(121, u'Д');
+                HeadBeyondBounds(r);
                 c1(r).ГрузОтпр.ОКПО = QString(11, u'1');
                 c1(r).ИнфПолФХЖ1.ИдФайлИнфПол = u"short"_s;
                 r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод.ФИО.Отчество = QString(61, u'ю');
             },
             [&](TTOVTORGPR& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 c1(r).ГрузОтпр.ОКПО.clear();
                 c1(r).ИнфПолФХЖ1.ИдФайлИнфПол.clear();
                 r.СодФХЖ3.СвЛицОтпГруз.РабОргПрод.ФИО.Отчество.clear();
             }},
     };
-    TempHome home;
-    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPR));
-    SKIP_WITHOUT_SCHEMA(xsd);
-    roundTrips(cases, SellerTitle, TOVTORGPR_Save, TOVTORG_Read, home, xsd, 58);
+    publishedRoundTrips(cases, SellerTitle, TOVTORGPR_Save, TOVTORG_Read, XSD_DP_TOVTORGPR, 58);
 }
 
 TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
@@ -258,8 +194,7 @@ TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
             }},
         {"minimal_title",
             [&](TTOVTORGPOK& r) {
-                r.ВерсПрог.clear();
-                r.ОснДоверОргСост.clear();
+                WithoutOptionalHead(r);
                 r.ИдДокПТПр = {r.ИдДокПТПр.ИдФайлИнфПр, {}, {}, {u"MIIB"_s}};
                 r.СодФХЖ4.НомДокПТПр.clear();
                 r.СодФХЖ4.ГрузПолучил.ДатаПолуч.clear();
@@ -271,10 +206,7 @@ TEST(Torg12BuyerTitle, RoundTripThroughThePublishedSchema)
             [](TTOVTORGPOK& r) { r.СодФХЖ4.ВидОперации = QString(256, u'в'); },
             [](TTOVTORGPOK& r) { r.СодФХЖ4.ВидОперации.clear(); }},
     };
-    TempHome home;
-    const QString xsd = sharedXsd(QString::fromUtf16(XSD_DP_TOVTORGPOK));
-    SKIP_WITHOUT_SCHEMA(xsd);
-    roundTrips(cases, BuyerTitle, TOVTORGPOK_Save, TOVTORGPOK_Read, home, xsd, 59);
+    publishedRoundTrips(cases, BuyerTitle, TOVTORGPOK_Save, TOVTORGPOK_Read, XSD_DP_TOVTORGPOK, 59);
 }
 
 TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)
@@ -284,7 +216,7 @@ TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)
     TTOVTORGPRContentFactEconomicLife& c = rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
     c.ГрузОтпр = {};
     c.ГрузОтпр.ИдСв.СвОрг.СвЮЛ = {u"ООО Только"_s, u"7701234567"_s, {}};
-    c.ГрузПолуч = organisation({}, {}, {}); // an address and bank details but nobody named
+    c.ГрузПолуч = Torg12Party({}, {}, {}); // an address and bank details but nobody named
     rec.СвДокПТПрКроме.СвДокПТПр.ИспрДокПТ = {{}, u"02.02.2024"_s};
     rec.СвДокПТПрКроме.СодФХЖ2.Всего = {};
     rec.СодФХЖ3.СвЛицОтпГруз.РабОргПрод = {u"Кладовщик"_s, {}, {}, {{}, u"Ольга"_s, {}}};
@@ -293,11 +225,8 @@ TEST(Torg12SellerTitle, ShapeOfTheWrittenBlocks)
     rec.СодФХЖ3.ДатаТранНакл = QStringList {u"01.02.2024"_s};
     rec.СодФХЖ3.ИнфПолФХЖ3.Значен = QStringList {};
     const QString path = home.path(u"shape.xml"_s);
-    QString error;
-    ASSERT_TRUE(TOVTORGPR_Save(path, rec, error)) << s(error);
-
     FnsXml::Document doc;
-    const FnsXml::Node root = loadRoot(doc, path);
+    const FnsXml::Node root = writtenRoot(doc, TOVTORGPR_Save, rec, path);
     const FnsXml::Node c1 = root.find(u"СодФХЖ1"_s);
     const FnsXml::Node shipper = c1.child(u"ГрузОтпр"_s);
     EXPECT_EQ(shipper.child(u"ИдСв"_s).child(u"СвОрг"_s).child(u"СвЮЛ"_s).attr(u"НаимОрг"_s), u"ООО Только"_s);
@@ -417,36 +346,20 @@ TEST(Torg12BuyerTitle, WriterAndReaderEdges)
 TEST(Torg12Titles, WriterRefusalsAndIncompleteFiles)
 {
     TempHome home;
-    QString error;
-    QStringList log;
-    TTOVTORGPR seller = SellerTitle();
-    seller.ИдФайл = u"DP_TOVTORGPOK_x"_s;
-    EXPECT_FALSE(TOVTORGPR_Save(home.path(u"refused.xml"_s), seller, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @TOVTORGPR_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
+    expectIdentifierRefused(TOVTORGPR_Save, SellerTitle(), u"DP_TOVTORGPOK_x"_s, home, u" @TOVTORGPR_Save"_s);
     TTOVTORGPOK buyer = BuyerTitle();
-    buyer.ИдФайл = u"DP_TOVTORGPR_x"_s;
     buyer.ВерсФорм.clear();
-    log.clear();
-    EXPECT_FALSE(TOVTORGPOK_Save(home.path(u"refused.xml"_s), buyer, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @TOVTORGPOK_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
-    EXPECT_FALSE(QFileInfo::exists(home.path(u"refused.xml"_s)));
+    expectIdentifierRefused(TOVTORGPOK_Save, buyer, u"DP_TOVTORGPR_x"_s, home, u" @TOVTORGPOK_Save"_s);
 
-    EXPECT_FALSE(TOVTORG_Read(home.path(u"missing.xml"_s), seller, error));
-    EXPECT_EQ(error, u"Не найден файл: "_s + home.path(u"missing.xml"_s));
+    TTOVTORGPR seller = SellerTitle();
+    expectMissingFile(TOVTORG_Read, seller, home);
 
     // No Документ: false without a text. The seller reader keeps what the record held.
-    const QString noTitle = writeCp1251Xml(home, u"no-title.xml"_s, u"<Файл ИдФайл=\"DP_TOVTORGPR_1\"/>"_s);
     TTOVTORGPR kept;
     kept.КНД = u"kept"_s;
-    error = u"stale"_s;
-    EXPECT_FALSE(TOVTORG_Read(noTitle, kept, error));
-    EXPECT_EQ(error, QString());
-    EXPECT_EQ(kept.ИдФайл, u"DP_TOVTORGPR_1"_s);
+    expectWithoutTitle(TOVTORG_Read, kept, home, u"DP_TOVTORGPR_1"_s);
     EXPECT_EQ(kept.КНД, u"kept"_s);
+    QString error;
 
     // A title with its document only: true, every block empty; signer numbers take their defaults.
     const QString bare = writeCp1251Xml(home, u"bare.xml"_s,
@@ -475,15 +388,9 @@ TEST(Torg12Titles, FixturesAreWhatTheWritersWrite)
     QString error;
     const QString seller = home.path(u"seller.xml"_s);
     ASSERT_TRUE(TOVTORGPR_Save(seller, SellerTitle(), error)) << s(error);
-    EXPECT_EQ(readBytes(seller), readBytes(fixture(u"DP_TOVTORGPR_seller.xml"_s)));
+    expectFixture(seller, u"DP_TOVTORGPR_seller.xml"_s);
     TTOVTORGPOK buyer = BuyerTitle();
     const QString answer = home.path(u"buyer.xml"_s);
     ASSERT_TRUE(TOVTORGPOK_Save(answer, buyer, error)) << s(error);
-    EXPECT_EQ(readBytes(answer), readBytes(fixture(u"DP_TOVTORGPOK_buyer.xml"_s)));
-    if (qEnvironmentVariableIsSet("QV_WRITE_FIXTURES")) {
-        QFile::remove(fixture(u"DP_TOVTORGPR_seller.xml"_s));
-        QFile::remove(fixture(u"DP_TOVTORGPOK_buyer.xml"_s));
-        QFile::copy(seller, fixture(u"DP_TOVTORGPR_seller.xml"_s));
-        QFile::copy(answer, fixture(u"DP_TOVTORGPOK_buyer.xml"_s));
-    }
+    expectFixture(answer, u"DP_TOVTORGPOK_buyer.xml"_s);
 }

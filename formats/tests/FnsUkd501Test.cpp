@@ -12,17 +12,11 @@ namespace {
 
 const QString kGuid = u"7C1D2E3F-4A5B-4C6D-8E9F-0A1B2C3D4E5F"_s;
 
-TSCHF_Signers organisationSigner()
+// The seller's director; the buyer's signer is he too, with the buyer's powers and organisation number.
+TSCHF_Signers organisationSigner(quint8 powers, const QString& inn)
 {
-    TSCHF_Signers s;
-    s.ОблПолн = 6;
-    s.Статус = 1;
-    s.ОснПолн = u"Должностные обязанности"_s;
-    s.ЮЛ.ИННЮЛ = u"7701234567"_s;
-    s.ЮЛ.НаимОрг = u"ООО \"Ромашка\""_s;
-    s.ЮЛ.Должн = u"Генеральный директор"_s;
-    s.ЮЛ.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
-    return s;
+    return OrganisationSigner<TSCHF_Signers>(powers, u"Должностные обязанности"_s,
+        {{}, inn, u"ООО \"Ромашка\""_s, u"Генеральный директор"_s, {}, {u"Иванов"_s, u"Иван"_s, u"Иванович"_s}});
 }
 
 TSCHFDOPPR_User organisation(const QString& name, const QString& inn, const QString& kpp)
@@ -41,17 +35,14 @@ TSCHFDOPPR_User organisation(const QString& name, const QString& inn, const QStr
 TKORSCHFDOPPR sellerTitle(const QString& function)
 {
     TKORSCHFDOPPR r;
-    TitleHead(r, u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s);
-    r.КНД = u"1115127"_s;
+    TitleHead(r, u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"2VQ1"_s, u"2VQ2"_s, r.ДатаИнфПр, r.ВремИнфПр,
+        {u"1115127"_s, u"01.03.2024"_s, u"10.20.30"_s, u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s,
+            u"Доверенность № 5 от 01.01.2024"_s});
     r.Функция = function;
     if (function != u"КСЧФ"_s) {
         r.ПоФактХЖ = u"Документ об изменении стоимости отгруженных товаров"_s;
         r.НаимДокОпр = u"Корректировочный счет-фактура и документ об изменении стоимости"_s;
     }
-    r.ДатаИнфПр = u"01.03.2024"_s;
-    r.ВремИнфПр = u"10.20.30"_s;
-    r.НаимЭконСубСост = u"ООО \"Ромашка\", ИНН/КПП 7701234567/770101001"_s;
-    r.ОснДоверОргСост = u"Доверенность № 5 от 01.01.2024"_s;
 
     TKORSCHFDOPPR_InvoiceInfo& i = r.СвКСчФ;
     i.НомерКСчФ = u"К-17"_s;
@@ -108,12 +99,9 @@ TKORSCHFDOPPR sellerTitle(const QString& function)
     f.ОснКор = {{u"Дополнительное соглашение"_s, u"3"_s, u"28.02.2024"_s, u"к договору № 7"_s},
         {u"Письмо"_s, {}, u"29.02.2024"_s, {}}};
 
-    TSCHF_Signers signer = organisationSigner();
+    TSCHF_Signers signer = organisationSigner(6, u"7701234567"_s);
     signer.ЮЛ.ГосРегИПВыдДов = u"ИФНС № 1"_s;
-    TSCHF_Signers person;
-    person.ОблПолн = 0;
-    person.Статус = 3;
-    person.ОснПолн = u"Доверенность № 9"_s;
+    TSCHF_Signers person = SignerOf<TSCHF_Signers>(0, 3, u"Доверенность № 9"_s);
     person.ФЛ = {u"нотариус Петрова"_s, u"500100732259"_s, u"бухгалтер"_s, {u"Белов"_s, u"Борис"_s, {}}};
     r.Подписант = {signer, person};
     return r;
@@ -122,12 +110,8 @@ TKORSCHFDOPPR sellerTitle(const QString& function)
 TKORSCHFDOPPOK buyerTitle(const QString& function)
 {
     TKORSCHFDOPPOK r;
-    TitleHead(r, u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
-    r.КНД = u"1115128"_s;
-    r.ДатаИнфПок = u"02.03.2024"_s;
-    r.ВремИнфПок = u"11.22.33"_s;
-    r.НаимЭконСубСост = u"АО \"Василёк\", ИНН 5009876546"_s;
-    r.ОснДоверОргСост = u"Доверенность № 1"_s;
+    TitleHead(r, u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240302_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s, r.ДатаИнфПок, r.ВремИнфПок,
+        {u"1115128"_s, u"02.03.2024"_s, u"11.22.33"_s, u"АО \"Василёк\", ИНН 5009876546"_s, u"Доверенность № 1"_s});
     r.ИдИнфПрод
         = {u"ON_KORSCHFDOPPR_2VQ2_2VQ1_20240301_"_s + kGuid, u"01.03.2024"_s, u"10.20.30"_s, {u"MIIBsignatureOne=="_s}};
     TKORSCHFDOPPOKContentFactEconomicLife4& c = r.СодФХЖ4;
@@ -139,17 +123,8 @@ TKORSCHFDOPPOK buyerTitle(const QString& function)
     c.ИдФайлИнфПол = u"1A2B3C4D-0000-4000-8000-00000000000B"_s;
     c.Идентиф = QStringList {u"Отдел"_s};
     c.Значен = QStringList {u"Закупки"_s};
-    TSCHF_Signers signer = organisationSigner();
-    signer.ОблПолн = 3; // the only powers a buyer's signer has here
-    signer.ЮЛ.ИННЮЛ = u"5009876546"_s;
-    r.Подписант = {signer};
+    r.Подписант = {organisationSigner(3, u"5009876546"_s)}; // the only powers a buyer's signer has here
     return r;
-}
-
-// The written file's element, found from the root.
-FnsXml::Node written(const FnsXml::Document& doc, const QString& name)
-{
-    return doc.root().find(name);
 }
 
 } // namespace
@@ -192,6 +167,17 @@ TEST(UkdAmounts, DifferencesOfBeforeAndAfter)
         {"neither", u"abc"_s, u""_s, {}, u"0"_s},
         {"blank_thousands_are_not_a_number", u"1 000,5"_s, u"1000"_s, {}, u"1000"_s},
         {"minus_one_with_decimals_is_absent", u"-1.00"_s, u"5"_s, {}, u"5"_s},
+        {"eighteen_decimals_round_to_nothing", u"0"_s, u"0.000000000000000005"_s, {}, u"0"_s},
+        {"zero_and_negative_zero", u"-0"_s, u"0.000"_s, u"0"_s, {}},
+        {"nineteen_decimals_are_not_a_number", u"0.0000000000000000001"_s, u"3"_s, {}, u"3"_s},
+        {"a_half_kopeck_decrease_rounds_up", u"0.005"_s, u"0"_s, u"0.01"_s, {}},
+        {"trailing_zeros_and_signs", u"+1.500"_s, u"2.50"_s, {}, u"1"_s},
+        {"a_negative_half_rounds_toward_zero", u"-2.345"_s, u"x"_s, u"-2.34"_s, {}},
+        {"blanks_around_are_not_a_number", u" 5"_s, u"7 "_s, {}, u"0"_s},
+        {"the_largest_difference", u"-99999999999999999999.999999999999999999"_s, u"0"_s, {},
+            u"100000000000000000000"_s},
+        {"the_largest_whole_value", u"99999999999999999999"_s, u"-1"_s, u"99999999999999999999"_s, {}},
+        {"twenty_one_whole_digits_are_not_a_number", u"100000000000000000000"_s, u"1"_s, {}, u"1"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,16 +267,12 @@ TEST(UkdSellerTitle, ShapeOfTheWrittenBlocks)
     first.КолТов.До = u"10,5"_s;
     rec.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего.clear();
     rec.СодФХЖ3.ОснКор[1].НаимОсн.clear();
-    const QString path = home.path(u"shape.xml"_s);
-    QString error;
-    ASSERT_TRUE(KORSCHFDOPPR_Save(path, rec, error)) << s(error);
-
     FnsXml::Document doc;
-    ASSERT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok);
-    const FnsXml::Node document = written(doc, u"Документ"_s);
+    const FnsXml::Node root = writtenRoot(doc, KORSCHFDOPPR_Save, rec, home.path(u"shape.xml"_s));
+    const FnsXml::Node document = root.find(u"Документ"_s);
     EXPECT_FALSE(document.hasAttr(u"ПоФактХЖ"_s));
     EXPECT_FALSE(document.hasAttr(u"НаимДокОпр"_s));
-    const FnsXml::Node row = written(doc, u"СведТов"_s);
+    const FnsXml::Node row = root.find(u"СведТов"_s);
     EXPECT_EQ(row.attr(u"КолТовДо"_s), u"10.50"_s);
     EXPECT_EQ(row.child(u"СумНалРазн"_s).child(u"СумУвел"_s).text(), u".00"_s);
     EXPECT_TRUE(row.child(u"СумНалРазн"_s).child(u"СумУм"_s).isNull());
@@ -300,29 +282,22 @@ TEST(UkdSellerTitle, ShapeOfTheWrittenBlocks)
     EXPECT_FALSE(ext.hasAttr(u"КорСчДебет"_s));
     EXPECT_TRUE(row.child(u"АкцизДо"_s).child(u"СумАкциз"_s).isNull());
     EXPECT_EQ(row.child(u"АкцизДо"_s).child(u"БезАкциз"_s).text(), u"без акциза"_s);
-    const FnsXml::Node table = written(doc, u"ТаблКСчФ"_s);
+    const FnsXml::Node table = root.find(u"ТаблКСчФ"_s);
     EXPECT_FALSE(table.child(u"ВсегоУвел"_s).isNull());
     EXPECT_TRUE(table.child(u"ВсегоУм"_s).isNull());
-    const std::vector<FnsXml::Node> bases = written(doc, u"СодФХЖ3"_s).children(u"ОснКор"_s);
+    const std::vector<FnsXml::Node> bases = root.find(u"СодФХЖ3"_s).children(u"ОснКор"_s);
     ASSERT_EQ(bases.size(), 2u);
     EXPECT_EQ(bases[1].attr(u"НаимОсн"_s), u"отсутствует"_s);
     EXPECT_FALSE(bases[1].hasAttr(u"НомОсн"_s));
     // The issuer goes under the УКД's own attribute name.
-    EXPECT_EQ(written(doc, u"Подписант"_s).child(u"ЮЛ"_s).attr(u"ГосРегИППодп"_s), u"ИФНС № 1"_s);
+    EXPECT_EQ(root.find(u"Подписант"_s).child(u"ЮЛ"_s).attr(u"ГосРегИППодп"_s), u"ИФНС № 1"_s);
 }
 
 TEST(UkdSellerTitle, WriterRefusesAnotherPrefix)
 {
     TempHome home;
-    TKORSCHFDOPPR rec = sellerTitle(u"ДИС"_s);
-    rec.ИдФайл = u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240301_"_s + kGuid;
-    QString error;
-    QStringList log;
-    EXPECT_FALSE(KORSCHFDOPPR_Save(home.path(u"x.xml"_s), rec, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(u" @KORSCHFDOPPR_Save "_s));
-    EXPECT_FALSE(QFileInfo::exists(home.path(u"x.xml"_s)));
+    expectIdentifierRefused(KORSCHFDOPPR_Save, sellerTitle(u"ДИС"_s), u"ON_KORSCHFDOPPOK_2VQ1_2VQ2_20240301_"_s + kGuid,
+        home, u" @KORSCHFDOPPR_Save"_s);
 }
 
 TEST(UkdBuyerTitle, WrittenCheckedTypedAndReadBack)
@@ -391,17 +366,14 @@ TEST(UkdBuyerTitle, OptionalBlocksLeftOut)
     rec.СодФХЖ4.Идентиф = QStringList {};
     rec.СодФХЖ4.Значен = QStringList {};
     rec.Подписант[0].ЮЛ.ГосРегИПВыдДов = u"ИФНС № 2"_s;
-    const QString path = home.path(u"optional.xml"_s);
-    QString error;
-    ASSERT_TRUE(KORSCHFDOPPOK_Save(path, rec, error)) << s(error);
     FnsXml::Document doc;
-    ASSERT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok);
-    const FnsXml::Node agreed = written(doc, u"СвСоглас"_s);
+    const FnsXml::Node root = writtenRoot(doc, KORSCHFDOPPOK_Save, rec, home.path(u"optional.xml"_s));
+    const FnsXml::Node agreed = root.find(u"СвСоглас"_s);
     EXPECT_TRUE(agreed.hasAttr(u"СодОпер"_s));
     EXPECT_FALSE(agreed.hasAttr(u"ДатаСоглас"_s));
-    EXPECT_TRUE(written(doc, u"ИнфПолФХЖ4"_s).isNull());
+    EXPECT_TRUE(root.find(u"ИнфПолФХЖ4"_s).isNull());
     // The buyer's schema has no issuer attribute at all.
-    const FnsXml::Node org = written(doc, u"Подписант"_s).child(u"ЮЛ"_s);
+    const FnsXml::Node org = root.find(u"Подписант"_s).child(u"ЮЛ"_s);
     EXPECT_FALSE(org.hasAttr(u"ГосРегИПВыдДов"_s));
     EXPECT_FALSE(org.hasAttr(u"ГосРегИППодп"_s));
 }

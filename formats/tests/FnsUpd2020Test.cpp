@@ -19,32 +19,24 @@ TSCHFDOPPR_User organisation(const QString& name, const QString& inn, const QStr
     return u;
 }
 
-TNSCHF_Signers director()
+// The director who signs for the organisation `inn`, `name`.
+TNSCHF_Signers director(const QString& inn, const QString& name)
 {
-    TNSCHF_Signers s;
-    s.ОблПолн = 5;
-    s.Статус = 1;
-    s.ОснПолн = u"Должностные обязанности"_s;
-    s.ЮЛ.ИННЮЛ = u"7701234567"_s;
-    s.ЮЛ.НаимОрг = u"ООО Звезда"_s;
-    s.ЮЛ.Должн = u"Генеральный директор"_s;
-    s.ЮЛ.ФИО = {u"Иванов"_s, u"Алексей"_s, u"Викторович"_s};
-    return s;
+    return OrganisationSigner<TNSCHF_Signers>(5, u"Должностные обязанности"_s,
+        {{}, inn, name, u"Генеральный директор"_s, {}, {u"Иванов"_s, u"Алексей"_s, u"Викторович"_s}});
 }
 
 // A seller title as the creation form fills it, with a value in every block the writer writes.
 TNSCHFDOPPR sellerTitle()
 {
     TNSCHFDOPPR r;
-    TitleHead(r, u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"2VQ1001"_s, u"2VQ2002"_s);
-    r.КНД = u"1115131"_s;
+    TitleHead(r, u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"2VQ1001"_s, u"2VQ2002"_s, r.ДатаИнфПр,
+        r.ВремИнфПр,
+        {u"1115131"_s, u"15.03.2024"_s, u"10.42.17"_s, u"ООО Звезда, ИНН/КПП 7701234567/770101001"_s,
+            u"Доверенность № 7"_s});
     r.Функция = u"СЧФДОП"_s;
     r.ПоФактХЖ = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав"_s;
     r.НаимДокОпр = u"Счет-фактура и документ об отгрузке товаров"_s;
-    r.ДатаИнфПр = u"15.03.2024"_s;
-    r.ВремИнфПр = u"10.42.17"_s;
-    r.НаимЭконСубСост = u"ООО Звезда, ИНН/КПП 7701234567/770101001"_s;
-    r.ОснДоверОргСост = u"Доверенность № 7"_s;
 
     TNSCHFDOPPR_Info& i = r.СвСчФакт;
     i.НомерСчФ = u"УТ-0157"_s;
@@ -156,7 +148,7 @@ TNSCHFDOPPR sellerTitle()
     carrier.БанкРекв = {u"40702810500000098765"_s, u"АО Банк Дорожный"_s, u"044525999"_s, u"30101810400000000999"_s};
     s.ДатаПерВещ = u"14.03.2024"_s;
     s.СвПерВещ = u"Передано со склада"_s;
-    r.Подписант = {director()};
+    r.Подписант = {director(u"7701234567"_s, u"ООО Звезда"_s)};
     return r;
 }
 
@@ -166,10 +158,8 @@ TNSCHFDOPPOK buyerTitle()
     TNSCHFDOPPOK r;
     TitleHead(r, u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kGuid, u"2VQ2002"_s, u"2VQ1001"_s);
     TNBuyerInformation& b = r.ИнфПок;
-    b.КНД = u"1115132"_s;
-    b.ДатаИнфПок = u"18.03.2024"_s;
-    b.ВремИнфПок = u"09.15.02"_s;
-    b.НаимЭконСубСост = u"ООО Поляна, ИНН/КПП 5001234560/500101001"_s;
+    SetTitleAttributes(b, b.ДатаИнфПок, b.ВремИнфПок,
+        {u"1115132"_s, u"18.03.2024"_s, u"09.15.02"_s, u"ООО Поляна, ИНН/КПП 5001234560/500101001"_s, {}});
     b.ИдИнфПрод = {u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid, u"15.03.2024"_s, u"10.42.17"_s,
         {u"MIIBsignatureOne=="_s}};
     TContentFactsEconomicLife& c = b.СодФХЖ4;
@@ -182,22 +172,12 @@ TNSCHFDOPPOK buyerTitle()
     c.СвПрин.КодСодОпер = {u"2"_s, u"Акт о расхождениях"_s, u"2"_s, u"АР-3"_s, u"18.03.2024"_s, u"AR-3-FILE"_s};
     c.СвПрин.СвЛицПрин.РабОргПок
         = {u"Завсклад"_s, u"склад 2"_s, u"Приказ 4"_s, {u"Смирнова"_s, u"Ольга"_s, u"Павловна"_s}};
-    TNSCHF_Signers signer = director();
+    TNSCHF_Signers signer = director(u"5001234560"_s, u"ООО Поляна"_s);
     signer.ОблПолн = 2; // the buyer's powers are 1-3, its statuses 3-6
     signer.Статус = 3;
-    signer.ЮЛ.ИННЮЛ = u"5001234560"_s;
-    signer.ЮЛ.НаимОрг = u"ООО Поляна"_s;
     b.Подписант = {signer};
     return r;
 }
-
-template <typename Record> struct RoundTrip
-{
-    const char* name;
-    std::function<void(Record&)> fill; // changes made to the record before it is written
-    std::function<void(Record&)> expect; // how the record reads back, from the record as written
-    int type; // the type code the written file is identified as
-};
 
 // The written file's schema, as FindXSD picks it from the program's "xsd/" folder.
 QString schemaOf(const TempHome& home, const QString& path, const QString& schema)
@@ -209,21 +189,12 @@ QString schemaOf(const TempHome& home, const QString& path, const QString& schem
     return xsd;
 }
 
-FnsXml::Node load(FnsXml::Document& doc, const QString& path)
-{
-    QString error;
-    EXPECT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok) << s(error);
-    return doc.root();
-}
-
-// What the seller writer leaves out or changes on every file, as it reads back.
-
 } // namespace
 
 TEST(Upd2020SellerTitle, RoundTripThroughTheSchema)
 {
     QV_NEEDS_SHARED_DATA();
-    using Case = RoundTrip<TNSCHFDOPPR>;
+    using Case = RoundTripCase<TNSCHFDOPPR>;
     const Case cases[] = {
         {"every_block_filled", [](TNSCHFDOPPR&) {}, [](TNSCHFDOPPR&) {}, 161},
         {"invoice_only_drops_the_transfer_block", [](TNSCHFDOPPR& r) { r.Функция = u"СЧФ"_s; },
@@ -292,22 +263,11 @@ TEST(Upd2020SellerTitle, RoundTripThroughTheSchema)
             },
             [](TNSCHFDOPPR&) {}, 161},
     };
+    // Everything written is read back, the transfer's text information (ИнфПолФХЖ3) included.
     TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNSCHFDOPPR rec = sellerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TNSCHFDOPPR back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(
-            ON_NSCHFDOPPR_Save, ON_NSCHFDOPPR_Read, rec, path,
-            [&] { return schemaOf(home, path, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s); }, c.type, back));
-        // Everything written is read back, the transfer's text information (ИнфПолФХЖ3) included.
-        TNSCHFDOPPR expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-        Free_NSCHFDOPPR(back);
-    }
+    roundTrips(
+        cases, sellerTitle, ON_NSCHFDOPPR_Save, ON_NSCHFDOPPR_Read, home,
+        [&](const QString& path) { return schemaOf(home, path, u"ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s); }, 161);
 }
 
 TEST(Upd2020SellerTitle, WriterChoicesInTheXml)
@@ -454,34 +414,39 @@ TEST(Upd2020SellerTitle, WriterChoicesInTheXml)
                 EXPECT_TRUE(adr.child(u"АдрРФ"_s).isNull());
             }},
     };
-    TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNSCHFDOPPR rec = sellerTitle();
-        c.fill(rec);
-        const QString path = home.path(u"choice.xml"_s);
-        QString error;
-        ASSERT_TRUE(ON_NSCHFDOPPR_Save(path, rec, error)) << s(error);
-        FnsXml::Document doc;
-        const FnsXml::Node root = load(doc, path);
-        EXPECT_EQ(root.hasAttr(u"ВерсПрог"_s), rec.ВерсПрог.size() <= 40);
-        c.check(root.child(u"Документ"_s), rec);
-    }
+    eachWritten(cases, sellerTitle, ON_NSCHFDOPPR_Save,
+        [](const Case& c, const FnsXml::Node& root, const TNSCHFDOPPR& written) {
+            EXPECT_EQ(root.hasAttr(u"ВерсПрог"_s), written.ВерсПрог.size() <= 40);
+            c.check(root.child(u"Документ"_s), written);
+        });
 }
 
 TEST(Upd2020SellerTitle, WriterRefusesAnotherTitlesIdentifier)
 {
     TempHome home;
+    expectIdentifierRefused(ON_NSCHFDOPPR_Save, sellerTitle(), u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid,
+        home, u" @ON_NSCHFDOPPR_Save"_s);
+}
+
+// Free empties the record's lists, the ones of its rows too, and leaves the rest.
+TEST(Upd2020SellerTitle, FreeEmptiesTheLists)
+{
     TNSCHFDOPPR rec = sellerTitle();
-    rec.ИдФайл = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_"_s + kGuid;
-    const QString path = home.path(u"refused.xml"_s);
-    QString error;
-    QStringList log;
-    EXPECT_FALSE(ON_NSCHFDOPPR_Save(path, rec, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    EXPECT_FALSE(QFileInfo::exists(path));
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @ON_NSCHFDOPPR_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
+    Free_NSCHFDOPPR(rec);
+    EXPECT_TRUE(rec.СвСчФакт.СвПРД.empty());
+    EXPECT_EQ(rec.СвСчФакт.ИнфПолФХЖ1, TInformationField {});
+    EXPECT_FALSE(rec.СвПродПер.СвПер.ТранГруз.НомТранНакл.has_value());
+    EXPECT_FALSE(rec.СвПродПер.СвПер.ТранГруз.ДатаТранНакл.has_value());
+    EXPECT_FALSE(rec.ТаблСчФакт.СведТов[0].Идентиф.has_value());
+    EXPECT_FALSE(rec.ТаблСчФакт.СведТов[0].Значен.has_value());
+    TNSCHFDOPPR kept = sellerTitle();
+    kept.СвСчФакт.СвПРД.clear();
+    kept.СвСчФакт.ИнфПолФХЖ1 = {};
+    kept.СвПродПер.СвПер.ТранГруз.НомТранНакл.reset();
+    kept.СвПродПер.СвПер.ТранГруз.ДатаТранНакл.reset();
+    kept.ТаблСчФакт.СведТов[0].Идентиф.reset();
+    kept.ТаблСчФакт.СведТов[0].Значен.reset();
+    EXPECT_EQ(rec, kept);
 }
 
 TEST(Upd2020SellerTitle, ReaderOfUnusualFiles)
@@ -495,8 +460,7 @@ TEST(Upd2020SellerTitle, ReaderOfUnusualFiles)
         u"<ВсегоОпл><СумНалВсего><БезНДС>Без НДС</БезНДС></СумНалВсего></ВсегоОпл></ТаблСчФакт></Документ></Файл>"_s);
     TNSCHFDOPPR r;
     r.ТаблСчФакт.СведТов.resize(3); // left from an earlier file: the reader starts afresh
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(odd, r, error)) << s(error);
+    ASSERT_TRUE(reads(ON_NSCHFDOPPR_Read, odd, r));
     ASSERT_EQ(r.СвСчФакт.СвПрод.size(), 2u);
     EXPECT_EQ(r.СвСчФакт.СвПрод[1].ИдСв.СвЮЛУч.НаимОрг, u"Второй"_s);
     EXPECT_TRUE(r.СвСчФакт.ГрузОтпр.empty());
@@ -512,21 +476,18 @@ TEST(Upd2020SellerTitle, ReaderOfUnusualFiles)
     const QString other
         = writeCp1251Xml(home, u"other.xml"_s, u"<Файл ИдФайл=\"DP_IZVPOL_1\"><Документ КНД=\"1115110\"/></Файл>"_s);
     TNSCHFDOPPR o;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(other, o, error)) << s(error);
+    ASSERT_TRUE(reads(ON_NSCHFDOPPR_Read, other, o));
     EXPECT_EQ(o.КНД, u"1115110"_s);
     EXPECT_TRUE(o.СвСчФакт.СвПрод.empty());
 
-    const QString noDocument = writeCp1251Xml(home, u"nodoc.xml"_s, u"<Файл ИдФайл=\"ON_NSCHFDOPPR_1\"/>"_s);
-    EXPECT_FALSE(ON_NSCHFDOPPR_Read(noDocument, o, error));
-    EXPECT_EQ(error, QString());
-    EXPECT_FALSE(ON_NSCHFDOPPR_Read(home.path(u"missing.xml"_s), o, error));
-    EXPECT_TRUE(error.startsWith(u"Не найден файл: "_s)) << s(error);
+    expectWithoutTitle(ON_NSCHFDOPPR_Read, o, home, u"ON_NSCHFDOPPR_1"_s);
+    expectMissingFile(ON_NSCHFDOPPR_Read, o, home);
 }
 
 TEST(Upd2020BuyerTitle, RoundTripThroughTheSchema)
 {
     QV_NEEDS_SHARED_DATA();
-    using Case = RoundTrip<TNSCHFDOPPOK>;
+    using Case = RoundTripCase<TNSCHFDOPPOK>;
     const Case cases[] = {
         {"acceptance_result_with_its_discrepancy_document", [](TNSCHFDOPPOK&) {}, [](TNSCHFDOPPOK&) {}, 162},
         {"no_result_code_no_element", [](TNSCHFDOPPOK& r) { r.ИнфПок.СодФХЖ4.СвПрин.КодСодОпер = {}; },
@@ -553,29 +514,16 @@ TEST(Upd2020BuyerTitle, RoundTripThroughTheSchema)
             [](TNSCHFDOPPOK& r) { r.ИнфПок.ИнфПокГосЗакКазн = {}; }, 162},
         {"a_private_person_signs_without_the_issuer",
             [](TNSCHFDOPPOK& r) {
-                TNSCHF_Signers s;
-                s.ОблПолн = 2;
-                s.Статус = 3;
-                s.ОснПолн = u"Доверенность 9"_s;
+                TNSCHF_Signers s = SignerOf<TNSCHF_Signers>(2, 3, u"Доверенность 9"_s);
                 s.ФЛ = {u"выдана 01.01.2024"_s, u"500100732259"_s, {}, {u"Белов"_s, u"Борис"_s, {}}};
                 r.ИнфПок.Подписант = {s};
             },
             [](TNSCHFDOPPOK& r) { r.ИнфПок.Подписант[0].ФЛ.ГосРегИПВыдДов.clear(); }, 162},
     };
     TempHome home;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNSCHFDOPPOK rec = buyerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TNSCHFDOPPOK back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(
-            ON_NSCHFDOPPOK_Save, ON_NSCHFDOPPOK_Read, rec, path,
-            [&] { return schemaOf(home, path, u"ON_NSCHFDOPPOK_1_997_02_05_01_02.xsd"_s); }, c.type, back));
-        TNSCHFDOPPOK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(
+        cases, buyerTitle, ON_NSCHFDOPPOK_Save, ON_NSCHFDOPPOK_Read, home,
+        [&](const QString& path) { return schemaOf(home, path, u"ON_NSCHFDOPPOK_1_997_02_05_01_02.xsd"_s); }, 162);
 }
 
 TEST(Upd2020BuyerTitle, WriterAndReaderEdges)
@@ -590,16 +538,12 @@ TEST(Upd2020BuyerTitle, WriterAndReaderEdges)
     ASSERT_TRUE(ON_SCHFDOPPOK_Save(oldPath, old, error)) << s(error);
     EXPECT_FALSE(readBytes(oldPath).contains(Cp1251::encode(u"КодСодОпер"_s)));
 
-    TNSCHFDOPPOK rec = buyerTitle();
-    rec.ИдФайл = u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kGuid; // the 5.01 buyer title's prefix
-    QStringList log;
-    EXPECT_FALSE(ON_NSCHFDOPPOK_Save(home.path(u"refused.xml"_s), rec, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @ON_NSCHFDOPPOK_Save Не инициализирован атрибут: ИдФайл"_s));
+    // The 5.01 buyer title's prefix.
+    expectIdentifierRefused(ON_NSCHFDOPPOK_Save, buyerTitle(), u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20240318_"_s + kGuid,
+        home, u" @ON_NSCHFDOPPOK_Save"_s);
 
     // Read twice into one record: nothing of the first read stays behind.
-    rec = buyerTitle();
+    TNSCHFDOPPOK rec = buyerTitle();
     const QString path = home.path(u"buyer.xml"_s);
     ASSERT_TRUE(ON_NSCHFDOPPOK_Save(path, rec, error)) << s(error);
     const QString bare = writeCp1251Xml(home, u"bare.xml"_s,

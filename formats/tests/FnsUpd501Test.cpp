@@ -14,15 +14,9 @@ const QString kGuid = u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
 
 TSCHF_Signers organisationSigner()
 {
-    TSCHF_Signers s;
-    s.ОблПолн = 1;
-    s.Статус = 1;
-    s.ОснПолн = u"Должностные обязанности"_s;
-    s.ЮЛ.ИННЮЛ = u"5009876546"_s;
-    s.ЮЛ.НаимОрг = u"АО \"Василёк\""_s;
-    s.ЮЛ.Должн = u"Генеральный директор"_s;
-    s.ЮЛ.ФИО = {u"Сергеев"_s, u"Сергей"_s, u"Сергеевич"_s};
-    return s;
+    return OrganisationSigner<TSCHF_Signers>(1, u"Должностные обязанности"_s,
+        {{}, u"5009876546"_s, u"АО \"Василёк\""_s, u"Генеральный директор"_s, {},
+            {u"Сергеев"_s, u"Сергей"_s, u"Сергеевич"_s}});
 }
 
 // A buyer title as the viewer fills it for a received seller title.
@@ -31,11 +25,9 @@ TSCHFDOPPOK buyerTitle()
     TSCHFDOPPOK r;
     TitleHead(r, u"ON_SCHFDOPPOK_2VQ1_2VQ2_20240202_"_s + kGuid, u"2VQ2"_s, u"2VQ1"_s);
     TBuyerInformation& b = r.ИнфПок;
-    b.КНД = u"1115126"_s;
-    b.ДатаИнфПок = u"02.02.2024"_s;
-    b.ВремИнфПок = u"11.22.33"_s;
-    b.НаимЭконСубСост = u"АО \"Василёк\", ИНН/КПП 5009876546/500901001"_s;
-    b.ОснДоверОргСост = QString(120, u'Д');
+    SetTitleAttributes(b, b.ДатаИнфПок, b.ВремИнфПок,
+        {u"1115126"_s, u"02.02.2024"_s, u"11.22.33"_s, u"АО \"Василёк\", ИНН/КПП 5009876546/500901001"_s,
+            QString(120, u'Д')});
     b.ИдИнфПрод = {u"ON_SCHFDOPPR_2VQ2_2VQ1_20240201_"_s + kGuid, u"01.02.2024"_s, u"09.30.00"_s,
         {u"MIIBsignatureOne=="_s, u"MIIBsignatureTwo=="_s}};
     TContentFactsEconomicLife& c = b.СодФХЖ4;
@@ -55,14 +47,6 @@ TSCHFDOPPOK buyerTitle()
     return r;
 }
 
-struct RoundTrip
-{
-    const char* name;
-    std::function<void(TSCHFDOPPOK&)> fill; // changes made to the record before it is written
-    std::function<void(TSCHFDOPPOK&)> expect; // what the writer leaves out, as it reads back
-    int type = 22; // the type code the written file is identified as
-};
-
 } // namespace
 
 TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
@@ -70,21 +54,28 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
     QV_NEEDS_SHARED_DATA();
     const auto lic
         = [](TSCHFDOPPOK& r) -> TInformationPersonReceiveGoods& { return r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин; };
-    const RoundTrip cases[] = {
-        {"employee_at_every_upper_bound", [](TSCHFDOPPOK&) {}, [](TSCHFDOPPOK&) {}},
+    // The optional values of the head and the content that the bounds case and the minimal title go without.
+    const auto withoutOptionalValues = [](TSCHFDOPPOK& r) {
+        r.ВерсПрог.clear();
+        r.ИнфПок.ОснДоверОргСост.clear();
+        r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
+        r.ИнфПок.СодФХЖ4.ВидОперации.clear();
+        r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+    };
+    using C = RoundTripCase<TSCHFDOPPOK>;
+    const C cases[] = {
+        {"employee_at_every_upper_bound", [](TSCHFDOPPOK&) {}},
         {"representative_of_another_organisation",
             [&](TSCHFDOPPOK& r) {
                 lic(r).РабОргПок = {};
                 lic(r).ИнЛицо.ПредОргПрин = {u"Экспедитор"_s, u"иные"_s, u"ООО Логистика"_s, u"Доверенность 7"_s,
                     u"Приказ 3"_s, {u"Лебедев"_s, u"Лев"_s, {}}};
-            },
-            [](TSCHFDOPPOK&) {}},
+            }},
         {"entrusted_person",
             [&](TSCHFDOPPOK& r) {
                 lic(r).РабОргПок = {};
                 lic(r).ИнЛицо.ФЛПрин = {u"Доверенность 8"_s, u"паспорт"_s, {u"Зайцев"_s, u"Захар"_s, u"Ильич"_s}};
-            },
-            [](TSCHFDOPPOK&) {}},
+            }},
         {"values_beyond_their_bounds_are_left_out",
             [](TSCHFDOPPOK& r) {
                 r.ВерсПрог = QString(41, u'v');
@@ -95,34 +86,22 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин.РабОргПок.ФИО.Отчество = QString(61, u'ю');
                 r.ИнфПок.Подписант[0].ЮЛ.ФИО.Отчество = QString(61, u'ю');
             },
-            [](TSCHFDOPPOK& r) {
-                r.ВерсПрог.clear();
-                r.ИнфПок.ОснДоверОргСост.clear();
-                r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
-                r.ИнфПок.СодФХЖ4.ВидОперации.clear();
-                r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+            [&](TSCHFDOPPOK& r) {
+                withoutOptionalValues(r);
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин.РабОргПок.ФИО.Отчество.clear();
                 r.ИнфПок.Подписант[0].ЮЛ.ФИО.Отчество.clear();
             }},
         {"minimal_title",
-            [](TSCHFDOPPOK& r) {
-                r.ВерсПрог.clear();
-                r.ИнфПок.ОснДоверОргСост.clear();
-                r.ИнфПок.СодФХЖ4.НомСчФИнфПр.clear();
-                r.ИнфПок.СодФХЖ4.ВидОперации.clear();
-                r.ИнфПок.СодФХЖ4.СвПрин.ДатаПрин.clear();
+            [&](TSCHFDOPPOK& r) {
+                withoutOptionalValues(r);
                 r.ИнфПок.СодФХЖ4.СвПрин.СвЛицПрин = {};
                 r.ИнфПок.СодФХЖ4.ИнфПолФХЖ4 = {};
                 r.ИнфПок.ИдИнфПрод.ЭП = {u"MIIB"_s};
-            },
-            [](TSCHFDOPPOK&) {}},
+            }},
         {"private_person_signs_without_the_issuer",
             [](TSCHFDOPPOK& r) {
-                TSCHF_Signers s;
-                s.ОблПолн = 2;
-                s.Статус = 3;
-                s.ОснПолн = u"Доверенность 9"_s;
-                s.ОснПолнОрг = u"основания полномочий (доверия) организации"_s;
+                TSCHF_Signers s = SignerOf<TSCHF_Signers>(
+                    2, 3, u"Доверенность 9"_s, u"основания полномочий (доверия) организации"_s);
                 s.ФЛ = {u"выдана 01.01.2024"_s, u"500100732259"_s, u"иные сведения"_s, {u"Белов"_s, u"Борис"_s, {}}};
                 r.ИнфПок.Подписант = {s};
             },
@@ -131,28 +110,14 @@ TEST(UpdBuyerTitle, RoundTripThroughThePublishedSchema)
             [](TSCHFDOPPOK&) {}, 24},
         {"entrepreneur_signs",
             [](TSCHFDOPPOK& r) {
-                TSCHF_Signers s;
-                s.ОблПолн = 3;
-                s.Статус = 1;
-                s.ОснПолн = u"Собственник"_s;
+                TSCHF_Signers s = SignerOf<TSCHF_Signers>(3, 1, u"Собственник"_s);
                 s.ИП = {u"500100732259"_s, u"ОГРНИП 304500116000157"_s, {}, {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}};
                 r.ИнфПок.Подписант = {s, organisationSigner()};
-            },
-            [](TSCHFDOPPOK&) {}},
+            }},
     };
     TempHome home;
     const QString xsd = sharedXsd(QString::fromUtf16(XSD_ON_SCHFDOPPOK));
-    for (const RoundTrip& c : cases) {
-        SCOPED_TRACE(c.name);
-        TSCHFDOPPOK rec = buyerTitle();
-        c.fill(rec);
-        const QString path = home.path(rec.ИдФайл + u".xml"_s);
-        TSCHFDOPPOK back;
-        ASSERT_NO_FATAL_FAILURE(writeCheckRead(ON_SCHFDOPPOK_Save, ON_SCHFDOPPOK_Read, rec, path, xsd, c.type, back));
-        TSCHFDOPPOK expected = rec;
-        c.expect(expected);
-        EXPECT_EQ(back, expected);
-    }
+    roundTrips(cases, buyerTitle, ON_SCHFDOPPOK_Save, ON_SCHFDOPPOK_Read, home, xsd, 22);
 }
 
 TEST(UpdBuyerTitle, ShapeOfTheWrittenBlocks)
@@ -164,12 +129,8 @@ TEST(UpdBuyerTitle, ShapeOfTheWrittenBlocks)
     lic.РабОргПок = {};
     lic.ИнЛицо.ФЛПрин = {{}, {}, {u"Зайцев"_s, u"Захар"_s, {}}};
     const QString path = home.path(u"shape.xml"_s);
-    QString error;
-    ASSERT_TRUE(ON_SCHFDOPPOK_Save(path, rec, error)) << s(error);
-
     FnsXml::Document doc;
-    ASSERT_EQ(doc.loadFile(path, error), FnsXml::Document::LoadResult::Ok);
-    const FnsXml::Node root = doc.root();
+    const FnsXml::Node root = writtenRoot(doc, ON_SCHFDOPPOK_Save, rec, path);
     EXPECT_EQ(root.find(u"ИдИнфПрод"_s).children(u"ЭП"_s).size(), 0u);
     const FnsXml::Node svLic = root.find(u"СвЛицПрин"_s);
     EXPECT_TRUE(svLic.child(u"РабОргПок"_s).isNull());
@@ -203,19 +164,13 @@ TEST(UpdBuyerTitle, SchemaLocationOnlyWhenAskedFor)
 TEST(UpdBuyerTitle, WriterRefusals)
 {
     TempHome home;
-    TSCHFDOPPOK rec = buyerTitle();
-    rec.ИдФайл = u"ON_SCHFDOPPR_2VQ1_2VQ2_20240202_"_s + kGuid; // another title's prefix
-    const QString path = home.path(u"refused.xml"_s);
-    QString error;
-    QStringList log;
-    EXPECT_FALSE(ON_SCHFDOPPOK_Save(path, rec, error, &log));
-    EXPECT_EQ(error, u"Не инициализирован атрибут: ИдФайл"_s);
-    EXPECT_FALSE(QFileInfo::exists(path));
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.first().endsWith(u" @ON_SCHFDOPPOK_Save Не инициализирован атрибут: ИдФайл"_s)) << s(log.first());
+    // Another title's prefix.
+    expectIdentifierRefused(ON_SCHFDOPPOK_Save, buyerTitle(), u"ON_SCHFDOPPR_2VQ1_2VQ2_20240202_"_s + kGuid, home,
+        u" @ON_SCHFDOPPOK_Save"_s);
 
     // A target that cannot be written: the error says so and nothing else is left behind.
-    rec = buyerTitle();
+    TSCHFDOPPOK rec = buyerTitle();
+    QString error;
     QDir().mkpath(home.path(u"taken"_s));
     EXPECT_FALSE(ON_SCHFDOPPOK_Save(home.path(u"taken"_s), rec, error));
     EXPECT_TRUE(error.startsWith(u"Исключение при сохранении в файл: "_s)) << s(error);
@@ -225,12 +180,9 @@ TEST(UpdBuyerTitle, WriterRefusals)
 TEST(UpdBuyerTitle, ReaderOfIncompleteTitles)
 {
     TempHome home;
-    QString error = u"stale"_s;
     TSCHFDOPPOK rec;
-    const QString noTitle = writeCp1251Xml(home, u"no-title.xml"_s, u"<Файл ИдФайл=\"ON_SCHFDOPPOK_1\"/>"_s);
-    EXPECT_FALSE(ON_SCHFDOPPOK_Read(noTitle, rec, error));
-    EXPECT_EQ(error, QString());
-    EXPECT_EQ(rec.ИдФайл, u"ON_SCHFDOPPOK_1"_s);
+    expectWithoutTitle(ON_SCHFDOPPOK_Read, rec, home, u"ON_SCHFDOPPOK_1"_s);
+    QString error;
 
     // Without its content the title reads as a success, with no signers taken.
     const QString noContent = writeCp1251Xml(home, u"no-content.xml"_s,
@@ -326,15 +278,12 @@ TEST(UpdSellerTitle, ChoiceElementsMissingOrUnusual)
         u"</ТаблСчФакт></Документ></Файл>"_s);
     TSCHFDOPPR r;
     r.ТаблСчФакт.СведТов.resize(5); // left from an earlier document: the reader starts afresh
-    QString error;
-    ASSERT_TRUE(ON_SCHFDOPPR_Read(path, r, error)) << s(error);
+    ASSERT_TRUE(reads(ON_SCHFDOPPR_Read, path, r));
     ASSERT_EQ(r.ТаблСчФакт.СведТов.size(), 1u);
     EXPECT_EQ(r.ТаблСчФакт.СведТов[0].Акциз, QString());
     EXPECT_EQ(r.ТаблСчФакт.СведТов[0].СумНал, u"без НДС"_s);
     EXPECT_EQ(r.ТаблСчФакт.СумНалВсего, QString());
     EXPECT_TRUE(r.Подписант.empty());
 
-    const QString noDocument = writeCp1251Xml(home, u"nodoc.xml"_s, u"<Файл ИдФайл=\"ON_SCHFDOPPR_1\"/>"_s);
-    EXPECT_FALSE(ON_SCHFDOPPR_Read(noDocument, r, error));
-    EXPECT_EQ(error, QString());
+    expectWithoutTitle(ON_SCHFDOPPR_Read, r, home, u"ON_SCHFDOPPR_1"_s);
 }

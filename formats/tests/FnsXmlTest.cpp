@@ -52,6 +52,19 @@ std::vector<Malformed> malformedCases()
             u"DTD"_s},
         {"undeclared_entity", "<?xml version=\"1.0\"?>\n<a>&nbsp;</a>", u"неизвестную сущность 'nbsp'"_s},
         {"nested_10000_deep", deepDocument(10000), u"вложенность"_s},
+        // Faults the parser meets only as a consequence: the cause and its own line are named.
+        {"zero_byte", kBuyerHead + "<A B=\"ab" + QByteArray(1, '\0') + "cd\"/>\n" + Cp1251::encode(u"</ИнфПок>"_s),
+            u"нулевой байт (символ с кодом 0), в XML он недопустим (строка 5)"_s},
+        {"value_over_the_limit",
+            kBuyerHead + "<A/>\n<B C=\"" + QByteArray(10000001, 'A') + "\"/>\n<D/>\n" + Cp1251::encode(u"</ИнфПок>"_s),
+            u"значение длиннее 10 000 000 байт (атрибут или текст элемента): такие значения не читаются (строка 6)"_s},
+        {"not_utf8_after_the_end", QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\n</a>\n\xFF\xFE\n"),
+            u"текст не соответствует объявленной кодировке UTF-8, байты: 0xFF 0xFE 0x0A (строка 4)"_s},
+        {"a_surrogate_in_utf8", QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>x\xED\xA0\x80</a>"),
+            u"текст не соответствует объявленной кодировке UTF-8, байты: 0xED 0xA0 0x80 0x3C (строка 2)"_s},
+        {"code_page_text_without_a_declaration",
+            Cp1251::encode(u"<Файл ИдФайл=\"ON_SCHFDOPPOK_\">\n<ИнфПок/></Файл>"_s),
+            u"кодировка не объявлена, а текст не в UTF-8, байты: 0xD4 0xE0 0xE9 0xEB (строка 1)"_s},
     };
 }
 

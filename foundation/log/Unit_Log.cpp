@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -122,8 +123,46 @@ QString TLogWriter::FileName(const QString& channel, const QDate& date, bool dat
     return name + u".log"_s;
 }
 
+namespace {
+thread_local TLogHold* t_hold = nullptr;
+} // namespace
+
+TLogHold::TLogHold(QString channel)
+    : m_channel(std::move(channel))
+    , m_outer(t_hold)
+{
+    t_hold = this;
+}
+
+TLogHold::~TLogHold()
+{
+    const QStringList rest = Take();
+    Write(rest, m_channel);
+}
+
+QStringList TLogHold::Take()
+{
+    if (m_active) {
+        m_active = false;
+        // Holds are nested by scope: the innermost one is the thread's.
+        if (t_hold == this)
+            t_hold = m_outer;
+    }
+    return std::exchange(m_lines, {});
+}
+
+void TLogHold::Write(const QStringList& lines, const QString& channel)
+{
+    for (const QString& line : lines)
+        LogWriter().XLog(line, channel);
+}
+
 void TLogWriter::write(const QString& text, const QString& channel, bool dated)
 {
+    if (dated && t_hold && t_hold->m_channel.compare(channel, Qt::CaseInsensitive) == 0) {
+        t_hold->m_lines << text;
+        return;
+    }
     if (!Started())
         return;
     // One moment for the line and its file, so a line written at midnight lands in the file of its own date.

@@ -69,6 +69,30 @@ private:
 // The process-wide writer.
 TLogWriter& LogWriter();
 
+// Holds back the dated lines that this thread writes to one channel while the object lives, so that the
+// caller decides whether they are written: a failure that comes back the same at every turn of a task is
+// written once. What is neither taken nor dropped is written when the object goes.
+class TLogHold
+{
+public:
+    explicit TLogHold(QString channel);
+    ~TLogHold();
+    TLogHold(const TLogHold&) = delete;
+    TLogHold& operator=(const TLogHold&) = delete;
+
+    // The lines held so far; they are no longer held, and nothing more is.
+    QStringList Take();
+    // Writes the lines to the channel.
+    static void Write(const QStringList& lines, const QString& channel);
+
+private:
+    friend class TLogWriter;
+    QString m_channel;
+    QStringList m_lines;
+    TLogHold* m_outer = nullptr;
+    bool m_active = true;
+};
+
 // Switches the process-wide log on.
 void StartLog();
 void XLog(const QString& text, const QString& channel = {});

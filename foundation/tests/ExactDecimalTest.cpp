@@ -58,3 +58,27 @@ TEST(ExactDecimal, RoundsHalvesUpwardOnce)
             << qPrintable(c.value) << " " << c.num << "/" << c.den;
     EXPECT_EQ(ExactDecimal::ParseOrZero(u"2.345"_s).Rounded().Text(), u"2.35"_s);
 }
+
+TEST(ExactDecimal, RoundsTheLargestValuesWithoutOverflow)
+{
+    const struct
+    {
+        int places;
+        QString value;
+        QString rounded;
+    } cases[] = {
+        {2, u"99999999999999999999.999999999999999999"_s, u"100000000000000000000"_s},
+        {2, u"-99999999999999999999.999999999999999999"_s, u"-100000000000000000000"_s},
+        {2, u"-99999999999999999999.995"_s, u"-99999999999999999999.99"_s},
+        {2, u"99999999999999999999.994999999999999999"_s, u"99999999999999999999.99"_s},
+        {0, u"99999999999999999999.5"_s, u"100000000000000000000"_s},
+        {0, u"-99999999999999999999.5"_s, u"-99999999999999999999"_s},
+        {2, u"-0.005"_s, u"0"_s},
+        {2, u"-0.015"_s, u"-0.01"_s},
+        {17, u"0.000000000000000005"_s, u"0.00000000000000001"_s},
+        {2, u"12.3"_s, u"12.3"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExactDecimal::ParseOrZero(c.value).Rounded(c.places).Text(), c.rounded)
+            << qPrintable(c.value) << " to " << c.places;
+}

@@ -176,6 +176,33 @@ TEST(Log, RegisteredSecretsNeverReachTheFile)
     EXPECT_TRUE(dated.contains(u"password=***; again ***"_s));
 }
 
+TEST(Log, HeldLinesAreWrittenOnlyWhenTheHolderLetsThem)
+{
+    TempHome home;
+    StartLog();
+    const QString errors
+        = TLogWriter::ProgramLogFolder() + TLogWriter::FileName(u"Errors"_s, QDate::currentDate(), true);
+    {
+        TLogHold hold(u"Errors"_s);
+        XLog(u"taken"_s, u"Errors"_s);
+        XLog(u"to the general log"_s);
+        std::thread other([] { XLog(u"of another thread"_s, u"Errors"_s); });
+        other.join();
+        EXPECT_EQ(hold.Take(), QStringList {u"taken"_s});
+        XLog(u"after the take"_s, u"Errors"_s);
+    }
+    {
+        TLogHold hold(u"Errors"_s);
+        XLog(u"left to the end"_s, u"Errors"_s);
+        EXPECT_FALSE(readText(errors).contains(u"left to the end"_s));
+    }
+    const QString text = readText(errors);
+    EXPECT_FALSE(text.contains(u"taken"_s));
+    for (const QString& line : {u"of another thread"_s, u"after the take"_s, u"left to the end"_s})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    LogWriter().Stop();
+}
+
 TEST(Log, FilesOlderThanSevenDaysAreDeleted)
 {
     TempHome home;

@@ -71,6 +71,16 @@ TEST(ReplaceStrAll, ReplacesEverywhereInPlaceIgnoringCase)
     EXPECT_EQ(text, u"<td>1.00</td><td>1.00</td>"_s);
 }
 
+// Each pair in turn: a later pattern sees what the earlier ones made.
+TEST(ReplaceStrEach, ReplacesEachPairInTheOrderGiven)
+{
+    QString text = u"&AMP;lt;b&gt; and &amp;"_s;
+    ReplaceStrEach(text, {{u"&amp;"_s, u"&"_s}, {u"&lt;"_s, u"<"_s}, {u"&gt;"_s, u">"_s}});
+    EXPECT_EQ(text, u"<b> and &"_s);
+    ReplaceStrEach(text, {});
+    EXPECT_EQ(text, u"<b> and &"_s);
+}
+
 TEST(CopyStrBetween, Cases)
 {
     struct Case

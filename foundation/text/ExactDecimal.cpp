@@ -106,8 +106,12 @@ ExactDecimal ExactDecimal::Rounded(int places) const
 {
     if (m_scale <= places)
         return *this;
+    // From the remainder, not from 2 × units + divisor: the largest values would overflow that.
     const __int128 divisor = Pow10(m_scale - places);
-    return ExactDecimal(FloorDiv(2 * m_units + divisor, 2 * divisor), places).Normalized();
+    __int128 kept = FloorDiv(m_units, divisor);
+    if (2 * (m_units - kept * divisor) >= divisor)
+        ++kept;
+    return ExactDecimal(kept, places).Normalized();
 }
 
 ExactDecimal ExactDecimal::MulRatioRounded(qint64 numerator, qint64 denominator, int places) const

@@ -182,12 +182,8 @@ QString Get_R(double x)
 QString Get_Text_Info(const QString& fragment)
 {
     QString text = fragment + u' ';
-    ReplaceStrAll(text, u"&#60;Данные>"_s, u" "_s);
-    ReplaceStrAll(text, u"&#60;/Данные>"_s, u" "_s);
-    ReplaceStrAll(text, u"&#60;Реквизит"_s, u" "_s);
-    ReplaceStrAll(text, u" Имя="_s, u" "_s);
-    ReplaceStrAll(text, u" Значение="_s, u" "_s);
-    ReplaceStrAll(text, u"&#34;"_s, u" "_s);
-    ReplaceStrAll(text, u"/>"_s, u" <br>"_s);
+    ReplaceStrEach(text,
+        {{u"&#60;Данные>"_s, u" "_s}, {u"&#60;/Данные>"_s, u" "_s}, {u"&#60;Реквизит"_s, u" "_s}, {u" Имя="_s, u" "_s},
+            {u" Значение="_s, u" "_s}, {u"&#34;"_s, u" "_s}, {u"/>"_s, u" <br>"_s}});
     return text;
 }

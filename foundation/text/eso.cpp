@@ -7,6 +7,12 @@ void ReplaceStrAll(QString& text, const QString& pattern, const QString& replace
     text = FastStringReplace(text, pattern, replacement, ReplaceFlag::ReplaceAll | ReplaceFlag::IgnoreCase);
 }
 
+void ReplaceStrEach(QString& text, std::initializer_list<std::pair<QString, QString>> replacements)
+{
+    for (const auto& [pattern, replacement] : replacements)
+        ReplaceStrAll(text, pattern, replacement);
+}
+
 QString CopyStrBetween(const QString& text, const QString& startMarker, const QString& endMarker)
 {
     if (text.isEmpty() || startMarker.isEmpty() || endMarker.isEmpty())

@@ -8,19 +8,42 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineSettings>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr double kPointsPerCm = 72.0 / 2.54;
+
+// The share of the bar the page's load takes when the export loads it, and where the print ends.
+constexpr int kLoadedPercent = 15;
+constexpr int kPrintedPercent = 95;
+// Measured on a page of 20,000 goods rows (13.6 million characters): printed in 101-112 s. The time
+// the page took to load says little of the print's: it varied twofold with what else the program did.
+constexpr double kPrintMsPerChar = 101000.0 / 13.6e6;
+constexpr qint64 kShortestPrintMs = 1500;
+constexpr int kTickMs = 250;
+// Marks a page of a job that is over while the renderer still prints it.
+constexpr char kRetired[] = "qvPdfRetired";
+// Marks a page whose end is watched for the prints in hand.
+constexpr char kWatched[] = "qvPdfWatched";
+
+const QString kLoadStage = u"Подготовка страницы для PDF ..."_s;
+const QString kPrintStage = u"Создание PDF ..."_s;
+const QString kNumberStage = u"Нумерация страниц PDF ..."_s;
+const QString kWriteStage = u"Запись файла PDF ..."_s;
 
 QPageLayout layoutOf(const TPdfPageSettings& s)
 {
@@ -42,6 +65,41 @@ bool canReplace(const QString& pdfFile)
     return folder.isDir() && folder.isWritable();
 }
 
+// The pages the renderer prints now, and the prints waiting for each. A page asked to print again before its
+// last print answered never answers the new one, so after a print given up on a page shown elsewhere the
+// next one waits until the renderer is done with the page. Main thread only, as the jobs are.
+struct PrintsInHand
+{
+    QSet<const QWebEnginePage*> printing;
+    QHash<const QWebEnginePage*, QList<std::function<void()>>> waiting;
+};
+
+PrintsInHand& printsInHand()
+{
+    static PrintsInHand hand;
+    return hand;
+}
+
+void forgetWhenGone(QWebEnginePage* page)
+{
+    if (page->property(kWatched).toBool())
+        return;
+    page->setProperty(kWatched, true);
+    QObject::connect(page, &QObject::destroyed, [page] {
+        printsInHand().printing.remove(page);
+        printsInHand().waiting.remove(page);
+    });
+}
+
+// The page's print has answered: the prints that waited for it, in the order they came.
+QList<std::function<void()>> releasePage(const QWebEnginePage* page)
+{
+    if (!page)
+        return {};
+    printsInHand().printing.remove(page);
+    return printsInHand().waiting.take(page);
+}
+
 } // namespace
 
 int PdfTimeAllowedMs(qint64 htmlBytes)
@@ -58,6 +116,11 @@ int PdfTimeAllowedMs(qint64 htmlBytes)
     return int(std::min(grown, kMaxMs));
 }
 
+QString PdfCancelledText()
+{
+    return u"Создание PDF отменено"_s;
+}
+
 QString PdfAccessError(const QString& pdfFile)
 {
     return u"Нет доступа на запись в файл: "_s + QDir::toNativeSeparators(pdfFile)
@@ -71,13 +134,16 @@ THtml2Pdf::THtml2Pdf(QObject* parent)
     m_watchdog->setSingleShot(true);
     connect(
         m_watchdog, &QTimer::timeout, this, [this] { finish(false, u"Превышено время ожидания при создании PDF"_s); });
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(kTickMs);
+    connect(m_ticker, &QTimer::timeout, this, &THtml2Pdf::tick);
 }
 
 THtml2Pdf::~THtml2Pdf()
 {
     disconnect(m_pageGone);
     m_busy = false;
-    delete m_ownPage;
+    dropOwnPage();
 }
 
 bool THtml2Pdf::begin(
@@ -85,6 +151,10 @@ bool THtml2Pdf::begin(
 {
     m_busy = true;
     ++m_run;
+    m_cancelled = false;
+    m_htmlSize = htmlBytes;
+    m_loaded = false;
+    m_percent = -1;
     m_pdfFile = pdfFile;
     m_settings = settings;
     m_fontName = fontName;
@@ -106,7 +176,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
         return false;
     if (!begin(pdfFile, settings, fontName, html.size()))
         return true;
-    delete m_ownPage;
+    dropOwnPage();
     m_ownPage = new SafeWebPage();
     QWebEngineSettings* s = m_ownPage->settings();
     s->setFontFamily(QWebEngineSettings::StandardFont, fontName);
@@ -114,6 +184,11 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
     // The renderer's size is in points, the page's in CSS pixels.
     s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
     const quint64 run = m_run;
+    report(0, kLoadStage);
+    connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
+        if (run == m_run && m_busy)
+            report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
+    });
     // Only the page's own load counts: a refresh or a link it asks for afterwards is refused and would
     // report a failed load of its own.
     connect(
@@ -125,6 +200,7 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
                 finish(false, u"Не удалось подготовить страницу для PDF"_s);
                 return;
             }
+            m_loaded = true;
             print(m_ownPage);
         },
         Qt::SingleShotConnection);
@@ -154,23 +230,55 @@ void THtml2Pdf::print(QWebEnginePage* page)
         if (run == m_run)
             finish(false, u"Страница закрыта до завершения создания PDF"_s);
     });
+    printWhenFree(page);
+}
+
+void THtml2Pdf::printWhenFree(QWebEnginePage* page)
+{
+    PrintsInHand& hand = printsInHand();
+    if (hand.printing.contains(page)) {
+        hand.waiting[page].append([self = QPointer<THtml2Pdf>(this), run = m_run, target = QPointer(page)] {
+            if (self && target && run == self->m_run && self->m_busy)
+                self->printWhenFree(target);
+        });
+        return;
+    }
+    hand.printing.insert(page);
+    forgetWhenGone(page);
+    const quint64 run = m_run;
     QPointer<THtml2Pdf> self(this);
+    m_printingOwnPage = page == m_ownPage;
     page->printToPdf(
-        [self, run](const QByteArray& pdf) {
-            if (self && run == self->m_run && self->m_busy)
+        [self, run, target = QPointer<QWebEnginePage>(page)](const QByteArray& pdf) {
+            const QList<std::function<void()>> next = releasePage(target);
+            if (target && target->property(kRetired).toBool()) {
+                target->deleteLater();
+            } else if (self && run == self->m_run && self->m_busy) {
+                self->m_printingOwnPage = false;
                 self->printed(pdf);
+            }
+            for (const auto& print : next)
+                print();
         },
         layoutOf(m_settings));
+    // Told once the print is under way: a cancel on this very report finds it so.
+    m_printFrom = m_loaded ? kLoadedPercent : 0;
+    m_printExpectedMs = std::max<qint64>(kShortestPrintMs, qint64(double(m_htmlSize) * kPrintMsPerChar));
+    m_printClock.start();
+    m_ticker->start();
+    report(m_printFrom, kPrintStage);
 }
 
 void THtml2Pdf::printed(const QByteArray& printedPdf)
 {
+    m_ticker->stop();
     if (printedPdf.isEmpty()) {
         finish(false, u"Не удалось создать PDF из страницы"_s);
         return;
     }
     QByteArray pdf = printedPdf;
     if (m_settings.pageNumbers) {
+        report(kPrintedPercent, kNumberStage);
         const QString format = m_settings.pageNumberText.isEmpty() ? u"Page %d/%d"_s : m_settings.pageNumberText;
         const QMarginsF marginsPt(m_settings.marginLeft * kPointsPerCm, m_settings.marginTop * kPointsPerCm,
             m_settings.marginRight * kPointsPerCm, m_settings.marginBottom * kPointsPerCm);
@@ -180,14 +288,62 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
             return;
         }
     }
+    report(kPrintedPercent, kWriteStage);
     QString error;
     if (!Save_Bytes(pdf, m_pdfFile, error)) {
         finish(false, error);
         return;
     }
+    report(100, kWriteStage);
     if (m_settings.openAfter)
         OpenFile(m_pdfFile);
     finish(true, QString());
+}
+
+void THtml2Pdf::cancel()
+{
+    if (!m_busy)
+        return;
+    m_cancelled = true;
+    // The page of its own goes with the run, and with it the renderer's work on it; an answer for a page
+    // shown elsewhere comes to a run that is over and is dropped.
+    finish(false, PdfCancelledText());
+}
+
+void THtml2Pdf::dropOwnPage()
+{
+    SafeWebPage* page = std::exchange(m_ownPage, nullptr);
+    if (!page)
+        return;
+    if (!std::exchange(m_printingOwnPage, false)) {
+        page->deleteLater();
+        return;
+    }
+    // The renderer breaks off when a page it prints is deleted: the page outlives this job, on its own,
+    // and goes when the renderer's answer, dropped, comes.
+    disconnect(page, nullptr, this, nullptr);
+    page->setParent(nullptr);
+    page->setProperty(kRetired, true);
+}
+
+void THtml2Pdf::report(int percent, const QString& stage)
+{
+    // The bar never goes back: a late load step after the print began is not shown.
+    if (percent < m_percent)
+        return;
+    m_percent = percent;
+    emit progress(percent, stage);
+}
+
+void THtml2Pdf::tick()
+{
+    if (!m_busy) {
+        m_ticker->stop();
+        return;
+    }
+    // Ever slower towards the end of the print: nine tenths of its share at the expected time.
+    const double share = 1.0 - std::exp(-2.3 * double(m_printClock.elapsed()) / double(m_printExpectedMs));
+    report(m_printFrom + int(share * (kPrintedPercent - 1 - m_printFrom)), kPrintStage);
 }
 
 void THtml2Pdf::finish(bool ok, const QString& errorText)
@@ -197,11 +353,9 @@ void THtml2Pdf::finish(bool ok, const QString& errorText)
     m_busy = false;
     ++m_run; // a late answer of this run is ignored
     m_watchdog->stop();
+    m_ticker->stop();
     disconnect(m_pageGone);
-    if (m_ownPage) {
-        m_ownPage->deleteLater();
-        m_ownPage = nullptr;
-    }
+    dropOwnPage();
     emit finished(ok, errorText);
 }
 

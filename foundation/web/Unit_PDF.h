@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +34,9 @@ struct TPdfPageSettings
 // How long an export may take before it is given up: two minutes, and more the larger the page.
 int PdfTimeAllowedMs(qint64 htmlBytes);
 
+// The error text finished() reports for an export given up by cancel().
+QString PdfCancelledText();
+
 // Renders HTML, or a page already shown, into a PDF file without blocking: WebEngine loads and prints
 // asynchronously, and finished() reports the outcome once. The file is written under a temporary name
 // and moved into place (Save_Bytes), so an existing PDF survives a failure. One export per object at a time; main
@@ -54,24 +58,47 @@ public:
 
     bool busy() const { return m_busy; }
 
+    // Gives the running export up: nothing is written, finished() reports false with PdfCancelledText().
+    void cancel();
+    // The last export was given up by cancel().
+    bool cancelled() const { return m_cancelled; }
+
 signals:
+    // How far the export has gone (0-100) and what it does now. While the renderer prints, which tells
+    // nothing of its own pace, the percent is an estimate from the page's size: it rises ever slower and stays
+    // below the end until the PDF is there.
+    void progress(int percent, const QString& stage);
     void finished(bool ok, const QString& errorText);
 
 private:
     [[nodiscard]] bool begin(
         const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName, qint64 htmlBytes);
     void print(QWebEnginePage* page);
+    void printWhenFree(QWebEnginePage* page);
     void printed(const QByteArray& pdf);
     void finish(bool ok, const QString& errorText);
+    void dropOwnPage();
+    void report(int percent, const QString& stage);
+    void tick();
 
     bool m_busy = false;
     QString m_pdfFile;
     TPdfPageSettings m_settings;
     QString m_fontName;
     SafeWebPage* m_ownPage = nullptr;
+    bool m_printingOwnPage = false;
     QMetaObject::Connection m_pageGone;
     QTimer* m_watchdog = nullptr;
     quint64 m_run = 0;
+    bool m_cancelled = false;
+    // Progress: the page's size, whether it was loaded here, when its print started and how long it may take.
+    qint64 m_htmlSize = 0;
+    bool m_loaded = false;
+    QElapsedTimer m_printClock;
+    qint64 m_printExpectedMs = 0;
+    int m_printFrom = 0;
+    int m_percent = -1;
+    QTimer* m_ticker = nullptr;
 };
 
 // The error text when the PDF file cannot be replaced.

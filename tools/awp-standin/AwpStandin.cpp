@@ -43,74 +43,69 @@ QString sendTimeText(const QDateTime& moment)
     return moment.toUTC().toString(u"yyyyMMdd'T'hhmmss"_s);
 }
 
+// A participant like `base`, but another person under another number.
+AwpStandin::Participant personLike(const AwpStandin::Participant& base, const QString& number, const QString& family,
+    const QString& firstName, const QString& secondName, const QString& status)
+{
+    AwpStandin::Participant p = base;
+    p.number = number;
+    p.family = family;
+    p.firstName = firstName;
+    p.secondName = secondName;
+    p.status = status;
+    return p;
+}
+
+// The participant's organisation and its numbers.
+void organisation(
+    AwpStandin::Participant& p, const QString& name, const QString& inn, const QString& kpp, const QString& ogrn)
+{
+    p.organization = name;
+    p.inn = inn;
+    p.kpp = kpp;
+    p.ogrn = ogrn;
+}
+
+// Where the participant is, and its mail.
+void placedIn(AwpStandin::Participant& p, const QString& region, const QString& regionName, const QString& city,
+    const QString& email)
+{
+    p.region = region;
+    p.regionName = regionName;
+    p.city = city;
+    p.email = email;
+}
+
 std::vector<AwpStandin::Participant> defaultOwn()
 {
-    AwpStandin::Participant a;
-    a.number = u"5"_s;
-    a.family = u"Иванов"_s;
-    a.firstName = u"Иван"_s;
-    a.secondName = u"Иванович"_s;
-    a.status = u"Генеральный директор"_s;
-    a.organization = u"ООО \"Ромашка\""_s;
-    a.inn = u"7701234567"_s;
-    a.kpp = u"770101001"_s;
-    a.ogrn = u"1027700000001"_s;
+    AwpStandin::Participant a
+        = personLike({}, u"5"_s, u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Генеральный директор"_s);
+    organisation(a, u"ООО \"Ромашка\""_s, u"7701234567"_s, u"770101001"_s, u"1027700000001"_s);
+    placedIn(a, u"77"_s, u"г. Москва"_s, u"Москва"_s, u"romashka@example.ru"_s);
     a.index = u"101000"_s;
-    a.region = u"77"_s;
-    a.regionName = u"г. Москва"_s;
-    a.city = u"Москва"_s;
     a.street = u"ул. Лесная"_s;
     a.home = u"5"_s;
     a.phone = u"+7 495 000-00-05"_s;
-    a.email = u"romashka@example.ru"_s;
     a.bic = u"044525000"_s;
     a.account = u"40702810000000000005"_s;
     a.bank = u"АО \"Тестовый банк\""_s;
     a.correspondentAccount = u"30101810000000000000"_s;
-    AwpStandin::Participant b = a;
-    b.number = u"7"_s;
-    b.family = u"Петрова"_s;
-    b.firstName = u"Анна"_s;
-    b.secondName = u"Сергеевна"_s;
-    b.status = u"Главный бухгалтер"_s;
-    b.organization = u"ООО \"Василёк\""_s;
-    b.inn = u"5009876546"_s;
-    b.kpp = u"500901001"_s;
-    b.ogrn = u"1025000000002"_s;
-    b.region = u"50"_s;
-    b.regionName = u"Московская обл."_s;
-    b.city = u"Подольск"_s;
-    b.email = u"vasilek@example.ru"_s;
+    AwpStandin::Participant b = personLike(a, u"7"_s, u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s, u"Главный бухгалтер"_s);
+    organisation(b, u"ООО \"Василёк\""_s, u"5009876546"_s, u"500901001"_s, u"1025000000002"_s);
+    placedIn(b, u"50"_s, u"Московская обл."_s, u"Подольск"_s, u"vasilek@example.ru"_s);
     return {a, b};
 }
 
 std::vector<AwpStandin::Participant> defaultDirectory()
 {
     std::vector<AwpStandin::Participant> list = defaultOwn();
-    AwpStandin::Participant c = list.front();
-    c.number = u"10"_s;
-    c.family = u"Смирнов"_s;
-    c.firstName = u"Олег"_s;
-    c.secondName = u"Петрович"_s;
-    c.status = u"Директор"_s;
-    c.organization = u"ООО \"Поставщик & Ко\""_s;
-    c.inn = u"7605016030"_s;
-    c.kpp = u"760501001"_s;
-    c.ogrn = u"1027600000010"_s;
-    c.region = u"76"_s;
-    c.regionName = u"Ярославская обл."_s;
-    c.city = u"Ярославль"_s;
-    c.email = u"supplier@example.ru"_s;
-    AwpStandin::Participant d = c;
-    d.number = u"11"_s;
-    d.family = u"Сидоров"_s;
-    d.firstName = u"Пётр"_s;
-    d.secondName = u"Ильич"_s;
-    d.status = u"Индивидуальный предприниматель"_s;
-    d.organization = u"ИП Сидоров Пётр Ильич"_s;
-    d.inn = u"500100732259"_s;
-    d.kpp.clear();
-    d.ogrn = u"304500100000011"_s;
+    AwpStandin::Participant c
+        = personLike(list.front(), u"10"_s, u"Смирнов"_s, u"Олег"_s, u"Петрович"_s, u"Директор"_s);
+    organisation(c, u"ООО \"Поставщик & Ко\""_s, u"7605016030"_s, u"760501001"_s, u"1027600000010"_s);
+    placedIn(c, u"76"_s, u"Ярославская обл."_s, u"Ярославль"_s, u"supplier@example.ru"_s);
+    AwpStandin::Participant d
+        = personLike(c, u"11"_s, u"Сидоров"_s, u"Пётр"_s, u"Ильич"_s, u"Индивидуальный предприниматель"_s);
+    organisation(d, u"ИП Сидоров Пётр Ильич"_s, u"500100732259"_s, QString(), u"304500100000011"_s);
     AwpStandin::Participant e = c;
     e.number = u"12"_s;
     e.organization = u"ООО \"Закрыто\""_s;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -45,127 +46,102 @@ struct Reader
     std::function<QString(const QString& file)> summary;
 };
 
+// What `describe` says of the record `read` takes from the file, or why it took none.
+template <typename Rec, typename Read, typename Describe>
+std::function<QString(const QString& file)> summaryOf(Read read, Describe describe)
+{
+    return [read, describe](const QString& file) {
+        Rec r;
+        QString error;
+        bool taken = false;
+        if constexpr (std::is_invocable_v<Read, const QString&, Rec&, QString&>)
+            taken = read(file, r, error);
+        else
+            taken = read(file, r, error, nullptr);
+        return taken ? describe(r) : readFailure(error);
+    };
+}
+
+// The УПД seller title of either generation.
+template <typename Seller> QString updSummary(const Seller& r)
+{
+    return u"УПД № "_s + r.СвСчФакт.НомерСчФ + u" от "_s + r.СвСчФакт.ДатаСчФ + u", строк "_s
+        + QString::number(r.ТаблСчФакт.СведТов.size()) + u", всего "_s + r.ТаблСчФакт.СтТовУчНалВсего;
+}
+
+// An answer title: whose answer (покупателя, грузополучателя, заказчика) to which file, signed by how many.
+QString answerSummary(const QString& who, const TIdentificationFile& answered, std::size_t signers)
+{
+    return u"ответ "_s + who + u" на "_s + answered.ИдФайлИнфПр + u", подписантов "_s + QString::number(signers);
+}
+
+template <typename Buyer> QString updBuyerSummary(const Buyer& r)
+{
+    return answerSummary(u"покупателя"_s, r.ИнфПок.ИдИнфПрод, r.ИнфПок.Подписант.size());
+}
+
 const std::vector<Reader>& readers()
 {
     static const std::vector<Reader> table = {
-        {{20, 21, 23},
-            [](const QString& file) {
-                TSCHFDOPPR r;
-                QString error;
-                if (!ON_SCHFDOPPR_Read(file, r, error))
-                    return readFailure(error);
-                return u"УПД № "_s + r.СвСчФакт.НомерСчФ + u" от "_s + r.СвСчФакт.ДатаСчФ + u", строк "_s
-                    + QString::number(r.ТаблСчФакт.СведТов.size()) + u", всего "_s + r.ТаблСчФакт.СтТовУчНалВсего;
-            }},
-        {{22, 24},
-            [](const QString& file) {
-                TSCHFDOPPOK r;
-                QString error;
-                if (!ON_SCHFDOPPOK_Read(file, r, error))
-                    return readFailure(error);
-                return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
-                    + QString::number(r.ИнфПок.Подписант.size());
-            }},
+        {{20, 21, 23}, summaryOf<TSCHFDOPPR>(ON_SCHFDOPPR_Read, updSummary<TSCHFDOPPR>)},
+        {{22, 24}, summaryOf<TSCHFDOPPOK>(ON_SCHFDOPPOK_Read, updBuyerSummary<TSCHFDOPPOK>)},
         {{160, 161, 163, 170, 171, 173, 180, 181, 183},
-            [](const QString& file) {
-                TNSCHFDOPPR r;
-                QString error;
-                if (!ON_NSCHFDOPPR_Read(file, r, error))
-                    return readFailure(error);
-                return u"УПД № "_s + r.СвСчФакт.НомерСчФ + u" от "_s + r.СвСчФакт.ДатаСчФ + u", строк "_s
-                    + QString::number(r.ТаблСчФакт.СведТов.size()) + u", всего "_s + r.ТаблСчФакт.СтТовУчНалВсего;
-            }},
-        {{162, 164, 172, 174, 182, 184},
-            [](const QString& file) {
-                TNSCHFDOPPOK r;
-                QString error;
-                if (!ON_NSCHFDOPPOK_Read(file, r, error))
-                    return readFailure(error);
-                return u"ответ покупателя на "_s + r.ИнфПок.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
-                    + QString::number(r.ИнфПок.Подписант.size());
-            }},
+            summaryOf<TNSCHFDOPPR>(ON_NSCHFDOPPR_Read, updSummary<TNSCHFDOPPR>)},
+        {{162, 164, 172, 174, 182, 184}, summaryOf<TNSCHFDOPPOK>(ON_NSCHFDOPPOK_Read, updBuyerSummary<TNSCHFDOPPOK>)},
         {{58},
-            [](const QString& file) {
-                TTOVTORGPR r;
-                QString error;
-                if (!TOVTORG_Read(file, r, error))
-                    return readFailure(error);
-                const TDateAndNumberDocument& id = r.СвДокПТПрКроме.СвДокПТПр.ИдентДок;
-                return u"ТОРГ-12 № "_s + id.НомДокПТ + u" от "_s + id.ДатаДокПТ + u", строк "_s
-                    + QString::number(r.СвДокПТПрКроме.СодФХЖ2.СвТов.size()) + u", всего "_s
-                    + r.СвДокПТПрКроме.СодФХЖ2.Всего.СтУчНДСВс;
-            }},
+            summaryOf<TTOVTORGPR>(TOVTORG_Read,
+                [](const TTOVTORGPR& r) {
+                    const TDateAndNumberDocument& id = r.СвДокПТПрКроме.СвДокПТПр.ИдентДок;
+                    return u"ТОРГ-12 № "_s + id.НомДокПТ + u" от "_s + id.ДатаДокПТ + u", строк "_s
+                        + QString::number(r.СвДокПТПрКроме.СодФХЖ2.СвТов.size()) + u", всего "_s
+                        + r.СвДокПТПрКроме.СодФХЖ2.Всего.СтУчНДСВс;
+                })},
         {{59},
-            [](const QString& file) {
-                TTOVTORGPOK r;
-                QString error;
-                if (!TOVTORGPOK_Read(file, r, error))
-                    return readFailure(error);
-                return u"ответ грузополучателя на "_s + r.ИдДокПТПр.ИдФайлИнфПр + u", подписантов "_s
-                    + QString::number(r.Подписант.size());
-            }},
+            summaryOf<TTOVTORGPOK>(TOVTORGPOK_Read,
+                [](const TTOVTORGPOK& r) {
+                    return answerSummary(u"грузополучателя"_s, r.ИдДокПТПр, r.Подписант.size());
+                })},
         {{25, 26, 28, 165, 166, 168, 175, 176, 178, 185, 186, 188},
-            [](const QString& file) {
-                TKORSCHFDOPPR r;
-                QString error;
-                if (!KORSCHFDOPPR_Read(file, r, error))
-                    return readFailure(error);
-                return u"УКД № "_s + r.СвКСчФ.НомерКСчФ + u" от "_s + r.СвКСчФ.ДатаКСчФ + u", строк "_s
-                    + QString::number(r.ТаблКСчФ.СведТов.size()) + u", увеличение "_s
-                    + r.ТаблКСчФ.ВсегоУвел.СтТовУчНалВсего + u", уменьшение "_s + r.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего;
-            }},
+            summaryOf<TKORSCHFDOPPR>(KORSCHFDOPPR_Read,
+                [](const TKORSCHFDOPPR& r) {
+                    return u"УКД № "_s + r.СвКСчФ.НомерКСчФ + u" от "_s + r.СвКСчФ.ДатаКСчФ + u", строк "_s
+                        + QString::number(r.ТаблКСчФ.СведТов.size()) + u", увеличение "_s
+                        + r.ТаблКСчФ.ВсегоУвел.СтТовУчНалВсего + u", уменьшение "_s
+                        + r.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего;
+                })},
         {{27, 29, 167, 169, 177, 179, 187, 189},
-            [](const QString& file) {
-                TKORSCHFDOPPOK r;
-                QString error;
-                if (!KORSCHFDOPPOK_Read(file, r, error))
-                    return readFailure(error);
-                return u"ответ покупателя на "_s + r.ИдИнфПрод.ИдФайлИнфПр + u", подписантов "_s
-                    + QString::number(r.Подписант.size());
-            }},
+            summaryOf<TKORSCHFDOPPOK>(KORSCHFDOPPOK_Read,
+                [](const TKORSCHFDOPPOK& r) {
+                    return answerSummary(u"покупателя"_s, r.ИдИнфПрод, r.Подписант.size());
+                })},
         {{33},
-            [](const QString& file) {
-                TREZRUISP r;
-                QString error;
-                if (!REZRUISP_Read(file, r, error))
-                    return readFailure(error);
-                const TREZRUISPDocument& d = r.СвДокПРУ;
-                qsizetype works = 0;
-                QStringList totals;
-                for (const TDescriptionWorkPerformed& g : d.СодФХЖ1.ОписРабот) {
-                    works += static_cast<qsizetype>(g.Работа.size());
-                    totals.append(g.СтУчНДСИт);
-                }
-                return u"акт № "_s + d.ИдентДок.НомДокПРУ + u" от "_s + d.ИдентДок.ДатаДокПРУ + u", работ "_s
-                    + QString::number(works) + u", всего "_s + DecimalSum(totals);
-            }},
+            summaryOf<TREZRUISP>(REZRUISP_Read,
+                [](const TREZRUISP& r) {
+                    const TREZRUISPDocument& d = r.СвДокПРУ;
+                    qsizetype works = 0;
+                    QStringList totals;
+                    for (const TDescriptionWorkPerformed& g : d.СодФХЖ1.ОписРабот) {
+                        works += static_cast<qsizetype>(g.Работа.size());
+                        totals.append(g.СтУчНДСИт);
+                    }
+                    return u"акт № "_s + d.ИдентДок.НомДокПРУ + u" от "_s + d.ИдентДок.ДатаДокПРУ + u", работ "_s
+                        + QString::number(works) + u", всего "_s + DecimalSum(totals);
+                })},
         {{34},
-            [](const QString& file) {
-                TREZRUZAK r;
-                QString error;
-                if (!REZRUZAK_Read(file, r, error))
-                    return readFailure(error);
-                return u"ответ заказчика на "_s + r.ИдДокПРУИсп.ИдФайлИнфПр + u", подписантов "_s
-                    + QString::number(r.Подписант.size());
-            }},
+            summaryOf<TREZRUZAK>(REZRUZAK_Read,
+                [](const TREZRUZAK& r) { return answerSummary(u"заказчика"_s, r.ИдДокПРУИсп, r.Подписант.size()); })},
         {{1, 3},
-            [](const QString& file) {
-                TInvoiceInfo r;
-                QString error;
-                if (!ON_SFAKT_Read(file, r, error))
-                    return readFailure(error);
-                return u"счёт-фактура № "_s + r.НомерСчФ + u" от "_s + r.ДатаСчФ + u", строк "_s
-                    + QString::number(r.RowCount) + u", всего "_s + r.СтТовУчНалВсего;
-            }},
+            summaryOf<TInvoiceInfo>(ON_SFAKT_Read,
+                [](const TInvoiceInfo& r) {
+                    return u"счёт-фактура № "_s + r.НомерСчФ + u" от "_s + r.ДатаСчФ + u", строк "_s
+                        + QString::number(r.RowCount) + u", всего "_s + r.СтТовУчНалВсего;
+                })},
         {{2, 4},
-            [](const QString& file) {
-                TKorInvoiceInfo r;
-                QString error;
-                if (!ON_KORSFAKT_Read(file, r, error))
-                    return readFailure(error);
-                return u"корректировочный счёт-фактура № "_s + r.Info.НомерСчФ + u" от "_s + r.Info.ДатаСчФ
-                    + u", строк "_s + QString::number(r.Info.RowCount);
-            }},
+            summaryOf<TKorInvoiceInfo>(ON_KORSFAKT_Read,
+                [](const TKorInvoiceInfo& r) {
+                    return u"корректировочный счёт-фактура № "_s + r.Info.НомерСчФ + u" от "_s + r.Info.ДатаСчФ
+                        + u", строк "_s + QString::number(r.Info.RowCount);
+                })},
     };
     return table;
 }

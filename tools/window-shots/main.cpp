@@ -230,6 +230,16 @@ struct Shots
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
+// Runs the event loop to its end, then lets the window go before the data module it shows.
+int RunAndRelease(QApplication& app, Shots& shots)
+{
+    const int rc = app.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shots.window.reset();
+    shots.dm.reset();
+    return rc;
+}
+
 constexpr int kFirstClickMs = 2000;
 
 // `opens` > 0: no pictures; that many documents of the list are opened one after another, each timed from
@@ -340,11 +350,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                     kFirstClickMs, qApp, [shots, opens] { OpenInTurn(shots, 0, opens, new QElapsedTimer()); });
             },
             u"список документов"_s);
-        const int rc = app.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shots->window.reset();
-        shots->dm.reset();
-        return rc;
+        return RunAndRelease(app, *shots);
     }
     When([&dm] { return !dm.DocumentListRunning() && dm.qEDO_Docs.RecordCount() > 0; },
         [shots, shownGuid] {
@@ -377,11 +383,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                 u"окно просмотра"_s);
         },
         u"список документов"_s);
-    const int rc = app.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shots->window.reset();
-    shots->dm.reset();
-    return rc;
+    return RunAndRelease(app, *shots);
 }
 
 // Opens the list's row `row` (of `count`), as the user's double click does, and prints how long the export

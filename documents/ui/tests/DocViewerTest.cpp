@@ -8,12 +8,17 @@
 #include "TFrm_Exchange.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
+#include "Unit_PDF.h"
 #include "WaitFor.h"
+#include "WaitPanel.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -314,7 +319,7 @@ TEST_F(ViewerTest, SaveCancelledDoesNothing)
 
 // ---- PDF ------------------------------------------------------------------------------------------
 
-TEST_F(ViewerTest, PdfExportWritesPageAndHtmlAndOpensIt)
+TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
 {
     const TDocument seller = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TFrm_DocViewer viewer(*dm);
@@ -322,6 +327,8 @@ TEST_F(ViewerTest, PdfExportWritesPageAndHtmlAndOpensIt)
     const QString name = u"УПД.Счёт-фактура и первичный документ № УТ-0157 от 15.03.2024"_s;
     const QString chosen = home.path(u"pdf/export.pdf"_s);
     QDir().mkpath(home.path(u"pdf"_s));
+    // A file of the user's named like the page beside the PDF.
+    const QString users = write(u"pdf/export.html"_s, "the user's own page");
     dialogs.Accept(chosen);
     viewer.btn_ExportToPDFClick();
     ASSERT_TRUE(Finished(viewer));
@@ -330,12 +337,63 @@ TEST_F(ViewerTest, PdfExportWritesPageAndHtmlAndOpensIt)
     EXPECT_EQ(dialogs.Shown[0].filter, u"PDF|*.pdf"_s);
     EXPECT_EQ(dialogs.Shown[0].defaultExt, u".pdf"_s);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
-    EXPECT_TRUE(read(home.path(u"pdf/export.html"_s)).contains("<h1>"));
+    EXPECT_EQ(read(users), QByteArray("the user's own page"));
+    EXPECT_EQ(
+        QDir(home.path(u"pdf"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList {u"export.html"_s, u"export.pdf"_s}));
     const QString text = PdfText(chosen);
     EXPECT_TRUE(text.contains(u"Страница документа"_s));
     EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(name) + u"\\s+стр. 1 из 1"_s)))
         << text.toStdString();
     EXPECT_EQ(opened, QStringList {chosen});
+    EXPECT_FALSE(viewer.WaitPanelShown());
+}
+
+TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
+{
+    TFrm_DocViewer viewer(*dm);
+    TDocument d;
+    d.FILENAME = u"doc.xml"_s;
+    QString rows;
+    for (int i = 1; i <= 2000; ++i)
+        rows += u"<tr><td>"_s + QString::number(i) + u"</td><td>Товар</td></tr>"_s;
+    viewer.ShowHTML(d, u"<html><body><table>"_s + rows + u"</table></body></html>"_s);
+    viewer.resize(900, 700);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const QString chosen = home.path(u"cancelled.pdf"_s);
+    dialogs.Accept(chosen);
+    viewer.btn_ExportToPDFClick();
+    auto* job = viewer.findChild<THtml2Pdf*>();
+    ASSERT_TRUE(job);
+    auto* panel = viewer.findChild<TWaitPanel*>(u"PanelWait"_s);
+    ASSERT_TRUE(panel);
+    QStringList seen;
+    // Once the page is printing, the panel is looked at and its button pressed as a person would.
+    QObject::connect(job, &THtml2Pdf::progress, &viewer, [&](int percent, const QString& stage) {
+        if (stage != u"Создание PDF ..."_s || !seen.isEmpty())
+            return;
+        seen << panel->Caption() << panel->Bar()->text();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->Bar()->isVisible());
+        EXPECT_EQ(panel->Bar()->value(), percent);
+        QPushButton* button = panel->CancelButton();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        EXPECT_EQ(button->text(), u"Отменить"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    ASSERT_TRUE(Finished(viewer));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], u"Создание PDF ..."_s);
+    EXPECT_TRUE(seen[1].endsWith(u" %"_s)) << seen[1].toStdString();
+    EXPECT_FALSE(viewer.WaitPanelShown());
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_EQ(QDir(home.dir()).entryList({u"cancelled*"_s}, QDir::AllEntries | QDir::Hidden), QStringList {});
+    EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
+    EXPECT_EQ(
+        noteTexts(Kind::Notification), QStringList {u"Сохранение в PDF отменено | Файл не записан: cancelled.pdf"_s});
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(ViewerTest, PdfExportFailureNamesTheFile)

@@ -132,6 +132,15 @@ TEST_F(UnknownTypeCard, SaveWritesEverySignatureBesideTheFile)
     EXPECT_EQ(signatures, (QList<QByteArray> {QByteArray(600, 'B'), "SIG-1", "SIG-3"}));
     EXPECT_EQ(opened, QStringList {QFileInfo(chosen).absolutePath()});
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Message).isEmpty());
+
+    // The sender's name is proposed without its line break and with the content's own extension after a
+    // runnable one.
+    window->Document.FILENAME = u"Договор\n.pdf.desktop"_s;
+    dialogs.Shown.clear();
+    dialogs.Cancel();
+    window->SaveDocumentClick();
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].value, u"Договор .pdf.desktop.xml"_s);
 }
 
 // The store writes every signature first: a signature missing from the cache does not stop the save, and

@@ -9,6 +9,7 @@
 #include "LinkedDocsGrid.h"
 #include "PrintTemplate.h"
 #include "SafeWebPage.h"
+#include "SenderFileNames.h"
 #include "SignatureReport.h"
 #include "TDocInfo.h"
 #include "TFrm_InvoiceKORSFAKT.h"
@@ -22,6 +23,7 @@
 #include "Unit_PDF.h"
 #include "Unit_Shell.h"
 #include "UserProfile.h"
+#include "WaitPanel.h"
 #include "WindowParts.h"
 #include "wcthread.h"
 
@@ -254,16 +256,8 @@ void TFrm_DocViewer::FormCreate()
     layout->addWidget(Panel_LinkedFiles);
     m_wanted[int(Control::Panel_LinkedFiles)] = false;
 
-    PanelWait = new QLabel(u"Подождите ..."_s, this);
+    PanelWait = new TWaitPanel(this);
     PanelWait->setObjectName(u"PanelWait"_s);
-    PanelWait->setAlignment(Qt::AlignCenter);
-    PanelWait->setFixedSize(260, 60);
-    PanelWait->setAutoFillBackground(true);
-    PanelWait->setFrameShape(QFrame::Box);
-    QFont waitFont = PanelWait->font();
-    waitFont.setPointSize(12);
-    PanelWait->setFont(waitFont);
-    PanelWait->hide();
 
     CreateRefusalTab();
     ApplyVisibility();
@@ -493,11 +487,10 @@ QString TFrm_DocViewer::GetDocSimplename() const
 
 void TFrm_DocViewer::ShowWait(bool shown)
 {
-    if (shown) {
-        PanelWait->move((width() - PanelWait->width()) / 2, (height() - PanelWait->height()) / 2);
-        PanelWait->raise();
-    }
-    PanelWait->setVisible(shown);
+    if (shown)
+        PanelWait->Start(u"Подождите ..."_s);
+    else
+        PanelWait->Stop();
 }
 
 bool TFrm_DocViewer::WaitPanelShown() const
@@ -584,27 +577,43 @@ void TFrm_DocViewer::PrinterSetupClick()
 
 void TFrm_DocViewer::btn_ExportToPDFClick()
 {
+    if (Busy())
+        return;
     const QString name = GetDocSimplename();
     QString file = name + u".pdf"_s;
     if (!Dialogs::SaveFile(this, u"PDF|*.pdf"_s, u".pdf"_s, file))
         return;
-    const QString html = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + u".html"_s;
-    QString error;
-    if (!Save_Text(HTMLText, html, error))
-        m_dm.Log(error);
     TPdfPageSettings sheet;
     sheet.orientation = 1;
     sheet.openAfter = true;
     sheet.pageNumberText = PageFooter(name);
+    // The page goes to the PDF engine from memory: nothing but the chosen file is written.
     auto* pdf = new THtml2Pdf(this);
     BeginWork();
-    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file, html](bool ok, const QString& error) {
+    PanelWait->Start(u"Создание PDF ..."_s);
+    PanelWait->Bar()->setRange(0, 100);
+    PanelWait->Bar()->setValue(0);
+    PanelWait->Bar()->show();
+    PanelWait->CancelButton()->show();
+    connect(PanelWait, &TWaitPanel::cancelClicked, pdf, &THtml2Pdf::cancel);
+    connect(pdf, &THtml2Pdf::progress, this, [this](int percent, const QString& stage) {
+        PanelWait->SetCaption(stage);
+        PanelWait->Bar()->setValue(percent);
+    });
+    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file](bool ok, const QString& error) {
         pdf->deleteLater();
-        FileModes::SetUsualMode(file);
-        FileModes::SetUsualMode(html);
-        if (!ok) {
-            Dialogs::Warning(this,
-                u"Не удалось выполнить сохранение в файл\r\n"_s + QFileInfo(file).fileName() + u"\r\n\r\n"_s + error);
+        disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
+        PanelWait->Stop();
+        if (pdf->cancelled()) {
+            m_dm.Show_Inf_Form(
+                u"Сохранение в PDF отменено"_s, u"Файл не записан: "_s + QFileInfo(file).fileName(), 0, 5);
+        } else {
+            FileModes::SetUsualMode(file);
+            if (!ok) {
+                Dialogs::Warning(this,
+                    u"Не удалось выполнить сохранение в файл\r\n"_s + QFileInfo(file).fileName() + u"\r\n\r\n"_s
+                        + error);
+            }
         }
         EndWork();
     });
@@ -616,7 +625,7 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
 
 void TFrm_DocViewer::btn_SaveToFileClick()
 {
-    QString chosen = Document.FILENAME;
+    QString chosen = SenderFileNames::ForContent(Document.FILENAME, Document.FilePath);
     ShowWait(true);
     if (!Dialogs::SaveFile(this, u"XML|*.xml"_s, QString(), chosen)) {
         ShowWait(false);

@@ -27,6 +27,7 @@ class QWebEngineView;
 class SafeWebPage;
 class TDM;
 class TPageAgree;
+class TWaitPanel;
 
 namespace DocumentActions {
 class TLinkedDocsArchive;
@@ -206,7 +207,7 @@ private:
     QToolButton* m_buttons[kControlCount] = {};
     QAction* m_actions[kControlCount] = {};
     QWidget* Panel_LinkedFiles = nullptr;
-    QLabel* PanelWait = nullptr;
+    TWaitPanel* PanelWait = nullptr;
     QTableWidget* DBGridEh1 = nullptr;
     QTabWidget* Page_Cancel = nullptr;
     QPlainTextEdit* TextCancel = nullptr;

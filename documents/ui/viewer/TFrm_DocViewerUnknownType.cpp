@@ -5,6 +5,7 @@
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
 #include "ReceiptNoticeOpener.h"
+#include "SenderFileNames.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
 #include "Unit_DataModule.h"
@@ -159,7 +160,7 @@ bool TFrm_DocViewerUnknownType::LinkedDocsLoading() const
 
 void TFrm_DocViewerUnknownType::SaveDocumentClick()
 {
-    QString chosen = Document.FILENAME;
+    QString chosen = SenderFileNames::ForContent(Document.FILENAME, Document.FilePath);
     if (!Dialogs::SaveFile(this, u"*.*|*.*"_s, QString(), chosen) || chosen.isEmpty())
         return;
     // The store writes the body and every signature of the document first; the cached copies only stand

@@ -12,8 +12,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <zip.h>
@@ -92,22 +96,55 @@ TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
     EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-TEST_F(ExportsTest, CancelledListExportPacksWhatWasDone)
+TEST_F(ExportsTest, TheWaitPanelShowsItsCaptionBarAndButtonAndACancelSaysWhatWentIn)
 {
     for (int i = 0; i < 5; ++i)
         store(u"<Файл/>"_s);
     listAll();
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString archive = home.path(u"list.zip"_s);
     dialogs.Accept(archive);
+    // At the third document the panel is looked at as a person sees it, and its button is pressed.
     QObject::connect(window.get(), &TFrm_Exchange::exportStep, window.get(), [this](int position) {
-        if (position == 3)
-            window->btnProccessCancelClick();
+        if (position != 3)
+            return;
+        auto* panel = window->findChild<QFrame*>(u"Panel_Wait"_s);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->isVisible());
+        const QRect inside = panel->contentsRect();
+        const auto* caption = panel->findChild<QLabel*>();
+        auto* bar = panel->findChild<QProgressBar*>(u"PB"_s);
+        auto* button = panel->findChild<QPushButton*>(u"btnProccessCancel"_s);
+        ASSERT_TRUE(caption && bar && button);
+        for (const QWidget* part : {static_cast<const QWidget*>(caption), static_cast<const QWidget*>(bar),
+                 static_cast<const QWidget*>(button)}) {
+            SCOPED_TRACE(part->metaObject()->className());
+            EXPECT_TRUE(part->isVisible());
+            EXPECT_GE(part->width(), part->sizeHint().width());
+            EXPECT_GE(part->height(), part->sizeHint().height());
+            EXPECT_TRUE(inside.contains(part->geometry()));
+        }
+        EXPECT_EQ(caption->text(), u"Пожалуйста, подождите ..."_s);
+        EXPECT_TRUE(bar->isTextVisible());
+        EXPECT_EQ(bar->text(), u"60 %"_s);
+        EXPECT_EQ(button->text(), u"Отменить"_s);
+        // The panel lies whole over the list it covers.
+        EXPECT_TRUE(panel->parentWidget()->rect().contains(panel->geometry()));
+        QTest::mouseClick(button, Qt::LeftButton);
     });
     ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); }));
     int bodies = 0;
     for (const QString& name : ArchiveNames(ReadArchive(archive)))
         bodies += name.endsWith(u".xml"_s) ? 1 : 0;
     EXPECT_EQ(bodies, 3);
+    const QStringList notes = noteTexts(Kind::Notification);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), u"Сохранение документов отменено | В архив записано документов: 3 из 5\r\n"_s + archive);
+    EXPECT_FALSE(notes.join(u'\n').contains(u"успешно"_s));
+    EXPECT_EQ(opened, QStringList {archive});
+    EXPECT_FALSE(window->WaitPanelShown());
 }
 
 TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
@@ -120,6 +157,37 @@ TEST_F(ExportsTest, OneDocumentGoesWithItsSignatureUnderItsOwnName)
     ASSERT_TRUE(exported([this] { window->SaveCurrentToZipClick(); }));
     EXPECT_EQ(ArchiveNames(ReadArchive(archive)), (QStringList {a.FILENAME, a.FILENAME + u".sig"_s}));
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документ успешно сохранен в архив | "_s + archive);
+}
+
+TEST_F(ExportsTest, ASendersNameIsPackedWithoutLineBreaksAndWithoutARunnableExtensionOfItsOwnChoosing)
+{
+    // The name as the sender gave it, the content, the entry in the archive.
+    const struct
+    {
+        QString name;
+        QString content;
+        int type;
+        QString entry;
+    } cases[] = {
+        {u"Счёт\n№ 5.pdf"_s, u"%PDF-1.4 счёт"_s, 80, u"Счёт № 5.pdf"_s},
+        {u"Акт.pdf.desktop"_s, u"%PDF-1.4 акт"_s, 80, u"Акт.pdf.desktop.pdf"_s},
+        // A direction mark shows "Акт\u202Efdp.exe" as "Актexe.pdf".
+        {u"Акт\u202Efdp.exe"_s, u"%PDF-1.4 акт"_s, 80, u"Актfdp.exe.pdf"_s},
+        {u"ON_NSCHFDOPPR.xml.sh"_s, u"<?xml version=\"1.0\"?><Файл/>"_s, 21, u"ON_NSCHFDOPPR.xml.sh.xml"_s},
+        // A script sent as a script: its extension is its own.
+        {u"setup.sh"_s, u"#!/bin/sh\necho\n"_s, 80, u"setup.sh"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const TDocument a = store(c.content, c.type);
+        set(a.FILEGUID, u"FILENAME"_s, c.name);
+        listAll();
+        ASSERT_TRUE(select(a.FILEGUID));
+        const QString archive = home.path(u"one "_s + a.FILEGUID + u".zip"_s);
+        dialogs.Accept(archive);
+        ASSERT_TRUE(exported([this] { window->SaveCurrentToZipClick(); }));
+        EXPECT_EQ(ArchiveNames(ReadArchive(archive)), (QStringList {c.entry, c.entry + u".sig"_s}));
+    }
 }
 
 TEST_F(ExportsTest, ExportThatFailsPacksNothingAndSaysWhy)
@@ -246,14 +314,18 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
 {
     ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret-of-the-site"_s, {}, true));
     ASSERT_TRUE(INI_Write(u"Main"_s, u"SupportEmail"_s, u"help@example.org"_s));
+    ASSERT_TRUE(INI_Write(u"Install"_s, u"ReportServiceURL"_s, u"https://svc:pa55word@reports.example.org/r.aspx"_s));
+    ASSERT_TRUE(INI_Write(u"Install"_s, u"DownloadURL"_s, u"https://dl:s3cret@example.org/setup"_s));
     write(u"config/Quillvane.AWP.Users.xml"_s, "<users/>");
+    write(u"config/Quillvane.AWP.Config.xml"_s, "<c server=\"https://awp:k3y@awp.example.org/\"/>");
     const QDate today = kNow.date();
     const QString logs = WithTrailingSlash(LogWriter().Folder());
     const auto logFile
         = [](const QString& channel, const QDate& day) { return TLogWriter::FileName(channel, day, true); };
     for (const QString& name : {logFile(u"Errors"_s, today.addDays(-5)), logFile(QString(), today),
              logFile(u"SQL"_s, today.addDays(-6)), logFile(u"Other"_s, today)})
-        write(QFileInfo(logs + name).absoluteFilePath().mid(home.dir().size()), "line");
+        write(QFileInfo(logs + name).absoluteFilePath().mid(home.dir().size()),
+            "line https://svc:pa55word@reports.example.org/\n");
     write(u"Errors/"_s + today.addDays(-3).toString(u"yyyy.MM.dd"_s) + u"/bad.CF2"_s, "x");
     write(u"Errors/"_s + today.addDays(-4).toString(u"yyyy.MM.dd"_s) + u"/old.CF2"_s, "x");
     const QString archive = home.path(u"report.rqev1"_s);
@@ -268,6 +340,15 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     const QString iniText = QString::fromLatin1(entries.at(ini));
     EXPECT_TRUE(iniText.contains(u"AdminPassword=***"_s)) << iniText.toStdString();
     EXPECT_TRUE(iniText.contains(u"SupportEmail=help@example.org"_s));
+    // No password of a URL leaves the machine, wherever the report found it.
+    EXPECT_TRUE(iniText.contains(u"ReportServiceURL=https://***@reports.example.org/r.aspx"_s))
+        << iniText.toStdString();
+    EXPECT_TRUE(iniText.contains(u"DownloadURL=https://***@example.org/setup"_s)) << iniText.toStdString();
+    EXPECT_EQ(entries.at(u"Quillvane.AWP.Config.xml"_s), QByteArray("<c server=\"https://***@awp.example.org/\"/>"));
+    for (const auto& [name, bytes] : entries) {
+        for (const QByteArray secret : {"pa55word", "s3cret", "k3y"})
+            EXPECT_FALSE(bytes.contains(secret)) << name.toStdString();
+    }
     EXPECT_TRUE(names.contains(u"Quillvane.AWP.Users.xml"_s));
     EXPECT_TRUE(names.contains(u"bad.CF2"_s));
     EXPECT_FALSE(names.contains(u"old.CF2"_s));

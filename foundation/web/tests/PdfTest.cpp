@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -237,6 +238,94 @@ TEST_F(HtmlPdf, ALongWordWrapsInItsCellAndEveryColumnStaysOnThePage)
     for (const QString& amount : {u"11,000"_s, u"222,22"_s, u"3333,33"_s, u"20%"_s, u"4444,44"_s, u"Всего"_s})
         EXPECT_TRUE(text.contains(amount)) << amount.toStdString() << " missing in:\n" << text.toStdString();
     EXPECT_EQ(text.count(u'Ж'), 200) << text.toStdString();
+}
+
+TEST_F(HtmlPdf, ProgressRisesToTheEndThroughEveryStage)
+{
+    THtml2Pdf job;
+    QList<std::pair<int, QString>> steps;
+    QObject::connect(&job, &THtml2Pdf::progress, [&](int percent, const QString& stage) {
+        steps.append({percent, stage});
+    });
+    QSignalSpy done(&job, &THtml2Pdf::finished);
+    TPdfPageSettings s;
+    s.pageNumberText = u"стр. %d из %d"_s;
+    ASSERT_TRUE(job.start(printForm(6000), pdf(u"steps.pdf"_s), s));
+    ASSERT_TRUE(done.wait(120000));
+    ASSERT_TRUE(done.at(0).at(0).toBool()) << done.at(0).at(1).toString().toStdString();
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), std::make_pair(0, u"Подготовка страницы для PDF ..."_s));
+    EXPECT_EQ(steps.last(), std::make_pair(100, u"Запись файла PDF ..."_s));
+    QStringList stages;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GE(steps[i].first, steps[i - 1].first) << i;
+        }
+        if (stages.isEmpty() || stages.last() != steps[i].second)
+            stages << steps[i].second;
+    }
+    EXPECT_EQ(stages,
+        (QStringList {u"Подготовка страницы для PDF ..."_s, u"Создание PDF ..."_s, u"Нумерация страниц PDF ..."_s,
+            u"Запись файла PDF ..."_s}));
+    // The print of six thousand rows (about 2 s here) is long enough for the estimate to move the bar on its own.
+    int printing = 0;
+    for (const auto& [percent, stage] : steps)
+        printing += stage == u"Создание PDF ..."_s && percent > 15 && percent < 95 ? 1 : 0;
+    EXPECT_GT(printing, 0);
+    EXPECT_FALSE(job.cancelled());
+}
+
+TEST_F(HtmlPdf, ACancelledExportWritesNothingAndTheJobWorksAgain)
+{
+    // A file of the user's where the PDF would go stays as it was, and nothing else appears beside it.
+    const QString target = pdf(u"cancelled.pdf"_s);
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the user's own file");
+    old.close();
+    for (const bool shownPage : {false, true}) {
+        SCOPED_TRACE(shownPage ? "a page already shown" : "a page of its own");
+        SafeWebPage page;
+        if (shownPage) {
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.setDocumentHtml(printForm(3000));
+            ASSERT_TRUE(loaded.wait(60000));
+        }
+        THtml2Pdf job;
+        QSignalSpy done(&job, &THtml2Pdf::finished);
+        // Given up as soon as the renderer has the page to print.
+        QObject::connect(&job, &THtml2Pdf::progress, &job, [&job](int, const QString& stage) {
+            if (stage == u"Создание PDF ..."_s)
+                job.cancel();
+        });
+        TPdfPageSettings s;
+        s.pageBytes = 3000 * 60;
+        ASSERT_TRUE(shownPage ? job.startFromPage(&page, target, s) : job.start(printForm(3000), target, s));
+        // A page already shown goes to print at once, and so the cancel may come before the start returns.
+        ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+        EXPECT_FALSE(done.at(0).at(0).toBool());
+        EXPECT_EQ(done.at(0).at(1).toString(), u"Создание PDF отменено"_s);
+        EXPECT_TRUE(job.cancelled());
+        EXPECT_FALSE(job.busy());
+        // The same job exports in full at once, while the renderer still prints what was given up: a page
+        // already shown prints again once that print has answered.
+        QObject::disconnect(&job, &THtml2Pdf::progress, &job, nullptr);
+        const QString next = pdf(u"next.pdf"_s);
+        ASSERT_TRUE(shownPage ? job.startFromPage(&page, next, s) : job.start(printForm(3), next, s));
+        ASSERT_TRUE(done.wait(60000));
+        EXPECT_TRUE(done.at(1).at(0).toBool()) << done.at(1).at(1).toString().toStdString();
+        EXPECT_FALSE(job.cancelled());
+        EXPECT_TRUE(PdfProbe::pageText(next, 1).contains(u"Товарная накладная"_s));
+        // The given-up print's late answer neither writes nor reports.
+        QTest::qWait(1000);
+        EXPECT_EQ(done.count(), 2);
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the user's own file"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList {u"cancelled.pdf"_s, u"next.pdf"_s}));
+        QFile::remove(next);
+    }
 }
 
 TEST(PdfTime, GrowsWithThePage)
