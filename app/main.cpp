@@ -1,11 +1,30 @@
 #include "DocumentWindows.h"
 #include "ProgramRun.h"
+#include "ProgramServices.h"
+#include "ProgramViews.h"
 #include "TApplication.h"
-#include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
 #include "oids.h"
 
 #include <memory>
+
+namespace {
+
+// What the program builds on the services, in this order, and destroys in the reverse one: the one viewing
+// dispatch, then the document windows that open documents through it.
+struct TDocumentParts
+{
+    TDocumentParts(const TProgramServices& services, TFrm_Exchange& window)
+        : views(services)
+        , documents(services, views, &window)
+    {
+    }
+
+    TProgramViews views;
+    TDocumentWindows documents;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,13 +32,12 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     Init_OIDS();
-    // The document windows outlive the main window that holds them and go before the application object.
-    std::unique_ptr<TDocumentWindows> documents;
     ProgramRunOptions options;
-    options.prepare = [&documents](TDM& dm, TFrm_Exchange& window) {
-        documents = std::make_unique<TDocumentWindows>(dm, &window);
-        window.SetDocumentWindows(documents.get());
-        WarmUpViewersAfterFirstRows(dm);
+    options.prepare = [](const TProgramServices& services, TFrm_Exchange& window) {
+        auto parts = std::make_shared<TDocumentParts>(services, window);
+        window.SetDocumentWindows(&parts->documents);
+        window.WarmUpViewers = &WarmUpViewersSoon;
+        return std::shared_ptr<void>(parts);
     };
     return RunProgram(app, options);
 }

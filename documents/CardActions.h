@@ -1,9 +1,5 @@
 #pragma once
 
-#include "TCF1HandOver.h"
-#include "TDocument.h"
-
-#include <QDateTime>
 #include <QString>
 
 // What the card of a document without a print form does apart from the window.
@@ -14,12 +10,5 @@ namespace CardActions {
 bool IsRunnableFile(const QString& file);
 // Takes the execute bits off a file exported for the user.
 void DropExecuteBits(const QString& file);
-
-// The name of the signature container sent back for the document: its file name followed by
-// " [" + the moment in UTC as "yyyy.MM.dd hhmmss" + "].p7s".
-QString ReturnedSignatureName(const QString& fileName, const QDateTime& moment);
-// The hand-over of that container: the document's file, type 90, from the document's recipient back to
-// its author, the document as its parent.
-TCF1Document SignBackRecord(const TDocument& document, const QString& newGuid, const QDateTime& moment);
 
 } // namespace CardActions

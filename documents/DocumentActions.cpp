@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "FileModes.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "SenderFileNames.h"
 #include "TDocumentStore.h"
@@ -38,25 +39,6 @@ QString SentBeforeText(const TDocument& sent)
           u"тех.поддержку."_s;
 }
 
-TCF1Document SendRecord(const TDocument& document)
-{
-    QString ident;
-    Get_IdentFileName(document.FilePath, ident);
-    QString date;
-    TCF1Document record;
-    // The file name was checked when the document was taken in; what it gives goes into the record.
-    (void)Get_USERS_FromFileName(document.FilePath, record.IdAuthor, record.IdRecipient, date, record.FileGUID);
-    record.FileAddress = document.FilePath;
-    record.FileName = ident + u".xml"_s;
-    // A preview of a file just made carries no type of its own (the correction document's is 0).
-    record.PrimeDocType = document.FILETYPE != 0 ? document.FILETYPE : Get_PrimeDocType(document.FilePath, 0);
-    record.RequestSig = 1;
-    // A document made as the answer or correction to another goes out linked to it.
-    record.ParentGUID = document.PARENTFILEGUID;
-    record.ParentType = document.PARENTFILETYPE;
-    return record;
-}
-
 bool PassesCheck(const TDocument& document, QString& error)
 {
     error.clear();
@@ -66,41 +48,45 @@ bool PassesCheck(const TDocument& document, QString& error)
     return CheckOutgoingXml(document.FilePath, xsd, error);
 }
 
-SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message)
+SendResult SendDocument(
+    TDocumentStore& store, const TDocumentServices& services, const TDocument& document, QString& message)
 {
     message.clear();
-    TCF1Document record = SendRecord(document);
+    TCF1Document record = HandOverRecords::MadeHere(document);
     TDocument sent;
     if (SentBefore(store, record.FileGUID, sent)) {
         message = SentBeforeText(sent);
         return SendResult::SentBefore;
-    }
-    QString error;
-    if (!PassesCheck(document, error)) {
-        message = u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + error;
-        return SendResult::Failed;
     }
     // The copy under "out/" takes the file's own name: a file chosen under another name leaves as a copy named
     // "<ИдФайл>.xml", the name it travels under. The ИдФайл comes from the file: only a plain name is taken.
     const QString& name = record.FileName;
     const bool plain = name.size() > 4 && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\');
     QString renamed;
-    if (plain && QFileInfo(record.FileAddress).fileName() != name) {
+    if (plain && QFileInfo(record.FileAddress).fileName() != name)
         renamed = OwnNamedTempFile({}, record.FileName.chopped(4));
+    TOutgoing outgoing = TOutgoing::Written(record.FileAddress, TSchemaCheck::WhenFns);
+    TOutgoingFile road(services, {});
+    // The check comes first: a file that fails it is not copied.
+    if (!road.WriteAndCheck(outgoing)) {
+        message = u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + road.Error();
+        return SendResult::Failed;
+    }
+    if (!renamed.isEmpty()) {
         QString why;
         if (File_Copy(record.FileAddress, renamed, &why) != FileCopy_Done) {
             message = u"Задание для АРМ не создано:\r\n"_s + u"Не удалось скопировать файл "_s + record.FileAddress
                 + u" в "_s + renamed + u": "_s + why;
             return SendResult::Failed;
         }
-        record.FileAddress = renamed;
+        outgoing = TOutgoing::Written(renamed, TSchemaCheck::None);
+        (void)road.WriteAndCheck(outgoing);
     }
-    QString packet;
-    const bool handed = handOver.CreateCF1(record, error, packet);
+    const bool handed = road.HandOver(record);
     if (!renamed.isEmpty())
         QFile::remove(renamed);
     if (!handed) {
-        message = u"Задание для АРМ не создано:\r\n"_s + error;
+        message = u"Задание для АРМ не создано:\r\n"_s + road.Error();
         return SendResult::Failed;
     }
     return SendResult::Handed;

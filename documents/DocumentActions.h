@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TCF1HandOver.h"
+#include "DocumentServices.h"
 #include "TDocument.h"
 
 #include <QList>
@@ -22,18 +22,16 @@ namespace DocumentActions {
 bool SentBefore(TDocumentStore& store, const QString& guid, TDocument& sent);
 // What the user is told about a document sent before.
 QString SentBeforeText(const TDocument& sent);
-// The hand-over record of a file made here: its ИдФайл + ".xml" as the exchange name, the GUID, author and
-// recipient its file name gives, the parent the card names, and the recipient's signature asked for.
-TCF1Document SendRecord(const TDocument& document);
-
 // Whether the file may leave: a recognised FNS file must pass its schema check (an informal one is not
 // checked). False with the check's text.
 [[nodiscard]] bool PassesCheck(const TDocument& document, QString& error);
 
 enum class SendResult { Handed, SentBefore, Failed };
-// Hands the file made here to the workstation program, unless the store shows it sent before or the file
-// fails its check. Unless handed, `message` is what the user is told.
-SendResult SendDocument(TDocumentStore& store, TCF1HandOver& handOver, const TDocument& document, QString& message);
+// Hands the file made here to the workstation program on the road out (HandOverRecords::MadeHere), unless
+// the store shows it sent before or the file fails its check. Unless handed, `message` is what the user is
+// told.
+SendResult SendDocument(
+    TDocumentStore& store, const TDocumentServices& services, const TDocument& document, QString& message);
 
 // ---- saving the document with its signatures and answer -----------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "SignatureCheckRequest.h"
 
+#include "IServiceRequests.h"
 #include "PrintTemplate.h"
-#include "Unit_DataModule.h"
 #include "Unit_Log.h"
 
 #include <QFile>
@@ -31,9 +31,9 @@ QString Str2X(const QString& text)
     return pairs.join(u' ');
 }
 
-TCMSCheck::TCMSCheck(TDM& dm, QObject* parent)
+TCMSCheck::TCMSCheck(IServiceRequests& requests, QObject* parent)
     : QObject(parent)
-    , m_dm(dm)
+    , m_requests(requests)
 {
     connect(&m_wait, &TRequestWait::ready, this, &TCMSCheck::answerReady);
     connect(&m_wait, &TRequestWait::timedOut, this, &TCMSCheck::answerMissing);
@@ -50,7 +50,7 @@ TCMSCheck::~TCMSCheck()
 bool TCMSCheck::CMS_CheckFile(const QString& file, QString& error)
 {
     QString requestFile, writerError;
-    if (!m_dm.CreateRequest(16, file, requestFile, m_answerFile, writerError, u".answer"_s)) {
+    if (!m_requests.CreateRequest(16, file, requestFile, m_answerFile, writerError, u".answer"_s)) {
         error = u"Не удалось передать сервисный запрос к Quillvane.АРМ"_s + kCrLf + writerError;
         return false;
     }
@@ -69,8 +69,7 @@ void TCMSCheck::answerReady()
             CDSReport.LoadFromFile(m_answerFile);
             ok = true;
         } catch (const DataSetError& e) {
-            TDM::Log(
-                u"Ошибка при чтении файла с ответом на сервисный запрос: "_s + m_answerFile + kCrLf + e.message(), 3);
+            XLog(u"Ошибка при чтении файла с ответом на сервисный запрос: "_s + m_answerFile + kCrLf + e.message());
             error = u"Ошибка при чтении файла с ответом на сервисный запрос: "_s + kCrLf + e.message();
         }
         QFile::remove(m_answerFile);
@@ -81,12 +80,12 @@ void TCMSCheck::answerReady()
             answer.First();
             error = u"Код ошибки: "_s + FieldText(answer, u"ResultCode"_s) + u' ' + FieldText(answer, u"ResultMsg"_s);
         } catch (const DataSetError& e) {
-            TDM::Log(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + kCrLf + e.message(), 3);
+            XLog(u"Ошибка при чтении файла с ответом в сервисном запросе: "_s + okFile + kCrLf + e.message());
             const QString text = u"Ошибка при чтении файла с ответом в сервисном запросе:"_s + kCrLf + e.message();
             if (Warn)
                 Warn(text);
             else
-                TDM::Log(text);
+                XLog(text);
         }
     }
     QFile::remove(okFile);
@@ -102,7 +101,7 @@ void TCMSCheck::answerMissing()
 void TCMSCheck::giveUp()
 {
     // Whatever the workstation program sends after this is never read: it goes unread when it turns up.
-    m_dm.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
+    m_requests.GiveUpRequest(m_wait.RequestFile(), m_answerFile);
 }
 
 QString TCMSCheck::GV(const QString& fieldName, bool asDate)

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class TDM;
+class IServiceRequests;
 
 // The signature check that the workstation program does for the system: request 16 with the file's
 // path, the wait for its answer table (one row per signature) and the check protocol made of that table.
@@ -17,7 +17,7 @@ class TCMSCheck : public QObject
 {
     Q_OBJECT
 public:
-    explicit TCMSCheck(TDM& dm, QObject* parent = nullptr);
+    explicit TCMSCheck(IServiceRequests& requests, QObject* parent = nullptr);
     // A check still waiting (its window closed) gives its request up like a wait that ran out.
     ~TCMSCheck() override;
 
@@ -44,7 +44,7 @@ private:
     void answerMissing();
     void giveUp();
 
-    TDM& m_dm;
+    IServiceRequests& m_requests;
     TRequestWait m_wait;
     QString m_answerFile;
 };

@@ -3,7 +3,10 @@
 #include "AwpConfig.h"
 #include "ClientDataSet.h"
 #include "FbDamage.h"
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
 #include "IServiceRequests.h"
+#include "IUserNotices.h"
 #include "TCF1HandOver.h"
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
@@ -31,10 +34,15 @@
 
 // The data module: the one owner of the program's shared state (settings, exchange folders, document-list
 // query, templates, timers and background tasks) for the whole run. Windows get it through their
-// constructor. Creating it runs DataModuleCreate, destroying it DataModuleDestroy.
+// constructor, each through the interface of the duty it asks for (TProgramServices). Creating it runs
+// DataModuleCreate, destroying it DataModuleDestroy.
 class TWorkerJob;
 
-class TDM : public QObject, public IServiceRequests
+class TDM : public QObject,
+            public IServiceRequests,
+            public IUserNotices,
+            public IOwnParticipants,
+            public IDocumentQueries
 {
     Q_OBJECT
 public:
@@ -131,7 +139,8 @@ public:
     // A desktop notification for `seconds` seconds, also written to the general log; `kind` is not used.
     void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds) override;
     // A new message window with the text (long errors), with a copy button.
-    void ShowMessageFrm(const QString& text);
+    void ShowMessageFrm(const QString& text) override;
+    void WriteLog(const QString& line) override { Log(line); }
     // Where notifications and message windows go: the windows in the running program, a recording
     // stand-in until they are set (tests, window-less runs).
     TNotifier& Notifier() { return *m_notifier; }
@@ -181,7 +190,7 @@ public:
     // True from the start timer until the start-up index creation and status repair have ended.
     bool StatusRepairRunning() const { return m_repairPending || m_repairRunning; }
     // Writes the status text and code of one document and reloads the list.
-    void UpdateStatus(const TDocument& document);
+    void UpdateStatus(const TDocument& document) override;
     // True while a maintenance job runs: the check timer does nothing in its turn.
     bool StopWork() const { return MaintenanceActive; }
     // The store met the engine's error of a damaged or unreadable database file in this run: the user was
@@ -205,10 +214,11 @@ public:
     std::unique_ptr<TDatabase> TakeViewingPair();
     void GiveBackViewingPair(std::unique_ptr<TDatabase> pair);
     // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
-    QStringList Get_IDUsers() const;
+    QStringList Get_IDUsers() const override;
+    QString OwnIds() const override { return IDUsers; }
     // What a store on another thread's connections needs; values are copied now, so the hooks never
     // touch this object from that thread. Organisations are looked up on a connection of that thread.
-    TDocumentStore::Hooks StoreHooks() const;
+    TDocumentStore::Hooks StoreHooks() const override;
 
     // ---- document list -----------------------------------------------------------------------------
     // Starts the list load with this order text; the row now current is selected again afterwards.
@@ -245,9 +255,9 @@ public:
     }
     // Fills Q_LinkedDocs with the documents linked to this one, by the two statement templates of the
     // templates folder. From a thread other than this object's, the query runs on a connection of its own.
-    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, QString& error);
+    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, QString& error) override;
     // Opens ADQ_Organizations.
-    [[nodiscard]] bool Open_Organizations(QString& error);
+    [[nodiscard]] bool Open_Organizations(QString& error) override;
     // Stamps the current row of the local recipients directory before it is posted.
     void CDS_LocalRecipientsBeforePost();
 

@@ -146,3 +146,21 @@ if [[ -n "$literal" ]]; then
     exit 1
 fi
 echo "check-layers: ${#sources[@]} files use no literal type code outside the table of kinds"
+
+# The data module is the owner of the program's parts, not the way to reach them: windows are given the
+# services built on it (exchange/ProgramServices.h) and the interfaces of its duties. Its header is
+# included nowhere in documents/ and, in exchange/ui, only by the main window's own files (its list datasets
+# are the data module's); the program's spine in app/ creates it. No window there or in documents/ takes
+# the data module itself.
+hub='Unit_DataModule\.h'
+allowed='^exchange/ui/TFrm_Exchange[A-Za-z]*\.(cpp|h)$'
+mapfile -t reaching < <(find documents exchange/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
+    | grep -Ev "$allowed" | sort)
+included=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?${hub}[\">]" "${reaching[@]}" || true)
+taken=$(printf '%s\n' "${reaching[@]}" | grep -Ev '(^|/)tests/' | xargs grep -nHE '\bTDM[[:space:]]*&' || true)
+if [[ -n "$included" || -n "$taken" ]]; then
+    echo "A window reaches the data module itself (give it the services of exchange/ProgramServices.h):" >&2
+    printf '%s\n' "$included" "$taken" | sed '/^$/d' >&2
+    exit 1
+fi
+echo "check-layers: ${#reaching[@]} files of documents/ and exchange/ui reach the data module only through its services"

@@ -15,6 +15,8 @@
 #include "Cp1251.h"
 #include "DocsRows.h"
 #include "DocumentWindows.h"
+#include "ProgramServices.h"
+#include "ProgramViews.h"
 #include "RunLock.h"
 #include "SafeWebPage.h"
 #include "StandinSigner.h"
@@ -231,13 +233,15 @@ int run()
     // The indexes the program's first start builds: the open looks for the signatures and answers by parent.
     TDM::CreateIndexs(dm->Store);
 
-    // The document windows outlive the main window that holds them, as in the program.
-    std::unique_ptr<TDocumentWindows> windows;
+    // As the program does: the services on the data module, the main window, the viewing dispatch and the
+    // document windows, which outlive the main window that holds them.
+    auto services = std::make_unique<TProgramServices>(*dm);
     auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-    windows = std::make_unique<TDocumentWindows>(*dm, window.get());
+    window->SetProgramServices(services.get());
+    auto views = std::make_unique<TProgramViews>(*services);
+    auto windows = std::make_unique<TDocumentWindows>(*services, *views, window.get());
     window->SetDocumentWindows(windows.get());
-    // As the program does.
-    WarmUpViewersAfterFirstRows(*dm);
+    window->WarmUpViewers = &WarmUpViewersSoon;
     window->resize(1400, 820);
     window->show();
     window->UpdateDocs(0);
@@ -328,7 +332,10 @@ int run()
     std::fflush(stdout);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    windows.reset();
+    views.reset();
     window.reset();
+    services.reset();
     dm.reset();
     return status;
 }

@@ -1,12 +1,13 @@
 #include "AnswerTitles.h"
 
+#include "AppPaths.h"
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 
@@ -473,11 +474,7 @@ public:
     {
     }
 
-    void log(const QString& line) const
-    {
-        if (m_road.services.log)
-            m_road.services.log(line);
-    }
+    void log(const QString& line) const { LogLine(m_road.services, line); }
     void logList(const QStringList& lines) const
     {
         for (const QString& line : lines)
@@ -485,14 +482,9 @@ public:
     }
     void notify(const QString& caption, const QString& text, int seconds) const
     {
-        if (m_road.services.notify)
-            m_road.services.notify(caption, text, seconds);
+        Notify(m_road.services, caption, text, seconds);
     }
-    void message(const QString& text) const
-    {
-        if (m_road.services.messageWindow)
-            m_road.services.messageWindow(text);
-    }
+    void message(const QString& text) const { MessageWindow(m_road.services, text); }
 
     void readFailed(const QString& path, const QString& error, const QStringList& list) const
     {
@@ -577,15 +569,8 @@ QString NewGuid(const TRoad& road)
 TCF1Document AnswerDocument(
     const QString& file, const QString& ident, const QString& guid, int type, const TFileHeader& h, const TDocument& d)
 {
-    TCF1Document doc;
+    TCF1Document doc = HandOverRecords::OwnFile(ident, guid, type, {h.ИдОтпр, h.ИдПол, d.FILETYPE, d.FILEGUID});
     doc.FileAddress = file;
-    doc.FileGUID = guid;
-    doc.FileName = ident + u".xml"_s;
-    doc.PrimeDocType = type;
-    doc.IdAuthor = h.ИдОтпр;
-    doc.IdRecipient = h.ИдПол;
-    doc.ParentType = d.FILETYPE;
-    doc.ParentGUID = d.FILEGUID;
     return doc;
 }
 
@@ -654,11 +639,11 @@ template <class T> TFileHeader PlainHeader(const T& rec)
 
 } // namespace
 
-TRoad RoadOf(TDM& dm)
+TRoad RoadOf(const TDocumentServices& services)
 {
     TRoad road;
-    road.services = DocumentServicesOf(dm);
-    road.iniFile = TDM::IniFile();
+    road.services = services;
+    road.iniFile = AppPaths::IniFile();
     return road;
 }
 
@@ -686,7 +671,8 @@ TSigned SignTorg501(const TRoad& road, const TDocument& document, const TTorgFor
         if (!form.PersonShown)
             return;
         const TRememberedPerson person {form.Family, form.Name, form.Patronymic, form.Position, form.AddInfo};
-        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person, road.services.log);
+        SaveSettings(QString::fromUtf16(kPersonSection), road.iniFile, person,
+            [&road](const QString& line) { LogLine(road.services, line); });
     };
     return CommonRoad<TTOVTORGPR, TTOVTORGPOK>(
         road, Column::Torg, document, TOVTORG_Read,
@@ -705,14 +691,8 @@ TSigned SignAct501(const TRoad& road, const TDocument& document)
 TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020Form& form)
 {
     TSigned result;
-    const auto log = [&road](const QString& line) {
-        if (road.services.log)
-            road.services.log(line);
-    };
-    const auto message = [&road](const QString& text) {
-        if (road.services.messageWindow)
-            road.services.messageWindow(text);
-    };
+    const auto log = [&road](const QString& line) { LogLine(road.services, line); };
+    const auto message = [&road](const QString& text) { MessageWindow(road.services, text); };
     // Fill_NSCHFDOPPOK: every failure of the filling is told as the document not being made.
     TNSCHFDOPPOK rec;
     TContext context;
@@ -793,8 +773,7 @@ TSigned SignLegacyTorg12(const TRoad& road, const TDocument& document, const TLe
         QDateTime(form.ConsigneeDate, QTime(0, 0)), form.Accepted, error, &written);
     result.file = written;
     if (!ok) {
-        if (road.services.log)
-            road.services.log(u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
+        LogLine(road.services, u"ТОРГ12. Титул покупателя. Ошибка: "_s + error);
         result.warning = u"ТОРГ12. Титул покупателя\r\nПри проверке документа выявлена ошибка: \r\n"_s + error;
         return result;
     }

@@ -16,8 +16,6 @@
 
 #include <functional>
 
-class TDM;
-
 // The buyer's (customer's) answer titles the user signs in the viewer: for each seller title that takes
 // one, the record of its answer is built from the seller's record, the signing user's profile and what the
 // user chose on the answer tab; then it is written into the per-run folder, checked against its schema and
@@ -162,7 +160,8 @@ struct TRoad
     std::function<QString()> tmpFile;
 };
 
-TRoad RoadOf(TDM& dm);
+// The program's road: its services and the ini file.
+TRoad RoadOf(const TDocumentServices& services);
 
 // The outcome of a signing: handed over or not, and the banner the viewer puts above the page.
 struct TSigned

@@ -2,6 +2,7 @@
 
 #include "AnswerTextXml.h"
 #include "DocKinds.h"
+#include "HandOverRecords.h"
 #include "LegacyText.h"
 #include "OutgoingFile.h"
 #include "UNIT_XML.h"
@@ -131,13 +132,7 @@ bool CreateXML_DP_UVUTOCH(const TDocumentServices& env, const TDocument& documen
     outgoing.file = env.tempDir + id + u".xml"_s;
     outgoing.composed = x.result();
     outgoing.write = TextWriter(outgoing.composed);
-    TCF1Document doc;
-    doc.FileGUID = guid;
-    doc.FileName = id + u".xml"_s;
-    doc.PrimeDocType = DocKinds::ClarificationNotice;
-    doc.IdAuthor = own;
-    doc.IdRecipient = sender;
-    doc.ParentType = document.FILETYPE;
-    doc.ParentGUID = document.FILEGUID;
+    const TCF1Document doc = HandOverRecords::OwnFile(
+        id, guid, DocKinds::ClarificationNotice, {own, sender, document.FILETYPE, document.FILEGUID});
     return SendOutgoing(env, texts, outgoing, doc, errorText, written);
 }

@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DocKinds.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
@@ -105,15 +106,8 @@ bool Create(
         outgoing.xsd = XsdFile(kProposalXsd);
         outgoing.check = TSchemaCheck::NamedInstalled;
     }
-    TCF1Document doc;
-    doc.FileGUID = guid;
-    doc.FileName = ident + u".xml"_s;
-    doc.PrimeDocType = proposal ? DocKinds::CancellationProposal : 0;
-    doc.RequestSig = 0;
-    doc.IdAuthor = data.ownId;
-    doc.IdRecipient = data.senderId;
-    doc.ParentType = data.parentType;
-    doc.ParentGUID = data.parentGuid;
+    const TCF1Document doc = HandOverRecords::OwnFile(ident, guid, proposal ? DocKinds::CancellationProposal : 0,
+        {data.ownId, data.senderId, data.parentType, data.parentGuid});
     return SendOutgoing(env, texts, outgoing, doc, errorText, &written);
 }
 

@@ -1,7 +1,8 @@
 #include "InvoiceKorsfakt.h"
-#include "ExactDecimal.h"
 
+#include "ExactDecimal.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "UNIT_XML.h"
 
@@ -102,9 +103,9 @@ bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type
 
     TUserProfile profile;
     QString profileError;
-    if (!env.profile || !env.profile(source.ИдОтпр, profile, profileError)) {
-        env.log(profileError);
-        env.notify(u"Чтение профиля"_s, profileError, 20);
+    if (!env.profiles || !env.profiles->UserProfile(source.ИдОтпр, profile, profileError)) {
+        LogLine(env, profileError);
+        Notify(env, u"Чтение профиля"_s, profileError, 20);
         Free_SCHFDOPPR(source);
         return true;
     }
@@ -314,14 +315,14 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     TKorsfaktResult result;
     RefreshKorsfaktRows(form.rows);
     if (!CheckKorsfaktForm(form, result.check)) {
-        env.notify(u"Проверка корректности формы"_s, result.check.text, 5);
+        Notify(env, u"Проверка корректности формы"_s, result.check.text, 5);
         return result;
     }
     result.outcome = TKorsfaktOutcome::Failed;
     TKORSCHFDOPPR rec;
     QString error;
     if (!Build_KORSCHFDOPPR(env, form, source, rec, result.file, error)) {
-        env.log(error);
+        LogLine(env, error);
         dialogs.errorBox(error);
         return result;
     }
@@ -362,7 +363,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         }
         QString info;
         if (!dialogs.preview || !dialogs.preview(result.file, document, info)) {
-            env.log(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
+            LogLine(env, fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
             dialogs.errorBox(fileError(u"Выявлена ошибка при чтении файла:\r\n"_s, info));
             return result;
         }
@@ -377,16 +378,10 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         result.outcome = TKorsfaktOutcome::Previewed;
         return result;
     }
-    TCF1Document& d = result.handed;
-    d.FileGUID = GuidOfFileId(rec.ИдФайл);
-    d.FileName = rec.ИдФайл + u".xml"_s;
-    d.PrimeDocType = Get_PrimeDocType(result.file, 0);
     // The correction asks for no reply signature, unlike the other documents made here.
-    d.RequestSig = 0;
-    d.IdAuthor = rec.ИдОтпр;
-    d.IdRecipient = rec.ИдПол;
-    d.ParentType = form.ParentDocType;
-    d.ParentGUID = form.ParentDoc_GUID.trimmed().toUpper();
+    result.handed = HandOverRecords::OwnFile(rec.ИдФайл, GuidOfFileId(rec.ИдФайл), Get_PrimeDocType(result.file, 0),
+        {rec.ИдОтпр, rec.ИдПол, form.ParentDocType, form.ParentDoc_GUID.trimmed().toUpper(), 0});
+    TCF1Document& d = result.handed;
     if (!out.HandOver(d))
         return result;
     d.FileAddress = result.file;

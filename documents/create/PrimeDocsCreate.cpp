@@ -3,6 +3,7 @@
 #include "DocKinds.h"
 #include "FnsSchema.h"
 #include "GoodsAmounts.h"
+#include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
@@ -106,16 +107,8 @@ CommonHeader SetHeader(
 TCF1Document HandOverRecord(
     const TPrimeDocForm& form, const QString& fileId, const QString& author, const QString& recipient, int type)
 {
-    TCF1Document d;
-    d.FileGUID = GuidOfFileId(fileId);
-    d.FileName = fileId + u".xml"_s;
-    d.PrimeDocType = type;
-    d.RequestSig = 1;
-    d.IdAuthor = author;
-    d.IdRecipient = recipient;
-    d.ParentType = form.ParentTypeDoc;
-    d.ParentGUID = form.ParentGUIDDoc.trimmed();
-    return d;
+    return HandOverRecords::OwnFile(
+        fileId, GuidOfFileId(fileId), type, {author, recipient, form.ParentTypeDoc, form.ParentGUIDDoc.trimmed(), 1});
 }
 
 // Writes the record into the per-run folder (which goes at exit), checks it against `xsd` and hands it over
@@ -390,7 +383,7 @@ bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialo
     Create_REZRUISP(env, form, rec);
     QString error;
     if (!Create_BasisForShipmentGoods2TREZRUISP(dialog, env.now().date(), rec, error)) {
-        env.messageWindow(u"Создание АКТ-а\r\n"_s + error);
+        MessageWindow(env, u"Создание АКТ-а\r\n"_s + error);
         return false;
     }
     TOutgoingTexts texts;
@@ -442,23 +435,15 @@ void TAttachmentSender::Start(const TPrimeDocHanded& document, const QStringList
 void TAttachmentSender::Next()
 {
     const QString file = m_queue.takeFirst();
-    TCF1Document d;
-    d.FileAddress = file;
-    d.FileGUID = m_services.newGuid();
-    d.FileName = QFileInfo(file).fileName();
-    d.PrimeDocType = DocKinds::InformalFile;
-    d.RequestSig = 1;
-    d.IdAuthor = m_document.author;
-    d.IdRecipient = m_document.recipient;
-    d.ParentType = m_document.type;
-    d.ParentGUID = m_document.guid;
-    QString error, cf1;
-    const bool ok = m_services.handOver(d, error, cf1);
+    const TCF1Document d = HandOverRecords::AsIs(file, NewGuid(m_services), DocKinds::InformalFile,
+        {m_document.author, m_document.recipient, m_document.type, m_document.guid, 1});
+    TOutgoingTexts texts;
+    texts.handOverFailed = {{TToldTo::Warning, u"При отправке файла: \r\n{file}\r\nпроизошла ошибка: \r\n{error}"_s}};
+    TOutgoingFile road(m_services, texts, m_dialogs.warningBox);
+    const bool ok = road.SendWritten(d, TSchemaCheck::None);
     if (ok) {
         m_sent.insert(file);
     } else {
-        m_dialogs.warningBox(
-            u"При отправке файла: \r\n"_s + file + u"\r\n"_s + u"произошла ошибка: "_s + u"\r\n"_s + error);
         if (!m_queue.isEmpty() && m_dialogs.confirm(u"Прервать отправку документов?"_s)) {
             End(false);
             return;

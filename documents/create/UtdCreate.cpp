@@ -1,6 +1,7 @@
 #include "UtdCreate.h"
 
 #include "GoodsAmounts.h"
+#include "HandOverRecords.h"
 #include "Placeholders.h"
 #include "TDocument.h"
 #include "UNIT_XML.h"
@@ -549,15 +550,8 @@ bool TUtdCreate::HandOver(int parentType)
     if (!m_out || !m_out->Passed())
         return false;
     Notify(m_services, u"Создание документа"_s, u"Успешно выполнено"_s, 10);
-    TCF1Document doc;
-    doc.FileGUID = m_rec.ИдФайл.right(36);
-    doc.FileName = m_rec.ИдФайл + u".xml"_s;
-    doc.PrimeDocType = Get_PrimeDocType(m_out->File(), 0);
-    doc.RequestSig = 1;
-    doc.IdAuthor = m_rec.ИдОтпр;
-    doc.IdRecipient = m_rec.ИдПол;
-    doc.ParentType = parentType;
-    doc.ParentGUID = m_parentGuid;
+    const TCF1Document doc = HandOverRecords::OwnFile(m_rec.ИдФайл, m_rec.ИдФайл.right(36),
+        Get_PrimeDocType(m_out->File(), 0), {m_rec.ИдОтпр, m_rec.ИдПол, parentType, m_parentGuid, 1});
     const bool ok = m_out->HandOver(doc);
     QFile::remove(m_out->File());
     if (ok)

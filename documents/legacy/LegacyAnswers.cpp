@@ -1,6 +1,7 @@
 #include "LegacyAnswers.h"
 
 #include "AnswerTextXml.h"
+#include "HandOverRecords.h"
 
 #include "Cp1251.h"
 #include "DocKinds.h"
@@ -11,7 +12,6 @@
 #include "TCF1HandOver.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dates.h"
 #include "Unit_FS.h"
 #include "eso.h"
@@ -93,14 +93,8 @@ bool SaveCheckAndHandOver(
     outgoing.composed = text;
     outgoing.xsd = out.xsd;
     outgoing.check = out.xsd.isEmpty() ? TSchemaCheck::Outgoing : TSchemaCheck::Named;
-    TCF1Document doc;
-    doc.FileGUID = out.guid;
-    doc.FileName = out.id + u".xml"_s;
-    doc.PrimeDocType = out.type;
-    doc.IdAuthor = out.author;
-    doc.IdRecipient = out.recipient;
-    doc.ParentType = out.parentType;
-    doc.ParentGUID = out.parentGuid;
+    const TCF1Document doc = HandOverRecords::OwnFile(
+        out.id, out.guid, out.type, {out.author, out.recipient, out.parentType, out.parentGuid});
     return SendOutgoing(env, texts, outgoing, doc, errorText, written);
 }
 

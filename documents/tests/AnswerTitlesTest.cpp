@@ -1,4 +1,5 @@
 #include "AnswerTitles.h"
+#include "ServicesStub.h"
 
 #include "Cp1251.h"
 #include "DerivedSchema.h"
@@ -316,7 +317,8 @@ protected:
     TRoad Road(const QDate& day = QDate(2019, 7, 18))
     {
         TRoad road;
-        road.services.profile = [this](const QString& id, TUserProfile& p, QString& error) {
+        hooks.Bind(road.services);
+        hooks.profile = [this](const QString& id, TUserProfile& p, QString& error) {
             if (!profileFound) {
                 error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
                 return false;
@@ -324,7 +326,7 @@ protected:
             p = Profile(inn);
             return true;
         };
-        road.services.handOver = [this](const TCF1Document& doc, QString& error, QString&) {
+        hooks.handOver = [this](const TCF1Document& doc, QString& error, QString&) {
             handedOver.append(doc);
             // The workstation side copies the file; the test keeps what it would send.
             QFile::remove(home.path(u"sent.xml"_s));
@@ -335,14 +337,14 @@ protected:
         };
         road.services.tempDir = tempDir.isEmpty() ? home.path(u"tmp/"_s) : tempDir;
         road.services.newGuid = [] { return kGuid.toLower(); };
-        road.services.notify = [this](const QString& caption, const QString& text, int seconds) {
+        hooks.notify = [this](const QString& caption, const QString& text, int seconds) {
             notes.append(caption + u" | "_s + text + u" | "_s + QString::number(seconds));
         };
-        road.services.log = [this](const QString& line) { logs.append(line); };
+        hooks.log = [this](const QString& line) { logs.append(line); };
         road.services.programVersion = u"1.0.0"_s;
         // The local clock three hours ahead of UTC: the titles built here show 14:05:09, the legacy ones 11:05:09.
         road.services.now = [day] { return QDateTime(day, QTime(14, 5, 9), QTimeZone(3 * 3600)); };
-        road.services.messageWindow = [this](const QString& text) { messages.append(text); };
+        hooks.messageWindow = [this](const QString& text) { messages.append(text); };
         road.iniFile = home.path(u"quillvane-edo.ini"_s);
         road.tmpFile = [this] { return home.path(u"user-tmp/answer.tmp"_s); };
         QDir().mkpath(home.path(u"user-tmp"_s));
@@ -350,6 +352,7 @@ protected:
     }
 
     TempHome home;
+    TServicesStub hooks;
     QString inn = u"5001234569"_s;
     bool profileFound = true;
     QString handOverError;
@@ -706,7 +709,7 @@ TEST_F(AnswerRoadTest, RememberedReceivingPerson)
 
     TRememberedPerson broken {u"Орлов"_s, u"Пётр"_s, {}, u"Кладовщик"_s, u"строка 1\nстрока 2"_s};
     logs.clear();
-    SaveSettings(section, road.iniFile, broken, road.services.log);
+    SaveSettings(section, road.iniFile, broken, hooks.log);
     EXPECT_EQ(logs, QStringList {u"Не удалось сохранить в настройках TOVTORGPR_PersonReceiveGoods/AddInfo"_s});
     TRememberedPerson again;
     ReadSettings(section, road.iniFile, again);
@@ -716,7 +719,7 @@ TEST_F(AnswerRoadTest, RememberedReceivingPerson)
 
     // Another section is neither read nor written.
     TRememberedPerson other {u"x"_s, {}, {}, {}, {}};
-    SaveSettings(u"Main"_s, road.iniFile, other, road.services.log);
+    SaveSettings(u"Main"_s, road.iniFile, other, hooks.log);
     ReadSettings(u"Main"_s, road.iniFile, other);
     EXPECT_EQ(INI_Read(u"Main"_s, u"Family"_s, u"-"_s, road.iniFile), u"-"_s);
 }

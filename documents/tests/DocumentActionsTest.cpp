@@ -1,4 +1,6 @@
 #include "DocumentActions.h"
+#include "AppPaths.h"
+#include "HandOverRecords.h"
 
 #include "ArchiveContents.h"
 #include "AwpStandin.h"
@@ -44,7 +46,7 @@ protected:
         home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
         DataModuleTest::SetUp();
         dm->HandOver.SetCheckRequest([](int) {});
     }
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(SendingADraft, TheRecordComesFromTheFile)
 {
-    const TCF1Document record = SendRecord(draft());
+    const TCF1Document record = HandOverRecords::MadeHere(draft());
     EXPECT_EQ(record.FileAddress, home.path(u"draft/"_s + kSeller));
     EXPECT_EQ(record.FileName, kSeller);
     EXPECT_EQ(record.FileGUID, kSellerGuid);
@@ -82,7 +84,7 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
     correction.FILETYPE = 0;
     correction.PARENTFILEGUID = kBuyerGuid;
     correction.PARENTFILETYPE = 21;
-    const TCF1Document linked = SendRecord(correction);
+    const TCF1Document linked = HandOverRecords::MadeHere(correction);
     EXPECT_EQ(linked.PrimeDocType, 21);
     EXPECT_EQ(linked.ParentGUID, kBuyerGuid);
     EXPECT_EQ(linked.ParentType, 21);
@@ -98,7 +100,7 @@ TEST_F(SendingADraft, ARefusedFileIsNotHanded)
     bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
     write(u"draft/"_s + kSeller, bytes);
     QString message;
-    EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, d, message), SendResult::Failed);
+    EXPECT_EQ(SendDocument(dm->Store, program->Documents, d, message), SendResult::Failed);
     EXPECT_TRUE(message.startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\nОшибка в XML: "_s))
         << message.toStdString();
     EXPECT_TRUE(packets().isEmpty());
@@ -137,7 +139,7 @@ TEST_F(SendingADraft, OnceOnly)
         TDocument sent;
         EXPECT_EQ(SentBefore(dm->Store, kSellerGuid, sent), c.sentBefore);
         QString message;
-        EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, draft(), message), c.result);
+        EXPECT_EQ(SendDocument(dm->Store, program->Documents, draft(), message), c.result);
         EXPECT_EQ(message, c.message) << message.toStdString();
         EXPECT_EQ(packets().size(), c.packets);
     }
@@ -153,7 +155,7 @@ TEST_F(SendingADraft, HandedOverUnderItsOwnName)
     const QByteArray bytes = read(d.FilePath);
     d.FilePath = write(u"draft/мой УПД.xml"_s, bytes);
     QString message;
-    ASSERT_EQ(SendDocument(dm->Store, dm->HandOver, d, message), SendResult::Handed) << message.toStdString();
+    ASSERT_EQ(SendDocument(dm->Store, program->Documents, d, message), SendResult::Handed) << message.toStdString();
     ASSERT_EQ(packets().size(), 1);
     ClientDataSet packet;
     packet.LoadFromFile(standin.CF1Dir() + packets().first());
@@ -172,7 +174,7 @@ TEST_F(SendingADraft, WithoutTheExchangeFolderNothingIsHanded)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString message;
-    EXPECT_EQ(SendDocument(dm->Store, dm->HandOver, draft(), message), SendResult::Failed);
+    EXPECT_EQ(SendDocument(dm->Store, program->Documents, draft(), message), SendResult::Failed);
     EXPECT_TRUE(message.startsWith(u"Задание для АРМ не создано:\r\n"_s)) << message.toStdString();
 }
 

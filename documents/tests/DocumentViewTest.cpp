@@ -2,9 +2,9 @@
 #include "UpdFixture.h"
 
 #include "Cp1251.h"
+#include "IOwnParticipants.h"
 #include "PrintTestUtil.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -559,17 +559,28 @@ TEST(DocumentView, PageFileViewerWritesThePage)
 
 namespace {
 
-TEST(DocumentView, DataModuleEnvironmentFollowsItsFields)
+// The own participants as a data module keeps them: a field read at each question.
+struct OwnIdsField : IOwnParticipants
+{
+    QString OwnIds() const override { return ids; }
+    QStringList Get_IDUsers() const override { return {}; }
+    TDocumentStore::Hooks StoreHooks() const override { return {}; }
+    QString ids;
+};
+
+TEST(DocumentView, ProgramEnvironmentFollowsTheTemplatesAndOwnIds)
 {
     TempHome home;
     QFile::copy(UpdFixture::SellerFile(), home.path(QFileInfo(UpdFixture::SellerFile()).fileName()));
-    TDM dm;
+    TTemplates templates;
+    OwnIdsField own;
     std::shared_ptr<RecordingViewer> viewer;
-    TDocumentViews views(ViewEnvironmentOf(dm, [&] { return viewer = std::make_shared<RecordingViewer>(); }));
-    // Changed after the views were made: the next view sees the data module as it is then.
-    dm.Templates.UTD = u"из модуля #НомерСчФ#"_s;
-    dm.Templates.UTD_Table = u"-"_s;
-    dm.IDUsers = u"'2vq1001'"_s;
+    TDocumentViews views(
+        ViewEnvironmentOf(templates, own, [&] { return viewer = std::make_shared<RecordingViewer>(); }));
+    // Changed after the views were made: the next view sees them as they are then.
+    templates.UTD = u"из модуля #НомерСчФ#"_s;
+    templates.UTD_Table = u"-"_s;
+    own.ids = u"'2vq1001'"_s;
     TDocument doc;
     QString info;
     ASSERT_TRUE(views.DocumentView(home.path(QFileInfo(UpdFixture::SellerFile()).fileName()), doc, info));

@@ -1,6 +1,7 @@
 #include "InvoiceKorsfakt.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
+#include "ServicesStub.h"
 
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -159,7 +160,8 @@ protected:
         QDir().mkpath(home.path(u"tmp/run"_s));
         source = home.path(kSource);
         ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + kSource, source));
-        env.profile = [this](const QString& id, TUserProfile& p, QString& error) {
+        hooks.Bind(env);
+        hooks.profile = [this](const QString& id, TUserProfile& p, QString& error) {
             if (id != u"2VQ1001"_s) {
                 error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
                 return false;
@@ -168,7 +170,7 @@ protected:
                 u"7701234567"_s, u"770101001"_s};
             return true;
         };
-        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
             error = handOverError;
             return handOverError.isEmpty();
@@ -176,9 +178,9 @@ protected:
         env.tempDir = home.path(u"tmp/run/"_s);
         env.now = [this] { return now; };
         env.newGuid = [] { return kGuid; };
-        env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
-        env.log = [this](const QString& line) { log << line; };
-        env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
+        hooks.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
+        hooks.log = [this](const QString& line) { log << line; };
+        hooks.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
         dialogs.errorBox = [this](const QString& text) { said << u"error|"_s + text; };
         dialogs.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
         dialogs.preview = [this](const QString& file, TDocument& d, QString&) {
@@ -216,6 +218,7 @@ protected:
 
     TempHome home;
     QString source;
+    TServicesStub hooks;
     TDocumentServices env;
     TCreationDialogs dialogs;
     TSCHFDOPPR record;

@@ -1,6 +1,7 @@
 #include "PrimeDocsCreate.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
+#include "ServicesStub.h"
 #include "UNIT_XML.h"
 
 #include "TempHome.h"
@@ -133,7 +134,8 @@ protected:
         for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
             home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
         QDir().mkpath(home.path(u"tmp/run"_s));
-        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+        hooks.Bind(env);
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
             if (failing.contains(QFileInfo(d.FileAddress).fileName())) {
                 error = u"Нет места на диске"_s;
@@ -144,9 +146,9 @@ protected:
         env.tempDir = home.path(u"tmp/run/"_s);
         env.now = [this] { return now; };
         env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
-        env.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
-        env.log = [this](const QString& line) { log << line; };
-        env.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
+        hooks.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
+        hooks.log = [this](const QString& line) { log << line; };
+        hooks.messageWindow = [this](const QString& text) { said << u"message|"_s + text; };
         dialogs.warningBox = [this](const QString& text) { said << u"warning|"_s + text; };
         dialogs.confirm = [this](const QString& text) {
             said << u"confirm|"_s + text;
@@ -159,6 +161,7 @@ protected:
     QStringList Written() const { return QDir(env.tempDir).entryList(QDir::Files); }
 
     TempHome home;
+    TServicesStub hooks;
     TDocumentServices env;
     TCreationDialogs dialogs;
     QDateTime now {QDate(2019, 7, 18), QTime(11, 5, 0)};

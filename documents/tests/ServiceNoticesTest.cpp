@@ -1,4 +1,5 @@
 #include "ServiceNotices.h"
+#include "ServicesStub.h"
 
 #include "Cp1251.h"
 #include "FileBytes.h"
@@ -92,8 +93,9 @@ protected:
         env.now = [] { return kNow; };
         env.newGuid = [] { return kGuid; };
         env.programVersion = u"1.0.0.1"_s;
-        env.log = [this](const QString& line) { log << line; };
-        env.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+        hooks.Bind(env);
+        hooks.log = [this](const QString& line) { log << line; };
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
             if (!handOverError.isEmpty())
                 error = handOverError;
@@ -142,6 +144,7 @@ protected:
     }
 
     TempHome home;
+    TServicesStub hooks;
     TDocumentServices env;
     QString signature;
     QList<TCF1Document> handed;

@@ -28,7 +28,8 @@ void LegacyAnswers::SetUp()
     QDir().mkpath(home.path(u"tmp"_s));
     QDir().mkpath(home.path(u"CF1"_s));
     handOver.SetHooks({[this] { return home.path(u"CF1/"_s); }, {}, {}, [] { return 7; }});
-    env.profile = [this](const QString& id, TUserProfile& p, QString& error) {
+    hooks.Bind(env);
+    hooks.profile = [this](const QString& id, TUserProfile& p, QString& error) {
         if (id.compare(u"2VQ1001"_s, Qt::CaseInsensitive) != 0) {
             error = u"Не найдена информация в профиле пользователя ЭДО ["_s + id + u']';
             return false;
@@ -36,15 +37,15 @@ void LegacyAnswers::SetUp()
         p = profile;
         return true;
     };
-    env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
+    hooks.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
         handed = d;
         return handOver.CreateCF1(d, error, cf1);
     };
     env.tempDir = home.path(u"tmp/"_s);
     env.now = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
     env.newGuid = [] { return kGuid; };
-    env.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
-    env.log = [this](const QString& line) { log << line; };
+    hooks.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
+    hooks.log = [this](const QString& line) { log << line; };
     env.programVersion = u"1.0.0.1"_s;
     profile.Family = u"Łукин"_s; // Ł has no windows-1251 byte
     profile.FirstName = u"Олег"_s;

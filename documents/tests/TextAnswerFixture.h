@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentServices.h"
+#include "ServicesStub.h"
 #include "TCF1HandOver.h"
 #include "TDocument.h"
 #include "TempHome.h"
@@ -30,6 +31,7 @@ protected:
 
     TempHome home;
     TCF1HandOver handOver;
+    TServicesStub hooks;
     TDocumentServices env;
     TUserProfile profile;
     TCF1Document handed;

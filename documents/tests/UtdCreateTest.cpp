@@ -1,5 +1,6 @@
 #include "UtdCreate.h"
 #include "FnsSchema.h"
+#include "ServicesStub.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -367,14 +368,16 @@ TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
 {
     TempHome home; // no schemas installed: every file is refused by its check
     TDocumentServices env = environment();
+    TServicesStub hooks;
+    hooks.Bind(env);
     QStringList told;
     QList<TCF1Document> handed;
-    env.notify = [&told](const QString& caption, const QString& text, int seconds) {
+    hooks.notify = [&told](const QString& caption, const QString& text, int seconds) {
         told << u"notify|"_s + caption + u'|' + text + u'|' + QString::number(seconds);
     };
-    env.messageWindow = [&told](const QString& text) { told << u"message|"_s + text; };
-    env.log = [&told](const QString& line) { told << u"log|"_s + line; };
-    env.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
+    hooks.messageWindow = [&told](const QString& text) { told << u"message|"_s + text; };
+    hooks.log = [&told](const QString& line) { told << u"log|"_s + line; };
+    hooks.handOver = [&handed](const TCF1Document& d, QString&, QString&) {
         handed << d;
         return true;
     };

@@ -1,9 +1,10 @@
 #include "DocumentWindows.h"
 
 #include "DocumentViewPdf.h"
+#include "ProgramServices.h"
+#include "ProgramViews.h"
 #include "ReceiptNoticeOpener.h"
 #include "TDocument.h"
-#include "TFrm_DocViewer.h"
 #include "TFrm_DocViewerUnknownType.h"
 #include "TFrm_LinkedDocs.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -15,10 +16,10 @@
 namespace {
 
 // A top-level window of the run goes with the application's end at the latest.
-template <typename Window> Window& madeOnce(QPointer<Window>& slot, TDM& dm)
+template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, const Part& part)
 {
     if (!slot) {
-        slot = new Window(dm);
+        slot = new Window(part);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
     }
     return *slot;
@@ -26,19 +27,20 @@ template <typename Window> Window& madeOnce(QPointer<Window>& slot, TDM& dm)
 
 } // namespace
 
-TDocumentWindows::TDocumentWindows(TDM& dm, QWidget* mainWindow)
-    : m_dm(dm)
+TDocumentWindows::TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow)
+    : m_program(program)
+    , m_views(views)
     , m_mainWindow(mainWindow)
-    , m_notices(dm)
+    , m_notices(program)
 {
     m_linked = new TFrm_LinkedDocs(
-        dm,
+        program,
         [this](const QString& file, TDocument& document, QString& info) { return DocumentView(file, document, info); },
         mainWindow);
     TFrm_DocViewerUnknownType::Services card;
     card.showLinkedDocs = [this](const QString& caption) { ShowLinkedDocs(caption); };
     card.notices = &m_notices;
-    m_unknown = new TFrm_DocViewerUnknownType(dm, card, mainWindow);
+    m_unknown = new TFrm_DocViewerUnknownType(program, card, mainWindow);
 }
 
 TDocumentWindows::~TDocumentWindows()
@@ -50,20 +52,24 @@ TDocumentWindows::~TDocumentWindows()
 TFrm_UTD_Create& TDocumentWindows::UtdCreate()
 {
     const bool made = !m_utdCreate;
-    TFrm_UTD_Create& window = madeOnce(m_utdCreate, m_dm);
-    if (made)
+    TFrm_UTD_Create& window = madeOnce(m_utdCreate, m_program);
+    if (made) {
         window.OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
+        window.DocumentView = [this](const QString& file, TDocument& document, QString& info) {
+            return DocumentView(file, document, info);
+        };
+    }
     return window;
 }
 
 TFrm_PrimeDocs_Catalog& TDocumentWindows::Catalog()
 {
-    return madeOnce(m_catalog, m_dm);
+    return madeOnce(m_catalog, m_program.References);
 }
 
 bool TDocumentWindows::DocumentView(const QString& file, TDocument& document, QString& info)
 {
-    return OpenDocumentView(m_dm, file, document, info);
+    return m_views.DocumentView(file, document, info);
 }
 
 void TDocumentWindows::ShowUnknownTypeCard(const TDocument& document)
@@ -95,7 +101,7 @@ void TDocumentWindows::ShowPrimeDocsCreate()
 {
     // Freed when closed; the next command makes a new one.
     if (!m_primeDocsCreate) {
-        m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_dm);
+        m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_program);
         m_primeDocsCreate->OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
     }
     m_primeDocsCreate->show();
@@ -105,16 +111,16 @@ void TDocumentWindows::ShowPrimeDocsCreate()
 
 void TDocumentWindows::ShowReceiptNotice(const TDocument& document)
 {
-    OpenReceiptNotice(m_dm, m_notices, document, m_mainWindow);
+    OpenReceiptNotice(m_program, m_notices, document, m_mainWindow);
 }
 
 void TDocumentWindows::ShowCancellationProposal(const TDocument& document)
 {
-    OpenCancellationProposal(m_dm, m_notices.Frm_PRANNUL(), document, m_mainWindow);
+    OpenCancellationProposal(m_program, m_notices.Frm_PRANNUL(), document, m_mainWindow);
 }
 
 void TDocumentWindows::ExportPrintForms(
     const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done)
 {
-    ::ExportPrintForms(m_dm, file, document, withSignatures, done);
+    ::ExportPrintForms(m_views.Environment(), file, document, withSignatures, done);
 }

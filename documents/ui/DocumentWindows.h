@@ -6,20 +6,22 @@
 #include <QPointer>
 
 class QWidget;
-class TDM;
 class TFrm_DocViewerUnknownType;
 class TFrm_LinkedDocs;
 class TFrm_PrimeDocs_Catalog;
 class TFrm_UTD_Create;
 class TFrm_UniversalTransferDocument_Create;
+class TProgramViews;
+struct TProgramServices;
 
-// The program's document windows on the data module, handed to the main window. The linked documents
-// and the card are children of the main window and go with it; the creation and notice windows are
-// top-level, made at first use and reused.
+// The program's document windows, handed to the main window. They are given the program's services and
+// its one viewing dispatch and pass each window the parts it uses. The linked documents and the card are
+// children of the main window and go with it; the creation and notice windows are top-level, made at first
+// use and reused.
 class TDocumentWindows : public IDocumentWindows
 {
 public:
-    TDocumentWindows(TDM& dm, QWidget* mainWindow);
+    TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow);
     ~TDocumentWindows() override;
 
     [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
@@ -39,7 +41,8 @@ public:
     TFrm_PrimeDocs_Catalog& Catalog();
 
 private:
-    TDM& m_dm;
+    const TProgramServices& m_program;
+    const TProgramViews& m_views;
     QPointer<QWidget> m_mainWindow;
     TNoticeWindows m_notices;
     QPointer<TFrm_LinkedDocs> m_linked;

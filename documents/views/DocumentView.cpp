@@ -3,10 +3,10 @@
 #include "ActPrint.h"
 #include "DocKinds.h"
 #include "FormatRevision.h"
+#include "IOwnParticipants.h"
 #include "ServiceDocViews.h"
 #include "UNIT_XML.h"
 #include "UkdPrint.h"
-#include "Unit_DataModule.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "Unit_FNSFormatsConverters2020.h"
 #include "Unit_FS.h"
@@ -76,9 +76,10 @@ const TViewForm* FormOf(View view)
 
 } // namespace
 
-TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer)
+TViewEnvironment ViewEnvironmentOf(
+    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer)
 {
-    return {&dm.Templates, [&dm] { return dm.IDUsers; }, std::move(createViewer), PathDoc};
+    return {&templates, [&own] { return own.OwnIds(); }, std::move(createViewer), PathDoc};
 }
 
 TDocumentViews::TDocumentViews(TViewEnvironment environment)

@@ -16,7 +16,7 @@
 // What the dispatch takes from the data module.
 struct TViewEnvironment
 {
-    // The templates loaded at start (TDM::Templates).
+    // The templates loaded at start (the data module's).
     const TTemplates* templates = nullptr;
     // The own participant IDs as the data module keeps them (TDM::IDUsers).
     std::function<QString()> ownIds;
@@ -25,11 +25,12 @@ struct TViewEnvironment
     std::function<void(const TDocument& document, QString& page)> noticeBanner;
 };
 
-class TDM;
+class IOwnParticipants;
 
-// The environment of the program's data module: its templates and own participant IDs as they stand at
-// each view (both change when the settings or the workstation configuration are reloaded).
-TViewEnvironment ViewEnvironmentOf(const TDM& dm, TDocViewerFactory createViewer);
+// The program's environment: its templates and own participant IDs as they stand at each view (both
+// change when the settings or the workstation configuration are reloaded).
+TViewEnvironment ViewEnvironmentOf(
+    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer);
 
 class TDocumentViews;
 

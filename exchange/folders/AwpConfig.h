@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "IUserProfiles.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@
 // workstation's configuration folder, with a copy in "config/" of the program folder so that the system
 // still knows its participants when that folder cannot be reached. The data module owns one and answers
 // the folder questions of every other part through it.
-class AwpConfig
+class AwpConfig : public IUserProfiles
 {
 public:
     static constexpr char16_t ConfigFileName[] = u"Quillvane.AWP.Config.xml";
@@ -53,6 +54,11 @@ public:
     QString IDUsers() const { return m_idUsers; }
 
     ClientDataSet& CDS_Users() { return m_users; }
+    // The signing person of an own participant from CDS_Users (Get_UserFromProfile).
+    [[nodiscard]] bool UserProfile(const QString& participantId, TUserProfile& profile, QString& error) override
+    {
+        return Get_UserFromProfile(m_users, participantId, profile, error);
+    }
     ClientDataSet& CDS_AWP_Config() { return m_config; }
 
 private:

@@ -1,30 +1,13 @@
 #pragma once
 
-#include <QDate>
+#include "IHandOver.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 class DataPacketWriter;
-
-// What a hand-over tells the workstation program about one outgoing file.
-struct TCF1Document
-{
-    QString FileAddress; // full path of the file to send
-    QString FileGUID; // the document's GUID; empty for files without one
-    QString FileName; // the name the file carries in the exchange
-    int PrimeDocType = 0; // document type code
-    int RequestSig = 0; // ask the recipient for a reply signature
-    QString IdAuthor; // sender's participant ID, may be empty
-    QString IdRecipient; // recipient's participant ID, may be empty
-    int ParentType = 0; // type code of the parent document, 0 for none
-    QString ParentGUID; // GUID of the parent document, empty for none
-    QString DocNumber; // may be empty
-    QString DocSum; // may be empty; a decimal comma is written as a point
-    QDate DocDate; // invalid for none
-    bool Private = false; // the copy is its owner's alone (0600), as for the diagnostic report and its logs
-};
 
 // The hand-over of an outgoing file to the workstation program: a copy of the file under
 // CF1/out/yyyy/MM/dd/hhmmss/ and a one-row ".CF1" packet beside it in the CF1 folder. The workstation
@@ -35,7 +18,7 @@ struct TCF1Document
 // next free "hhmmss_N" folder, and a packet name that is taken gets another number. The packet is written
 // under a hidden temporary name and renamed, so the workstation program never reads half a packet.
 // Main thread (the callers are windows).
-class TCF1HandOver
+class TCF1HandOver : public IHandOver
 {
 public:
     struct Hooks
@@ -57,7 +40,7 @@ public:
 
     // True when the file was copied and the packet written; `CF1FileName` is the packet's full path.
     // Folder and copy failures write no packet and start no check.
-    [[nodiscard]] bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName);
+    [[nodiscard]] bool CreateCF1(const TCF1Document& doc, QString& ErrorText, QString& CF1FileName) override;
 
     // The field list the workstation program expects in every ".CF1" packet, in its order.
     static void AddPacketFields(DataPacketWriter& w);

@@ -2,15 +2,25 @@
 
 #include "DocKinds.h"
 #include "FileIdentity.h"
+#include "HandOverRecords.h"
+#include "OutgoingFile.h"
 #include "Unit_FS.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-TInformalSend::TInformalSend(TCF1HandOver& handOver)
-    : m_handOver(handOver)
+TInformalSend::TInformalSend(const TDocumentServices& services)
+    : m_services(services)
 {
+}
+
+bool TInformalSend::handOver(const TCF1Document& document, QString& error) const
+{
+    TOutgoingFile road(m_services, {});
+    const bool ok = road.SendWritten(document, TSchemaCheck::None);
+    error = road.Error();
+    return ok;
 }
 
 int TInformalSend::FileType(const QString& file)
@@ -41,21 +51,12 @@ bool TInformalSend::SendMain(const TInformalParcel& parcel, QString& error)
     follow(parcel);
     if (m_mainSent)
         return true;
-    TCF1Document doc;
-    doc.FileAddress = parcel.MainFile;
-    doc.FileGUID = Get_Guid();
-    doc.FileName = QFileInfo(parcel.MainFile).fileName();
-    doc.PrimeDocType = FileType(parcel.MainFile);
-    doc.RequestSig = parcel.RequestSig ? 1 : 0;
-    doc.IdAuthor = parcel.Sender;
-    doc.IdRecipient = parcel.Recipient;
-    doc.ParentType = parcel.ParentDocType;
-    doc.ParentGUID = parcel.ParentDocGUID;
+    TCF1Document doc = HandOverRecords::AsIs(parcel.MainFile, NewGuid(m_services), FileType(parcel.MainFile),
+        {parcel.Sender, parcel.Recipient, parcel.ParentDocType, parcel.ParentDocGUID, parcel.RequestSig ? 1 : 0});
     doc.DocNumber = parcel.DocNumber;
     doc.DocSum = parcel.DocSum;
     doc.DocDate = parcel.DocDate;
-    QString packet;
-    if (!m_handOver.CreateCF1(doc, error, packet))
+    if (!handOver(doc, error))
         return false;
     m_mainSent = true;
     m_guid = doc.FileGUID;
@@ -73,18 +74,9 @@ bool TInformalSend::SendFile(const TInformalParcel& parcel, int index, QString& 
     const QString file = parcel.Files[index];
     if (m_sentFiles.contains(file))
         return true;
-    TCF1Document doc;
-    doc.FileAddress = file;
-    doc.FileGUID = Get_Guid();
-    doc.FileName = QFileInfo(file).fileName();
-    doc.PrimeDocType = FileType(file);
-    doc.RequestSig = parcel.RequestSig ? 1 : 0;
-    doc.IdAuthor = parcel.Sender;
-    doc.IdRecipient = parcel.Recipient;
-    doc.ParentType = m_type;
-    doc.ParentGUID = m_guid;
-    QString packet;
-    if (!m_handOver.CreateCF1(doc, error, packet))
+    const TCF1Document doc = HandOverRecords::AsIs(file, NewGuid(m_services), FileType(file),
+        {parcel.Sender, parcel.Recipient, m_type, m_guid, parcel.RequestSig ? 1 : 0});
+    if (!handOver(doc, error))
         return false;
     m_sentFiles.insert(file);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TCF1HandOver.h"
+#include "DocumentServices.h"
 
 #include <QDate>
 #include <QSet>
@@ -30,7 +30,8 @@ struct TInformalParcel
 class TInformalSend
 {
 public:
-    explicit TInformalSend(TCF1HandOver& handOver);
+    // Each file goes on the road out (HandOverRecords::AsIs), as it is.
+    explicit TInformalSend(const TDocumentServices& services);
 
     // The main file (once per parcel); false with the error. Its type is the file's document type, 80 for
     // a file of no known format.
@@ -52,7 +53,9 @@ public:
 private:
     void follow(const TInformalParcel& parcel);
 
-    TCF1HandOver& m_handOver;
+    bool handOver(const TCF1Document& document, QString& error) const;
+
+    const TDocumentServices& m_services;
     bool m_mainSent = false;
     QString m_guid;
     int m_type = 0;

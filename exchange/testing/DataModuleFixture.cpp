@@ -23,12 +23,14 @@ void DataModuleTest::SetUp()
     auto recorder = std::make_unique<TRecordingNotifier>();
     notes = recorder.get();
     dm->SetNotifier(std::move(recorder));
+    program = std::make_unique<TProgramServices>(*dm);
     QString error;
     ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
 }
 
 void DataModuleTest::TearDown()
 {
+    program.reset();
     dm.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocsRows.h"
+#include "ProgramServices.h"
 #include "TDocument.h"
 #include "TNotifier.h"
 #include "TempHome.h"
@@ -51,5 +52,7 @@ protected:
 
     TempHome home;
     std::unique_ptr<TDM> dm;
+    // The services the program builds on the data module; windows under test are built from them.
+    std::unique_ptr<TProgramServices> program;
     TRecordingNotifier* notes = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "TFrm_DBManager.h"
 
 #include "DbReport.h"
+#include "ProgramServices.h"
 #include "TFrm_ShowInfo.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
@@ -23,9 +23,9 @@ namespace {
 const QString kFilter = u"База Quillvane.ЭДО|*.hvdb2"_s;
 }
 
-TFrm_DBManager::TFrm_DBManager(TDM& dm, QWidget* parent)
+TFrm_DBManager::TFrm_DBManager(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     StartJob = [](TThreadWork* job) { job->Start(); };
     setWindowTitle(u"Работа с базой данных"_s);
@@ -85,10 +85,10 @@ bool TFrm_DBManager::JobRunning() const
 
 TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QString& notice, const QString& sizeOf)
 {
-    m_dm.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
+    m_program.Notices.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
     PB_Wait->show();
     DBPanel->setEnabled(false);
-    auto* job = new TThreadWork(m_dm);
+    auto* job = m_program.Jobs.NewThreadWork();
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
     job->OnTerminate = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* ended) {
@@ -103,7 +103,7 @@ void TFrm_DBManager::btnBackupClick()
     QString file = u"База Quillvane.ЭДО "_s + Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
     if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
         return;
-    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDM::Get_DB_FileName()));
+    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDatabase::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::btnRestoreClick()
@@ -120,11 +120,11 @@ void TFrm_DBManager::btnRestoreClick()
         if (!self)
             return false;
         if (!Dialogs::Confirm(self, self->RestoreQuestion(*read))) {
-            self->m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
+            self->m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Восстановление отменено"_s, 0, 5);
             return false;
         }
-        self->m_dm.Show_Inf_Form(u"База данных"_s, u"Восстановление базы..."_s, 0,
-            NoticeSeconds(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName())));
+        self->m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Восстановление базы..."_s, 0,
+            NoticeSeconds(TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName())));
         return true;
     };
     StartJob(job);
@@ -159,8 +159,8 @@ QString TFrm_DBManager::RestoreQuestion(const TThreadWork& job)
 
 void TFrm_DBManager::btnValidateClick()
 {
-    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDM::Get_DB_FileName(),
-        u"Проверка корректности базы..."_s, TDM::Get_DB_FileName()));
+    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDatabase::Get_DB_FileName(),
+        u"Проверка корректности базы..."_s, TDatabase::Get_DB_FileName()));
 }
 
 void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)
@@ -183,11 +183,11 @@ void TFrm_DBManager::btnReportClick()
 {
     DBPanel->setEnabled(false);
     QString file, error;
-    if (GetReportDB(m_dm.Store, m_dm.MaintenanceActive, m_dm, file, error, Now)) {
-        m_dm.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
+    if (GetReportDB(m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, Now)) {
+        m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
         OpenFile(file);
     } else {
-        m_dm.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
+        m_program.Notices.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
     }
     DBPanel->setEnabled(true);
 }

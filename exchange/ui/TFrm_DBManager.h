@@ -9,7 +9,7 @@ class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-class TDM;
+struct TProgramServices;
 class TThreadWork;
 
 // "Работа с базой данных": backup into a ".hvdb2" archive, restore from one, the check of the database in
@@ -18,7 +18,7 @@ class TFrm_DBManager : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_DBManager(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_DBManager(const TProgramServices& program, QWidget* parent = nullptr);
 
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Starts a prepared job (tests look at it first).
@@ -56,5 +56,5 @@ private:
     // A job prepared and its window state set; DBManagerThreadFinish gets its end.
     TThreadWork* runJob(int task, const QString& target, const QString& notice, const QString& sizeOf);
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
 };

@@ -3,8 +3,8 @@
 #include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "ProgramServices.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QElapsedTimer>
@@ -69,9 +69,9 @@ QStringList ConsoleStatements(const QString& text)
     return statements;
 }
 
-TFrm_Dev::TFrm_Dev(TDM& dm, QWidget* parent)
+TFrm_Dev::TFrm_Dev(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     setWindowTitle(u"Консоль разработчика"_s);
     Pages = new QTabWidget(this);
@@ -155,7 +155,7 @@ void TFrm_Dev::btnExecuteClick()
     if (!ok)
         error = u"Не указан запрос"_s;
     for (const QString& statement : statements) {
-        if (!m_dm.Store.ExecuteQuery(statement, error)) {
+        if (!m_program.Store.ExecuteQuery(statement, error)) {
             error = ConsoleFailure(error);
             if (statements.size() > 1)
                 error = u"Оператор: "_s + statement + u"\r\n"_s + error;
@@ -185,7 +185,7 @@ bool TFrm_Dev::fetch(const QString& sql, QString& error)
     Grid->clear();
     Grid->setRowCount(0);
     Grid->setColumnCount(0);
-    FbConnection& db = m_dm.Database.dbRead();
+    FbConnection& db = m_program.Database.dbRead();
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     FbStatement st(db);
     if (!tr.start(error) || !st.prepare(tr, sql, error) || !st.open(tr, error))
@@ -218,7 +218,7 @@ void TFrm_Dev::btnClearBaseClick()
 void TFrm_Dev::btnUsersSearchClick()
 {
     if (!m_usersSearch)
-        m_usersSearch = new TFrm_UsersSearch(m_dm, this);
+        m_usersSearch = new TFrm_UsersSearch(m_program, this);
     m_usersSearch->show();
     m_usersSearch->raise();
 }

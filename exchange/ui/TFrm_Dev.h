@@ -7,7 +7,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
-class TDM;
+struct TProgramServices;
 class TFrm_UsersSearch;
 
 // The statements of the console's box, in order: a ";" outside quotes ends one, and so does a line that
@@ -27,7 +27,7 @@ class TFrm_Dev : public QDialog
 public:
     static constexpr int kMaxRows = 1000;
 
-    explicit TFrm_Dev(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_Dev(const TProgramServices& program, QWidget* parent = nullptr);
 
     void btnExecuteClick();
     void btnFetchClick();
@@ -47,6 +47,6 @@ private:
     // The rows of the statement on the read connection, at most kMaxRows; false with the error.
     [[nodiscard]] bool fetch(const QString& sql, QString& error);
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     TFrm_UsersSearch* m_usersSearch = nullptr;
 };

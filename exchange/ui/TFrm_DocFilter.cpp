@@ -1,11 +1,13 @@
 #include "TFrm_DocFilter.h"
 
 #include "ClientDataSetModel.h"
+#include "IDocumentQueries.h"
 #include "IDocumentWindows.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_FullTextSearchResults.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QCheckBox>
@@ -25,16 +27,16 @@ using namespace Qt::StringLiterals;
 
 // ---- the organisation picker ------------------------------------------------------------------------
 
-TFrm_Organizations::TFrm_Organizations(TDM& dm, QWidget* parent)
+TFrm_Organizations::TFrm_Organizations(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     setWindowTitle(u"Организации"_s);
     setObjectName(u"TFrm_Organizations"_s);
     resize(700, 450);
     auto* layout = new QVBoxLayout(this);
     Grid = new QTableView(this);
-    m_model = new ClientDataSetModel(&m_dm.ADQ_Organizations, this);
+    m_model = new ClientDataSetModel(&m_program.Organizations, this);
     Grid->setModel(m_model);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,24 +67,24 @@ void TFrm_Organizations::TM_UpdateOrgsTimer()
 {
     TM_UpdateOrgs->stop();
     PanelWait->show();
-    m_dm.ADQ_Organizations.Close();
+    m_program.Organizations.Close();
     QString error;
-    if (!m_dm.Open_Organizations(error))
-        m_dm.Log(u"Организации не загружены: "_s + error);
+    if (!m_program.Queries.Open_Organizations(error))
+        m_program.Notices.WriteLog(u"Организации не загружены: "_s + error);
     PanelWait->hide();
     const std::pair<QString, QString> captions[]
         = {{u"ORGANIZATION"_s, u"Организация"_s}, {u"INN"_s, u"ИНН"_s}, {u"KPP"_s, u"КПП"_s}};
     for (const auto& [field, caption] : captions) {
-        if (DataField f = m_dm.ADQ_Organizations.FindField(field))
+        if (DataField f = m_program.Organizations.FindField(field))
             f.SetDisplayLabel(caption);
     }
 }
 
 // ---- the search dialog ------------------------------------------------------------------------------
 
-TFrm_DocFilter::TFrm_DocFilter(TDM& dm, TFrm_Exchange& main, QWidget* parent)
+TFrm_DocFilter::TFrm_DocFilter(const TProgramServices& program, TFrm_Exchange& main, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
     , m_main(main)
 {
     setWindowTitle(u"Поиск документов"_s);
@@ -246,16 +248,16 @@ void TFrm_DocFilter::SearchClick()
     }
     // The text is searched in the list this condition loads: a load already running would deliver the
     // rows of the filter before it.
-    const bool loadsNow = !m_dm.DocumentListRunning();
+    const bool loadsNow = !m_main.DocumentListRunning();
     m_main.UpdateDocs(-1, condition.sql, condition.params);
     if (!chk_UseInDocument->isChecked() || !loadsNow)
         return;
     const QString text = edtTextInDoc->text();
     // Queued: the signal comes before the loaded rows are put into the list.
     connect(
-        &m_dm, &TDM::documentListLoaded, this,
+        &m_main, &TFrm_Exchange::documentListLoaded, this,
         [this, text] {
-            if (m_dm.qEDO_Docs.RecordCount() > 0)
+            if (m_main.ListedCount() > 0)
                 SearchText(text);
             else
                 emit textSearchFinished();
@@ -266,7 +268,7 @@ void TFrm_DocFilter::SearchClick()
 void TFrm_DocFilter::SearchText(const QString& text)
 {
     if (!m_results) {
-        m_results = new TFrm_FullTextSearchResults(m_dm, this);
+        m_results = new TFrm_FullTextSearchResults(m_program, this);
         if (IDocumentWindows* documents = m_main.DocumentWindows()) {
             m_results->DocumentView = [documents](const QString& file, TDocument& document, QString& info) {
                 return documents->DocumentView(file, document, info);
@@ -292,9 +294,9 @@ void TFrm_DocFilter::ClearClick()
 void TFrm_DocFilter::ChooseClick()
 {
     if (!m_organizations)
-        m_organizations = new TFrm_Organizations(m_dm, this);
+        m_organizations = new TFrm_Organizations(m_program, this);
     const int result = ExecDialog ? ExecDialog(*m_organizations) : m_organizations->exec();
-    ClientDataSet& orgs = m_dm.ADQ_Organizations;
+    ClientDataSet& orgs = m_program.Organizations;
     if (result != QDialog::Accepted || !orgs.Active() || orgs.RecordCount() == 0)
         return;
     const QModelIndex current = m_organizations->Grid->currentIndex();
@@ -308,7 +310,7 @@ void TFrm_DocFilter::SearchByGuidClick()
     TListCondition condition;
     QString message;
     if (!DocSearch::GuidCondition(edtFindByGUID->text(), condition, message)) {
-        m_dm.ShowMessageFrm(message);
+        m_program.Notices.ShowMessageFrm(message);
         return;
     }
     m_main.UpdateDocs(-1, condition.sql, condition.params);

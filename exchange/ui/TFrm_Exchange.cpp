@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -91,7 +92,12 @@ void TFrm_Exchange::FormCreate()
     connect(m_moveTimer, &QTimer::timeout, this, &TFrm_Exchange::FolderMoveNext);
 
     connect(&m_dm, &TDM::waitPanelRequested, this, [this](const QString& caption) { ShowWait(true, caption); });
-    connect(&m_dm, &TDM::documentListLoaded, this, [this] { ShowWait(false); });
+    connect(&m_dm, &TDM::documentListLoaded, this, [this] {
+        ShowWait(false);
+        if (WarmUpViewers)
+            std::exchange(WarmUpViewers, {})();
+        emit documentListLoaded();
+    });
     connect(&m_dm, &TDM::updateDocsRequested, this, [this] { UpdateDocs(-1); });
     TDM::Log(u"Запуск программы: "_s + windowTitle());
 }
@@ -155,4 +161,14 @@ void TFrm_Exchange::FormDestroy()
     // The user accepted the update and sees the program close: an update that never starts is written down.
     if (!started)
         XLog(u"Не удалось запустить обновление программы: "_s + script, u"Errors"_s);
+}
+
+bool TFrm_Exchange::DocumentListRunning() const
+{
+    return m_dm.DocumentListRunning();
+}
+
+int TFrm_Exchange::ListedCount() const
+{
+    return m_dm.qEDO_Docs.RecordCount();
 }

@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 class TArchiveExport;
 class IDocumentWindows;
 class TDM;
+struct TProgramServices;
 class TDocGridModel;
 class TFrm_DocFilter;
 class TFrm_Reports;
@@ -87,6 +88,12 @@ public:
     // their menu entries stay greyed out and a failed view is shown as an error.
     void SetDocumentWindows(IDocumentWindows* windows) { m_documents = windows; }
     IDocumentWindows* DocumentWindows() const { return m_documents; }
+    // The program's services, built once on the data module (app/): the service windows this window opens
+    // and its own roads out take their parts from them. Set before the window is shown.
+    void SetProgramServices(const TProgramServices* services) { m_services = services; }
+    // Run once when the first list load has ended (the viewers' page engine starts then).
+    std::function<void()> WarmUpViewers;
+    const TProgramServices& Program() const { return *m_services; }
 
     // ---- service windows (one instance each, created at first use; the menus open them) --------------
     void OpenSettings();
@@ -209,8 +216,14 @@ public:
     bool FolderMoveRunning() const;
     // An opened document is still being exported.
     bool OpenRunning() const { return m_openJob != nullptr; }
+    // The list's load runs (from its start until its rows are in), and the rows the list holds.
+    bool DocumentListRunning() const;
+    int ListedCount() const;
 
 signals:
+    // The list's load has ended: emitted before its rows are put into the list (a queued connection sees
+    // them).
+    void documentListLoaded();
     // One document of a folder move of the list has been handled (tests watch the grid meanwhile).
     void folderMoveStep(int position);
     void folderMoveFinished();
@@ -318,6 +331,7 @@ private:
     QAction* pMenu_SendDocAgain = nullptr;
     TFrm_DocFilter* m_docFilter = nullptr;
     IDocumentWindows* m_documents = nullptr;
+    const TProgramServices* m_services = nullptr;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);
@@ -327,3 +341,8 @@ private:
     QString m_errorListFile;
     TFrm_Reports* m_reports = nullptr;
 };
+
+// "Сохранить документы без PDF": the list shown packed into a zip archive in the background, without
+// print forms. Asks for the archive's name; nothing starts when the list is empty or the dialog is
+// cancelled. False when nothing was started.
+bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent, const QDateTime& now = QDateTime::currentDateTime());

@@ -7,7 +7,10 @@
 #include "DocKinds.h"
 #include "FileIdentity.h"
 #include "FnsSchema.h"
+#include "HandOverRecords.h"
 #include "IDocumentWindows.h"
+#include "OutgoingFile.h"
+#include "ProgramServices.h"
 #include "TFrm_DocFilter.h"
 #include "TFrm_SendFile.h"
 #include "Unit_DataModule.h"
@@ -195,13 +198,14 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
     if (!RecognisedFile(dm, file, type))
         return false;
     // A file that leaves is checked as on every other road out: the operator would refuse it after signing.
-    if (!viewOnly && HasFnsForm(file)) {
-        QString xsd, error;
-        if (!CheckOutgoingXml(file, xsd, error)) {
-            TDM::Log(u"Проверка по схеме: "_s + file + u"\r\n"_s + error);
-            dm.ShowMessageFrm(u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + error);
+    // Only the check is taken here; the viewer it opens in hands it over.
+    if (!viewOnly) {
+        TOutgoingTexts texts;
+        texts.checkFailed = {{TToldTo::Log, u"Проверка по схеме: {file}\r\n{error}"_s},
+            {TToldTo::Message, u"Документ не прошел проверку по схеме и не будет отправлен:\r\n{error}"_s}};
+        TOutgoingFile road(window.Program().Documents, texts);
+        if (!road.WriteAndCheck(TOutgoing::Written(file, TSchemaCheck::WhenFns)))
             return false;
-        }
     }
     DocumentClear(document);
     document.FILETYPE = type;
@@ -247,7 +251,7 @@ void TFrm_Exchange::SendInformalFilesClick()
 {
     if (!m_dm.CheckAWP_Run())
         return;
-    TFrm_SendFile& send = TFrm_SendFile::Instance(m_dm);
+    TFrm_SendFile& send = TFrm_SendFile::Instance(Program());
     send.ExecDialog = ExecDialog;
     // From the menu the files go alone: the window starts clean rather than keep the parent's label and
     // parties that a viewer left in it. A sending still under way is left to finish.
@@ -279,7 +283,7 @@ void TFrm_Exchange::MenuDocSearchClick()
         return;
     }
     if (!m_docFilter) {
-        m_docFilter = new TFrm_DocFilter(m_dm, *this, this);
+        m_docFilter = new TFrm_DocFilter(Program(), *this, this);
         m_docFilter->ExecDialog = ExecDialog;
     }
     m_docFilter->show();
@@ -325,23 +329,16 @@ void TFrm_Exchange::pMenu_SendDocAgainClick()
         Dialogs::Warning(this, u"Не удалось выполнить сохранение файла:\r\n"_s + error);
         return;
     }
-    TCF1Document doc;
-    doc.FileAddress = document.FilePath;
-    doc.FileGUID = document.FILEGUID;
-    doc.FileName = document.FILENAME;
-    doc.PrimeDocType = document.FILETYPE;
-    doc.RequestSig = 1;
-    doc.IdAuthor = document.ID_AUTHOR;
-    doc.IdRecipient = document.ID_RECIPIENT;
-    doc.ParentType = document.PARENTFILETYPE;
-    doc.ParentGUID = document.PARENTFILEGUID;
-    QString packet;
-    if (m_dm.HandOver.CreateCF1(doc, error, packet)) {
-        Dialogs::Information(this, u"Документ будет отправлен повторно.\r\nПроверьте его статус через 1 минуту"_s);
-    } else {
-        m_dm.Log(u"Ошибка при повторной отправке документа: "_s + error);
-        Dialogs::Warning(this, u"Не удалось выполнить отправку документа:\r\n"_s + error);
-    }
+    // Sent as it was stored: the file is not checked again.
+    TOutgoingTexts texts;
+    texts.handedOver
+        = {{TToldTo::Information, u"Документ будет отправлен повторно.\r\nПроверьте его статус через 1 минуту"_s}};
+    texts.handOverFailed = {{TToldTo::Log, u"Ошибка при повторной отправке документа: {error}"_s},
+        {TToldTo::Warning, u"Не удалось выполнить отправку документа:\r\n{error}"_s}};
+    TOutgoingFile road(
+        Program().Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
+        [this](const QString& text) { Dialogs::Information(this, text); });
+    (void)road.SendWritten(HandOverRecords::Again(document), TSchemaCheck::None);
 }
 
 void TFrm_Exchange::pMenu_SigDocClick()
@@ -362,21 +359,15 @@ void TFrm_Exchange::pMenu_SigDocClick()
         return;
     }
     // The workstation program signs the file and sends the signature back as an answer of the document.
-    TCF1Document doc;
-    doc.FileAddress = document.FilePath;
-    doc.FileGUID = Get_Guid();
-    doc.FileName = document.FILENAME + u" ["_s + Now().toUTC().toString(u"yyyy.MM.dd hhmmss"_s) + u"].p7s"_s;
-    doc.PrimeDocType = DocKinds::SignatureContainer;
-    doc.RequestSig = 0;
-    doc.IdAuthor = document.ID_RECIPIENT;
-    doc.IdRecipient = document.ID_AUTHOR;
-    doc.ParentType = DocKinds::InformalFile;
-    doc.ParentGUID = document.FILEGUID;
-    QString packet;
-    if (m_dm.HandOver.CreateCF1(doc, error, packet))
-        Dialogs::Information(this, u"Документ будет подписан и направлен получателю: "_s + document.ID_AUTHOR);
-    else
-        Dialogs::Warning(this, u"Ошибка: "_s + error);
+    TOutgoingTexts texts;
+    texts.handedOver
+        = {{TToldTo::Information, u"Документ будет подписан и направлен получателю: "_s + document.ID_AUTHOR}};
+    texts.handOverFailed = {{TToldTo::Warning, u"Ошибка: {error}"_s}};
+    TOutgoingFile road(
+        Program().Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
+        [this](const QString& text) { Dialogs::Information(this, text); });
+    (void)road.SendWritten(
+        HandOverRecords::SignBack(document, NewGuid(Program().Documents), Now()), TSchemaCheck::None);
 }
 
 void TFrm_Exchange::SendReceiptNoticeClick()

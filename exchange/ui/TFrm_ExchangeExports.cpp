@@ -5,7 +5,10 @@
 
 #include "DiagnosticReport.h"
 #include "DocKinds.h"
+#include "HandOverRecords.h"
 #include "IDocumentWindows.h"
+#include "OutgoingFile.h"
+#include "ProgramServices.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -265,17 +268,13 @@ void TFrm_Exchange::DiagnosticReportClick()
         XLog(u"Отчет о работе не передан в Quillvane.АРМ: не задан участник тех.поддержки или отправитель"_s);
         return;
     }
-    TCF1Document doc;
-    doc.FileAddress = archive;
-    doc.FileGUID = Get_Guid();
-    doc.FileName = QFileInfo(archive).fileName();
-    doc.PrimeDocType = DocKinds::InformalFile;
-    doc.IdAuthor = u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed();
-    doc.IdRecipient = recipient;
+    TCF1Document doc = HandOverRecords::AsIs(archive, NewGuid(Program().Documents), DocKinds::InformalFile,
+        {u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed(), recipient});
     doc.Private = true;
-    QString packet;
-    if (m_dm.HandOver.CreateCF1(doc, error, packet))
-        m_dm.Show_Inf_Form(u"Отправка отчета"_s, u"Отчет будет передан через Quillvane.АРМ, спасибо!"_s, 0, 5);
-    else
-        XLog(u"Отчет о работе не передан в Quillvane.АРМ: "_s + error);
+    TOutgoingTexts texts;
+    texts.handedOver
+        = {{TToldTo::Notify, u"Отчет будет передан через Quillvane.АРМ, спасибо!"_s, u"Отправка отчета"_s, 5}};
+    texts.handOverFailed = {{TToldTo::Log, u"Отчет о работе не передан в Quillvane.АРМ: {error}"_s}};
+    TOutgoingFile road(Program().Documents, texts);
+    (void)road.SendWritten(doc, TSchemaCheck::None);
 }

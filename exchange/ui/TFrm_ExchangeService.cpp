@@ -1,12 +1,13 @@
 #include "TFrm_Exchange.h"
 
+#include "ProgramServices.h"
+#include "TDocList.h"
 #include "TFrm_SendInvite.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
 #include "TFrm_synchronization.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "ZipExportCommand.h"
 
 #include <QAction>
 
@@ -17,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Window> void showOnce(TFrm_Exchange* owner, TDM& dm)
+template <typename Window, typename Parts> void showOnce(TFrm_Exchange* owner, Parts& parts)
 {
     auto* window = owner->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window)
-        window = new Window(dm, owner);
+        window = new Window(parts, owner);
     window->show();
     window->raise();
     window->activateWindow();
@@ -31,22 +32,22 @@ template <typename Window> void showOnce(TFrm_Exchange* owner, TDM& dm)
 
 void TFrm_Exchange::OpenSettings()
 {
-    showOnce<TFrm_Settings>(this, m_dm);
+    showOnce<TFrm_Settings>(this, Program());
 }
 
 void TFrm_Exchange::OpenSynchronization()
 {
-    showOnce<TFrm_synchronization>(this, m_dm);
+    showOnce<TFrm_synchronization>(this, Program());
 }
 
 void TFrm_Exchange::OpenSynchronizationQuick()
 {
-    showOnce<TFrm_SynchronizationQuick>(this, m_dm);
+    showOnce<TFrm_SynchronizationQuick>(this, Program().Notices);
 }
 
 void TFrm_Exchange::OpenSendInvite()
 {
-    showOnce<TFrm_SendInvite>(this, m_dm);
+    showOnce<TFrm_SendInvite>(this, Program());
 }
 
 void TFrm_Exchange::SaveDocumentsWithoutPdfClick()
@@ -72,4 +73,25 @@ void TFrm_Exchange::CreateServiceEntries()
         connect(quick, &QAction::triggered, this, &TFrm_Exchange::OpenSynchronizationQuick);
     if (QAction* zip = MenuAction(u"N28"_s))
         connect(zip, &QAction::triggered, this, &TFrm_Exchange::SaveDocumentsWithoutPdfClick);
+}
+
+bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent, const QDateTime& now)
+{
+    const TDocListModel& list = dm.qEDO_Docs;
+    if (!list.Active() || list.RecordCount() == 0)
+        return false;
+    dm.Show_Inf_Form(u"Сохранение документов"_s, u"Запуск ..."_s, 0, 5);
+    // The worker packs the rows as they are now, whatever the list shows meanwhile.
+    QList<TDocument> rows;
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        TDocument doc;
+        if (Get_DocumentInfoFromRow(list.Table(), row, doc))
+            rows << doc;
+    }
+    QString archive = u"Документы и PDF "_s + now.toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    if (!Dialogs::SaveFile(parent, u"Zip-архив|*.zip"_s, u"zip"_s, archive))
+        return false;
+    // This export makes no print forms, so the answer changes nothing; the question stays as users know it.
+    (void)Dialogs::Confirm(parent, u"Выполнить проверку электронных подписей и добавить в PDF документ информацию?"_s);
+    return dm.StartExportToZip(rows, archive);
 }

@@ -1,10 +1,14 @@
 #include "TFrm_FullTextSearchResults.h"
 
+#include "AwpConfig.h"
 #include "ClientDataSetModel.h"
 #include "DocKinds.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "ReadableColumns.h"
+#include "TDatabase.h"
 #include "TFullTextSearch.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QHeaderView>
@@ -55,9 +59,9 @@ public:
 
 } // namespace
 
-TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TDM& dm, QWidget* parent)
+TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     setObjectName(u"TFrm_FullTextSearchResults"_s);
     setWindowTitle(u"Результаты поиска"_s);
@@ -65,7 +69,7 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TDM& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     EDOGrid = new QTableView(this);
     EDOGrid->setObjectName(u"EDOGrid"_s);
-    m_model = new HitsModel(&m_dm.CdsFTSearch, this);
+    m_model = new HitsModel(&m_program.FullTextHits, this);
     m_sorted = new QSortFilterProxyModel(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -79,7 +83,7 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TDM& dm, QWidget* parent)
     connect(EDOGrid, &QTableView::doubleClicked, this, [this] { EDOGridDblClick(); });
     connect(m_sorted, &QAbstractItemModel::modelReset, this, [this] {
         // Only the listed fields are shown, in the table's own order.
-        const ClientDataSet& t = m_dm.CdsFTSearch;
+        const ClientDataSet& t = m_program.FullTextHits;
         for (int c = 0; c < t.FieldCount(); ++c) {
             const QString field = const_cast<ClientDataSet&>(t).Field(c).FieldName();
             bool shown = false;
@@ -167,7 +171,7 @@ void TFrm_FullTextSearchResults::btn_CancelSearchClick()
 
 void TFrm_FullTextSearchResults::EDOGridDblClick()
 {
-    ClientDataSet& hits = m_dm.CdsFTSearch;
+    ClientDataSet& hits = m_program.FullTextHits;
     const QModelIndex current = m_sorted->mapToSource(EDOGrid->currentIndex());
     if (Opening() || !hits.Active() || hits.RecordCount() == 0 || !current.isValid())
         return;
@@ -188,13 +192,15 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
     doc.RECIPIENTORGANIZATION = text(u"RECIPIENTORGANIZATION");
     doc.SUMMA = text(u"SUMMA");
     doc.DT_SEND = hits.FieldByName(u"DT_SEND"_s).AsDateTime();
-    m_dm.Log(u"Открытие найденного документа 1: "_s + doc.FILEGUID + u" тип "_s + QString::number(doc.FILETYPE));
+    m_program.Notices.WriteLog(
+        u"Открытие найденного документа 1: "_s + doc.FILEGUID + u" тип "_s + QString::number(doc.FILETYPE));
     PanelWait->show();
     btn_CancelSearch->hide();
 
     // Made for each opening: the database's password may have changed since the last one.
     delete m_opening;
-    m_opening = new TFullTextHitOpenJob(m_dm.Database.Params(), m_dm.StoreHooks(), m_dm.TempDir, this);
+    m_opening
+        = new TFullTextHitOpenJob(m_program.Database.Params(), m_program.Own.StoreHooks(), m_program.TempDir, this);
     connect(m_opening, &TFullTextHitOpenJob::opened, this, &TFrm_FullTextSearchResults::Opened);
     m_opening->Start(doc);
 }
@@ -205,13 +211,13 @@ void TFrm_FullTextSearchResults::Opened(const TDocument& found, const QString& e
     TDocument document = found;
     const QString file = found.FilePath;
     if (!error.isEmpty() && !exportFailed) {
-        m_dm.Log(u"Открытие найденного документа 2: "_s + error);
+        m_program.Notices.WriteLog(u"Открытие найденного документа 2: "_s + error);
         Dialogs::Warning(this, error);
         emit hitOpened();
         return;
     }
     if (exportFailed) {
-        m_dm.Log(u"Открытие найденного документа 3: "_s + error);
+        m_program.Notices.WriteLog(u"Открытие найденного документа 3: "_s + error);
         Dialogs::Warning(this, u"Не удалось выполнить поиск и сохранение файла:\r\n"_s + error);
         emit hitOpened();
         return;
@@ -221,13 +227,13 @@ void TFrm_FullTextSearchResults::Opened(const TDocument& found, const QString& e
     if (!shown) {
         const QString message
             = u"Выявлена ошибка при чтении файла:\r\n"_s + file + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + info;
-        m_dm.Log(u"Открытие найденного документа 4: "_s + message);
+        m_program.Notices.WriteLog(u"Открытие найденного документа 4: "_s + message);
         if (document.FILETYPE != DocKinds::InformalFile)
             Dialogs::Error(this, message);
         if (ShowUnknownTypeCard)
             ShowUnknownTypeCard(document);
     } else {
-        m_dm.Log(u"Открытие найденного документа 4: показан "_s + file);
+        m_program.Notices.WriteLog(u"Открытие найденного документа 4: показан "_s + file);
     }
     emit hitOpened();
 }

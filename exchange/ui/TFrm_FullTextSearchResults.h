@@ -14,7 +14,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
-class TDM;
+struct TProgramServices;
 class TFullTextHitOpenJob;
 
 // The hits of the main window's full-text search (the data module's CdsFTSearch), sorted and filtered in
@@ -24,7 +24,7 @@ class TFrm_FullTextSearchResults : public QDialog, public IFullTextSearchResults
 {
     Q_OBJECT
 public:
-    explicit TFrm_FullTextSearchResults(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_FullTextSearchResults(const TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_FullTextSearchResults() override;
 
     // ---- IFullTextSearchResults ----------------------------------------------------------------------
@@ -60,7 +60,7 @@ private:
     void UpdateFooter();
     void Opened(const TDocument& document, const QString& error, bool exportFailed);
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     ClientDataSetModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     TFullTextHitOpenJob* m_opening = nullptr;

@@ -1,12 +1,13 @@
 #include "TFrm_SelectUser.h"
 
+#include "AwpConfig.h"
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
 #include "GridEnterKey.h"
 #include "ParticipantColumns.h"
+#include "ProgramServices.h"
 #include "ReadableColumns.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QAbstractProxyModel>
@@ -28,10 +29,10 @@ const QStringList kShown
     = {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserFullName"_s, u"Organization"_s};
 } // namespace
 
-TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
+TFrm_SelectUser::TFrm_SelectUser(const TProgramServices& services, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_logic(dm, dm.Awp.CDS_Users(), dm.CDS_EDO_UsersSearch)
+    , m_users(services.Awp.CDS_Users())
+    , m_logic(services.Requests, services.Awp.CDS_Users(), services.UsersSearch)
 {
     setWindowTitle(u"Выбор пользователя"_s);
     m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
@@ -41,7 +42,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
         accept();
     });
 
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_users;
     Grid = new QTableView(this);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -102,7 +103,7 @@ TFrm_SelectUser::TFrm_SelectUser(TDM& dm, QWidget* parent)
 
 void TFrm_SelectUser::showCurrent()
 {
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_users;
     const auto text
         = [&](const QString& name) { return users.Active() && !users.IsEmpty() ? FieldText(users, name) : QString(); };
     INN->setText(text(u"INN"_s));

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TDM;
+struct TProgramServices;
 
 // "Выбор пользователя": one of the workstation's own participants. With RequestDetails set, OK first asks
 // the operator for the chosen participant's details (loaded into the data module's search result).
@@ -17,7 +17,8 @@ class TFrm_SelectUser : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SelectUser(TDM& dm, QWidget* parent = nullptr);
+    // The workstation's participants, the service requests and the search result table of the services.
+    explicit TFrm_SelectUser(const TProgramServices& services, QWidget* parent = nullptr);
 
     TSelectUser& Logic() { return m_logic; }
     // Set by the caller before the window is shown; false when created.
@@ -36,7 +37,7 @@ public:
 private:
     void showCurrent();
 
-    TDM& m_dm;
+    ClientDataSet& m_users;
     TSelectUser m_logic;
     ClientDataSetModel* m_model = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "TFrm_SendFile.h"
 
+#include "AwpConfig.h"
+#include "IOwnParticipants.h"
+#include "ProgramServices.h"
 #include "TDateField.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QCheckBox>
@@ -38,10 +40,10 @@ QString participantText(const QString& id, const QString& fullName, const QStrin
 
 } // namespace
 
-TFrm_SendFile::TFrm_SendFile(TDM& dm, QWidget* parent)
+TFrm_SendFile::TFrm_SendFile(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_send(dm.HandOver)
+    , m_program(program)
+    , m_send(program.Documents)
 {
     setWindowTitle(u"Отправка произвольных документов"_s);
     setObjectName(u"TFrm_SendFile"_s);
@@ -119,24 +121,24 @@ TFrm_SendFile::TFrm_SendFile(TDM& dm, QWidget* parent)
 
 TFrm_SendFile::~TFrm_SendFile() = default;
 
-TFrm_SendFile& TFrm_SendFile::Instance(TDM& dm)
+TFrm_SendFile& TFrm_SendFile::Instance(const TProgramServices& program)
 {
     QPointer<TFrm_SendFile>& window = instance();
     if (!window) {
-        window = new TFrm_SendFile(dm);
+        window = new TFrm_SendFile(program);
         TFrm_SendFile* created = window;
-        QObject::connect(&dm, &QObject::destroyed, created, [created] { delete created; });
+        QObject::connect(&program.Lifetime, &QObject::destroyed, created, [created] { delete created; });
     }
     return *window;
 }
 
-TFrm_SendFile& TFrm_SendFile::OpenForDocument(TDM& dm, const TDocument& document)
+TFrm_SendFile& TFrm_SendFile::OpenForDocument(const TProgramServices& program, const TDocument& document)
 {
-    TFrm_SendFile& w = Instance(dm);
+    TFrm_SendFile& w = Instance(program);
     w.ParentDocType = document.FILETYPE;
     w.ParentDocGUID = document.FILEGUID;
     w.ParentDocInfo->setText(u"к документу: "_s + document.DOCNAME);
-    const QString own = dm.IDUsers.toLower();
+    const QString own = program.Own.OwnIds().toLower();
     const auto isOwn
         = [&own](const QString& id) { return !id.isEmpty() && own.contains(u'\'' + id.toLower() + u'\''); };
     // The recipient's side wins when the document went between two own participants.
@@ -174,11 +176,11 @@ void TFrm_SendFile::SetRecipient(const QString& id, const QString& text)
 void TFrm_SendFile::SenderSelectClick()
 {
     if (!m_selectUser)
-        m_selectUser = new TFrm_SelectUser(m_dm, this);
+        m_selectUser = new TFrm_SelectUser(m_program, this);
     m_selectUser->RequestDetails() = false;
     if (exec(*m_selectUser) != QDialog::Accepted)
         return;
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     if (!users.Active() || users.RecordCount() == 0)
         return;
     const QString id = u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed();
@@ -190,7 +192,7 @@ void TFrm_SendFile::SenderSelectClick()
 void TFrm_SendFile::RecipientSelectClick()
 {
     if (!m_usersSearch)
-        m_usersSearch = new TFrm_UsersSearch(m_dm, this);
+        m_usersSearch = new TFrm_UsersSearch(m_program, this);
     m_usersSearch->btn_ClearClick();
     m_usersSearch->btn_select->setVisible(true);
     if (exec(*m_usersSearch) != QDialog::Accepted)

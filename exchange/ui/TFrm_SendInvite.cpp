@@ -1,9 +1,13 @@
 #include "TFrm_SendInvite.h"
 
+#include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
+#include "TDatabase.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QCheckBox>
@@ -29,10 +33,10 @@ QString usersText(ClientDataSet& users, const QString& field)
 
 } // namespace
 
-TFrm_SendInvite::TFrm_SendInvite(TDM& dm, QWidget* parent)
+TFrm_SendInvite::TFrm_SendInvite(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_invite(dm)
+    , m_program(program)
+    , m_invite(program.Requests)
 {
     setWindowTitle(u"Отправка заявки в Роуминговый Центр"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -106,9 +110,9 @@ TFrm_SendInvite::TFrm_SendInvite(TDM& dm, QWidget* parent)
 void TFrm_SendInvite::btnSelectSenderClick()
 {
     if (!m_selectUser) {
-        m_selectUser = new TFrm_SelectUser(m_dm, this);
+        m_selectUser = new TFrm_SelectUser(m_program, this);
         connect(m_selectUser, &QDialog::finished, this, [this](int result) {
-            ClientDataSet& users = m_dm.Awp.CDS_Users();
+            ClientDataSet& users = m_program.Awp.CDS_Users();
             if (result != QDialog::Accepted || !users.Active() || users.IsEmpty())
                 return;
             SenderID->setText(u"2VQ"_s + usersText(users, u"ID_User"_s));
@@ -124,7 +128,7 @@ void TFrm_SendInvite::btnSelectSenderClick()
 void TFrm_SendInvite::btnSelectRecipientClick()
 {
     if (!m_search) {
-        m_search = new TFrm_UsersSearch(m_dm, this);
+        m_search = new TFrm_UsersSearch(m_program, this);
         connect(m_search, &QDialog::finished, this, [this](int result) {
             if (result != QDialog::Accepted)
                 return;
@@ -197,7 +201,7 @@ void TFrm_SendInvite::finished(bool ok, const QString& error)
 {
     setWaiting(false);
     if (ok) {
-        m_dm.Show_Inf_Form(u"Информация"_s,
+        m_program.Notices.Show_Inf_Form(u"Информация"_s,
             m_refusal ? u"Запрос \"Отказать в ЭДО\" - успешно направлено Оператору ЭДО"_s
                       : u"Запрос на Приглашение к ЭДО - успешно направлено Оператору ЭДО"_s,
             0, 10);

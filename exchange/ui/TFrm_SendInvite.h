@@ -9,7 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TDM;
+struct TProgramServices;
 class TFrm_SelectUser;
 class TFrm_UsersSearch;
 
@@ -19,7 +19,7 @@ class TFrm_SendInvite : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SendInvite(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_SendInvite(const TProgramServices& program, QWidget* parent = nullptr);
 
     TSendInvite& Logic() { return m_invite; }
     TFrm_SelectUser* SenderChoice() const { return m_selectUser; }
@@ -60,7 +60,7 @@ private:
     void finished(bool ok, const QString& error);
     void setWaiting(bool waiting);
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     TSendInvite m_invite;
     TFrm_SelectUser* m_selectUser = nullptr;
     TFrm_UsersSearch* m_search = nullptr;

@@ -1,14 +1,17 @@
 #include "TFrm_Settings.h"
 
 #include "AppPaths.h"
+#include "AwpConfig.h"
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
+#include "IOwnParticipants.h"
+#include "IProgramSettings.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
+#include "ProgramServices.h"
 #include "ReadableColumns.h"
 #include "TFrm_DBManager.h"
 #include "TFrm_Dev.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -99,17 +102,17 @@ void ApplySkin(const QString& name, bool active)
         return;
     }
     int index = 0;
-    for (int i = 0; i < TDM::SkinNames().size(); ++i) {
-        if (TDM::SkinNames()[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
+        if (ProgramSkinNames()[i].compare(name, Qt::CaseInsensitive) == 0)
             index = i;
     }
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QApplication::setPalette(skinPalette(index));
 }
 
-TFrm_Settings::TFrm_Settings(TDM& dm, QWidget* parent)
+TFrm_Settings::TFrm_Settings(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_program(program)
 {
     Skin = ApplySkin;
     setWindowTitle(u"Настройки"_s);
@@ -125,9 +128,9 @@ TFrm_Settings::TFrm_Settings(TDM& dm, QWidget* parent)
     resize(880, 470);
 
     // Creation: the workstation configuration as it is now.
-    QString dir = m_dm.AwpConfigDir;
-    Panel_AWP_Settings->setVisible(m_dm.Load_Config(dir));
-    Dir_AWP->setText(m_dm.AwpConfigDir);
+    QString dir = m_program.Settings.AwpConfigDir();
+    Panel_AWP_Settings->setVisible(m_program.Settings.Load_Config(dir));
+    Dir_AWP->setText(m_program.Settings.AwpConfigDir());
     showAwpSettings();
 }
 
@@ -165,8 +168,8 @@ QWidget* TFrm_Settings::buildFoldersPage()
         line->addWidget(open);
         form->addRow(label, line);
     };
-    folderRow(Dir_CF, u"Папка обмена исходящими файлами"_s, [this] { return m_dm.Get_CF1Dir(); });
-    folderRow(Dir_CF2, u"Папка обмена входящими файлами"_s, [this] { return m_dm.Get_CF2Dir(); });
+    folderRow(Dir_CF, u"Папка обмена исходящими файлами"_s, [this] { return m_program.Settings.Get_CF1Dir(); });
+    folderRow(Dir_CF2, u"Папка обмена входящими файлами"_s, [this] { return m_program.Settings.Get_CF2Dir(); });
     folderRow(Dir_EDI, u"Папка обмена произвольными файлами"_s, [this] { return Dir_EDI->text(); });
     folderRow(Dir_Invoices, u"Папка для сохранения входящих счетов-фактур"_s, [this] { return Dir_Invoices->text(); });
     folderRow(Dir_Notifications, u"Папка для сохранения уведомлений"_s, [this] { return Dir_Notifications->text(); });
@@ -185,7 +188,7 @@ QWidget* TFrm_Settings::buildUsersPage()
     GridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     GridUsers->verticalHeader()->hide();
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     auto* source = new ClientDataSetModel(&users, this);
     auto* titles = new FieldTitlesModel(
         {{u"id_user"_s, u"Пользователь ID"_s}, {u"userfamily"_s, u"Фамилия"_s}, {u"userfname"_s, u"Имя"_s},
@@ -238,8 +241,8 @@ QWidget* TFrm_Settings::buildOptionsPage()
     rgbx_SkinName = new QGroupBox(page);
     auto* skins = new QVBoxLayout(rgbx_SkinName);
     m_skins = new QButtonGroup(this);
-    for (int i = 0; i < TDM::SkinNames().size(); ++i) {
-        auto* button = new QRadioButton(TDM::SkinNames()[i], rgbx_SkinName);
+    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
+        auto* button = new QRadioButton(ProgramSkinNames()[i], rgbx_SkinName);
         m_skins->addButton(button, i);
         skins->addWidget(button);
     }
@@ -253,16 +256,15 @@ QWidget* TFrm_Settings::buildOptionsPage()
     connect(chk_UseThreadExportDoc, &QCheckBox::toggled, this, [this](bool on) {
         if (m_filling)
             return;
-        m_dm.UseThreadExportDoc = on;
+        m_program.Settings.SetUseThreadExportDoc(on);
         writeFlag(u"Main"_s, u"UseThreadExportDoc"_s, on);
     });
     chk_UseSimpleCPL = new QCheckBox(u"Упрощенные печатные формы документов"_s, page);
     connect(chk_UseSimpleCPL, &QCheckBox::toggled, this, [this](bool on) {
         if (m_filling)
             return;
-        m_dm.UseSimpleCPL = on;
         writeFlag(u"Main"_s, u"UseSimpleCPL"_s, on);
-        m_dm.LoadCPL();
+        m_program.Settings.SetUseSimpleCPL(on);
     });
     chkIncludeXSInoNamespaceSchemaLocation = new QCheckBox(u"Добавлять в XML информацию о версии схемы (XSD)"_s, page);
     connect(chkIncludeXSInoNamespaceSchemaLocation, &QCheckBox::toggled, this, [this](bool on) {
@@ -308,14 +310,14 @@ void TFrm_Settings::FormShow()
 {
     m_filling = true;
     // A limit set in the ini file above the field's range is shown as it is, not cut down to it.
-    SelectTOPx_V->setMaximum(qMax(5000, m_dm.RecordsLimit));
-    SelectTOPx_V->setValue(qMax(0, m_dm.RecordsLimit));
-    chk_UseThreadExportDoc->setChecked(m_dm.UseThreadExportDoc);
-    chk_UseSimpleCPL->setChecked(m_dm.UseSimpleCPL);
+    SelectTOPx_V->setMaximum(qMax(5000, m_program.Settings.RecordsLimit()));
+    SelectTOPx_V->setValue(qMax(0, m_program.Settings.RecordsLimit()));
+    chk_UseThreadExportDoc->setChecked(m_program.Settings.UseThreadExportDoc());
+    chk_UseSimpleCPL->setChecked(m_program.Settings.UseSimpleCPL());
     chkIncludeXSInoNamespaceSchemaLocation->setChecked(IncludeXsdLocation);
-    chk_SkinUse->setChecked(m_dm.SkinActive);
-    for (int i = 0; i < TDM::SkinNames().size(); ++i) {
-        if (TDM::SkinNames()[i].compare(m_dm.SkinName, Qt::CaseInsensitive) == 0)
+    chk_SkinUse->setChecked(m_program.Settings.SkinActive());
+    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
+        if (ProgramSkinNames()[i].compare(m_program.Settings.SkinName(), Qt::CaseInsensitive) == 0)
             m_skins->button(i)->setChecked(true);
     }
     m_filling = false;
@@ -323,7 +325,7 @@ void TFrm_Settings::FormShow()
 
 void TFrm_Settings::showAwpSettings()
 {
-    ClientDataSet& config = m_dm.Awp.CDS_AWP_Config();
+    ClientDataSet& config = m_program.Awp.CDS_AWP_Config();
     Dir_CF->setText(configText(config, u"Dir_CF"_s));
     Dir_CF2->setText(configText(config, u"Dir_CF2"_s));
     Dir_EDI->setText(configText(config, u"Dir_EDI"_s));
@@ -335,7 +337,7 @@ void TFrm_Settings::showAwpSettings()
 void TFrm_Settings::writeFlag(const QString& section, const QString& key, bool on)
 {
     // A failed write changes nothing for the running program; the next start reads the old value.
-    (void)INI_Write(section, key, on ? u"1"_s : u"0"_s, TDM::IniFile());
+    (void)INI_Write(section, key, on ? u"1"_s : u"0"_s, AppPaths::IniFile());
 }
 
 void TFrm_Settings::btnSelectAwpDirClick()
@@ -355,32 +357,28 @@ void TFrm_Settings::btnSelectAwpDirClick()
     Dir_AWP->setText(folder);
     bool loaded = false;
     try {
-        loaded = m_dm.Awp.Load_AWP_Files(folder);
+        loaded = m_program.Awp.Load_AWP_Files(folder);
     } catch (const DataSetError& e) {
         XLog(u"Ошибка чтения конфигурации Quillvane.АРМ: "_s + e.message());
     }
     if (!loaded)
         return;
-    const QString before = m_dm.IDUsers;
-    m_dm.IDUsers = m_dm.Awp.IDUsers();
+    const QString before = m_program.Own.OwnIds();
+    m_program.Settings.TakeOwnParticipants();
     showAwpSettings();
     Panel_AWP_Settings->show();
-    (void)INI_Write(u"Server"_s, u"Dir"_s, folder, TDM::IniFile());
+    (void)INI_Write(u"Server"_s, u"Dir"_s, folder, AppPaths::IniFile());
     announceOwnParticipants(before);
 }
 
 void TFrm_Settings::announceOwnParticipants(const QString& before)
 {
-    // The main window's banner and the filters of its tree name the own participants.
-    if (m_dm.IDUsers == before)
-        return;
-    XLog(u"Собственные участники: "_s + m_dm.IDUsers);
-    emit m_dm.ownParticipantsChanged();
+    m_program.Settings.AnnounceOwnParticipants(before);
 }
 
 void TFrm_Settings::btnDeleteUserClick()
 {
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     if (!users.Active() || users.IsEmpty())
         return;
     if (users.RecordCount() == 1) {
@@ -399,9 +397,9 @@ void TFrm_Settings::btnDeleteUserClick()
     } catch (const DataSetError& e) {
         XLog(u"Не удалось сохранить локальную копию конфигурации Quillvane.АРМ: "_s + e.message());
     }
-    const QString before = m_dm.IDUsers;
-    QString dir = m_dm.AwpConfigDir;
-    (void)m_dm.Load_Config(dir);
+    const QString before = m_program.Own.OwnIds();
+    QString dir = m_program.Settings.AwpConfigDir();
+    (void)m_program.Settings.Load_Config(dir);
     announceOwnParticipants(before);
 }
 
@@ -412,13 +410,13 @@ void TFrm_Settings::btnAdminClick()
         return;
     const QDate today = Today();
     // The day's code may not have been registered at start (the program ran past midnight).
-    LogWriter().AddSecret(InstallSettings::ConsoleCode(today, TDM::IniFile()));
-    if (!InstallSettings::ConsoleCodeMatches(answer, today, TDM::IniFile())) {
+    LogWriter().AddSecret(InstallSettings::ConsoleCode(today, AppPaths::IniFile()));
+    if (!InstallSettings::ConsoleCodeMatches(answer, today, AppPaths::IniFile())) {
         Dialogs::Warning(this, u"Некорректный пароль для подключения"_s);
         return;
     }
     if (!m_dev)
-        m_dev = new TFrm_Dev(m_dm, this);
+        m_dev = new TFrm_Dev(m_program, this);
     m_dev->show();
     m_dev->raise();
 }
@@ -426,7 +424,7 @@ void TFrm_Settings::btnAdminClick()
 void TFrm_Settings::btnDBManagerClick()
 {
     if (!m_dbManager)
-        m_dbManager = new TFrm_DBManager(m_dm, this);
+        m_dbManager = new TFrm_DBManager(m_program, this);
     m_dbManager->show();
     m_dbManager->raise();
 }
@@ -434,7 +432,7 @@ void TFrm_Settings::btnDBManagerClick()
 void TFrm_Settings::btnDownloadClick()
 {
     // Only a web page is opened: the setting never starts a program or opens a local file.
-    const QString address = InstallSettings::DownloadURL(TDM::IniFile());
+    const QString address = InstallSettings::DownloadURL(AppPaths::IniFile());
     const QUrl url(address);
     if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s)) {
         Dialogs::Warning(this, u"Не указан адрес загрузки дистрибутива: "_s + address);
@@ -453,11 +451,10 @@ void TFrm_Settings::btnAdminPasswordClick()
     }
     // Registered before anything can write it, so no log line ever carries it.
     LogWriter().AddSecret(password);
-    if (!INI_Write(TDM::kAdminPasswordSection, TDM::kAdminPasswordKey, password, TDM::IniFile(), true)) {
-        Dialogs::Warning(this, u"Не удалось сохранить пароль в файл настроек: "_s + TDM::IniFile());
+    if (!m_program.Settings.SetAdminPassword(password)) {
+        Dialogs::Warning(this, u"Не удалось сохранить пароль в файл настроек: "_s + AppPaths::IniFile());
         return;
     }
-    m_dm.Database.SetAdminPassword(password);
     AdminPasswordEdit->clear();
     XLog(u"Пароль администратора базы данных изменен"_s);
 }
@@ -466,28 +463,27 @@ void TFrm_Settings::skinUseChanged(bool checked)
 {
     if (m_filling)
         return;
-    m_dm.SkinActive = checked;
-    Skin(m_dm.SkinName, checked);
+    m_program.Settings.SetSkin(m_program.Settings.SkinName(), checked);
+    Skin(m_program.Settings.SkinName(), checked);
     writeFlag(u"Themes"_s, u"Active"_s, checked);
 }
 
 void TFrm_Settings::skinChosen(int index)
 {
-    if (m_filling || index < 0 || index >= TDM::SkinNames().size())
+    if (m_filling || index < 0 || index >= ProgramSkinNames().size())
         return;
-    const QString name = TDM::SkinNames()[index];
-    if (name.compare(m_dm.SkinName, Qt::CaseInsensitive) != 0) {
-        m_dm.SkinName = name;
-        Skin(name, m_dm.SkinActive);
+    const QString name = ProgramSkinNames()[index];
+    if (name.compare(m_program.Settings.SkinName(), Qt::CaseInsensitive) != 0) {
+        m_program.Settings.SetSkin(name, m_program.Settings.SkinActive());
+        Skin(name, m_program.Settings.SkinActive());
     }
-    (void)INI_Write(u"Themes"_s, u"Name"_s, name, TDM::IniFile());
+    (void)INI_Write(u"Themes"_s, u"Name"_s, name, AppPaths::IniFile());
 }
 
 void TFrm_Settings::limitChanged(int value)
 {
     if (m_filling)
         return;
-    m_dm.RecordsLimit = value;
-    (void)INI_Write(u"Database"_s, u"RecordsLimit"_s, QString::number(value), TDM::IniFile());
-    m_dm.Set_SelectSQL();
+    (void)INI_Write(u"Database"_s, u"RecordsLimit"_s, QString::number(value), AppPaths::IniFile());
+    m_program.Settings.SetRecordsLimit(value);
 }

@@ -1,9 +1,10 @@
 #include "TFrm_SynchronizationQuick.h"
 
+#include "AppPaths.h"
 #include "HttpRequest.h"
+#include "IUserNotices.h"
 #include "InstallSettings.h"
 #include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -15,9 +16,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(TDM& dm, QWidget* parent)
+TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(IUserNotices& notices, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_notices(notices)
     , m_tasks(u"SynchronizationQuick"_s)
     , tskRelayPanelSearch(&m_tasks, u"tskRelayPanelSearch"_s)
 {
@@ -100,18 +101,18 @@ void TFrm_SynchronizationQuick::btnFindClick()
     if (m_searching)
         return;
     if (QString invalid; !TDateField::CheckDates(this, invalid)) {
-        m_dm.Show_Inf_Form(u"Ошибка"_s, invalid, 0, 10);
+        m_notices.Show_Inf_Form(u"Ошибка"_s, invalid, 0, 10);
         return;
     }
-    const QString token = InstallSettings::ReportServiceToken(TDM::IniFile());
+    const QString token = InstallSettings::ReportServiceToken(AppPaths::IniFile());
     LogWriter().AddSecret(token);
     QString error;
     const QString url = ReportRequestUrl(
-        InstallSettings::ReportServiceURL(TDM::IniFile()), token, StartDT->date(), FinishDT->date(), error);
+        InstallSettings::ReportServiceURL(AppPaths::IniFile()), token, StartDT->date(), FinishDT->date(), error);
     if (url.isEmpty()) {
         Result = false;
         ErrorText = error;
-        m_dm.Show_Inf_Form(u"Ошибка"_s, error, 0, 10);
+        m_notices.Show_Inf_Form(u"Ошибка"_s, error, 0, 10);
         emit searchFinished();
         return;
     }

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class QPushButton;
-class TDM;
+class IUserNotices;
 class TDateField;
 
 // "Получение документов": a document report of a period fetched from the maker's report service. "Найти"
@@ -15,7 +15,7 @@ class TFrm_SynchronizationQuick : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SynchronizationQuick(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_SynchronizationQuick(IUserNotices& notices, QWidget* parent = nullptr);
     ~TFrm_SynchronizationQuick() override;
 
     // The report request for the period; empty with `error` when the service or its token is not set up
@@ -40,7 +40,7 @@ signals:
     void searchFinished();
 
 private:
-    TDM& m_dm;
+    IUserNotices& m_notices;
     TWCThread m_tasks;
     TTask tskRelayPanelSearch;
     bool m_searching = false;

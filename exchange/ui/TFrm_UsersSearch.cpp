@@ -1,12 +1,13 @@
 #include "TFrm_UsersSearch.h"
 
+#include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
 #include "GridEnterKey.h"
 #include "ParticipantColumns.h"
+#include "ProgramServices.h"
 #include "Unit_DBGrids.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -96,11 +97,12 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 } // namespace
 
-TFrm_UsersSearch::TFrm_UsersSearch(TDM& dm, QWidget* parent)
+TFrm_UsersSearch::TFrm_UsersSearch(const TProgramServices& services, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_search(dm, dm.CDS_EDO_UsersSearch)
-    , m_directory(dm.CDS_LocalRecipients)
+    , m_found(services.UsersSearch)
+    , m_local(services.LocalRecipients)
+    , m_search(services.Requests, services.UsersSearch)
+    , m_directory(services.LocalRecipients)
 {
     setWindowTitle(u"Поиск пользователей"_s);
     m_search.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
@@ -157,14 +159,14 @@ QWidget* TFrm_UsersSearch::buildOperatorPage()
     wait->addWidget(PB);
 
     GridResult = makeGrid(page);
-    m_resultModel = new ClientDataSetModel(&m_dm.CDS_EDO_UsersSearch, this);
+    m_resultModel = new ClientDataSetModel(&m_found, this);
     auto* resultTitles = new FieldTitlesModel(OperatorSearchTitles(), this);
     resultTitles->SetYesNoFields({u"CS"_s});
     resultTitles->setSourceModel(m_resultModel);
     GridResult->setModel(resultTitles);
     GridResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Add_Sort(GridResult, false);
-    followCursor(GridResult, &m_dm.CDS_EDO_UsersSearch);
+    followCursor(GridResult, &m_found);
     connect(
         GridResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrm_UsersSearch::showDetails);
     const auto chooseResult = [this] {
@@ -192,14 +194,14 @@ QWidget* TFrm_UsersSearch::buildLocalPage()
 {
     auto* page = new QWidget(this);
     GridLocal = makeGrid(page);
-    m_localModel = new TLocalRecipientsModel(&m_dm.CDS_LocalRecipients, this);
+    m_localModel = new TLocalRecipientsModel(&m_local, this);
     auto* localTitles = new FieldTitlesModel(LocalRecipientsTitles(), this);
     localTitles->setSourceModel(m_localModel);
     GridLocal->setModel(localTitles);
     GridLocal->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     Add_Sort(GridLocal, false);
-    followCursor(GridLocal, &m_dm.CDS_LocalRecipients);
+    followCursor(GridLocal, &m_local);
     connect(GridLocal, &QTableView::clicked, this, &TFrm_UsersSearch::localCellClicked);
     GridEnterKey::Install(GridLocal, [this] { localSelect(); });
 
@@ -273,7 +275,7 @@ void TFrm_UsersSearch::showState()
 
 void TFrm_UsersSearch::showDetails()
 {
-    ClientDataSet& r = m_dm.CDS_EDO_UsersSearch;
+    ClientDataSet& r = m_found;
     if (!r.Active() || r.IsEmpty()) {
         PanelDetails->clear();
         return;
@@ -355,7 +357,7 @@ void TFrm_UsersSearch::localCancel()
 
 void TFrm_UsersSearch::localCellClicked(const QModelIndex& index)
 {
-    ClientDataSet& table = m_dm.CDS_LocalRecipients;
+    ClientDataSet& table = m_local;
     const int row = SourceRow(GridLocal, index);
     if (row < 0 || !table.Active() || table.IsEmpty())
         return;
@@ -368,7 +370,7 @@ void TFrm_UsersSearch::localCellClicked(const QModelIndex& index)
 
 QString TFrm_UsersSearch::GarSearchUrl()
 {
-    return INI_Read(kGarSearchSection, kGarSearchKey, u"https://fias.nalog.ru/Search"_s, TDM::IniFile());
+    return INI_Read(kGarSearchSection, kGarSearchKey, u"https://fias.nalog.ru/Search"_s, AppPaths::IniFile());
 }
 
 void TFrm_UsersSearch::garFind()

@@ -13,7 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QWidget;
-class TDM;
+struct TProgramServices;
 
 // "Поиск пользователей": the participant search at the exchange operator through the workstation program,
 // and the user's own recipients directory. Callers clear it (btn_ClearClick), show "Выбрать" when they
@@ -22,7 +22,8 @@ class TFrm_UsersSearch : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_UsersSearch(TDM& dm, QWidget* parent = nullptr);
+    // The service requests, the search result and the recipients directory of the services.
+    explicit TFrm_UsersSearch(const TProgramServices& services, QWidget* parent = nullptr);
 
     TUsersSearch& Search() { return m_search; }
     TLocalRecipients& Directory() { return m_directory; }
@@ -82,7 +83,8 @@ private:
     QWidget* buildOperatorPage();
     QWidget* buildLocalPage();
 
-    TDM& m_dm;
+    ClientDataSet& m_found;
+    ClientDataSet& m_local;
     TUsersSearch m_search;
     TLocalRecipients m_directory;
     ClientDataSetModel* m_resultModel = nullptr;

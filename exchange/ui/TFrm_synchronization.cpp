@@ -1,10 +1,14 @@
 #include "TFrm_synchronization.h"
 
+#include "AwpConfig.h"
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "ReadableColumns.h"
+#include "TDatabase.h"
 #include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QApplication>
@@ -63,10 +67,10 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 
 } // namespace
 
-TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
+TFrm_synchronization::TFrm_synchronization(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_sync(dm, dm.Database, dm.Store)
+    , m_program(program)
+    , m_sync(program.Requests, program.Database, program.Store)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
@@ -78,7 +82,7 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
     GridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     GridUsers->verticalHeader()->hide();
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     auto* usersTitles
         = new FieldTitlesModel({{u"id_user"_s, u"ID"_s}, {u"userfamily"_s, u"Фамилия"_s},
                                    {u"organization"_s, u"Организация"_s}, {u"inn"_s, u"ИНН"_s}, {u"kpp"_s, u"КПП"_s}},
@@ -169,7 +173,7 @@ TFrm_synchronization::TFrm_synchronization(TDM& dm, QWidget* parent)
 void TFrm_synchronization::showEvent(QShowEvent* event)
 {
     // The choice is only worth showing with more than one participant.
-    const bool several = m_dm.Awp.CDS_Users().RecordCount() > 1;
+    const bool several = m_program.Awp.CDS_Users().RecordCount() > 1;
     lblUsers->setVisible(several);
     GridUsers->setVisible(several);
     QDialog::showEvent(event);
@@ -183,7 +187,7 @@ void TFrm_synchronization::done(int result)
 
 QString TFrm_synchronization::participant() const
 {
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     if (!users.Active() || users.IsEmpty())
         return {};
     const DataField id = users.FindField(u"ID_User"_s);

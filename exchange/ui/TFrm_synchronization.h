@@ -9,7 +9,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class TDM;
+struct TProgramServices;
 class TDateField;
 
 // "Синхронизация документов": one own participant and a period of send dates are compared with the
@@ -18,7 +18,7 @@ class TFrm_synchronization : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_synchronization(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_synchronization(const TProgramServices& program, QWidget* parent = nullptr);
 
     TSynchronization& Logic() { return m_sync; }
 
@@ -48,6 +48,6 @@ private:
     // The participant's number from the current row of the users table.
     QString participant() const;
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     TSynchronization m_sync;
 };

@@ -30,6 +30,8 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "HeadlessPageEngine.h"
+#include "ProgramServices.h"
+#include "ProgramViews.h"
 #include "RunLock.h"
 #include "SampleDocuments.h"
 #include "StandinSigner.h"
@@ -224,18 +226,24 @@ struct Shots
 {
     QString out;
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> services;
     std::unique_ptr<TFrm_Exchange> window;
+    std::unique_ptr<TProgramViews> views;
     std::unique_ptr<TDocumentWindows> documents;
 };
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
-// Runs the event loop to its end, then lets the window go before the data module it shows.
+// Runs the event loop to its end, then lets the windows go before the services and the data module they
+// show, in the reverse of their making.
 int RunAndRelease(QApplication& app, Shots& shots)
 {
     const int rc = app.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shots.documents.reset();
+    shots.views.reset();
     shots.window.reset();
+    shots.services.reset();
     shots.dm.reset();
     return rc;
 }
@@ -333,12 +341,15 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         }
     }
 
+    // As the program does.
+    shots->services = std::make_unique<TProgramServices>(dm);
     shots->window = std::make_unique<TFrm_Exchange>(dm, TRunLock());
     TFrm_Exchange& window = *shots->window;
-    shots->documents = std::make_unique<TDocumentWindows>(dm, &window);
+    window.SetProgramServices(shots->services.get());
+    shots->views = std::make_unique<TProgramViews>(*shots->services);
+    shots->documents = std::make_unique<TDocumentWindows>(*shots->services, *shots->views, &window);
     window.SetDocumentWindows(shots->documents.get());
-    // As the program does.
-    WarmUpViewersAfterFirstRows(dm);
+    window.WarmUpViewers = &WarmUpViewersSoon;
     window.resize(1400, 820);
     window.show();
     window.UpdateDocs(0);

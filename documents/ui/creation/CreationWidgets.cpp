@@ -1,5 +1,7 @@
 #include "CreationWidgets.h"
 
+#include "TDateField.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,21 +32,66 @@ QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& item
     return box;
 }
 
-QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const QString& removeName, QPushButton*& add,
-    QPushButton*& remove)
+TAuthorityLists NewAuthorityLists(QWidget* parent)
 {
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(content);
+    TAuthorityLists lists;
+    lists.powers = NewList(parent, u"cmbx_PowersId"_s,
+        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
+            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
+            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
+            u"оформление свершившегося события и подписание счф"_s},
+        false);
+    lists.status = NewList(parent, u"cmbx_Signer_IdStatus"_s,
+        {u"работник организации"_s, u"работник организации - составителя информации"_s,
+            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s},
+        false);
+    lists.status->setEnabled(false);
+    lists.basisPerson = NewList(parent, u"cmbx_Signer_BasisPerson"_s,
+        {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
+    lists.basisOrganization
+        = NewList(parent, u"cmbx_Signer_BasisOrganization"_s, {QString(), u"введите информацию..."_s}, true);
+    return lists;
+}
+
+QTableWidget* NewDatedGrid(QWidget* parent, const QString& name, const QStringList& headers, int dateColumn)
+{
+    auto* grid = new QTableWidget(0, int(headers.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setItemDelegateForColumn(dateColumn, new TDateDelegate(headers.at(dateColumn), false, grid));
+    return grid;
+}
+
+QHBoxLayout* AddRemoveRow(QWidget* parent, const QString& addName, const std::function<void()>& onAdd,
+    const QString& removeName, const std::function<void()>& onRemove)
+{
     auto* buttons = new QHBoxLayout();
-    add = new QPushButton(u"Добавить"_s, page);
+    auto* add = new QPushButton(u"Добавить"_s, parent);
     add->setObjectName(addName);
-    remove = new QPushButton(u"Удалить"_s, page);
+    auto* remove = new QPushButton(u"Удалить"_s, parent);
     remove->setObjectName(removeName);
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch(1);
-    layout->addLayout(buttons);
+    QObject::connect(add, &QPushButton::clicked, parent, onAdd);
+    QObject::connect(remove, &QPushButton::clicked, parent, onRemove);
+    return buttons;
+}
+
+QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const std::function<void()>& onAdd,
+    const QString& removeName, const std::function<void()>& onRemove)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(content);
+    layout->addLayout(AddRemoveRow(page, addName, onAdd, removeName, onRemove));
     return page;
+}
+
+void RemoveCurrentRow(QTableWidget* grid)
+{
+    const int row = grid->currentRow();
+    if (row >= 0 && row < grid->rowCount())
+        grid->removeRow(row);
 }
 
 QString CellText(const QTableWidget* grid, int row, int column)

@@ -3,8 +3,6 @@
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
-#include "TFrm_DocViewer.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Shell.h"
 #include "WindowParts.h"
@@ -29,27 +27,16 @@ using CreationWidgets::CellDate;
 using CreationWidgets::CellText;
 using CreationWidgets::NewEdit;
 
-TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(
-    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
-    , m_dm(dm)
     , m_env(std::move(services))
     , m_dialogs(std::move(dialogs))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     FillCreationBoxes(m_dialogs, this);
-    if (!m_dialogs.preview)
-        m_dialogs.preview = [&dm](const QString& file, TDocument& document, QString& info) {
-            return OpenDocumentView(dm, file, document, info);
-        };
     if (!m_dialogs.openAssociated)
         m_dialogs.openAssociated = [](const QString& file) { OpenFile(file); };
     FormCreate();
-}
-
-TFrm_InvoiceKORSFAKT::TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent)
-    : TFrm_InvoiceKORSFAKT(dm, DocumentServicesOf(dm), {}, parent)
-{
 }
 
 void TFrm_InvoiceKORSFAKT::FormCreate()
@@ -90,22 +77,22 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     INV_Date = dateField(u"INV_Date"_s, u"Дата счета-фактуры"_s);
     INV_NumberChange = spin(u"INV_NumberChange"_s);
     INV_DateChange = dateField(u"INV_DateChange"_s, u"Дата исправления счета-фактуры"_s);
-    grid->addWidget(label(u"Корректировочный счет-фактура №"_s), 0, 0);
-    grid->addWidget(KORSFAKT_Number, 0, 1);
-    grid->addWidget(label(u"от"_s), 0, 2);
-    grid->addWidget(KORSFAKT_DT, 0, 3);
-    grid->addWidget(label(u"Исправление №"_s), 0, 4);
-    grid->addWidget(KORSFAKT_ChangeNumber, 0, 5);
-    grid->addWidget(label(u"от"_s), 0, 6);
-    grid->addWidget(KORSFAKT_ChangeDT, 0, 7);
-    grid->addWidget(label(u"К счету-фактуре №"_s), 1, 0);
-    grid->addWidget(INV_Number, 1, 1);
-    grid->addWidget(label(u"от"_s), 1, 2);
-    grid->addWidget(INV_Date, 1, 3);
-    grid->addWidget(label(u"Исправление №"_s), 1, 4);
-    grid->addWidget(INV_NumberChange, 1, 5);
-    grid->addWidget(label(u"от"_s), 1, 6);
-    grid->addWidget(INV_DateChange, 1, 7);
+    // Two lines alike: the number and date of the correction and of the invoice, each with its revision's.
+    const struct
+    {
+        QString caption;
+        QWidget *number, *date, *changeNumber, *changeDate;
+    } lines[] = {
+        {u"Корректировочный счет-фактура №"_s, KORSFAKT_Number, KORSFAKT_DT, KORSFAKT_ChangeNumber, KORSFAKT_ChangeDT},
+        {u"К счету-фактуре №"_s, INV_Number, INV_Date, INV_NumberChange, INV_DateChange},
+    };
+    for (int row = 0; row < 2; ++row) {
+        const auto& l = lines[row];
+        QWidget* const cells[] = {label(l.caption), l.number, label(u"от"_s), l.date, label(u"Исправление №"_s),
+            l.changeNumber, label(u"от"_s), l.changeDate};
+        for (int column = 0; column < 8; ++column)
+            grid->addWidget(cells[column], row, column);
+    }
     chk_SendDoc = new QCheckBox(u"Отправить документ"_s, header);
     chk_SendDoc->setObjectName(u"chk_SendDoc"_s);
     btn_DocCreate = new QPushButton(u"Предпросмотр УКД"_s, header);
@@ -264,12 +251,7 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateRowPage()
         }
         ++column;
     }
-    auto* refresh = new QPushButton(u"Обновить суммы"_s, page);
-    refresh->setObjectName(u"btnRefreshData"_s);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(refresh);
-    outer->addLayout(buttons);
+    QPushButton* refresh = AddButtonsRight(outer, page, {{u"Обновить суммы"_s, u"btnRefreshData"_s}}).front();
     connect(refresh, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::btnRefreshDataClick);
     return page;
 }
@@ -277,17 +259,12 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateRowPage()
 QWidget* TFrm_InvoiceKORSFAKT::CreateBasisPage()
 {
     auto* page = new QWidget(this);
-    BasisAdjustments = new QTableWidget(0, 4, page);
-    BasisAdjustments->setObjectName(u"BasisAdjustments"_s);
-    BasisAdjustments->setHorizontalHeaderLabels(
-        {u"Наименование документа - основания"_s, u"Дата документа"_s, u"Номер"_s, u"Дополнительные сведения"_s});
+    BasisAdjustments = CreationWidgets::NewDatedGrid(page, u"BasisAdjustments"_s,
+        {u"Наименование документа - основания"_s, u"Дата документа"_s, u"Номер"_s, u"Дополнительные сведения"_s}, 1);
     BasisAdjustments->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    BasisAdjustments->setItemDelegateForColumn(1, new TDateDelegate(u"Дата документа"_s, false, this));
-    QPushButton *add = nullptr, *remove = nullptr;
-    CreationWidgets::ListPage(page, BasisAdjustments, u"sBitBtn3"_s, u"sBitBtn4"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::AddBasisClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_InvoiceKORSFAKT::DeleteBasisClick);
-    return page;
+    return CreationWidgets::ListPage(
+        page, BasisAdjustments, u"sBitBtn3"_s, [this] { AddBasisClick(); }, u"sBitBtn4"_s,
+        [this] { DeleteBasisClick(); });
 }
 
 QWidget* TFrm_InvoiceKORSFAKT::CreateAdditionalPage()
@@ -449,16 +426,14 @@ void TFrm_InvoiceKORSFAKT::AddBasisClick()
 
 void TFrm_InvoiceKORSFAKT::DeleteBasisClick()
 {
-    const int row = BasisAdjustments->currentRow();
-    if (row >= 0 && row < BasisAdjustments->rowCount())
-        BasisAdjustments->removeRow(row);
+    CreationWidgets::RemoveCurrentRow(BasisAdjustments);
 }
 
 void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
 {
     QString error;
     if (!TDateField::CheckDates(this, error)) {
-        m_env.notify(u"Проверка корректности формы"_s, error, 5);
+        Notify(m_env, u"Проверка корректности формы"_s, error, 5);
         return;
     }
     CollectForm();

@@ -14,7 +14,6 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
-class TDM;
 class TDateField;
 
 // "Корректировочный счет-фактура": the correction document of a УПД the user sent, opened from the
@@ -23,9 +22,9 @@ class TFrm_InvoiceKORSFAKT : public QWidget
 {
     Q_OBJECT
 public:
-    // The boxes, message window and preview of `env` that are not set are the program's.
-    TFrm_InvoiceKORSFAKT(TDM& dm, TDocumentServices services, TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
-    explicit TFrm_InvoiceKORSFAKT(TDM& dm, QWidget* parent = nullptr);
+    // The boxes and message window of `dialogs` that are not set are the program's; the preview (the viewing
+    // dispatch) is the opener's.
+    explicit TFrm_InvoiceKORSFAKT(TDocumentServices services, TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
 
     [[nodiscard]] bool ReadFileInvoice(const QString& file, int type, QString& error);
     // "Обновить суммы".
@@ -79,7 +78,6 @@ private:
     void ShowCurrentRow();
     int CurrentRow() const;
 
-    TDM& m_dm;
     TDocumentServices m_env;
     TCreationDialogs m_dialogs;
     TSCHFDOPPR m_source;

@@ -3,11 +3,12 @@
 #include "GoodsAmounts.h"
 #include "TClassifierDelegate.h"
 #include "TDecimalDelegate.h"
+#include "TReferenceTables.h"
 #include "TRowTableModel.h"
 #include "TVatRateDelegate.h"
 #include "Unit_DBGrids.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "Unit_Log.h"
 #include "WindowParts.h"
 
 #include <QAbstractProxyModel>
@@ -35,9 +36,9 @@ void TFrm_PrimeDocs_Catalog::Open(const QString& mode)
     activateWindow();
 }
 
-TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent)
+TFrm_PrimeDocs_Catalog::TFrm_PrimeDocs_Catalog(const TReferenceTables& references, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_references(references)
 {
     setWindowTitle(u"Выбор из справочника"_s);
     CloseOnEscape(this);
@@ -58,7 +59,7 @@ void TFrm_PrimeDocs_Catalog::FormCreate()
         TV_Catalogs->addTab(TGoodsCatalog::TabCaption(tab));
     connect(TV_Catalogs, &QTabBar::currentChanged, this, &TFrm_PrimeDocs_Catalog::TV_CatalogsChange);
 
-    const TReferenceTables& refs = m_dm.References;
+    const TReferenceTables& refs = m_references;
     Model = new TRowTableModel(&CDS_Units,
         {
             {u"f0"_s, QString(), true,
@@ -245,7 +246,7 @@ void TFrm_PrimeDocs_Catalog::DBGridEh_UnitsCellClick(const QModelIndex& index)
         return;
     QString error;
     if (!m_catalog.DeleteCurrent(error)) {
-        TDM::Log(u"Сохранение справочника. Ошибка: "_s + error);
+        XLog(u"Сохранение справочника. Ошибка: "_s + error);
         Dialogs::Warning(this, u"Сохранение справочника. Произошла ошибка: \r\n"_s + error);
     }
     scrollBarRule();
@@ -257,7 +258,7 @@ void TFrm_PrimeDocs_Catalog::CDS_UnitsAfterPost()
     QString error;
     if (m_catalog.Catalog_Save(error))
         return;
-    TDM::Log(u"Сохранение справочника. Ошибка: "_s + error);
+    XLog(u"Сохранение справочника. Ошибка: "_s + error);
     Dialogs::Warning(this, u"Сохранение справочника. Произошла ошибка: \r\n"_s + error);
 }
 
@@ -270,7 +271,7 @@ void TFrm_PrimeDocs_Catalog::btnSelectClick()
         return;
     }
     if (TGoodsTarget* target = GoodsTarget(Mode)) {
-        Invoice_AddSelectedRecord(CDS_Units, m_dm.References, Mode, *target->table);
+        Invoice_AddSelectedRecord(CDS_Units, m_references, Mode, *target->table);
         if (target->enableGrid)
             target->enableGrid();
     }

@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QTableView;
-class TDM;
+class TReferenceTables;
 class TRowTableModel;
 
 // "Выбор из справочника": the user's catalogue of goods, works and services. A creation window opens it
@@ -22,7 +22,7 @@ class TFrm_PrimeDocs_Catalog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFrm_PrimeDocs_Catalog(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_PrimeDocs_Catalog(const TReferenceTables& references, QWidget* parent = nullptr);
     ~TFrm_PrimeDocs_Catalog() override;
 
     // Sets the mode and shows the window modeless.
@@ -61,6 +61,6 @@ private:
     // The edits of "Дополнительные данные" with their fields.
     std::vector<std::pair<QLineEdit*, QString>> bound() const;
 
-    TDM& m_dm;
+    const TReferenceTables& m_references;
     TGoodsCatalog m_catalog {CDS_Units};
 };

@@ -3,6 +3,7 @@
 #include "CreationWidgets.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,32 +64,24 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     form->addRow(u"Дата передачи результатов работ"_s, DT);
 
     layout->addWidget(new QLabel(u"Основание"_s, this));
-    Basis_Grid = new QTableWidget(0, 4, this);
-    Basis_Grid->setObjectName(u"DBGridEh_Basis"_s);
-    Basis_Grid->setHorizontalHeaderLabels(
-        {u"Наименование документа"_s, u"Номер"_s, u"Дата"_s, u"Дополнительные сведения"_s});
+    Basis_Grid = CreationWidgets::NewDatedGrid(this, u"DBGridEh_Basis"_s,
+        {u"Наименование документа"_s, u"Номер"_s, u"Дата"_s, u"Дополнительные сведения"_s}, 2);
     Basis_Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Basis_Grid->setItemDelegateForColumn(2, new TDateDelegate(u"Дата"_s, false, this));
     layout->addWidget(Basis_Grid, 1);
-    auto* rows = new QHBoxLayout();
-    auto* add = new QPushButton(u"Добавить"_s, this);
-    add->setObjectName(u"btn_AddBasis"_s);
-    auto* remove = new QPushButton(u"Удалить"_s, this);
-    remove->setObjectName(u"btn_DeleteBasis"_s);
-    rows->addWidget(add);
-    rows->addWidget(remove);
-    rows->addStretch(1);
-    layout->addLayout(rows);
+    layout->addLayout(CreationWidgets::AddRemoveRow(
+        this, u"btn_AddBasis"_s,
+        [this] {
+            const int row = Basis_Grid->rowCount();
+            Basis_Grid->insertRow(row);
+            for (int c = 0; c < 4; ++c)
+                Basis_Grid->setItem(row, c, new QTableWidgetItem());
+        },
+        u"btn_DeleteBasis"_s, [this] { CreationWidgets::RemoveCurrentRow(Basis_Grid); }));
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(u"Продолжить"_s, this);
-    ok->setObjectName(u"btn_OK"_s);
-    auto* cancel = new QPushButton(u"Отмена"_s, this);
-    cancel->setObjectName(u"btn_Cancel"_s);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const auto buttons
+        = AddButtonsRight(layout, this, {{u"Продолжить"_s, u"btn_OK"_s}, {u"Отмена"_s, u"btn_Cancel"_s}});
+    QPushButton* ok = buttons[0];
+    QPushButton* cancel = buttons[1];
     resize(760, 520);
 
     // A date typed otherwise than as a date is refused here, not dropped from the act.
@@ -101,16 +94,6 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, [this] {
-        const int row = Basis_Grid->rowCount();
-        Basis_Grid->insertRow(row);
-        for (int c = 0; c < 4; ++c)
-            Basis_Grid->setItem(row, c, new QTableWidgetItem());
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (Basis_Grid->currentRow() >= 0)
-            Basis_Grid->removeRow(Basis_Grid->currentRow());
-    });
 }
 
 void TFrm_REZRUISPContentFactEconomicLife::Fill(const QString& docName, const QString& title, const TActBasis& basis)

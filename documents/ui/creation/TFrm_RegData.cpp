@@ -1,7 +1,7 @@
 #include "TFrm_RegData.h"
 
+#include "IUserNotices.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
@@ -15,9 +15,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_RegData::TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent)
+TFrm_RegData::TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget* parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_notices(notices)
     , m_variant(variant)
 {
     setWindowTitle(u"Информация"_s);
@@ -206,7 +206,7 @@ void TFrm_RegData::btn_OKClick()
     const bool passed = CheckRegData(f, refusal, m_variant);
     region_id->setText(f.region_id);
     if (!passed) {
-        m_dm.Show_Inf_Form(refusal.title, refusal.text, 0, 10);
+        m_notices.Show_Inf_Form(refusal.title, refusal.text, 0, 10);
         return;
     }
     accept();
@@ -221,9 +221,9 @@ void TFrm_RegData::btn_ClearClick()
         e->clear();
 }
 
-bool TFrm_RegData::GetRegData(TDM& dm, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent)
+bool TFrm_RegData::GetRegData(IUserNotices& notices, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent)
 {
-    TFrm_RegData dialog(dm, variant, parent);
+    TFrm_RegData dialog(notices, variant, parent);
     dialog.FillFormData(party);
     const int result = ExecHook ? ExecHook(dialog) : dialog.exec();
     if (result != QDialog::Accepted)

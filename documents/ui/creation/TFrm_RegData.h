@@ -10,7 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class TDM;
+class IUserNotices;
 
 // "Информация": the requisites of one party of a created document, edited as typed (nothing is trimmed).
 // "Применить" closes only once the e-mail, the address and an entrepreneur's names pass their checks;
@@ -19,10 +19,11 @@ class TFrm_RegData : public QDialog
 {
     Q_OBJECT
 public:
-    TFrm_RegData(TDM& dm, TPartyVariant variant, QWidget* parent = nullptr);
+    TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget* parent = nullptr);
 
     // Opens the dialog on the party and writes it back on OK; true then. On Cancel the party is unchanged.
-    static bool GetRegData(TDM& dm, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent = nullptr);
+    static bool GetRegData(
+        IUserNotices& notices, TSCHFDOPPR_User& party, TPartyVariant variant, QWidget* parent = nullptr);
     // Tests run the dialog in the user's place: given the filled dialog, the hook returns its result
     // instead of the dialog waiting for the user.
     static inline std::function<int(TFrm_RegData&)> ExecHook;
@@ -76,6 +77,6 @@ public:
 private:
     QLineEdit* edit(const char16_t* name, int maxLength = 0, const QString& hint = {});
 
-    TDM& m_dm;
+    IUserNotices& m_notices;
     TPartyVariant m_variant;
 };

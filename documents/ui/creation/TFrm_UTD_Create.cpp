@@ -1,17 +1,20 @@
 #include "TFrm_UTD_Create.h"
 
+#include "CreationWidgets.h"
 #include "GoodsAmounts.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TDecimalDelegate.h"
-#include "TFrm_DocViewer.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TPartyPages.h"
+#include "TReferenceTables.h"
 #include "TRowTableModel.h"
 #include "TVatRateDelegate.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
+#include "Unit_Log.h"
 #include "Unit_Shell.h"
 #include "WindowParts.h"
 
@@ -137,16 +140,13 @@ QString iconText(const ClientDataSet& t, int row, int field)
 
 } // namespace
 
-TFrm_UTD_Create::TFrm_UTD_Create(TDM& dm, QWidget* parent)
+TFrm_UTD_Create::TFrm_UTD_Create(const TProgramServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , Environment(services.Documents)
+    , m_services(services)
     , m_create(Environment)
 {
     CloseOnEscape(this);
-    Environment = DocumentServicesOf(dm);
-    DocumentView = [&dm](const QString& file, TDocument& document, QString& info) {
-        return OpenDocumentView(dm, file, document, info);
-    };
     FormCreate();
 }
 
@@ -156,7 +156,7 @@ void TFrm_UTD_Create::FormCreate()
 {
     setWindowTitle(u"Создание документа. Приказ ФНС России от «19» декабря 2018 г. № ММВ-7-15/820"_s);
     resize(1272, 552);
-    Parties = new TPartyPages(m_dm, TPartyVariant::Utd2020, this);
+    Parties = new TPartyPages(m_services, TPartyVariant::Utd2020, this);
 
     spgcntrl_Pages = new QTabWidget(this);
     spgcntrl_Pages->addTab(createGoodsPage(), u"Товары\\Услуги"_s);
@@ -215,7 +215,7 @@ QWidget* TFrm_UTD_Create::createTopPanel()
 QWidget* TFrm_UTD_Create::createGoodsPage()
 {
     auto* page = new QWidget(this);
-    const TReferenceTables& refs = m_dm.References;
+    const TReferenceTables& refs = m_services.References;
     GoodsModel = new TRowTableModel(&Tables.dsUTD,
         {{u"name"_s, u"Описание позиции"_s},
             {u"TypeRecordName"_s, u"Признак"_s, true,
@@ -357,19 +357,12 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
 QWidget* TFrm_UTD_Create::createSenderPage()
 {
     auto* page = new QWidget(this);
-    cmbx_PowersId = combo(page,
-        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
-            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
-            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
-            u"оформление свершившегося события и подписание счф"_s});
-    cmbx_Signer_IdStatus = combo(page,
-        {u"работник организации"_s, u"работник организации - составителя информации"_s,
-            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s});
-    cmbx_Signer_IdStatus->setEnabled(false);
+    const CreationWidgets::TAuthorityLists authority = CreationWidgets::NewAuthorityLists(page);
+    cmbx_PowersId = authority.powers;
+    cmbx_Signer_IdStatus = authority.status;
+    cmbx_Signer_BasisPerson = authority.basisPerson;
+    cmbx_Signer_BasisOrganization = authority.basisOrganization;
     cmbx_Signer_IdStatus->hide();
-    cmbx_Signer_BasisPerson
-        = combo(page, {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
-    cmbx_Signer_BasisOrganization = combo(page, {QString(), u"введите информацию..."_s}, true);
     auto* signer = new QGroupBox(u"Полномочия"_s, page);
     auto* form = new QFormLayout(signer);
     form->addRow(u"Область полномочий"_s, cmbx_PowersId);
@@ -645,7 +638,7 @@ void TFrm_UTD_Create::CreateDocumentClick()
     if (DetailsOpen())
         btnExtensionsClick();
     if (QString invalid; !TDateField::CheckDates(this, invalid)) {
-        m_dm.ShowMessageFrm(invalid);
+        m_services.Notices.ShowMessageFrm(invalid);
         return;
     }
     TUtdInput in = Input();
@@ -692,7 +685,7 @@ void TFrm_UTD_Create::saveAndPreview()
     }
     const QString text
         = u"Выявлена ошибка при чтении файла:\r\n"_s + target + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s + info;
-    TDM::Log(text);
+    XLog(text);
     Dialogs::Error(this, text);
 }
 
@@ -732,7 +725,7 @@ void TFrm_UTD_Create::dbgrdhUTDKeyUp(int key)
     t.FieldByName(u"name"_s).SetAsString(u"Введите описание товара"_s);
     t.FieldByName(u"okei_id"_s).SetAsString(u"796"_s);
     QString unit;
-    m_dm.References.Get_OKEIByID(u"796"_s, u"шт"_s, unit);
+    m_services.References.Get_OKEIByID(u"796"_s, u"шт"_s, unit);
     t.FieldByName(u"okei_name"_s).SetAsString(unit);
     t.FieldByName(u"excise"_s).SetAsString(u"0"_s);
     t.Post();

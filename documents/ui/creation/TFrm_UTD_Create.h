@@ -16,7 +16,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class TDM;
+struct TProgramServices;
 class TDateField;
 class TPartyPages;
 class TRowTableModel;
@@ -29,12 +29,13 @@ class TFrm_UTD_Create : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFrm_UTD_Create(TDM& dm, QWidget* parent = nullptr);
+    // The document bundle, the reference tables, the participants and the notices of the services.
+    explicit TFrm_UTD_Create(const TProgramServices& services, QWidget* parent = nullptr);
     ~TFrm_UTD_Create() override;
 
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
     TDocumentServices Environment;
-    // Opens the saved file in the viewer (the viewing dispatch); tests look instead.
+    // Opens the saved file in the viewer (the viewing dispatch, set by the opener); tests look instead.
     std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
     // Shows the goods catalogue in a mode (the program's document windows keep the one catalogue).
     std::function<void(const QString& mode)> OpenCatalog;
@@ -153,7 +154,7 @@ private:
     // The file written and checked, saved where the user chooses and shown in the viewer.
     void saveAndPreview();
 
-    TDM& m_dm;
+    const TProgramServices& m_services;
     TTreasuryRegister m_treasury;
     qint64 m_currentKey = 0;
     // The create road; it remembers what this window handed over (the window is reused between openings).

@@ -4,14 +4,15 @@
 #include "CreationWidgets.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
+#include "ProgramServices.h"
 #include "TClassifierDelegate.h"
 #include "TDateField.h"
 #include "TDecimalDelegate.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 #include "TPartyPages.h"
+#include "TReferenceTables.h"
 #include "TVatRateDelegate.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
@@ -41,9 +42,9 @@ using CreationWidgets::NewEdit;
 using CreationWidgets::NewList;
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    TDM& dm, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+    const TProgramServices& program, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
-    , m_dm(dm)
+    , m_program(program)
     , m_env(std::move(services))
     , m_dialogs(std::move(dialogs))
 {
@@ -51,7 +52,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     CloseOnEscape(this);
     FillCreationBoxes(m_dialogs, this);
     m_sender = new TAttachmentSender(m_env, m_dialogs, this);
-    Parties = new TPartyPages(dm, TPartyVariant::Torg12Act, this);
+    Parties = new TPartyPages(program, TPartyVariant::Torg12Act, this);
     // The catalogue's "Выбрать позицию" appends here while this window exists.
     for (const auto& [name, type, size] :
         {std::tuple {u"name"_s, FieldType::String, 500}, std::tuple {u"okei_id"_s, FieldType::String, 4},
@@ -65,8 +66,9 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     FormCreate();
 }
 
-TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TDM& dm, QWidget* parent)
-    : TFrm_UniversalTransferDocument_Create(dm, DocumentServicesOf(dm), {}, parent)
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
+    const TProgramServices& program, QWidget* parent)
+    : TFrm_UniversalTransferDocument_Create(program, program.Documents, {}, parent)
 {
 }
 
@@ -134,7 +136,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     DBGridEh_Invoice->installEventFilter(this);
     // The unit is one of the classifier's, its name and code together; the work periods are dates.
     DBGridEh_Invoice->setItemDelegateForColumn(
-        colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_dm.References), this));
+        colOkeiName, new TClassifierDelegate(TClassifierDelegate::Units(m_program.References), this));
     // Quantities and prices are kept as typed; the rate is one the kind's schema lists.
     for (const int column : {int(colCount), int(colPrice)})
         DBGridEh_Invoice->setItemDelegateForColumn(column,
@@ -199,24 +201,14 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
     cmbx_PrimeDoc_Signers_PowersID = NewList(page, u"cmbx_PrimeDoc_Signers_PowersID"_s, PrimeDocPowers(), false);
     form->addRow(u"Область полномочий"_s, cmbx_PrimeDoc_Signers_PowersID);
     // Carried, not read: the act shows it beside the list that counts.
-    cmbx_PowersId = NewList(page, u"cmbx_PowersId"_s,
-        {u"подписание счетов-фактур"_s, u"совершение сделки, операции"_s,
-            u"совершение сделки, операции и ее оформление"_s, u"оформление свершившегося события"_s,
-            u"сделки, операции и подписание счф"_s, u"сделки, операции, ее оформление и подписание счф"_s,
-            u"оформление свершившегося события и подписание счф"_s},
-        false);
+    const CreationWidgets::TAuthorityLists authority = CreationWidgets::NewAuthorityLists(page);
+    cmbx_PowersId = authority.powers;
     form->addRow(QString(), cmbx_PowersId);
-    cmbx_Signer_IdStatus = NewList(page, u"cmbx_Signer_IdStatus"_s,
-        {u"работник организации"_s, u"работник организации - составителя информации"_s,
-            u"работник иной уполномоченной организации"_s, u"уполномоченное физическое лицо (в том числе ИП)"_s},
-        false);
-    cmbx_Signer_IdStatus->setEnabled(false);
+    cmbx_Signer_IdStatus = authority.status;
     form->addRow(u"Статус"_s, cmbx_Signer_IdStatus);
-    cmbx_Signer_BasisPerson = NewList(page, u"cmbx_Signer_BasisPerson"_s,
-        {u"Должностные обязанности"_s, u"ваш вариант основания полномочий (доверия)"_s}, true);
+    cmbx_Signer_BasisPerson = authority.basisPerson;
     form->addRow(u"Основание полномочий"_s, cmbx_Signer_BasisPerson);
-    cmbx_Signer_BasisOrganization
-        = NewList(page, u"cmbx_Signer_BasisOrganization"_s, {QString(), u"введите информацию..."_s}, true);
+    cmbx_Signer_BasisOrganization = authority.basisOrganization;
     form->addRow(u"Основание полномочий организации"_s, cmbx_Signer_BasisOrganization);
     Signer_OtherInfo = NewEdit(page, u"Signer_OtherInfo"_s, false, 255);
     form->addRow(u"Иные сведения, идентифицирующие физическое лицо"_s, Signer_OtherInfo);
@@ -227,16 +219,11 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
 QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 {
     auto* page = new QWidget(this);
-    DBGridEh_PaymentDocs = new QTableWidget(0, 2, page);
-    DBGridEh_PaymentDocs->setObjectName(u"DBGridEh_PaymentDocs"_s);
-    DBGridEh_PaymentDocs->setHorizontalHeaderLabels({u"Номер"_s, u"Дата"_s});
+    DBGridEh_PaymentDocs = CreationWidgets::NewDatedGrid(page, u"DBGridEh_PaymentDocs"_s, {u"Номер"_s, u"Дата"_s}, 1);
     DBGridEh_PaymentDocs->setEnabled(false);
-    DBGridEh_PaymentDocs->setItemDelegateForColumn(1, new TDateDelegate(u"Дата"_s, false, this));
-    QPushButton *add = nullptr, *remove = nullptr;
-    CreationWidgets::ListPage(page, DBGridEh_PaymentDocs, u"BitBtn3"_s, u"BitBtn4"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddPaymentDocClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick);
-    return page;
+    return CreationWidgets::ListPage(
+        page, DBGridEh_PaymentDocs, u"BitBtn3"_s, [this] { AddPaymentDocClick(); }, u"BitBtn4"_s,
+        [this] { DeletePaymentDocClick(); });
 }
 
 QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
@@ -245,11 +232,8 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreateFilesPage()
     Files = new QListWidget(page);
     Files->setObjectName(u"Files"_s);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QPushButton *add = nullptr, *remove = nullptr;
-    CreationWidgets::ListPage(page, Files, u"sBitBtn1"_s, u"BitBtn13"_s, add, remove);
-    connect(add, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::AddFilesClick);
-    connect(remove, &QPushButton::clicked, this, &TFrm_UniversalTransferDocument_Create::RemoveFileClick);
-    return page;
+    return CreationWidgets::ListPage(
+        page, Files, u"sBitBtn1"_s, [this] { AddFilesClick(); }, u"BitBtn13"_s, [this] { RemoveFileClick(); });
 }
 
 QWidget* TFrm_UniversalTransferDocument_Create::CreateAdditionalPage()
@@ -417,9 +401,7 @@ void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
 
 void TFrm_UniversalTransferDocument_Create::DeletePaymentDocClick()
 {
-    const int row = DBGridEh_PaymentDocs->currentRow();
-    if (row >= 0)
-        DBGridEh_PaymentDocs->removeRow(row);
+    CreationWidgets::RemoveCurrentRow(DBGridEh_PaymentDocs);
 }
 
 void TFrm_UniversalTransferDocument_Create::AddFilesClick()
@@ -444,7 +426,7 @@ bool TFrm_UniversalTransferDocument_Create::eventFilter(QObject* watched, QEvent
         if (key->key() == Qt::Key_Down && DBGridEh_Invoice->currentRow() == DBGridEh_Invoice->rowCount() - 1) {
             TPrimeDocRow row;
             row.okei_id = u"796"_s;
-            m_dm.Get_OKEIByID(row.okei_id, QString(), row.okei_name);
+            m_program.References.Get_OKEIByID(row.okei_id, QString(), row.okei_name);
             row.count = u"1"_s;
             row.nds = u"20%"_s;
             row.name = u"Введите описание товара"_s;
@@ -469,11 +451,11 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
         DocTypeName->setCurrentIndex(0);
     QString error, field;
     if (!TDateField::CheckDates(this, error)) {
-        m_env.notify(u"Проверка информации"_s, error, 10);
+        Notify(m_env, u"Проверка информации"_s, error, 10);
         return;
     }
     if (!CheckForm(Form(), error, &field)) {
-        m_env.notify(u"Проверка информации"_s, error, 10);
+        Notify(m_env, u"Проверка информации"_s, error, 10);
         if (auto* widget = findChild<QWidget*>(field))
             widget->setFocus();
         return;

@@ -1,10 +1,12 @@
 #include "TPartyPages.h"
 
+#include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "TFrm_RegData.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "UserProfile.h"
 #include "WindowParts.h"
 
@@ -18,9 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
-TPartyPages::TPartyPages(TDM& dm, TPartyVariant variant, QWidget* window)
+TPartyPages::TPartyPages(const TProgramServices& services, TPartyVariant variant, QWidget* window)
     : QObject(window)
-    , m_dm(dm)
+    , m_services(services)
     , m_variant(variant)
     , m_window(window)
 {
@@ -141,7 +143,7 @@ QWidget* TPartyPages::CreateConsigneeBox(QWidget* parent)
 bool TPartyPages::SelectUser(bool details)
 {
     if (!m_select)
-        m_select = new TFrm_SelectUser(m_dm, m_window);
+        m_select = new TFrm_SelectUser(m_services, m_window);
     m_select->RequestDetails() = details;
     return RunSelectUser ? RunSelectUser(*m_select) : m_select->exec() == QDialog::Accepted;
 }
@@ -149,7 +151,7 @@ bool TPartyPages::SelectUser(bool details)
 bool TPartyPages::SearchUser(bool showSelectButton)
 {
     if (!m_search)
-        m_search = new TFrm_UsersSearch(m_dm, m_window);
+        m_search = new TFrm_UsersSearch(m_services, m_window);
     m_search->btn_ClearClick();
     m_search->btn_select->setVisible(showSelectButton);
     return RunSearchUser ? RunSearchUser(*m_search) : m_search->exec() == QDialog::Accepted;
@@ -158,7 +160,7 @@ bool TPartyPages::SearchUser(bool showSelectButton)
 bool TPartyPages::fromSearch(TSCHFDOPPR_User& party)
 {
     if (!m_search) {
-        m_dm.Show_Inf_Form(QString(), u"Нет данных"_s, 0, 5);
+        m_services.Notices.Show_Inf_Form(QString(), u"Нет данных"_s, 0, 5);
         return false;
     }
     SetInfoSCHFDOPPR_User(m_search->SelectedUser(), party, m_variant);
@@ -176,7 +178,7 @@ void TPartyPages::show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit*
 
 void TPartyPages::editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp)
 {
-    (void)TFrm_RegData::GetRegData(m_dm, party, m_variant, m_window);
+    (void)TFrm_RegData::GetRegData(m_services.Notices, party, m_variant, m_window);
     show(party, name, inn, kpp);
 }
 
@@ -184,8 +186,8 @@ void TPartyPages::SelectSenderClick()
 {
     if (!SelectUser(true))
         return;
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
-    ClientDataSet& details = m_dm.CDS_EDO_UsersSearch;
+    ClientDataSet& users = m_services.Awp.CDS_Users();
+    ClientDataSet& details = m_services.UsersSearch;
     if (!users.Active() || users.IsEmpty() || !details.Active() || details.IsEmpty())
         return;
     ID_Sender->setText(u"2VQ"_s + FieldText(users, u"ID_User"_s));
@@ -202,7 +204,7 @@ void TPartyPages::SelectSenderClick()
     SenderUserFName->setText(FieldText(users, u"UserFName"_s));
     SenderUserSName->setText(FieldText(users, u"UserSName"_s));
     // Cancel keeps the seller as the details filled it.
-    (void)TFrm_RegData::GetRegData(m_dm, Seller, m_variant, m_window);
+    (void)TFrm_RegData::GetRegData(m_services.Notices, Seller, m_variant, m_window);
     vendor->setText(ShownParty(Seller, m_variant).name);
     emit senderChosen();
 }
@@ -219,7 +221,7 @@ void TPartyPages::SelectRecipientClick()
 
 void TPartyPages::btn_CustomerEditClick()
 {
-    (void)TFrm_RegData::GetRegData(m_dm, Buyer, m_variant, m_window);
+    (void)TFrm_RegData::GetRegData(m_services.Notices, Buyer, m_variant, m_window);
     show(Buyer, customer, customer_inn, customer_kpp);
 }
 

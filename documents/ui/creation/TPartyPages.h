@@ -10,7 +10,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class TDM;
+struct TProgramServices;
 class TFrm_SelectUser;
 class TFrm_UsersSearch;
 
@@ -22,7 +22,8 @@ class TPartyPages : public QObject
 {
     Q_OBJECT
 public:
-    TPartyPages(TDM& dm, TPartyVariant variant, QWidget* window);
+    // The workstation's participants, the participant search and the notices of the services.
+    TPartyPages(const TProgramServices& services, TPartyVariant variant, QWidget* window);
     ~TPartyPages() override;
 
     TParties Parties;
@@ -97,7 +98,7 @@ private:
     void show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
     void editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
 
-    TDM& m_dm;
+    const TProgramServices& m_services;
     TPartyVariant m_variant;
     QWidget* m_window;
     TFrm_SelectUser* m_select = nullptr;

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class TDM;
+struct TProgramServices;
 class TFrm_CreateCancel;
 class TFrm_CreateNotification;
 class TFrm_PRANNUL;
@@ -52,7 +52,7 @@ public:
 class TNoticeWindows : public INoticeWindows
 {
 public:
-    explicit TNoticeWindows(TDM& dm);
+    explicit TNoticeWindows(const TProgramServices& program);
     ~TNoticeWindows() override;
     TNoticeWindows(const TNoticeWindows&) = delete;
     TNoticeWindows& operator=(const TNoticeWindows&) = delete;
@@ -65,7 +65,7 @@ public:
     TFrm_PRANNUL& Frm_PRANNUL();
 
 private:
-    TDM& m_dm;
+    const TProgramServices& m_program;
     QPointer<TFrm_CreateNotification> m_notification;
     QPointer<TFrm_CreateCancel> m_cancel;
     QPointer<TFrm_PRANNUL> m_proposal;

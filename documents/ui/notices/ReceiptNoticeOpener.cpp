@@ -1,12 +1,14 @@
 #include "ReceiptNoticeOpener.h"
 
+#include "AwpConfig.h"
 #include "DocumentParties.h"
 #include "FileIdentity.h"
 #include "NoticeWindows.h"
+#include "ProgramServices.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TFrm_PRANNUL.h"
-#include "Unit_DataModule.h"
+#include "TLookups.h"
 #include "Unit_Dialogs.h"
 #include "UserProfile.h"
 
@@ -42,13 +44,13 @@ void FillSigner(TNoticeFill& fill, const TUserProfile& profile)
     fill.signerKpp = profile.KPP;
 }
 
-void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor)
+void FillNoticeOtherSide(const TProgramServices& program, TNoticeFill& fill, bool otherIsAuthor)
 {
     QString inn;
     QString kpp;
     QString organization;
     QString error;
-    if (dm.GetUserInfoBySID(fill.senderId, inn, kpp, organization, error)) {
+    if (program.Users.GetUserInfoBySID(fill.senderId, inn, kpp, organization, error)) {
         fill.senderOrganization = organization;
         fill.senderInn = inn;
         fill.senderKpp = kpp;
@@ -64,11 +66,12 @@ void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor)
     fill.senderKpp = party.kpp;
 }
 
-void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent)
+void OpenReceiptNotice(
+    const TProgramServices& program, INoticeWindows& windows, const TDocument& document, QWidget* parent)
 {
     TUserProfile profile;
     QString error;
-    if (!Get_UserFromProfile(dm.Awp.CDS_Users(), document.ID_RECIPIENT, profile, error)) {
+    if (!program.Awp.UserProfile(document.ID_RECIPIENT, profile, error)) {
         Dialogs::Message(parent, error);
         return;
     }
@@ -77,18 +80,18 @@ void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& docume
     fill.signerId = document.ID_RECIPIENT;
     fill.senderId = document.ID_AUTHOR;
     FillDocument(fill, document);
-    FillNoticeOtherSide(dm, fill, true);
+    FillNoticeOtherSide(program, fill, true);
     windows.OpenNotification(fill);
 }
 
-TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget* parent)
+TNoticeFill CancellationProposalFill(const TProgramServices& program, const TDocument& document, QWidget* parent)
 {
     TNoticeFill fill;
     TUserProfile profile;
     QString error;
     // Either side of a document may propose its cancellation: the own side is the one with a profile.
-    const bool author = Get_UserFromProfile(dm.Awp.CDS_Users(), document.ID_AUTHOR, profile, error);
-    const bool recipient = !author && Get_UserFromProfile(dm.Awp.CDS_Users(), document.ID_RECIPIENT, profile, error);
+    const bool author = program.Awp.UserProfile(document.ID_AUTHOR, profile, error);
+    const bool recipient = !author && program.Awp.UserProfile(document.ID_RECIPIENT, profile, error);
     if (author || recipient)
         FillSigner(fill, profile);
     else
@@ -96,13 +99,14 @@ TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget
     fill.signerId = author ? document.ID_AUTHOR : document.ID_RECIPIENT;
     fill.senderId = author ? document.ID_RECIPIENT : document.ID_AUTHOR;
     FillDocument(fill, document);
-    FillNoticeOtherSide(dm, fill, !author);
+    FillNoticeOtherSide(program, fill, !author);
     return fill;
 }
 
-void OpenCancellationProposal(TDM& dm, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent)
+void OpenCancellationProposal(
+    const TProgramServices& program, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent)
 {
-    window.Fill(CancellationProposalFill(dm, document, parent));
+    window.Fill(CancellationProposalFill(program, document, parent));
     window.show();
     window.raise();
     window.activateWindow();

@@ -3,7 +3,7 @@
 #include "NoticeWindows.h"
 
 class QWidget;
-class TDM;
+struct TProgramServices;
 class TFrm_PRANNUL;
 struct TDocument;
 struct TUserProfile;
@@ -11,7 +11,8 @@ struct TUserProfile;
 // The main window's "Отправить извещение о получении" for a listed document: the own participant's
 // profile signs, the document's sender receives; the stored file and its signature are what the notice
 // confirms. Without a profile for the document's recipient the user is told why and nothing opens.
-void OpenReceiptNotice(TDM& dm, INoticeWindows& windows, const TDocument& document, QWidget* parent);
+void OpenReceiptNotice(
+    const TProgramServices& program, INoticeWindows& windows, const TDocument& document, QWidget* parent);
 
 // The signer of a notice: the own participant's profile, the person and the organisation.
 void FillSigner(TNoticeFill& fill, const TUserProfile& profile);
@@ -19,10 +20,11 @@ void FillSigner(TNoticeFill& fill, const TUserProfile& profile);
 // The counterparty of a notice (`fill.senderId`): its organisation, INN and KPP from the participants
 // directory, else from the parties named in the document file itself (`otherIsAuthor`: the counterparty is
 // the document's author). Fields neither knows stay empty, and sending then names them.
-void FillNoticeOtherSide(TDM& dm, TNoticeFill& fill, bool otherIsAuthor);
+void FillNoticeOtherSide(const TProgramServices& program, TNoticeFill& fill, bool otherIsAuthor);
 
 // The main window's cancellation proposal for a listed document: the side with a profile (the author
 // first) signs, the other side receives. Without a profile the user is told why and the window opens with
 // the signer left empty.
-TNoticeFill CancellationProposalFill(TDM& dm, const TDocument& document, QWidget* parent);
-void OpenCancellationProposal(TDM& dm, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent);
+TNoticeFill CancellationProposalFill(const TProgramServices& program, const TDocument& document, QWidget* parent);
+void OpenCancellationProposal(
+    const TProgramServices& program, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent);

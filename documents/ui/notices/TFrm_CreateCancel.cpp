@@ -1,36 +1,24 @@
 #include "TFrm_CreateCancel.h"
 
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
-#include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "WindowParts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, TDocumentServices env, QWidget* parent)
-    : TNoticeWindow(dm, std::move(env), parent)
+TFrm_CreateCancel::TFrm_CreateCancel(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+    : TNoticeWindow(
+        program, std::move(env), u"Frm_CreateCancel"_s, u"Создание уведомления об уточнении к документу"_s, parent)
 {
-    FormCreate();
-}
-
-TFrm_CreateCancel::TFrm_CreateCancel(TDM& dm, QWidget* parent)
-    : TFrm_CreateCancel(dm, DocumentServicesOf(dm), parent)
-{
-}
-
-void TFrm_CreateCancel::FormCreate()
-{
-    setObjectName(u"Frm_CreateCancel"_s);
-    setWindowTitle(u"Создание уведомления об уточнении к документу"_s);
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout();
     auto* left = new QVBoxLayout();
@@ -39,25 +27,18 @@ void TFrm_CreateCancel::FormCreate()
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
-    QFormLayout* form = nullptr;
-    QGroupBox* sender = Group(u"Отправитель документа"_s, form);
-    sBitBtn2 = AddSenderFields(form, u"edtRecipientUVUTOCH_"_s,
-        {&edtRecipientUVUTOCH_ID, &edtRecipientUVUTOCH_Org, &edtRecipientUVUTOCH_INN, &edtRecipientUVUTOCH_KPP},
-        u"Найти"_s);
-    left->addWidget(sender);
+    left->addWidget(SenderGroup(u"Отправитель документа"_s, u"edtRecipientUVUTOCH_"_s, u"Найти"_s));
 
+    QFormLayout* form = nullptr;
     QGroupBox* document = Group(u"Исходный документ"_s, form);
-    edtDocFullAddress = Edit(form, u"edtDocFullAddress", u"Файл"_s);
-    edtDocFullAddressSig = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
-    DocFILETYPE = TypeField(form, u"DocFILETYPE"_s);
-    edtDocFileGUID = Edit(form, u"edtDocFileGUID", u"GUID"_s);
-    DocDate = DateField(form, u"DocDate"_s);
+    Document.file = Edit(form, u"edtDocFullAddress", u"Файл"_s);
+    Document.signature = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
+    Document.type = TypeField(form, u"DocFILETYPE"_s);
+    Document.guid = Edit(form, u"edtDocFileGUID", u"GUID"_s);
+    Document.date = DateField(form, u"DocDate"_s);
     left->addWidget(document);
 
-    QGroupBox* signer = Group(u"Отправитель уведомления об уточнении"_s, form);
-    btn_SelectSigner = AddSignerFields(form, u"edtSigner"_s, true,
-        {&edtSignerID, &edtSignerOrg, &edtSignerINN, &edtSignerKPP, &edtSignerStatus, &edtSignerFamily, &edtSignerFName,
-            &edtSignerSName});
+    QGroupBox* signer = SignerGroup(u"Отправитель уведомления об уточнении"_s, u"edtSigner"_s, true);
     right->addWidget(signer);
 
     auto* textGroup = new QGroupBox(u"Текст уведомления"_s, this);
@@ -67,48 +48,22 @@ void TFrm_CreateCancel::FormCreate()
     textLayout->addWidget(TextUVUTOCH);
     layout->addWidget(textGroup, 1);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    sBitBtn1 = new QPushButton(u"Отправить"_s, this);
-    sBitBtn1->setObjectName(u"sBitBtn1"_s);
-    sBitBtn3 = new QPushButton(u"Отмена"_s, this);
-    sBitBtn3->setObjectName(u"sBitBtn3"_s);
-    buttons->addWidget(sBitBtn1);
-    buttons->addWidget(sBitBtn3);
-    layout->addLayout(buttons);
+    const auto buttons = AddButtonsRight(layout, this, {{u"Отправить"_s, u"sBitBtn1"_s}, {u"Отмена"_s, u"sBitBtn3"_s}});
+    sBitBtn1 = buttons[0];
+    sBitBtn3 = buttons[1];
     resize(900, 560);
 
     connect(sBitBtn1, &QPushButton::clicked, this, &TFrm_CreateCancel::SendClick);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_CreateCancel::SearchSenderClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &TFrm_CreateCancel::CancelClick);
-}
-
-void TFrm_CreateCancel::Fill(const TNoticeFill& f)
-{
-    FillSender(f);
-    edtDocFullAddress->setText(f.file);
-    edtDocFullAddressSig->setText(f.signature);
-    DocFILETYPE->setValue(f.type);
-    edtDocFileGUID->setText(f.guid);
-    if (f.date.isValid())
-        DocDate->setDate(f.date);
-    FillSigner(f);
 }
 
 void TFrm_CreateCancel::SendClick()
 {
-    TNoticeData d;
-    d.receivedFile = edtDocFullAddress->text();
-    d.signatureFile = edtDocFullAddressSig->text();
+    TNoticeData d = TakeFields();
     d.text = TextUVUTOCH->toPlainText();
-    d.documentDate = DocDate->date();
-    TakeSender(d);
-    TakeSigner(d);
-    d.parentType = DocFILETYPE->value();
-    d.parentGuid = edtDocFileGUID->text();
     QString error;
     if (!Create_UVUTOCH(m_env, d, m_written, error)) {
-        m_dm.ShowMessageFrm(error);
+        m_program.Notices.ShowMessageFrm(error);
         return;
     }
     Dialogs::Message(this, u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s);

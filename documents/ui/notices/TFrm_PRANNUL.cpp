@@ -1,8 +1,7 @@
 #include "TFrm_PRANNUL.h"
 
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
-#include "TDateField.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QFormLayout>
@@ -11,52 +10,35 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, TDocumentServices env, QWidget* parent)
-    : TNoticeWindow(dm, std::move(env), parent)
+TFrm_PRANNUL::TFrm_PRANNUL(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+    : TNoticeWindow(program, std::move(env), u"Frm_PRANNUL"_s, u"Предложение об аннулировании"_s, parent)
 {
-    FormCreate();
-}
-
-TFrm_PRANNUL::TFrm_PRANNUL(TDM& dm, QWidget* parent)
-    : TFrm_PRANNUL(dm, DocumentServicesOf(dm), parent)
-{
-}
-
-void TFrm_PRANNUL::FormCreate()
-{
-    setObjectName(u"Frm_PRANNUL"_s);
-    setWindowTitle(u"Предложение об аннулировании"_s);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();
     layout->addLayout(left, 1);
 
     QFormLayout* form = nullptr;
     QGroupBox* document = Group(u"Документ"_s, form);
-    edtDocFullAddress = Edit(form, u"edtDocFullAddress", u"Файл"_s);
-    edtDocFullAddressSig = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
-    edtFileNameSource = Edit(form, u"edtFileNameSource", u"Имя аннулируемого файла"_s);
-    edtDocFileGUID = Edit(form, u"edtDocFileGUID", u"GUID"_s);
-    edtDocFILETYPE = TypeField(form, u"edtDocFILETYPE"_s);
-    edtDocDate = DateField(form, u"edtDocDate"_s);
+    Document.file = Edit(form, u"edtDocFullAddress", u"Файл"_s);
+    Document.signature = Edit(form, u"edtDocFullAddressSig", u"Подпись"_s);
+    Document.sourceName = Edit(form, u"edtFileNameSource", u"Имя аннулируемого файла"_s);
+    Document.guid = Edit(form, u"edtDocFileGUID", u"GUID"_s);
+    Document.type = TypeField(form, u"edtDocFILETYPE"_s);
+    Document.date = DateField(form, u"edtDocDate"_s);
     left->addWidget(document);
 
-    QGroupBox* recipient = Group(u"Получатель запроса на аннулирование"_s, form);
-    sBitBtn2 = AddSenderFields(form, u"edtRecipientIz_"_s,
-        {&edtRecipientIz_ID, &edtRecipientIz_Org, &edtRecipientIz_INN, &edtRecipientIz_KPP}, u"Запросить информацию"_s);
+    QGroupBox* recipient
+        = SenderGroup(u"Получатель запроса на аннулирование"_s, u"edtRecipientIz_"_s, u"Запросить информацию"_s);
     // The opener fills the recipient from the participants directory; the search stays out of sight.
-    sBitBtn2->hide();
+    Sender.search->hide();
     left->addWidget(recipient);
     left->addStretch(1);
 
-    QGroupBox* signer = Group(u"Отправитель запроса на аннулирование"_s, form);
-    btn_SelectSigner = AddSignerFields(form, u"edtSigner"_s, false,
-        {&edtSignerID, &edtSignerOrg, &edtSignerINN, &edtSignerKPP, &edtSignerStatus, &edtSignerFamily, &edtSignerFName,
-            &edtSignerSName});
+    QGroupBox* signer = SignerGroup(u"Отправитель запроса на аннулирование"_s, u"edtSigner"_s, false, &form);
     MsgText = new QPlainTextEdit(u"предлагаю аннулировать документ"_s, signer);
     MsgText->setObjectName(u"MsgText"_s);
     form->addRow(u"Текст"_s, MsgText);
@@ -67,34 +49,12 @@ void TFrm_PRANNUL::FormCreate()
     resize(900, 520);
 
     connect(btn_Send, &QPushButton::clicked, this, &TFrm_PRANNUL::btn_SendClick);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TFrm_PRANNUL::SearchSenderClick);
-}
-
-void TFrm_PRANNUL::Fill(const TNoticeFill& f)
-{
-    edtDocFullAddress->setText(f.file);
-    edtDocFullAddressSig->setText(f.signature);
-    edtFileNameSource->setText(f.sourceFileName);
-    edtDocFileGUID->setText(f.guid);
-    edtDocFILETYPE->setValue(f.type);
-    if (f.date.isValid())
-        edtDocDate->setDate(f.date);
-    FillSender(f);
-    FillSigner(f);
 }
 
 void TFrm_PRANNUL::btn_SendClick()
 {
-    TNoticeData d;
-    d.receivedFile = edtFileNameSource->text();
-    d.documentFile = edtDocFullAddress->text();
-    d.signatureFile = edtDocFullAddressSig->text();
+    TNoticeData d = TakeFields();
     d.text = MsgText->toPlainText();
-    d.documentDate = edtDocDate->date();
-    TakeSender(d);
-    TakeSigner(d);
-    d.parentType = edtDocFILETYPE->value();
-    d.parentGuid = edtDocFileGUID->text();
     QString error;
     if (!Create_PRANNUL(m_env, d, m_written, error)) {
         Dialogs::Message(this, error);

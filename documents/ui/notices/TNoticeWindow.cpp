@@ -1,13 +1,13 @@
 #include "TNoticeWindow.h"
 
 #include "NoticeWindows.h"
+#include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_PRANNUL.h"
 #include "TFrm_UsersSearch.h"
-#include "Unit_DataModule.h"
 #include "WindowParts.h"
 
 #include <QCoreApplication>
@@ -20,11 +20,14 @@
 
 using namespace Qt::StringLiterals;
 
-TNoticeWindow::TNoticeWindow(TDM& dm, TDocumentServices env, QWidget* parent)
+TNoticeWindow::TNoticeWindow(
+    const TProgramServices& program, TDocumentServices env, const QString& name, const QString& title, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_program(program)
     , m_env(std::move(env))
 {
+    setObjectName(name);
+    setWindowTitle(title);
     CloseOnEscape(this);
 }
 
@@ -52,52 +55,44 @@ QLineEdit* TNoticeWindow::AddEdit(QFormLayout* form, const QString& name, const 
     return edit;
 }
 
-QPushButton* TNoticeWindow::AddSenderFields(
-    QFormLayout* form, const QString& prefix, const TSenderSlots& into, const QString& searchCaption)
+void TNoticeWindow::AddParticipant(QFormLayout* form, const QString& prefix, bool readOnly, QLineEdit*& id,
+    QLineEdit*& organization, QLineEdit*& inn, QLineEdit*& kpp)
 {
-    m_senderId = *into.id = AddEdit(form, prefix + u"ID"_s, u"Идентификатор"_s, false);
-    m_senderOrg = *into.organization = AddEdit(form, prefix + u"Org"_s, u"Организация"_s, false);
-    m_senderInn = *into.inn = AddEdit(form, prefix + u"INN"_s, u"ИНН"_s, false);
-    m_senderKpp = *into.kpp = AddEdit(form, prefix + u"KPP"_s, u"КПП"_s, false);
-    auto* search = new QPushButton(searchCaption, form->parentWidget());
-    search->setObjectName(u"sBitBtn2"_s);
-    form->addRow(QString(), search);
-    return search;
+    id = AddEdit(form, prefix + u"ID"_s, u"Идентификатор"_s, false);
+    organization = AddEdit(form, prefix + u"Org"_s, u"Организация"_s, readOnly);
+    inn = AddEdit(form, prefix + u"INN"_s, u"ИНН"_s, readOnly);
+    kpp = AddEdit(form, prefix + u"KPP"_s, u"КПП"_s, readOnly);
 }
 
-void TNoticeWindow::FillSender(const TNoticeFill& f) const
+QGroupBox* TNoticeWindow::SenderGroup(const QString& caption, const QString& prefix, const QString& searchCaption)
 {
-    m_senderId->setText(f.senderId);
-    m_senderOrg->setText(f.senderOrganization);
-    m_senderInn->setText(f.senderInn);
-    m_senderKpp->setText(f.senderKpp);
+    QFormLayout* form = nullptr;
+    QGroupBox* group = Group(caption, form);
+    AddParticipant(form, prefix, false, Sender.ID, Sender.Org, Sender.INN, Sender.KPP);
+    Sender.search = new QPushButton(searchCaption, form->parentWidget());
+    Sender.search->setObjectName(u"sBitBtn2"_s);
+    form->addRow(QString(), Sender.search);
+    connect(Sender.search, &QPushButton::clicked, this, &TNoticeWindow::SearchSenderClick);
+    return group;
 }
 
-void TNoticeWindow::TakeSender(TNoticeData& d) const
+QGroupBox* TNoticeWindow::SignerGroup(const QString& caption, const QString& prefix, bool readOnly, QFormLayout** into)
 {
-    d.senderId = m_senderId->text();
-    d.senderOrganization = m_senderOrg->text();
-    d.senderInn = m_senderInn->text();
-    d.senderKpp = m_senderKpp->text();
-}
-
-QPushButton* TNoticeWindow::AddSignerFields(
-    QFormLayout* form, const QString& prefix, bool readOnly, const TSignerSlots& into)
-{
-    m_signer.id = *into.id = AddEdit(form, prefix + u"ID"_s, u"Идентификатор"_s, false);
-    m_signer.organization = *into.organization = AddEdit(form, prefix + u"Org"_s, u"Организация"_s, readOnly);
-    m_signer.inn = *into.inn = AddEdit(form, prefix + u"INN"_s, u"ИНН"_s, readOnly);
-    m_signer.kpp = *into.kpp = AddEdit(form, prefix + u"KPP"_s, u"КПП"_s, readOnly);
-    m_signer.position = *into.position = AddEdit(form, prefix + u"Status"_s, u"Должность"_s, readOnly);
-    m_signer.family = *into.family = AddEdit(form, prefix + u"Family"_s, u"Фамилия"_s, readOnly);
-    m_signer.firstName = *into.firstName = AddEdit(form, prefix + u"FName"_s, u"Имя"_s, readOnly);
-    m_signer.patronymic = *into.patronymic = AddEdit(form, prefix + u"SName"_s, u"Отчество"_s, readOnly);
+    QFormLayout* form = nullptr;
+    QGroupBox* group = Group(caption, form);
+    AddParticipant(form, prefix, readOnly, Signer.ID, Signer.Org, Signer.INN, Signer.KPP);
+    Signer.Status = AddEdit(form, prefix + u"Status"_s, u"Должность"_s, readOnly);
+    Signer.Family = AddEdit(form, prefix + u"Family"_s, u"Фамилия"_s, readOnly);
+    Signer.FName = AddEdit(form, prefix + u"FName"_s, u"Имя"_s, readOnly);
+    Signer.SName = AddEdit(form, prefix + u"SName"_s, u"Отчество"_s, readOnly);
     // Nothing offers the choice of a signer from the users directory yet.
-    auto* select = new QPushButton(u"Выбрать"_s, form->parentWidget());
-    select->setObjectName(u"btn_SelectSigner"_s);
-    select->setEnabled(false);
-    form->addRow(QString(), select);
-    return select;
+    Signer.select = new QPushButton(u"Выбрать"_s, form->parentWidget());
+    Signer.select->setObjectName(u"btn_SelectSigner"_s);
+    Signer.select->setEnabled(false);
+    form->addRow(QString(), Signer.select);
+    if (into)
+        *into = form;
+    return group;
 }
 
 QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
@@ -120,64 +115,101 @@ TDateField* TNoticeWindow::DateField(QFormLayout* form, const QString& name)
     return date;
 }
 
-void TNoticeWindow::FillSigner(const TNoticeFill& f) const
+void TNoticeWindow::Fill(const TNoticeFill& f)
 {
-    m_signer.id->setText(f.signerId);
-    m_signer.organization->setText(f.signerOrganization);
-    m_signer.inn->setText(f.signerInn);
-    m_signer.kpp->setText(f.signerKpp);
-    m_signer.position->setText(f.position);
-    m_signer.family->setText(f.family);
-    m_signer.firstName->setText(f.firstName);
-    m_signer.patronymic->setText(f.patronymic);
+    Sender.ID->setText(f.senderId);
+    Sender.Org->setText(f.senderOrganization);
+    Sender.INN->setText(f.senderInn);
+    Sender.KPP->setText(f.senderKpp);
+    Document.file->setText(f.file);
+    Document.signature->setText(f.signature);
+    Document.guid->setText(f.guid);
+    Document.type->setValue(f.type);
+    if (f.date.isValid())
+        Document.date->setDate(f.date);
+    if (Document.sourceName)
+        Document.sourceName->setText(f.sourceFileName);
+    Signer.ID->setText(f.signerId);
+    Signer.Org->setText(f.signerOrganization);
+    Signer.INN->setText(f.signerInn);
+    Signer.KPP->setText(f.signerKpp);
+    Signer.Status->setText(f.position);
+    Signer.Family->setText(f.family);
+    Signer.FName->setText(f.firstName);
+    Signer.SName->setText(f.patronymic);
+}
+
+TNoticeData TNoticeWindow::TakeFields() const
+{
+    TNoticeData d;
+    d.senderId = Sender.ID->text();
+    d.senderOrganization = Sender.Org->text();
+    d.senderInn = Sender.INN->text();
+    d.senderKpp = Sender.KPP->text();
+    d.receivedFile = Document.sourceName ? Document.sourceName->text() : Document.file->text();
+    d.documentFile = Document.file->text();
+    d.signatureFile = Document.signature->text();
+    d.parentGuid = Document.guid->text();
+    d.parentType = Document.type->value();
+    d.documentDate = Document.date->date();
+    TakeSigner(d);
+    return d;
 }
 
 void TNoticeWindow::TakeSigner(TNoticeData& d) const
 {
-    d.ownId = m_signer.id->text();
-    d.ownOrganization = m_signer.organization->text();
-    d.ownInn = m_signer.inn->text();
-    d.ownKpp = m_signer.kpp->text();
-    d.position = m_signer.position->text();
-    d.family = m_signer.family->text();
-    d.firstName = m_signer.firstName->text();
-    d.patronymic = m_signer.patronymic->text();
+    d.ownId = Signer.ID->text();
+    d.ownOrganization = Signer.Org->text();
+    d.ownInn = Signer.INN->text();
+    d.ownKpp = Signer.KPP->text();
+    d.position = Signer.Status->text();
+    d.family = Signer.Family->text();
+    d.firstName = Signer.FName->text();
+    d.patronymic = Signer.SName->text();
 }
 
 void TNoticeWindow::SearchSenderClick()
 {
     if (!m_search)
-        m_search = new TFrm_UsersSearch(m_dm, this);
+        m_search = new TFrm_UsersSearch(m_program, this);
     m_search->btn_ClearClick();
     m_search->SelectedUserClear();
-    m_search->ID_User->setText(m_senderId->text());
+    m_search->ID_User->setText(Sender.ID->text());
     m_search->btn_select->show();
     if (m_search->exec() != QDialog::Accepted)
         return;
     const TSelectedUser& user = m_search->SelectedUser();
-    m_senderOrg->setText(user.Organization);
-    m_senderInn->setText(user.INN);
-    m_senderKpp->setText(user.KPP);
+    Sender.Org->setText(user.Organization);
+    Sender.INN->setText(user.INN);
+    Sender.KPP->setText(user.KPP);
 }
 
 // ---- the openers ------------------------------------------------------------------------------------
 
 namespace {
 
-template <typename Window> Window& Instance(QPointer<Window>& slot, TDM& dm)
+template <typename Window> Window& Instance(QPointer<Window>& slot, const TProgramServices& program)
 {
     if (!slot) {
-        slot = new Window(dm);
+        slot = new Window(program, program.Documents);
         // The window lives as long as the program; it goes with the application's end.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
     }
     return *slot;
 }
 
+template <typename Window> void Open(Window& window, const TNoticeFill& fill)
+{
+    window.Fill(fill);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace
 
-TNoticeWindows::TNoticeWindows(TDM& dm)
-    : m_dm(dm)
+TNoticeWindows::TNoticeWindows(const TProgramServices& program)
+    : m_program(program)
 {
 }
 
@@ -190,33 +222,25 @@ TNoticeWindows::~TNoticeWindows()
 
 TFrm_CreateNotification& TNoticeWindows::Frm_CreateNotification()
 {
-    return Instance(m_notification, m_dm);
+    return Instance(m_notification, m_program);
 }
 
 TFrm_CreateCancel& TNoticeWindows::Frm_CreateCancel()
 {
-    return Instance(m_cancel, m_dm);
+    return Instance(m_cancel, m_program);
 }
 
 TFrm_PRANNUL& TNoticeWindows::Frm_PRANNUL()
 {
-    return Instance(m_proposal, m_dm);
+    return Instance(m_proposal, m_program);
 }
 
 void TNoticeWindows::OpenNotification(const TNoticeFill& fill)
 {
-    TFrm_CreateNotification& window = Frm_CreateNotification();
-    window.Fill(fill);
-    window.show();
-    window.raise();
-    window.activateWindow();
+    Open(Frm_CreateNotification(), fill);
 }
 
 void TNoticeWindows::OpenCancel(const TNoticeFill& fill)
 {
-    TFrm_CreateCancel& window = Frm_CreateCancel();
-    window.Fill(fill);
-    window.show();
-    window.raise();
-    window.activateWindow();
+    Open(Frm_CreateCancel(), fill);
 }

@@ -1,4 +1,6 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
+#include "ServicesStub.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TPageAgree.h"
@@ -26,25 +28,6 @@ using Dialogs::Kind;
 
 const QString kPage = u"<html><body><h1>Страница</h1></body></html>"_s;
 
-// The profile the test's participants list holds for the own participant.
-void AddFullProfile(TDM& dm, const QString& inn)
-{
-    ClientDataSet& users = dm.Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const QString& f : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
-             u"Organization"_s, u"INN"_s, u"KPP"_s})
-        users.AddFieldDef(f, FieldType::String, 60);
-    users.CreateDataSet();
-    users.Append();
-    const std::pair<QString, QString> profile[] = {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s},
-        {u"UserFName"_s, u"Олег"_s}, {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
-        {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, inn}, {u"KPP"_s, u"500101001"_s}};
-    for (const auto& [field, value] : profile)
-        users.FieldByName(field).SetAsString(value);
-    users.Post();
-}
-
 TDocument Shown(int type, int status = 5)
 {
     TDocument d;
@@ -64,7 +47,11 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        AddFullProfile(*dm, u"5001234569"_s);
+        SetOwnParticipant(dm->Awp,
+            {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s}, {u"UserFName"_s, u"Олег"_s},
+                {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
+                {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, u"5001234569"_s},
+                {u"KPP"_s, u"500101001"_s}});
     }
 
     // The program's road with the test's clock.
@@ -72,7 +59,7 @@ protected:
     {
         TFrm_DocViewer::Services services;
         services.answerRoad = [this] {
-            TRoad road = RoadOf(*dm);
+            TRoad road = RoadOf(program->Documents);
             road.services.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 30)); };
             return road;
         };
@@ -125,7 +112,7 @@ TEST_F(AgreePageTest, SignOpensTheTabOfTheKind)
         {161, 5}, {163, 5}, {171, 5}, {173, 5}, {181, 5}, {183, 5}, {166, -1}, {22, -1}, {80, -1}};
     for (const auto& [type, tab] : kinds) {
         SCOPED_TRACE(type);
-        TFrm_DocViewer viewer(*dm, Services());
+        TFrm_DocViewer viewer(*program, Services());
         viewer.ShowHTML(Shown(type), kPage);
         EXPECT_EQ(viewer.CommandAvailable(Control::btn_agree), tab >= 0);
         viewer.btn_agreeClick();
@@ -139,7 +126,7 @@ TEST_F(AgreePageTest, SignOpensTheTabOfTheKind)
     EXPECT_TRUE(dialogs.Shown.isEmpty());
 
     // The tab titles as the user reads them.
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     const QStringList titles = {u"  Подписание ТОРГ-12  "_s, u"  Подписание АКТ-а  "_s, u"  Подписать УПД  "_s,
         u"  Подписание товарной накладной  "_s, u"  Подписание УКД  "_s, u" Подписать УПД "_s};
     for (int i = 0; i < titles.size(); ++i)
@@ -175,7 +162,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
-        TFrm_DocViewer viewer(*dm, Services());
+        TFrm_DocViewer viewer(*program, Services());
         // A status that hides the button still leaves the click its own answer.
         viewer.ShowHTML(Shown(21, r.status), kPage);
         if (r.confirm)
@@ -194,7 +181,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
     }
 
     dm->Awp.CDS_Users().Close();
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     viewer.ShowHTML(Shown(21), kPage);
     viewer.btn_agreeClick();
     EXPECT_EQ(dialogs.Texts(Kind::Warning), QStringList {u"Нет информации в профиле о пользователе: 2VQ2002"_s});
@@ -205,7 +192,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
 // fills the consignee of the legacy waybill and the receiving person of the 5.01 one.
 TEST_F(AgreePageTest, DatesAndProfileValues)
 {
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     viewer.ShowHTML(Shown(58), kPage);
     Open(viewer);
     viewer.btn_agreeClick();
@@ -252,7 +239,7 @@ TEST_F(AgreePageTest, DatesAndProfileValues)
 // The tabs' toggles.
 TEST_F(AgreePageTest, Toggles)
 {
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     TPageAgree* page = viewer.AgreePage();
 
     // Tab 0: the accepting person copies the consignee while the box is on; the warrant panel with its box.
@@ -312,7 +299,7 @@ TEST_F(AgreePageTest, Toggles)
 // The 2020 answer without an acceptance result is not made; the act's label names the document.
 TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
 {
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     viewer.ShowHTML(Shown(161), kPage);
     Open(viewer);
     viewer.btn_agreeClick();
@@ -362,11 +349,11 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
     dm->HandOver.SetHooks({[&] { return handOverWorks ? standin.CF1Dir() : blocker + u"/cf1/"_s; }, {}, {}, {}});
 
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
-    TFrm_DocViewer::Services services = DefaultViewerServices(*dm);
+    TFrm_DocViewer::Services services = Views().ViewerServices();
     for (bool works : {false, true}) {
         SCOPED_TRACE(works);
         handOverWorks = works;
-        TFrm_DocViewer viewer(*dm, services);
+        TFrm_DocViewer viewer(*program, services);
         viewer.ShowHTML(card(stored), kPage);
         ASSERT_TRUE(viewer.CommandAvailable(Control::btn_agree));
         if (works)
@@ -398,23 +385,15 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
         EXPECT_EQ(now.ID_STATUS, DocStatus::AnswerHandedOver);
         Shot(viewer, u"agree-upd-signed.png"_s);
     }
-    ASSERT_EQ(standin.ProcessHandOvers(), 1);
-    const QStringList answers = QDir(standin.CF1Dir()).entryList({u"*.CF1.ok"_s});
-    ASSERT_EQ(answers.size(), 1);
-    ClientDataSet answer;
-    answer.LoadFromFile(standin.CF1Dir() + answers.first());
-    EXPECT_EQ(answer.FieldByName(u"resultcode"_s).AsInteger(), 0)
-        << qPrintable(answer.FieldByName(u"resultmsg"_s).AsString());
-    EXPECT_EQ(answer.FieldByName(u"primedoctype"_s).AsInteger(), 22);
-    EXPECT_EQ(answer.FieldByName(u"parent_guid"_s).AsString().toUpper(), SellerGuid());
+    ExpectOneAnswer(standin, 22, SellerGuid());
 }
 
 // The remembered receiving person comes back over the profile the next time the TORG-12 tab opens.
 TEST_F(AgreePageTest, RememberedPersonComesBackOverTheProfile)
 {
-    INI_Write(QString::fromUtf16(kPersonSection), u"Family"_s, u"Смирнов"_s, TDM::IniFile());
-    INI_Write(QString::fromUtf16(kPersonSection), u"AddInfo"_s, u"склад 2"_s, TDM::IniFile());
-    TFrm_DocViewer viewer(*dm, Services());
+    INI_Write(QString::fromUtf16(kPersonSection), u"Family"_s, u"Смирнов"_s, AppPaths::IniFile());
+    INI_Write(QString::fromUtf16(kPersonSection), u"AddInfo"_s, u"склад 2"_s, AppPaths::IniFile());
+    TFrm_DocViewer viewer(*program, Services());
     viewer.ShowHTML(Shown(58), kPage);
     viewer.btn_agreeClick();
     EXPECT_EQ(Find<QLineEdit>(viewer, u"InformationPersonReceiveGoods_UserFamily"_s)->text(), u"Смирнов"_s);
@@ -425,7 +404,7 @@ TEST_F(AgreePageTest, RememberedPersonComesBackOverTheProfile)
 // The legacy waybill's failure: the warning box with its text, nothing marked.
 TEST_F(AgreePageTest, LegacyTorg12FailureIsAWarning)
 {
-    TFrm_DocViewer viewer(*dm, Services());
+    TFrm_DocViewer viewer(*program, Services());
     TDocument d = Shown(50);
     d.ID_AUTHOR = u"../x"_s;
     viewer.ShowHTML(d, kPage);
@@ -455,16 +434,19 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
     TFrm_DocViewer* shown = nullptr;
     QList<bool> buttonDuringHandOver;
     TFrm_DocViewer::Services services = Services();
+    TServicesStub hooks;
+    hooks.profile = [](const QString&, TUserProfile& p, QString&) {
+        p = {u"Кузнецов"_s, u"Олег"_s, {}, u"Директор"_s, u"ООО Поляна"_s, u"5001234569"_s, {}};
+        return true;
+    };
+    hooks.handOver = [&](const TCF1Document&, QString&, QString&) {
+        buttonDuringHandOver << shown->AgreePage()->ActButtonEnabled();
+        return true;
+    };
     services.answerRoad = [&] {
-        TRoad road = RoadOf(*dm);
-        road.services.profile = [](const QString&, TUserProfile& p, QString&) {
-            p = {u"Кузнецов"_s, u"Олег"_s, {}, u"Директор"_s, u"ООО Поляна"_s, u"5001234569"_s, {}};
-            return true;
-        };
-        road.services.handOver = [&](const TCF1Document&, QString&, QString&) {
-            buttonDuringHandOver << shown->AgreePage()->ActButtonEnabled();
-            return true;
-        };
+        TRoad road = RoadOf(program->Documents);
+        road.services.profiles = &hooks;
+        road.services.handOver = &hooks;
         return road;
     };
     struct Row
@@ -479,7 +461,7 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
-        TFrm_DocViewer viewer(*dm, services);
+        TFrm_DocViewer viewer(*program, services);
         shown = &viewer;
         TDocument d = Shown(r.type);
         d.FilePath = write(u"in/"_s + r.file, read(Data(r.file)));

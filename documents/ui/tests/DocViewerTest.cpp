@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "Cp1251.h"
 #include "TFrm_DocViewer.h"
 #include "ViewerFixture.h"
@@ -82,7 +83,7 @@ TEST_P(ViewerButtons, FollowRecipientStatusAndDraft)
         error = u"Нет профиля "_s + id;
         return c.profileKnows;
     };
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.SetButtonVisible(IDocViewer::Button::btn_agree, c.dispatchAgree);
     viewer.SetButtonVisible(IDocViewer::Button::btn_cancel, c.dispatchCancel);
     TDocument d;
@@ -150,7 +151,7 @@ TEST_F(ViewerTest, ProfileFailureIsLoggedWithTheDocument)
         return false;
     };
     StartLog();
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     TDocument d;
     d.FilePath = u"/tmp/x.xml"_s;
     d.DOCNUMBER = u"17"_s;
@@ -169,7 +170,7 @@ TEST_F(ViewerTest, ProfileFailureIsLoggedWithTheDocument)
 TEST_F(ViewerTest, ShowsThePageWithTheDocumentsName)
 {
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(card(stored), kPage);
     viewer.Show();
     ASSERT_TRUE(LoadedIn(viewer));
@@ -184,7 +185,7 @@ TEST_F(ViewerTest, ShowsThePageWithTheDocumentsName)
 
 TEST_F(ViewerTest, DisplayNameFitsAFileName)
 {
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     d.FILETYPE = 99;
     d.FILENAME = u"a:b*c?.xml"_s;
@@ -211,7 +212,7 @@ TEST_F(ViewerTest, IdentifiersNameTheParentOnlyWhenThereIsOne)
     };
     for (const Case& c : cases) {
         notes->Entries.clear();
-        TFrm_DocViewer viewer(*dm);
+        TFrm_DocViewer viewer(*program);
         TDocument d;
         d.FILEGUID = u"G"_s;
         d.PARENTFILEGUID = c.parent;
@@ -229,7 +230,7 @@ TEST_F(ViewerTest, SaveWritesTheDocumentSignaturesAnswerAndPdf)
 {
     const TDocument seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(card(seller), kPage);
     viewer.Show();
     ASSERT_TRUE(LoadedIn(viewer));
@@ -289,7 +290,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
             d.FILENAME = u"absent.xml"_s;
             d.FilePath = dm->TempDir + d.FILENAME;
         }
-        TFrm_DocViewer viewer(*dm);
+        TFrm_DocViewer viewer(*program);
         viewer.ShowHTML(d, kPage);
         const QString chosen = home.path(u"fail/doc.xml"_s);
         dialogs.Accept(chosen);
@@ -307,7 +308,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
 
 TEST_F(ViewerTest, SaveCancelledDoesNothing)
 {
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -322,7 +323,7 @@ TEST_F(ViewerTest, SaveCancelledDoesNothing)
 TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
 {
     const TDocument seller = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(card(seller), kPage);
     const QString name = u"УПД.Счёт-фактура и первичный документ № УТ-0157 от 15.03.2024"_s;
     const QString chosen = home.path(u"pdf/export.pdf"_s);
@@ -351,7 +352,7 @@ TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
 
 TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
 {
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     QString rows;
@@ -398,7 +399,7 @@ TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
 
 TEST_F(ViewerTest, PdfExportFailureNamesTheFile)
 {
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -421,7 +422,7 @@ TEST_F(ViewerTest, PdfExportFailureNamesTheFile)
 TEST_F(ViewerTest, PrintAsksForTheSetupUntilConfirmedThenPrints)
 {
     Dialogs::SetPrinterSetupConfirmed(false);
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -456,7 +457,7 @@ TEST_F(ViewerTest, PrintAsksForTheSetupUntilConfirmedThenPrints)
 TEST_F(ViewerTest, PrintWithoutAPrinterSaysSo)
 {
     Dialogs::SetPrinterSetupConfirmed(true);
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     TDocument d;
     viewer.ShowHTML(d, kPage);
     dialogs.AcceptPrinter([](QPrinter& printer) {
@@ -484,7 +485,7 @@ protected:
         home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
         ViewerTest::SetUp();
         dm->HandOver.SetCheckRequest([](int) {});
     }
@@ -507,7 +508,7 @@ protected:
 TEST_F(ViewerSend, HandsTheFileOverOnce)
 {
     standin.SetRunning(true);
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(draft(), kPage);
     ASSERT_TRUE(viewer.ButtonShown(Control::btnSendDoc));
     viewer.btnSendDocClick();
@@ -530,7 +531,7 @@ TEST_F(ViewerSend, ARefusedFileIsShownWithoutSending)
     ASSERT_TRUE(bytes.contains(root));
     bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
     write(u"draft/"_s + SellerName(), bytes);
-    TFrm_DocViewer viewer(*dm);
+    TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(d, kPage);
     EXPECT_FALSE(viewer.ButtonShown(Control::btnSendDoc));
     // Whatever calls the command, nothing leaves.
@@ -565,7 +566,7 @@ TEST_F(ViewerSend, RefusesWhatWasSentBeforeOrWithoutTheWorkstation)
         standin.SetRunning(c.running);
         if (c.sentBefore)
             store(Data(SellerName()), SellerGuid(), 21, "SIG");
-        TFrm_DocViewer viewer(*dm);
+        TFrm_DocViewer viewer(*program);
         viewer.ShowHTML(draft(), kPage);
         viewer.btnSendDocClick();
         EXPECT_TRUE(packets().isEmpty());
@@ -584,9 +585,9 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
     d.FILETYPE = 0;
-    AddOwnProfile(*dm, u"2002"_s, u"Кузнецов"_s);
+    AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
     QString info;
-    ASSERT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
+    ASSERT_TRUE(Views().DocumentView(d.FilePath, d, info)) << info.toStdString();
     EXPECT_TRUE(info.startsWith(u"Создание документа: "_s)) << info.toStdString();
     QPointer<TFrm_DocViewer> viewer = ShownViewer();
     ASSERT_TRUE(viewer);
@@ -607,7 +608,8 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
     TFrm_Exchange window(*dm, TRunLock());
-    TDocumentWindows documents(*dm, &window);
+    window.SetProgramServices(program.get());
+    TDocumentWindows documents(*program, Views(), &window);
     window.SetDocumentWindows(&documents);
     window.UpdateDocs(0);
     ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));

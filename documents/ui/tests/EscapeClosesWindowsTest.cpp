@@ -65,30 +65,30 @@ TEST_F(EscapeClosesWindows, EveryWindow)
         const char* window;
         std::function<QWidget*()> make;
     } const cases[] = {
-        {"Информация о документе", [this] { return new TFrm_DocViewerUnknownType(*dm, {}); }},
-        {"Связанные документы", [this] { return new TFrm_LinkedDocs(*dm, {}); }},
-        {"Извещение о получении", [this] { return new TFrm_CreateNotification(*dm); }},
-        {"Уведомление об уточнении", [this] { return new TFrm_CreateCancel(*dm); }},
-        {"Предложение об аннулировании", [this] { return new TFrm_PRANNUL(*dm); }},
-        {"Просмотр документа", [this] { return new TFrm_DocViewer(*dm); }},
-        {"Корректировочный счет-фактура", [this] { return new TFrm_InvoiceKORSFAKT(*dm); }},
-        {"Проверка электронной подписи", [this] { return new TFrm_CMSCheck(*dm); }},
-        {"Создание документа (УПД)", [this] { return new TFrm_UTD_Create(*dm); }},
-        {"Создание документа (ТОРГ-12, акт)", [this] { return new TFrm_UniversalTransferDocument_Create(*dm); }},
-        {"Выбор из справочника", [this] { return new TFrm_PrimeDocs_Catalog(*dm); }},
+        {"Информация о документе", [this] { return new TFrm_DocViewerUnknownType(*program, {}); }},
+        {"Связанные документы", [this] { return new TFrm_LinkedDocs(*program, {}); }},
+        {"Извещение о получении", [this] { return new TFrm_CreateNotification(*program, program->Documents); }},
+        {"Уведомление об уточнении", [this] { return new TFrm_CreateCancel(*program, program->Documents); }},
+        {"Предложение об аннулировании", [this] { return new TFrm_PRANNUL(*program, program->Documents); }},
+        {"Просмотр документа", [this] { return new TFrm_DocViewer(*program); }},
+        {"Корректировочный счет-фактура", [this] { return new TFrm_InvoiceKORSFAKT(program->Documents); }},
+        {"Проверка электронной подписи", [this] { return new TFrm_CMSCheck(*program); }},
+        {"Создание документа (УПД)", [this] { return new TFrm_UTD_Create(*program); }},
+        {"Создание документа (ТОРГ-12, акт)", [this] { return new TFrm_UniversalTransferDocument_Create(*program); }},
+        {"Выбор из справочника", [this] { return new TFrm_PrimeDocs_Catalog(program->References); }},
         {"Документ о передаче результатов работ", [] { return new TFrm_REZRUISPContentFactEconomicLife; }},
-        {"Информация (реквизиты)", [this] { return new TFrm_RegData(*dm, TPartyVariant::Utd2020); }},
-        {"Настройки", [this] { return new TFrm_Settings(*dm); }},
-        {"Работа с базой данных", [this] { return new TFrm_DBManager(*dm); }},
-        {"Консоль разработчика", [this] { return new TFrm_Dev(*dm); }},
-        {"Синхронизация документов", [this] { return new TFrm_synchronization(*dm); }},
-        {"Получение документов", [this] { return new TFrm_SynchronizationQuick(*dm); }},
-        {"Отправка заявки в Роуминговый Центр", [this] { return new TFrm_SendInvite(*dm); }},
-        {"Отправка произвольных документов", [this] { return new TFrm_SendFile(*dm); }},
-        {"Поиск пользователей", [this] { return new TFrm_UsersSearch(*dm); }},
-        {"Выбор пользователя", [this] { return new TFrm_SelectUser(*dm); }},
-        {"Результаты поиска", [this] { return new TFrm_FullTextSearchResults(*dm); }},
-        {"Организации", [this] { return new TFrm_Organizations(*dm); }},
+        {"Информация (реквизиты)", [this] { return new TFrm_RegData(program->Notices, TPartyVariant::Utd2020); }},
+        {"Настройки", [this] { return new TFrm_Settings(*program); }},
+        {"Работа с базой данных", [this] { return new TFrm_DBManager(*program); }},
+        {"Консоль разработчика", [this] { return new TFrm_Dev(*program); }},
+        {"Синхронизация документов", [this] { return new TFrm_synchronization(*program); }},
+        {"Получение документов", [this] { return new TFrm_SynchronizationQuick(program->Notices); }},
+        {"Отправка заявки в Роуминговый Центр", [this] { return new TFrm_SendInvite(*program); }},
+        {"Отправка произвольных документов", [this] { return new TFrm_SendFile(*program); }},
+        {"Поиск пользователей", [this] { return new TFrm_UsersSearch(*program); }},
+        {"Выбор пользователя", [this] { return new TFrm_SelectUser(*program); }},
+        {"Результаты поиска", [this] { return new TFrm_FullTextSearchResults(*program); }},
+        {"Организации", [this] { return new TFrm_Organizations(*program); }},
         {"Отчеты", [] { return new TFrm_Reports(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }},
         {"Сообщение", [] { return new TFrm_MessageDlg(u"Текст"_s); }},
         {"Информация", [] { return new TFrm_ShowInfo(u"Информация"_s, u"Текст"_s); }},
@@ -103,7 +103,7 @@ TEST_F(EscapeClosesWindows, EveryWindow)
 
 TEST_F(EscapeClosesWindows, TheSynchronisationStopsItsTimers)
 {
-    auto* window = new TFrm_synchronization(*dm);
+    auto* window = new TFrm_synchronization(*program);
     // As after "Запросить": the ping every 30 s and the follow-up of the day requests run.
     window->Logic().tmrPingAWP.start();
     window->Logic().TM_Wait.start();

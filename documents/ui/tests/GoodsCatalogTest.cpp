@@ -1,9 +1,9 @@
 #include "ClientDataSet.h"
+#include "DataModuleFixture.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TNotifier.h"
 #include "TRowTableModel.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 
 #include <QComboBox>
@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
+        program = std::make_unique<TProgramServices>(*dm);
         dm->SetNotifier(std::make_unique<TRecordingNotifier>());
         goods.AddFieldDef(u"name"_s, FieldType::String, 500);
         goods.AddFieldDef(u"okei_id"_s, FieldType::String, 4);
@@ -58,6 +59,7 @@ protected:
 
     TempHome home;
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TDialogScript dialogs;
     ClientDataSet goods;
 };
@@ -67,7 +69,7 @@ protected:
 TEST_F(GoodsCatalog, NewEntriesByTabAndPricesKeptExactly)
 {
     {
-        TFrm_PrimeDocs_Catalog w(*dm);
+        TFrm_PrimeDocs_Catalog w(program->References);
         EXPECT_EQ(w.windowTitle(), u"Выбор из справочника"_s);
         EXPECT_FALSE(w.DBGridEh_Units->isEnabled());
         addEntry(w, 3, u"1234.5678"_s, 643);
@@ -90,7 +92,7 @@ TEST_F(GoodsCatalog, NewEntriesByTabAndPricesKeptExactly)
     }();
     EXPECT_TRUE(file.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
     EXPECT_TRUE(file.contains("Price=\"1234.5678\"")) << file.constData();
-    TFrm_PrimeDocs_Catalog again(*dm);
+    TFrm_PrimeDocs_Catalog again(program->References);
     ASSERT_EQ(again.CDS_Units.RecordCount(), 2);
     again.CDS_Units.First();
     EXPECT_EQ(again.CDS_Units.FieldByName(u"Price"_s).AsString(), u"1234.5678"_s);
@@ -103,7 +105,7 @@ TEST_F(GoodsCatalog, NewEntriesByTabAndPricesKeptExactly)
 
 TEST_F(GoodsCatalog, SelectAppendsToTheRegisteredWindowWhileItExists)
 {
-    TFrm_PrimeDocs_Catalog w(*dm);
+    TFrm_PrimeDocs_Catalog w(program->References);
     addEntry(w, 1, u"12.3456"_s, 643);
     addEntry(w, 1, u"5"_s, 156);
     int enabled = 0;
@@ -142,14 +144,14 @@ TEST_F(GoodsCatalog, SelectAppendsToTheRegisteredWindowWhileItExists)
 
 TEST_F(GoodsCatalog, EmptyCatalogueHasNothingToAdd)
 {
-    TFrm_PrimeDocs_Catalog w(*dm);
+    TFrm_PrimeDocs_Catalog w(program->References);
     w.btnSelectClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), QStringList {u"Нет информации для добавления!"_s});
 }
 
 TEST_F(GoodsCatalog, ScrollBarFromTwentyOneEntries)
 {
-    TFrm_PrimeDocs_Catalog w(*dm);
+    TFrm_PrimeDocs_Catalog w(program->References);
     for (int i = 0; i < 20; ++i)
         w.btn_AddRecordClick();
     EXPECT_EQ(w.DBGridEh_Units->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -160,7 +162,7 @@ TEST_F(GoodsCatalog, ScrollBarFromTwentyOneEntries)
 TEST_F(GoodsCatalog, DeletionIsSavedAtOnce)
 {
     {
-        TFrm_PrimeDocs_Catalog w(*dm);
+        TFrm_PrimeDocs_Catalog w(program->References);
         w.btn_AddRecordClick();
         w.btn_AddRecordClick();
         dialogs.Cancel();
@@ -172,7 +174,7 @@ TEST_F(GoodsCatalog, DeletionIsSavedAtOnce)
         EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).value(0), u"Удалить позицию из справочника?"_s);
     }
     // Closed with no later change: the entry stays deleted.
-    TFrm_PrimeDocs_Catalog again(*dm);
+    TFrm_PrimeDocs_Catalog again(program->References);
     EXPECT_EQ(again.CDS_Units.RecordCount(), 1);
 }
 
@@ -186,7 +188,7 @@ TEST_F(GoodsCatalog, CutFileIsSetAsideNotOverwritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cut);
     }
-    TFrm_PrimeDocs_Catalog w(*dm);
+    TFrm_PrimeDocs_Catalog w(program->References);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_EQ(w.CDS_Units.RecordCount(), 0);
     w.btn_AddRecordClick();
@@ -195,7 +197,7 @@ TEST_F(GoodsCatalog, CutFileIsSetAsideNotOverwritten)
     QFile kept(aside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), cut);
-    TFrm_PrimeDocs_Catalog again(*dm);
+    TFrm_PrimeDocs_Catalog again(program->References);
     EXPECT_EQ(again.CDS_Units.RecordCount(), 1);
 }
 
@@ -224,7 +226,7 @@ TEST_F(GoodsCatalog, CodesKeepTheirLeadingZeros)
         old.SaveToFile(TGoodsCatalog::FileName());
     }
     {
-        TFrm_PrimeDocs_Catalog w(*dm);
+        TFrm_PrimeDocs_Catalog w(program->References);
         ASSERT_EQ(w.CDS_Units.RecordCount(), 1);
         EXPECT_EQ(w.CDS_Units.FieldByName(u"OKEI_ID"_s).AsString(), u"055"_s);
         EXPECT_EQ(w.CDS_Units.FieldByName(u"Country_ID"_s).AsString(), u"031"_s);
@@ -262,7 +264,7 @@ TEST_F(GoodsCatalog, CodesKeepTheirLeadingZeros)
     EXPECT_TRUE(saved.contains("OKEI_ID=\"055\"")) << saved.constData();
     EXPECT_TRUE(saved.contains("Country_ID=\"031\"")) << saved.constData();
 
-    TFrm_PrimeDocs_Catalog again(*dm);
+    TFrm_PrimeDocs_Catalog again(program->References);
     ASSERT_EQ(again.CDS_Units.RecordCount(), 2);
     QObject owner;
     RegisterGoodsTarget(u"UTD2020"_s, &owner, &goods, {});

@@ -1,3 +1,4 @@
+#include "ServicesStub.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_InvoiceKORSFAKT.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
 {
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, QByteArray("sig"));
-    TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+    TFrm_DocViewer viewer(*program, Views().ViewerServices());
     // The dispatch asks for the button on an invoice authored here.
     viewer.SetButtonVisible(IDocViewer::Button::btnCreateKORSFAKT, true);
     viewer.ShowHTML(card(stored), u"<html><body></body></html>"_s);
@@ -87,6 +88,12 @@ TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
     EXPECT_TRUE(dialogs.Shown.isEmpty());
     window->resize(1100, 820);
     Shot(*window, u"korsfakt.png"_s);
+    if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) {
+        for (int page = 1; page < window->PagesLower->count(); ++page) {
+            window->PagesLower->setCurrentIndex(page);
+            Shot(*window, u"korsfakt-page"_s + QString::number(page) + u".png"_s);
+        }
+    }
 }
 
 TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
@@ -97,13 +104,13 @@ TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
         return false;
     };
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, QByteArray("sig"));
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(stored), u"<html><body></body></html>"_s);
     viewer.btnCreateKORSFAKTClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), QStringList {u"Не удалось прочитать файл"_s});
 
     // Without the service the button never shows.
-    TFrm_DocViewer bare(*dm);
+    TFrm_DocViewer bare(*program);
     bare.SetButtonVisible(IDocViewer::Button::btnCreateKORSFAKT, true);
     bare.show();
     EXPECT_FALSE(bare.ButtonShown(Control::btnCreateKORSFAKT));
@@ -111,14 +118,21 @@ TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
 
 TEST_F(KorsfaktWindow, EditRefreshAndSend)
 {
-    TDocumentServices env = DocumentServicesOf(*dm);
+    TDocumentServices env = program->Documents;
     QList<TCF1Document> handed;
-    env.handOver = [&](const TCF1Document& d, QString&, QString&) {
+    TServicesStub hooks;
+    hooks.handOver = [&](const TCF1Document& d, QString&, QString&) {
         handed << d;
         return true;
     };
+    env.handOver = &hooks;
     env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(10, 0)); };
-    QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(*dm, env);
+    // The preview is the program's viewing dispatch, as the viewer's command gives it.
+    TCreationDialogs boxes;
+    boxes.preview = [this](const QString& file, TDocument& document, QString& info) {
+        return Views().DocumentView(file, document, info);
+    };
+    QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(env, boxes);
     window->show();
     // The correction schema of 2016 knows no 20% rate: the source's rows are at 18%.
     QString error;

@@ -39,16 +39,8 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        // The statements of the linked documents are templates of the program folder.
-        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
-        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
-        services.documentView = [this](const QString& file, TDocument& d, QString&) {
-            viewed.append(file);
-            viewedGuids.append(d.FILEGUID);
-            return true;
-        };
+        StoreLinkedPair();
+        services.documentView = RecordingView();
     }
 
     bool load(TFrm_DocViewer& viewer)
@@ -74,16 +66,12 @@ protected:
         viewer.SaveLinkedDocsClick();
     }
 
-    TDocument seller;
-    TDocument buyer;
     TFrm_DocViewer::Services services;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(viewer.ButtonShown(Control::btn_LinkedFiles));
     EXPECT_FALSE(viewer.ButtonShown(Control::Panel_LinkedFiles));
@@ -109,7 +97,7 @@ TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 {
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     ASSERT_EQ(dialogs.Shown.size(), 1);
@@ -121,7 +109,7 @@ TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 
 TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     for (int r = 0; r < viewer.LinkedGrid()->rowCount(); ++r) {
@@ -139,7 +127,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 
 TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     viewer.Show();
     ASSERT_TRUE(WaitFor([&] { return viewer.PageLoaded(); }, 30000));
@@ -175,7 +163,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 
 TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 {
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     // The buyer's title is gone from the store and from the cache after the list was loaded.
@@ -198,7 +186,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 
 TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
 {
-    auto* viewer = new TFrm_DocViewer(*dm, services);
+    auto* viewer = new TFrm_DocViewer(*program, services);
     const QPointer<TFrm_DocViewer> alive(viewer);
     ASSERT_TRUE(open(*viewer, card(seller)));
     const QString archive = home.path(u"out/closed.zip"_s);
@@ -243,7 +231,7 @@ TEST_F(ViewerLinked, AFailureAfterTheRowsIsToldAsItsOwn)
         const QString archive = home.path(zipFails ? u"out/a.txt/all.zip"_s : u"out/all.zip"_s);
         if (zipFails)
             write(u"out/a.txt"_s, "x");
-        TFrm_DocViewer viewer(*dm, services);
+        TFrm_DocViewer viewer(*program, services);
         ASSERT_TRUE(open(viewer, shown));
         bool finished = false;
         QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });
@@ -273,7 +261,7 @@ TEST_F(ViewerLinked, AStoredNameWithFoldersKeepsThePageInThePerRunFolder)
 {
     TDocument shown = card(seller);
     shown.FILENAME = u"../../escape.xml"_s;
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     ASSERT_TRUE(open(viewer, shown));
     bool finished = false;
     QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });

@@ -36,17 +36,10 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
-        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
+        StoreLinkedPair();
         QString error;
         ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-        view = [this](const QString& file, TDocument& d, QString&) {
-            viewed << file;
-            viewedGuids << d.FILEGUID;
-            return true;
-        };
+        view = RecordingView();
     }
 
     bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
@@ -59,16 +52,12 @@ protected:
         return WaitFor([&] { return done; }, 60000);
     }
 
-    TDocument seller;
-    TDocument buyer;
     LinkedDocsGrid::DocumentView view;
-    QStringList viewed;
-    QStringList viewedGuids;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
 {
-    TFrm_LinkedDocs window(*dm, view);
+    TFrm_LinkedDocs window(*program, view);
     window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
     EXPECT_EQ(window.windowTitle(), u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
@@ -92,7 +81,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
     dm->Q_LinkedDocs.Close();
     QString error;
     ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-    TFrm_LinkedDocs window(*dm, view);
+    TFrm_LinkedDocs window(*program, view);
     window.resize(900, 320);
     window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
@@ -101,7 +90,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
 
 TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
 {
-    TFrm_LinkedDocs window(*dm, view);
+    TFrm_LinkedDocs window(*program, view);
     window.ShowLinked(u"x"_s);
     const QString archive = home.path(u"out/all.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
@@ -122,7 +111,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
     QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
-    TFrm_LinkedDocs window(*dm, view);
+    TFrm_LinkedDocs window(*program, view);
     window.ShowLinked(u"x"_s);
     const QString archive = home.path(u"out/none.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
@@ -151,7 +140,7 @@ TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
         linked.FieldByName(u"DT_SEND"_s).SetAsDateTime(QDateTime(day, QTime(10, 0)));
         linked.Post();
     }
-    TFrm_LinkedDocs window(*dm, view);
+    TFrm_LinkedDocs window(*program, view);
     window.ShowLinked(u"x"_s);
     window.Grid()->sortItems(2, Qt::AscendingOrder);
     EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"март"_s);

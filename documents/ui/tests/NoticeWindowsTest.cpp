@@ -1,15 +1,15 @@
-#include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
 #include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "WaitFor.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -30,21 +30,15 @@ namespace {
 
 // The windows on the stand-in workstation program: its participant search answers, its CF1 folder takes
 // the notices; dialogs answered by the test, the data module's messages recorded.
-class NoticeWindows : public ::testing::Test
+class NoticeWindows : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
         QV_NEEDS_SHARED_DATA();
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
-        home.copyShared(u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s);
-        home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
-        auto recording = std::make_unique<TRecordingNotifier>();
-        notes = recording.get();
-        dm->SetNotifier(std::move(recording));
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 4, 5), QTime(9, 0)),
+            {{u"fns/xsd/DP_IZVPOL_1_982_00_01_03_01.xsd"_s, u"xsd/1115110_1.03.xsd"_s},
+                {u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s}}));
         QDir().mkpath(home.path(u"in"_s));
         received = home.path(u"in/ON_NSCHFDOPPR_2VQ2002_2VQ10_20240404_5B6C7D8E-1F20-4A3B-9C4D-5E6F70819203.xml"_s);
         QFile sig(received + u".sig"_s);
@@ -74,9 +68,7 @@ protected:
     // The search window, once it runs modally: the stand-in answers, the first participant is chosen.
     void ChooseInTheSearch(QString& askedFor)
     {
-        auto* answers = new QTimer(dm.get());
-        QObject::connect(answers, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        answers->start(2);
+        AnswerRequests();
         auto* driver = new QTimer(dm.get());
         QObject::connect(driver, &QTimer::timeout, [driver, &askedFor] {
             auto* search = qobject_cast<TFrm_UsersSearch*>(QApplication::activeModalWidget());
@@ -108,44 +100,32 @@ protected:
         return results;
     }
 
-    void Shot(QWidget& window, const QString& name)
-    {
-        // QV_SCREENSHOT_DIR=folder keeps a picture of the window as filled.
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + u'/' + name);
-    }
-
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    TRecordingNotifier* notes = nullptr;
-    TDialogScript dialogs;
     QString received;
 };
 
 TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 {
-    TFrm_CreateNotification window(*dm);
+    TFrm_CreateNotification window(*program, program->Documents);
     EXPECT_EQ(window.windowTitle(), u"Извещение о получении"_s);
-    EXPECT_EQ(window.DocFILETYPE->value(), 80);
-    EXPECT_FALSE(window.btn_SelectSigner->isEnabled());
+    EXPECT_EQ(window.Document.type->value(), 80);
+    EXPECT_FALSE(window.Signer.select->isEnabled());
     window.Fill(Fill());
     window.show();
 
     QString askedFor;
     ChooseInTheSearch(askedFor);
-    window.sBitBtn2->click();
+    window.Sender.search->click();
     EXPECT_EQ(askedFor, u"2VQ10"_s);
-    EXPECT_EQ(window.RecipientIz_Org->text(), u"ООО \"Поставщик & Ко\""_s);
-    EXPECT_EQ(window.RecipientIz_INN->text(), u"7605016030"_s);
-    EXPECT_EQ(window.RecipientIz_KPP->text(), u"760501001"_s);
-    Shot(window, u"notice-receipt.png"_s);
+    EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Поставщик & Ко\""_s);
+    EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
+    EXPECT_EQ(window.Sender.KPP->text(), u"760501001"_s);
+    ShotOf(window, u"notice-receipt.png"_s);
     // The document's date is the one date field; its calendar is Russian whatever the desktop's language.
-    window.DocDate->ShowCalendar();
-    EXPECT_EQ(window.DocDate->Calendar()->locale().language(), QLocale::Russian);
-    EXPECT_EQ(window.DocDate->Calendar()->selectedDate(), window.DocDate->date());
-    Shot(*window.DocDate->Calendar(), u"notice-receipt-calendar.png"_s);
-    window.DocDate->Calendar()->hide();
+    window.Document.date->ShowCalendar();
+    EXPECT_EQ(window.Document.date->Calendar()->locale().language(), QLocale::Russian);
+    EXPECT_EQ(window.Document.date->Calendar()->selectedDate(), window.Document.date->date());
+    ShotOf(*window.Document.date->Calendar(), u"notice-receipt-calendar.png"_s);
+    window.Document.date->Calendar()->hide();
 
     window.sBitBtn1->click();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
@@ -156,7 +136,7 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
     EXPECT_EQ(Answered(), (QList<std::pair<int, int>> {{0, 161}}));
 
     // Without the signature nothing is handed over, and the window says why.
-    window.DocFullAddressSig->setText(received + u".p7s"_s);
+    window.Document.signature->setText(received + u".p7s"_s);
     window.sBitBtn1->click();
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Message).size(), 2);
     EXPECT_NE(dialogs.Texts(Dialogs::Kind::Message).last(), dialogs.Texts(Dialogs::Kind::Message).first());
@@ -165,28 +145,28 @@ TEST_F(NoticeWindows, TheReceiptNoticeFromItsWindow)
 
 TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
 {
-    TFrm_CreateCancel window(*dm);
+    TFrm_CreateCancel window(*program, program->Documents);
     EXPECT_EQ(window.windowTitle(), u"Создание уведомления об уточнении к документу"_s);
-    EXPECT_FALSE(window.edtSignerID->isReadOnly());
-    EXPECT_TRUE(window.edtSignerFamily->isReadOnly());
+    EXPECT_FALSE(window.Signer.ID->isReadOnly());
+    EXPECT_TRUE(window.Signer.Family->isReadOnly());
     window.Fill(Fill());
     window.TextUVUTOCH->setPlainText(u"Цена не по договору"_s);
     window.show();
 
     QString askedFor;
     ChooseInTheSearch(askedFor);
-    window.sBitBtn2->click();
-    EXPECT_EQ(window.edtRecipientUVUTOCH_INN->text(), u"7605016030"_s);
-    Shot(window, u"notice-clarification.png"_s);
+    window.Sender.search->click();
+    EXPECT_EQ(window.Sender.INN->text(), u"7605016030"_s);
+    ShotOf(window, u"notice-clarification.png"_s);
 
     // A sender ID that would name a file outside the folder: the data module's message window says so.
-    window.edtRecipientUVUTOCH_ID->setText(u"../2VQ10"_s);
+    window.Sender.ID->setText(u"../2VQ10"_s);
     window.sBitBtn1->click();
     ASSERT_EQ(notes->Entries.size(), 1);
     EXPECT_EQ(notes->Entries.first().text, u"Некорректный идентификатор участника ЭДО [../2VQ10]"_s);
     EXPECT_TRUE(window.isVisible());
 
-    window.edtRecipientUVUTOCH_ID->setText(u"2VQ10"_s);
+    window.Sender.ID->setText(u"2VQ10"_s);
     window.sBitBtn1->click();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s});
@@ -198,17 +178,17 @@ TEST_F(NoticeWindows, TheClarificationNoticeFromItsWindow)
 // The openers reuse one window of each kind.
 TEST_F(NoticeWindows, EachWindowIsMadeOnce)
 {
-    TNoticeWindows openers(*dm);
+    TNoticeWindows openers(*program);
     openers.OpenNotification(Fill());
     TFrm_CreateNotification* first = &openers.Frm_CreateNotification();
     TNoticeFill other = Fill();
     other.senderId = u"2VQ11"_s;
     openers.OpenNotification(other);
     EXPECT_EQ(&openers.Frm_CreateNotification(), first);
-    EXPECT_EQ(first->RecipientIz_ID->text(), u"2VQ11"_s);
+    EXPECT_EQ(first->Sender.ID->text(), u"2VQ11"_s);
     EXPECT_TRUE(first->isVisible());
     openers.OpenCancel(other);
-    EXPECT_EQ(openers.Frm_CreateCancel().edtRecipientUVUTOCH_ID->text(), u"2VQ11"_s);
+    EXPECT_EQ(openers.Frm_CreateCancel().Sender.ID->text(), u"2VQ11"_s);
     // The openers let go of a window deleted elsewhere and delete the rest when they go.
     delete first;
 }

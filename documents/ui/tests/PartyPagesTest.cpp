@@ -1,11 +1,11 @@
 #include "ClientDataSet.h"
+#include "DataModuleFixture.h"
 #include "TFrm_RegData.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TPartyPages.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
+        program = std::make_unique<TProgramServices>(*dm);
         auto recording = std::make_unique<TRecordingNotifier>();
         notes = recording.get();
         dm->SetNotifier(std::move(recording));
@@ -51,7 +52,7 @@ protected:
 
     TPartyPages& pages(TPartyVariant variant)
     {
-        p = new TPartyPages(*dm, variant, &window);
+        p = new TPartyPages(*program, variant, &window);
         p->RunSelectUser = [](TFrm_SelectUser&) { return true; };
         p->RunSearchUser = [this](TFrm_UsersSearch& search) {
             search.Search().SelectedUser = found;
@@ -62,6 +63,7 @@ protected:
 
     TempHome home;
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TRecordingNotifier* notes = nullptr;
     QWidget window;
     TPartyPages* p = nullptr;
@@ -185,7 +187,7 @@ TEST_F(PartyPages, RequisitesDialogRefusesBadInputAndKeepsItOpen)
 {
     TFrm_RegData::ExecHook = nullptr;
     TSCHFDOPPR_User party;
-    TFrm_RegData dialog(*dm, TPartyVariant::Utd2020);
+    TFrm_RegData dialog(program->Notices, TPartyVariant::Utd2020);
     dialog.FillFormData(party);
     dialog.email->setText(u"info"_s);
     dialog.region_id->setText(u"7"_s);

@@ -4,6 +4,7 @@
 #include "FnsTorg12.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
+#include "ServicesStub.h"
 #include "TCheckNewDocs.h"
 #include "TDateField.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -73,9 +75,10 @@ protected:
         QV_NEEDS_SHARED_DATA();
         for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
             home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
-        env = DocumentServicesOf(*dm);
+        env = program->Documents;
         env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(12, 0)); };
-        env.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
+        env.handOver = &hooks;
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
             handed << d;
             if (failing.contains(d.FileName)) {
                 error = u"Файл занят"_s;
@@ -92,7 +95,7 @@ protected:
 
     TFrm_UniversalTransferDocument_Create* Filled()
     {
-        auto* w = new TFrm_UniversalTransferDocument_Create(*dm, env);
+        auto* w = new TFrm_UniversalTransferDocument_Create(*program, env);
         TPartyPages& p = *w->Parties;
         p.Seller = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
         p.Buyer = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
@@ -119,6 +122,7 @@ protected:
         return w;
     }
 
+    TServicesStub hooks;
     TDocumentServices env;
     QList<TCF1Document> handed;
     QStringList failing;
@@ -128,6 +132,13 @@ protected:
 TEST_F(PrimeDocsWindow, TheActDialogCancelled)
 {
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) {
+        for (int page = 0; page < w->PagesUsers->count(); ++page) {
+            w->PagesUsers->setCurrentIndex(page);
+            Shot(*w, u"prime-docs-page"_s + QString::number(page) + u".png"_s);
+        }
+        w->PagesUsers->setCurrentIndex(0);
+    }
     w->DocTypeName->setCurrentIndex(1);
     EXPECT_TRUE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
     EXPECT_FALSE(w->DBGridEh_Invoice->isColumnHidden(TFrm_UniversalTransferDocument_Create::colDT1));
@@ -165,7 +176,7 @@ TEST_F(PrimeDocsWindow, AChecksFailureIsANotification)
 
 TEST_F(PrimeDocsWindow, CatalogueRowsAndTheRowTheDownKeyOpens)
 {
-    QPointer<TFrm_UniversalTransferDocument_Create> w = new TFrm_UniversalTransferDocument_Create(*dm, env);
+    QPointer<TFrm_UniversalTransferDocument_Create> w = new TFrm_UniversalTransferDocument_Create(*program, env);
     w->show();
     EXPECT_FALSE(w->DBGridEh_Invoice->isEnabled());
     // "Выбрать позицию" of the catalogue in its mode "UTD" appends to this window's table.

@@ -23,7 +23,7 @@ public:
 TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
 {
     TDialogScript dialogs;
-    SetOwnParticipant(*dm,
+    SetOwnParticipant(program->Awp,
         {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserStatus"_s, u"Директор"_s},
             {u"INN"_s, u"7701000001"_s}});
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
@@ -31,12 +31,12 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
 
     TDocument other = stored;
     other.ID_RECIPIENT = u"2VQ9"_s;
-    OpenReceiptNotice(*dm, windows, other, nullptr);
+    OpenReceiptNotice(*program, windows, other, nullptr);
     EXPECT_TRUE(windows.notifications.isEmpty());
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message),
         QStringList {u"Не найдена информация в профиле пользователя ЭДО [2VQ9]"_s});
 
-    OpenReceiptNotice(*dm, windows, stored, nullptr);
+    OpenReceiptNotice(*program, windows, stored, nullptr);
     ASSERT_EQ(windows.notifications.size(), 1);
     const TNoticeFill& f = windows.notifications[0];
     EXPECT_EQ(f.signerId, u"2VQ2002"_s);
@@ -53,15 +53,17 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     EXPECT_EQ(f.senderOrganization, u"ООО \"Северная Звезда\""_s);
     EXPECT_EQ(f.senderInn, u"7701234567"_s);
     EXPECT_EQ(f.senderKpp, u"770101001"_s);
-    TFrm_CreateNotification window(*dm);
+    TFrm_CreateNotification window(*program, program->Documents);
     window.Fill(f);
     window.show();
-    EXPECT_EQ(window.RecipientIz_Org->text(), u"ООО \"Северная Звезда\""_s);
-    EXPECT_EQ(window.RecipientIz_INN->text(), u"7701234567"_s);
+    EXPECT_EQ(window.Sender.Org->text(), u"ООО \"Северная Звезда\""_s);
+    EXPECT_EQ(window.Sender.INN->text(), u"7701234567"_s);
+    EXPECT_EQ(window.Sender.KPP->text(), u"770101001"_s);
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"edtSourceFileName"_s)->text(), f.sourceFileName);
     Shot(window, u"notice-receipt-from-document.png"_s);
 
     // The proposal of the same document goes to the same counterparty.
-    const TNoticeFill proposal = CancellationProposalFill(*dm, stored, nullptr);
+    const TNoticeFill proposal = CancellationProposalFill(*program, stored, nullptr);
     EXPECT_EQ(proposal.senderId, u"2VQ1001"_s);
     EXPECT_EQ(proposal.senderInn, u"7701234567"_s);
 }

@@ -163,7 +163,7 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
     bool finished = false;
     bool ok = false;
     QString error;
-    window = CMS_CheckFile(*dm, file, [&](bool result, const QString& text) {
+    window = CMS_CheckFile(*program, file, [&](bool result, const QString& text) {
         finished = true;
         ok = result;
         error = text;
@@ -211,7 +211,7 @@ TEST_F(SignatureCheck, EachStatusHasItsImageAndTheProgramsOwnInvalidCodeIsInvali
     // a remark, and a row without a status.
     const Case cases[] = {{u"1"_s, State::Valid}, {u"2"_s, State::Invalid}, {u"0"_s, State::Invalid},
         {u"3"_s, State::Other}, {QString(), State::Other}};
-    TFrm_CMSCheck window(*dm);
+    TFrm_CMSCheck window(*program);
     ClientDataSet& report = window.Check().CDSReport;
     report.AddFieldDef(u"SignatureStatus"_s, FieldType::String, 5);
     report.AddFieldDef(u"FN"_s, FieldType::String, 100);
@@ -239,7 +239,7 @@ TEST_F(SignatureCheck, EachStatusHasItsImageAndTheProgramsOwnInvalidCodeIsInvali
 
 TEST_F(SignatureCheck, AProtocolWithoutItsTemplateSaysSoInsteadOfAnEmptyPdf)
 {
-    TFrm_CMSCheck window(*dm);
+    TFrm_CMSCheck window(*program);
     ClientDataSet& report = window.Check().CDSReport;
     report.AddFieldDef(u"FN"_s, FieldType::String, 100);
     report.CreateDataSet();
@@ -268,7 +268,7 @@ TEST_F(SignatureCheck, AProtocolWithoutItsTemplateSaysSoInsteadOfAnEmptyPdf)
 
 TEST_F(SignatureCheck, AnEmptyTablePrintsNothing)
 {
-    TFrm_CMSCheck window(*dm);
+    TFrm_CMSCheck window(*program);
     window.PrintProtocolClick();
     window.Check().CDSReport.AddFieldDef(u"FN"_s, FieldType::String, 100);
     window.Check().CDSReport.CreateDataSet();

@@ -50,7 +50,7 @@ protected:
         const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, signatureOf(Data(SellerName())));
         TDocument d = card(stored);
         QString info;
-        EXPECT_TRUE(OpenDocumentView(*dm, d.FilePath, d, info)) << info.toStdString();
+        EXPECT_TRUE(Views().DocumentView(d.FilePath, d, info)) << info.toStdString();
         return ShownViewer();
     }
 
@@ -63,7 +63,7 @@ TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
 {
     const QString file = write(u"out/"_s + SellerName(), read(Data(SellerName())));
     write(u"out/"_s + SellerName() + u".sig"_s, signatureOf(file));
-    TDocumentViews views(ViewEnvironmentOf(*dm, {}));
+    TDocumentViews views(ViewEnvironmentOf(program->Templates, program->Own, {}));
     TDocument document;
     DocumentClear(document);
     QString html;

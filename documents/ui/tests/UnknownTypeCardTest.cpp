@@ -1,3 +1,4 @@
+#include "HandOverRecords.h"
 #include "TFrm_DocViewerUnknownType.h"
 #include "ViewerFixture.h"
 
@@ -65,7 +66,7 @@ protected:
 
     std::unique_ptr<TFrm_DocViewerUnknownType> makeCard()
     {
-        auto window = std::make_unique<TFrm_DocViewerUnknownType>(*dm, services);
+        auto window = std::make_unique<TFrm_DocViewerUnknownType>(*program, services);
         window->Document = card(informal);
         window->UpdateInf();
         return window;
@@ -98,7 +99,7 @@ TEST_F(UnknownTypeCard, OpensOverItsMainWindowAndWithinTheScreen)
     const QRect area = main.screen()->availableGeometry();
     main.setGeometry(area.right() - 200, area.bottom() - 150, 600, 400);
     main.show();
-    TFrm_DocViewerUnknownType window(*dm, services, &main);
+    TFrm_DocViewerUnknownType window(*program, services, &main);
     window.Document = card(informal);
     window.UpdateInf();
     for (int shown = 0; shown < 2; ++shown) {
@@ -221,7 +222,7 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
 {
     // 12:30 in Moscow is 09:30 UTC.
     const QDateTime moscow(QDate(2024, 3, 15), QTime(12, 30, 5), QTimeZone(3 * 3600));
-    EXPECT_EQ(CardActions::ReturnedSignatureName(u"doc.pdf"_s, moscow), u"doc.pdf [2024.03.15 093005].p7s"_s);
+    EXPECT_EQ(HandOverRecords::ReturnedSignatureName(u"doc.pdf"_s, moscow), u"doc.pdf [2024.03.15 093005].p7s"_s);
     TDocument document;
     document.FilePath = u"/tmp/doc.pdf"_s;
     document.FILENAME = u"doc.pdf"_s;
@@ -229,7 +230,7 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
     document.FILETYPE = 80;
     document.ID_AUTHOR = u"2VQ1001"_s;
     document.ID_RECIPIENT = u"2VQ2002"_s;
-    const TCF1Document record = CardActions::SignBackRecord(document, BuyerGuid(), moscow);
+    const TCF1Document record = HandOverRecords::SignBack(document, BuyerGuid(), moscow);
     EXPECT_EQ(record.FileAddress, document.FilePath);
     EXPECT_EQ(record.FileGUID, BuyerGuid());
     EXPECT_EQ(record.FileName, u"doc.pdf [2024.03.15 093005].p7s"_s);
@@ -267,7 +268,7 @@ TEST_F(UnknownTypeCard, NoticeNeedsTheRecipientsProfile)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"2VQ2002"_s)) << messages[0].toStdString();
     EXPECT_TRUE(notices.opened.isEmpty());
-    SetOwnParticipant(*dm,
+    SetOwnParticipant(program->Awp,
         {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Петрова"_s}, {u"UserFName"_s, u"Анна"_s},
             {u"UserSName"_s, u"Сергеевна"_s}, {u"UserStatus"_s, u"Главный бухгалтер"_s},
             {u"Organization"_s, u"ООО \"Покупатель\""_s}, {u"INN"_s, u"7702000002"_s}, {u"KPP"_s, u"770201001"_s}});

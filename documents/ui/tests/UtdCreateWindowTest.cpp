@@ -1,9 +1,12 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "DocumentWindows.h"
 #include "ExactDecimal.h"
 #include "FnsUpd2020.h"
 #include "GoodsAmounts.h"
+#include "ProgramViews.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_PrimeDocs_Catalog.h"
@@ -14,9 +17,9 @@
 #include "TPartyPages.h"
 #include "TRowTableModel.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
+#include "WindowShot.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -41,22 +44,26 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
 
+QStringList messages(const TRecordingNotifier& n)
+{
+    QStringList texts;
+    for (const auto& e : n.Entries) {
+        if (e.kind == TRecordingNotifier::Kind::Message)
+            texts << e.text;
+    }
+    return texts;
+}
+
 // The window on the stand-in workstation program, its schema installed, dialogs and messages recorded.
-class UtdCreateWindow : public ::testing::Test
+class UtdCreateWindow : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
         QV_NEEDS_SHARED_DATA();
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
-        home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
-        auto recording = std::make_unique<TRecordingNotifier>();
-        notes = recording.get();
-        dm->SetNotifier(std::move(recording));
-        w = std::make_unique<TFrm_UTD_Create>(*dm);
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 5, 20), QTime(9, 0)),
+            {{u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s}}));
+        w = std::make_unique<TFrm_UTD_Create>(*program);
         w->Environment.now = [] { return kNow; };
         w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
             viewed << file;
@@ -94,6 +101,19 @@ protected:
         g.Post();
     }
 
+    // "Сформировать" with the hand-over unchecked, the file saved below the program folder as `name` and shown;
+    // the file read back.
+    void SaveAs(const QString& name, TNSCHFDOPPR& written)
+    {
+        w->chkSendToAWP->setChecked(false);
+        const QString target = home.path(name);
+        dialogs.Accept(target);
+        w->sBitBtn1->click();
+        ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
+        QString error;
+        ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    }
+
     QStringList handedOver() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
 
     // The file of the last hand-over, read back.
@@ -113,17 +133,8 @@ protected:
         return written;
     }
 
-    void Shot(const QString& name)
-    {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            w->grab().save(dir + u'/' + name);
-    }
+    void Shot(const QString& name) { ShotOf(*w, name); }
 
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    TRecordingNotifier* notes = nullptr;
-    TDialogScript dialogs;
     std::unique_ptr<TFrm_UTD_Create> w;
     QStringList viewed;
     TDocument viewedDocument;
@@ -193,16 +204,6 @@ QStringList CodesWithALeadingZero(const ClientDataSet& classifier)
 ExactDecimal Amount(const QString& text)
 {
     return ExactDecimal::ParseOrZero(text);
-}
-
-QStringList messages(const TRecordingNotifier& n)
-{
-    QStringList texts;
-    for (const auto& e : n.Entries) {
-        if (e.kind == TRecordingNotifier::Kind::Message)
-            texts << e.text;
-    }
-    return texts;
 }
 
 } // namespace
@@ -434,7 +435,9 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
     TFrm_Exchange main(*dm, TRunLock());
-    TDocumentWindows documents(*dm, &main);
+    main.SetProgramServices(program.get());
+    TProgramViews views(*program);
+    TDocumentWindows documents(*program, views, &main);
     main.SetDocumentWindows(&documents);
     main.E2->trigger();
     TFrm_UTD_Create& window = documents.UtdCreate();
@@ -451,7 +454,9 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 {
     TFrm_Exchange main(*dm, TRunLock());
-    TDocumentWindows documents(*dm, &main);
+    main.SetProgramServices(program.get());
+    TProgramViews views(*program);
+    TDocumentWindows documents(*program, views, &main);
     TFrm_UTD_Create& window = documents.UtdCreate();
     window.btnAddRecordClick();
     TFrm_PrimeDocs_Catalog& catalog = documents.Catalog();
@@ -467,7 +472,7 @@ TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 // document's row; the unit changed again in the document's grid is what the file names, in words and code.
 TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
 {
-    TFrm_PrimeDocs_Catalog catalog(*dm);
+    TFrm_PrimeDocs_Catalog catalog(program->References);
     catalog.show();
     catalog.btn_AddRecordClick();
     QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
@@ -480,7 +485,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)).data().toString(), u"кг"_s);
     EXPECT_EQ(shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)).data().toString(), u"Китай"_s);
     {
-        TFrm_PrimeDocs_Catalog reread(*dm);
+        TFrm_PrimeDocs_Catalog reread(program->References);
         ASSERT_EQ(reread.CDS_Units.RecordCount(), 1);
         EXPECT_EQ(reread.CDS_Units.FieldByName(u"OKEI_ID"_s).AsInteger(), 166);
         EXPECT_EQ(reread.CDS_Units.FieldByName(u"Country_ID"_s).AsInteger(), 156);
@@ -526,14 +531,8 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
             u"10702070/010524/0001234"_s));
     Shot(u"utd-create-goods-units.png"_s);
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"with-units.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"with-units.xml"_s, written));
     ASSERT_EQ(written.ТаблСчФакт.СведТов.size(), 2u);
     const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[1];
     EXPECT_EQ(item.ОКЕИ_Тов, u"163"_s);
@@ -784,14 +783,8 @@ TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
     combo->hidePopup();
     w->dbgrdhUTD->setFocus();
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"codes.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"codes.xml"_s, written));
     ASSERT_EQ(int(written.ТаблСчФакт.СведТов.size()), rows);
     for (int row = 0; row < rows; ++row) {
         const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[size_t(row)];
@@ -837,14 +830,8 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     EXPECT_EQ(cell(3, u"count").data().toString(), u"3"_s);
     Shot(u"utd-create-rates.png"_s);
 
-    w->chkSendToAWP->setChecked(false);
-    const QString target = home.path(u"rates.xml"_s);
-    dialogs.Accept(target);
-    w->sBitBtn1->click();
-    ASSERT_EQ(viewed, QStringList {target}) << messages(*notes).join(u'\n').toStdString();
     TNSCHFDOPPR written;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(target, written, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"rates.xml"_s, written));
     const auto& items = written.ТаблСчФакт.СведТов;
     ASSERT_EQ(items.size(), size_t(rates.size()));
     const struct
@@ -907,6 +894,7 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     dialogs.Accept(again);
     w->sBitBtn1->click();
     ASSERT_EQ(viewed, QStringList {again}) << messages(*notes).join(u'\n').toStdString();
+    QString error;
     ASSERT_TRUE(ON_NSCHFDOPPR_Read(again, written, error)) << error.toStdString();
     EXPECT_EQ(written.ТаблСчФакт.СведТов[0].НалСт, u"20%"_s);
     EXPECT_EQ(Amount(written.ТаблСчФакт.СведТов[0].СумНал), Amount(u"0.07"_s));

@@ -26,7 +26,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
     };
     dm->IDUsers = u"'2vq2003','2vq2002'"_s;
     for (const Case& c : cases) {
-        TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+        TFrm_DocViewer viewer(*program, Views().ViewerServices());
         TDocument d;
         DocumentClear(d);
         d.FILENAME = u"ON_TEST.xml"_s;
@@ -40,7 +40,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         viewer.ShowHTML(d, u"<html/>"_s);
         ASSERT_TRUE(viewer.ButtonShown(Control::btn_addfiles)) << c.what;
         viewer.btn_addfilesClick();
-        TFrm_SendFile& send = TFrm_SendFile::Instance(*dm);
+        TFrm_SendFile& send = TFrm_SendFile::Instance(*program);
         EXPECT_TRUE(send.isVisible()) << c.what;
         EXPECT_EQ(send.ParentDocType, 21);
         EXPECT_EQ(send.ParentDocGUID, d.FILEGUID);
@@ -51,7 +51,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         send.close();
     }
     // A draft has nothing to attach to yet.
-    TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+    TFrm_DocViewer viewer(*program, Views().ViewerServices());
     TDocument draft;
     DocumentClear(draft);
     draft.LocalDraft = u"1"_s;

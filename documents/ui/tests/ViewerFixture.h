@@ -1,12 +1,16 @@
 #pragma once
 
+#include "AwpConfig.h"
+#include "AwpStandin.h"
+#include "ClientDataSet.h"
 #include "DataModuleFixture.h"
+#include "ProgramViews.h"
 #include "TDocument.h"
 #include "TFrm_DocViewer.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,15 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
 // The workstation's participants list holding one own participant, so that the viewer's profile step finds
 // the signing person.
-inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
+inline void AddOwnProfile(AwpConfig& awp, const QString& number, const QString& family)
 {
-    ClientDataSet& users = dm.Awp.CDS_Users();
+    ClientDataSet& users = awp.CDS_Users();
     users.Close();
     users.ClearFieldDefs();
     for (const char* field : {"ID_User", "UserFamily", "UserFName", "UserStatus"})
@@ -35,6 +40,20 @@ inline void AddOwnProfile(TDM& dm, const QString& number, const QString& family)
     users.FieldByName(QStringLiteral("ID_User")).SetAsString(number);
     users.FieldByName(QStringLiteral("UserFamily")).SetAsString(family);
     users.Post();
+}
+
+// The stand-in signs and answers the one packet handed over: accepted, of the document type and parent given.
+inline void ExpectOneAnswer(AwpStandin& standin, int type, const QString& parentGuid)
+{
+    ASSERT_EQ(standin.ProcessHandOvers(), 1);
+    const QStringList answers = QDir(standin.CF1Dir()).entryList({QStringLiteral("*.CF1.ok")});
+    ASSERT_EQ(answers.size(), 1);
+    ClientDataSet answer;
+    answer.LoadFromFile(standin.CF1Dir() + answers.first());
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("resultcode")).AsInteger(), 0)
+        << qPrintable(answer.FieldByName(QStringLiteral("resultmsg")).AsString());
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("primedoctype")).AsInteger(), type);
+    EXPECT_EQ(answer.FieldByName(QStringLiteral("parent_guid")).AsString().toUpper(), parentGuid);
 }
 
 // The viewer window showing now (the last one, when there are several); null without one.
@@ -50,9 +69,9 @@ inline TFrm_DocViewer* ShownViewer()
 
 // The same list with all eight fields of the workstation's profile, the own participant's row holding `values`
 // (a field without one stays null).
-inline void SetOwnParticipant(TDM& dm, std::initializer_list<std::pair<QString, QString>> values)
+inline void SetOwnParticipant(AwpConfig& awp, std::initializer_list<std::pair<QString, QString>> values)
 {
-    ClientDataSet& users = dm.Awp.CDS_Users();
+    ClientDataSet& users = awp.CDS_Users();
     users.Close();
     users.ClearFieldDefs();
     for (const char* field :
@@ -98,15 +117,41 @@ protected:
     void TearDown() override
     {
         ResetShellRunner();
+        m_views.reset();
         DataModuleTest::TearDown();
     }
 
-    // QV_SCREENSHOT_DIR=folder keeps a picture of the window as the test left it.
-    static void Shot(QWidget& window, const QString& name)
+    // The seller's УПД and the buyer's title answering it, stored, with the statements that find the documents
+    // linked to one: where the linked-documents tests start.
+    void StoreLinkedPair()
     {
-        if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
-            window.grab().save(dir + QLatin1Char('/') + name);
+        for (const char* name : {"LinkedDocsGetGUIDs.cpl", "LinkedDocsExt.cpl"}) {
+            const QString statement = QStringLiteral("Templates/") + QString::fromLatin1(name);
+            write(statement, read(QStringLiteral(QV_SOURCE_DIR) + QLatin1Char('/') + statement));
+        }
+        seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
+        buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
     }
+
+    // A viewing of documents that records the file and GUID it was asked to show and shows nothing.
+    std::function<bool(const QString&, TDocument&, QString&)> RecordingView()
+    {
+        return [this](const QString& file, TDocument& document, QString&) {
+            viewed << file;
+            viewedGuids << document.FILEGUID;
+            return true;
+        };
+    }
+
+    // The program's one viewing dispatch on the services, made at first use.
+    TProgramViews& Views()
+    {
+        if (!m_views)
+            m_views = std::make_unique<TProgramViews>(*program);
+        return *m_views;
+    }
+
+    static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 
     // The text of a PDF page through poppler's pdftotext.
     static QString PdfText(const QString& pdf)
@@ -120,4 +165,13 @@ protected:
 
     TDialogScript dialogs;
     QStringList opened;
+    // The pair StoreLinkedPair() stored.
+    TDocument seller;
+    TDocument buyer;
+    // What RecordingView() was asked to show.
+    QStringList viewed;
+    QStringList viewedGuids;
+
+private:
+    std::unique_ptr<TProgramViews> m_views;
 };

@@ -12,10 +12,10 @@ using Control = TFrm_DocViewer::Control;
 TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
 {
     dm->IDUsers = u"'2vq2002','2vq3003'"_s;
-    AddOwnProfile(*dm, u"2002"_s, u"Кузнецов"_s);
+    AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
 
     for (const auto& [recipient, answers] : {std::pair {u"2VQ2002"_s, true}, std::pair {u"2VQ3003"_s, false}}) {
-        TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+        TFrm_DocViewer viewer(*program, Views().ViewerServices());
         TDocument d;
         d.FILENAME = u"ON_TEST.xml"_s;
         d.ID_RECIPIENT = recipient;

@@ -39,7 +39,7 @@ TEST_F(ViewerTest, TheRefusalGateByStatusAndKind)
     for (const auto& [status, message] : statuses) {
         for (const auto& [type, refusable] : types) {
             SCOPED_TRACE(std::to_string(status) + " / " + std::to_string(type));
-            TFrm_DocViewer viewer(*dm, services);
+            TFrm_DocViewer viewer(*program, services);
             viewer.ShowHTML(Shown(type, status), kPage);
             const int before = int(dialogs.Shown.size());
             viewer.btn_cancelClick();
@@ -71,7 +71,7 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
         return succeed;
     };
     services.updateStatus = [&](const TDocument& d) { written << d.ID_STATUS; };
-    TFrm_DocViewer viewer(*dm, services);
+    TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(Shown(21, 5), kPage);
     viewer.btn_cancelClick();
     ASSERT_FALSE(viewer.RefusalTab()->isHidden());
@@ -131,20 +131,10 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
 {
     QV_NEEDS_SHARED_DATA();
     home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
-    ClientDataSet& users = dm->Awp.CDS_Users();
-    users.Close();
-    users.ClearFieldDefs();
-    for (const QString& f : {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s,
-             u"Organization"_s, u"INN"_s, u"KPP"_s})
-        users.AddFieldDef(f, FieldType::String, 60);
-    users.CreateDataSet();
-    users.Append();
-    const std::pair<QString, QString> profile[] = {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s},
-        {u"UserFName"_s, u"Олег"_s}, {u"UserStatus"_s, u"Директор"_s}, {u"Organization"_s, u"ООО \"Лесная Поляна\""_s},
-        {u"INN"_s, u"5001234569"_s}, {u"KPP"_s, u"500101001"_s}};
-    for (const auto& [field, value] : profile)
-        users.FieldByName(field).SetAsString(value);
-    users.Post();
+    SetOwnParticipant(dm->Awp,
+        {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s}, {u"UserFName"_s, u"Олег"_s},
+            {u"UserStatus"_s, u"Директор"_s}, {u"Organization"_s, u"ООО \"Лесная Поляна\""_s},
+            {u"INN"_s, u"5001234569"_s}, {u"KPP"_s, u"500101001"_s}});
     AwpStandin standin(home.path(u"awp"_s));
     QString error;
     ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
@@ -153,7 +143,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
     for (const QString& reason : {QString(), u"Цена\nне та"_s}) {
         SCOPED_TRACE(qPrintable(u'[' + reason + u']'));
-        TFrm_DocViewer viewer(*dm, DefaultViewerServices(*dm));
+        TFrm_DocViewer viewer(*program, Views().ViewerServices());
         viewer.ShowHTML(card(stored), kPage);
         ASSERT_TRUE(viewer.CommandAvailable(Control::btn_cancel));
         viewer.btn_cancelClick();
@@ -174,15 +164,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
             << qPrintable(viewer.HTMLText);
         EXPECT_EQ(now.ID_STATUS, DocStatus::RefusalHandedOver);
     }
-    ASSERT_EQ(standin.ProcessHandOvers(), 1);
-    const QStringList answers = QDir(standin.CF1Dir()).entryList({u"*.CF1.ok"_s});
-    ASSERT_EQ(answers.size(), 1);
-    ClientDataSet answer;
-    answer.LoadFromFile(standin.CF1Dir() + answers.first());
-    EXPECT_EQ(answer.FieldByName(u"resultcode"_s).AsInteger(), 0)
-        << qPrintable(answer.FieldByName(u"resultmsg"_s).AsString());
-    EXPECT_EQ(answer.FieldByName(u"primedoctype"_s).AsInteger(), 70);
-    EXPECT_EQ(answer.FieldByName(u"parent_guid"_s).AsString().toUpper(), SellerGuid());
+    ExpectOneAnswer(standin, 70, SellerGuid());
 }
 
 } // namespace

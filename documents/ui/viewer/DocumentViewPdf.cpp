@@ -35,8 +35,8 @@ std::function<void(const QString& html, const QString& pdfFile)> DocumentViewPdf
     };
 }
 
-void ExportPrintForms(TDM& dm, const QString& file, const TDocument& document, bool withSignatures,
-    const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)
+void ExportPrintForms(const TViewEnvironment& environment, const QString& file, const TDocument& document,
+    bool withSignatures, const std::function<void(bool ok, const QStringList& files, const QString& error)>& done)
 {
     auto* pdf = new THtml2Pdf();
     auto files = std::make_shared<QStringList>();
@@ -48,7 +48,7 @@ void ExportPrintForms(TDM& dm, const QString& file, const TDocument& document, b
             done(ok, ok ? *files : QStringList(), text);
         },
         Qt::QueuedConnection);
-    TDocumentViews views(ViewEnvironmentOf(dm, {}));
+    TDocumentViews views(environment);
     TDocument copy = document;
     QString html;
     QString pdfFile;

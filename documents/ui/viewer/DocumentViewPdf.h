@@ -14,11 +14,11 @@ TPdfPageSettings DocumentViewPdfSettings();
 // the outcome by its finished(ok, error).
 std::function<void(const QString& html, const QString& pdfFile)> DocumentViewPdfStarter(THtml2Pdf& pdf);
 
-class TDM;
+struct TViewEnvironment;
 struct TDocument;
 
 // The print forms of an exported document for the main window's folder export: the page of
 // GetHTML_DocumentView beside the file and its PDF. `done` gets both files once the PDF is written, or the
 // reason there are none (no print form for the type, a failed conversion).
-void ExportPrintForms(TDM& dm, const QString& file, const TDocument& document, bool withSignatures,
-    const std::function<void(bool ok, const QStringList& files, const QString& error)>& done);
+void ExportPrintForms(const TViewEnvironment& environment, const QString& file, const TDocument& document,
+    bool withSignatures, const std::function<void(bool ok, const QStringList& files, const QString& error)>& done);

@@ -2,9 +2,12 @@
 
 #include "ClientDataSet.h"
 #include "DocKinds.h"
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
 #include "LinkedDocsZipJob.h"
+#include "ProgramServices.h"
 #include "TDocumentStore.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Shell.h"
 
@@ -149,13 +152,13 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
     param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
 }
 
-bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet& target)
+bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
 {
     const QVariantList values = result.toList();
     const QString error = values.value(1).toString();
     if (!values.value(0).toBool()) {
         if (!error.isEmpty()) {
-            dm.Log(error);
+            program.Notices.WriteLog(error);
             Dialogs::Message(window, error, u"Ошибка при запросе списка документов"_s);
         }
         return false;
@@ -163,22 +166,23 @@ bool TakeLoaded(TDM& dm, QWidget* window, const QVariant& result, ClientDataSet&
     try {
         target.LoadFromBytes(values.value(2).toByteArray());
     } catch (const DataSetError& e) {
-        dm.Log(e.message());
+        program.Notices.WriteLog(e.message());
     }
     return true;
 }
 
-void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view)
+void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
+    const DocumentView& view)
 {
     TDocument linked;
     // The dispatch tells the kind from the file.
     linked.FILETYPE = 0;
     linked.FILEGUID = guid.toUpper();
     linked.FILENAME = fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(dm.TempDir, u"yyMMddhmmss"_s), fileName);
+    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir, u"yyMMddhmmss"_s), fileName);
     QString error;
-    if (!dm.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
-        dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+    if (!program.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
+        program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
         Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
         return;
     }
@@ -190,17 +194,17 @@ void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileN
         Dialogs::Message(window, info);
 }
 
-void TellZipOutcome(TDM& dm, QWidget* window, TLinkedDocsZipJob* zip)
+void TellZipOutcome(IUserNotices& notices, QWidget* window, TLinkedDocsZipJob* zip)
 {
-    QObject::connect(zip, &TLinkedDocsZipJob::exportFailed, window, [&dm, window](const QString& error) {
-        dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+    QObject::connect(zip, &TLinkedDocsZipJob::exportFailed, window, [&notices, window](const QString& error) {
+        notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);
         Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
     });
     QObject::connect(zip, &TLinkedDocsZipJob::written, window,
-        [&dm](const QString& target) { dm.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
+        [&notices](const QString& target) { notices.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
     QObject::connect(
-        zip, &TLinkedDocsZipJob::zipFailed, window, [&dm, window](const QString& message, const QString& folder) {
-            dm.Log(u"Не удалось создать архив из документов: "_s + message);
+        zip, &TLinkedDocsZipJob::zipFailed, window, [&notices, window](const QString& message, const QString& folder) {
+            notices.WriteLog(u"Не удалось создать архив из документов: "_s + message);
             Dialogs::Warning(window, u"Не удалось создать архив из документов.\r\n"_s + message);
             OpenFile(folder);
         });

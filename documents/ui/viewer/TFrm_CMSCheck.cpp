@@ -1,8 +1,11 @@
 #include "TFrm_CMSCheck.h"
 
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
+#include "ProgramServices.h"
 #include "TFrm_Exchange.h"
 #include "TTemplates.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
@@ -71,16 +74,13 @@ TFrm_CMSCheck::SignatureState TFrm_CMSCheck::SignatureStateOf(int status)
     }
 }
 
-TFrm_CMSCheck::TFrm_CMSCheck(TDM& dm, QWidget* parent)
+TFrm_CMSCheck::TFrm_CMSCheck(const TProgramServices& program, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
-    , m_check(dm)
+    , m_program(program)
+    , m_check(program.Requests)
 {
-    setObjectName(u"Frm_CMSCheck"_s);
-    setWindowTitle(u"Проверка электронной подписи"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    CloseOnEscape(this);
-    resize(980, 460);
+    SetUpWindow(this, u"Frm_CMSCheck"_s, u"Проверка электронной подписи"_s, 980, 460);
     auto* layout = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 7, this);
     m_grid->setObjectName(u"DBGridEh1"_s);
@@ -116,7 +116,7 @@ TFrm_CMSCheck::TFrm_CMSCheck(TDM& dm, QWidget* parent)
         if (ok)
             OpenFile(m_pdf);
         else
-            m_dm.ShowMessageFrm(error);
+            m_program.Notices.ShowMessageFrm(error);
         emit protocolFinished(ok);
     });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -184,17 +184,17 @@ void TFrm_CMSCheck::PrintProtocolClick()
     const QString templateText = TTemplates::ReadTemplateFile(templateFile);
     // Without its template the protocol would be an empty page.
     if (templateText.trimmed().isEmpty()) {
-        m_dm.ShowMessageFrm(u"Не найден шаблон печатной формы: "_s
+        m_program.Notices.ShowMessageFrm(u"Не найден шаблон печатной формы: "_s
             + (QFileInfo(templateFile).isFile() ? templateFile : TTemplates::SearchedPaths(templateName)));
         emit protocolFinished(false);
         return;
     }
     const QDateTime now = Now();
     const QString html = CMSProtocolHtml(report, templateText, now, MainWindowTitle());
-    const QString base = m_dm.TempDir + now.toString(u"yyyyMMdd hhmmss.zzz"_s);
+    const QString base = m_program.TempDir + now.toString(u"yyyyMMdd hhmmss.zzz"_s);
     QString error;
     if (!Save_Text(html, base + u".html"_s, error)) {
-        m_dm.ShowMessageFrm(error);
+        m_program.Notices.ShowMessageFrm(error);
         return;
     }
     m_pdf = base + u".pdf"_s;
@@ -209,9 +209,9 @@ void TFrm_CMSCheck::PrintProtocolClick()
         emit protocolFinished(false);
 }
 
-TFrm_CMSCheck* CMS_CheckFile(TDM& dm, const QString& file, CMSCheckDone done, QWidget* parent)
+TFrm_CMSCheck* CMS_CheckFile(const TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent)
 {
-    auto* window = new TFrm_CMSCheck(dm, parent);
+    auto* window = new TFrm_CMSCheck(program, parent);
     window->show();
     QString error;
     if (!window->Check().CMS_CheckFile(file, error)) {

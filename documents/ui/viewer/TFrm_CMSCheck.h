@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class THtml2Pdf;
-class TDM;
+struct TProgramServices;
 
 // "Проверка электронной подписи": the answer table of the workstation program's signature check, one row
 // per signature, and the check protocol as PDF. Made per check; freed when closed.
@@ -19,7 +19,7 @@ class TFrm_CMSCheck : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFrm_CMSCheck(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_CMSCheck(const TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_CMSCheck() override;
 
     // The moment the protocol is dated with (tests fix it).
@@ -52,7 +52,7 @@ signals:
 private:
     void showCurrent();
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     TCMSCheck m_check;
     QTableWidget* m_grid = nullptr;
     QLineEdit* m_fields[5] = {};
@@ -65,4 +65,5 @@ private:
 // workstation program, and `done` gets the outcome once the answer is in (the window stays open) or the
 // check failed (the window closes); the caller shows the error text.
 using CMSCheckDone = std::function<void(bool ok, const QString& error)>;
-TFrm_CMSCheck* CMS_CheckFile(TDM& dm, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);
+TFrm_CMSCheck* CMS_CheckFile(
+    const TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);

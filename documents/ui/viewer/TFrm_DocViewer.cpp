@@ -1,14 +1,20 @@
 #include "TFrm_DocViewer.h"
 
+#include "AwpConfig.h"
 #include "ClarificationNotice.h"
 #include "DocKinds.h"
 #include "DocumentActions.h"
 #include "DocumentView.h"
 #include "FileModes.h"
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
+#include "IServiceRequests.h"
+#include "IUserNotices.h"
 #include "LegacyAnswers.h"
 #include "LinkedDocsGrid.h"
 #include "LinkedDocsZipJob.h"
 #include "PrintTemplate.h"
+#include "ProgramServices.h"
 #include "SafeWebPage.h"
 #include "SenderFileNames.h"
 #include "SignatureReport.h"
@@ -18,7 +24,6 @@
 #include "TLinkedDocs.h"
 #include "TPageAgree.h"
 #include "UNIT_XML.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_PDF.h"
@@ -147,9 +152,9 @@ QString SignatureOf(const QString& file)
 
 } // namespace
 
-TFrm_DocViewer::TFrm_DocViewer(TDM& dm, Services services, QWidget* parent)
+TFrm_DocViewer::TFrm_DocViewer(const TProgramServices& program, Services services, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_program(program)
     , m_services(std::move(services))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -283,15 +288,10 @@ void TFrm_DocViewer::CreateRefusalTab()
     TextCancel = new QPlainTextEdit(tab);
     TextCancel->setObjectName(u"TextCancel"_s);
     layout->addWidget(TextCancel, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* send = new QPushButton(u"Отправить отказ"_s, tab);
-    send->setObjectName(u"btn_sendcancel"_s);
-    auto* close = new QPushButton(u"Отмена"_s, tab);
-    close->setObjectName(u"btn_closecancel"_s);
-    buttons->addWidget(send);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    const auto buttons = AddButtonsRight(
+        layout, tab, {{u"Отправить отказ"_s, u"btn_sendcancel"_s}, {u"Отмена"_s, u"btn_closecancel"_s}});
+    QPushButton* send = buttons[0];
+    QPushButton* close = buttons[1];
     Page_Cancel->addTab(tab, u" Отклонение документа "_s);
     Page_Cancel->setGeometry(144, 48, 560, 320);
     Page_Cancel->hide();
@@ -384,7 +384,7 @@ bool TFrm_DocViewer::OwnRecipient() const
 {
     if (Document.ID_RECIPIENT.isEmpty())
         return false;
-    return m_dm.IDUsers.toUpper().contains(u'\'' + Document.ID_RECIPIENT.toUpper() + u'\'');
+    return m_program.Own.OwnIds().toUpper().contains(u'\'' + Document.ID_RECIPIENT.toUpper() + u'\'');
 }
 
 // ---- page -------------------------------------------------------------------------------------------
@@ -416,7 +416,7 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         m_wanted[int(Control::btnSendDoc)]
             = Document.ViewOnly == u"1"_s || DocumentActions::PassesCheck(Document, refusal);
         if (!refusal.isEmpty())
-            m_dm.Log(u"Проверка по схеме: "_s + Document.FilePath + u"\r\n"_s + refusal);
+            m_program.Notices.WriteLog(u"Проверка по схеме: "_s + Document.FilePath + u"\r\n"_s + refusal);
     }
     if (Document.ViewOnly == u"1"_s) {
         for (Control c : {Control::btnSendDoc, Control::btn_SaveToFile, Control::btnCreateKORSFAKT})
@@ -427,10 +427,10 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         if (!m_services.userProfile(Document.ID_RECIPIENT, error)) {
             m_wanted[int(Control::btn_agree)] = false;
             m_wanted[int(Control::btn_cancel)] = false;
-            m_dm.Log(error);
-            m_dm.Log(u"FileAddress: "_s + Document.FilePath);
-            m_dm.Log(u"DOCNUMBER: "_s + Document.DOCNUMBER);
-            m_dm.Log(u"ID_RECIPIENT: "_s + Document.ID_RECIPIENT);
+            m_program.Notices.WriteLog(error);
+            m_program.Notices.WriteLog(u"FileAddress: "_s + Document.FilePath);
+            m_program.Notices.WriteLog(u"DOCNUMBER: "_s + Document.DOCNUMBER);
+            m_program.Notices.WriteLog(u"ID_RECIPIENT: "_s + Document.ID_RECIPIENT);
         }
     }
     ApplyVisibility();
@@ -565,8 +565,9 @@ void TFrm_DocViewer::PrintFinished(bool ok)
         const QString raised = noPrinter ? kNoDefaultPrinter : u"Не удалось напечатать документ"_s;
         QString shown = raised;
         shown.replace(kNoDefaultPrinter, u"В системе не выбран принтер по-умолчанию"_s);
-        m_dm.Log(u"Ошибка при оправке документа на принтер: "_s + raised);
-        m_dm.Show_Inf_Form(u"Печать документа"_s, u"Выявлена ошибка при обращении к принтеру:\r\n"_s + shown, 0, 10);
+        m_program.Notices.WriteLog(u"Ошибка при оправке документа на принтер: "_s + raised);
+        m_program.Notices.Show_Inf_Form(
+            u"Печать документа"_s, u"Выявлена ошибка при обращении к принтеру:\r\n"_s + shown, 0, 10);
     }
     EndWork();
 }
@@ -609,7 +610,7 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
         disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
         PanelWait->Stop();
         if (pdf->cancelled()) {
-            m_dm.Show_Inf_Form(
+            m_program.Notices.Show_Inf_Form(
                 u"Сохранение в PDF отменено"_s, u"Файл не записан: "_s + QFileInfo(file).fileName(), 0, 5);
         } else {
             FileModes::SetUsualMode(file);
@@ -637,20 +638,20 @@ void TFrm_DocViewer::btn_SaveToFileClick()
     }
     QString warning;
     QString select;
-    if (!DocumentActions::SaveDocumentFiles(m_dm.Store, Document, chosen, warning, select)) {
+    if (!DocumentActions::SaveDocumentFiles(m_program.Store, Document, chosen, warning, select)) {
         ShowWait(false);
         Dialogs::Warning(this, warning);
         if (!select.isEmpty())
             (void)OpenExplorerAndSelectFile(select);
         return;
     }
-    m_dm.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
+    m_program.Notices.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
     (void)OpenExplorerAndSelectFile(chosen);
     BeginWork();
     PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this, chosen](bool ok, const QString& pdfError) {
         FileModes::SetUsualMode(chosen + u".pdf"_s);
         if (!ok)
-            m_dm.Log(pdfError);
+            m_program.Notices.WriteLog(pdfError);
         ShowWait(false);
         EndWork();
     });
@@ -664,7 +665,7 @@ void TFrm_DocViewer::btn_addfilesClick()
         return;
     m_buttons[int(Control::btn_addfiles)]->setToolTip(u"Отправитель документа: "_s + Document.ID_AUTHOR + u"\r\n"_s
         + u"Получатель документа: "_s + Document.ID_RECIPIENT + u"\r\n"_s + u"Пользователи программы: "_s
-        + m_dm.IDUsers);
+        + m_program.Own.OwnIds());
     m_services.addFiles(Document);
 }
 
@@ -677,22 +678,22 @@ void TFrm_DocViewer::btnDocInfoClick()
         text += u"Глобальный идентификатор документа-родителя: "_s + Document.PARENTFILEGUID + u"\r\n"_s;
     text += u"Идентификатор отправителя: "_s + Document.ID_AUTHOR + u"\r\n"_s;
     text += u"Идентификатор получателя: "_s + Document.ID_RECIPIENT + u"\r\n"_s;
-    m_dm.ShowMessageFrm(text);
+    m_program.Notices.ShowMessageFrm(text);
 }
 
 // ---- sending a document made here -------------------------------------------------------------------
 
 void TFrm_DocViewer::btnSendDocClick()
 {
-    if (!m_dm.CheckAWP_Run())
+    if (!m_program.Requests.CheckAWP_Run())
         return;
     QString message;
-    if (DocumentActions::SendDocument(m_dm.Store, m_dm.HandOver, Document, message)
+    if (DocumentActions::SendDocument(m_program.Store, m_program.Documents, Document, message)
         != DocumentActions::SendResult::Handed) {
-        m_dm.ShowMessageFrm(message);
+        m_program.Notices.ShowMessageFrm(message);
         return;
     }
-    m_dm.Show_Inf_Form(QString(),
+    m_program.Notices.Show_Inf_Form(QString(),
         u"Документ направлен в Quillvane.АРМ, после успешного подписания и отправки будет доступен в исходящих"_s, 0,
         5);
     SetVisible(Control::btnSendDoc, false);
@@ -705,7 +706,7 @@ void TFrm_DocViewer::btnCreateKORSFAKTClick()
     if (!m_services.createCorrection)
         return;
     QString error;
-    if (!m_dm.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
+    if (!m_program.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
         Dialogs::Message(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
         return;
     }
@@ -759,8 +760,8 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     TaskGetLinkedDocs->SetOnFinish(
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
 
-    m_zip = new TLinkedDocsZipJob(m_dm.Database, m_dm.StoreHooks(), this);
-    LinkedDocsGrid::TellZipOutcome(m_dm, this, m_zip);
+    m_zip = new TLinkedDocsZipJob(m_program.Database, m_program.Own.StoreHooks(), this);
+    LinkedDocsGrid::TellZipOutcome(m_program.Notices, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { m_linkedPB->setValue(done); });
     connect(m_zip, &TLinkedDocsZipJob::pageWanted, this, &TFrm_DocViewer::ArchivePage);
     connect(m_zip, &TLinkedDocsZipJob::documentFailed, this, [this](const QString& error) {
@@ -790,10 +791,10 @@ void TFrm_DocViewer::btn_LinkedFilesClick()
     ShowWait(true);
     if (LinkedDocsLoading())
         return;
-    m_loadLinked = LinkedDocs::OwnConnectionLoader(m_dm.Database);
+    m_loadLinked = LinkedDocs::OwnConnectionLoader(m_program.Database);
     // Only a task whose thread has ended refuses; without this the wait would never end.
     if (!TaskGetLinkedDocs->START(QVariant(Document.FILEGUID))) {
-        m_dm.Log(u"Не удалось запустить загрузку связанных документов"_s);
+        m_program.Notices.WriteLog(u"Не удалось запустить загрузку связанных документов"_s);
         ShowWait(false);
         m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(true);
     }
@@ -801,7 +802,7 @@ void TFrm_DocViewer::btn_LinkedFilesClick()
 
 void TFrm_DocViewer::TaskGetLinkedDocsFinish(const QVariant& result)
 {
-    if (LinkedDocsGrid::TakeLoaded(m_dm, this, result, m_linked))
+    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_linked))
         FillLinkedGrid();
     m_buttons[int(Control::btn_LinkedFiles)]->setEnabled(true);
     m_wanted[int(Control::btn_LinkedFiles)] = false;
@@ -821,7 +822,7 @@ void TFrm_DocViewer::OpenLinkedDocClick()
     const int row = DBGridEh1->currentRow();
     if (!DBGridEh1->item(row, 1))
         return;
-    LinkedDocsGrid::OpenRow(m_dm, this, LinkedDocsGrid::GuidAt(DBGridEh1, row),
+    LinkedDocsGrid::OpenRow(m_program, this, LinkedDocsGrid::GuidAt(DBGridEh1, row),
         LinkedDocsGrid::FileNameAt(DBGridEh1, row), m_services.documentView);
 }
 
@@ -836,7 +837,7 @@ void TFrm_DocViewer::SaveLinkedDocsClick()
     m_linkedPB->setRange(0, int(rows.size()));
     m_linkedPB->setValue(0);
     m_linkedPB->setVisible(true);
-    if (!m_zip->Start(rows, target, WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s),
+    if (!m_zip->Start(rows, target, WorkFolder(m_program.TempDir, u"yyMMddhhmmss"_s),
             TLinkedDocsArchive::SignatureNames::Sgn, Document))
         m_linkedPB->setVisible(false);
 }
@@ -847,11 +848,11 @@ void TFrm_DocViewer::ArchivePage()
     // document's as a base name, so a stored name with folders in it leads neither the PDF out of the
     // per-run folder nor its entry out of the archive.
     const QString name
-        = QFileInfo(TDocumentStore::ExportTargetPath(m_dm.TempDir, Document.FILENAME + u".pdf"_s)).fileName();
-    const QString pdf = m_dm.TempDir + name;
+        = QFileInfo(TDocumentStore::ExportTargetPath(m_program.TempDir, Document.FILENAME + u".pdf"_s)).fileName();
+    const QString pdf = m_program.TempDir + name;
     PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf, name](bool ok, const QString& error) {
         if (!ok)
-            m_dm.Log(error);
+            m_program.Notices.WriteLog(error);
         m_zip->AddPage(ok ? pdf : QString(), name);
     });
 }
@@ -947,7 +948,7 @@ void TFrm_DocViewer::btn_agreeClick()
     }
     TUserProfile profile;
     QString error;
-    if (!road.services.profile || !road.services.profile(Document.ID_RECIPIENT, profile, error)) {
+    if (!road.services.profiles || !road.services.profiles->UserProfile(Document.ID_RECIPIENT, profile, error)) {
         Dialogs::Warning(this, u"Нет информации в профиле о пользователе: "_s + Document.ID_RECIPIENT);
         return;
     }
@@ -973,60 +974,4 @@ void TFrm_DocViewer::AnswerSigned(const QString& banner)
     SetVisible(Control::btn_cancel, false);
     if (m_services.updateStatus)
         m_services.updateStatus(Document);
-}
-
-// ---- the program's viewers --------------------------------------------------------------------------
-
-TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services)
-{
-    return [&dm, services] {
-        auto* window = new TFrm_DocViewer(dm, services);
-        QPointer<TFrm_DocViewer> guard(window);
-        // The window owns itself once shown; one the dispatch never showed is not left behind.
-        return std::shared_ptr<IDocViewer>(window, [guard](IDocViewer*) {
-            if (guard && !guard->isVisible())
-                guard->deleteLater();
-        });
-    };
-}
-
-TFrm_DocViewer::Services DefaultViewerServices(TDM& dm)
-{
-    TFrm_DocViewer::Services services;
-    services.signatureReport = GetCMSInfo;
-    services.documentView = [&dm](const QString& file, TDocument& document, QString& info) {
-        return OpenDocumentView(dm, file, document, info);
-    };
-    services.refusal = [&dm](const TDocument& document, const QString& reason, QString& error) {
-        return CreateXML_DP_UVUTOCH(DocumentServicesOf(dm), document, reason, error);
-    };
-    services.updateStatus = [&dm](const TDocument& document) { dm.UpdateStatus(document); };
-    services.answerRoad = [&dm] { return AnswerTitles::RoadOf(dm); };
-    services.createCorrection = [&dm](const QString& file, int type, QString& error) {
-        auto* window = new TFrm_InvoiceKORSFAKT(dm);
-        window->show();
-        return window->ReadFileInvoice(file, type, error);
-    };
-    services.addFiles = [&dm](const TDocument& document) { TFrm_SendFile::OpenForDocument(dm, document); };
-    services.userProfile = [&dm](const QString& participantId, QString& error) {
-        TUserProfile profile;
-        return Get_UserFromProfile(dm.Awp.CDS_Users(), participantId, profile, error);
-    };
-    return services;
-}
-
-void WarmUpViewersAfterFirstRows(TDM& dm)
-{
-    // The rows are put in the list after this signal and painted on the next turns of the event loop.
-    constexpr int kAfterRowsMs = 300;
-    QObject::connect(
-        &dm, &TDM::documentListLoaded, &dm,
-        [] { QTimer::singleShot(kAfterRowsMs, QCoreApplication::instance(), &SafeWebPage::WarmUp); },
-        Qt::SingleShotConnection);
-}
-
-bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info)
-{
-    TDocumentViews views(ViewEnvironmentOf(dm, DocViewerFactory(dm, DefaultViewerServices(dm))));
-    return views.DocumentView(fileName, document, info);
 }

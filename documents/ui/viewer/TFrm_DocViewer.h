@@ -24,7 +24,7 @@ class TWCThread;
 class QToolButton;
 class QWebEngineView;
 class SafeWebPage;
-class TDM;
+struct TProgramServices;
 class TLinkedDocsZipJob;
 class TPageAgree;
 class TWaitPanel;
@@ -86,7 +86,7 @@ public:
         std::function<void(const TDocument& document)> addFiles;
     };
 
-    explicit TFrm_DocViewer(TDM& dm, Services services = {}, QWidget* parent = nullptr);
+    explicit TFrm_DocViewer(const TProgramServices& program, Services services = {}, QWidget* parent = nullptr);
     ~TFrm_DocViewer() override;
 
     // ---- IDocViewer ---------------------------------------------------------------------------------
@@ -194,7 +194,7 @@ private:
     // The archive's worker asks for the page: it is printed here and handed in.
     void ArchivePage();
 
-    TDM& m_dm;
+    const TProgramServices& m_program;
     Services m_services;
     QWebEngineView* m_view = nullptr;
     SafeWebPage* m_page = nullptr;
@@ -222,17 +222,3 @@ private:
     bool m_shownOnce = false;
     int m_busy = 0;
 };
-
-// The viewers of the program: each opened document gets a new window that frees itself when closed.
-TDocViewerFactory DocViewerFactory(TDM& dm, TFrm_DocViewer::Services services);
-
-// The services the program's viewers get: every part that plugs into the viewer is wired here.
-TFrm_DocViewer::Services DefaultViewerServices(TDM& dm);
-
-// Starts the viewers' page engine a moment after the list's first rows have been put in the main window,
-// so that neither the first rows nor the user's first open wait for the engine's start.
-void WarmUpViewersAfterFirstRows(TDM& dm);
-
-// Opens the file in a new viewer through the viewing dispatch (the data module's templates and own
-// participant IDs); Info as the dispatch gives it.
-[[nodiscard]] bool OpenDocumentView(TDM& dm, const QString& fileName, TDocument& document, QString& info);

@@ -1,14 +1,18 @@
 #include "TFrm_DocViewerUnknownType.h"
 
+#include "AwpConfig.h"
 #include "CardActions.h"
 #include "DocKinds.h"
+#include "HandOverRecords.h"
+#include "IUserNotices.h"
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
+#include "OutgoingFile.h"
+#include "ProgramServices.h"
 #include "ReceiptNoticeOpener.h"
 #include "SenderFileNames.h"
 #include "TFrm_CMSCheck.h"
 #include "TLinkedDocs.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
@@ -37,18 +41,16 @@ const QString kExportError = u"Экспорт дополнительных св�
 
 } // namespace
 
-TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services, QWidget* parent)
+TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
+    const TProgramServices& program, Services services, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_program(program)
     , m_services(std::move(services))
 {
-    setObjectName(u"Frm_DocViewerUnknownType"_s);
-    setWindowTitle(u"Информация о документе"_s);
-    CloseOnEscape(this);
-    resize(720, 330);
+    SetUpWindow(this, u"Frm_DocViewerUnknownType"_s, u"Информация о документе"_s, 720, 330);
     if (!m_services.checkSignature) {
         m_services.checkSignature = [this](const QString& file, CMSCheckDone done) {
-            (void)::CMS_CheckFile(m_dm, file, std::move(done), this);
+            (void)::CMS_CheckFile(m_program, file, std::move(done), this);
         };
     }
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +101,7 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TDM& dm, Services services,
 
     m_thread = std::make_unique<TWCThread>(u"TaskGetLinkedDocs"_s);
     TaskGetLinkedDocs = new TTask(m_thread.get(), u"TaskGetLinkedDocs"_s);
-    const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_dm.Database);
+    const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_program.Database);
     TaskGetLinkedDocs->SetOnExecute([load](TTask*, quint16, QVariant& param) {
         // Worker thread: Q_LinkedDocs is filled on the main thread when the task ends.
         LinkedDocsGrid::RunLoad(load, param);
@@ -168,7 +170,7 @@ void TFrm_DocViewerUnknownType::SaveDocumentClick()
     QString signature = chosen + u".sig"_s;
     QString second = chosen + u".p7s"_s;
     QString exportError;
-    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, chosen, signature, second, exportError);
+    (void)m_program.Store.DB_ExportP7S_File(Document.FILEGUID, chosen, signature, second, exportError);
     const bool exported = exportError.isEmpty();
     for (const auto& [source, target] :
         {std::pair {Document.FilePath, chosen}, std::pair {Document.FilePath + u".sig"_s, chosen + u".sig"_s}}) {
@@ -213,7 +215,7 @@ void TFrm_DocViewerUnknownType::LinkedDocsClick()
     if (TaskGetLinkedDocs->GetIsRunning())
         return;
     if (!TaskGetLinkedDocs->START(QVariant(Document.FILEGUID))) {
-        m_dm.Log(u"Не удалось запустить загрузку связанных документов"_s);
+        m_program.Notices.WriteLog(u"Не удалось запустить загрузку связанных документов"_s);
         PanelWait->hide();
     }
 }
@@ -222,7 +224,7 @@ void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 {
     PanelWait->hide();
     // A failure is told here, on the main thread, once the worker is done with it.
-    if (LinkedDocsGrid::TakeLoaded(m_dm, this, result, m_dm.Q_LinkedDocs) && m_services.showLinkedDocs)
+    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_program.LinkedDocs) && m_services.showLinkedDocs)
         m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
     emit linkedDocsLoaded();
 }
@@ -250,14 +252,14 @@ void TFrm_DocViewerUnknownType::SignDocumentClick()
 {
     if (!Dialogs::Confirm(this, u"Подписать документ?"_s))
         return;
-    const TCF1Document record = CardActions::SignBackRecord(Document, Get_Guid(), m_services.now());
-    QString error, packet;
-    if (!m_dm.HandOver.CreateCF1(record, error, packet)) {
-        Dialogs::Warning(this, u"Ошибка: "_s + error);
-        return;
-    }
-    m_dm.Show_Inf_Form(QString(), u"Документ будет подписан и направлен получателю: "_s + Document.ID_AUTHOR, 0, 5);
-    close();
+    TOutgoingTexts texts;
+    texts.handOverFailed = {{TToldTo::Warning, u"Ошибка: {error}"_s}};
+    texts.handedOver
+        = {{TToldTo::Notify, u"Документ будет подписан и направлен получателю: "_s + Document.ID_AUTHOR, {}, 5}};
+    TOutgoingFile road(m_program.Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); });
+    const TCF1Document record = HandOverRecords::SignBack(Document, NewGuid(m_program.Documents), m_services.now());
+    if (road.SendWritten(record, TSchemaCheck::None))
+        close();
 }
 
 void TFrm_DocViewerUnknownType::CheckAnswerClick()
@@ -265,7 +267,7 @@ void TFrm_DocViewerUnknownType::CheckAnswerClick()
     QString signature = Document.FilePath + u".sig"_s;
     QString second = Document.FilePath + u".p7s"_s;
     QString error;
-    (void)m_dm.Store.DB_ExportP7S_File(Document.FILEGUID, Document.FilePath, signature, second, error);
+    (void)m_program.Store.DB_ExportP7S_File(Document.FILEGUID, Document.FilePath, signature, second, error);
     if (!error.isEmpty()) {
         Dialogs::Message(this, kExportError + error);
         return;
@@ -290,7 +292,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     const QString recipient = FieldText(u"D_ID_RECIPIENT"_s);
     TUserProfile profile;
     QString error;
-    if (!Get_UserFromProfile(m_dm.Awp.CDS_Users(), recipient, profile, error)) {
+    if (!m_program.Awp.UserProfile(recipient, profile, error)) {
         Dialogs::Message(this, error);
         return;
     }
@@ -307,7 +309,7 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     fill.guid = FieldText(u"D_FILEGUID"_s);
     fill.type = DocKinds::InformalFile;
     fill.sourceFileName = Document.FILENAME;
-    FillNoticeOtherSide(m_dm, fill, true);
+    FillNoticeOtherSide(m_program, fill, true);
     if (clarification)
         m_services.notices->OpenCancel(fill);
     else

@@ -1,8 +1,11 @@
 #include "TFrm_LinkedDocs.h"
 
 #include "DocumentActions.h"
+#include "IDocumentQueries.h"
+#include "IOwnParticipants.h"
+#include "IUserNotices.h"
 #include "LinkedDocsZipJob.h"
-#include "Unit_DataModule.h"
+#include "ProgramServices.h"
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
@@ -20,15 +23,12 @@
 using namespace Qt::StringLiterals;
 using DocumentActions::TLinkedDocsArchive;
 
-TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWidget* parent)
+TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dm(dm)
+    , m_program(program)
     , m_view(std::move(view))
 {
-    setObjectName(u"Frm_LinkedDocs"_s);
-    setWindowTitle(u"Документооборот"_s);
-    CloseOnEscape(this);
-    resize(1000, 420);
+    SetUpWindow(this, u"Frm_LinkedDocs"_s, u"Документооборот"_s, 1000, 420);
     auto* layout = new QVBoxLayout(this);
     DBGridEh = LinkedDocsGrid::Create(this);
     DBGridEh->setSortingEnabled(true);
@@ -48,8 +48,8 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWi
     bottom->addWidget(PB);
     layout->addLayout(bottom);
 
-    m_zip = new TLinkedDocsZipJob(m_dm.Database, m_dm.StoreHooks(), this);
-    LinkedDocsGrid::TellZipOutcome(m_dm, this, m_zip);
+    m_zip = new TLinkedDocsZipJob(m_program.Database, m_program.Own.StoreHooks(), this);
+    LinkedDocsGrid::TellZipOutcome(m_program.Notices, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { PB->setValue(done); });
     connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
         PB->setVisible(false);
@@ -67,7 +67,7 @@ TFrm_LinkedDocs::~TFrm_LinkedDocs() = default;
 void TFrm_LinkedDocs::ShowLinked(const QString& caption)
 {
     setWindowTitle(caption);
-    LinkedDocsGrid::Fill(DBGridEh, m_dm.Q_LinkedDocs);
+    LinkedDocsGrid::Fill(DBGridEh, m_program.LinkedDocs);
     show();
     raise();
     activateWindow();
@@ -94,7 +94,7 @@ void TFrm_LinkedDocs::DBGridEhDblClick()
     if (!DBGridEh->item(row, 1))
         return;
     LinkedDocsGrid::OpenRow(
-        m_dm, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_view);
+        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_view);
 }
 
 void TFrm_LinkedDocs::SaveToZipClick()
@@ -104,12 +104,12 @@ void TFrm_LinkedDocs::SaveToZipClick()
     QString target = u"Документы "_s + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target) || target.isEmpty())
         return;
-    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_dm.Q_LinkedDocs);
+    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_program.LinkedDocs);
     PB->setRange(0, int(rows.size()));
     PB->setValue(0);
     PB->setVisible(true);
     BitBtn1->setEnabled(false);
-    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_dm.TempDir, u"yyMMddhmmss"_s),
+    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir, u"yyMMddhmmss"_s),
             TLinkedDocsArchive::SignatureNames::FullName)) {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);

@@ -8,7 +8,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class TDM;
+struct TProgramServices;
 class TLinkedDocsZipJob;
 
 // "Документооборот": the documents linked to one document as the data module's Q_LinkedDocs last held
@@ -18,7 +18,7 @@ class TFrm_LinkedDocs : public QWidget
 {
     Q_OBJECT
 public:
-    TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
+    TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
     ~TFrm_LinkedDocs() override;
 
     // Caption, the rows of Q_LinkedDocs, shown and raised.
@@ -38,7 +38,7 @@ signals:
     void saveFinished();
 
 private:
-    TDM& m_dm;
+    const TProgramServices& m_program;
     LinkedDocsGrid::DocumentView m_view;
     QTableWidget* DBGridEh = nullptr;
     QLineEdit* m_fileName = nullptr;

@@ -106,7 +106,7 @@ TEST_F(DBManagerWindow, NoticeLastsASecondPerTenMegabytesPlusFive)
 
 TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
 {
-    TFrm_DBManager window(*dm);
+    TFrm_DBManager window(*program);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Работа с базой данных"_s);
     EXPECT_EQ(window.cmbx_validatemode->currentIndex(), -1);
@@ -140,7 +140,7 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     firstSignature.parent = first.guid;
     secondSignature.parent = second.guid;
     insert({first, firstSignature, second, secondSignature});
-    TFrm_DBManager window(*dm);
+    TFrm_DBManager window(*program);
     window.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
     window.show();
 
@@ -259,7 +259,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_FALSE(QFileInfo::exists(home.path(u"Templates"_s)));
     ASSERT_TRUE(QFileInfo::exists(TTemplates::TemplateFile(u"DBR.cpl"_s))) << "the build lays out the templates";
-    TFrm_DBManager window(*dm);
+    TFrm_DBManager window(*program);
     window.btnReportClick();
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_TRUE(window.DBPanel->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
     for (int i = 0; i < 1005; ++i)
         rows << Row {};
     insert(rows);
-    TFrm_Dev console(*dm);
+    TFrm_Dev console(*program);
     console.btnClearBaseClick();
     EXPECT_EQ(console.ExecuteQueryText->toPlainText(), u"delete from DOCS\ndelete from FILES"_s);
     // Clearing the box alone deletes nothing.

@@ -1,7 +1,7 @@
+#include "DataModuleFixture.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "ArchiveContents.h"
 #include "MainWindowFixture.h"
 
@@ -335,7 +336,7 @@ TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
     EXPECT_EQ(dialogs.Shown[0].filter, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s);
     const auto entries = ReadArchive(archive);
     const QStringList names = ArchiveNames(entries);
-    const QString ini = QFileInfo(TDM::IniFile()).fileName();
+    const QString ini = QFileInfo(AppPaths::IniFile()).fileName();
     ASSERT_TRUE(entries.count(ini));
     const QString iniText = QString::fromLatin1(entries.at(ini));
     EXPECT_TRUE(iniText.contains(u"AdminPassword=***"_s)) << iniText.toStdString();
@@ -429,7 +430,7 @@ TEST(DiagnosticReportAtStart, FollowsTheBoxOfARefusedConnection)
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].kind, Dialogs::Kind::SaveFile);
     const auto entries = ReadArchive(archive);
-    ASSERT_TRUE(entries.count(QFileInfo(TDM::IniFile()).fileName()));
-    EXPECT_FALSE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("c2VjcmV0"));
-    EXPECT_TRUE(entries.at(QFileInfo(TDM::IniFile()).fileName()).contains("AdminPassword=***"));
+    ASSERT_TRUE(entries.count(QFileInfo(AppPaths::IniFile()).fileName()));
+    EXPECT_FALSE(entries.at(QFileInfo(AppPaths::IniFile()).fileName()).contains("c2VjcmV0"));
+    EXPECT_TRUE(entries.at(QFileInfo(AppPaths::IniFile()).fileName()).contains("AdminPassword=***"));
 }

@@ -131,7 +131,7 @@ TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
     }
     EXPECT_EQ(windows, 0);
     EXPECT_TRUE(dialogs.Shown.isEmpty());
-    EXPECT_FALSE(TFrm_SendFile::Instance(*dm).isVisible());
+    EXPECT_FALSE(TFrm_SendFile::Instance(*program).isVisible());
     EXPECT_TRUE(packets().isEmpty());
 }
 

@@ -6,7 +6,6 @@
 #include "RunLock.h"
 #include "TDocGridModel.h"
 #include "TFrm_Exchange.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "WaitFor.h"
@@ -30,6 +29,7 @@ protected:
         DataModuleTest::SetUp();
         dm->IDUsers = QStringLiteral("'2vq100'");
         window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+        window->SetProgramServices(program.get());
     }
 
     void TearDown() override

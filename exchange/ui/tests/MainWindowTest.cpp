@@ -592,6 +592,7 @@ TEST_F(MainWindowTest, ConfigurationWrittenAfterTheStartFillsTheInbox)
     QString none = station;
     dm->Load_Config(none);
     window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+    window->SetProgramServices(program.get());
     ASSERT_TRUE(show(0));
     EXPECT_TRUE(listedGuids().isEmpty());
     EXPECT_TRUE(window->NoParticipantsText().startsWith(u"Собственные участники не известны"_s))

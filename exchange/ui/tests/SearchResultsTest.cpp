@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        results = std::make_unique<TFrm_FullTextSearchResults>(*dm);
+        results = std::make_unique<TFrm_FullTextSearchResults>(*program);
         results->DocumentView = [this](const QString& file, TDocument& document, QString& info) {
             viewed << document;
             viewedFiles << file;

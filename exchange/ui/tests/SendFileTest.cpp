@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        send = &TFrm_SendFile::Instance(*dm);
+        send = &TFrm_SendFile::Instance(*program);
         send->SetSender(u"2VQ100"_s, u"2VQ100 (Иванов из ООО Ромашка)"_s);
         send->SetRecipient(u"2VQ200"_s, u"2VQ200 (Петров из ООО Лютик)"_s);
     }
@@ -178,7 +178,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     document.DOCNAME = u"УПД № 7"_s;
     document.ID_AUTHOR = u"2VQ200"_s;
     document.ID_RECIPIENT = u"2VQ100"_s;
-    TFrm_SendFile::OpenForDocument(*dm, document);
+    TFrm_SendFile::OpenForDocument(*program, document);
     ASSERT_EQ(send->ParentDocInfo->text(), u"к документу: УПД № 7"_s);
     ASSERT_EQ(send->Doc_Sender->toolTip(), u"2VQ100"_s);
 
@@ -189,7 +189,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     } const steps[] = {{"viewer's window still open", false}, {"viewer's window closed", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        TFrm_SendFile::OpenForDocument(*dm, document);
+        TFrm_SendFile::OpenForDocument(*program, document);
         send->edtDocNumber->setText(u"15"_s);
         if (step.hideFirst)
             send->hide();

@@ -1,11 +1,12 @@
-#include "AwpStandin.h"
+#include "DataModuleFixture.h"
+#include "StandinProgramTest.h"
 #include "TDateField.h"
+#include "TFrm_Exchange.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_SendInvite.h"
 #include "TFrm_synchronization.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "WaitFor.h"
 
@@ -22,35 +23,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class InviteWindow : public ::testing::Test
+class InviteWindow : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+        ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7))));
         dm->TM_OnStart.stop();
-        auto recorder = std::make_unique<TRecordingNotifier>();
-        notes = recorder.get();
-        dm->SetNotifier(std::move(recorder));
         QString dir = standin.CF1Dir();
         dm->AwpConfigDir = dir;
         ASSERT_TRUE(dm->Load_Config(dir));
-        auto* serve = new QTimer(dm.get());
-        QObject::connect(serve, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        serve->start(2);
+        AnswerRequests();
     }
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    TDialogScript dialogs;
-    TRecordingNotifier* notes = nullptr;
 };
 
 TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
 {
-    TFrm_SendInvite window(*dm);
+    TFrm_SendInvite window(*program);
     window.Logic().Wait().IntervalMs = 5;
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Отправка заявки в Роуминговый Центр"_s);
@@ -95,7 +84,7 @@ TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
 
 TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 {
-    TFrm_synchronization window(*dm);
+    TFrm_synchronization window(*program);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Синхронизация документов"_s);
     // Two own participants: the choice is shown.
@@ -136,7 +125,6 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 #include "MainWindowFixture.h"
 #include "TFrm_Settings.h"
 #include "TFrm_SynchronizationQuick.h"
-#include "ZipExportCommand.h"
 #include <QAction>
 
 namespace {

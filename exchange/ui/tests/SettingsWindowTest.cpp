@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "DataModuleFixture.h"
 #include "GridChecks.h"
 #include "InstallSettings.h"
 #include "SecretSettings.h"
@@ -8,7 +9,6 @@
 #include "TFrm_Settings.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -68,6 +68,7 @@ protected:
     void makeDm()
     {
         dm = std::make_unique<TDM>(nullptr, kStart);
+        program = std::make_unique<TProgramServices>(*dm);
         dm->TM_OnStart.stop();
     }
     QStringList userIds()
@@ -82,6 +83,7 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TProgramServices> program;
     TDialogScript dialogs;
     QStringList started;
 };
@@ -91,23 +93,23 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     // No ini at all: the window fills itself from the defaults and the file stays away.
     makeDm();
     {
-        TFrm_Settings window(*dm);
+        TFrm_Settings window(*program);
         window.show();
         EXPECT_EQ(window.windowTitle(), u"Настройки"_s);
         EXPECT_EQ(window.Pages->currentIndex(), 0);
         EXPECT_EQ(window.SelectTOPx_V->value(), 200);
-        EXPECT_FALSE(QFileInfo::exists(TDM::IniFile()));
+        EXPECT_FALSE(QFileInfo::exists(AppPaths::IniFile()));
         // The default folder holds no configuration: the panel stays hidden.
         EXPECT_FALSE(window.Panel_AWP_Settings->isVisible());
     }
 
     // "abc" is no number: the list is unlimited and showing does not mend the ini.
-    ASSERT_TRUE(INI_Write(u"Database"_s, u"RecordsLimit"_s, u"abc"_s, TDM::IniFile()));
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Database"_s, u"RecordsLimit"_s, u"abc"_s, AppPaths::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
     EXPECT_EQ(dm->RecordsLimit, 0);
-    const QByteArray before = Get_Text(TDM::IniFile()).toUtf8();
-    TFrm_Settings window(*dm);
+    const QByteArray before = Get_Text(AppPaths::IniFile()).toUtf8();
+    TFrm_Settings window(*program);
     int skinCalls = 0;
     window.Skin = [&](const QString&, bool) { ++skinCalls; };
     window.show();
@@ -118,28 +120,28 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     EXPECT_EQ(window.Dir_CF->text().isEmpty(), false);
     window.hide();
     window.show();
-    EXPECT_EQ(Get_Text(TDM::IniFile()).toUtf8(), before);
+    EXPECT_EQ(Get_Text(AppPaths::IniFile()).toUtf8(), before);
     EXPECT_EQ(skinCalls, 0);
 
     // What the user changes goes to the ini at once.
     window.SelectTOPx_V->setValue(700);
-    EXPECT_EQ(INI_Read(u"Database"_s, u"RecordsLimit"_s, {}, TDM::IniFile()), u"700"_s);
+    EXPECT_EQ(INI_Read(u"Database"_s, u"RecordsLimit"_s, {}, AppPaths::IniFile()), u"700"_s);
     EXPECT_EQ(dm->RecordsLimit, 700);
     EXPECT_TRUE(dm->SelectSQL.contains(u"700"_s)) << dm->SelectSQL.toStdString();
     window.chk_UseSimpleCPL->setChecked(true);
-    EXPECT_EQ(INI_Read(u"Main"_s, u"UseSimpleCPL"_s, {}, TDM::IniFile()), u"1"_s);
+    EXPECT_EQ(INI_Read(u"Main"_s, u"UseSimpleCPL"_s, {}, AppPaths::IniFile()), u"1"_s);
     EXPECT_TRUE(dm->UseSimpleCPL);
 
     // The skin in force is written again but not put in force again; another one is.
     window.m_skins->button(0)->click();
-    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, TDM::IniFile()), TDM::SkinNames()[0]);
+    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, AppPaths::IniFile()), TDM::SkinNames()[0]);
     EXPECT_EQ(skinCalls, 0);
     window.m_skins->button(2)->click();
-    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, TDM::IniFile()), u"MetroUI (internal)"_s);
+    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, AppPaths::IniFile()), u"MetroUI (internal)"_s);
     EXPECT_EQ(dm->SkinName, u"MetroUI (internal)"_s);
     EXPECT_EQ(skinCalls, 1);
     window.chk_SkinUse->setChecked(false);
-    EXPECT_EQ(INI_Read(u"Themes"_s, u"Active"_s, {}, TDM::IniFile()), u"0"_s);
+    EXPECT_EQ(INI_Read(u"Themes"_s, u"Active"_s, {}, AppPaths::IniFile()), u"0"_s);
     EXPECT_EQ(skinCalls, 2);
     window.Pages->setCurrentIndex(2);
     // QV_SCREENSHOT_DIR=folder keeps pictures of the folders and options pages.
@@ -153,7 +155,7 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
 TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
 {
     makeDm();
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.show();
     // A folder without the marker is refused and nothing is written.
     const QString empty = home.path(u"elsewhere/"_s);
@@ -167,7 +169,7 @@ TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
         u"Укажите правильную папку для обмена и проверьте статус мониторинга в Quillvane.АРМ.\r\n"
         u"Описание: не найден файл обмена: AWP_Run"_s);
     EXPECT_FALSE(window.Panel_AWP_Settings->isVisible());
-    EXPECT_FALSE(QFileInfo::exists(TDM::IniFile()));
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::IniFile()));
 
     // The workstation program writes "AWP_run": the same marker.
     standin.SetRunning(true);
@@ -176,17 +178,17 @@ TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
     window.btnSelectAwpDirClick();
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_TRUE(window.Panel_AWP_Settings->isVisible());
-    EXPECT_EQ(QDir(INI_Read(u"Server"_s, u"Dir"_s, {}, TDM::IniFile())), QDir(standin.CF1Dir()));
+    EXPECT_EQ(QDir(INI_Read(u"Server"_s, u"Dir"_s, {}, AppPaths::IniFile())), QDir(standin.CF1Dir()));
     EXPECT_EQ(dialogs.Shown.first().filter, u"Укажите папку с файлом обмена: AWP_Run|*.*"_s);
     EXPECT_EQ(dialogs.Shown.first().value, u"AWP_Run"_s);
 }
 
 TEST_F(SettingsWindow, TheParticipantsPageShowsEveryColumnWhole)
 {
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
     ASSERT_GT(dm->Awp.CDS_Users().RecordCount(), 0);
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.show();
     window.Pages->setCurrentIndex(1);
     EXPECT_EQ(CutColumn(window.GridUsers), QString());
@@ -196,13 +198,13 @@ TEST_F(SettingsWindow, TheParticipantsPageShowsEveryColumnWhole)
 
 TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipants)
 {
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
     const QString first = dm->IDUsers;
     ASSERT_FALSE(first.isEmpty());
     int told = 0;
     QObject::connect(dm.get(), &TDM::ownParticipantsChanged, [&] { ++told; });
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.show();
 
     // The same folder again: the participants are the same, nothing to tell.
@@ -227,10 +229,10 @@ TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipan
 
 TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
 {
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
     ASSERT_EQ(userIds().size(), 2);
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.show();
 
     // The workstation program still lists both: the one removed comes back with its files.
@@ -251,7 +253,7 @@ TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
     EXPECT_EQ(userIds().size(), 1);
 
     // The last one cannot go.
-    TFrm_Settings again(*dm);
+    TFrm_Settings again(*program);
     again.btnDeleteUserClick();
     EXPECT_EQ(userIds().size(), 1);
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
@@ -262,7 +264,7 @@ TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
 TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
 {
     makeDm();
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     const QDate today(2024, 3, 15);
     window.Today = [today] { return today; };
     const QString code = InstallSettings::DayConsoleCode(today);
@@ -291,8 +293,8 @@ TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
 
     // A set code takes the day's code's place.
     window.Dev()->hide();
-    ASSERT_TRUE(
-        INI_Write(InstallSettings::kSection, InstallSettings::kConsoleCodeKey, u"Own-Console-Code"_s, TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(
+        InstallSettings::kSection, InstallSettings::kConsoleCodeKey, u"Own-Console-Code"_s, AppPaths::IniFile()));
     dialogs.Accept(code);
     window.btnAdminClick();
     EXPECT_FALSE(window.Dev()->isVisible());
@@ -301,7 +303,7 @@ TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
     EXPECT_TRUE(window.Dev()->isVisible());
 
     // The diagnostic report's copy of the ini never carries the set code in the clear.
-    QFile ini(TDM::IniFile());
+    QFile ini(AppPaths::IniFile());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray masked = MaskSecretSettings(ini.readAll());
     EXPECT_FALSE(masked.contains("Own-Console-Code")) << masked.toStdString();
@@ -318,15 +320,15 @@ TEST_F(SettingsWindow, AdminPasswordIsSavedCodedAndNeverLogged)
 {
     makeDm();
     EXPECT_EQ(TDM::AdminPassword(), u"plumtrove"_s);
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.show();
     EXPECT_TRUE(window.AdminPasswordEdit->text().isEmpty());
     window.AdminPasswordEdit->setText(u"Grain-Of-Salt-42"_s);
     window.btnAdminPassword->click();
     EXPECT_EQ(TDM::AdminPassword(), u"Grain-Of-Salt-42"_s);
     EXPECT_TRUE(window.AdminPasswordEdit->text().isEmpty());
-    EXPECT_FALSE(Get_Text(TDM::IniFile()).contains(u"Grain-Of-Salt-42"_s));
-    EXPECT_EQ(QFile::permissions(TDM::IniFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_FALSE(Get_Text(AppPaths::IniFile()).contains(u"Grain-Of-Salt-42"_s));
+    EXPECT_EQ(QFile::permissions(AppPaths::IniFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     XLog(u"Пароль: Grain-Of-Salt-42"_s);
     EXPECT_FALSE(allLogs().contains(u"Grain-Of-Salt-42"_s));
     EXPECT_TRUE(allLogs().contains(u"Пароль администратора базы данных изменен"_s));
@@ -335,12 +337,12 @@ TEST_F(SettingsWindow, AdminPasswordIsSavedCodedAndNeverLogged)
 TEST_F(SettingsWindow, DownloadOpensOnlyAWebAddress)
 {
     makeDm();
-    TFrm_Settings window(*dm);
+    TFrm_Settings window(*program);
     window.btnDownloadClick();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     ASSERT_TRUE(INI_Write(InstallSettings::kSection, InstallSettings::kDownloadUrlKey,
-        u"https://quillvane.example/setup.exe"_s, TDM::IniFile()));
+        u"https://quillvane.example/setup.exe"_s, AppPaths::IniFile()));
     window.btnDownloadClick();
     EXPECT_EQ(started, QStringList {u"xdg-open https://quillvane.example/setup.exe"_s});
 }

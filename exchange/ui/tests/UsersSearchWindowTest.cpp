@@ -1,10 +1,9 @@
-#include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "GridChecks.h"
+#include "StandinProgramTest.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Shell.h"
@@ -53,15 +52,12 @@ QString titleOf(QTableView* grid, const QString& field)
 }
 
 // The windows on the stand-in workstation program, warnings and the desktop caught.
-class ParticipantWindows : public ::testing::Test
+class ParticipantWindows : public StandinProgramTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
-        dm = std::make_unique<TDM>(nullptr, kStart);
+        ASSERT_NO_FATAL_FAILURE(Start(kStart));
         // The program's start (database, list, the incoming check) is no part of these windows: left to run,
         // it would hold the event loop for as long as making the database takes.
         dm->TM_OnStart.stop();
@@ -73,25 +69,13 @@ protected:
 
     void TearDown() override { ResetShellRunner(); }
 
-    // The stand-in answers as soon as a request is there.
-    void answerRequests()
-    {
-        auto* timer = new QTimer(dm.get());
-        QObject::connect(timer, &QTimer::timeout, [this] { standin.ProcessRequests(); });
-        timer->start(2);
-    }
-
-    TempHome home;
-    AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
-    TDialogScript dialogs;
     QStringList warnings() const { return dialogs.Texts(Dialogs::Kind::Warning); }
     QStringList started;
 };
 
 TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
 {
-    TFrm_UsersSearch window(*dm);
+    TFrm_UsersSearch window(*program);
     window.Search().Wait().IntervalMs = 5;
     EXPECT_EQ(window.windowTitle(), u"Поиск пользователей"_s);
     EXPECT_EQ(window.Pages->tabText(0), u" Поиск у Оператора ЭДО "_s);
@@ -150,7 +134,7 @@ TEST_F(ParticipantWindows, SearchFromTheKeyboardAndChoose)
 
 TEST_F(ParticipantWindows, WrongValuesAreWarnedAboutAndNothingIsAsked)
 {
-    TFrm_UsersSearch window(*dm);
+    TFrm_UsersSearch window(*program);
     window.show();
     window.ID_User->setText(u"2VQ10"_s);
     window.OrganizationINN->setText(u"12345"_s);
@@ -167,11 +151,11 @@ TEST_F(ParticipantWindows, WrongValuesAreWarnedAboutAndNothingIsAsked)
 // A search the workstation program answers with no participant says so; an empty grid alone tells nothing.
 TEST_F(ParticipantWindows, SearchThatFindsNoOneSaysSo)
 {
-    TFrm_UsersSearch window(*dm);
+    TFrm_UsersSearch window(*program);
     window.Search().Wait().IntervalMs = 5;
     window.btn_ClearClick();
     window.show();
-    answerRequests();
+    AnswerRequests();
     bool finished = false;
     QObject::connect(&window.Search(), &TUsersSearch::searchFinished, &window, [&finished] { finished = true; });
     window.ID_User->setText(u"2VQ999"_s);
@@ -191,7 +175,7 @@ TEST_F(ParticipantWindows, SearchThatFindsNoOneSaysSo)
 
 TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
 {
-    TFrm_UsersSearch window(*dm);
+    TFrm_UsersSearch window(*program);
     window.show();
     window.Pages->setCurrentIndex(1);
     window.btn_LocalAdd->click();
@@ -218,8 +202,8 @@ TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
     window.btn_GarFind->click();
     EXPECT_EQ(started, QStringList {u"xdg-open https://fias.nalog.ru/Search"_s});
     // A setting that is no web page opens nothing.
-    ASSERT_TRUE(INI_Write(
-        TFrm_UsersSearch::kGarSearchSection, TFrm_UsersSearch::kGarSearchKey, u"file:///etc/passwd"_s, TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(TFrm_UsersSearch::kGarSearchSection, TFrm_UsersSearch::kGarSearchKey, u"file:///etc/passwd"_s,
+        AppPaths::IniFile()));
     window.btn_GarFind->click();
     EXPECT_EQ(started.size(), 1);
 
@@ -239,7 +223,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     ASSERT_TRUE(users.Active());
     ASSERT_EQ(users.RecordCount(), 2);
     {
-        TFrm_SelectUser window(*dm);
+        TFrm_SelectUser window(*program);
         EXPECT_EQ(window.windowTitle(), u"Выбор пользователя"_s);
         EXPECT_FALSE(window.RequestDetails());
         window.show();
@@ -254,7 +238,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         EXPECT_EQ(window.result(), QDialog::Accepted);
         EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
     }
-    TFrm_SelectUser window(*dm);
+    TFrm_SelectUser window(*program);
     window.Logic().Wait().IntervalMs = 5;
     window.RequestDetails() = true;
     window.show();
@@ -275,7 +259,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 
     window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
     const QString number = users.FieldByName(u"ID_User"_s).AsString();
-    answerRequests();
+    AnswerRequests();
     window.btn_Select->click();
     EXPECT_TRUE(window.PanelWait->isVisible());
     ASSERT_TRUE(WaitFor([&] { return window.result() == QDialog::Accepted; }, 5000));
@@ -291,7 +275,7 @@ TEST_F(ParticipantWindows, ClosedMidSearchTheLateAnswerNeverShows)
     const auto files = [this] { return QDir(standin.RequestsDir()).entryList(QDir::Files); };
     for (const bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "the workstation program had taken the request" : "the request was not taken yet");
-        TFrm_UsersSearch window(*dm);
+        TFrm_UsersSearch window(*program);
         window.Search().Wait().IntervalMs = 5;
         window.btn_ClearClick();
         window.show();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "TCF1HandOver.h"
-#include "UserProfile.h"
+#include "IHandOver.h"
+#include "IUserNotices.h"
+#include "IUserProfiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,37 +10,30 @@
 
 #include <functional>
 
-class TDM;
-
-// What the documents made here take from the program: built once from the data module by
-// DocumentServicesOf; tests fill every member with their own. A window adds its dialogs beside it.
+// What the documents made and answered here take from the program, each part by its name: the profiles of
+// the own participants, the hand-over, the notices to the user and the log. Built once for the run by the
+// program (app/) and handed to the windows; tests point each part at one of their own. A window adds its
+// dialogs beside it.
 struct TDocumentServices
 {
-    std::function<bool(const QString& participantId, TUserProfile& profile, QString& error)> profile;
-    std::function<bool(const TCF1Document& document, QString& error, QString& cf1File)> handOver;
+    IUserProfiles* profiles = nullptr;
+    IHandOver* handOver = nullptr;
+    IUserNotices* notices = nullptr;
     // The per-run temporary folder, with a trailing '/': created files wait there until the program ends.
     QString tempDir;
     // Local time; the titles dated in UTC take it converted.
     std::function<QDateTime()> now;
     std::function<QString()> newGuid;
-    std::function<void(const QString& caption, const QString& text, int seconds)> notify;
-    // The message window with a copy button (long errors).
-    std::function<void(const QString& text)> messageWindow;
-    std::function<void(const QString& line)> log;
     // ВерсПрог: the program's file version and the executable's file name without folder.
     QString programVersion;
     QString programFileName;
 };
 
-// The data module's profile, hand-over, per-run folder, notifications and message window, the schema
-// folder, the clock, GUIDs, the general log and the program's version.
-TDocumentServices DocumentServicesOf(TDM& dm);
-
 // The services' clock (the system's when unset), local and in UTC; a new GUID (Get_Guid when unset).
 QDateTime NowLocal(const TDocumentServices& services);
 QDateTime NowUtc(const TDocumentServices& services);
 QString NewGuid(const TDocumentServices& services);
-// A line to the log and a notification, each only when the services have one.
+// A line to the log, a notification and the message window, each only when the services have notices.
 void LogLine(const TDocumentServices& services, const QString& line);
 void Notify(const TDocumentServices& services, const QString& caption, const QString& text, int seconds);
 void MessageWindow(const TDocumentServices& services, const QString& text);

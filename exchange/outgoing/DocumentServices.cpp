@@ -1,35 +1,9 @@
 #include "DocumentServices.h"
 
-#include "Unit_DataModule.h"
+#include "TDocument.h"
 #include "Unit_FS.h"
-#include "eso.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
-
-TDocumentServices DocumentServicesOf(TDM& dm)
-{
-    TDocumentServices services;
-    services.profile = [&dm](const QString& id, TUserProfile& profile, QString& error) {
-        return Get_UserFromProfile(dm.Awp.CDS_Users(), id, profile, error);
-    };
-    services.handOver = [&dm](const TCF1Document& doc, QString& error, QString& cf1) {
-        return dm.HandOver.CreateCF1(doc, error, cf1);
-    };
-    services.tempDir = dm.TempDir;
-    services.now = [] { return QDateTime::currentDateTime(); };
-    services.newGuid = [] { return Get_Guid(); };
-    services.notify = [&dm](const QString& caption, const QString& text, int seconds) {
-        dm.Show_Inf_Form(caption, text, 0, seconds);
-    };
-    services.messageWindow = [&dm](const QString& text) { dm.ShowMessageFrm(text); };
-    services.log = [](const QString& line) { TDM::Log(line); };
-    services.programVersion = FileVersion();
-    services.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return services;
-}
 
 QDateTime NowLocal(const TDocumentServices& services)
 {
@@ -48,20 +22,20 @@ QString NewGuid(const TDocumentServices& services)
 
 void LogLine(const TDocumentServices& services, const QString& line)
 {
-    if (services.log)
-        services.log(line);
+    if (services.notices)
+        services.notices->WriteLog(line);
 }
 
 void Notify(const TDocumentServices& services, const QString& caption, const QString& text, int seconds)
 {
-    if (services.notify)
-        services.notify(caption, text, seconds);
+    if (services.notices)
+        services.notices->Show_Inf_Form(caption, text, 0, seconds);
 }
 
 void MessageWindow(const TDocumentServices& services, const QString& text)
 {
-    if (services.messageWindow)
-        services.messageWindow(text);
+    if (services.notices)
+        services.notices->ShowMessageFrm(text);
 }
 
 bool CheckParticipantIds(const QStringList& ids, QString& error)
@@ -77,11 +51,11 @@ bool CheckParticipantIds(const QStringList& ids, QString& error)
 
 bool AnswerProfile(const TDocumentServices& services, const QString& id, TUserProfile& profile, QString& error)
 {
-    if (!services.profile) {
+    if (!services.profiles) {
         error = u"Нет доступа к профилю пользователя ЭДО ["_s + id + u']';
         return false;
     }
-    return services.profile(id, profile, error);
+    return services.profiles->UserProfile(id, profile, error);
 }
 
 bool AnswerHandOver(const TDocumentServices& services, const TCF1Document& doc, QString& error)
@@ -91,5 +65,5 @@ bool AnswerHandOver(const TDocumentServices& services, const TCF1Document& doc, 
         return false;
     }
     QString cf1;
-    return services.handOver(doc, error, cf1);
+    return services.handOver->CreateCF1(doc, error, cf1);
 }

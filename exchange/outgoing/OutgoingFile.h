@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-// The one road of every file made here: write it, check it against its schema, hand it to the
-// workstation program. Each kind tells its failures in its own words: a small table of lines per stage,
-// in the order they are told. A file that failed its check is never handed over: HandOver refuses it.
+// The one road of every file that leaves: write it (or take one already written), check it against its
+// schema, hand it to the workstation program. Each kind tells its failures in its own words: a small table of lines per
+// stage, in the order they are told. A file that failed its check is never handed over: HandOver refuses it.
 
 // Where a line of a telling goes.
 enum class TToldTo {
@@ -21,6 +21,7 @@ enum class TToldTo {
     Message, // the message window
     Warning, // the caller's warning box
     ErrorBox, // the caller's error box
+    Information, // the caller's information box
 };
 
 // One line of a telling. The text may name "{error}", "{file}", "{xsd}" (the schema that checked the file),
@@ -57,6 +58,8 @@ enum class TSchemaCheck {
     Outgoing, // CheckOutgoingXml: the schema given is the first candidate (none: found from the file)
     Named, // Check_XML against the schema given and no other
     NamedInstalled, // the same, the schema file being required as it is named ("Не найден XSD-файл: ")
+    WhenFns, // CheckOutgoingXml for a file with an FNS form; any other file passes
+    None, // the file leaves as it is (an informal file, a stored document sent again)
 };
 
 // What one file is: where it goes, how it is written and which schema it is checked against.
@@ -69,6 +72,9 @@ struct TOutgoing
     TSchemaCheck check = TSchemaCheck::Outgoing;
     // The text written, for "{content}", when the writer composed it as text; else the file is read.
     QString composed;
+
+    // A file already on disk: nothing is written, the check is `check`.
+    static TOutgoing Written(const QString& file, TSchemaCheck check);
 };
 
 // Where a document made here waits for its hand-over when it has no per-run folder of its own: in the folder
@@ -84,7 +90,8 @@ class TOutgoingFile
 {
 public:
     TOutgoingFile(const TDocumentServices& services, TOutgoingTexts texts,
-        std::function<void(const QString&)> warningBox = {}, std::function<void(const QString&)> errorBox = {});
+        std::function<void(const QString&)> warningBox = {}, std::function<void(const QString&)> errorBox = {},
+        std::function<void(const QString&)> informationBox = {});
 
     // Writes the file and checks it; a failure is told and gives false. With `tellCheck` false a refused
     // check is left for TellCheckFailure (a preview first shows the file).
@@ -95,6 +102,8 @@ public:
     [[nodiscard]] bool HandOver(TCF1Document document);
     // The whole road.
     [[nodiscard]] bool Send(const TOutgoing& outgoing, const TCF1Document& document);
+    // The road of a file already written (document.FileAddress): checked by `check`, handed over, told.
+    [[nodiscard]] bool SendWritten(const TCF1Document& document, TSchemaCheck check);
 
     bool Written() const { return m_written; }
     bool Passed() const { return m_passed; }
@@ -112,6 +121,7 @@ private:
     TOutgoingTexts m_texts;
     std::function<void(const QString&)> m_warningBox;
     std::function<void(const QString&)> m_errorBox;
+    std::function<void(const QString&)> m_informationBox;
     TOutgoing m_outgoing;
     bool m_written = false;
     bool m_passed = false;

@@ -1,8 +1,10 @@
 #include "OutgoingFile.h"
+#include "ServicesStub.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,13 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Save_Bytes(kSchema.toUtf8(), home.path(u"a.xsd"_s), error)) << qPrintable(error);
-        services.log = [this](const QString& line) { told << u"log|"_s + line; };
-        services.notify = [this](const QString& caption, const QString& text, int seconds) {
+        hooks.Bind(services);
+        hooks.log = [this](const QString& line) { told << u"log|"_s + line; };
+        hooks.notify = [this](const QString& caption, const QString& text, int seconds) {
             told << u"notify|"_s + caption + u'|' + text + u'|' + QString::number(seconds);
         };
-        services.messageWindow = [this](const QString& text) { told << u"message|"_s + text; };
-        services.handOver = [this](const TCF1Document& d, QString& error, QString&) {
+        hooks.messageWindow = [this](const QString& text) { told << u"message|"_s + text; };
+        hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
             error = handOverError;
             return handOverError.isEmpty();
@@ -71,6 +74,7 @@ protected:
     }
 
     TempHome home;
+    TServicesStub hooks;
     TDocumentServices services;
     QStringList told;
     QList<TCF1Document> handed;
@@ -160,6 +164,56 @@ TEST_F(OutgoingFileTest, AMissingNamedSchemaRefusesTheFile)
     EXPECT_FALSE(road.Send(o, {}));
     EXPECT_EQ(road.Error(), u"Не найден XSD-файл: "_s + o.xsd);
     EXPECT_TRUE(handed.isEmpty());
+}
+
+// A file already on disk goes on the same road: one with an FNS form is checked (here no schema is installed,
+// so it is refused) unless the caller sends it as it is; any other file is not checked. Each road tells
+// what it was given, the information box included.
+TEST_F(OutgoingFileTest, AFileAlreadyWrittenIsCheckedWhenItHasAnFnsForm)
+{
+    const QString fns = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
+    const struct
+    {
+        const char* name;
+        QString file;
+        TSchemaCheck check;
+        bool sent;
+    } cases[] = {
+        {"fns, checked", fns, TSchemaCheck::WhenFns, false},
+        {"fns, as it is", fns, TSchemaCheck::None, true},
+        {"informal", u"договор.pdf"_s, TSchemaCheck::WhenFns, true},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        handed.clear();
+        QFile::remove(home.path(c.file));
+        if (c.file == fns) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/documents/tests/data/") + fns, home.path(c.file)))
+                << c.name;
+        } else {
+            QFile plain(home.path(c.file));
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly)) << c.name;
+            plain.write("%PDF-1.4\n");
+        }
+        TOutgoingTexts t;
+        t.checkFailed = {{TToldTo::Message, u"не отправлен: {file}"_s}};
+        t.handedOver = {{TToldTo::Information, u"отправлен: {file}"_s}};
+        TOutgoingFile road(services, t, {}, {}, [this](const QString& text) { told << u"information|"_s + text; });
+        TCF1Document doc;
+        doc.FileAddress = home.path(c.file);
+        doc.FileName = c.file;
+        EXPECT_EQ(road.SendWritten(doc, c.check), c.sent) << c.name;
+        EXPECT_TRUE(road.Written()) << c.name;
+        EXPECT_EQ(QFileInfo::exists(home.path(c.file)), true) << c.name << ": the file is the caller's";
+        ASSERT_EQ(handed.size(), c.sent ? 1 : 0) << c.name;
+        EXPECT_EQ(told,
+            QStringList {(c.sent ? u"information|отправлен: "_s : u"message|не отправлен: "_s) + home.path(c.file)})
+            << c.name;
+        if (c.sent) {
+            EXPECT_EQ(handed.first().FileAddress, home.path(c.file)) << c.name;
+            EXPECT_EQ(handed.first().FileName, c.file) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "FileModes.h"
+#include "ProgramServices.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_Settings.h"
@@ -67,7 +68,10 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     auto dm = std::make_unique<TDM>();
     // The skin the settings name, before the first window is drawn.
     ApplySkin(dm->SkinName, dm->SkinActive);
+    // What the windows are given: the parts of the data module each by its name, once for the run.
+    auto services = std::make_unique<TProgramServices>(*dm);
     auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));
+    window->SetProgramServices(services.get());
     dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     QPointer<TFrm_Exchange> windowGuard(window.get());
     QObject::connect(&signalsHandler, &TerminationSignals::terminationRequested, &app, [windowGuard] {
@@ -89,8 +93,9 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         if (windowGuard)
             windowGuard->close();
     });
+    std::shared_ptr<void> prepared;
     if (options.prepare)
-        options.prepare(*dm, *window);
+        prepared = options.prepare(*services, *window);
     window->show();
     if (options.started)
         QTimer::singleShot(0, window.get(), [&] { options.started(*dm, *window); });
@@ -100,6 +105,8 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     // Windows closed with the main window free themselves later; their web pages must go before the
     // application object does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    prepared.reset();
+    services.reset();
     dm.reset();
     window.reset();
     return rc;

@@ -1,11 +1,12 @@
 #include "ProgramRun.h"
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DataModuleFixture.h"
 #include "LockHolder.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
-#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -146,7 +147,7 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
     AwpStandin awp(home.path(u"awp"_s));
     QString error;
     ASSERT_TRUE(awp.Setup(error)) << error.toStdString();
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, awp.CF1Dir(), TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, awp.CF1Dir(), AppPaths::IniFile()));
     const QDateTime old = QDateTime::currentDateTime().addDays(-8);
     const QString cf2 = awp.CF2Dir() + u'/';
     struct Case
@@ -189,7 +190,7 @@ TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, station, TDM::IniFile()));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, station, AppPaths::IniFile()));
 
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };

@@ -21,6 +21,15 @@ QString OwnNamedTempFile(const std::function<QString()>& tmpName, const QString&
     return QFileInfo(tmpName ? tmpName() : GetTmpFileName()).absolutePath() + u'/' + ident + u".xml"_s;
 }
 
+TOutgoing TOutgoing::Written(const QString& file, TSchemaCheck check)
+{
+    TOutgoing outgoing;
+    outgoing.file = file;
+    outgoing.write = [](const QString&, QString&, QStringList*) { return true; };
+    outgoing.check = check;
+    return outgoing;
+}
+
 TTelling LoggedSchemaFailure(const QString& title)
 {
     return {{TToldTo::Log, (title.isEmpty() ? u"Проверка по схеме: {file}\r\n"_s : title) + u"{error}"_s},
@@ -28,11 +37,13 @@ TTelling LoggedSchemaFailure(const QString& title)
 }
 
 TOutgoingFile::TOutgoingFile(const TDocumentServices& services, TOutgoingTexts texts,
-    std::function<void(const QString&)> warningBox, std::function<void(const QString&)> errorBox)
+    std::function<void(const QString&)> warningBox, std::function<void(const QString&)> errorBox,
+    std::function<void(const QString&)> informationBox)
     : m_services(services)
     , m_texts(std::move(texts))
     , m_warningBox(std::move(warningBox))
     , m_errorBox(std::move(errorBox))
+    , m_informationBox(std::move(informationBox))
 {
 }
 
@@ -63,10 +74,16 @@ bool TOutgoingFile::WriteAndCheck(const TOutgoing& outgoing, bool tellCheck)
 
 bool TOutgoingFile::check()
 {
+    if (m_outgoing.check == TSchemaCheck::None
+        || (m_outgoing.check == TSchemaCheck::WhenFns && !HasFnsForm(m_outgoing.file)))
+        return true;
     if (!Check_MSXML(m_error))
         return false;
     m_xsd = m_outgoing.xsd;
     switch (m_outgoing.check) {
+    case TSchemaCheck::None:
+        return true;
+    case TSchemaCheck::WhenFns:
     case TSchemaCheck::Outgoing:
         return CheckOutgoingXml(m_outgoing.file, m_xsd, m_error, &m_steps);
     case TSchemaCheck::NamedInstalled:
@@ -106,6 +123,11 @@ bool TOutgoingFile::HandOver(TCF1Document document)
 bool TOutgoingFile::Send(const TOutgoing& outgoing, const TCF1Document& document)
 {
     return WriteAndCheck(outgoing) && HandOver(document);
+}
+
+bool TOutgoingFile::SendWritten(const TCF1Document& document, TSchemaCheck check)
+{
+    return Send(TOutgoing::Written(document.FileAddress, check), document);
 }
 
 void TOutgoingFile::tell(const TTelling& telling) const
@@ -172,6 +194,10 @@ void TOutgoingFile::tell(const TTelling& telling) const
         case TToldTo::ErrorBox:
             if (m_errorBox)
                 m_errorBox(fill(line.text));
+            break;
+        case TToldTo::Information:
+            if (m_informationBox)
+                m_informationBox(fill(line.text));
             break;
         }
     }
