@@ -350,43 +350,39 @@ bool TDocumentStore::importRow(
         doc.FILESHA1 = reader.hex();
     }
 
-    QStringList columns = {u"DT_STATUS"_s, u"ID_STATUS"_s, u"ID_AUTHOR"_s, u"ID_RECIPIENT"_s, u"AUTHORORGANIZATION"_s,
-        u"RECIPIENTORGANIZATION"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"FILENAME"_s, u"FILESIZE"_s, u"FILETYPE"_s,
-        u"FILESHA1"_s, u"FILEGUID"_s, u"PARENTFILEGUID"_s, u"PARENTFILETYPE"_s, u"ID_FOLDER"_s, u"STATUS"_s,
-        u"USERVIEWDOC"_s};
-    if (doc.DT_SEND.isValid())
-        columns.prepend(u"DT_SEND"_s);
-    if (!doc.SUMMA.isEmpty())
-        columns << u"SUMMA"_s;
-    QStringList placeholders;
-    for (const QString& c : columns)
-        placeholders << u':' + c;
-    FbStatement insert(db);
-    if (!insert.prepare(tr,
-            u"INSERT INTO DOCS ("_s + columns.join(u", "_s) + u") VALUES ("_s + placeholders.join(u", "_s) + u')',
-            error))
+    // Prepared once for every document: a document without a send time or a total stores NULL in them, as
+    // the columns' own default would.
+    FbStatement* insert = statement(tr,
+        u"INSERT INTO DOCS (DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
+        "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILESIZE, FILETYPE, FILESHA1, FILEGUID, PARENTFILEGUID, "
+        "PARENTFILETYPE, ID_FOLDER, STATUS, USERVIEWDOC, SUMMA) VALUES (:DT_SEND, :DT_STATUS, :ID_STATUS, :ID_AUTHOR, "
+        ":ID_RECIPIENT, :AUTHORORGANIZATION, :RECIPIENTORGANIZATION, :DOCNAME, :DOCNUMBER, :FILENAME, :FILESIZE, "
+        ":FILETYPE, :FILESHA1, :FILEGUID, :PARENTFILEGUID, :PARENTFILETYPE, :ID_FOLDER, :STATUS, :USERVIEWDOC, "
+        ":SUMMA)"_s,
+        error);
+    if (!insert)
         return fail(error);
-    insert.bind(u"DT_SEND"_s, doc.DT_SEND);
-    insert.bind(u"DT_STATUS"_s, doc.DT_STATUS);
-    insert.bind(u"ID_STATUS"_s, doc.ID_STATUS);
-    insert.bind(u"ID_AUTHOR"_s, doc.ID_AUTHOR.toUpper());
-    insert.bind(u"ID_RECIPIENT"_s, doc.ID_RECIPIENT.toUpper());
-    insert.bind(u"AUTHORORGANIZATION"_s, doc.AUTHORORGANIZATION);
-    insert.bind(u"RECIPIENTORGANIZATION"_s, doc.RECIPIENTORGANIZATION);
-    insert.bind(u"DOCNAME"_s, doc.DOCNAME);
-    insert.bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
-    insert.bind(u"FILENAME"_s, doc.FILENAME);
-    insert.bind(u"FILESIZE"_s, doc.FILESIZE);
-    insert.bind(u"FILETYPE"_s, doc.FILETYPE);
-    insert.bind(u"FILESHA1"_s, doc.FILESHA1);
-    insert.bind(u"FILEGUID"_s, doc.FILEGUID);
-    insert.bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
-    insert.bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
-    insert.bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert.bind(u"SUMMA"_s, ConvertStrToFloat(doc.SUMMA));
-    insert.bind(u"STATUS"_s, doc.STATUS);
-    insert.bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
-    if (!insert.execute(tr, error))
+    insert->bind(u"DT_SEND"_s, doc.DT_SEND);
+    insert->bind(u"DT_STATUS"_s, doc.DT_STATUS);
+    insert->bind(u"ID_STATUS"_s, doc.ID_STATUS);
+    insert->bind(u"ID_AUTHOR"_s, doc.ID_AUTHOR.toUpper());
+    insert->bind(u"ID_RECIPIENT"_s, doc.ID_RECIPIENT.toUpper());
+    insert->bind(u"AUTHORORGANIZATION"_s, doc.AUTHORORGANIZATION);
+    insert->bind(u"RECIPIENTORGANIZATION"_s, doc.RECIPIENTORGANIZATION);
+    insert->bind(u"DOCNAME"_s, doc.DOCNAME);
+    insert->bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
+    insert->bind(u"FILENAME"_s, doc.FILENAME);
+    insert->bind(u"FILESIZE"_s, doc.FILESIZE);
+    insert->bind(u"FILETYPE"_s, doc.FILETYPE);
+    insert->bind(u"FILESHA1"_s, doc.FILESHA1);
+    insert->bind(u"FILEGUID"_s, doc.FILEGUID);
+    insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
+    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
+    insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
+    insert->bind(u"SUMMA"_s, doc.SUMMA.isEmpty() ? QVariant() : QVariant(ConvertStrToFloat(doc.SUMMA)));
+    insert->bind(u"STATUS"_s, doc.STATUS);
+    insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
+    if (!insert->execute(tr, error))
         return fail(error);
 
     return true;
