@@ -190,16 +190,11 @@ QString newReportFile(const QStringList& taken)
 
 void addDocumentFields(ClientDataSet& docs)
 {
-    docs.AddFieldDef(u"DT_SEND"_s, FieldType::DateTime);
-    docs.AddFieldDef(u"DOCNAME"_s, FieldType::String, 250);
-    docs.AddFieldDef(u"DOCNUMBER"_s, FieldType::String, 50);
-    docs.AddFieldDef(u"FILENAME"_s, FieldType::String, 260);
-    docs.AddFieldDef(u"SUMMA"_s, FieldType::String, 20);
-    docs.AddFieldDef(u"FILETYPE"_s, FieldType::Integer);
-    docs.AddFieldDef(u"PARENTFILETYPE"_s, FieldType::Integer);
-    docs.AddFieldDef(u"FILEGUID"_s, FieldType::String, 36);
-    docs.AddFieldDef(u"PARENTFILEGUID"_s, FieldType::String, 36);
-    docs.CreateDataSet();
+    DefineFields(docs,
+        {{u"DT_SEND", FieldType::DateTime}, {u"DOCNAME", FieldType::String, 250}, {u"DOCNUMBER", FieldType::String, 50},
+            {u"FILENAME", FieldType::String, 260}, {u"SUMMA", FieldType::String, 20}, {u"FILETYPE", FieldType::Integer},
+            {u"PARENTFILETYPE", FieldType::Integer}, {u"FILEGUID", FieldType::String, 36},
+            {u"PARENTFILEGUID", FieldType::String, 36}});
 }
 
 // Matches each document of the period with its partner: an invoice joins the pair of the waybill it
@@ -616,8 +611,6 @@ bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const
     XLog(u"Запрос выполнен: "_s + kCrLf + sql, u"SQL"_s);
     XLog(u"QueryReport: завершено, записей: "_s + QString::number(docs.RecordCount()), u"Report"_s);
     try {
-        pairs.Close();
-        pairs.ClearFieldDefs();
         CreateInvoiceTorg12Pairs(pairs);
         buildPairs(docs, pairs);
     } catch (const DataSetError& e) {

@@ -30,21 +30,13 @@ QString Fragment(const QString& text, const QString& start, const QString& end)
 std::shared_ptr<ClientDataSet> NewWorks()
 {
     auto works = std::make_shared<ClientDataSet>();
-    works->AddFieldDef(u"ID"_s, FieldType::String, 50);
-    works->AddFieldDef(u"name"_s, FieldType::String, 1000);
-    works->AddFieldDef(u"okei_name"_s, FieldType::String, 1000);
-    works->AddFieldDef(u"okei_id"_s, FieldType::String, 3);
-    works->AddFieldDef(u"price"_s, FieldType::String, 20);
-    works->AddFieldDef(u"count"_s, FieldType::String, 20);
-    works->AddFieldDef(u"summ_only"_s, FieldType::String, 20);
-    works->AddFieldDef(u"summ_with_nds"_s, FieldType::String, 20);
-    works->AddFieldDef(u"summ_nds"_s, FieldType::String, 20);
-    works->AddFieldDef(u"info_work"_s, FieldType::String, 2000);
-    works->AddFieldDef(u"info_field"_s, FieldType::String, 10000);
-    works->AddFieldDef(u"is_Work"_s, FieldType::Integer);
-    works->AddFieldDef(u"f0"_s, FieldType::Integer);
-    works->AddFieldDef(u"nds"_s, FieldType::String, 7);
-    works->CreateDataSet();
+    DefineFields(*works,
+        {{u"ID", FieldType::String, 50}, {u"name", FieldType::String, 1000}, {u"okei_name", FieldType::String, 1000},
+            {u"okei_id", FieldType::String, 3}, {u"price", FieldType::String, 20}, {u"count", FieldType::String, 20},
+            {u"summ_only", FieldType::String, 20}, {u"summ_with_nds", FieldType::String, 20},
+            {u"summ_nds", FieldType::String, 20}, {u"info_work", FieldType::String, 2000},
+            {u"info_field", FieldType::String, 10000}, {u"is_Work", FieldType::Integer}, {u"f0", FieldType::Integer},
+            {u"nds", FieldType::String, 7}});
     works->SetLogChanges(false);
     return works;
 }

@@ -36,20 +36,13 @@ QString InfoData(const TInvoiceInfo& rec)
 std::unique_ptr<ClientDataSet> InvoiceRows()
 {
     auto ds = std::make_unique<ClientDataSet>();
-    ds->AddFieldDef(u"country_id"_s, FieldType::String, 3);
-    ds->AddFieldDef(u"country_name"_s, FieldType::String, 100);
-    ds->AddFieldDef(u"okei_id"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"okei_name"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"summa_nds"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"summa_without_nds"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"summa_product_with_nds"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"price"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"count"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"name"_s, FieldType::String, 500);
-    ds->AddFieldDef(u"excise"_s, FieldType::String, 50);
-    ds->AddFieldDef(u"nds"_s, FieldType::String, 7);
-    ds->AddFieldDef(u"number_customs_declaration"_s, FieldType::String, 50);
-    ds->CreateDataSet();
+    DefineFields(*ds,
+        {{u"country_id", FieldType::String, 3}, {u"country_name", FieldType::String, 100},
+            {u"okei_id", FieldType::String, 50}, {u"okei_name", FieldType::String, 50},
+            {u"summa_nds", FieldType::String, 50}, {u"summa_without_nds", FieldType::String, 50},
+            {u"summa_product_with_nds", FieldType::String, 50}, {u"price", FieldType::String, 50},
+            {u"count", FieldType::String, 50}, {u"name", FieldType::String, 500}, {u"excise", FieldType::String, 50},
+            {u"nds", FieldType::String, 7}, {u"number_customs_declaration", FieldType::String, 50}});
     ds->SetLogChanges(false);
     return ds;
 }

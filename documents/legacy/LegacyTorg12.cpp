@@ -177,25 +177,15 @@ void TORG12_Table_Create(TTORG12& rec)
         return;
     }
     auto goods = std::make_shared<ClientDataSet>();
-    goods->AddFieldDef(u"f0"_s, FieldType::Integer);
-    goods->AddFieldDef(u"name"_s, FieldType::String, 1000);
-    goods->AddFieldDef(u"okei_id"_s, FieldType::Integer);
-    goods->AddFieldDef(u"okei_name"_s, FieldType::String, 100);
-    goods->AddFieldDef(u"Count_in_Place"_s, FieldType::Integer);
-    goods->AddFieldDef(u"Count_Place"_s, FieldType::Integer);
-    goods->AddFieldDef(u"Packing"_s, FieldType::String, 1000);
-    goods->AddFieldDef(u"Massa_all"_s, FieldType::Float);
-    goods->AddFieldDef(u"count"_s, FieldType::Float);
-    goods->AddFieldDef(u"price"_s, FieldType::Float);
-    goods->AddFieldDef(u"nds"_s, FieldType::String, 7);
-    goods->AddFieldDef(u"Characterization"_s, FieldType::String, 1000);
-    goods->AddFieldDef(u"Grade"_s, FieldType::String, 10);
-    goods->AddFieldDef(u"Article"_s, FieldType::String, 50);
-    goods->AddFieldDef(u"code_product"_s, FieldType::String, 100);
-    goods->AddFieldDef(u"summ_only"_s, FieldType::Float);
-    goods->AddFieldDef(u"summ_with_nds"_s, FieldType::Float);
-    goods->AddFieldDef(u"summ_nds"_s, FieldType::Float);
-    goods->CreateDataSet();
+    DefineFields(*goods,
+        {{u"f0", FieldType::Integer}, {u"name", FieldType::String, 1000}, {u"okei_id", FieldType::Integer},
+            {u"okei_name", FieldType::String, 100}, {u"Count_in_Place", FieldType::Integer},
+            {u"Count_Place", FieldType::Integer}, {u"Packing", FieldType::String, 1000},
+            {u"Massa_all", FieldType::Float}, {u"count", FieldType::Float}, {u"price", FieldType::Float},
+            {u"nds", FieldType::String, 7}, {u"Characterization", FieldType::String, 1000},
+            {u"Grade", FieldType::String, 10}, {u"Article", FieldType::String, 50},
+            {u"code_product", FieldType::String, 100}, {u"summ_only", FieldType::Float},
+            {u"summ_with_nds", FieldType::Float}, {u"summ_nds", FieldType::Float}});
     goods->SetLogChanges(false);
     rec.Goods = std::move(goods);
 }

@@ -15,32 +15,18 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using PrintTest::FormatsData;
+using PrintTest::kAct;
 using PrintTest::Keys;
-using PrintTest::ReadFixture;
 using PrintTest::ShippedTemplate;
 
 namespace {
 
-TREZRUISP Executor()
-{
-    return ReadFixture(REZRUISP_Read, FormatsData(u"DP_REZRUISP_executor.xml"_s));
-}
-
-TREZRUZAK Customer()
-{
-    return ReadFixture(REZRUZAK_Read, FormatsData(u"DP_REZRUZAK_customer.xml"_s));
-}
-
 // The executor fixture changed by `change`, written under the temporary folder.
 QString ExecutorWith(const TempHome& home, const std::function<void(TREZRUISP&)>& change)
 {
-    TREZRUISP r = Executor();
+    TREZRUISP r = kAct.seller();
     change(r);
-    const QString path = home.path(r.ИдФайл + u".xml"_s);
-    QString error;
-    EXPECT_TRUE(REZRUISP_Save(path, r, error)) << error.toStdString();
-    return path;
+    return PrintTest::SaveTitle(home, r, REZRUISP_Save);
 }
 
 QString Render(const QString& executorFile, const TREZRUZAK& customer, const QString& templ)
@@ -73,8 +59,8 @@ TEST(ActPrint, PagesLeaveNoKeyWithOrWithoutTheCustomersTitle)
         bool customerSigner;
     };
     const Case cases[] = {
-        {"no_customer_title", FormatsData(u"DP_REZRUISP_executor.xml"_s), {}, false},
-        {"customer_title", FormatsData(u"DP_REZRUISP_executor.xml"_s), Customer(), true},
+        {"no_customer_title", kAct.sellerFile, {}, false},
+        {"customer_title", kAct.sellerFile, kAct.buyer(), true},
         {"blocks_left_unset", sparse, {}, false},
     };
     for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
@@ -140,7 +126,7 @@ TEST(ActPrint, GroupsTotalsAndSignerBlocks)
                 r.Подписант = {ip, fl};
                 r.СвДокПРУ.СодФХЖ1.ОписРабот.clear();
             },
-            Customer(),
+            kAct.buyer(),
             u"=0/0/0|(лицо, совершившее сделку, операцию;работник организации;Сергеев Иван Иванович;<b>ИНН ЮЛ:</b> "
             u"5009876546 <b>организация:</b> АО &quot;Заказ и Ко&quot;)|(Петров Пётр ;;<b>ИНН ИП:</b> 500100732259 "
             u"<b>сведения о гос.регистрации:</b>: ОГРНИП 304)(Белов Борис ;; <b>иные сведения:</b> паспорт)"_s},
@@ -164,13 +150,9 @@ TEST(ActPrint, DocumentValuesShowAsText)
     });
     for (const QString& name : {u"REZRUISP.cpl"_s, u"REZRUISP.simple.cpl"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const QString page = Render(executor, Customer(), ShippedTemplate(name));
-        EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
+        const QString page = Render(executor, kAct.buyer(), ShippedTemplate(name));
+        PrintTest::ExpectInjectedValuesShownAsText(page);
         EXPECT_FALSE(page.contains(u"<b><b>"_s));
-        EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
-        EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
         EXPECT_EQ(Keys(page), QStringList());
     }
 }
@@ -229,7 +211,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
         EXPECT_TRUE(QFile::copy(from, to));
         return to;
     };
-    const QString executor = copy(FormatsData(u"DP_REZRUISP_executor.xml"_s));
+    const QString executor = copy(kAct.sellerFile);
     const QString notice = home.path(u"DP_UVUTOCH_2VQ1_2VQ2_20240304_x.xml"_s);
     {
         QFile f(notice);
@@ -247,8 +229,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
     };
     const Case cases[] = {
         {"no_answer", {}, u"<body>АКТ А-17  ()</body>"_s, 0},
-        {"customer_title", copy(FormatsData(u"DP_REZRUZAK_customer.xml"_s)),
-            u"<body>АКТ А-17 03.03.2024 (Сергеев Иван Иванович)</body>"_s, 0},
+        {"customer_title", copy(kAct.buyerFile), u"<body>АКТ А-17 03.03.2024 (Сергеев Иван Иванович)</body>"_s, 0},
         {"clarification_notice", notice, u"[banner]<body>АКТ А-17  ()</body>"_s, 1},
     };
     for (const Case& c : cases) {
@@ -284,7 +265,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
 TEST(ActPrint, ExecutorsTextInformationAndCustomersAcceptanceShow)
 {
     TempHome home;
-    QString text = Get_Text(FormatsData(u"DP_REZRUISP_executor.xml"_s));
+    QString text = Get_Text(kAct.sellerFile);
     const QString close = u"</СодФХЖ1>"_s;
     ASSERT_TRUE(text.contains(close));
     text.replace(close,
@@ -300,7 +281,7 @@ TEST(ActPrint, ExecutorsTextInformationAndCustomersAcceptanceShow)
     ASSERT_TRUE(read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф.has_value());
     EXPECT_EQ(*read.СвДокПРУ.СодФХЖ1.ИнфПолФХЖ1.Идентиф, QStringList {u"Смета"_s});
 
-    const QString page = Render(path, Customer(), ShippedTemplate(u"REZRUISP.cpl"_s));
+    const QString page = Render(path, kAct.buyer(), ShippedTemplate(u"REZRUISP.cpl"_s));
     EXPECT_TRUE(page.contains(u"Идентификатор файла с доп.сведениями: 1A2B3C4D-0000-4000-8000-0000000000AA"_s));
     EXPECT_TRUE(page.contains(u"Смета=С-5"_s)) << "the block is no longer blank";
     EXPECT_TRUE(page.contains(

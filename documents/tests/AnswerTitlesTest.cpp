@@ -3,11 +3,13 @@
 #include "Cp1251.h"
 #include "DerivedSchema.h"
 #include "FnsSchema.h"
+#include "PrintTestUtil.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
 #include "UNIT_XML.h"
 #include "Unit_Convert.h"
 #include "Unit_Files.h"
+#include "UpdFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +23,11 @@ using namespace AnswerTitles;
 
 namespace {
 
-QString DocsData(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + name;
-}
-
-QString FormatsData(const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s + name;
-}
-
-const QString kUpdSeller = u"ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s;
-const QString kUkdSeller = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s;
-const QString kUpd2020Seller = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+const QString kUpdSeller = UpdFixture::SellerFile();
+const QString kUkdSeller = PrintTest::kUkd.sellerFile;
+const QString kUpd2020Seller = PrintTest::kUpd2020.sellerFile;
+const QString kTorgSeller = PrintTest::kTorg.sellerFile;
+const QString kActExecutor = PrintTest::kAct.sellerFile;
 const QString kGuid = u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"_s;
 const QByteArray kSignature = "\x30\x82\x01\x0a signature bytes";
 
@@ -70,6 +64,26 @@ TSCHFDOPPR UpdSeller()
     s.СвСчФакт.НомерСчФ = u"17"_s;
     s.СвСчФакт.ДатаСчФ = u"15.03.2024"_s;
     return s;
+}
+
+// The TORG-12 answer as a receiving individual fills it (the schema wants his ИныеСвед filled).
+TTorgForm TorgForm(const QDate& accepted)
+{
+    TTorgForm form;
+    form.ContentsOperation = u"Товары принял без претензий"_s;
+    form.DateAccept = accepted;
+    form.Family = u"Смирнов"_s;
+    form.Name = u"Иван"_s;
+    form.AddInfo = u"паспорт 4510 123456"_s;
+    return form;
+}
+
+TUkdForm UkdForm(const QDate& accepted)
+{
+    TUkdForm form;
+    form.ContentsOperation = u"С изменением стоимости согласен"_s;
+    form.Date = accepted;
+    return form;
 }
 
 // Which identity block a signer got.
@@ -373,7 +387,7 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
         QString error;
 
         {
-            const TDocument d = Seller(DocsData(kUpdSeller), 21);
+            const TDocument d = Seller(kUpdSeller, 21);
             TUpdForm form;
             form.ContentsOperation = u"Товары принял без претензий"_s;
             form.Date = QDate(2019, 7, 17);
@@ -383,28 +397,22 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             EXPECT_EQ(got.banner, BannerCommon());
             EXPECT_EQ(got.answerType, 22);
             EXPECT_EQ(Get_PrimeDocType(got.file, 0), 22);
-            TSCHFDOPPR seller;
-            ASSERT_TRUE(ON_SCHFDOPPR_Read(d.FilePath, seller, error));
+            const TSCHFDOPPR seller = PrintTest::ReadFixture(ON_SCHFDOPPR_Read, d.FilePath);
             context.document = d;
-            TSCHFDOPPOK back;
-            ASSERT_TRUE(ON_SCHFDOPPOK_Read(got.file, back, error)) << qPrintable(error);
+            const TSCHFDOPPOK back = PrintTest::ReadFixture(ON_SCHFDOPPOK_Read, got.file);
             EXPECT_EQ(back, Build_SCHFDOPPOK(seller, context, form));
             EXPECT_EQ(back.ИнфПок.ИдИнфПрод.ЭП, QStringList {Base64Of(kSignature)});
         }
         {
-            const TDocument d = Seller(DocsData(kUkdSeller), 26);
-            TUkdForm form;
-            form.ContentsOperation = u"С изменением стоимости согласен"_s;
-            form.Date = QDate(2019, 7, 17);
+            const TDocument d = Seller(kUkdSeller, 26);
+            const TUkdForm form = UkdForm(QDate(2019, 7, 17));
             const TSigned got = SignUkd501(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
             EXPECT_EQ(got.banner, BannerUkd());
             EXPECT_EQ(Get_PrimeDocType(got.file, 0), 27);
-            TKORSCHFDOPPR seller;
-            ASSERT_TRUE(KORSCHFDOPPR_Read(d.FilePath, seller, error));
+            const TKORSCHFDOPPR seller = PrintTest::ReadFixture(KORSCHFDOPPR_Read, d.FilePath);
             context.document = d;
-            TKORSCHFDOPPOK back;
-            ASSERT_TRUE(KORSCHFDOPPOK_Read(got.file, back, error)) << qPrintable(error);
+            const TKORSCHFDOPPOK back = PrintTest::ReadFixture(KORSCHFDOPPOK_Read, got.file);
             TKORSCHFDOPPOK built = Build_KORSCHFDOPPOK(seller, context, form);
             // The reader leaves the text-information lists existing, whatever the file holds.
             built.СодФХЖ4.Идентиф = back.СодФХЖ4.Идентиф;
@@ -412,38 +420,28 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             EXPECT_EQ(back, built);
         }
         {
-            const TDocument d = Seller(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), 58);
-            TTorgForm form;
-            form.ContentsOperation = u"Товары принял без претензий"_s;
-            form.DateAccept = QDate(2019, 7, 17);
-            form.Family = u"Смирнов"_s;
-            form.Name = u"Иван"_s;
-            // The individual's ИныеСвед is always written, and the schema wants it filled.
-            form.AddInfo = u"паспорт 4510 123456"_s;
+            const TDocument d = Seller(kTorgSeller, 58);
+            const TTorgForm form = TorgForm(QDate(2019, 7, 17));
             const TSigned got = SignTorg501(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
             EXPECT_EQ(Get_PrimeDocType(got.file, 0), 59);
-            TTOVTORGPR seller;
-            ASSERT_TRUE(TOVTORG_Read(d.FilePath, seller, error));
+            const TTOVTORGPR seller = PrintTest::ReadFixture(TOVTORG_Read, d.FilePath);
             context.document = d;
-            TTOVTORGPOK back;
-            ASSERT_TRUE(TOVTORGPOK_Read(got.file, back, error)) << qPrintable(error);
+            const TTOVTORGPOK back = PrintTest::ReadFixture(TOVTORGPOK_Read, got.file);
             EXPECT_EQ(back, Build_TOVTORGPOK(seller, context, form));
         }
         {
-            const TDocument d = Seller(FormatsData(u"DP_REZRUISP_executor.xml"_s), 33);
+            const TDocument d = Seller(kActExecutor, 33);
             const TSigned got = SignAct501(road, d);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
             EXPECT_EQ(Get_PrimeDocType(got.file, 0), 34);
-            TREZRUISP seller;
-            ASSERT_TRUE(REZRUISP_Read(d.FilePath, seller, error));
+            const TREZRUISP seller = PrintTest::ReadFixture(REZRUISP_Read, d.FilePath);
             context.document = d;
-            TREZRUZAK back;
-            ASSERT_TRUE(REZRUZAK_Read(got.file, back, error)) << qPrintable(error);
+            const TREZRUZAK back = PrintTest::ReadFixture(REZRUZAK_Read, got.file);
             EXPECT_EQ(back, Build_REZRUZAK(seller, context));
         }
         {
-            const TDocument d = Seller(DocsData(kUpd2020Seller), 161);
+            const TDocument d = Seller(kUpd2020Seller, 161);
             TUpd2020Form form;
             form.ResultIndex = 1;
             form.DocName = u"Акт о расхождениях"_s;
@@ -460,11 +458,9 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             EXPECT_EQ(handedOver.last().FileGUID, kGuid);
             // Its copy under "out/" takes the file's own name: the file is named as its ИдФайл.
             EXPECT_EQ(QFileInfo(handedOver.last().FileAddress).fileName(), handedOver.last().FileName);
-            TNSCHFDOPPR seller;
-            ASSERT_TRUE(ON_NSCHFDOPPR_Read(d.FilePath, seller, error));
+            const TNSCHFDOPPR seller = PrintTest::ReadFixture(ON_NSCHFDOPPR_Read, d.FilePath);
             context.document = d;
-            TNSCHFDOPPOK back;
-            ASSERT_TRUE(ON_NSCHFDOPPOK_Read(home.path(u"sent.xml"_s), back, error)) << qPrintable(error);
+            const TNSCHFDOPPOK back = PrintTest::ReadFixture(ON_NSCHFDOPPOK_Read, home.path(u"sent.xml"_s));
             TNSCHFDOPPOK built;
             ASSERT_TRUE(Build_NSCHFDOPPOK(seller, context, form, built, error));
             EXPECT_EQ(back, built);
@@ -512,19 +508,9 @@ TEST_F(AnswerRoadTest, TodaysAnswersNeedThe502Schema)
         const auto sign = [&] {
             messages.clear();
             handedOver.clear();
-            TUkdForm ukd;
-            ukd.ContentsOperation = u"С изменением стоимости согласен"_s;
-            ukd.Date = today;
-            TTorgForm torg;
-            torg.ContentsOperation = u"Товары принял без претензий"_s;
-            torg.DateAccept = today;
-            torg.Family = u"Смирнов"_s;
-            torg.Name = u"Иван"_s;
-            torg.AddInfo = u"паспорт 4510 123456"_s;
-            return r.kind == Kind::Ukd ? SignUkd501(Road(today), Seller(DocsData(kUkdSeller), 26), ukd)
-                : r.kind == Kind::Torg
-                ? SignTorg501(Road(today), Seller(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), 58), torg)
-                : SignAct501(Road(today), Seller(FormatsData(u"DP_REZRUISP_executor.xml"_s), 33));
+            return r.kind == Kind::Ukd ? SignUkd501(Road(today), Seller(kUkdSeller, 26), UkdForm(today))
+                : r.kind == Kind::Torg ? SignTorg501(Road(today), Seller(kTorgSeller, 58), TorgForm(today))
+                                       : SignAct501(Road(today), Seller(kActExecutor, 33));
         };
         EXPECT_FALSE(sign().ok);
         EXPECT_TRUE(handedOver.isEmpty());
@@ -606,10 +592,10 @@ TEST_F(AnswerRoadTest, FailureTable)
         profileFound = r.fault != Fault::Profile;
         handOverError = r.fault == Fault::HandOver ? u"папка недоступна"_s : QString();
         tempDir = r.fault == Fault::Write ? blocker + u"/"_s : QString();
-        const QString source = r.kind == Kind::Upd ? DocsData(kUpdSeller)
-            : r.kind == Kind::Ukd                  ? DocsData(kUkdSeller)
-            : r.kind == Kind::Torg                 ? FormatsData(u"DP_TOVTORGPR_seller.xml"_s)
-                                                   : FormatsData(u"DP_REZRUISP_executor.xml"_s);
+        const QString source = r.kind == Kind::Upd ? kUpdSeller
+            : r.kind == Kind::Ukd                  ? kUkdSeller
+            : r.kind == Kind::Torg                 ? kTorgSeller
+                                                   : kActExecutor;
         const int type = r.kind == Kind::Upd ? 21 : r.kind == Kind::Ukd ? 26 : r.kind == Kind::Torg ? 58 : 33;
         TDocument d = Seller(source, type, r.fault != Fault::Signature);
         if (r.fault == Fault::Read)
@@ -629,9 +615,7 @@ TEST_F(AnswerRoadTest, FailureTable)
         TUpdForm upd;
         upd.ContentsOperation = u"Товары принял"_s;
         upd.Date = QDate(2019, 7, 17);
-        TUkdForm ukd;
-        ukd.ContentsOperation = u"С изменением стоимости согласен"_s;
-        ukd.Date = QDate(2019, 7, 17);
+        const TUkdForm ukd = UkdForm(QDate(2019, 7, 17));
         TTorgForm torg;
         torg.ContentsOperation = u"Товары принял без претензий"_s;
         torg.DateAccept = QDate(2019, 7, 17);
@@ -666,7 +650,7 @@ TEST_F(AnswerRoadTest, FailureTable)
 // answer where the file is read.
 TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
 {
-    TDocument d = Seller(DocsData(kUpdSeller), 21);
+    TDocument d = Seller(kUpdSeller, 21);
     QFile file(d.FilePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString text = Cp1251::decode(file.readAll());
@@ -691,12 +675,8 @@ TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
 TEST_F(AnswerRoadTest, RememberedReceivingPerson)
 {
     QV_NEEDS_SHARED_DATA();
-    const TDocument d = Seller(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), 58);
-    TTorgForm form;
-    form.ContentsOperation = u"Товары принял без претензий"_s;
-    form.DateAccept = QDate(2019, 7, 17);
-    form.Family = u"Смирнов"_s;
-    form.Name = u"Иван"_s;
+    const TDocument d = Seller(kTorgSeller, 58);
+    TTorgForm form = TorgForm(QDate(2019, 7, 17));
     form.Patronymic = u"Ильич"_s;
     form.Position = u"Кладовщик"_s;
     form.AddInfo = u"склад 2"_s;
@@ -774,7 +754,7 @@ TEST_F(AnswerRoadTest, Upd2020Failures)
             Schema(u"ON_NSCHFDOPPOK_1_997_02_05_01_01.xsd"_s);
         profileFound = r.fault != Fault::Profile;
         handOverError = r.fault == Fault::HandOver ? u"папка недоступна"_s : QString();
-        TDocument d = Seller(DocsData(kUpd2020Seller), 161, r.fault != Fault::Signature);
+        TDocument d = Seller(kUpd2020Seller, 161, r.fault != Fault::Signature);
         if (r.fault == Fault::BadId)
             d.ID_AUTHOR = u"2VQ 1001"_s;
         TRoad road = Road();
@@ -803,8 +783,9 @@ TEST_F(AnswerRoadTest, LegacyAnswers)
     QV_NEEDS_SHARED_DATA();
     Schema(QString::fromUtf16(XSD_DP_PTORG12));
     Schema(QString::fromUtf16(XSD_DP_ZAKTPRM));
-    TDocument torg
-        = Seller(DocsData(u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s), 50);
+    TDocument torg = Seller(
+        PrintTest::DocumentsData(u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s),
+        50);
     torg.ID_AUTHOR = u"2VQ2002"_s;
     torg.ID_RECIPIENT = u"2VQ1001"_s;
     TLegacyTorgForm form;
@@ -831,8 +812,9 @@ TEST_F(AnswerRoadTest, LegacyAnswers)
         u"ЭДО [../x]"_s);
     EXPECT_EQ(logs.last(), u"ТОРГ12. Титул покупателя. Ошибка: Некорректный идентификатор участника ЭДО [../x]"_s);
 
-    const TDocument act
-        = Seller(DocsData(u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s), 30);
+    const TDocument act = Seller(
+        PrintTest::DocumentsData(u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s),
+        30);
     const TSigned signedAct = SignLegacyAct(Road(), act);
     ASSERT_TRUE(signedAct.ok) << qPrintable(signedAct.warning);
     EXPECT_EQ(signedAct.banner, BannerCommon());

@@ -2,6 +2,7 @@
 #include "UpdFixture.h"
 
 #include "Cp1251.h"
+#include "PrintTestUtil.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 
@@ -46,12 +47,7 @@ struct Fixture
     TTemplates templates;
     QString ownIds = u"'2vq7'"_s;
     std::vector<std::shared_ptr<RecordingViewer>> viewers;
-    TDocumentViews views {TViewEnvironment {&templates, [this] { return ownIds; },
-        [this] {
-            viewers.push_back(std::make_shared<RecordingViewer>());
-            return viewers.back();
-        },
-        {}}};
+    TDocumentViews views {TViewEnvironment {&templates, [this] { return ownIds; }, [this] { return newViewer(); }, {}}};
 
     Fixture()
     {
@@ -83,6 +79,19 @@ struct Fixture
         QFile::remove(target);
         QFile::copy(source, target);
         return target;
+    }
+
+    std::shared_ptr<RecordingViewer> newViewer()
+    {
+        viewers.push_back(std::make_shared<RecordingViewer>());
+        return viewers.back();
+    }
+
+    // Views of no own participant whose banner hook counts its calls.
+    TDocumentViews countingBanners(int& banners)
+    {
+        return TDocumentViews {TViewEnvironment {&templates, [] { return QString(); }, [this] { return newViewer(); },
+            [&banners](const TDocument&, QString&) { ++banners; }}};
     }
 
     RecordingViewer& viewer() { return *viewers.back(); }
@@ -346,18 +355,12 @@ TEST(DocumentView, TypeTable)
 // there, the buyer's part from the answer, the banner asked for and the times reported.
 TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
 {
-    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
     Fixture f;
     f.templates.TOVTORG = u"<body>ТОРГ-12 #ИдентДок.НомДокПТ# #Table# #Покупатель.ДатаИнфПок#"
                           u"<TemplateHTMLTable>[#НомТов#]</TemplateHTMLTable></body>"_s;
     int banners = 0;
-    TDocumentViews views {TViewEnvironment {&f.templates, [] { return QString(); },
-        [&f] {
-            f.viewers.push_back(std::make_shared<RecordingViewer>());
-            return f.viewers.back();
-        },
-        [&banners](const TDocument&, QString&) { ++banners; }}};
-    const QString seller = f.copy(data + u"DP_TOVTORGPR_seller.xml"_s);
+    TDocumentViews views = f.countingBanners(banners);
+    const QString seller = f.copy(PrintTest::kTorg.sellerFile);
     struct Case
     {
         const char* what;
@@ -367,7 +370,7 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
     };
     const Case cases[] = {
         {"without an answer", {}, true, u"<body>ТОРГ-12 ТН-17 [1][2] </body>"_s},
-        {"with the buyer's title", f.copy(data + u"DP_TOVTORGPOK_buyer.xml"_s), false,
+        {"with the buyer's title", f.copy(PrintTest::kTorg.buyerFile), false,
             u"<body>ТОРГ-12 ТН-17 [1][2] 02.02.2024</body>"_s},
     };
     for (const Case& c : cases) {
@@ -400,21 +403,13 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
 // whatever the result, sender and recipient from the title, the times reported.
 TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
 {
-    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s;
-    const QString sellerFile = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s;
-    const QString buyerFile = u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s;
     Fixture f;
     const QString probe = u"<body>УКД #НомерКСчФ# #Table# #Покупатель.ДатаИнфПок#"
                           u"<TemplateHTMLTable>[#НомСтр#]</TemplateHTMLTable></body>"_s;
     f.templates.KORSCHFDOPPR = probe;
     f.templates.NKORSCHFDOPPR = u"N"_s + probe;
     int banners = 0;
-    TDocumentViews views {TViewEnvironment {&f.templates, [] { return QString(); },
-        [&f] {
-            f.viewers.push_back(std::make_shared<RecordingViewer>());
-            return f.viewers.back();
-        },
-        [&banners](const TDocument&, QString&) { ++banners; }}};
+    TDocumentViews views = f.countingBanners(banners);
 
     // A file of the given name and ИдФайл prefix, the function replaced; the participants in its name are
     // not those of the title.
@@ -432,8 +427,8 @@ TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
         out.write(Cp1251::encode(text));
         return target;
     };
-    const QString seller = data + sellerFile;
-    const QString answer = data + buyerFile;
+    const QString seller = PrintTest::kUkd.sellerFile;
+    const QString answer = PrintTest::kUkd.buyerFile;
     struct Case
     {
         const char* what;

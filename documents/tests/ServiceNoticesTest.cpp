@@ -1,6 +1,7 @@
 #include "ServiceNotices.h"
 
 #include "Cp1251.h"
+#include "FileBytes.h"
 #include "TCF1HandOver.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -128,10 +129,16 @@ protected:
         EXPECT_EQ(h.ParentGUID, parentGuid);
     }
 
-    static QByteArray Bytes(const QString& path)
+    // The notice `create` makes of `d` is refused, with `expected` as its reason (empty: any reason).
+    void ExpectRefused(bool (*create)(const TDocumentServices&, const TNoticeData&, QString&, QString&),
+        const TNoticeData& d, const QString& expected) const
     {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QString written, error;
+        EXPECT_FALSE(create(env, d, written, error));
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(error, expected);
+        }
+        EXPECT_FALSE(error.isEmpty());
     }
 
     TempHome home;
@@ -178,7 +185,7 @@ TEST_F(Notices, TheTextAsWrittenByteForByte)
         ASSERT_FALSE(written.isEmpty()) << qPrintable(error);
         EXPECT_EQ(QFileInfo(written).fileName(),
             (receipt ? u"DP_IZVPOL_"_s : u"DP_UVUTOCH_"_s) + u"2VQ1001_2VQ2002_20240405_"_s + kLower + u".xml"_s);
-        EXPECT_EQ(Bytes(written), Cp1251::encode(Golden(receipt, c.signer)));
+        EXPECT_EQ(FileBytes(written), Cp1251::encode(Golden(receipt, c.signer)));
     }
 }
 
@@ -208,7 +215,7 @@ TEST_F(Notices, ARefusedNoticeIsLoggedAndKept)
         ASSERT_FALSE(written.isEmpty());
         ASSERT_EQ(log.size(), 2) << qPrintable(log.join(u'\n'));
         EXPECT_EQ(log[0], u"Проверка по схеме: "_s + written + u"\r\n"_s + error);
-        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + Bytes(written));
+        EXPECT_EQ(Cp1251::encode(log[1]), Cp1251::encode(u"Содержимое файла: "_s) + FileBytes(written));
         EXPECT_TRUE(handed.isEmpty());
     }
 }
@@ -278,12 +285,7 @@ TEST_F(Notices, FailuresCreateNothingThatIsHandedOver)
         TNoticeData d = Data();
         d.signatureFile = signature;
         c.change(d);
-        QString written, error;
-        EXPECT_FALSE(Create_UVUTOCH(env, d, written, error));
-        if (!c.error.isEmpty()) {
-            EXPECT_EQ(error, c.error);
-        }
-        EXPECT_FALSE(error.isEmpty());
+        ExpectRefused(Create_UVUTOCH, d, c.error);
         EXPECT_EQ(!QDir(env.tempDir).entryList(QDir::Files).isEmpty(), c.fileKept);
         EXPECT_EQ(handed.size(), c.handOverError.isEmpty() ? 0 : 1);
     }
@@ -329,7 +331,7 @@ TEST_F(Notices, ProposalTextAsWritten)
           u"</Подписант>\r\n"
           u"</Документ>\r\n"
           u"</Файл>"_s;
-    EXPECT_EQ(Bytes(written), Cp1251::encode(golden));
+    EXPECT_EQ(FileBytes(written), Cp1251::encode(golden));
 }
 
 // Valid against the published 1.02 schema with and without a signer (the window may open without a
@@ -396,12 +398,7 @@ TEST_F(Notices, ProposalFailuresHandOverNothing)
         TNoticeData d = Proposal();
         d.signatureFile = signature;
         c.change(d);
-        QString written, error;
-        EXPECT_FALSE(Create_PRANNUL(env, d, written, error));
-        if (!c.error.isEmpty()) {
-            EXPECT_EQ(error, c.error);
-        }
-        EXPECT_FALSE(error.isEmpty());
+        ExpectRefused(Create_PRANNUL, d, c.error);
         EXPECT_TRUE(handed.isEmpty());
     }
 }

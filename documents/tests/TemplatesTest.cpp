@@ -24,7 +24,13 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using PrintTest::DocumentsData;
+using PrintTest::FormatsData;
+using PrintTest::kAct;
 using PrintTest::Keys;
+using PrintTest::kTorg;
+using PrintTest::kUkd;
+using PrintTest::kUpd2020;
 
 namespace {
 
@@ -46,25 +52,13 @@ QString RenderUpd(const QString& main, const QString& row, bool emptyRecords)
     return page;
 }
 
-QString DataFile(const char* folder, const QString& name)
-{
-    return QStringLiteral(QV_SOURCE_DIR) + u'/' + QString::fromUtf8(folder) + u"/tests/data/"_s + name;
-}
-
-const QString kUpd2020Seller = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
-const QString kUpd2020Buyer = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
-
 QString RenderUpd2020(const QString& main, const QString& row, bool emptyRecords)
 {
-    TNSCHFDOPPR seller;
-    TNSCHFDOPPOK buyer;
-    QString error;
-    if (!emptyRecords) {
-        EXPECT_TRUE(ON_NSCHFDOPPR_Read(DataFile("documents", kUpd2020Seller), seller, error)) << qPrintable(error);
-        EXPECT_TRUE(ON_NSCHFDOPPOK_Read(DataFile("documents", kUpd2020Buyer), buyer, error)) << qPrintable(error);
-    }
     QString page = main;
-    Upd2020Print::Fills(seller, buyer, row).applyTo(page);
+    if (emptyRecords)
+        Upd2020Print::Fills({}, {}, row).applyTo(page);
+    else
+        Upd2020Print::Fills(kUpd2020.seller(), kUpd2020.buyer(), row).applyTo(page);
     return page;
 }
 
@@ -86,7 +80,7 @@ QString RenderInvoice(const QString& main, const QString& row, bool emptyRecords
     TInvoiceInfo rec;
     QString error;
     const QString file = emptyRecords ? EmptyLegacyFile(u"ON_SFAKT_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
-                                      : DataFile("formats", u"ON_SFAKT_invoice.xml"_s);
+                                      : FormatsData(u"ON_SFAKT_invoice.xml"_s);
     EXPECT_TRUE(InvoiceToHTML(file, main, row, QString(), rec, error)) << qPrintable(error);
     return rec.Html;
 }
@@ -97,7 +91,7 @@ QString RenderCorrection(const QString& main, const QString& row, bool emptyReco
     QString error;
     const QString file = emptyRecords
         ? EmptyLegacyFile(u"ON_KORSFAKT_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
-        : DataFile("formats", u"ON_KORSFAKT_correction.xml"_s);
+        : FormatsData(u"ON_KORSFAKT_correction.xml"_s);
     EXPECT_TRUE(ON_KORSFAKT_XmlToHTML(file, main, row, QString(), rec, error)) << qPrintable(error);
     return rec.Info.Html;
 }
@@ -108,7 +102,7 @@ QString RenderAct(const QString& main, const QString&, bool emptyRecords)
     QString html, error;
     const QString file = emptyRecords
         ? EmptyLegacyFile(u"DP_IAKTPRM_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
-        : DataFile("documents", u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s);
+        : DocumentsData(u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s);
     EXPECT_TRUE(ACT_CreateHTMLFromXML(file, main, u"Кузнецов Олег"_s, u"Директор"_s, {}, info, html, error));
     return html;
 }
@@ -117,10 +111,10 @@ QString RenderTorg12(const QString& main, const QString& row, bool emptyRecords)
 {
     const QString file = emptyRecords
         ? EmptyLegacyFile(u"DP_OTORG12_A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D"_s)
-        : DataFile("documents", u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s);
+        : DocumentsData(u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.xml"_s);
     const QString buyer = emptyRecords
         ? QString()
-        : DataFile("documents", u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s);
+        : DocumentsData(u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s);
     TTORG12 rec;
     QString html, error;
     EXPECT_TRUE(TORG12_Load(file, buyer, rec, error));
@@ -130,14 +124,8 @@ QString RenderTorg12(const QString& main, const QString& row, bool emptyRecords)
 
 QString RenderTovtorg(const QString& main, const QString&, bool emptyRecords)
 {
-    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
-    TTOVTORGPR seller;
-    TTOVTORGPOK buyer;
-    QString error;
-    if (!emptyRecords) {
-        EXPECT_TRUE(TOVTORG_Read(data + u"DP_TOVTORGPR_seller.xml"_s, seller, error));
-        EXPECT_TRUE(TOVTORGPOK_Read(data + u"DP_TOVTORGPOK_buyer.xml"_s, buyer, error));
-    }
+    const TTOVTORGPR seller = emptyRecords ? TTOVTORGPR() : kTorg.seller();
+    const TTOVTORGPOK buyer = emptyRecords ? TTOVTORGPOK() : kTorg.buyer();
     QString page = main;
     const Torg12Print::Sections sections = Torg12Print::TakeSections(page);
     Torg12Print::ApplyTo(page, seller, emptyRecords ? nullptr : &buyer, sections);
@@ -146,16 +134,8 @@ QString RenderTovtorg(const QString& main, const QString&, bool emptyRecords)
 
 QString RenderRezruisp(const QString& main, const QString&, bool emptyRecords)
 {
-    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/"_s;
-    TREZRUISP executor;
-    TREZRUZAK customer;
-    QString error;
-    if (!emptyRecords) {
-        EXPECT_TRUE(REZRUISP_Read(data + u"DP_REZRUISP_executor.xml"_s, executor, error));
-        EXPECT_TRUE(REZRUZAK_Read(data + u"DP_REZRUZAK_customer.xml"_s, customer, error));
-    }
     QString page = main;
-    ActPrint::ApplyTo(page, executor, customer);
+    ActPrint::ApplyTo(page, emptyRecords ? TREZRUISP() : kAct.seller(), emptyRecords ? TREZRUZAK() : kAct.buyer());
     return page;
 }
 
@@ -169,7 +149,7 @@ Renderer RenderService(int type, const char* knd, const char* fixture, const cha
         const QString name = QString::fromUtf8(knd);
         QDir().mkpath(home.path(u"Templates"_s));
         EXPECT_TRUE(Save_Text(main, home.path(u"Templates/"_s + name + u".cpl"_s), error)) << qPrintable(error);
-        QString file = DataFile("formats", QString::fromUtf8(fixture));
+        QString file = FormatsData(QString::fromUtf8(fixture));
         if (emptyRecords) {
             file = home.path(QString::fromUtf8(prefix) + u"A_B_20150310_9A8B7C6D-5E4F-4A3B-2C1D-0E9F8A7B6C5D.xml"_s);
             const QString text = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\""_s
@@ -188,20 +168,9 @@ Renderer RenderService(int type, const char* knd, const char* fixture, const cha
 
 QString RenderUkd(const QString& main, const QString&, bool emptyRecords)
 {
-    const QString data = QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s;
-    TKORSCHFDOPPR seller;
-    TKORSCHFDOPPOK buyer;
-    QString error;
-    if (!emptyRecords) {
-        EXPECT_TRUE(KORSCHFDOPPR_Read(
-            data + u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s, seller,
-            error));
-        EXPECT_TRUE(KORSCHFDOPPOK_Read(
-            data + u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s, buyer,
-            error));
-    }
     QString page = main;
-    UkdPrint::ApplyTo(page, seller, buyer);
+    UkdPrint::ApplyTo(
+        page, emptyRecords ? TKORSCHFDOPPR() : kUkd.seller(), emptyRecords ? TKORSCHFDOPPOK() : kUkd.buyer());
     return page;
 }
 
@@ -374,18 +343,12 @@ TEST(Templates, DocumentValuesCannotAddMarkup)
     const QString main = Get_Text(TemplatesDir() + u"UTD.cpl"_s);
     QString page = main;
     UpdPrint::Fills(seller, UpdFixture::Buyer(), Get_Text(TemplatesDir() + u"UTD_Table.cpl"_s)).applyTo(page);
-    EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive));
-    EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive));
-    EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
-    EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
-    EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
+    PrintTest::ExpectInjectedValuesShownAsText(page);
 }
 
 TEST(Templates, Upd2020DocumentValuesCannotAddMarkup)
 {
-    TNSCHFDOPPR seller;
-    QString error;
-    ASSERT_TRUE(ON_NSCHFDOPPR_Read(DataFile("documents", kUpd2020Seller), seller, error)) << qPrintable(error);
+    TNSCHFDOPPR seller = kUpd2020.seller();
     seller.СвСчФакт.СвПрод[0].ИдСв.СвЮЛУч.НаимОрг = u"<script>alert(1)</script>"_s;
     seller.ТаблСчФакт.СведТов[0].ДопСведТов.НомСредИдентТов[0].КИЗ = {u"<img src=x onerror=alert(1)>"_s};
     seller.СвСчФакт.ДокПодтвОтгр[0].НомДокОтгр = u"#ИдФайл#"_s;

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using PrintTest::FormatsData;
 using PrintTest::Keys;
+using PrintTest::kTorg;
 using PrintTest::ShippedTemplate;
 
 namespace {
@@ -54,13 +54,9 @@ Rendered Render(const QString& seller, const QString& answer, const QString& tem
 // The seller fixture changed by `change`, written under the temporary folder.
 QString SellerWith(const TempHome& home, const std::function<void(TTOVTORGPR&)>& change)
 {
-    TTOVTORGPR r;
-    QString error;
-    EXPECT_TRUE(TOVTORG_Read(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), r, error)) << error.toStdString();
+    TTOVTORGPR r = kTorg.seller();
     change(r);
-    const QString path = home.path(r.ИдФайл + u".xml"_s);
-    EXPECT_TRUE(TOVTORGPR_Save(path, r, error)) << error.toStdString();
-    return path;
+    return PrintTest::SaveTitle(home, r, TOVTORGPR_Save);
 }
 
 } // namespace
@@ -87,13 +83,13 @@ TEST(Torg12Print, AnswersOfEveryKindLeaveNoKey)
     const Case cases[] = {
         {"no answer", {}, false, false},
         {"answer file missing", home.path(u"DP_TOVTORGPOK_none.xml"_s), false, false},
-        {"buyer title", FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s), true, false},
+        {"buyer title", kTorg.buyerFile, true, false},
         {"clarification notice", notice, false, false},
         {"unreadable buyer title", broken, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Rendered r = Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), c.answer);
+        const Rendered r = Render(kTorg.sellerFile, c.answer);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(Keys(r.page), QStringList());
         EXPECT_EQ(r.page.contains(u"Зайцев Захар Ильич"_s), c.buyerShown);
@@ -107,11 +103,10 @@ TEST(Torg12Print, AnswersOfEveryKindLeaveNoKey)
         EXPECT_TRUE(r.page.contains(u"№ ТрН-2 от 02.02.2024"_s));
     }
     // The date of receipt stands for the buyer's date: the answer's own is 03.02.2024.
-    const Rendered answered
-        = Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s));
+    const Rendered answered = Render(kTorg.sellerFile, kTorg.buyerFile);
     EXPECT_TRUE(answered.page.contains(u"Дата получения: \">02.02.2024"_s));
     EXPECT_FALSE(answered.page.contains(u"03.02.2024"_s));
-    EXPECT_TRUE(Render(FormatsData(u"DP_TOVTORGPR_seller.xml"_s), broken).error.startsWith(u"Чтение документа: "_s));
+    EXPECT_TRUE(Render(kTorg.sellerFile, broken).error.startsWith(u"Чтение документа: "_s));
 }
 
 TEST(Torg12Print, SellerTitleBlocks)
@@ -119,14 +114,7 @@ TEST(Torg12Print, SellerTitleBlocks)
     TempHome home;
     using Torg12Print::Fills;
     const Torg12Print::Sections sections {u"[#НаимОсн#]"_s, u"(#НомТранНакл#)"_s, u"<#НомТов#>"_s, u"{#ExtInfo#}"_s};
-    const auto read = [](const QString& path) {
-        TTOVTORGPR r;
-        QString error;
-        EXPECT_TRUE(TOVTORG_Read(path, r, error));
-        return r;
-    };
-
-    TTOVTORGPR seller = read(FormatsData(u"DP_TOVTORGPR_seller.xml"_s));
+    TTOVTORGPR seller = kTorg.seller();
     PrintTemplate::FillList fills = Fills(seller, nullptr, sections);
     EXPECT_EQ(fills.valueOf(u"Basis"_s), u"  № Д-1 от 10.01.2024 Договор поставка,  Заказ"_s);
     EXPECT_EQ(fills.valueOf(u"ДенИзм.КодОКВ"_s), u" Код валюты: 643 (Российский рубль)"_s);
@@ -155,7 +143,7 @@ TEST(Torg12Print, SellerTitleBlocks)
         r.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.Основание.clear();
         r.СодФХЖ3.КолПрил.clear();
     });
-    const TTOVTORGPR bare = read(noBasis);
+    const TTOVTORGPR bare = PrintTest::ReadFixture(TOVTORG_Read, noBasis);
     QString none = page;
     Torg12Print::ApplyTo(none, bare, nullptr, Torg12Print::TakeSections(none));
     EXPECT_EQ(none, u"ab(ТрН-1)(ТрН-2)c<1><2>"_s);
@@ -174,14 +162,10 @@ TEST(Torg12Print, DocumentValuesShowAsText)
     });
     for (const QString& name : {u"TOVTORG.cpl"_s, u"TOVTORG.simple.cpl"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const Rendered r = Render(seller, FormatsData(u"DP_TOVTORGPOK_buyer.xml"_s), ShippedTemplate(name));
+        const Rendered r = Render(seller, kTorg.buyerFile, ShippedTemplate(name));
         ASSERT_TRUE(r.ok);
-        EXPECT_FALSE(r.page.contains(u"<script"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(r.page.contains(u"<img"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(r.page.contains(u"<iframe"_s, Qt::CaseInsensitive));
+        PrintTest::ExpectInjectedValuesShownAsText(r.page);
         EXPECT_FALSE(r.page.contains(u"<b>жирно"_s));
-        EXPECT_TRUE(r.page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
-        EXPECT_TRUE(r.page.contains(u"&#35;ИдФайл&#35;"_s));
         EXPECT_EQ(Keys(r.page), QStringList());
     }
 }

@@ -3,86 +3,19 @@
 
 #include "UkdPrint.h"
 #include "PrintTestUtil.h"
-#include "UpdFixture.h"
-
-#include "Unit_FS.h"
-
-#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace Qt::StringLiterals;
-using PrintTest::DocumentsData;
-using PrintTest::ReadFixture;
+using PrintTest::kUkd;
 
 namespace {
 
-const QString kSellerFile = u"ON_KORSCHFDOPPR_2VQ2002_2VQ1001_20240325_2D3E4F50-6172-4384-95A6-B7C8D9E0F1A2.xml"_s;
-const QString kBuyerFile = u"ON_KORSCHFDOPPOK_2VQ1001_2VQ2002_20240326_4F506172-8394-45A6-B7C8-D9E0F1A2B3C4.xml"_s;
-
-TKORSCHFDOPPR Seller()
-{
-    return ReadFixture(KORSCHFDOPPR_Read, DocumentsData(kSellerFile));
-}
-
-TKORSCHFDOPPOK Buyer()
-{
-    return ReadFixture(KORSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
-}
-
-struct UkdCase
-{
-    const char* what;
-    std::function<void(TKORSCHFDOPPR&)> seller; // changes to the test document, may be empty
-    std::function<void(TKORSCHFDOPPOK&)> buyer; // changes to its buyer's title; null = no buyer's title
-    QString key;
-    QString expected;
-};
-
-void PrintTo(const UkdCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
+using UkdCase = PrintTest::KeyCase<TKORSCHFDOPPR, TKORSCHFDOPPOK>;
 
 const auto withBuyer = [](TKORSCHFDOPPOK&) {};
-
-QMap<QString, QString> Render(const UkdCase& c)
-{
-    TKORSCHFDOPPR seller = Seller();
-    if (c.seller)
-        c.seller(seller);
-    TKORSCHFDOPPOK buyer;
-    if (c.buyer) {
-        buyer = Buyer();
-        c.buyer(buyer);
-    }
-    const PrintTemplate::FillList fills = UkdPrint::Fills(seller, buyer, u"{#НомСтр#:#НаимТов#}"_s);
-    QStringList names;
-    QSet<QString> seen;
-    for (const QString& name : fills.names()) {
-        if (!seen.contains(name.toCaseFolded())) {
-            seen.insert(name.toCaseFolded());
-            names.append(name);
-        }
-    }
-    QString page = UpdFixture::Probe(names);
-    fills.applyTo(page);
-    return UpdFixture::ReadProbe(page);
-}
-
-class UkdKeys : public ::testing::TestWithParam<UkdCase>
-{
-};
-
-TEST_P(UkdKeys, ProbePage)
-{
-    const UkdCase& c = GetParam();
-    const QMap<QString, QString> values = Render(c);
-    ASSERT_TRUE(values.contains(c.key)) << "the renderer does not fill " << qPrintable(c.key);
-    EXPECT_EQ(values.value(c.key), c.expected);
-}
 
 const QString kSignerRow
     = u"<TR><TD>&nbsp;Соколов Андрей Викторович&nbsp;</TD>"
@@ -91,6 +24,20 @@ const QString kSignerRow
       u"<TD>&nbsp;лицо, ответственное за оформление свершившегося события и за подписание счетов-фактур&nbsp;</TD>"
       u"<TD>&nbsp;работник организации&nbsp;</TD><TD>&nbsp;Должностные обязанности&nbsp;</TD><TD>&nbsp;&nbsp;</TD>"
       u"</TR>"_s;
+
+QMap<QString, QString> Render(const UkdCase& c)
+{
+    return c.render(
+        kUkd.seller(), {}, [] { return kUkd.buyer(); }, UkdPrint::Fills);
+}
+
+using UkdKeys = PrintTest::KeyTest<UkdCase>;
+
+TEST_P(UkdKeys, ProbePage)
+{
+    const UkdCase& c = GetParam();
+    PrintTest::ExpectKey(Render(c), c.key, c.expected, c.match);
+}
 
 INSTANTIATE_TEST_SUITE_P(UkdPrint, UkdKeys,
     ::testing::Values(
@@ -198,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(UkdPrint, UkdKeys,
 // One row of the goods table: each pair, the two differences and the row's extras.
 TEST(UkdPrint, GoodsRowKeys)
 {
-    const TKORSCHFDOPPR seller = Seller();
+    const TKORSCHFDOPPR seller = kUkd.seller();
     ASSERT_EQ(seller.ТаблКСчФ.СведТов.size(), 2u);
     const struct
     {
@@ -235,14 +182,13 @@ TEST(UkdPrint, ReaderDecidesTheResult)
     TKORSCHFDOPPR seller;
     QString page = u"untouched"_s;
     QString error;
-    ASSERT_TRUE(KORSCHFDOPPRToHTML(DocumentsData(kSellerFile), templateText, page, seller, {}, error))
-        << qPrintable(error);
+    ASSERT_TRUE(KORSCHFDOPPRToHTML(kUkd.sellerFile, templateText, page, seller, {}, error)) << qPrintable(error);
     EXPECT_EQ(page, u"<body>№ К-0031 [1][2]</body>"_s);
     EXPECT_EQ(seller.СвКСчФ.НомерКСчФ, u"К-0031"_s);
 
     TNKORSCHFDOPPR newer;
     page = u"untouched"_s;
-    EXPECT_FALSE(NKORSCHFDOPPRToHTML(DocumentsData(u"missing.xml"_s), templateText, page, newer, {}, error));
+    EXPECT_FALSE(NKORSCHFDOPPRToHTML(PrintTest::DocumentsData(u"missing.xml"_s), templateText, page, newer, {}, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(page, u"untouched"_s);
 }
@@ -252,23 +198,19 @@ TEST(UkdPrint, DocumentValuesShowAsText)
 {
     for (const QString& name : {u"KORSCHFDOPPR.cpl"_s, u"NKORSCHFDOPPR.simple.cpl"_s}) {
         SCOPED_TRACE(qPrintable(name));
-        TKORSCHFDOPPR seller = Seller();
+        TKORSCHFDOPPR seller = kUkd.seller();
         seller.СвКСчФ.СвПрод.ИдСв.СвЮЛУч.НаимОрг = u"<script>alert(1)</script>"_s;
         seller.ТаблКСчФ.СведТов[0].НаимТов = u"<img src=x onerror=alert(1)>"_s;
         seller.Подписант.front().ЮЛ.НаимОрг = u"</b><iframe>"_s;
         seller.СвКСчФ.НомерКСчФ = u"#ИдФайл#"_s;
-        TKORSCHFDOPPOK buyer = Buyer();
+        TKORSCHFDOPPOK buyer = kUkd.buyer();
         buyer.НаимЭконСубСост = u"<b>Кузнецов</b>"_s;
-        QString page = Get_Text(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name);
+        QString page = PrintTest::ShippedTemplate(name);
         ASSERT_FALSE(page.isEmpty());
         UkdPrint::ApplyTo(page, seller, buyer);
-        EXPECT_FALSE(page.contains(u"<script"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(page.contains(u"<img"_s, Qt::CaseInsensitive));
-        EXPECT_FALSE(page.contains(u"<iframe"_s, Qt::CaseInsensitive));
+        PrintTest::ExpectInjectedValuesShownAsText(page);
         EXPECT_FALSE(page.contains(u"<b>Кузнецов</b>"_s));
         EXPECT_TRUE(page.contains(u"&lt;b&gt;Кузнецов&lt;/b&gt;"_s));
-        EXPECT_TRUE(page.contains(u"&lt;script&gt;alert(1)&lt;/script&gt;"_s));
-        EXPECT_TRUE(page.contains(u"&#35;ИдФайл&#35;"_s));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -19,24 +20,14 @@
 
 using namespace Qt::StringLiterals;
 using PrintTest::DocumentsData;
-using PrintTest::ReadFixture;
+using PrintTest::kUpd2020;
 using UpdFixture::Probe;
 using UpdFixture::ReadProbe;
 
 namespace {
 
-const QString kSellerFile = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
-const QString kBuyerFile = u"ON_NSCHFDOPPOK_2VQ1001_2VQ2002_20240318_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
-
-TNSCHFDOPPR Seller()
-{
-    return ReadFixture(ON_NSCHFDOPPR_Read, DocumentsData(kSellerFile));
-}
-
-TNSCHFDOPPOK Buyer()
-{
-    return ReadFixture(ON_NSCHFDOPPOK_Read, DocumentsData(kBuyerFile));
-}
+const QString kSellerFile = QFileInfo(kUpd2020.sellerFile).fileName();
+const QString kBuyerFile = QFileInfo(kUpd2020.buyerFile).fileName();
 
 // The page without its line breaks (the rows and the saved file add their own).
 QString OneLine(QString text)
@@ -104,9 +95,9 @@ TEST(Upd2020Print, WhatTheFormShowsDifferently)
         keys.append(u"СвСчФакт.ГрузОтпр"_s + k);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TNSCHFDOPPR seller = Seller();
+        TNSCHFDOPPR seller = kUpd2020.seller();
         c.change(seller);
-        const QMap<QString, QString> page = Page(seller, Buyer(), keys);
+        const QMap<QString, QString> page = Page(seller, kUpd2020.buyer(), keys);
         for (auto it = c.expected.begin(); it != c.expected.end(); ++it)
             EXPECT_EQ(page.value(it.key()), it.value()) << qPrintable(it.key());
     }
@@ -114,7 +105,7 @@ TEST(Upd2020Print, WhatTheFormShowsDifferently)
 
 TEST(Upd2020Print, WithoutConsigneeOrBuyerTitleNoKeyIsLeft)
 {
-    TNSCHFDOPPR seller = Seller();
+    TNSCHFDOPPR seller = kUpd2020.seller();
     seller.СвСчФакт.ГрузПолуч.clear();
     QStringList keys
         = {u"Покупатель.Подписант.ОблПолн"_s, u"Покупатель.Подписант.Статус"_s, u"Покупатель.Подписант.ОснПолн"_s,
@@ -130,7 +121,7 @@ TEST(Upd2020Print, WithoutConsigneeOrBuyerTitleNoKeyIsLeft)
     EXPECT_EQ(values.value(u"Покупатель.СвПрин.ФИО"_s), QString());
 
     // With the answer the buyer's part is filled from it.
-    const QMap<QString, QString> answered = Page(seller, Buyer(), keys);
+    const QMap<QString, QString> answered = Page(seller, kUpd2020.buyer(), keys);
     EXPECT_EQ(answered.value(u"Покупатель.СвПрин.ФИО"_s), u"Смирнова Ольга Павловна"_s);
     EXPECT_EQ(answered.value(u"Покупатель.ДатаПрин"_s), u"18.03.2024"_s);
 }
@@ -140,7 +131,7 @@ TEST(Upd2020Print, GoodsRowKeys)
     const QStringList rowKeys
         = {u"НомСтр"_s, u"КодПроисх"_s, u"НомерТД"_s, u"ЕдИзмПрослеж"_s, u"НаимЕдИзмПрослеж"_s, u"КолВЕдПрослеж"_s,
             u"IdentificationNumbersInfo"_s, u"ПрТовРаб"_s, u"КодТов"_s, u"ИнфПолФХЖ2"_s, u"КорСчДебет"_s};
-    TNSCHFDOPPR seller = Seller();
+    TNSCHFDOPPR seller = kUpd2020.seller();
     QString page = u"#table#"_s;
     Upd2020Print::Fills(seller, TNSCHFDOPPOK(), u"{"_s + Probe(rowKeys) + u"}"_s).applyTo(page);
     const QStringList rows = page.split(u'}', Qt::SkipEmptyParts);
@@ -198,7 +189,7 @@ struct ViewFixture
     // The seller fixture with its function replaced, under a name of its variant.
     QString seller(const QString& function, const QString& prefix = u"ON_NSCHFDOPPR_"_s) const
     {
-        QFile in(DocumentsData(kSellerFile));
+        QFile in(kUpd2020.sellerFile);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         QString text = Cp1251::decode(in.readAll());
         text.replace(u"Функция=\"СЧФДОП\""_s, u"Функция=\""_s + function + u'"');
@@ -252,7 +243,7 @@ TEST(Upd2020View, TheAnswerAndItsFaults)
     const QString seller = f.seller(u"СЧФДОП"_s);
     // A 2020 buyer title fills the buyer's part.
     TDocument doc;
-    doc.AnswerFilePath = DocumentsData(kBuyerFile);
+    doc.AnswerFilePath = kUpd2020.buyerFile;
     QString page, error;
     ASSERT_TRUE(f.views.BuildPage(seller, doc, page, error)) << qPrintable(error);
     EXPECT_EQ(OneLine(page), u"<body>УПД УТ-0157 18.03.2024 [1][2]</body>"_s);
@@ -287,8 +278,7 @@ TEST(Upd2020View, NewerRevisionSamplesRender)
     TempHome home;
     for (const QString& name : {u"NSCHF.cpl"_s, u"NSCHF.table.cpl"_s, u"NSCHFDOPPR.cpl"_s, u"NSCHFDOPPR.table.cpl"_s}) {
         QDir().mkpath(home.path(u"Templates"_s));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name, home.path(u"Templates/"_s + name)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/Templates/") + name, home.path(u"Templates/"_s + name)));
     }
     TTemplates templates;
     TDocumentViews views {TViewEnvironment {&templates, {}, {}, {}}};
@@ -356,7 +346,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
 
     // The revisions the readers read say nothing.
     TDocument plain;
-    plain.AnswerFilePath = DocumentsData(kBuyerFile);
+    plain.AnswerFilePath = kUpd2020.buyerFile;
     ASSERT_TRUE(f.views.BuildPage(seller501, plain, page, error)) << qPrintable(error);
     EXPECT_FALSE(page.contains(u"qv-revision"_s));
 }
@@ -365,7 +355,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
 // the buyer's operation and further signers; the goods' kind code and traceability batch.
 TEST(Upd2020Print, TheTitlesValuesReachThePage)
 {
-    TNSCHFDOPPOK buyer = Buyer();
+    TNSCHFDOPPOK buyer = kUpd2020.buyer();
     TNSCHF_Signers second;
     second.ОблПолн = 1;
     second.ЮЛ.ФИО = {u"Сидорова"_s, u"Анна"_s, {}};
@@ -373,7 +363,7 @@ TEST(Upd2020Print, TheTitlesValuesReachThePage)
     buyer.ИнфПок.Подписант.push_back(second);
     const QStringList keys = {
         u"Покупатель.СодОпер"_s, u"Покупатель.КодСодОпер"_s, u"Покупатель.Подписанты"_s, u"Покупатель.Подписант.ФИО"_s};
-    QMap<QString, QString> page = Page(Seller(), buyer, keys);
+    QMap<QString, QString> page = Page(kUpd2020.seller(), buyer, keys);
     EXPECT_EQ(page.value(u"Покупатель.СодОпер"_s), u"Товары приняты с расхождениями"_s);
     EXPECT_EQ(page.value(u"Покупатель.КодСодОпер"_s),
         u"Товары (работы, услуги, права) приняты с расхождениями (претензией); документ о расхождениях: Акт о "
@@ -384,11 +374,11 @@ TEST(Upd2020Print, TheTitlesValuesReachThePage)
         << "the first signer has his own block";
 
     // Without an answer nothing of it shows.
-    page = Page(Seller(), TNSCHFDOPPOK(), keys);
+    page = Page(kUpd2020.seller(), TNSCHFDOPPOK(), keys);
     for (const QString& key : keys.mid(0, 3))
         EXPECT_EQ(page.value(key), QString()) << qPrintable(key);
 
-    const PrintTemplate::FillList row = Upd2020Print::RowFills(Seller().ТаблСчФакт.СведТов.front());
+    const PrintTemplate::FillList row = Upd2020Print::RowFills(kUpd2020.seller().ТаблСчФакт.СведТов.front());
     EXPECT_EQ(row.valueOf(u"КодВидТов"_s), u"4802569000"_s);
     // Joined as the customs lists are.
     EXPECT_EQ(row.valueOf(u"НомТовПрослеж"_s), u"  10702070/010224/0000001/1"_s);
@@ -417,7 +407,7 @@ TEST(Upd2020Print, PartiesWithoutAnOrganisationsInn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile in(DocumentsData(kSellerFile));
+        QFile in(kUpd2020.sellerFile);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QString text = Cp1251::decode(in.readAll());
         const QString seller = u"<СвЮЛУч НаимОрг=\"ООО Звезда\" ИННЮЛ=\"7701234567\" КПП=\"770101001\"/>"_s;

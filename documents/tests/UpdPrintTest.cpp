@@ -1,7 +1,6 @@
+#include "PrintTestUtil.h"
 #include "Unit_FNSFormatsConverters.h"
 #include "UpdFixture.h"
-
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -11,78 +10,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Match { Equals, Contains, Lacks };
-
-struct UpdCase
-{
-    const char* what;
-    std::function<void(TSCHFDOPPR&)> seller; // changes to the fixture seller, may be empty
-    std::function<void(TSCHFDOPPOK&)> buyer; // changes to the fixture buyer; null = no buyer's title
-    QString key;
-    QString expected;
-    Match match = Match::Equals;
-};
-
-void PrintTo(const UpdCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
+using PrintTest::Match;
+using UpdCase = PrintTest::KeyCase<TSCHFDOPPR, TSCHFDOPPOK>;
 
 const auto same = [](TSCHFDOPPR&) {};
 const auto withBuyer = [](TSCHFDOPPOK&) {};
-
-QStringList UniqueNames(const PrintTemplate::FillList& fills)
-{
-    QStringList names;
-    QSet<QString> seen;
-    for (const QString& name : fills.names()) {
-        if (!seen.contains(name.toCaseFolded())) {
-            seen.insert(name.toCaseFolded());
-            names.append(name);
-        }
-    }
-    return names;
-}
-
-// The page of a probe template that names every key the renderer fills, read back.
-QMap<QString, QString> Render(const UpdCase& c)
-{
-    TSCHFDOPPR seller = UpdFixture::Seller();
-    if (c.seller)
-        c.seller(seller);
-    TSCHFDOPPOK buyer = UpdFixture::NoBuyer();
-    if (c.buyer) {
-        buyer = UpdFixture::Buyer();
-        c.buyer(buyer);
-    }
-    const PrintTemplate::FillList fills = UpdPrint::Fills(seller, buyer, u"{#НомСтр#:#НаимТов#}"_s);
-    QString page = UpdFixture::Probe(UniqueNames(fills));
-    fills.applyTo(page);
-    return UpdFixture::ReadProbe(page);
-}
-
-class UpdKeys : public ::testing::TestWithParam<UpdCase>
-{
+const auto privatePersonHandsOver = [](TSCHFDOPPR& r) {
+    r.СвПродПер.СвПер.СвЛицПер.РабОргПрод = {};
+    r.СвПродПер.СвПер.СвЛицПер.ИнЛицо.ФЛПер = {u"паспорт"_s, u"Доверенность 5"_s, {u"Котов"_s, u"Олег"_s, QString()}};
 };
-
-TEST_P(UpdKeys, ProbePage)
-{
-    const UpdCase& c = GetParam();
-    const QMap<QString, QString> values = Render(c);
-    ASSERT_TRUE(values.contains(c.key)) << "the renderer does not fill " << qPrintable(c.key);
-    const QString value = values.value(c.key);
-    switch (c.match) {
-    case Match::Equals:
-        EXPECT_EQ(value, c.expected);
-        break;
-    case Match::Contains:
-        EXPECT_TRUE(value.contains(c.expected)) << qPrintable(value);
-        break;
-    case Match::Lacks:
-        EXPECT_FALSE(value.contains(c.expected)) << qPrintable(value);
-        break;
-    }
-}
 
 const QString kSixCells
     = u"<TR><TD>&nbsp;Белова Анна Юрьевна&nbsp;</TD>"
@@ -110,6 +46,20 @@ const QString kThreeCells
 const QString kCarrier = u"Автотранспорт ТН № ТН-4411 от 15.03.2024 Перевозчик:  организация: ООО Путь ИНН: 7712345670 "
                          u"КПП: 771201001 адрес:  109012, код региона: 77 Тверская,  2  <b>БанкРекв:</b>  "
                          u"р\\с: 40702810500000098765 банк: АО Банк Дорожный БИК: 044525999"_s;
+
+// The page of a probe template that names every key the renderer fills, read back.
+QMap<QString, QString> Render(const UpdCase& c)
+{
+    return c.render(UpdFixture::Seller(), UpdFixture::NoBuyer(), UpdFixture::Buyer, UpdPrint::Fills);
+}
+
+using UpdKeys = PrintTest::KeyTest<UpdCase>;
+
+TEST_P(UpdKeys, ProbePage)
+{
+    const UpdCase& c = GetParam();
+    PrintTest::ExpectKey(Render(c), c.key, c.expected, c.match);
+}
 
 INSTANTIATE_TEST_SUITE_P(UpdPrint, UpdKeys,
     ::testing::Values(
@@ -185,20 +135,10 @@ INSTANTIATE_TEST_SUITE_P(UpdPrint, UpdKeys,
         UpdCase {"seller's employee hands over: position", same, {}, u"СвЛицПер.Должность"_s,
             u"Кладовщик  Основание полномочий: Приказ 12-к"_s},
         UpdCase {"seller's employee hands over: name", same, {}, u"СвЛицПер.ФИО"_s, u"Сидоров Пётр Ильич"_s},
-        UpdCase {"a private person hands over: no position",
-            [](TSCHFDOPPR& r) {
-                r.СвПродПер.СвПер.СвЛицПер.РабОргПрод = {};
-                r.СвПродПер.СвПер.СвЛицПер.ИнЛицо.ФЛПер
-                    = {u"паспорт"_s, u"Доверенность 5"_s, {u"Котов"_s, u"Олег"_s, QString()}};
-            },
-            {}, u"СвЛицПер.Должность"_s, QString()},
-        UpdCase {"a private person hands over: other information",
-            [](TSCHFDOPPR& r) {
-                r.СвПродПер.СвПер.СвЛицПер.РабОргПрод = {};
-                r.СвПродПер.СвПер.СвЛицПер.ИнЛицо.ФЛПер
-                    = {u"паспорт"_s, u"Доверенность 5"_s, {u"Котов"_s, u"Олег"_s, QString()}};
-            },
-            {}, u"СвЛицПер.ИныеСвед"_s, u"паспорт доверенность: Доверенность 5"_s},
+        UpdCase {
+            "a private person hands over: no position", privatePersonHandsOver, {}, u"СвЛицПер.Должность"_s, QString()},
+        UpdCase {"a private person hands over: other information", privatePersonHandsOver, {}, u"СвЛицПер.ИныеСвед"_s,
+            u"паспорт доверенность: Доверенность 5"_s},
         UpdCase {"a representative hands over",
             [](TSCHFDOPPR& r) {
                 r.СвПродПер.СвПер.СвЛицПер.РабОргПрод = {};
@@ -281,10 +221,7 @@ TEST_P(UpdRows, RowProbe)
     TInvoice_Item item = UpdFixture::Seller().ТаблСчФакт.СведТов.at(1);
     if (GetParam().change)
         GetParam().change(item);
-    const PrintTemplate::FillList fills = UpdPrint::RowFills(item);
-    QString page = UpdFixture::Probe(fills.names());
-    fills.applyTo(page);
-    const auto values = UpdFixture::ReadProbe(page);
+    const auto values = PrintTest::ProbeAll(UpdPrint::RowFills(item));
     ASSERT_TRUE(values.contains(GetParam().key));
     EXPECT_EQ(values.value(GetParam().key), GetParam().expected);
 }

@@ -86,28 +86,17 @@ QString failedRow(const TSignatureReportRow& row, const QString& now, const QStr
 void createReportDataSet(ClientDataSet& ds)
 {
     ds.SetLogChanges(false);
-    ds.AddFieldDef(u"DT_Signature"_s, FieldType::DateTime);
-    ds.AddFieldDef(u"Signer"_s, FieldType::String, 200);
-    ds.AddFieldDef(u"SerialNumber"_s, FieldType::String, 50);
-    ds.AddFieldDef(u"Thumbprint"_s, FieldType::String, 40);
-    ds.AddFieldDef(u"EMail"_s, FieldType::String, 100);
-    ds.AddFieldDef(u"NotBefore"_s, FieldType::DateTime);
-    ds.AddFieldDef(u"NotAfter"_s, FieldType::DateTime);
-    ds.AddFieldDef(u"IssuerName"_s, FieldType::String, 100);
-    ds.AddFieldDef(u"IssuerFullInfo"_s, FieldType::String, 500);
-    ds.AddFieldDef(u"SignatureStatus"_s, FieldType::Integer);
-    ds.AddFieldDef(u"CertificateStatus"_s, FieldType::Integer);
-    ds.AddFieldDef(u"FN"_s, FieldType::String, 300);
-    ds.AddFieldDef(u"FN_SIGNATURE"_s, FieldType::String, 300);
-    ds.AddFieldDef(u"ENCRYPTED_DIGEST"_s, FieldType::String, 256);
-    ds.AddFieldDef(u"COMPUTED_HASH_PARAM"_s, FieldType::String, 256);
-    ds.AddFieldDef(u"MessageDigest"_s, FieldType::String, 256);
-    ds.AddFieldDef(u"SignatureUsage"_s, FieldType::String, 256);
-    ds.AddFieldDef(u"SignatureComment"_s, FieldType::String, 500);
-    ds.AddFieldDef(u"SignerFullInfo"_s, FieldType::String, 3000);
-    ds.AddFieldDef(u"ResultCheck"_s, FieldType::String, 500);
-    ds.AddFieldDef(u"SignerUserFullName"_s, FieldType::String, 300);
-    ds.CreateDataSet();
+    DefineFields(ds,
+        {{u"DT_Signature", FieldType::DateTime}, {u"Signer", FieldType::String, 200},
+            {u"SerialNumber", FieldType::String, 50}, {u"Thumbprint", FieldType::String, 40},
+            {u"EMail", FieldType::String, 100}, {u"NotBefore", FieldType::DateTime}, {u"NotAfter", FieldType::DateTime},
+            {u"IssuerName", FieldType::String, 100}, {u"IssuerFullInfo", FieldType::String, 500},
+            {u"SignatureStatus", FieldType::Integer}, {u"CertificateStatus", FieldType::Integer},
+            {u"FN", FieldType::String, 300}, {u"FN_SIGNATURE", FieldType::String, 300},
+            {u"ENCRYPTED_DIGEST", FieldType::String, 256}, {u"COMPUTED_HASH_PARAM", FieldType::String, 256},
+            {u"MessageDigest", FieldType::String, 256}, {u"SignatureUsage", FieldType::String, 256},
+            {u"SignatureComment", FieldType::String, 500}, {u"SignerFullInfo", FieldType::String, 3000},
+            {u"ResultCheck", FieldType::String, 500}, {u"SignerUserFullName", FieldType::String, 300}});
 }
 
 QList<TSignatureReportRow> rowsOf(ClientDataSet& ds, const TFieldsSignInfo& f)

@@ -45,9 +45,7 @@ void addRow(ClientDataSet& table, std::initializer_list<QVariant> values)
 
 void fillCurrencies(ClientDataSet& table)
 {
-    table.AddFieldDef(u"id"_s, FieldType::Integer);
-    table.AddFieldDef(u"name"_s, FieldType::String, 100);
-    table.CreateDataSet();
+    DefineFields(table, {{u"id", FieldType::Integer}, {u"name", FieldType::String, 100}});
     addRow(table, {643, u"Российский рубль"_s});
     addRow(table, {840, u"Доллар США"_s});
     addRow(table, {978, u"Евро"_s});
@@ -66,9 +64,7 @@ TReferenceTables::TReferenceTables()
     static const bool registered = (initReferenceResources(), true);
     Q_UNUSED(registered);
 
-    CDS_Countries.AddFieldDef(u"id"_s, FieldType::String, 3);
-    CDS_Countries.AddFieldDef(u"name"_s, FieldType::String, 100);
-    CDS_Countries.CreateDataSet();
+    DefineFields(CDS_Countries, {{u"id", FieldType::String, 3}, {u"name", FieldType::String, 100}});
     for (const QStringList& r : csvRows(u"oksm.csv"_s, 2)) {
         const QString code = r[0].trimmed();
         addRow(CDS_Countries, {code, r[1]});
@@ -76,11 +72,9 @@ TReferenceTables::TReferenceTables()
     }
     CDS_Countries.First();
 
-    CDS_Units_OKEI.AddFieldDef(u"ID"_s, FieldType::String, 4);
-    CDS_Units_OKEI.AddFieldDef(u"fullname"_s, FieldType::String, 250);
-    CDS_Units_OKEI.AddFieldDef(u"simplename"_s, FieldType::String, 100);
-    CDS_Units_OKEI.AddFieldDef(u"name"_s, FieldType::String, 100);
-    CDS_Units_OKEI.CreateDataSet();
+    DefineFields(CDS_Units_OKEI,
+        {{u"ID", FieldType::String, 4}, {u"fullname", FieldType::String, 250}, {u"simplename", FieldType::String, 100},
+            {u"name", FieldType::String, 100}});
     for (const QStringList& r : csvRows(u"okei.csv"_s, 4)) {
         const QString code = r[0].trimmed();
         addRow(CDS_Units_OKEI, {code, r[1], r[2], r[3]});
@@ -91,9 +85,7 @@ TReferenceTables::TReferenceTables()
     fillCurrencies(CDS_Currency);
     fillCurrencies(CDS_InvCurrency);
 
-    dsCDS_UTD_TypeRecord.AddFieldDef(u"id"_s, FieldType::Integer);
-    dsCDS_UTD_TypeRecord.AddFieldDef(u"name"_s, FieldType::String, 50);
-    dsCDS_UTD_TypeRecord.CreateDataSet();
+    DefineFields(dsCDS_UTD_TypeRecord, {{u"id", FieldType::Integer}, {u"name", FieldType::String, 50}});
     addRow(dsCDS_UTD_TypeRecord, {0, u"не указывать"_s});
     addRow(dsCDS_UTD_TypeRecord, {1, u"имущество"_s});
     addRow(dsCDS_UTD_TypeRecord, {2, u"работа"_s});

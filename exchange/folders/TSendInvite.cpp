@@ -31,23 +31,15 @@ TSendInvite::TSendInvite(IServiceRequests& requests, QObject* parent)
 QByteArray TSendInvite::InvitePacket(const Fields& f, bool refusal, const QString& fileGuid)
 {
     ClientDataSet cds;
-    cds.AddFieldDef(u"SenderID"_s, FieldType::String, 46);
-    cds.AddFieldDef(u"SenderOrganization"_s, FieldType::String, 64);
-    cds.AddFieldDef(u"SenderINN"_s, FieldType::String, 12);
-    cds.AddFieldDef(u"SenderKPP"_s, FieldType::String, 9);
-    cds.AddFieldDef(u"SenderComments"_s, FieldType::String, 500);
-    cds.AddFieldDef(u"RecipientID"_s, FieldType::String, 46);
-    cds.AddFieldDef(u"RecipientOrganization"_s, FieldType::String, 64);
-    cds.AddFieldDef(u"RecipientINN"_s, FieldType::String, 12);
-    cds.AddFieldDef(u"RecipientKPP"_s, FieldType::String, 9);
-    cds.AddFieldDef(u"SignFile"_s, FieldType::Boolean);
-    cds.AddFieldDef(u"SendDisconnect"_s, FieldType::Boolean);
-    cds.AddFieldDef(u"SenderFileAddress"_s, FieldType::String, 260);
-    cds.AddFieldDef(u"SenderFileName"_s, FieldType::String, 260);
-    cds.AddFieldDef(u"SenderFileGUID"_s, FieldType::String, 36);
-    cds.AddFieldDef(u"RequestSignature"_s, FieldType::Boolean);
-    cds.AddFieldDef(u"CryptFile"_s, FieldType::Boolean);
-    cds.CreateDataSet();
+    DefineFields(cds,
+        {{u"SenderID", FieldType::String, 46}, {u"SenderOrganization", FieldType::String, 64},
+            {u"SenderINN", FieldType::String, 12}, {u"SenderKPP", FieldType::String, 9},
+            {u"SenderComments", FieldType::String, 500}, {u"RecipientID", FieldType::String, 46},
+            {u"RecipientOrganization", FieldType::String, 64}, {u"RecipientINN", FieldType::String, 12},
+            {u"RecipientKPP", FieldType::String, 9}, {u"SignFile", FieldType::Boolean},
+            {u"SendDisconnect", FieldType::Boolean}, {u"SenderFileAddress", FieldType::String, 260},
+            {u"SenderFileName", FieldType::String, 260}, {u"SenderFileGUID", FieldType::String, 36},
+            {u"RequestSignature", FieldType::Boolean}, {u"CryptFile", FieldType::Boolean}});
     cds.Append();
     const auto text = [&cds](const QString& name, const QString& value) {
         if (!value.isEmpty())

@@ -41,17 +41,11 @@ TSynchronization::TSynchronization(
 {
     m_wait.Turns = kListTurns;
     AskIncomingCheck = [this] { m_requests.Docs_CheckNew(1); };
-    CDS_AWPR.AddFieldDef(u"id"_s, FieldType::Integer);
-    CDS_AWPR.AddFieldDef(u"ID_Status"_s, FieldType::Integer);
-    CDS_AWPR.AddFieldDef(u"ID_user"_s, FieldType::String, 15);
-    CDS_AWPR.AddFieldDef(u"Day"_s, FieldType::Date);
-    CDS_AWPR.AddFieldDef(u"FN_Answer"_s, FieldType::String, 255);
-    CDS_AWPR.AddFieldDef(u"FN_Request"_s, FieldType::String, 255);
-    CDS_AWPR.AddFieldDef(u"DT_Start"_s, FieldType::DateTime);
-    CDS_AWPR.AddFieldDef(u"DT_End"_s, FieldType::DateTime);
-    CDS_AWPR.AddFieldDef(u"FS"_s, FieldType::Integer);
-    CDS_AWPR.AddFieldDef(u"Info"_s, FieldType::String, 150);
-    CDS_AWPR.CreateDataSet();
+    DefineFields(CDS_AWPR,
+        {{u"id", FieldType::Integer}, {u"ID_Status", FieldType::Integer}, {u"ID_user", FieldType::String, 15},
+            {u"Day", FieldType::Date}, {u"FN_Answer", FieldType::String, 255}, {u"FN_Request", FieldType::String, 255},
+            {u"DT_Start", FieldType::DateTime}, {u"DT_End", FieldType::DateTime}, {u"FS", FieldType::Integer},
+            {u"Info", FieldType::String, 150}});
     TM_Wait.setInterval(1000);
     connect(&TM_Wait, &QTimer::timeout, this, &TSynchronization::TM_WaitTimer);
     tmrPingAWP.setInterval(30000);

@@ -42,9 +42,7 @@ bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IS
         + QString::number(FSize_Mb(TDatabase::Get_DB_FileName())) + u" Мб<br><br>"_s
         + u"<div align=center>Детализация</div>"_s;
     ClientDataSet table;
-    table.AddFieldDef(u"Info"_s, FieldType::String, 100);
-    table.AddFieldDef(u"Count"_s, FieldType::Integer);
-    table.CreateDataSet();
+    DefineFields(table, {{u"Info", FieldType::String, 100}, {u"Count", FieldType::Integer}});
 
     QString statement = Get_Text(TTemplates::TemplateFile(u"DBR.cpl"_s)).trimmed();
     // Documents are counted as the list shows them: a detached signature is a row, not a document.

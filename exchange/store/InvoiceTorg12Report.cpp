@@ -21,18 +21,13 @@ QDateTime dateTime(ClientDataSet& pairs, const QString& field)
 
 void CreateInvoiceTorg12Pairs(ClientDataSet& pairs)
 {
-    pairs.AddFieldDef(u"Items"_s, FieldType::String, 1000);
-    pairs.AddFieldDef(u"TORG12_DT_SEND"_s, FieldType::DateTime);
-    pairs.AddFieldDef(u"TORG12_GUID"_s, FieldType::String, 36);
-    pairs.AddFieldDef(u"TORG12_Number"_s, FieldType::String, 100);
-    pairs.AddFieldDef(u"TORG12_Date"_s, FieldType::String, 10);
-    pairs.AddFieldDef(u"TORG12_Sum"_s, FieldType::String, 20);
-    pairs.AddFieldDef(u"INV_DT_SEND"_s, FieldType::DateTime);
-    pairs.AddFieldDef(u"INV_GUID"_s, FieldType::String, 36);
-    pairs.AddFieldDef(u"INV_Number"_s, FieldType::String, 100);
-    pairs.AddFieldDef(u"INV_Date"_s, FieldType::String, 10);
-    pairs.AddFieldDef(u"INV_Sum"_s, FieldType::String, 20);
-    pairs.CreateDataSet();
+    DefineFields(pairs,
+        {{u"Items", FieldType::String, 1000}, {u"TORG12_DT_SEND", FieldType::DateTime},
+            {u"TORG12_GUID", FieldType::String, 36}, {u"TORG12_Number", FieldType::String, 100},
+            {u"TORG12_Date", FieldType::String, 10}, {u"TORG12_Sum", FieldType::String, 20},
+            {u"INV_DT_SEND", FieldType::DateTime}, {u"INV_GUID", FieldType::String, 36},
+            {u"INV_Number", FieldType::String, 100}, {u"INV_Date", FieldType::String, 10},
+            {u"INV_Sum", FieldType::String, 20}});
 }
 
 QString GetDT(const QDateTime& value)

@@ -23,23 +23,14 @@ bool FoundText(const QString& file, const QString& text)
 
 void DefineFullTextSearchFields(ClientDataSet& table)
 {
-    table.Close();
-    table.ClearFieldDefs();
-    table.AddFieldDef(u"FileAddress"_s, FieldType::String, 1024);
-    table.AddFieldDef(u"FILEGUID"_s, FieldType::String, 36);
-    table.AddFieldDef(u"FILENAME"_s, FieldType::String, 260);
-    table.AddFieldDef(u"DOCNAME"_s, FieldType::String, 250);
-    table.AddFieldDef(u"DOCNUMBER"_s, FieldType::String, 50);
-    table.AddFieldDef(u"FILETYPE"_s, FieldType::Integer);
-    table.AddFieldDef(u"PARENTFILETYPE"_s, FieldType::Integer);
-    table.AddFieldDef(u"PARENTFILEGUID"_s, FieldType::String, 36);
-    table.AddFieldDef(u"AUTHORORGANIZATION"_s, FieldType::String, 250);
-    table.AddFieldDef(u"ID_AUTHOR"_s, FieldType::String, 50);
-    table.AddFieldDef(u"ID_RECIPIENT"_s, FieldType::String, 50);
-    table.AddFieldDef(u"RECIPIENTORGANIZATION"_s, FieldType::String, 250);
-    table.AddFieldDef(u"SUMMA"_s, FieldType::String, 20);
-    table.AddFieldDef(u"DT_SEND"_s, FieldType::DateTime);
-    table.CreateDataSet();
+    DefineFields(table,
+        {{u"FileAddress", FieldType::String, 1024}, {u"FILEGUID", FieldType::String, 36},
+            {u"FILENAME", FieldType::String, 260}, {u"DOCNAME", FieldType::String, 250},
+            {u"DOCNUMBER", FieldType::String, 50}, {u"FILETYPE", FieldType::Integer},
+            {u"PARENTFILETYPE", FieldType::Integer}, {u"PARENTFILEGUID", FieldType::String, 36},
+            {u"AUTHORORGANIZATION", FieldType::String, 250}, {u"ID_AUTHOR", FieldType::String, 50},
+            {u"ID_RECIPIENT", FieldType::String, 50}, {u"RECIPIENTORGANIZATION", FieldType::String, 250},
+            {u"SUMMA", FieldType::String, 20}, {u"DT_SEND", FieldType::DateTime}});
 }
 
 void AppendFullTextHit(ClientDataSet& table, const TDocument& d, const QString& exportedFile)

@@ -31,6 +31,13 @@ protected:
     QString station() const { return home() + u"station/CF1/"_s; }
     QString local() const { return m_program.path(u"config/"_s); }
 
+    // The configuration loaded from the workstation's folder; `error` gets the reason of a failure.
+    bool loadFromStation(AwpConfig& config)
+    {
+        QString dir = station();
+        return config.Load_Config(dir, error);
+    }
+
     // A users file as the workstation program writes it, windows-1251, with the "OGRN" field.
     void writeUsers(const QString& folder, const QStringList& ids, bool withOgrn = true)
     {
@@ -74,6 +81,7 @@ protected:
     TempHome m_program;
     QTemporaryDir m_home;
     QByteArray m_oldHome;
+    QString error;
 };
 
 } // namespace
@@ -82,7 +90,6 @@ TEST_F(AwpConfigTest, DefaultsWithoutAnyConfiguration)
 {
     AwpConfig config;
     QString dir;
-    QString error;
     EXPECT_FALSE(config.Load_Config(dir, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(dir, home() + u"Monitoring/CF1/"_s);
@@ -99,9 +106,7 @@ TEST_F(AwpConfigTest, LoadsFoldersAndOwnIdsAndKeepsALocalCopy)
     // folders without their trailing separator, and one written as a Windows drive path
     writeConfig(station(), home() + u"x/CF1"_s, home() + u"x/CF2/"_s, u"C:\\Monitoring\\Requests\\"_s);
     AwpConfig config;
-    QString dir = station();
-    QString error;
-    ASSERT_TRUE(config.Load_Config(dir, error)) << error.toStdString();
+    ASSERT_TRUE(loadFromStation(config)) << error.toStdString();
     EXPECT_EQ(config.IDUsers(), u"'2vq7','2vq5'"_s);
     EXPECT_EQ(config.Get_CF1Dir(), home() + u"x/CF1/"_s);
     EXPECT_EQ(config.Get_CF2Dir(), home() + u"x/CF2/"_s);
@@ -124,9 +129,7 @@ TEST_F(AwpConfigTest, EmptyFolderValuesFallBackToTheDefaults)
     writeUsers(station(), {u"5"_s});
     writeConfig(station(), QString(), home() + u"x/CF2/"_s, u"   "_s);
     AwpConfig config;
-    QString dir = station();
-    QString error;
-    ASSERT_TRUE(config.Load_Config(dir, error)) << error.toStdString();
+    ASSERT_TRUE(loadFromStation(config)) << error.toStdString();
     EXPECT_EQ(config.Get_CF1Dir(), home() + u"Monitoring/CF1/"_s);
     EXPECT_EQ(config.Get_CF2Dir(), home() + u"x/CF2/"_s);
     EXPECT_EQ(config.Get_AWP_Dir_Requests(), home() + u"Monitoring/Requests/"_s);
@@ -138,16 +141,12 @@ TEST_F(AwpConfigTest, UnreachableWorkstationFolderFallsBackToTheLocalCopy)
     writeConfig(station(), home() + u"x/CF1/"_s, home() + u"x/CF2/"_s, home() + u"x/Req/"_s);
     {
         AwpConfig first;
-        QString dir = station();
-        QString error;
-        ASSERT_TRUE(first.Load_Config(dir, error));
+        ASSERT_TRUE(loadFromStation(first));
     }
     QDir(home() + u"station"_s).removeRecursively();
 
     AwpConfig config;
-    QString dir = station();
-    QString error;
-    EXPECT_FALSE(config.Load_Config(dir, error));
+    EXPECT_FALSE(loadFromStation(config));
     EXPECT_EQ(config.IDUsers(), u"'2vq7','2vq5'"_s);
     EXPECT_EQ(config.Get_CF2Dir(), home() + u"x/CF2/"_s);
     EXPECT_EQ(config.Get_AWP_Dir_Requests(), home() + u"x/Req/"_s);
@@ -158,9 +157,7 @@ TEST_F(AwpConfigTest, LocalCopyWithoutOgrnIsDeletedAndNotLoaded)
     writeUsers(local(), {u"3"_s}, false);
     writeConfig(local(), home() + u"x/CF1/"_s, home() + u"x/CF2/"_s, home() + u"x/Req/"_s);
     AwpConfig config;
-    QString dir = station();
-    QString error;
-    EXPECT_FALSE(config.Load_Config(dir, error));
+    EXPECT_FALSE(loadFromStation(config));
     EXPECT_FALSE(QFileInfo::exists(local() + u"Quillvane.AWP.Users.xml"_s));
     EXPECT_EQ(config.IDUsers(), QString());
     EXPECT_FALSE(config.CDS_Users().Active());
@@ -187,10 +184,8 @@ TEST_F(AwpConfigTest, WorkstationUsersMergeIntoTheLocalOnes)
     writeUsers(local(), {u"5"_s, u"7"_s});
     writeUsers(station(), {u"7"_s, u"9"_s});
     AwpConfig config;
-    QString dir = station();
-    QString error;
     // no configuration file beside the users: the participants change, the result is false
-    EXPECT_FALSE(config.Load_Config(dir, error));
+    EXPECT_FALSE(loadFromStation(config));
     EXPECT_EQ(config.IDUsers(), u"'2vq9','2vq7','2vq5'"_s);
     EXPECT_EQ(config.Get_CF1Dir(), home() + u"Monitoring/CF1/"_s);
     // and the copy is only rewritten after a complete load
@@ -205,9 +200,7 @@ TEST_F(AwpConfigTest, ParticipantsWhoseNumberIsNotDigitsAreRefused)
     writeConfig(station(), home() + u"x/CF1/"_s, home() + u"x/CF2/"_s, home() + u"x/Req/"_s);
     QStringList logged;
     AwpConfig config([&](const QString& line) { logged << line; });
-    QString dir = station();
-    QString error;
-    ASSERT_TRUE(config.Load_Config(dir, error));
+    ASSERT_TRUE(loadFromStation(config));
     EXPECT_EQ(config.IDUsers(), u"'2vq12','2vq5'"_s);
     EXPECT_EQ(config.CDS_Users().RecordCount(), 2);
     EXPECT_EQ(logged.size(), 2);
@@ -221,9 +214,7 @@ TEST_F(AwpConfigTest, ConfigurationThatIsNotAPacket)
     bad.write("<Config Dir_CF=\"x\"/>");
     bad.close();
     AwpConfig config;
-    QString dir = station();
-    QString error;
-    EXPECT_FALSE(config.Load_Config(dir, error));
+    EXPECT_FALSE(loadFromStation(config));
     EXPECT_TRUE(error.contains(u"Quillvane.AWP.Config.xml"_s)) << error.toStdString();
     EXPECT_EQ(config.IDUsers(), u"'2vq5'"_s);
     EXPECT_EQ(config.Get_CF1Dir(), home() + u"Monitoring/CF1/"_s);

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "FileBytes.h"
 #include "PacketFixture.h"
 #include "TCF1HandOver.h"
 
@@ -34,17 +35,10 @@ protected:
         return path;
     }
 
-    static QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-
     // The attribute names of the packet's row, in the order written.
     static QStringList rowAttributes(const QString& packet)
     {
-        const QString text = Cp1251::decode(read(packet));
+        const QString text = Cp1251::decode(FileBytes(packet));
         const QString row = QRegularExpression(u"<ROW (.*) />"_s).match(text).captured(1);
         QStringList names;
         for (const auto& m : QRegularExpression(u"(\\w+)=\""_s).globalMatch(row))
@@ -80,7 +74,7 @@ TEST_F(HandOver, PacketBytesAndPlaces)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(packet, cf1 + u"20240105101500042.7.CF1"_s);
     const QString copy = cf1 + u"out/2024/01/05/101500/ON_NSCHFDOPPR.xml"_s;
-    EXPECT_EQ(read(copy), QByteArray("<Файл/>"));
+    EXPECT_EQ(FileBytes(copy), QByteArray("<Файл/>"));
     EXPECT_EQ(checks, QList<int> {5000});
 
     const QByteArray expected = QByteArray(PacketFixture::kHandOverHead) + "<ROW file_address=\"" + Cp1251::encode(copy)
@@ -99,7 +93,7 @@ TEST_F(HandOver, PacketBytesAndPlaces)
           "doc_sum=\"1200.50\" "
           "request_sig=\"1\" />"
           "</ROWDATA></DATAPACKET>";
-    EXPECT_EQ(read(packet), expected);
+    EXPECT_EQ(FileBytes(packet), expected);
     // Nothing but the packet and the copies: the temporary name is gone.
     EXPECT_EQ(QDir(cf1).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         (QStringList {u"20240105101500042.7.CF1"_s, u"out"_s}));
@@ -163,7 +157,7 @@ TEST_F(HandOver, MarkupInValuesArrivesIntact)
     d.IdAuthor = u"2VQ\"&"_s;
     QString error, packet;
     ASSERT_TRUE(handOver.CreateCF1(d, error, packet)) << error.toStdString();
-    const QByteArray bytes = read(packet);
+    const QByteArray bytes = FileBytes(packet);
     EXPECT_TRUE(bytes.contains("doc_number=\"\xB9 5&amp;&quot;A&quot; &lt;b&gt;\"")) << bytes.toStdString();
 
     // What the workstation program reads back is what was handed over.
@@ -206,8 +200,8 @@ TEST_F(HandOver, TwoHandOversInOneMomentKeepBothFiles)
     EXPECT_EQ(addressOf(packet1 + u".ok"_s), cf1 + u"out/2024/01/05/101500/report.zip"_s);
     EXPECT_EQ(addressOf(packet2), cf1 + u"out/2024/01/05/101500_2/report.zip"_s);
     EXPECT_EQ(addressOf(packet3), cf1 + u"out/2024/01/05/101500_3/report.zip"_s);
-    EXPECT_EQ(read(addressOf(packet1 + u".ok"_s)), QByteArray("first"));
-    EXPECT_EQ(read(addressOf(packet2)), QByteArray("second"));
+    EXPECT_EQ(FileBytes(addressOf(packet1 + u".ok"_s)), QByteArray("first"));
+    EXPECT_EQ(FileBytes(addressOf(packet2)), QByteArray("second"));
 }
 
 TEST_F(HandOver, APrivateCopyIsItsOwnersAlone)

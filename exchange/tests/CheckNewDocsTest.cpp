@@ -260,10 +260,7 @@ protected:
     static Row row(const QString& file, const QString& sig, const QString& guid, int resultCode = 0,
         const QString& message = u"OK"_s)
     {
-        return {{u"file_address"_s, file}, {u"file_address_sig"_s, sig}, {u"file_name"_s, QFileInfo(file).fileName()},
-            {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s}, {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"21"_s},
-            {u"resultcode"_s, QString::number(resultCode)}, {u"resultmsg"_s, message}, {u"id_author"_s, u"2VQ200"_s},
-            {u"id_recipient"_s, u"2VQ100"_s}, {u"dt_send"_s, u"20210201T101500"_s}};
+        return PacketFixture::Delivered(file, sig, guid, 21, resultCode, message);
     }
 
     void write(const QString& path, const QByteArray& bytes, int ageSeconds = 0)

@@ -88,11 +88,7 @@ protected:
         f.write(Cp1251::encode(
             u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(QString(padding, u'д'))));
         f.close();
-        writeOld(cf2 + packetName,
-            PacketFixture::Packet({{{u"file_address"_s, file}, {u"file_address_sig"_s, file + u".sig"_s},
-                {u"file_name"_s, QFileInfo(file).fileName()}, {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s},
-                {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"80"_s}, {u"resultcode"_s, u"0"_s},
-                {u"resultmsg"_s, u""_s}, {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}}}));
+        writeOld(cf2 + packetName, PacketFixture::Packet({PacketFixture::Delivered(file, file + u".sig"_s, guid, 80)}));
         return guid;
     }
 

@@ -9,7 +9,6 @@
 #include "Unit_Log.h"
 #include "WaitFor.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QSet>
@@ -20,19 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
-
-// Everything the log folder holds.
-QString allLogs(const TempHome& home)
-{
-    QString text;
-    QDirIterator it(home.path(u"LOG"_s), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll());
-    }
-    return text;
-}
 
 TDocListRequest request(const TDatabase& db, int limit, const TListCondition& where, const QString& order)
 {
@@ -180,7 +166,7 @@ TEST_F(DocListLoad, FailingFilterKeepsThePreviousList)
     EXPECT_FALSE(load(200, DocList::InboxCondition({u"2VQ100"_s}), u"DT_SEND; DELETE FROM DOCS"_s));
     EXPECT_EQ(guidsOf(model), before);
 
-    const QString logs = allLogs(home);
+    const QString logs = home.logText();
     EXPECT_TRUE(logs.contains(u"NO_SUCH_COLUMN"_s));
     EXPECT_TRUE(logs.contains(u"Запрос к базе завершён. "_s));
     LogWriter().Stop();

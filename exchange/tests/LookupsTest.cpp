@@ -80,42 +80,36 @@ TEST(ReferenceTables, ShippedClassifiers)
     ASSERT_TRUE(t.CDS_Currency.Locate(u"id"_s, 978));
     EXPECT_EQ(t.CDS_Currency.FieldByName(u"name"_s).AsString(), u"Евро"_s);
 
+    // Each classifier by its code; "x" is the default a code not in the shipped edition gets.
+    using Lookup = void (TReferenceTables::*)(int, const QString&, QString&) const;
+    const Lookup country = &TReferenceTables::Get_CountryByID;
+    const Lookup unit = &TReferenceTables::Get_OKEIByID;
     const struct
     {
+        Lookup lookup;
         int code;
         QString name;
-    } countries[] = {
-        {643, u"Россия"_s},
-        {895, u"Абхазия"_s},
-        {68, u"Боливия, Многонациональное Государство"_s},
-        {980, u"Евросоюз"_s},
-        {981, u"ЕАЭС"_s},
+    } names[] = {
+        {country, 643, u"Россия"_s},
+        {country, 895, u"Абхазия"_s},
+        {country, 68, u"Боливия, Многонациональное Государство"_s},
+        {country, 980, u"Евросоюз"_s},
+        {country, 981, u"ЕАЭС"_s},
         // Not in the edition the program ships.
-        {897, u"x"_s},
-        {898, u"x"_s},
-        {5, u"x"_s},
-    };
-    for (const auto& c : countries) {
-        QString name;
-        t.Get_CountryByID(c.code, u"x"_s, name);
-        EXPECT_EQ(name.toStdString(), c.name.toStdString()) << c.code;
-    }
-    const struct
-    {
-        int code;
-        QString name;
-    } units[] = {
-        {3, u"мм"_s},
-        {6, u"м"_s},
-        {796, u"шт"_s},
-        {112, u"дм3; л"_s},
+        {country, 897, u"x"_s},
+        {country, 898, u"x"_s},
+        {country, 5, u"x"_s},
+        {unit, 3, u"мм"_s},
+        {unit, 6, u"м"_s},
+        {unit, 796, u"шт"_s},
+        {unit, 112, u"дм3; л"_s},
         // Section 3 of the classifier is not shipped.
-        {9910, u"x"_s},
-        {2, u"x"_s},
+        {unit, 9910, u"x"_s},
+        {unit, 2, u"x"_s},
     };
-    for (const auto& c : units) {
+    for (const auto& c : names) {
         QString name;
-        t.Get_OKEIByID(c.code, u"x"_s, name);
+        (t.*c.lookup)(c.code, u"x"_s, name);
         EXPECT_EQ(name.toStdString(), c.name.toStdString()) << c.code;
     }
     // The codes are the classifier's texts, with their leading zeros.

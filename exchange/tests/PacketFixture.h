@@ -3,6 +3,7 @@
 #include "DataPacketXml.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -60,6 +61,19 @@ inline Fields DocumentFields()
         {u"primedoctype"_s, u"i4"_s}, {u"resultcode"_s, u"i4"_s}, {u"resultmsg"_s, u"string"_s},
         {u"id_author"_s, u"string"_s}, {u"id_recipient"_s, u"string"_s}, {u"dt_send"_s, u"string"_s},
         {u"doc_date"_s, u"date"_s}, {u"doc_number"_s, u"string"_s}, {u"doc_sum"_s, u"string"_s}};
+}
+
+// The row of a document the workstation program delivered with its signature, from 2VQ200 to 2VQ100 with no
+// parent, with the program's result.
+inline Row Delivered(const QString& file, const QString& sig, const QString& guid, int type, int resultCode = 0,
+    const QString& message = QStringLiteral("OK"))
+{
+    using namespace Qt::StringLiterals;
+    return {{u"file_address"_s, file}, {u"file_address_sig"_s, sig}, {u"file_name"_s, QFileInfo(file).fileName()},
+        {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s}, {u"parent_type"_s, u"0"_s},
+        {u"primedoctype"_s, QString::number(type)}, {u"resultcode"_s, QString::number(resultCode)},
+        {u"resultmsg"_s, message}, {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s},
+        {u"dt_send"_s, u"20210201T101500"_s}};
 }
 
 inline QByteArray Packet(const Fields& fields, const QList<Row>& rows)

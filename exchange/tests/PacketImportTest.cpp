@@ -39,10 +39,7 @@ protected:
         const QString name = u"ON_DOC_"_s + guid + u".xml"_s;
         const QString file = delivered(name, Cp1251::encode(text));
         const QString sig = delivered(name + u".sig"_s, QByteArray(600, 's'));
-        return {{u"file_address"_s, file}, {u"file_address_sig"_s, sig}, {u"file_name"_s, name},
-            {u"file_guid"_s, guid.toLower()}, {u"parent_guid"_s, u""_s}, {u"parent_type"_s, u"0"_s},
-            {u"primedoctype"_s, QString::number(type)}, {u"resultcode"_s, u"0"_s}, {u"resultmsg"_s, u"OK"_s},
-            {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}, {u"dt_send"_s, u"20210201T101500"_s}};
+        return PacketFixture::Delivered(file, sig, guid.toLower(), type);
     }
 
     bool importRows(const QList<Row>& rows, const PacketFixture::Fields& fields = PacketFixture::DocumentFields())

@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "FileBytes.h"
 #include "TSendInvite.h"
 #include "TServiceRequests.h"
 #include "TempHome.h"
@@ -17,12 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 5, 7, 123));
-
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TSendInvite::Fields invitation()
 {
@@ -143,7 +138,7 @@ TEST_F(SendInvite, InvitationWithADocumentIsHandedOverAndAnswered)
     EXPECT_FALSE(cds.FieldByName(u"CryptFile"_s).IsNull());
     EXPECT_FALSE(cds.FieldByName(u"CryptFile"_s).AsBoolean());
     EXPECT_FALSE(cds.FieldByName(u"SendDisconnect"_s).AsBoolean());
-    EXPECT_TRUE(readAll(packet).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
+    EXPECT_TRUE(FileBytes(packet).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
 }
 
 TEST_F(SendInvite, RefusalMissingDocumentAndARefusedRequest)
@@ -219,5 +214,5 @@ TEST(SendInviteRequests, AskedOfTheRequestsAlone)
     EXPECT_EQ(error, u"Нет доступа к папке запросов"_s);
     const QString packet = requests.dir + u"/20240315 090507123_4711.invite"_s;
     EXPECT_EQ(requests.asked, (QList<std::pair<int, QString>> {{RequestCode::RoamingInvitation, packet}}));
-    EXPECT_EQ(readAll(packet), QByteArray(kGoldenWithoutDocument));
+    EXPECT_EQ(FileBytes(packet), QByteArray(kGoldenWithoutDocument));
 }

@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "FileBytes.h"
 #include "PacketFixture.h"
 #include "StoreFixture.h"
 #include "TLateAnswers.h"
@@ -16,12 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
-
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class RequestsTest : public ::testing::Test
 {
@@ -54,7 +49,7 @@ TEST_F(RequestsTest, RequestPacketHasTheWorkstationsLayout)
                              "</FIELDS>\r\n<PARAMS/>\r\n</METADATA>\r\n<ROWDATA>\r\n"
                              "<ROW Report_ID=\"1\" Value=\"7701234560\" SaveToFile=\""_s
         + answerFile + u"\" />\r\n</ROWDATA>\r\n</DATAPACKET>"_s;
-    EXPECT_EQ(readAll(requestFile), Cp1251::encode(expected));
+    EXPECT_EQ(FileBytes(requestFile), Cp1251::encode(expected));
 }
 
 TEST_F(RequestsTest, ValuesAreEscapedAndNeverTakenForMarkers)

@@ -12,8 +12,8 @@
 #include "WaitFor.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -31,17 +31,12 @@ QString ini(const QString& section, const QString& key)
     return INI_Read(section, key, u"<none>"_s, TDM::IniFile());
 }
 
-// Everything the log folder holds, for looking for a line or for a secret.
-QString allLogs(const TempHome& home)
+// 8 KiB under the database's name that are no database.
+void WriteJunkDatabase(const TempHome& home)
 {
-    QString text;
-    QDirIterator it(home.path(u"LOG"_s), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll());
-    }
-    return text;
+    QFile junk(home.path(u"EDO.FDB"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
 }
 
 // The start timer's work, as the message loop runs it, and what it leaves to the background (the first
@@ -88,12 +83,12 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
     for (const DocList::SortIndex& index : DocList::SortIndexes())
         EXPECT_EQ(ini(u"DB"_s, index.name), u"1"_s) << index.name.toStdString();
     const qsizetype indexes = 3 + DocList::SortIndexes().size();
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes);
+    EXPECT_EQ(home.logText().count(u"Создание индекса"_s), indexes);
 
     TDM again(nullptr, kStart);
     start(again);
     EXPECT_TRUE(again.Database.IsConnected());
-    EXPECT_EQ(allLogs(home).count(u"Создание индекса"_s), indexes) << "the second start creates no index";
+    EXPECT_EQ(home.logText().count(u"Создание индекса"_s), indexes) << "the second start creates no index";
     LogWriter().Stop();
 }
 
@@ -170,10 +165,7 @@ TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
 TEST(StartTimer, DatabaseThatCannotBeOpenedWithoutSupportAddressLeavesOutTheEmailSentence)
 {
     TempHome home;
-    QFile junk(home.path(u"EDO.FDB"_s));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(8192, 'x'));
-    junk.close();
+    ASSERT_NO_FATAL_FAILURE(WriteJunkDatabase(home));
     TDM dm(nullptr, kStart);
     QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
     start(dm);
@@ -190,10 +182,7 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
     const QString password = u"secret-of-the-site"_s;
     ASSERT_TRUE(INI_Write(TDM::kAdminPasswordSection, TDM::kAdminPasswordKey, password, {}, true));
     ASSERT_TRUE(INI_Write(TDM::kSupportEmailSection, TDM::kSupportEmailKey, u"help@example.org"_s));
-    QFile junk(home.path(u"EDO.FDB"_s));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(8192, 'x'));
-    junk.close();
+    ASSERT_NO_FATAL_FAILURE(WriteJunkDatabase(home));
 
     TDM dm(nullptr, kStart);
     QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
@@ -213,10 +202,10 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
     EXPECT_FALSE(text.contains(password));
     EXPECT_EQ(listLoads.count(), 0);
     EXPECT_FALSE(dm.TM_DocsCheckNew.isActive());
-    const QString logs = allLogs(home);
+    const QString logs = home.logText();
     EXPECT_TRUE(logs.contains(u"Ошибка при подключении к базе Exception!"_s));
     EXPECT_FALSE(logs.contains(password));
-    EXPECT_EQ(junk.size(), 8192) << "a file that is no database is left as it is";
+    EXPECT_EQ(QFileInfo(home.path(u"EDO.FDB"_s)).size(), 8192) << "a file that is no database is left as it is";
     LogWriter().Stop();
 }
 

@@ -1,5 +1,6 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "FileBytes.h"
 #include "TLocalRecipients.h"
 #include "TUsersSearch.h"
 #include "TempHome.h"
@@ -15,12 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
-
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString& file, const QByteArray& bytes)
 {
@@ -437,11 +432,11 @@ TEST_F(LocalRecipientsTest, FileThatIsNoPacketIsReportedAndKept)
     EXPECT_FALSE(directory.Load(error));
     EXPECT_TRUE(error.startsWith(u"Не удалось прочитать справочник получателей: "_s)) << error.toStdString();
     EXPECT_TRUE(table.Active());
-    EXPECT_EQ(readAll(file), junk);
+    EXPECT_EQ(FileBytes(file), junk);
 
     directory.Add();
     ASSERT_TRUE(directory.SaveLocalRecipients(error)) << error.toStdString();
-    EXPECT_EQ(readAll(file + u".bad"_s), junk) << "moved aside, never written over";
+    EXPECT_EQ(FileBytes(file + u".bad"_s), junk) << "moved aside, never written over";
     ClientDataSet saved;
     saved.LoadFromFile(file);
     EXPECT_EQ(saved.RecordCount(), 1);

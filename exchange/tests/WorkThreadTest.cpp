@@ -812,11 +812,7 @@ QString deliverPacket(const QString& cf2, const QString& packetName)
     const QString file = cf2 + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
     writeBytes(file, Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(guid)));
     writeBytes(file + u".sig"_s, QByteArray(600, 'S') + guid.toLatin1());
-    writeBytes(cf2 + packetName,
-        PacketFixture::Packet({{{u"file_address"_s, file}, {u"file_address_sig"_s, file + u".sig"_s},
-            {u"file_name"_s, QFileInfo(file).fileName()}, {u"file_guid"_s, guid}, {u"parent_guid"_s, u""_s},
-            {u"parent_type"_s, u"0"_s}, {u"primedoctype"_s, u"80"_s}, {u"resultcode"_s, u"0"_s},
-            {u"resultmsg"_s, u""_s}, {u"id_author"_s, u"2VQ200"_s}, {u"id_recipient"_s, u"2VQ100"_s}}}));
+    writeBytes(cf2 + packetName, PacketFixture::Packet({PacketFixture::Delivered(file, file + u".sig"_s, guid, 80)}));
     return guid;
 }
 

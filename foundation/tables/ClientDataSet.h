@@ -75,7 +75,7 @@ struct FieldSpec
 {
     const char16_t* name;
     FieldType type;
-    int size;
+    int size = 0;
 };
 // Closes the table, gives it these fields and opens it empty.
 void DefineFields(ClientDataSet& table, std::initializer_list<FieldSpec> fields);

@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,18 @@ QString TempHome::dir() const
 QString TempHome::path(const QString& relative) const
 {
     return dir() + relative;
+}
+
+QString TempHome::logText() const
+{
+    QString text;
+    QDirIterator it(path(u"LOG"_s), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
 }
 
 QString TempHome::copyShared(const QString& relativeSource, const QString& relativeTarget) const

@@ -19,6 +19,9 @@ public:
     QString dir() const;
     QString path(const QString& relative) const;
 
+    // Everything the folder's "LOG/" holds, for looking for a line or for a secret.
+    QString logText() const;
+
     // Copies a file from the shared test data (relative to shared/testdata) into the folder.
     QString copyShared(const QString& relativeSource, const QString& relativeTarget) const;
 
