@@ -297,7 +297,12 @@ int childStartup()
             done->start(50);
         });
     });
-    QTimer::singleShot(300000, qApp, [] { QCoreApplication::exit(1); });
+    // A start that shows no rows within minutes is stuck; what it began afterwards takes as long as the
+    // database needs (building the list's indexes on a million documents, several minutes on one core).
+    QTimer::singleShot(300000, qApp, [&printed] {
+        if (!printed)
+            QCoreApplication::exit(1);
+    });
     const int rc = QCoreApplication::exec();
     return rc;
 }
@@ -337,9 +342,12 @@ double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr,
             break;
         }
     }
-    child.waitForFinished(300000);
+    // Killed before its end, the child would leave the indexes it was building half made for the next run.
+    child.waitForFinished(-1);
     if (at < 0 || !out.startsWith("ROWS "))
         Bench::Fail(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        Bench::Fail(u"the start-up child ended with status %1"_s.arg(child.exitCode()));
     const QList<QByteArray> words = out.trimmed().split(' ');
     rows = words.value(1).toInt();
     if (afterTimer && words.size() == 6 && words[2] == "AFTER")
@@ -361,8 +369,16 @@ void forgetIndexes()
     QStringList names = {u"IDX_USERS_FILETYPE"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s, u"IDX_ID_FOLDER"_s};
     for (const DocList::SortIndex& index : DocList::SortIndexes())
         names << index.name;
+    // A kept database whose last run stopped before the start had built them all lacks some.
+    QList<QVariantMap> present;
+    if (!store.QueryRows(
+            u"SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'DOCS'"_s, present, error))
+        Bench::Fail(error);
+    QStringList held;
+    for (const QVariantMap& row : std::as_const(present))
+        held << row.value(u"NAME"_s).toString();
     for (const QString& name : std::as_const(names)) {
-        if (!store.ExecuteQuery(u"DROP INDEX "_s + name, error))
+        if (held.contains(name) && !store.ExecuteQuery(u"DROP INDEX "_s + name, error))
             Bench::Fail(error);
         if (!INI_Write(u"DB"_s, name, u"0"_s, TDM::IniFile()))
             Bench::Fail(u"the ini cannot be written"_s);
