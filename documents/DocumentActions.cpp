@@ -235,7 +235,7 @@ bool TLinkedDocsArchive::ExportNext(QString& error)
     // file there.
     const QString name = QFileInfo(TDocumentStore::ExportTargetPath(m_folder, row.fileName)).fileName();
     linked.FilePath = TDocumentStore::ExportTargetPath(m_folder, UniqueName(name));
-    if (!m_store.DB_ExportFile(linked, error, ExportFlag::Signatures))
+    if (!exportWithSignatures(linked, error))
         return false;
     AddWithSignatures(linked.FilePath, SenderFileNames::ForContent(name, linked.FilePath));
     ++m_next;
@@ -253,9 +253,16 @@ QString TLinkedDocsArchive::Add(const QString& file, const QString& name)
     return unique;
 }
 
+bool TLinkedDocsArchive::exportWithSignatures(TDocument& document, QString& error)
+{
+    // The store writes the body even when a signature fails and tells that in `error` only: the archive
+    // would then hold the document without its signature and still be reported as written.
+    return m_store.DB_ExportFile(document, error, ExportFlag::Signatures) && error.isEmpty();
+}
+
 bool TLinkedDocsArchive::AddDocument(TDocument& document, QString& error)
 {
-    if (!m_store.DB_ExportFile(document, error, ExportFlag::Signatures))
+    if (!exportWithSignatures(document, error))
         return false;
     AddWithSignatures(document.FilePath,
         SenderFileNames::ForContent(
@@ -266,10 +273,15 @@ bool TLinkedDocsArchive::AddDocument(TDocument& document, QString& error)
 void TLinkedDocsArchive::AddWithSignatures(const QString& file, const QString& name)
 {
     const QString entry = Add(file, name);
-    if (QFileInfo::exists(file + u".sig"_s))
+    if (QFileInfo(file + u".sig"_s).isFile())
         Add(file + u".sig"_s, SignatureName(entry, u".sig"_s));
-    if (QFileInfo::exists(file + u".p7s"_s))
+    if (QFileInfo(file + u".p7s"_s).isFile())
         Add(file + u".p7s"_s, SignatureName(entry, u".p7s"_s));
+}
+
+void TLinkedDocsArchive::Discard()
+{
+    FullRemoveDir(m_folder, true, false, true);
 }
 
 bool TLinkedDocsArchive::Write(QString& message)

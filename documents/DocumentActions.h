@@ -51,9 +51,9 @@ QString SgnName(const QString& name, const QString& extension);
 
 // ---- the archive of the linked documents --------------------------------------------------------------
 
-// Built one linked document at a time, so that the window keeps answering between them: every linked
-// document with its signatures into a work folder, then whatever the caller adds (the page as PDF, the
-// document shown), then one zip. A linked document that cannot be exported ends it without an archive.
+// Built one linked document at a time, so that its worker (TLinkedDocsZipJob) reports and can stop between
+// them: every linked document with its signatures into a work folder, then whatever the caller adds (the
+// page as PDF, the document shown), then one zip. A linked document that cannot be exported ends it without an archive.
 // A row's file name is taken as a base name only. A name already in the archive for other bytes gets
 // " [n]" before its last extension, so two rows of one name both arrive; the same bytes under the same
 // name are one entry.
@@ -86,21 +86,25 @@ public:
     const QStringList& Names() const { return m_names; }
 
     // Exports the next linked document with its signatures into the work folder; false with the error
-    // text when it cannot be exported.
+    // text when it or one of its signatures cannot be exported.
     [[nodiscard]] bool ExportNext(QString& error);
     // A file under its name in the archive; the name it got there (see above).
     QString Add(const QString& file, const QString& name);
     // The document shown, exported with its signatures to its own path and added under its name; false
-    // with the error text (the archive goes on without it).
+    // with the error text when it or a signature cannot be exported (the archive goes on without it).
     [[nodiscard]] bool AddDocument(TDocument& document, QString& error);
     // Writes the zip; on success the work folder is removed. `message` is the zip's own text.
     [[nodiscard]] bool Write(QString& message);
+    // No archive is written: what was exported into the work folder goes.
+    void Discard();
 
     // `name` as it enters the archive: itself while unused, else with " [n]" (n from 2) before its last
     // extension.
     QString UniqueName(const QString& name) const;
 
 private:
+    // A document and its signatures out of the store; false when any of them could not be written.
+    [[nodiscard]] bool exportWithSignatures(TDocument& document, QString& error);
     void AddWithSignatures(const QString& file, const QString& name);
     QString SignatureName(const QString& name, const QString& extension) const;
 

@@ -314,15 +314,32 @@ TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
     EXPECT_EQ(entries.at(sellerBase + u".xml"_s), read(DocumentsData(kSeller)));
 }
 
-TEST_F(LinkedArchive, ADocumentThatCannotBeExportedStopsIt)
+// A row whose body or signature cannot be written stops the archive; the document shown that cannot be is
+// told and left out. A signature that did not come out counts: the store still writes the body then.
+TEST_F(LinkedArchive, ADocumentOrSignatureThatCannotBeExportedIsAFailure)
 {
     const QList<TLinkedDocsArchive::Row> linked = rows();
+    const QString work = dm->TempDir + u"work/"_s;
+    // The seller's signature would land where a folder stands.
+    QDir().mkpath(work + kSeller + u".sig"_s);
+    QString error;
+    TLinkedDocsArchive sellerOnly(dm->Store, {{kSellerGuid, 21, kSeller}}, home.path(u"out/none.zip"_s), work);
+    EXPECT_FALSE(sellerOnly.ExportNext(error));
+    EXPECT_TRUE(error.contains(work + kSeller + u".sig"_s)) << error.toStdString();
+    EXPECT_EQ(sellerOnly.Done(), 0);
+    TDocument shown = card(seller);
+    shown.FilePath = work + kSeller;
+    EXPECT_FALSE(sellerOnly.AddDocument(shown, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(sellerOnly.Files().isEmpty());
+    sellerOnly.Discard();
+    EXPECT_FALSE(QFileInfo::exists(work));
+
     // The buyer's title is gone from the store and from the cache after the list was loaded.
     TDocument gone = buyer;
-    QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(kBuyerGuid));
-    TLinkedDocsArchive archive(dm->Store, linked, home.path(u"out/none.zip"_s), dm->TempDir + u"work/"_s);
+    TLinkedDocsArchive archive(dm->Store, linked, home.path(u"out/none.zip"_s), work);
     bool stopped = false;
     while (!archive.AtEnd() && !stopped)
         stopped = !archive.ExportNext(error);

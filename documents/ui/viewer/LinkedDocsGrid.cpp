@@ -2,9 +2,11 @@
 
 #include "ClientDataSet.h"
 #include "DocKinds.h"
+#include "LinkedDocsZipJob.h"
 #include "TDocumentStore.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
+#include "Unit_Shell.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -186,6 +188,22 @@ void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileN
     // A linked document without a print form (a signature, an informal file) says why nothing opens.
     if (!view(linked.FilePath, linked, info) && !info.isEmpty())
         Dialogs::Message(window, info);
+}
+
+void TellZipOutcome(TDM& dm, QWidget* window, TLinkedDocsZipJob* zip)
+{
+    QObject::connect(zip, &TLinkedDocsZipJob::exportFailed, window, [&dm, window](const QString& error) {
+        dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
+        Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
+    });
+    QObject::connect(zip, &TLinkedDocsZipJob::written, window,
+        [&dm](const QString& target) { dm.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
+    QObject::connect(
+        zip, &TLinkedDocsZipJob::zipFailed, window, [&dm, window](const QString& message, const QString& folder) {
+            dm.Log(u"Не удалось создать архив из документов: "_s + message);
+            Dialogs::Warning(window, u"Не удалось создать архив из документов.\r\n"_s + message);
+            OpenFile(folder);
+        });
 }
 
 } // namespace LinkedDocsGrid

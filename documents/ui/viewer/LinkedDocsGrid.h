@@ -11,6 +11,7 @@ class QTableWidget;
 class QVariant;
 class QWidget;
 class TDM;
+class TLinkedDocsZipJob;
 
 // The list of linked documents as the viewer's bottom panel and the linked-documents window show it,
 // and what both do with one of its rows.
@@ -40,5 +41,9 @@ using DocumentView = std::function<bool(const QString& file, TDocument& document
 // Exports the row (with its signatures) into a work folder of its own and shows it through the viewing
 // dispatch; a failed export is logged and shown, a refusal of the dispatch tells its reason.
 void OpenRow(TDM& dm, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view);
+
+// What both windows tell of their archive: a row that could not be exported (logged and shown), the
+// archive written (a notification) or not (logged and shown, the work folder opened for the user).
+void TellZipOutcome(TDM& dm, QWidget* window, TLinkedDocsZipJob* zip);
 
 } // namespace LinkedDocsGrid

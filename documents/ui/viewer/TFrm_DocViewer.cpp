@@ -7,6 +7,7 @@
 #include "FileModes.h"
 #include "LegacyAnswers.h"
 #include "LinkedDocsGrid.h"
+#include "LinkedDocsZipJob.h"
 #include "PrintTemplate.h"
 #include "SafeWebPage.h"
 #include "SenderFileNames.h"
@@ -159,6 +160,9 @@ using DocumentActions::TLinkedDocsArchive;
 
 TFrm_DocViewer::~TFrm_DocViewer()
 {
+    // The archive's worker ends before anything of the window goes.
+    delete m_zip;
+    m_zip = nullptr;
     // A load still running delivers nothing to a window that is gone.
     if (TaskGetLinkedDocs)
         TaskGetLinkedDocs->PreDestroy();
@@ -754,9 +758,25 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
     });
     TaskGetLinkedDocs->SetOnFinish(
         [this](TTask*, quint16, const QVariant& result) { TaskGetLinkedDocsFinish(result); });
-    m_archiveTimer = new QTimer(this);
-    m_archiveTimer->setInterval(0);
-    connect(m_archiveTimer, &QTimer::timeout, this, &TFrm_DocViewer::ArchiveNext);
+
+    m_zip = new TLinkedDocsZipJob(m_dm.Database, m_dm.StoreHooks(), this);
+    LinkedDocsGrid::TellZipOutcome(m_dm, this, m_zip);
+    connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { m_linkedPB->setValue(done); });
+    connect(m_zip, &TLinkedDocsZipJob::pageWanted, this, &TFrm_DocViewer::ArchivePage);
+    connect(m_zip, &TLinkedDocsZipJob::documentFailed, this, [this](const QString& error) {
+        Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
+    });
+    connect(m_zip, &TLinkedDocsZipJob::written, this,
+        [](const QString& target) { (void)OpenExplorerAndSelectFile(target); });
+    connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
+        m_linkedPB->setVisible(false);
+        emit archiveFinished();
+    });
+}
+
+bool TFrm_DocViewer::ArchiveRunning() const
+{
+    return m_zip && m_zip->Running();
 }
 
 bool TFrm_DocViewer::LinkedDocsLoading() const
@@ -807,76 +827,33 @@ void TFrm_DocViewer::OpenLinkedDocClick()
 
 void TFrm_DocViewer::SaveLinkedDocsClick()
 {
-    if (m_archive || !m_linked.Active())
+    if (m_zip->Running() || !m_linked.Active())
         return;
     QString target = u"Документы "_s + GetDocSimplename() + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target))
         return;
-    m_archive = std::make_unique<TLinkedDocsArchive>(
-        m_dm.Store, TLinkedDocsArchive::RowsOf(m_linked), target, WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s));
-    m_linkedPB->setRange(0, m_archive->Count());
+    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_linked);
+    m_linkedPB->setRange(0, int(rows.size()));
     m_linkedPB->setValue(0);
     m_linkedPB->setVisible(true);
-    // One document per turn of the message loop: the window keeps answering meanwhile.
-    m_archiveTimer->start();
-}
-
-void TFrm_DocViewer::ArchiveNext()
-{
-    if (!m_archive || m_archive->AtEnd()) {
-        m_archiveTimer->stop();
-        if (m_archive)
-            ArchivePage();
-        return;
-    }
-    QString error;
-    if (!m_archive->ExportNext(error)) {
-        m_archiveTimer->stop();
-        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
-        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
-        ArchiveEnd();
-        return;
-    }
-    m_linkedPB->setValue(m_archive->Done());
+    if (!m_zip->Start(rows, target, WorkFolder(m_dm.TempDir, u"yyMMddhhmmss"_s),
+            TLinkedDocsArchive::SignatureNames::Sgn, Document))
+        m_linkedPB->setVisible(false);
 }
 
 void TFrm_DocViewer::ArchivePage()
 {
-    // Every linked document is there: the page shown goes in as PDF, then the document itself.
-    const QString pdf = m_dm.TempDir + Document.FILENAME + u".pdf"_s;
-    PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf](bool ok, const QString& error) {
-        if (!m_archive)
-            return;
-        if (ok)
-            m_archive->Add(pdf, Document.FILENAME + u".pdf"_s);
-        else
+    // Every linked document is in: the page shown goes in as PDF, then the document itself. The name is the
+    // document's as a base name, so a stored name with folders in it leads neither the PDF out of the
+    // per-run folder nor its entry out of the archive.
+    const QString name
+        = QFileInfo(TDocumentStore::ExportTargetPath(m_dm.TempDir, Document.FILENAME + u".pdf"_s)).fileName();
+    const QString pdf = m_dm.TempDir + name;
+    PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf, name](bool ok, const QString& error) {
+        if (!ok)
             m_dm.Log(error);
-        ArchiveZip();
+        m_zip->AddPage(ok ? pdf : QString(), name);
     });
-}
-
-void TFrm_DocViewer::ArchiveZip()
-{
-    QString error;
-    if (!m_archive->AddDocument(Document, error))
-        Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
-    QString message;
-    if (m_archive->Write(message)) {
-        m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, m_archive->Target(), 0, 5);
-        (void)OpenExplorerAndSelectFile(m_archive->Target());
-    } else {
-        m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
-        Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
-        OpenFile(m_archive->WorkFolder());
-    }
-    ArchiveEnd();
-}
-
-void TFrm_DocViewer::ArchiveEnd()
-{
-    m_linkedPB->setVisible(false);
-    m_archive.reset();
-    emit archiveFinished();
 }
 
 // ---- refusal ----------------------------------------------------------------------------------------

@@ -19,19 +19,15 @@ class QPlainTextEdit;
 class QTabWidget;
 class QProgressBar;
 class QTableWidget;
-class QTimer;
 class TTask;
 class TWCThread;
 class QToolButton;
 class QWebEngineView;
 class SafeWebPage;
 class TDM;
+class TLinkedDocsZipJob;
 class TPageAgree;
 class TWaitPanel;
-
-namespace DocumentActions {
-class TLinkedDocsArchive;
-}
 
 // The window one rendered document is shown in, with what can be done with it: print, PDF, saving the
 // file with its signatures and answer, its identifiers, sending a document made here. The viewing
@@ -153,7 +149,7 @@ public:
     ClientDataSet& LinkedDocs() { return m_linked; }
     QTableWidget* LinkedGrid() const { return DBGridEh1; }
     bool LinkedDocsLoading() const;
-    bool ArchiveRunning() const { return m_archive != nullptr; }
+    bool ArchiveRunning() const;
 
     // The page finished loading (tests wait for it).
     bool PageLoaded() const { return m_loaded; }
@@ -195,10 +191,8 @@ private:
     void AnswerSigned(const QString& banner);
     void TaskGetLinkedDocsFinish(const QVariant& result);
     void FillLinkedGrid();
-    void ArchiveNext();
+    // The archive's worker asks for the page: it is printed here and handed in.
     void ArchivePage();
-    void ArchiveZip();
-    void ArchiveEnd();
 
     TDM& m_dm;
     Services m_services;
@@ -221,8 +215,7 @@ private:
     // Made when the load starts: the worker reads nothing of the data module.
     LinkedDocs::Loader m_loadLinked;
     ClientDataSet m_linked;
-    std::unique_ptr<DocumentActions::TLinkedDocsArchive> m_archive;
-    QTimer* m_archiveTimer = nullptr;
+    TLinkedDocsZipJob* m_zip = nullptr;
     bool m_wanted[kControlCount] = {};
     bool m_loaded = false;
     bool m_loadQueued = false;

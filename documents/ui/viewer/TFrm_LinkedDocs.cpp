@@ -4,7 +4,6 @@
 #include "LinkedDocsZipJob.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
-#include "Unit_Shell.h"
 #include "WindowParts.h"
 
 #include <QDateTime>
@@ -50,18 +49,8 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(TDM& dm, LinkedDocsGrid::DocumentView view, QWi
     layout->addLayout(bottom);
 
     m_zip = new TLinkedDocsZipJob(m_dm.Database, m_dm.StoreHooks(), this);
+    LinkedDocsGrid::TellZipOutcome(m_dm, this, m_zip);
     connect(m_zip, &TLinkedDocsZipJob::progress, this, [this](int done) { PB->setValue(done); });
-    connect(m_zip, &TLinkedDocsZipJob::exportFailed, this, [this](const QString& error) {
-        m_dm.Log(u"Обнаружена ошибка при сохранении документов: "_s + error);
-        Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
-    });
-    connect(m_zip, &TLinkedDocsZipJob::written, this,
-        [this](const QString& target) { m_dm.Show_Inf_Form(u"Документы записаны в архив"_s, target, 0, 5); });
-    connect(m_zip, &TLinkedDocsZipJob::zipFailed, this, [this](const QString& message, const QString& folder) {
-        m_dm.Log(u"Не удалось создать архив из документов: "_s + message);
-        Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + message);
-        OpenFile(folder);
-    });
     connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);
