@@ -21,10 +21,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How often the start-up status repair asks again while a maintenance job holds the database.
+constexpr int kRepairRetryMs = 250;
+
+} // namespace
 
 const QStringList& TDM::SkinNames()
 {
@@ -372,6 +380,35 @@ void TDM::CreateIndexs(TDocumentStore& store)
     CreateIndex(store, u"IDX_ID_FOLDER"_s, u"CREATE INDEX IDX_ID_FOLDER ON DOCS (ID_FOLDER)"_s);
     for (const DocList::SortIndex& index : DocList::SortIndexes())
         CreateIndex(store, index.name, index.statement);
+    DropRetiredIndexes(store);
+}
+
+void TDM::DropRetiredIndexes(TDocumentStore& store)
+{
+    // Looked up in the database, not the ini: an index left behind without the ini knowing is paid for by
+    // every document stored all the same.
+    QList<QVariantMap> rows;
+    QString error;
+    if (!store.QueryRows(
+            u"SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'DOCS'"_s, rows, error)) {
+        ::Log(u"Ошибка при чтении списка индексов "_s + error, u"DB"_s);
+        return;
+    }
+    const QString ini = IniFile();
+    for (const QVariantMap& row : std::as_const(rows)) {
+        const QString name = row.value(u"NAME"_s).toString();
+        if (!DocList::RetiredIndexes().contains(name))
+            continue;
+        ::Log(u"Удаление индекса "_s + name, u"DB"_s);
+        if (!store.ExecuteQuery(u"DROP INDEX "_s + name, error)) {
+            // Tried again at the next start.
+            ::Log(u"Ошибка при удалении индекса "_s + name + u" "_s + error, u"DB"_s);
+            continue;
+        }
+        ::Log(u"Удален индекс "_s + name, u"DB"_s);
+        // A later version that builds an index of that name again finds it still to be made.
+        INI_Write(u"DB"_s, name, u"0"_s, ini);
+    }
 }
 
 void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString& statement)
@@ -509,6 +546,15 @@ void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
 
 void TDM::StartStatusRepair()
 {
+    // The repair attaches a pair of its own: a backup, restore or validation that took its turn while the
+    // first list load was ending holds the database, and the repair asks again until it is given back.
+    if (StopWork()) {
+        QTimer::singleShot(kRepairRetryMs, this, [this] {
+            if (m_repairPending)
+                StartStatusRepair();
+        });
+        return;
+    }
     m_repairPending = false;
     if (m_repairRunning)
         return;

@@ -184,6 +184,8 @@ public:
     // Through the store's own connection; the ini bookkeeping says which are still to be made.
     static void CreateIndexs(TDocumentStore& store);
     static void CreateIndex(TDocumentStore& store, const QString& name, const QString& statement);
+    // Drops the list's indexes that an earlier version built and that another index now serves.
+    static void DropRetiredIndexes(TDocumentStore& store);
     bool DB_RestoreDocsStatus() { return Store.DB_RestoreDocsStatus(); }
     // True from the start timer until the start-up index creation and status repair have ended.
     bool StatusRepairRunning() const { return m_repairPending || m_repairRunning; }

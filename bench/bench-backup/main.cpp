@@ -7,6 +7,7 @@
 //
 // Rounds alternate which side goes first; the best round of each counts.
 
+#include "BenchRun.h"
 #include "DatabaseSchema.h"
 #include "DocsRows.h"
 #include "FbConnection.h"
@@ -37,12 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void die(const QString& what)
-{
-    std::fprintf(stderr, "bench-backup: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
 QByteArray documentText(int n, int bytes)
 {
     QByteArray text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Файл><Документ><СвСчФакт НомерСчФ=\""
@@ -61,13 +56,13 @@ void fill(const FbConnection::Params& params, int count, int bytes)
     FbConnection db;
     QString error;
     if (!db.create(params, error) || !DatabaseSchema::Upgrade(db, error))
-        die(error);
+        Bench::Fail(error);
     auto exec = [&](const QString& sql) {
         FbTransaction tr(db);
         FbStatement st(db);
         if (!tr.start(error) || !st.prepare(tr, sql, error, FbStatement::Syntax::Raw) || !st.execute(tr, error)
             || !tr.commit(error))
-            die(error);
+            Bench::Fail(error);
     };
     exec(u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR,ID_RECIPIENT,FILETYPE)"_s);
     exec(u"CREATE INDEX IDX_PARENTFILEGUID_FILETYPE ON DOCS (PARENTFILEGUID,FILETYPE)"_s);
@@ -91,7 +86,7 @@ void fill(const FbConnection::Params& params, int count, int bytes)
             rows << r;
         }
         if (!InsertDocsRows(db, rows, error))
-            die(error);
+            Bench::Fail(error);
     }
 }
 
@@ -113,7 +108,7 @@ double runJob(TDM& dm, int task, const QString& target)
     loop.exec();
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!error.isEmpty())
-        die(u"job %1: "_s.arg(task) + error);
+        Bench::Fail(u"job %1: "_s.arg(task) + error);
     return ms;
 }
 
@@ -124,30 +119,47 @@ double runGbak(const QString& gbak, const QStringList& arguments)
     timer.start();
     process.start(gbak, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        die(u"gbak "_s + arguments.join(u' ') + u": "_s + QString::fromLocal8Bit(process.readAllStandardError())
+        Bench::Fail(u"gbak "_s + arguments.join(u' ') + u": "_s + QString::fromLocal8Bit(process.readAllStandardError())
             + QString::fromLocal8Bit(process.readAllStandardOutput()));
     return timer.nsecsElapsed() / 1e6;
 }
 
 void line(const char* name, double ours, double floor, const char* unit)
 {
-    std::printf("BENCH %s: %.3f vs %.3f %s = %.2fx\n", name, ours, floor, unit, ours / floor);
+    Bench::Line(QString::asprintf("%s: %.3f vs %.3f %s = %.2fx", name, ours, floor, unit, ours / floor));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Attachments to the database other than the one this asks with (the engine's own are not counted): after
+// the data module closed its connections there must be none, or gbak is refused.
+int attachmentsLeft(const FbConnection::Params& params)
 {
-    QCoreApplication app(argc, argv);
+    FbConnection probe;
+    QString error;
+    if (!probe.open(params, error))
+        Bench::Fail(u"the database does not open: "_s + error);
+    FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
+    FbStatement st(probe);
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+            "AND MON$SYSTEM_FLAG = 0"_s,
+            error)
+        || !st.open(tr, error) || !st.next(error))
+        Bench::Fail(error);
+    return int(st.value(0).toLongLong());
+}
+
+int run(int argc, char** argv)
+{
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int bytes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4096;
     const int rounds = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 4;
     const QString gbak = QStandardPaths::findExecutable(u"gbak"_s);
     if (gbak.isEmpty())
-        die(u"gbak not found (firebird3.0-utils)"_s);
+        Bench::Fail(u"gbak not found (firebird3.0-utils)"_s);
     QTemporaryDir dir;
     if (!dir.isValid())
-        die(u"no temporary folder"_s);
+        Bench::Fail(u"no temporary folder"_s);
     qputenv("QUILLVANE_HOME", QFile::encodeName(dir.path()));
     // The jobs' service lines go to the log, as in the program.
     StartLog();
@@ -165,9 +177,11 @@ int main(int argc, char** argv)
     dm->TM_OnStartTimer();
     dm->TM_DocsCheckNew.stop();
     if (!dm->Database.IsConnected())
-        die(u"the data module did not open the database"_s);
-    // The list load of the start has its own connection: it ends before anything is measured.
-    while (dm->wcthrd2.Busy())
+        Bench::Fail(u"the data module did not open the database"_s);
+    // What the start began ends before anything is measured: the list load on its own connection, and the
+    // index building and status repair on a pair of theirs. A job waits for them too, but that wait is not
+    // the backup's; and the data module's connections may only be closed while none of its tasks runs.
+    while (dm->wcthrd2.Busy() || dm->StatusRepairRunning() || dm->WCThread.Busy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     const QString ours = dir.filePath(u"ours.hvdb2"_s);
@@ -179,12 +193,14 @@ int main(int argc, char** argv)
     // order alternates between rounds, so neither side pays for the other's writes.
     auto gbakRun = [&](const QStringList& arguments, const QString& output) {
         dm->CloseConnections();
+        if (const int left = attachmentsLeft(params); left != 0)
+            Bench::Fail(u"%1 attachment(s) of this process still open after CloseConnections"_s.arg(left));
         QFile::remove(output);
         ::sync();
         const double ms = runGbak(gbak, arguments);
         QString error;
         if (!dm->Database.Connect(error))
-            die(error);
+            Bench::Fail(error);
         return ms;
     };
     auto oursRun = [&](int task, const QString& target) {
@@ -220,8 +236,16 @@ int main(int argc, char** argv)
     line("backup", bestOursBackup / 1000, bestGbakBackup / 1000, "s");
     line("restore", bestOursRestore / 1000, bestGbakRestore / 1000, "s");
     line("backup-size", FSizeX64(ours) / 1048576.0, FSizeX64(theirs) / 1048576.0, "MB");
-    dm.reset();
-    LogWriter().Stop();
-    FbEngine::shutdown();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Bench::Run("bench-backup", [&] { return run(argc, argv); }, {[] {
+        LogWriter().Stop();
+        FbEngine::shutdown();
+    }});
 }

@@ -5,6 +5,7 @@
 //
 //   bench-cms [runs=3]
 
+#include "BenchRun.h"
 #include "GostEngine.h"
 #include "StandinSigner.h"
 #include "Unit_FS.h"
@@ -39,32 +40,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     QString error;
-    if (!GostEngine::Load(error)) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        return 1;
-    }
+    if (!GostEngine::Load(error))
+        Bench::Fail(error);
     const std::unique_ptr<StandinSigner> signer = StandinSigner::Create({}, error);
-    if (!signer) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        return 1;
-    }
+    if (!signer)
+        Bench::Fail(error);
     QTemporaryDir dir;
     for (const qint64 megabytes : {1, 100}) {
         const QString file = dir.filePath(u"document-%1mb.xml"_s.arg(megabytes));
         const QString signature = file + u".sig"_s;
         {
             const QByteArray content = contentOf(megabytes * 1048576);
-            if (!writeFile(file, content) || !writeFile(signature, signer->Sign(content, {}, error))) {
-                std::fprintf(stderr, "cannot prepare %s: %s\n", file.toUtf8().constData(), error.toUtf8().constData());
-                return 1;
-            }
+            if (!writeFile(file, content) || !writeFile(signature, signer->Sign(content, {}, error)))
+                Bench::Fail(u"cannot prepare "_s + file + u": "_s + error);
         }
         TFieldsSignInfo fields;
         Ini_CDS_Fields(fields);
@@ -77,21 +69,25 @@ int main(int argc, char** argv)
             const int result = CheckSignature(
                 file, signature, kBlock, SignatureDetached, nullptr, fields, error, nullptr, nullptr, count);
             ours = std::min(ours, clock.nsecsElapsed() / 1e6);
-            if (result != 0 || count != 1) {
-                std::fprintf(stderr, "check failed (%d): %s\n", result, error.toUtf8().constData());
-                return 1;
-            }
+            if (result != 0 || count != 1)
+                Bench::Fail(u"check failed (%1): %2"_s.arg(result).arg(error));
             clock.restart();
             QString hash;
             int percent = 0;
-            if (Get_HashFile(file, {}, kBlock, error, hash, nullptr, percent, nullptr, u"1.2.643.7.1.1.2.2"_s) != 0) {
-                std::fprintf(stderr, "digest failed: %s\n", error.toUtf8().constData());
-                return 1;
-            }
+            if (Get_HashFile(file, {}, kBlock, error, hash, nullptr, percent, nullptr, u"1.2.643.7.1.1.2.2"_s) != 0)
+                Bench::Fail(u"digest failed: "_s + error);
             floor = std::min(floor, clock.nsecsElapsed() / 1e6);
         }
-        std::printf("BENCH cms-check-%lldmb: %.2f vs %.2f ms = %.2fx\n", static_cast<long long>(megabytes), ours, floor,
-            ours / floor);
+        Bench::Line(QString::asprintf(
+            "cms-check-%lldmb: %.2f vs %.2f ms = %.2fx", static_cast<long long>(megabytes), ours, floor, ours / floor));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Bench::Run("bench-cms", [&] { return run(argc, argv); });
 }

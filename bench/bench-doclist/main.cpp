@@ -19,6 +19,10 @@
 //
 // Past 100,000 documents the fill goes in portions, so a million fits in memory.
 //
+// With QV_BENCH_DATA=FOLDER the filled database is kept in FOLDER/doclist-N/ and used again by later runs
+// (filling a million documents takes most of an hour); the indexes it holds are brought to the program's
+// set by the first start, as after an upgrade.
+//
 // With `only`, just the lines whose names hold that text (e.g. "sort", "filter-inbox", "startup", "upgrade").
 //
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
@@ -29,6 +33,7 @@
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
 // (another set or another order) says so on stderr and makes the exit status 1.
 
+#include "BenchRun.h"
 #include "DocsRows.h"
 #include "FbEngine.h"
 #include "FbStatement.h"
@@ -40,8 +45,11 @@
 #include "Unit_Files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,13 +71,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kOwnIds = u"'2vq102','2vq101','2vq100'"_s;
-constexpr int kFolder = 1;
-
-[[noreturn]] void die(const QString& what)
-{
-    std::fprintf(stderr, "bench-doclist: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
 
 // The heap in use, sampled from a thread of its own while one load runs: the highest value above the
 // level when sampling began. Both paths are measured the same way.
@@ -119,53 +120,6 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Documents over 60 days, most addressed to the own participants, of the kinds the list shows and a few it
-// never shows; some deleted, some in a folder, some drafts never sent, some seller titles waiting with
-// their buyer's title stored (what the start-up status repair looks for).
-void fill(TDatabase& db, int documents, const QDateTime& now)
-{
-    const int types[] = {21, 21, 21, 22, 58, 1, 2, 80, 81, 81, 70, 23, 161, 162, 50};
-    const QString own[] = {u"2VQ100"_s, u"2VQ101"_s, u"2VQ102"_s};
-    const QString names[] = {u"Счет-фактура и документ об отгрузке товаров (выполнении работ) № "_s,
-        u"Акт сверки взаимных расчетов № "_s, u"Товарная накладная № "_s, u"Универсальный передаточный документ № "_s};
-    const qint64 span = 60LL * 24 * 3600;
-    QString lastSeller;
-    QList<DocsRow> rows;
-    QString error;
-    for (int i = 0; i < documents; ++i) {
-        DocsRow r;
-        const QDateTime sent = now.toUTC().addSecs(-(span * i) / documents);
-        const bool inbound = i % 10 < 7;
-        r.type = types[i % 15];
-        r.unsent = !inbound && i % 97 == 5;
-        r.sent = sent;
-        r.statusTime = sent.addSecs(i % 7 * 600);
-        r.status = i % 5 == 0 || r.type == 161 ? 5 : 2 + i % 3;
-        r.author = inbound ? u"2VQ"_s + QString::number(1000 + i % 300) : own[i % 3];
-        r.recipient = inbound ? own[i % 3] : u"2VQ"_s + QString::number(1000 + i % 300);
-        r.authorOrganization = u"ООО \"Поставщик № "_s + QString::number(i % 300) + u"\""_s;
-        r.recipientOrganization = u"ООО \"Покупатель "_s + QString::number(i % 7) + u"\""_s;
-        r.name = names[i % 4] + QString::number(i) + u" от 01.02.2024"_s;
-        r.number = QString::number(i);
-        r.fileName = u"ON_NSCHFDOPPR_2VQ100_2VQ1000_20240201_"_s + r.guid + u".xml"_s;
-        // Every buyer's title answers the seller title before it.
-        r.parent = r.type == 162 ? lastSeller : QString();
-        r.parentType = r.type == 162 ? 161 : 0;
-        r.folder = i % 50 == 7 ? -1 : (i % 40 == 3 ? kFolder : 0);
-        r.summa = QString::number(100 + i % 9000) + u".50"_s;
-        r.statusText = u"Документ получен"_s;
-        r.viewed = i % 3 ? u"."_s : u" "_s;
-        if (r.type == 161)
-            lastSeller = r.guid;
-        rows << r;
-        if (rows.size() == 50000 || i == documents - 1) {
-            if (!InsertDocsRows(db.dbMain(), rows, error))
-                die(error);
-            rows.clear();
-        }
-    }
-}
-
 using Rows = std::vector<std::vector<QVariant>>;
 
 // The floor: the same statement with the same values on an open connection, every row fetched.
@@ -175,11 +129,11 @@ Rows runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     FbStatement st(db);
     if (!tr.start(error) || !st.prepare(tr, sql, error))
-        die(error);
+        Bench::Fail(error);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         st.bind(it.key(), it.value());
     if (!st.open(tr, error))
-        die(error);
+        Bench::Fail(error);
     Rows rows;
     const int columns = st.columnCount();
     while (st.next(error)) {
@@ -189,7 +143,7 @@ Rows runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
         rows.push_back(std::move(row));
     }
     if (!error.isEmpty())
-        die(error);
+        Bench::Fail(error);
     return rows;
 }
 
@@ -198,7 +152,7 @@ int runOurs(TDM& dm, const QString& order)
     QEventLoop loop;
     QObject::connect(&dm, &TDM::documentListLoaded, &loop, &QEventLoop::quit);
     if (!dm.StartDocumentList(order))
-        die(u"the list task did not start"_s);
+        Bench::Fail(u"the list task did not start"_s);
     // The finish is delivered through the event loop; its loading follows the signal in the same call.
     loop.exec();
     while (dm.DocumentListRunning())
@@ -280,7 +234,7 @@ bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
         FbTransaction tr(direct, FbTransaction::Mode::ReadOnly);
         FbStatement st(direct);
         if (!tr.start(error) || !st.prepare(tr, sql, error))
-            die(error);
+            Bench::Fail(error);
         static const QRegularExpression sorts(u"\\bSORT\\b"_s);
         if (st.plan().contains(sorts))
             std::fprintf(stderr, "bench-doclist: %s: the floor sorts: %s\n", c.name.toUtf8().constData(),
@@ -302,8 +256,7 @@ bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
         ours.push_back(t.nsecsElapsed() / 1e6);
     }
     const double o = median(ours), f = median(floor);
-    std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", c.name.toUtf8().constData(), o, f, o / f);
-    std::fflush(stdout);
+    Bench::Line(QString::asprintf("doclist-%s: %.2f vs %.2f ms = %.2fx", c.name.toUtf8().constData(), o, f, o / f));
     QString why;
     if (!sameRows(dm, floorRows, c.order, why)) {
         std::fprintf(stderr, "bench-doclist: %s: %s\n", c.name.toUtf8().constData(), why.toUtf8().constData());
@@ -344,7 +297,12 @@ int childStartup()
             done->start(50);
         });
     });
-    QTimer::singleShot(300000, qApp, [] { QCoreApplication::exit(1); });
+    // A start that shows no rows within minutes is stuck; what it began afterwards takes as long as the
+    // database needs (building the list's indexes on a million documents, several minutes on one core).
+    QTimer::singleShot(300000, qApp, [&printed] {
+        if (!printed)
+            QCoreApplication::exit(1);
+    });
     const int rc = QCoreApplication::exec();
     return rc;
 }
@@ -356,7 +314,7 @@ int childStartupFloor()
     QString error;
     FbConnection direct;
     if (!direct.open(db.Params(), error))
-        die(error);
+        Bench::Fail(error);
     const TListCondition inbox = DocList::InboxCondition(QStringList {u"2VQ102"_s, u"2VQ101"_s, u"2VQ100"_s});
     const Rows rows
         = runDirect(direct, DocList::SelectSQL(200) + inbox.sql + u" order by  DT_SEND desc"_s, inbox.params);
@@ -384,9 +342,12 @@ double startupOnce(const QString& mode, int& rows, double* afterTimer = nullptr,
             break;
         }
     }
-    child.waitForFinished(300000);
+    // Killed before its end, the child would leave the indexes it was building half made for the next run.
+    child.waitForFinished(-1);
     if (at < 0 || !out.startsWith("ROWS "))
-        die(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
+        Bench::Fail(u"the start-up child printed no rows: "_s + QString::fromUtf8(out));
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        Bench::Fail(u"the start-up child ended with status %1"_s.arg(child.exitCode()));
     const QList<QByteArray> words = out.trimmed().split(' ');
     rows = words.value(1).toInt();
     if (afterTimer && words.size() == 6 && words[2] == "AFTER")
@@ -403,16 +364,24 @@ void forgetIndexes()
     TDatabase db;
     QString error;
     if (!db.Connect(error))
-        die(error);
+        Bench::Fail(error);
     TDocumentStore store(db);
     QStringList names = {u"IDX_USERS_FILETYPE"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s, u"IDX_ID_FOLDER"_s};
     for (const DocList::SortIndex& index : DocList::SortIndexes())
         names << index.name;
+    // A kept database whose last run stopped before the start had built them all lacks some.
+    QList<QVariantMap> present;
+    if (!store.QueryRows(
+            u"SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'DOCS'"_s, present, error))
+        Bench::Fail(error);
+    QStringList held;
+    for (const QVariantMap& row : std::as_const(present))
+        held << row.value(u"NAME"_s).toString();
     for (const QString& name : std::as_const(names)) {
-        if (!store.ExecuteQuery(u"DROP INDEX "_s + name, error))
-            die(error);
+        if (held.contains(name) && !store.ExecuteQuery(u"DROP INDEX "_s + name, error))
+            Bench::Fail(error);
         if (!INI_Write(u"DB"_s, name, u"0"_s, TDM::IniFile()))
-            die(u"the ini cannot be written"_s);
+            Bench::Fail(u"the ini cannot be written"_s);
     }
 }
 
@@ -423,7 +392,7 @@ bool startupLine(const QString& name, int runs, const std::function<void()>& pre
     std::vector<double> ours, floor, afterTimer;
     int oursRows = 0, floorRows = 0;
     double wait = 0;
-    for (int r = 0; r < std::max(3, runs / 2); ++r) {
+    for (int r = 0; r < (runs < 3 ? runs : std::max(3, runs / 2)); ++r) {
         prepare();
         floor.push_back(startupOnce(u"--startup-floor"_s, floorRows));
         double after = -1;
@@ -433,11 +402,11 @@ bool startupLine(const QString& name, int runs, const std::function<void()>& pre
     std::printf("%s: from the start timer (the window showing) to the first rows %.2f ms\n", name.toUtf8().constData(),
         median(afterTimer));
     const double o = median(ours), f = median(floor);
-    std::printf("BENCH doclist-%s: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o, f, o / f);
+    Bench::Line(QString::asprintf("doclist-%s: %.2f vs %.2f ms = %.2fx", name.toUtf8().constData(), o, f, o / f));
     // The start timer waits its interval for the main window to show, which here, without a window, is idle
     // time the floor never spends: the same road without it (the database attaches meanwhile).
-    std::printf("BENCH doclist-%s-beyond-start-timer: %.2f vs %.2f ms = %.2fx\n", name.toUtf8().constData(), o - wait,
-        f, (o - wait) / f);
+    Bench::Line(QString::asprintf("doclist-%s-beyond-start-timer: %.2f vs %.2f ms = %.2fx", name.toUtf8().constData(),
+        o - wait, f, (o - wait) / f));
     std::fflush(stdout);
     if (oursRows != floorRows) {
         std::fprintf(
@@ -447,34 +416,49 @@ bool startupLine(const QString& name, int runs, const std::function<void()>& pre
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0)
-        return childStartup();
-    if (argc > 1 && std::strcmp(argv[1], "--startup-floor") == 0)
-        return childStartupFloor();
     const int documents = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 9;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const auto wanted = [&only](const QString& name) { return only.isEmpty() || name.contains(only); };
 
     QTemporaryDir home;
-    qputenv("QUILLVANE_HOME", home.path().toUtf8());
-    const QDateTime now = QDateTime::currentDateTime();
-    {
+    // A kept folder holds the filled database of each size for the next runs, with the moment it was filled
+    // for: the day filters are worked out from that moment, so they find the same documents.
+    const QString kept = qEnvironmentVariable("QV_BENCH_DATA");
+    const QString folder = kept.isEmpty() ? home.path() : kept + u"/doclist-"_s + QString::number(documents);
+    qputenv("QUILLVANE_HOME", folder.toUtf8());
+    QFile stamp(folder + u"/filled-for"_s);
+    QDateTime now = QDateTime::currentDateTime();
+    if (!kept.isEmpty() && stamp.open(QIODevice::ReadOnly)) {
+        now = QDateTime::fromString(QString::fromLatin1(stamp.readAll()).trimmed(), Qt::ISODateWithMs);
+        if (!now.isValid())
+            Bench::Fail(u"the kept folder's stamp is not a moment: "_s + stamp.fileName());
+        std::printf("the database of %d documents kept in %s, filled for %s\n", documents, folder.toUtf8().constData(),
+            now.toString(Qt::ISODate).toUtf8().constData());
+    } else {
+        if (!QDir().mkpath(folder) || (!kept.isEmpty() && QFileInfo::exists(TDatabase::Get_DB_FileName())))
+            Bench::Fail(u"the kept folder holds a database without its stamp: "_s + folder);
         TDatabase db;
         QString error;
         if (!db.Connect(error))
-            die(error);
+            Bench::Fail(error);
         QElapsedTimer t;
         t.start();
-        fill(db, documents, now);
+        QString fillError;
+        if (!FillListDocuments(db.dbMain(), documents, now, fillError))
+            Bench::Fail(fillError);
         std::printf("filled %d documents in %.1f s\n", documents, t.elapsed() / 1000.0);
+        if (!kept.isEmpty()) {
+            // Written last: a fill that stopped leaves no stamp, and the next run says so.
+            if (!stamp.open(QIODevice::WriteOnly) || stamp.write(now.toString(Qt::ISODateWithMs).toLatin1()) < 0
+                || !stamp.flush())
+                Bench::Fail(u"the stamp cannot be written: "_s + stamp.fileName());
+        }
     }
 
+    const int settleMs = std::min(5000, documents / 20);
     int status = 0;
     {
         // The first start builds the list's indexes and repairs the statuses once; it is not measured.
@@ -487,13 +471,14 @@ int main(int argc, char** argv)
         while (dm.DocumentListRunning())
             QCoreApplication::processEvents();
         if (!dm.Database.IsConnected())
-            die(u"no database"_s);
+            Bench::Fail(u"no database"_s);
         std::printf("first start to first rows: %lld ms\n", first.elapsed());
         // What the first start left running ends before the next starts are timed: the status repair holds
-        // the database, which a child process could not open meanwhile.
+        // the database, which a child process could not open meanwhile. The engine is given a moment more
+        // for what building the indexes left to write, longer on a larger database.
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 5000 || dm.StatusRepairRunning())
+        while (settle.elapsed() < settleMs || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
@@ -512,12 +497,12 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         QElapsedTimer settle;
         settle.start();
-        while (settle.elapsed() < 3000 || dm.StatusRepairRunning())
+        while (settle.elapsed() < settleMs || dm.StatusRepairRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         FbConnection direct;
         QString error;
         if (!direct.open(dm.Database.Params(), error))
-            die(error);
+            Bench::Fail(error);
         const QStringList ids = dm.Get_IDUsers();
 
         const QString newest = u" DT_SEND desc"_s;
@@ -526,12 +511,12 @@ int main(int argc, char** argv)
         QList<Case> cases;
         for (int node = 0; node < nodes.size(); ++node)
             cases.append({u"filter-"_s + nodes[node], DocList::FilterCondition(node, ids, now), newest, {}});
-        cases.append({u"filter-folder"_s, DocList::FolderCondition(kFolder), newest, {}});
+        cases.append({u"filter-folder"_s, DocList::FolderCondition(kListFolder), newest, {}});
         // Every column of the grid, the first click ascending, the second descending, on every node.
         QList<std::pair<QString, TListCondition>> wheres;
         for (int node = 0; node < nodes.size(); ++node)
             wheres.append({nodes[node], DocList::FilterCondition(node, ids, now)});
-        wheres.append({u"folder"_s, DocList::FolderCondition(kFolder)});
+        wheres.append({u"folder"_s, DocList::FolderCondition(kListFolder)});
         for (const auto& [node, where] : wheres) {
             for (const QString& field : {u"USERVIEWDOC"_s, u"DT_SEND"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"SUMMA"_s,
                      u"FILENAME"_s, u"ID_STATUS"_s, u"DT_STATUS"_s, u"ID_AUTHOR"_s, u"AUTHORORGANIZATION"_s,
@@ -570,11 +555,24 @@ int main(int argc, char** argv)
             heap.Start();
             runOurs(dm, newest);
             const double oursPeak = heap.Stop();
-            std::printf("BENCH doclist-week-%d-peak-memory: %.2f vs %.2f MB = %.2fx\n", limit, oursPeak, floorPeak,
-                floorPeak > 0 ? oursPeak / floorPeak : 0.0);
+            Bench::Line(QString::asprintf("doclist-week-%d-peak-memory: %.2f vs %.2f MB = %.2fx", limit, oursPeak,
+                floorPeak, floorPeak > 0 ? oursPeak / floorPeak : 0.0));
         }
         direct.close();
     }
-    FbEngine::shutdown();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Bench::Options ending {[] { FbEngine::shutdown(); }};
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0)
+        return Bench::Run("bench-doclist --startup", childStartup, {ending.atEnd, false});
+    if (argc > 1 && std::strcmp(argv[1], "--startup-floor") == 0)
+        return Bench::Run("bench-doclist --startup-floor", childStartupFloor, {ending.atEnd, false});
+    return Bench::Run(
+        "bench-doclist", [&] { return run(argc, argv); }, ending);
 }

@@ -2,10 +2,10 @@
 // loads, import with signatures, moves), against the floor: the same number of documents with their
 // signatures stored straight through the store's own import, in the same run.
 //
-//   bench-incoming [COUNT...]      (default: 1000 10000)
+//   bench-incoming [COUNT...] [--large MB]      (default: 1000 10000, 300 MB)
 //
 // Then the client program itself (beside this benchmark, without a display) is started twice with one
-// document delivered: one of 300 MB against one ordinary document, the idle client. Its peak resident memory
+// document delivered: one of 300 MB (or MB) against one ordinary document, the idle client. Its peak resident memory
 // once the document is stored (the body goes to the blob and the cache in pieces, so the large one may cost
 // only a few megabytes more).
 //
@@ -13,7 +13,9 @@
 // not part of its time: only the turns are timed, from the first packet to the last document stored.
 
 #include "AwpStandin.h"
+#include "BenchRun.h"
 #include "ClientDataSet.h"
+#include "FbEngine.h"
 #include "SampleDocuments.h"
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
@@ -79,7 +81,7 @@ struct Program
         db.SetFileName(dir + u"EDO.FDB"_s);
         QString error;
         if (!db.Connect(error))
-            print(u"database: "_s + error);
+            Bench::Fail(u"database: "_s + error);
         // The indexes the program's first start builds, the list's sort indexes with them: every stored
         // document updates them all.
         TDocumentStore store(db);
@@ -122,7 +124,7 @@ qint64 floorMs(const QString& root, int count)
         sig.PARENTFILETYPE = 21;
         QString error;
         if (!store.DB_ImportFile(doc, sig, error))
-            print(u"floor: "_s + error);
+            Bench::Fail(u"floor: "_s + error);
     }
     return timer.elapsed();
 }
@@ -150,7 +152,7 @@ void writePackets(const QString& cf2, const QList<Delivered>& docs)
         QString error;
         const QString name = cf2 + QString::number(20240506000000000LL + ++n) + u".CF2"_s;
         if (!AwpStandin::SavePacket(packet, name, error))
-            print(u"packet: "_s + error);
+            Bench::Fail(u"packet: "_s + error);
         // Written well before the check comes: nothing is still being written.
         QFile f(name);
         if (f.open(QIODevice::ReadWrite))
@@ -206,18 +208,14 @@ double clientPeakMb(const QString& root, int bytes, bool& stored)
     stored = false;
     AwpStandin standin(root + u"home/Monitoring"_s);
     QString error;
-    if (!standin.Setup(error)) {
-        print(u"stand-in: "_s + error);
-        return 0;
-    }
+    if (!standin.Setup(error))
+        Bench::Fail(u"stand-in: "_s + error);
     standin.SetRunning(true);
     // Written here, so the client's peak holds only what its own reading needs.
     const QString file = WriteSampleDocument(root + u"source/"_s, 1, u"2VQ2002"_s, u"2VQ1001"_s, bytes, nullptr);
     QStringList packets;
-    if (!standin.Deliver({file}, u"2VQ2002"_s, u"2VQ1001"_s, &packets, error)) {
-        print(u"deliver: "_s + error);
-        return 0;
-    }
+    if (!standin.Deliver({file}, u"2VQ2002"_s, u"2VQ1001"_s, &packets, error))
+        Bench::Fail(u"deliver: "_s + error);
     QFile::remove(file);
     for (const QString& packet : std::as_const(packets)) {
         QFile f(packet);
@@ -235,10 +233,8 @@ double clientPeakMb(const QString& root, int bytes, bool& stored)
     client.setStandardOutputFile(QProcess::nullDevice());
     client.setStandardErrorFile(QProcess::nullDevice());
     client.start(QCoreApplication::applicationDirPath() + u"/quillvane-edo"_s, {});
-    if (!client.waitForStarted()) {
-        print(u"client: "_s + client.errorString());
-        return 0;
-    }
+    if (!client.waitForStarted())
+        Bench::Fail(u"client: "_s + client.errorString());
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 600000 && client.state() == QProcess::Running) {
@@ -248,8 +244,11 @@ double clientPeakMb(const QString& root, int bytes, bool& stored)
             stored = true;
             break;
         }
-        QThread::msleep(100);
+        // Waiting on the process (not sleeping) lets it tell an end that came before the document was stored.
+        client.waitForFinished(100);
     }
+    if (!stored && client.state() != QProcess::Running)
+        Bench::Fail(u"the client ended (status %1) before it stored the document"_s.arg(client.exitCode()));
     // A moment more: what the turn does after the copy (the move, the list reload) counts too.
     QThread::msleep(stored ? 3000 : 0);
     const double peak = peakMbOf(client.processId());
@@ -259,14 +258,20 @@ double clientPeakMb(const QString& root, int bytes, bool& stored)
     return peak;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run()
 {
-    QCoreApplication app(argc, argv);
     QList<int> counts;
-    for (const QString& arg : app.arguments().mid(1))
-        counts << arg.toInt();
+    int largeMb = 300;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        bool number = false;
+        if (args[i] == u"--large"_s && i + 1 < args.size())
+            largeMb = args[++i].toInt(&number);
+        else
+            counts << args[i].toInt(&number);
+        if (!number || largeMb < 1 || (!counts.isEmpty() && counts.last() < 1))
+            Bench::Fail(u"usage: bench-incoming [COUNT...] [--large MB]"_s);
+    }
     if (counts.isEmpty())
         counts = {1000, 10000};
     for (int count : counts) {
@@ -278,7 +283,9 @@ int main(int argc, char** argv)
         print(u"documents: "_s + QString::number(count) + u", packets moved: "_s + QString::number(stored)
             + u", per document: "_s + QString::number(double(ours) / count, 'f', 2) + u" ms vs "_s
             + QString::number(double(floor) / count, 'f', 2) + u" ms"_s);
-        print(u"BENCH incoming-"_s + QString::number(count) + u": "_s + QString::number(ours) + u" vs "_s
+        if (stored != count)
+            Bench::Fail(u"the check moved %1 of %2 packets"_s.arg(stored).arg(count));
+        Bench::Line(u"incoming-"_s + QString::number(count) + u": "_s + QString::number(ours) + u" vs "_s
             + QString::number(floor) + u" ms = "_s
             + QString::number(double(ours) / double(std::max<qint64>(floor, 1)), 'f', 2) + u'x');
     }
@@ -286,12 +293,21 @@ int main(int argc, char** argv)
         QTemporaryDir temp;
         bool idleStored = false, largeStored = false;
         const double idle = clientPeakMb(temp.path() + u"/idle/"_s, 6000, idleStored);
-        const double large = clientPeakMb(temp.path() + u"/large/"_s, 300 << 20, largeStored);
+        const double large = clientPeakMb(temp.path() + u"/large/"_s, largeMb << 20, largeStored);
         if (!idleStored || !largeStored)
-            print(u"peak: a document was not stored"_s);
-        print(u"BENCH incoming-peak-300mb: "_s + QString::number(large, 'f', 1) + u" vs "_s
+            Bench::Fail(
+                u"the client did not store the "_s + (idleStored ? u"large"_s : u"ordinary"_s) + u" document"_s);
+        Bench::Line(u"incoming-peak-%1mb: "_s.arg(largeMb) + QString::number(large, 'f', 1) + u" vs "_s
             + QString::number(idle, 'f', 1) + u" MB = "_s + QString::number(large / std::max(idle, 1.0), 'f', 2)
             + u'x');
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Bench::Run("bench-incoming", run, {[] { FbEngine::shutdown(); }});
 }

@@ -11,6 +11,7 @@
 // page's later loads. Ours and the floor run in turns. A page that lacks the last goods row makes the exit
 // status 1.
 
+#include "BenchRun.h"
 #include "Cp1251.h"
 #include "DocsRows.h"
 #include "DocumentWindows.h"
@@ -47,12 +48,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-[[noreturn]] void die(const QString& what)
-{
-    std::fprintf(stderr, "bench-open: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
 
 double median(std::vector<double> v)
 {
@@ -95,13 +90,13 @@ Made make(const QString& folder, const QString& kind, int type, const QString& f
 {
     QString text = Cp1251::decode(readFile(QStringLiteral(QV_SOURCE_DIR) + fixture));
     if (text.isEmpty())
-        die(u"no fixture "_s + fixture);
+        Bench::Fail(u"no fixture "_s + fixture);
     const qsizetype first = text.indexOf(u'<' + item + u' ');
     const QString close = u"</"_s + item + u'>';
     const qsizetype firstEnd = text.indexOf(close, first);
     const qsizetype lastEnd = text.lastIndexOf(close);
     if (first < 0 || firstEnd < 0)
-        die(u"no goods row in "_s + fixture);
+        Bench::Fail(u"no goods row in "_s + fixture);
     const QString pattern = text.mid(first, firstEnd + close.size() - first);
     QString items;
     for (int i = 0; i < rows; ++i)
@@ -120,7 +115,7 @@ Made make(const QString& folder, const QString& kind, int type, const QString& f
     made.file = folder + name.left(cut + 1) + made.guid + u".xml"_s;
     QString error;
     if (!Save_Bytes(Cp1251::encode(text), made.file, error))
-        die(error);
+        Bench::Fail(error);
     return made;
 }
 
@@ -133,7 +128,7 @@ QByteArray signatureOf(const QString& file)
         QString error;
         auto created = StandinSigner::Create(options, error);
         if (!created)
-            die(error);
+            Bench::Fail(error);
         return created;
     }();
     StandinSigner::SignOptions options;
@@ -141,7 +136,7 @@ QByteArray signatureOf(const QString& file)
     QString error;
     const QByteArray signature = signer->Sign(readFile(file), options, error);
     if (signature.isEmpty())
-        die(error);
+        Bench::Fail(error);
     return signature;
 }
 
@@ -169,10 +164,10 @@ void store(TDM& dm, const Made& made, const QDateTime& sent)
     sig.FilePath = made.file + u".sig"_s;
     QString error;
     if (!Save_Bytes(signatureOf(made.file), sig.FilePath, error))
-        die(error);
+        Bench::Fail(error);
     sig.FILESIZE = FSizeX64(sig.FilePath);
     if (!dm.Store.DB_ImportFile(d, sig, error))
-        die(error);
+        Bench::Fail(error);
 }
 
 TFrm_DocViewer* shownViewer()
@@ -184,15 +179,9 @@ TFrm_DocViewer* shownViewer()
     return nullptr;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     const int rows = args.size() > 1 ? std::max(1, args[1].toInt()) : 100;
     const int runs = args.size() > 2 ? std::max(2, args[2].toInt()) : 5;
     const int documents = args.size() > 3 ? std::max(0, args[3].toInt()) : 0;
@@ -205,7 +194,7 @@ int main(int argc, char** argv)
     for (QDirIterator it(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s, QDir::Files); it.hasNext();) {
         const QString from = it.next();
         if (!QFile::copy(from, folder + u"Templates/"_s + QFileInfo(from).fileName()))
-            die(u"the templates cannot be copied"_s);
+            Bench::Fail(u"the templates cannot be copied"_s);
     }
 
     auto dm = std::make_unique<TDM>();
@@ -213,7 +202,7 @@ int main(int argc, char** argv)
     dm->IDUsers = u"'2vq1001'"_s;
     QString error;
     if (!dm->Database.Connect(error))
-        die(error);
+        Bench::Fail(error);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (documents > 0) {
         QList<DocsRow> filler;
@@ -224,7 +213,7 @@ int main(int argc, char** argv)
             filler << r;
             if (filler.size() == 50000 || i == documents - 1) {
                 if (!InsertDocsRows(dm->Database.dbMain(), filler, error))
-                    die(error);
+                    Bench::Fail(error);
                 filler.clear();
             }
         }
@@ -257,7 +246,7 @@ int main(int argc, char** argv)
     window->show();
     window->UpdateDocs(0);
     if (!waitFor([&] { return !dm->DocumentListRunning() && dm->qEDO_Docs.RecordCount() > 0; }))
-        die(u"no list"_s);
+        Bench::Fail(u"no list"_s);
     // The user's first double click comes a moment after the rows are shown, as the engine warms.
     waitFor([] { return false; }, 2000);
 
@@ -270,7 +259,7 @@ int main(int argc, char** argv)
     // spare page's: the first lines compare the first document's load, not a process start on one side.
     bare.setHtml(u"<html><body></body></html>"_s);
     if (!waitFor([&bareLoaded] { return bareLoaded; }))
-        die(u"the bare page did not start"_s);
+        Bench::Fail(u"the bare page did not start"_s);
 
     int status = 0;
     struct Times
@@ -284,7 +273,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         for (int k = 0; k < made.size(); ++k) {
             if (!dm->qEDO_Docs.LocateGuid(made[k].guid))
-                die(u"the document is not listed: "_s + made[k].kind);
+                Bench::Fail(u"the document is not listed: "_s + made[k].kind);
             QElapsedTimer clock;
             double exported = -1;
             // Found once the open has ended, so that the wait costs the main thread no more than the
@@ -298,7 +287,7 @@ int main(int argc, char** argv)
             clock.start();
             window->EDOGridDblClick();
             if (!waitFor([&shown] { return shown && shown->PageLoaded(); }))
-                die(u"the viewer did not show "_s + made[k].kind);
+                Bench::Fail(u"the viewer did not show "_s + made[k].kind);
             times[k].ours.push_back(clock.nsecsElapsed() / 1e6);
             QObject::disconnect(opened);
             times[k].exported.push_back(exported);
@@ -323,22 +312,22 @@ int main(int argc, char** argv)
             // What the viewer's page was given: the page with the style every shown page gets.
             bare.setHtml(SafeWebPage::WithPageStyle(html));
             if (!waitFor([&bareLoaded] { return bareLoaded; }))
-                die(u"the bare page did not load"_s);
+                Bench::Fail(u"the bare page did not load"_s);
             times[k].floor.push_back(clock.nsecsElapsed() / 1e6);
         }
     }
     for (int k = 0; k < made.size(); ++k) {
         const double o = times[k].ours.front(), f = times[k].floor.front();
-        std::printf("BENCH open-%s-%d-rows-first: %.2f vs %.2f ms = %.2fx\n", made[k].kind.toUtf8().constData(), rows,
-            o, f, o / f);
+        Bench::Line(QString::asprintf(
+            "open-%s-%d-rows-first: %.2f vs %.2f ms = %.2fx", made[k].kind.toUtf8().constData(), rows, o, f, o / f));
         const std::vector<double> laterOurs(times[k].ours.begin() + 1, times[k].ours.end());
         const std::vector<double> laterFloor(times[k].floor.begin() + 1, times[k].floor.end());
         const double lo = median(laterOurs), lf = median(laterFloor);
         std::printf("open-%s: the open's own work done by %.2f ms at the first open, %.2f ms later\n",
             made[k].kind.toUtf8().constData(), times[k].exported.front(),
             median(std::vector<double>(times[k].exported.begin() + 1, times[k].exported.end())));
-        std::printf("BENCH open-%s-%d-rows: %.2f vs %.2f ms = %.2fx\n", made[k].kind.toUtf8().constData(), rows, lo, lf,
-            lo / lf);
+        Bench::Line(QString::asprintf(
+            "open-%s-%d-rows: %.2f vs %.2f ms = %.2fx", made[k].kind.toUtf8().constData(), rows, lo, lf, lo / lf));
     }
     std::fflush(stdout);
     window->close();
@@ -349,4 +338,15 @@ int main(int argc, char** argv)
     services.reset();
     dm.reset();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return Bench::Run("bench-open", run);
 }

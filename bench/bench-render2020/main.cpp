@@ -7,6 +7,7 @@
 // Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
 // The page must hold every row: a page that lacks one makes the exit status 1.
 
+#include "BenchRun.h"
 #include "DocumentView.h"
 #include "FnsUpd2020.h"
 #include "TTemplates.h"
@@ -31,19 +32,13 @@ namespace {
 const QString kSeller
     = u"/documents/tests/data/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
 
-[[noreturn]] void die(const QString& what)
-{
-    std::fprintf(stderr, "bench-render2020: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
 // The test document with its two goods rows repeated to `rows`, numbered afresh.
 QString WriteDocument(const QString& folder, int rows)
 {
     TNSCHFDOPPR rec;
     QString error;
     if (!ON_NSCHFDOPPR_Read(QStringLiteral(QV_SOURCE_DIR) + kSeller, rec, error))
-        die(error);
+        Bench::Fail(error);
     const std::vector<TNInvoice_Item> pattern = rec.ТаблСчФакт.СведТов;
     rec.ТаблСчФакт.СведТов.clear();
     for (int i = 0; i < rows; ++i) {
@@ -53,7 +48,7 @@ QString WriteDocument(const QString& folder, int rows)
     }
     const QString path = folder + u'/' + rec.ИдФайл + u".xml"_s;
     if (!ON_NSCHFDOPPR_Save(path, rec, error))
-        die(error);
+        Bench::Fail(error);
     return path;
 }
 
@@ -78,7 +73,7 @@ qint64 Floor(const QByteArray& path)
 {
     xmlDoc* doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
     if (!doc)
-        die(u"libxml2 cannot parse the document"_s);
+        Bench::Fail(u"libxml2 cannot parse the document"_s);
     const qint64 total = Visit(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
     return total;
@@ -90,16 +85,13 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run()
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     const int rows = args.size() > 1 ? args[1].toInt() : 5000;
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
     if (rows <= 0 || runs <= 0)
-        die(u"usage: bench-render2020 [rows=5000] [runs=7]"_s);
+        Bench::Fail(u"usage: bench-render2020 [rows=5000] [runs=7]"_s);
 
     // A private program folder with the shipped templates in it.
     QTemporaryDir home;
@@ -108,7 +100,7 @@ int main(int argc, char** argv)
     for (const QString& name : {u"NSCHFDOPPR.cpl"_s, u"NSCHFDOPPR.table.cpl"_s}) {
         if (!QFile::copy(
                 QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name, home.filePath(u"Templates/"_s + name)))
-            die(u"no template "_s + name);
+            Bench::Fail(u"no template "_s + name);
     }
     const QString file = WriteDocument(home.path(), rows);
 
@@ -122,7 +114,7 @@ int main(int argc, char** argv)
         TDocument document;
         QString page, error;
         if (!views.BuildPage(file, document, page, error))
-            die(error);
+            Bench::Fail(error);
         ours.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!page.contains(u">"_s + QString::number(rows) + u"<"_s)) {
             std::fprintf(stderr, "bench-render2020: the page lacks row %d\n", rows);
@@ -131,11 +123,19 @@ int main(int argc, char** argv)
 
         clock.restart();
         if (Floor(QFile::encodeName(file)) <= 0)
-            die(u"the floor visited nothing"_s);
+            Bench::Fail(u"the floor visited nothing"_s);
         floor.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     const double o = Median(ours);
     const double f = Median(floor);
-    std::printf("BENCH render2020-%d-rows: %.2f vs %.2f ms = %.2fx\n", rows, o, f, o / f);
+    Bench::Line(QString::asprintf("render2020-%d-rows: %.2f vs %.2f ms = %.2fx", rows, o, f, o / f));
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Bench::Run("bench-render2020", run);
 }

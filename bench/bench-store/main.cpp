@@ -3,9 +3,20 @@
 // same row and blob inserted by two prepared statements and committed per document, as every stored
 // document must be on the disk before the next one is taken.
 //
-//   bench-store [documents=10000] [bytes=20480]
+//   bench-store [documents=10000] [bytes=20480] [stored=0]
+//
+// With `stored`, both databases hold that many list rows (with files of 1 KB) before the timed documents,
+// ours with the indexes the program builds, so every index is as deep as a working database's. With
+// QV_BENCH_DATA=FOLDER the filled pair is kept in FOLDER/store-N/ and used again by later runs (a million
+// takes most of an hour to fill); each run adds its documents to both.
+//
+// Every commit writes each page it changed to the disk before it returns: a document costs the floor its
+// row, its blob and their keys, and each index of DOCS one page more. On a shared disk the time of such a
+// write moves within minutes, so the ratio moves with it; the processor time of both sides is printed too.
 
+#include "BenchRun.h"
 #include "DatabaseSchema.h"
+#include "DocsRows.h"
 #include "FbConnection.h"
 #include "FbEngine.h"
 #include "FbStatement.h"
@@ -24,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -65,10 +77,11 @@ TDocument makeDocument(const QString& path)
     return d;
 }
 
-[[noreturn]] void die(const QString& what)
+double processCpuMs()
 {
-    std::fprintf(stderr, "bench-store: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // The floor: one connection, two prepared INSERTs, a commit per document.
@@ -78,7 +91,8 @@ public:
     explicit PlainLoop(const FbConnection::Params& params)
     {
         QString error;
-        if (!m_db.create(params, error) || !DatabaseSchema::Upgrade(m_db, error) || !m_tr.start(error)
+        const bool opened = QFileInfo::exists(params.database) ? m_db.open(params, error) : m_db.create(params, error);
+        if (!opened || !DatabaseSchema::Upgrade(m_db, error) || !m_tr.start(error)
             || !m_row.prepare(m_tr,
                 u"INSERT INTO DOCS (DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, "
                 "AUTHORORGANIZATION, RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILESIZE, "
@@ -87,7 +101,7 @@ public:
                 error)
             || !m_blob.prepare(m_tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (?, ?)"_s, error)
             || !m_tr.commit(error))
-            die(error);
+            Bench::Fail(error);
     }
 
     void insert(const TDocument& d)
@@ -95,7 +109,7 @@ public:
         QString error;
         QFile body(d.FilePath);
         if (!body.open(QIODevice::ReadOnly) || !m_tr.start(error))
-            die(u"floor: "_s + error);
+            Bench::Fail(u"floor: "_s + error);
         const QVariantList values = {d.DT_SEND, d.DT_STATUS, d.ID_STATUS, d.ID_AUTHOR, d.ID_RECIPIENT,
             u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE, d.FILETYPE,
             d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
@@ -104,7 +118,7 @@ public:
         m_blob.bind(0, d.FILEGUID);
         m_blob.bindBlob(1, &body);
         if (!m_row.execute(m_tr, error) || !m_blob.execute(m_tr, error) || !m_tr.commit(error))
-            die(u"floor: "_s + error);
+            Bench::Fail(u"floor: "_s + error);
     }
 
 private:
@@ -114,18 +128,52 @@ private:
     FbStatement m_blob {m_db};
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// A database of `stored` list rows, made once; the floor's beside it has the schema's indexes alone.
+void fillBoth(const FbConnection::Params& floorParams, int stored)
 {
-    QCoreApplication app(argc, argv);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& file : {TDatabase::Get_DB_FileName(), floorParams.database}) {
+        FbConnection::Params params = floorParams;
+        params.database = file;
+        FbConnection db;
+        QString error;
+        if (!db.create(params, error) || !DatabaseSchema::Upgrade(db, error)
+            || !FillListDocuments(db, stored, now, error, 1024))
+            Bench::Fail(u"fill: "_s + error);
+    }
+}
+
+int run(int argc, char** argv)
+{
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int bytes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20480;
+    const int stored = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0;
+    if (count < 1 || bytes < 1 || stored < 0)
+        Bench::Fail(u"usage: bench-store [documents=10000] [bytes=20480] [stored=0]"_s);
     QTemporaryDir dir;
     if (!dir.isValid())
-        die(u"no temporary folder"_s);
-    qputenv("QUILLVANE_HOME", QFile::encodeName(dir.path()));
+        Bench::Fail(u"no temporary folder"_s);
+    const QString kept = qEnvironmentVariable("QV_BENCH_DATA");
+    const QString home = kept.isEmpty() || stored == 0 ? dir.path() : kept + u"/store-"_s + QString::number(stored);
+    qputenv("QUILLVANE_HOME", QFile::encodeName(home));
     StartLog();
+    FbConnection::Params floorParams;
+    floorParams.database = home + u"/FLOOR.FDB"_s;
+    floorParams.password = TDatabase::DefaultAdminPassword;
+    // Written last: a fill that stopped leaves no mark, and the next run says so.
+    const QString filled = home + u"/filled"_s;
+    if (stored > 0 && !QFileInfo::exists(filled)) {
+        if (QFileInfo::exists(floorParams.database))
+            Bench::Fail(u"the kept folder holds a fill that did not end: "_s + home);
+        QDir().mkpath(home);
+        QElapsedTimer fillTimer;
+        fillTimer.start();
+        fillBoth(floorParams, stored);
+        QFile mark(filled);
+        if (!mark.open(QIODevice::WriteOnly))
+            Bench::Fail(u"cannot write "_s + filled);
+        std::printf("filled both databases with %d documents in %.0f s\n", stored, fillTimer.elapsed() / 1000.0);
+    }
 
     // The inbox, read once so that both runs find the files in the page cache.
     QDir().mkpath(dir.filePath(u"in"_s));
@@ -135,56 +183,70 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(u"in/ON_NSCHFDOPPR_%1.xml"_s.arg(i));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(documentText(i, bytes)) < 0)
-            die(u"cannot write "_s + path);
+            Bench::Fail(u"cannot write "_s + path);
         f.close();
         docs << makeDocument(path);
         total += docs.last().FILESIZE;
     }
 
-    FbConnection::Params floorParams;
-    floorParams.database = dir.filePath(u"FLOOR.FDB"_s);
-    floorParams.password = TDatabase::DefaultAdminPassword;
     auto floor = std::make_unique<PlainLoop>(floorParams);
     TDatabase db;
     QString error;
     if (!db.Connect(error))
-        die(error);
+        Bench::Fail(error);
     TDocumentStore store(db, {[] { return QStringList {u"2VQ100"_s}; }, [&] { return dir.filePath(u"tmp"_s); }, {}});
-    // The indexes the program's first start builds, the list's sort indexes with them.
+    // The indexes the program's first start builds, the list's sort indexes with them (on a kept database,
+    // those of a newer set of indexes).
     TDM::CreateIndexs(store);
 
     // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
     // both alike.
-    constexpr int kBlock = 100;
-    double floorMs = 0, oursMs = 0;
+    constexpr int kBlock = 10;
+    double floorMs = 0, oursMs = 0, floorCpu = 0, oursCpu = 0;
     QElapsedTimer timer;
     for (int start = 0; start < count; start += kBlock) {
         const int end = qMin(count, start + kBlock);
+        double cpu = processCpuMs();
         timer.start();
         for (int i = start; i < end; ++i)
             floor->insert(docs[i]);
         floorMs += timer.nsecsElapsed() / 1e6;
+        floorCpu += processCpuMs() - cpu;
+        cpu = processCpuMs();
         timer.start();
         for (int i = start; i < end; ++i) {
             if (!store.DB_ImportFile(docs[i], error))
-                die(u"store: "_s + error);
+                Bench::Fail(u"store: "_s + error);
         }
         oursMs += timer.nsecsElapsed() / 1e6;
+        oursCpu += processCpuMs() - cpu;
     }
     floor.reset();
     db.Disconnect();
+    // The cache copies are not kept with a kept database.
+    if (home != dir.path())
+        QDir(home + u"/files"_s).removeRecursively();
 
     const double oursPerDoc = oursMs / count;
     const double floorPerDoc = floorMs / count;
-    std::printf("documents: %d of %.1f KB on average\n", count, total / 1024.0 / count);
+    std::printf("documents: %d of %.1f KB on average, after %d stored\n", count, total / 1024.0 / count, stored);
     std::printf("DB_ImportFile: %.0f documents/s; plain INSERT loop: %.0f documents/s\n", count / (oursMs / 1000),
         count / (floorMs / 1000));
-    std::printf("EDO.FDB: %.1f MB; floor database: %.1f MB; cache folder files/: %.1f MB\n",
-        FSizeX64(TDatabase::Get_DB_FileName()) / 1048576.0, FSizeX64(floorParams.database) / 1048576.0,
-        total / 1048576.0);
-    std::printf(
-        "BENCH store-import: %.3f vs %.3f ms/document = %.2fx\n", oursPerDoc, floorPerDoc, oursPerDoc / floorPerDoc);
-    LogWriter().Stop();
-    FbEngine::shutdown();
+    std::printf("processor time per document: %.3f ms ours, %.3f ms the floor\n", oursCpu / count, floorCpu / count);
+    std::printf("EDO.FDB: %.1f MB; floor database: %.1f MB\n", FSizeX64(TDatabase::Get_DB_FileName()) / 1048576.0,
+        FSizeX64(floorParams.database) / 1048576.0);
+    Bench::Line(QString::asprintf(
+        "store-import: %.3f vs %.3f ms/document = %.2fx", oursPerDoc, floorPerDoc, oursPerDoc / floorPerDoc));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Bench::Run("bench-store", [&] { return run(argc, argv); }, {[] {
+        LogWriter().Stop();
+        FbEngine::shutdown();
+    }});
 }

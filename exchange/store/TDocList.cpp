@@ -202,7 +202,10 @@ const QList<SortIndex>& SortIndexes()
             // Names have at most 31 characters.
             const QString base = u"IDX_DOCS_"_s + QString(field).replace(u"ORGANIZATION"_s, u"ORG"_s);
             const QString ascending = base + (field == u"DT_SEND"_s ? u"_ASC"_s : QString());
-            list.append({ascending, u"CREATE INDEX "_s + ascending + u" ON DOCS "_s + key});
+            // The author's ascending order is read off IDX_USERS_FILETYPE, which begins with it: every index
+            // costs each stored document one more page written before its commit returns.
+            if (field != u"ID_AUTHOR"_s)
+                list.append({ascending, u"CREATE INDEX "_s + ascending + u" ON DOCS "_s + key});
             if (field != u"DT_SEND"_s) {
                 const QString descending = base + u"_DESC"_s;
                 list.append({descending, u"CREATE DESCENDING INDEX "_s + descending + u" ON DOCS "_s + key});
@@ -211,6 +214,12 @@ const QList<SortIndex>& SortIndexes()
         return list;
     }();
     return indexes;
+}
+
+const QStringList& RetiredIndexes()
+{
+    static const QStringList names = {u"IDX_DOCS_ID_AUTHOR"_s};
+    return names;
 }
 
 } // namespace DocList

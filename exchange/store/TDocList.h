@@ -63,8 +63,9 @@ struct SortColumn
 };
 bool OrderText(const QList<SortColumn>& columns, QString& order);
 
-// The indexes the grid's sorts read their first rows by, each column in both directions: without them every
-// click on a title sorts the whole filter's rows. Texts longer than an index key may be (the names and the
+// The indexes the grid's sorts read their first rows by, each column in both directions (the engine walks an
+// index one way only; the author's ascending order has the filter index that begins with it): without them
+// every click on a title sorts the whole filter's rows. Texts longer than an index key may be (the names and the
 // organisations) are indexed by their first characters, `SortPrefix`, which the sort of such a column uses.
 struct SortIndex
 {
@@ -72,6 +73,9 @@ struct SortIndex
     QString statement;
 };
 const QList<SortIndex>& SortIndexes();
+// Indexes an earlier version built for the list that another index now serves: a database that has them
+// loses them at the next start's index building.
+const QStringList& RetiredIndexes();
 // The first characters of a long text column, as its index holds them; empty for another column.
 QString SortPrefix(const QString& field);
 

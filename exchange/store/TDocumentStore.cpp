@@ -13,8 +13,9 @@
 #include <QDir>
 #include <QMutexLocker>
 
-// The store's own parts live beside this file: StoreImport (rows, blobs, the cache copy), StoreExport,
-// StoreFolders and StoreQueries; the statement helpers they share are in StoreSql.
+// The store's own parts live beside this file: TDocumentImport (rows, blobs, the cache copy) and
+// TDocumentExport as classes of their own, StoreFolders and StoreQueries as parts of this class; the
+// statement helpers they share are in StoreSql.
 
 using namespace Qt::StringLiterals;
 using namespace StoreSql;
@@ -22,6 +23,8 @@ using namespace StoreSql;
 TDocumentStore::TDocumentStore(TDatabase& db, Hooks hooks)
     : m_db(db)
     , m_hooks(std::move(hooks))
+    , m_import(*this)
+    , m_export(db, [this] { return m_hooks.tempDir ? m_hooks.tempDir() : QString(); })
 {
 }
 

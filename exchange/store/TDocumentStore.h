@@ -2,6 +2,8 @@
 
 #include "TDocInfo.h"
 #include "TDocument.h"
+#include "TDocumentExport.h"
+#include "TDocumentImport.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,14 +22,6 @@ class FbConnection;
 class FbStatement;
 class FbTransaction;
 
-// Export switches: each byte of the flags is one switch.
-namespace ExportFlag {
-inline constexpr int Signatures = 0x000001; // the document's detached signatures
-inline constexpr int Answer = 0x000100; // its answer title or clarification notice
-inline constexpr int AnswerSignature = 0x010000; // the answer's detached signature
-inline constexpr int All = Signatures | Answer | AnswerSignature;
-} // namespace ExportFlag
-
 struct TFolderRow
 {
     int ID = 0;
@@ -39,6 +33,8 @@ struct TFolderRow
 // body cache "files/" beside the program, the user's folders and the small query routines other parts
 // use. Every operation on the main connection, from any thread, holds the one store lock; an import
 // holds it as a whole. Operations report failures as a false result with the text in `error`.
+// The import and the export are classes of their own (TDocumentImport, TDocumentExport) behind the store,
+// which callers reach through the store's entry points below.
 class TDocumentStore
 {
 public:
@@ -72,14 +68,13 @@ public:
 
     // ---- Documents ---------------------------------------------------------------------------
     [[nodiscard]] bool DB_GetDocumentInfo(const QString& fileGuid, TDocument& doc, QString& error);
-    // Stores one document: its row, its blob, the answer's effect on its parent, the removal of an
-    // older version of the same GUID, all in one transaction; then the cache copy.
-    [[nodiscard]] bool DB_ImportFile(TDocument& doc, QString& error);
-    // The same for a document with its detached signature (type 81) as one change: both or neither.
-    [[nodiscard]] bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error);
-    // The last import stored nothing because its GUID is stored with a different body: a refusal,
-    // which reading the packet again cannot mend, rather than a failure.
-    bool LastImportRefused() const { return m_lastRefused; }
+    // Stores one document, or one with its detached signature: TDocumentImport.
+    [[nodiscard]] bool DB_ImportFile(TDocument& doc, QString& error) { return m_import.DB_ImportFile(doc, error); }
+    [[nodiscard]] bool DB_ImportFile(TDocument& doc, TDocument& signature, QString& error)
+    {
+        return m_import.DB_ImportFile(doc, signature, error);
+    }
+    bool LastImportRefused() const { return m_import.LastImportRefused(); }
     [[nodiscard]] bool DB_DeleteFile(const TDocument& doc, QString& error);
     [[nodiscard]] bool DB_DocumentSetStatus(
         const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
@@ -109,12 +104,24 @@ public:
         const QString& fieldName, const QString& sql, QString& values, QString& error);
     [[nodiscard]] bool TEST_Query(const QString& sql, QString& error);
 
-    // ---- Export --------------------------------------------------------------------------------
-    [[nodiscard]] bool Q_ExportFile(TDocument& doc, QString& error, int flags);
-    [[nodiscard]] bool DB_ExportFile(TDocument& doc, QString& error, int flags);
-    [[nodiscard]] bool DB_ExportFileEXT(TDocument& doc, QString& error, int flags);
+    // ---- Export: TDocumentExport ------------------------------------------------------------------
+    [[nodiscard]] bool Q_ExportFile(TDocument& doc, QString& error, int flags)
+    {
+        return m_export.Q_ExportFile(doc, error, flags);
+    }
+    [[nodiscard]] bool DB_ExportFile(TDocument& doc, QString& error, int flags)
+    {
+        return m_export.DB_ExportFile(doc, error, flags);
+    }
+    [[nodiscard]] bool DB_ExportFileEXT(TDocument& doc, QString& error, int flags)
+    {
+        return m_export.DB_ExportFileEXT(doc, error, flags);
+    }
     [[nodiscard]] bool DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
-        QString& secondSignatureFile, QString& error);
+        QString& secondSignatureFile, QString& error)
+    {
+        return m_export.DB_ExportP7S_File(fileGuid, targetFile, signatureFile, secondSignatureFile, error);
+    }
 
     // ---- Folders -------------------------------------------------------------------------------
     [[nodiscard]] bool DB_GetFolders(QList<TFolderRow>& folders, QString& error);
@@ -125,30 +132,24 @@ public:
     [[nodiscard]] bool DB_DocumentSetFolder(const QString& fileGuid, int folderId, QString& error);
 
 private:
-    enum class ExportVariant { Full, Ext };
-    enum class ExportSource { Cache, Database };
+    // The import runs on the store's statements, row removal and status change.
+    friend class TDocumentImport;
+
     // The import's statements, prepared once on the main connection and reused (bound anew each time).
     FbStatement* statement(FbTransaction& tr, const QString& sql, QString& error);
     // A prepared SELECT opened for the one parameter :FILEGUID; null with the error when it fails.
     FbStatement* openCached(FbTransaction& tr, const QString& sql, const QString& fileGuid, QString& error);
     [[nodiscard]] bool runCached(FbTransaction& tr, const QString& sql,
         std::initializer_list<std::pair<QString, QVariant>> params, QString& error, qint64* rows = nullptr);
-    [[nodiscard]] bool importDocuments(const QList<TDocument*>& docs, QString& error);
-    [[nodiscard]] bool importRow(
-        FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced);
-    [[nodiscard]] bool storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error);
     [[nodiscard]] bool signatureBlobGuids(FbTransaction& tr, const QString& guid, QStringList& guids, QString& error);
-    void copyToCache(const TDocument& doc);
     [[nodiscard]] bool deleteRows(FbTransaction& tr, const QString& guid, QString& error, bool* docsDeleted);
     [[nodiscard]] bool setStatus(
         FbTransaction& tr, const QString& guid, int status, const QDateTime& statusTime, QString& error);
-    [[nodiscard]] bool exportFrom(
-        ExportSource source, TDocument& doc, QString& error, int flags, ExportVariant variant);
-    QString answerFilePath(TDocument& doc) const;
     bool isOwnParticipant(const QString& id) const;
 
     TDatabase& m_db;
     Hooks m_hooks;
     std::map<QString, std::unique_ptr<FbStatement>> m_statements;
-    bool m_lastRefused = false;
+    TDocumentImport m_import;
+    TDocumentExport m_export;
 };

@@ -50,3 +50,13 @@ struct DocsRow
 // under a GUID of its own, of the signature's kind, with `d` as its parent and "<file>.sig" as its name; the
 // caller sets its path and size.
 TDocument DetachedSignatureRow(const TDocument& d);
+// The user's folder some of FillListDocuments' rows are in.
+inline constexpr int kListFolder = 1;
+
+// A working database's list as the benchmarks fill it, `documents` rows over the 60 days before `now`: most
+// addressed to the own participants 2VQ100-2VQ102 by 300 others, of the kinds the list shows and a few it never
+// shows; some deleted, some in the folder, some drafts never sent, some seller titles waiting with their buyer's
+// title stored (what the start-up status repair looks for). Each row has a file of `bodyBytes` bytes when that
+// is above 0. Written in transactions of 50,000 rows, so a million fits in memory.
+[[nodiscard]] bool FillListDocuments(
+    FbConnection& db, int documents, const QDateTime& now, QString& error, int bodyBytes = 0);

@@ -5,6 +5,7 @@
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
 #include "Unit_DataModule.h"
+#include "Unit_Files.h"
 #include "Unit_Log.h"
 #include "WaitFor.h"
 
@@ -317,6 +318,7 @@ TEST_F(DocListLoad, EveryOrderListsTheRowsOfTheSingleStatement)
             TDM::CreateIndexs(store);
             for (const auto& [field, index] :
                 {std::pair {u"DOCNUMBER"_s, u"IDX_DOCS_DOCNUMBER"_s}, {u"SUMMA DESC"_s, u"IDX_DOCS_SUMMA_DESC"_s},
+                    {u"ID_AUTHOR"_s, u"IDX_USERS_FILETYPE"_s}, {u"ID_AUTHOR DESC"_s, u"IDX_DOCS_ID_AUTHOR_DESC"_s},
                     {DocList::SortPrefix(u"DOCNAME"_s) + u" DESC"_s, u"IDX_DOCS_DOCNAME_DESC"_s}}) {
                 FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
                 FbStatement st(db.dbRead());
@@ -588,4 +590,25 @@ TEST_F(DocListStart, StatusRepairFollowsTheFirstRowsAndReloadsOnlyWhenItChangedO
         ASSERT_TRUE(dm.Get_DocumentInfoFromCurrentRecord(d, error));
         EXPECT_EQ(d.ID_STATUS, 5);
     }
+}
+
+TEST_F(DocListStart, StatusRepairWaitsWhileAMaintenanceJobHoldsTheDatabase)
+{
+    insert(inbox(3));
+    TDM dm(nullptr, kStart);
+    dm.IDUsers = u"'2vq100'"_s;
+    const auto indexesBuilt
+        = [] { return INI_Read(u"DB"_s, u"IDX_USERS_FILETYPE"_s, u"0"_s, TDM::IniFile()) == u"1"_s; };
+    dm.TM_OnStartTimer();
+    dm.TM_DocsCheckNew.stop();
+    // A backup, restore or validation takes its turn while the first load ends: it holds the database, and the
+    // repair (with the indexes it builds first) must not attach a pair of its own meanwhile.
+    dm.MaintenanceActive = true;
+    ASSERT_TRUE(WaitFor([&] { return !dm.DocumentListRunning(); }));
+    EXPECT_FALSE(dm.WCThread.Busy() || indexesBuilt()) << "the repair ran while the database was held";
+    EXPECT_TRUE(dm.StatusRepairRunning()) << "the repair is still to come";
+    // Once the job has given the database back, it runs.
+    dm.MaintenanceActive = false;
+    ASSERT_TRUE(WaitFor([&] { return !dm.StatusRepairRunning(); }));
+    EXPECT_TRUE(indexesBuilt());
 }

@@ -1,6 +1,7 @@
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDocumentStore.h"
 #include "TempHome.h"
 #include "Unit_Convert.h"
 #include "Unit_DataModule.h"
@@ -110,6 +111,55 @@ TEST(StartTimer, IndexThatFailsIsRecordedAndNeverTriedAgain)
     EXPECT_EQ(ini(u"DB"_s, u"IDX_USERS_FILETYPE"_s), u"2"_s);
     EXPECT_NE(ini(u"DB"_s, u"IDX_USERS_FILETYPE_Error"_s), u"<none>"_s);
     EXPECT_EQ(ini(u"DB"_s, u"IDX_PARENTFILEGUID_FILETYPE"_s), u"1"_s);
+}
+
+TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
+{
+    TempHome home;
+    const auto indexes = [] {
+        TDatabase db;
+        QString error;
+        EXPECT_TRUE(db.Connect(error)) << error.toStdString();
+        TDocumentStore store(db);
+        QList<QVariantMap> rows;
+        EXPECT_TRUE(store.QueryRows(
+            u"SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'DOCS'"_s, rows, error))
+            << error.toStdString();
+        QStringList names;
+        for (const QVariantMap& row : std::as_const(rows))
+            names << row.value(u"NAME"_s).toString();
+        return names;
+    };
+    {
+        // An earlier version's start built the author's index of its own and recorded it; one of the new
+        // set is missing.
+        TDM first(nullptr, kStart);
+        start(first);
+    }
+    {
+        TDatabase db;
+        QString error;
+        ASSERT_TRUE(db.Connect(error)) << error.toStdString();
+        TDocumentStore store(db);
+        ASSERT_TRUE(store.ExecuteQuery(u"CREATE INDEX IDX_DOCS_ID_AUTHOR ON DOCS (ID_AUTHOR)"_s, error));
+        ASSERT_TRUE(store.ExecuteQuery(u"DROP INDEX IDX_DOCS_SUMMA_DESC"_s, error));
+        ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_ID_AUTHOR"_s, u"1"_s, TDM::IniFile()));
+        ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_SUMMA_DESC"_s, u"0"_s, TDM::IniFile()));
+    }
+    ASSERT_TRUE(indexes().contains(u"IDX_DOCS_ID_AUTHOR"_s));
+    {
+        TDM upgraded(nullptr, kStart);
+        start(upgraded);
+    }
+    const QStringList after = indexes();
+    for (const QString& retired : DocList::RetiredIndexes()) {
+        EXPECT_FALSE(after.contains(retired)) << retired.toStdString();
+        EXPECT_EQ(ini(u"DB"_s, retired), u"0"_s) << retired.toStdString();
+    }
+    for (const DocList::SortIndex& index : DocList::SortIndexes())
+        EXPECT_TRUE(after.contains(index.name)) << index.name.toStdString();
+    EXPECT_EQ(ini(u"DB"_s, u"IDX_DOCS_SUMMA_DESC"_s), u"1"_s);
+    LogWriter().Stop();
 }
 
 TEST(StartTimer, DatabaseThatCannotBeOpenedWithoutSupportAddressLeavesOutTheEmailSentence)

@@ -48,14 +48,16 @@ TEST_F(StoreExport, CachedBodyIsServedFromTheCache)
     EXPECT_EQ(contents(t.FilePath), contents(seller.FilePath));
     EXPECT_EQ(contents(t.FilePath + u".sig"_s), QByteArray(600, 'S'));
 
-    // Served from the cache even when the blob is gone.
+    // Served from the cache even when the blob is gone. An answer without a target of its own goes to
+    // the per-run folder the hooks give at the time of the export, not to the program's "tmp/".
     exec(u"DELETE FROM FILES"_s);
+    store.SetHooks({{}, [this] { return home.path(u"run"_s); }, {}});
     TDocument again = target(seller);
     again.FilePath += u".2"_s;
     ASSERT_TRUE(store.DB_ExportFile(again, error, ExportFlag::All)) << error.toStdString();
     EXPECT_EQ(contents(again.FilePath), contents(seller.FilePath));
     EXPECT_EQ(contents(again.AnswerFilePath), contents(buyer.FilePath));
-    EXPECT_TRUE(again.AnswerFilePath.startsWith(home.path(u"tmp/"_s))) << again.AnswerFilePath.toStdString();
+    EXPECT_TRUE(again.AnswerFilePath.startsWith(home.path(u"run/"_s))) << again.AnswerFilePath.toStdString();
 }
 
 TEST_F(StoreExport, AnswerCachedWithoutSignatureIsWrittenAgainFromTheDatabase)

@@ -1,4 +1,5 @@
 // The export of a stored document with its signatures and answer, from the body cache or the blobs.
+#include "TDocumentExport.h"
 #include "AppPaths.h"
 #include "DocKinds.h"
 #include "FbConnection.h"
@@ -68,10 +69,16 @@ bool copyFile(const QString& source, const QString& target)
 
 } // namespace
 
-QString TDocumentStore::answerFilePath(TDocument& doc) const
+TDocumentExport::TDocumentExport(TDatabase& db, std::function<QString()> tempDir)
+    : m_db(db)
+    , m_tempDir(std::move(tempDir))
+{
+}
+
+QString TDocumentExport::answerFilePath(TDocument& doc) const
 {
     if (doc.AnswerFilePath.isEmpty()) {
-        QString dir = m_hooks.tempDir ? m_hooks.tempDir() : QString();
+        QString dir = m_tempDir ? m_tempDir() : QString();
         if (dir.isEmpty())
             dir = AppPaths::ProgramSubdir(u"tmp"_s);
         if (!dir.endsWith(u'/'))
@@ -81,13 +88,13 @@ QString TDocumentStore::answerFilePath(TDocument& doc) const
     return doc.AnswerFilePath;
 }
 
-bool TDocumentStore::Q_ExportFile(TDocument& doc, QString& error, int flags)
+bool TDocumentExport::Q_ExportFile(TDocument& doc, QString& error, int flags)
 {
     error.clear();
     return exportFrom(ExportSource::Cache, doc, error, flags, ExportVariant::Full);
 }
 
-bool TDocumentStore::DB_ExportFile(TDocument& doc, QString& error, int flags)
+bool TDocumentExport::DB_ExportFile(TDocument& doc, QString& error, int flags)
 {
     error.clear();
     XLog(u"@_ExportFile guid="_s + doc.FILEGUID + u", parent="_s + doc.PARENTFILEGUID);
@@ -99,7 +106,7 @@ bool TDocumentStore::DB_ExportFile(TDocument& doc, QString& error, int flags)
     return exportFrom(ExportSource::Database, doc, error, flags, ExportVariant::Full);
 }
 
-bool TDocumentStore::DB_ExportFileEXT(TDocument& doc, QString& error, int flags)
+bool TDocumentExport::DB_ExportFileEXT(TDocument& doc, QString& error, int flags)
 {
     error.clear();
     if (exportFrom(ExportSource::Cache, doc, error, flags, ExportVariant::Ext))
@@ -112,7 +119,7 @@ bool TDocumentStore::DB_ExportFileEXT(TDocument& doc, QString& error, int flags)
 // database writes what it finds, collects the errors of the signatures and the answer in `error`, and
 // fails only when the body itself cannot be written. Each body taken from the database is copied into
 // the cache for the next export. The list export (Ext) logs nothing.
-bool TDocumentStore::exportFrom(ExportSource source, TDocument& doc, QString& error, int flags, ExportVariant variant)
+bool TDocumentExport::exportFrom(ExportSource source, TDocument& doc, QString& error, int flags, ExportVariant variant)
 {
     const bool fromCache = source == ExportSource::Cache;
     const bool ext = variant == ExportVariant::Ext;
@@ -127,7 +134,7 @@ bool TDocumentStore::exportFrom(ExportSource source, TDocument& doc, QString& er
             log(u"@_ExportFile exit"_s);
         return false;
     }
-    const QString body = CacheFilePath(guid);
+    const QString body = TDocumentStore::CacheFilePath(guid);
     FbConnection& db = m_db.dbRead();
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     auto begin = [&tr](QString& e) { return tr.isActive() || tr.start(e); };
@@ -207,7 +214,7 @@ bool TDocumentStore::exportFrom(ExportSource source, TDocument& doc, QString& er
         }
         const bool hasAnswer = opened && st.next(lookupError);
         QString answerGuid = hasAnswer ? st.value(0).toString().toUpper() : QString();
-        const QString answer = CacheFilePath(answerGuid);
+        const QString answer = TDocumentStore::CacheFilePath(answerGuid);
         bool fetchSignature = false;
         if (fromCache) {
             log(u"@_ExportFile Запрос выполнен "_s);
@@ -263,7 +270,7 @@ bool TDocumentStore::exportFrom(ExportSource source, TDocument& doc, QString& er
     return true;
 }
 
-bool TDocumentStore::DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
+bool TDocumentExport::DB_ExportP7S_File(const QString& fileGuid, const QString& targetFile, QString& signatureFile,
     QString& secondSignatureFile, QString& error)
 {
     error.clear();

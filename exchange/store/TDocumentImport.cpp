@@ -1,4 +1,5 @@
 // The import: the DOCS row, the FILES blob and the copy into the body cache, in one transaction.
+#include "TDocumentImport.h"
 #include "DocKinds.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
@@ -124,17 +125,22 @@ int copyIntoCache(const QString& source, const QString& target, const QString& e
 
 } // namespace
 
-bool TDocumentStore::DB_ImportFile(TDocument& doc, QString& error)
+TDocumentImport::TDocumentImport(TDocumentStore& store)
+    : m_store(store)
+{
+}
+
+bool TDocumentImport::DB_ImportFile(TDocument& doc, QString& error)
 {
     return importDocuments({&doc}, error);
 }
 
-bool TDocumentStore::DB_ImportFile(TDocument& doc, TDocument& signature, QString& error)
+bool TDocumentImport::DB_ImportFile(TDocument& doc, TDocument& signature, QString& error)
 {
     return importDocuments({&doc, &signature}, error);
 }
 
-bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& error)
+bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& error)
 {
     error.clear();
     m_lastRefused = false;
@@ -167,7 +173,7 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
         QDateTime statusTime = doc->DT_SEND;
         // A document whose card cannot be read is stored all the same: it is what came in.
         QString cardError;
-        (void)Get_DocInfo(*doc, statusTime, cardError, m_hooks.card);
+        (void)Get_DocInfo(*doc, statusTime, cardError, m_store.m_hooks.card);
         statusTimes << statusTime;
     }
     // A signature stored together with its document describes the same document, as it would had it
@@ -183,8 +189,8 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
         }
     }
 
-    QMutexLocker lock(&StoreLock());
-    FbTransaction tr(m_db.dbMain());
+    QMutexLocker lock(&TDocumentStore::StoreLock());
+    FbTransaction tr(m_store.m_db.dbMain());
     if (!tr.start(error)) {
         XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + docs.first()->FILEGUID + u" Файл ["_s
                 + docs.first()->FilePath + u"] "_s + error,
@@ -206,8 +212,8 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     // signature takes the first place.
     for (qsizetype i = 0; i < docs.size(); ++i) {
         if (replaced[i] && docs[i]->FILETYPE != DocKinds::DetachedSignature) {
-            QFile::remove(CacheFilePath(docs[i]->FILEGUID) + u".sig"_s);
-            QFile::remove(CacheFilePath(docs[i]->FILEGUID) + u".p7s"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(docs[i]->FILEGUID) + u".sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(docs[i]->FILEGUID) + u".p7s"_s);
         }
     }
     for (TDocument* doc : docs)
@@ -215,11 +221,11 @@ bool TDocumentStore::importDocuments(const QList<TDocument*>& docs, QString& err
     return true;
 }
 
-bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error)
+bool TDocumentImport::storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error)
 {
     found = false;
     sha1.clear();
-    FbStatement* row = openCached(tr, u"SELECT FILESHA1 FROM DOCS WHERE FILEGUID = :FILEGUID"_s, guid, error);
+    FbStatement* row = m_store.openCached(tr, u"SELECT FILESHA1 FROM DOCS WHERE FILEGUID = :FILEGUID"_s, guid, error);
     if (!row)
         return false;
     found = row->next(error);
@@ -231,7 +237,7 @@ bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& fo
     if (!found || !sha1.isEmpty())
         return true;
     // A row stored without its SHA-1: the blob tells what its body is.
-    FbStatement* blob = openCached(tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :FILEGUID"_s, guid, error);
+    FbStatement* blob = m_store.openCached(tr, u"SELECT DATA FROM FILES WHERE FILEGUID = :FILEGUID"_s, guid, error);
     if (!blob)
         return false;
     bool ok = true;
@@ -244,10 +250,10 @@ bool TDocumentStore::storedSha1(FbTransaction& tr, const QString& guid, bool& fo
     return ok && error.isEmpty();
 }
 
-bool TDocumentStore::importRow(
+bool TDocumentImport::importRow(
     FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced)
 {
-    FbConnection& db = m_db.dbMain();
+    FbConnection& db = m_store.m_db.dbMain();
     replaced = false;
     auto fail = [&](const QString& message) {
         error = message;
@@ -299,22 +305,23 @@ bool TDocumentStore::importRow(
                 if (!doc.DOCNAME.contains(u" № "_s))
                     doc.DOCNAME = doc.DOCNAME + u' ' + parent.DOCNAME;
                 QString statusError;
-                if (!setStatus(tr, doc.PARENTFILEGUID, status, statusTime, statusError))
+                if (!m_store.setStatus(tr, doc.PARENTFILEGUID, status, statusTime, statusError))
                     return fail(statusError);
             }
         }
     }
 
     QString deleteError;
-    if (!deleteRows(tr, doc.FILEGUID, deleteError, nullptr))
+    if (!m_store.deleteRows(tr, doc.FILEGUID, deleteError, nullptr))
         return fail(deleteError);
 
-    doc.USERVIEWDOC = isOwnParticipant(doc.ID_AUTHOR) ? u"."_s : QString();
+    doc.USERVIEWDOC = m_store.isOwnParticipant(doc.ID_AUTHOR) ? u"."_s : QString();
     if (doc.DOCNUMBER.isEmpty())
         doc.DOCNUMBER = u"-"_s;
 
     // The blob is the master copy of the body; the import fails without it.
-    FbStatement* exists = openCached(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, doc.FILEGUID, error);
+    FbStatement* exists
+        = m_store.openCached(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, doc.FILEGUID, error);
     if (!exists)
         return fail(error);
     const bool hasBlob = exists->next(error);
@@ -333,7 +340,8 @@ bool TDocumentStore::importRow(
         QString openError;
         if (!OpenForReading(body, &openError))
             return blobFail(openError);
-        FbStatement* blob = statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
+        FbStatement* blob
+            = m_store.statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
         if (!blob)
             return blobFail(error);
         // Streamed in pieces and hashed on the way: memory stays the same whatever the body's size.
@@ -350,58 +358,54 @@ bool TDocumentStore::importRow(
         doc.FILESHA1 = reader.hex();
     }
 
-    QStringList columns = {u"DT_STATUS"_s, u"ID_STATUS"_s, u"ID_AUTHOR"_s, u"ID_RECIPIENT"_s, u"AUTHORORGANIZATION"_s,
-        u"RECIPIENTORGANIZATION"_s, u"DOCNAME"_s, u"DOCNUMBER"_s, u"FILENAME"_s, u"FILESIZE"_s, u"FILETYPE"_s,
-        u"FILESHA1"_s, u"FILEGUID"_s, u"PARENTFILEGUID"_s, u"PARENTFILETYPE"_s, u"ID_FOLDER"_s, u"STATUS"_s,
-        u"USERVIEWDOC"_s};
-    if (doc.DT_SEND.isValid())
-        columns.prepend(u"DT_SEND"_s);
-    if (!doc.SUMMA.isEmpty())
-        columns << u"SUMMA"_s;
-    QStringList placeholders;
-    for (const QString& c : columns)
-        placeholders << u':' + c;
-    FbStatement insert(db);
-    if (!insert.prepare(tr,
-            u"INSERT INTO DOCS ("_s + columns.join(u", "_s) + u") VALUES ("_s + placeholders.join(u", "_s) + u')',
-            error))
+    // Prepared once for every document: a document without a send time or a total stores NULL in them, as
+    // the columns' own default would.
+    FbStatement* insert = m_store.statement(tr,
+        u"INSERT INTO DOCS (DT_SEND, DT_STATUS, ID_STATUS, ID_AUTHOR, ID_RECIPIENT, AUTHORORGANIZATION, "
+        "RECIPIENTORGANIZATION, DOCNAME, DOCNUMBER, FILENAME, FILESIZE, FILETYPE, FILESHA1, FILEGUID, PARENTFILEGUID, "
+        "PARENTFILETYPE, ID_FOLDER, STATUS, USERVIEWDOC, SUMMA) VALUES (:DT_SEND, :DT_STATUS, :ID_STATUS, :ID_AUTHOR, "
+        ":ID_RECIPIENT, :AUTHORORGANIZATION, :RECIPIENTORGANIZATION, :DOCNAME, :DOCNUMBER, :FILENAME, :FILESIZE, "
+        ":FILETYPE, :FILESHA1, :FILEGUID, :PARENTFILEGUID, :PARENTFILETYPE, :ID_FOLDER, :STATUS, :USERVIEWDOC, "
+        ":SUMMA)"_s,
+        error);
+    if (!insert)
         return fail(error);
-    insert.bind(u"DT_SEND"_s, doc.DT_SEND);
-    insert.bind(u"DT_STATUS"_s, doc.DT_STATUS);
-    insert.bind(u"ID_STATUS"_s, doc.ID_STATUS);
-    insert.bind(u"ID_AUTHOR"_s, doc.ID_AUTHOR.toUpper());
-    insert.bind(u"ID_RECIPIENT"_s, doc.ID_RECIPIENT.toUpper());
-    insert.bind(u"AUTHORORGANIZATION"_s, doc.AUTHORORGANIZATION);
-    insert.bind(u"RECIPIENTORGANIZATION"_s, doc.RECIPIENTORGANIZATION);
-    insert.bind(u"DOCNAME"_s, doc.DOCNAME);
-    insert.bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
-    insert.bind(u"FILENAME"_s, doc.FILENAME);
-    insert.bind(u"FILESIZE"_s, doc.FILESIZE);
-    insert.bind(u"FILETYPE"_s, doc.FILETYPE);
-    insert.bind(u"FILESHA1"_s, doc.FILESHA1);
-    insert.bind(u"FILEGUID"_s, doc.FILEGUID);
-    insert.bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
-    insert.bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
-    insert.bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert.bind(u"SUMMA"_s, ConvertStrToFloat(doc.SUMMA));
-    insert.bind(u"STATUS"_s, doc.STATUS);
-    insert.bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
-    if (!insert.execute(tr, error))
+    insert->bind(u"DT_SEND"_s, doc.DT_SEND);
+    insert->bind(u"DT_STATUS"_s, doc.DT_STATUS);
+    insert->bind(u"ID_STATUS"_s, doc.ID_STATUS);
+    insert->bind(u"ID_AUTHOR"_s, doc.ID_AUTHOR.toUpper());
+    insert->bind(u"ID_RECIPIENT"_s, doc.ID_RECIPIENT.toUpper());
+    insert->bind(u"AUTHORORGANIZATION"_s, doc.AUTHORORGANIZATION);
+    insert->bind(u"RECIPIENTORGANIZATION"_s, doc.RECIPIENTORGANIZATION);
+    insert->bind(u"DOCNAME"_s, doc.DOCNAME);
+    insert->bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
+    insert->bind(u"FILENAME"_s, doc.FILENAME);
+    insert->bind(u"FILESIZE"_s, doc.FILESIZE);
+    insert->bind(u"FILETYPE"_s, doc.FILETYPE);
+    insert->bind(u"FILESHA1"_s, doc.FILESHA1);
+    insert->bind(u"FILEGUID"_s, doc.FILEGUID);
+    insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
+    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
+    insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
+    insert->bind(u"SUMMA"_s, doc.SUMMA.isEmpty() ? QVariant() : QVariant(ConvertStrToFloat(doc.SUMMA)));
+    insert->bind(u"STATUS"_s, doc.STATUS);
+    insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
+    if (!insert->execute(tr, error))
         return fail(error);
 
     return true;
 }
 
-void TDocumentStore::copyToCache(const TDocument& doc)
+void TDocumentImport::copyToCache(const TDocument& doc)
 {
     QString target;
     if (doc.FILETYPE == DocKinds::DetachedSignature) {
-        target = CacheFilePath(doc.PARENTFILEGUID) + u".sig"_s;
+        target = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".sig"_s;
         // A second signature (the one that came back with an answer) goes beside the first.
         if (FSizeX64(target) > 500)
-            target = CacheFilePath(doc.PARENTFILEGUID) + u".p7s"_s;
+            target = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".p7s"_s;
     } else {
-        target = CacheFilePath(doc.FILEGUID);
+        target = TDocumentStore::CacheFilePath(doc.FILEGUID);
     }
     const int code = copyIntoCache(doc.FilePath, target, doc.FILESHA1);
     if (code != FileCopy_Done)
