@@ -7,6 +7,7 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "DraftSendingTest.h"
 #include "OutgoingFile.h"
 #include "PrintTestUtil.h"
 #include "TDocumentStore.h"
@@ -36,34 +37,11 @@ const QString kBuyerGuid = u"6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D"_s;
 
 // ---- sending a document made here -----------------------------------------------------------------
 
-class SendingADraft : public DataModuleTest
+// A draft leaves only past its schema.
+class SendingADraft : public DraftSendingTest<DataModuleTest>
 {
 protected:
-    void SetUp() override
-    {
-        // A draft leaves only past its schema.
-        QV_NEEDS_SHARED_DATA();
-        home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
-        DataModuleTest::SetUp();
-        dm->HandOver.SetCheckRequest([](int) {});
-    }
-
-    TDocument draft()
-    {
-        TDocument d;
-        d.FILENAME = kSeller;
-        d.FilePath = write(u"draft/"_s + kSeller, read(DocumentsData(kSeller)));
-        d.FILETYPE = 21;
-        d.LocalDraft = u"1"_s;
-        return d;
-    }
-
-    QStringList packets() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
-
-    AwpStandin standin {home.path(u"awp"_s)};
+    TDocument draft() { return draftOf(DocumentsData(kSeller)); }
 };
 
 TEST_F(SendingADraft, TheRecordComesFromTheFile)
@@ -94,11 +72,7 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
 TEST_F(SendingADraft, ARefusedFileIsNotHanded)
 {
     TDocument d = draft();
-    QByteArray bytes = read(d.FilePath);
-    const QByteArray root = Cp1251::encode(u"<Файл "_s);
-    ASSERT_TRUE(bytes.contains(root));
-    bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
-    write(u"draft/"_s + kSeller, bytes);
+    ASSERT_NO_FATAL_FAILURE(spoil(d));
     QString message;
     EXPECT_EQ(SendDocument(dm->Store, program->Documents, d, message), SendResult::Failed);
     EXPECT_TRUE(message.startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\nОшибка в XML: "_s))
@@ -220,18 +194,7 @@ TEST_F(SavingTheFiles, StopAtTheFirstFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TDocument d;
-        if (c.inStore) {
-            d = store(DocumentsData(kSeller), kSellerGuid, 21, "SIG");
-            QFile::remove(TDocumentStore::CacheFilePath(kSellerGuid) + u".sig"_s);
-            d = card(d);
-            QFile::remove(d.FilePath + u".sig"_s);
-        } else {
-            d.FILEGUID = Get_Guid();
-            d.FILETYPE = 21;
-            d.FILENAME = u"absent.xml"_s;
-            d.FilePath = dm->TempDir + d.FILENAME;
-        }
+        TDocument d = cardWithoutItsFiles(c.inStore, DocumentsData(kSeller), kSellerGuid);
         const QString chosen = home.path(u"fail/doc.xml"_s);
         QString warning;
         QString select;

@@ -1,6 +1,7 @@
 #include "PrimeDocsCreate.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
+#include "FnsSampleParty.h"
 #include "ServicesStub.h"
 #include "UNIT_XML.h"
 
@@ -31,15 +32,6 @@ TPrimeDocRow Goods(const QString& count, const QString& price, const QString& ra
     return r;
 }
 
-TSCHFDOPPR_User Party(const QString& name, const QString& inn, const QString& kpp)
-{
-    TSCHFDOPPR_User u;
-    u.ИдСв.СвЮЛУч = {name, inn, kpp};
-    u.Адрес.КодРегион = u"77"_s;
-    u.Адрес.Город = u"Москва"_s;
-    return u;
-}
-
 // A form that passes every check.
 TPrimeDocForm ValidForm()
 {
@@ -54,8 +46,8 @@ TPrimeDocForm ValidForm()
     f.SenderSecondName = u"Викторович"_s;
     f.SenderUserStatus = u"Директор"_s;
     f.basisPerson = u"Должностные обязанности"_s;
-    f.seller = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
-    f.buyer = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
+    f.seller = SampleMoscowParty(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
+    f.buyer = SampleMoscowParty(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
     f.shipper = f.seller;
     f.consignee = f.buyer;
     f.ContentOperation = TorgContentOperations().first();

@@ -1,6 +1,5 @@
 #include "SignatureReport.h"
 #include "Cp1251.h"
-#include "GostEngine.h"
 #include "StandinSigner.h"
 #include "TempHome.h"
 #include "UpdFixture.h"
@@ -127,11 +126,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(GostEngine::Load(error)) << error.toStdString();
-        StandinSigner::CertificateOptions options;
-        options.subject = {{u"2.5.4.3"_s, u"Иванов Иван Иванович"_s}, {u"2.5.4.4"_s, u"Иванов"_s},
-            {u"2.5.4.42"_s, u"Иван Иванович"_s}};
-        signer = StandinSigner::Create(options, error);
+        signer = StandinSigner::CreatePerson(u"Иванов Иван Иванович"_s, u"Иванов"_s, u"Иван Иванович"_s, error);
         ASSERT_TRUE(signer) << error.toStdString();
         document = write(u"doc.xml"_s,
             Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"

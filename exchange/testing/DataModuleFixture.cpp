@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "ClientDataSet.h"
 #include "DocKinds.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
@@ -84,6 +85,47 @@ TDocument DataModuleTest::card(const TDocument& stored)
     d.AnswerFilePath.clear();
     QString error;
     EXPECT_TRUE(dm->Store.DB_ExportFile(d, error, ExportFlag::All)) << error.toStdString();
+    return d;
+}
+
+void WriteAwpConfig(const QString& cf1, const QString& cf2, const QString& requests, const QString& awp)
+{
+    for (const QString& dir : {cf1, cf2, requests, awp})
+        QDir().mkpath(dir);
+    ClientDataSet config;
+    for (const char16_t* field : {u"Dir_CF", u"Dir_CF2", u"Dir_Requests"})
+        config.AddFieldDef(QString::fromUtf16(field), FieldType::String, 260);
+    config.CreateDataSet();
+    config.Append();
+    config.FieldByName(u"Dir_CF"_s).SetAsString(cf1);
+    config.FieldByName(u"Dir_CF2"_s).SetAsString(cf2);
+    config.FieldByName(u"Dir_Requests"_s).SetAsString(requests);
+    config.Post();
+    config.SaveToFile(awp + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
+    ClientDataSet users;
+    users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
+    users.AddFieldDef(u"OGRN"_s, FieldType::String, 20);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
+    users.Post();
+    users.SaveToFile(awp + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
+}
+
+TDocument DataModuleTest::cardWithoutItsFiles(bool inStore, const QString& sourceFile, const QString& guid)
+{
+    TDocument d;
+    if (inStore) {
+        d = store(sourceFile, guid, 21, "SIG");
+        QFile::remove(TDocumentStore::CacheFilePath(guid) + u".sig"_s);
+        d = card(d);
+        QFile::remove(d.FilePath + u".sig"_s);
+    } else {
+        d.FILEGUID = Get_Guid();
+        d.FILETYPE = 21;
+        d.FILENAME = u"absent.xml"_s;
+        d.FilePath = dm->TempDir + d.FILENAME;
+    }
     return d;
 }
 

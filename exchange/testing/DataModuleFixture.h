@@ -22,6 +22,10 @@ class TDatabase;
 // Inserts the rows in one transaction on the main connection; a failure fails the test.
 void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows);
 
+// What the workstation program writes into its folder `awp` once it is set up: its configuration naming the
+// three exchange folders (all made) and its one participant "100".
+void WriteAwpConfig(const QString& cf1, const QString& cf2, const QString& requests, const QString& awp);
+
 // A program folder of its own with an open database and a data module whose messages are recorded; the
 // start timer is stopped, so nothing runs that the test did not start.
 class DataModuleTest : public ::testing::Test
@@ -46,6 +50,9 @@ protected:
     // The card as the open command hands it to the viewer: the file exported into the per-run folder with
     // its signature and answer.
     TDocument card(const TDocument& stored);
+    // A card whose file cannot be given out: with `inStore` a stored seller title whose signature is gone
+    // from the store and from the per-run folder, otherwise a document the store never had.
+    TDocument cardWithoutItsFiles(bool inStore, const QString& sourceFile, const QString& guid);
 
     // The texts the data module gave of one kind, "caption | text" where there is a caption.
     QStringList noteTexts(TRecordingNotifier::Kind kind) const;

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DataModuleFixture.h"
 #include "FbDamage.h"
 #include "PacketFixture.h"
 #include "TNotifier.h"
@@ -33,37 +34,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The workstation configuration in `awp` naming the three exchange folders, and the ini pointing at it.
-void WriteAwpConfig(const QString& cf1, const QString& cf2, const QString& requests, const QString& awp)
-{
-    for (const QString& dir : {cf1, cf2, requests, awp})
-        QDir().mkpath(dir);
-    ClientDataSet config;
-    for (const char16_t* field : {u"Dir_CF", u"Dir_CF2", u"Dir_Requests"})
-        config.AddFieldDef(QString::fromUtf16(field), FieldType::String, 260);
-    config.CreateDataSet();
-    config.Append();
-    config.FieldByName(u"Dir_CF"_s).SetAsString(cf1);
-    config.FieldByName(u"Dir_CF2"_s).SetAsString(cf2);
-    config.FieldByName(u"Dir_Requests"_s).SetAsString(requests);
-    config.Post();
-    config.SaveToFile(awp + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
-    ClientDataSet users;
-    users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
-    users.AddFieldDef(u"OGRN"_s, FieldType::String, 20);
-    users.CreateDataSet();
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
-    users.Post();
-    users.SaveToFile(awp + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
-    INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
-}
-
 // A program folder whose workstation configuration points at exchange folders of its own.
 class DataModuleCheck : public ::testing::Test
 {
 protected:
-    void SetUp() override { WriteAwpConfig(cf1, cf2, requests, awp); }
+    // The workstation configuration naming the three exchange folders, and the ini pointing at it.
+    void SetUp() override
+    {
+        WriteAwpConfig(cf1, cf2, requests, awp);
+        INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
+    }
 
     void makeDataModule()
     {

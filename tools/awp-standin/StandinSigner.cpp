@@ -332,6 +332,16 @@ bool addConfExtension(X509* cert, int nid, const char* value)
 
 } // namespace
 
+std::unique_ptr<StandinSigner> StandinSigner::CreatePerson(
+    const QString& commonName, const QString& surname, const QString& givenNames, QString& error)
+{
+    if (!GostEngine::Load(error))
+        return nullptr;
+    CertificateOptions options;
+    options.subject = {{u"2.5.4.3"_s, commonName}, {u"2.5.4.4"_s, surname}, {u"2.5.4.42"_s, givenNames}};
+    return Create(options, error);
+}
+
 std::unique_ptr<StandinSigner> StandinSigner::Create(const CertificateOptions& options, QString& error)
 {
     if (!GostEngine::Load(error))

@@ -42,6 +42,10 @@ public:
     // Makes the key and the certificate in memory. Needs the GOST engine: without it, nothing and an
     // error naming the engine (no other algorithm stands in).
     static std::unique_ptr<StandinSigner> Create(const CertificateOptions& options, QString& error);
+    // A person's GOST certificate (common name, surname, given names) of the default options, the engine loaded
+    // first: what the tests of signature pages sign with.
+    static std::unique_ptr<StandinSigner> CreatePerson(
+        const QString& commonName, const QString& surname, const QString& givenNames, QString& error);
 
     struct SignOptions
     {

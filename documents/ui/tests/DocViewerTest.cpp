@@ -5,6 +5,7 @@
 
 #include "AwpStandin.h"
 #include "DocumentWindows.h"
+#include "DraftSendingTest.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "Unit_Files.h"
@@ -278,18 +279,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
         SCOPED_TRACE(c.what);
         dialogs.Shown.clear();
         opened.clear();
-        TDocument d;
-        if (c.inStore) {
-            d = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-            QFile::remove(TDocumentStore::CacheFilePath(SellerGuid()) + u".sig"_s);
-            d = card(d);
-            QFile::remove(d.FilePath + u".sig"_s);
-        } else {
-            d.FILEGUID = Get_Guid();
-            d.FILETYPE = 21;
-            d.FILENAME = u"absent.xml"_s;
-            d.FilePath = dm->TempDir + d.FILENAME;
-        }
+        TDocument d = cardWithoutItsFiles(c.inStore, Data(SellerName()), SellerGuid());
         TFrm_DocViewer viewer(*program);
         viewer.ShowHTML(d, kPage);
         const QString chosen = home.path(u"fail/doc.xml"_s);
@@ -475,34 +465,11 @@ TEST_F(ViewerTest, PrintWithoutAPrinterSaysSo)
 
 // ---- sending a document made here -----------------------------------------------------------------
 
-class ViewerSend : public ViewerTest
+// A draft is offered for sending only past its schema.
+class ViewerSend : public DraftSendingTest<ViewerTest>
 {
 protected:
-    void SetUp() override
-    {
-        // A draft is offered for sending only past its schema.
-        QV_NEEDS_SHARED_DATA();
-        home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
-        QString error;
-        ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
-        ViewerTest::SetUp();
-        dm->HandOver.SetCheckRequest([](int) {});
-    }
-
-    TDocument draft()
-    {
-        TDocument d;
-        d.FILENAME = SellerName();
-        d.FilePath = write(u"draft/"_s + SellerName(), read(Data(SellerName())));
-        d.FILETYPE = 21;
-        d.LocalDraft = u"1"_s;
-        return d;
-    }
-
-    QStringList packets() const { return QDir(standin.CF1Dir()).entryList({u"*.CF1"_s}, QDir::Files); }
-
-    AwpStandin standin {home.path(u"awp"_s)};
+    TDocument draft() { return draftOf(Data(SellerName())); }
 };
 
 TEST_F(ViewerSend, HandsTheFileOverOnce)
@@ -526,11 +493,7 @@ TEST_F(ViewerSend, ARefusedFileIsShownWithoutSending)
 {
     standin.SetRunning(true);
     TDocument d = draft();
-    QByteArray bytes = read(d.FilePath);
-    const QByteArray root = Cp1251::encode(u"<Файл "_s);
-    ASSERT_TRUE(bytes.contains(root));
-    bytes.replace(root, root + Cp1251::encode(u"Лишний=\"1\" "_s));
-    write(u"draft/"_s + SellerName(), bytes);
+    ASSERT_NO_FATAL_FAILURE(spoil(d));
     TFrm_DocViewer viewer(*program);
     viewer.ShowHTML(d, kPage);
     EXPECT_FALSE(viewer.ButtonShown(Control::btnSendDoc));

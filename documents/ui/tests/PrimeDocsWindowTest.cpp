@@ -1,6 +1,7 @@
 #include "AwpStandin.h"
 #include "ExactDecimal.h"
 #include "FnsAct.h"
+#include "FnsSampleParty.h"
 #include "FnsTorg12.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
@@ -27,15 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TSCHFDOPPR_User Party(const QString& name, const QString& inn, const QString& kpp)
-{
-    TSCHFDOPPR_User u;
-    u.ИдСв.СвЮЛУч = {name, inn, kpp};
-    u.Адрес.КодРегион = u"77"_s;
-    u.Адрес.Город = u"Москва"_s;
-    return u;
-}
 
 bool Gone(const QPointer<TFrm_UniversalTransferDocument_Create>& window)
 {
@@ -97,8 +89,8 @@ protected:
     {
         auto* w = new TFrm_UniversalTransferDocument_Create(*program, env);
         TPartyPages& p = *w->Parties;
-        p.Seller = Party(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
-        p.Buyer = Party(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
+        p.Seller = SampleMoscowParty(u"ООО \"Северная Звезда\""_s, u"7701234567"_s, u"770101001"_s);
+        p.Buyer = SampleMoscowParty(u"ООО \"Лесная Поляна\""_s, u"5001234560"_s, u"500101001"_s);
         p.chk_shipper_is_vendorClick();
         p.chk_consignee_is_customerClick();
         p.ID_Sender->setText(u"2VQ1001"_s);

@@ -1,6 +1,5 @@
 #include "DocumentView.h"
 #include "DocumentViewPdf.h"
-#include "GostEngine.h"
 #include "SignatureReport.h"
 #include "StandinSigner.h"
 #include "TFrm_DocViewer.h"
@@ -25,11 +24,7 @@ protected:
     {
         ViewerTest::SetUp();
         QString error;
-        ASSERT_TRUE(GostEngine::Load(error)) << error.toStdString();
-        StandinSigner::CertificateOptions options;
-        options.subject = {{u"2.5.4.3"_s, u"ООО \"Поставщик & Ко\""_s}, {u"2.5.4.4"_s, u"Иванов"_s},
-            {u"2.5.4.42"_s, u"Алексей Викторович"_s}};
-        signer = StandinSigner::Create(options, error);
+        signer = StandinSigner::CreatePerson(u"ООО \"Поставщик & Ко\""_s, u"Иванов"_s, u"Алексей Викторович"_s, error);
         ASSERT_TRUE(signer) << error.toStdString();
         for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
             write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));

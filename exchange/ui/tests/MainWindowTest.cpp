@@ -599,24 +599,7 @@ TEST_F(MainWindowTest, ConfigurationWrittenAfterTheStartFillsTheInbox)
         << window->NoParticipantsText().toStdString();
     EXPECT_FALSE(dm->ReReadAwpConfig()) << "nothing written, nothing read";
 
-    ClientDataSet users;
-    users.AddFieldDef(u"ID_User"_s, FieldType::String, 20);
-    users.AddFieldDef(u"OGRN"_s, FieldType::String, 15);
-    users.CreateDataSet();
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"100"_s);
-    users.Post();
-    users.SaveToFile(station + u"Quillvane.AWP.Users.xml"_s, ClientDataSet::Format::Xml);
-    ClientDataSet config;
-    for (const QString& field : {u"Dir_CF"_s, u"Dir_CF2"_s, u"Dir_Requests"_s})
-        config.AddFieldDef(field, FieldType::String, 260);
-    config.CreateDataSet();
-    config.Append();
-    config.FieldByName(u"Dir_CF"_s).SetAsString(station);
-    config.FieldByName(u"Dir_CF2"_s).SetAsString(home.path(u"station/CF2/"_s));
-    config.FieldByName(u"Dir_Requests"_s).SetAsString(home.path(u"station/Requests/"_s));
-    config.Post();
-    config.SaveToFile(station + u"Quillvane.AWP.Config.xml"_s, ClientDataSet::Format::Xml);
+    WriteAwpConfig(station, home.path(u"station/CF2/"_s), home.path(u"station/Requests/"_s), station);
 
     // The next turn of the incoming check reads it, and the inbox is loaded for the participant.
     dm->UsersSyncPending = false;
