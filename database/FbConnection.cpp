@@ -1,5 +1,6 @@
 #include "FbConnection.h"
 #include "FbInternal.h"
+#include "FbStatement.h"
 #include "FbTransaction.h"
 
 #include <QFile>
@@ -97,4 +98,21 @@ void FbConnection::close()
 bool FbConnection::isOpen() const
 {
     return m_handle != nullptr;
+}
+
+int OtherAttachments(const FbConnection::Params& params, QString& error)
+{
+    FbConnection probe;
+    if (!probe.open(params, error))
+        return -1;
+    FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
+    FbStatement st(probe);
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                           "AND MON$SYSTEM_FLAG = 0"),
+            error)
+        || !st.open(tr, error) || !st.next(error))
+        return -1;
+    return int(st.value(0).toLongLong());
 }

@@ -58,3 +58,7 @@ private:
     quint64 m_attachId = 0;
     std::unique_ptr<FbInternal::ConnectionHandle> m_handle;
 };
+
+// User attachments to the database besides the one this asks with (the engine's own are not counted); -1 with
+// `error` when it cannot ask. A backup, restore or validation needs none left.
+[[nodiscard]] int OtherAttachments(const FbConnection::Params& params, QString& error);

@@ -763,6 +763,18 @@ private:
 
 } // namespace
 
+bool FbStatement::fetchAll(std::vector<std::vector<QVariant>>& rows, QString& error)
+{
+    const int columns = columnCount();
+    while (next(error)) {
+        std::vector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = value(c);
+        rows.push_back(std::move(row));
+    }
+    return error.isEmpty();
+}
+
 QVariant FbStatement::value(int column) const
 {
     if (isNull(column))

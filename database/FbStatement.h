@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class FbConnection;
 class FbTransaction;
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] bool open(FbTransaction& transaction, QString& error);
     // Moves to the next row: false at the end, or on a failure (then `error` is set).
     [[nodiscard]] bool next(QString& error);
+    // Every row the open cursor has left, each its values in column order; false with `error` when a fetch fails.
+    [[nodiscard]] bool fetchAll(std::vector<std::vector<QVariant>>& rows, QString& error);
     void closeCursor();
 
     int columnCount() const;

@@ -50,13 +50,7 @@ bool QueryToDataSet(
 
     const int columns = st.columnCount();
     std::vector<std::vector<QVariant>> rows;
-    while (st.next(error)) {
-        std::vector<QVariant> row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = st.value(c);
-        rows.push_back(std::move(row));
-    }
-    if (!error.isEmpty())
+    if (!st.fetchAll(rows, error))
         return false;
 
     try {

@@ -114,24 +114,6 @@ bool invoiceDetails(const QString& file, QString& date, QString& items)
     return false;
 }
 
-// User attachments to the database besides the one this asks with; -1 with `error` when it cannot ask.
-int otherAttachments(const FbConnection::Params& params, QString& error)
-{
-    FbConnection probe;
-    if (!probe.open(params, error))
-        return -1;
-    FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
-    FbStatement st(probe);
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-            "AND MON$SYSTEM_FLAG = 0"_s,
-            error)
-        || !st.open(tr, error) || !st.next(error))
-        return -1;
-    return int(st.value(0).toLongLong());
-}
-
 // The documents of a database as the list counts them (a signature row is none); -1 with `error` when
 // they cannot be counted.
 qint64 countDocuments(FbConnection& connection, QString& error)
@@ -808,7 +790,7 @@ void TThreadWork::DBRestore()
     }
     // An attachment still open on the database would keep working on the file under its old name, and
     // the engine would go on serving the old content under the database's name.
-    const int others = otherAttachments(m_params, error);
+    const int others = OtherAttachments(m_params, error);
     if (others != 0) {
         fail(others < 0 ? error : u"база данных используется другим подключением"_s);
         return;

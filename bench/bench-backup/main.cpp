@@ -133,20 +133,11 @@ void line(const char* name, double ours, double floor, const char* unit)
 // the data module closed its connections there must be none, or gbak is refused.
 int attachmentsLeft(const FbConnection::Params& params)
 {
-    FbConnection probe;
     QString error;
-    if (!probe.open(params, error))
-        Bench::Fail(u"the database does not open: "_s + error);
-    FbTransaction tr(probe, FbTransaction::Mode::ReadOnly);
-    FbStatement st(probe);
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-            "AND MON$SYSTEM_FLAG = 0"_s,
-            error)
-        || !st.open(tr, error) || !st.next(error))
-        Bench::Fail(error);
-    return int(st.value(0).toLongLong());
+    const int left = OtherAttachments(params, error);
+    if (left < 0)
+        Bench::Fail(u"the database's attachments cannot be counted: "_s + error);
+    return left;
 }
 
 int run(int argc, char** argv)

@@ -135,14 +135,7 @@ Rows runDirect(FbConnection& db, const QString& sql, const QVariantMap& params)
     if (!st.open(tr, error))
         Bench::Fail(error);
     Rows rows;
-    const int columns = st.columnCount();
-    while (st.next(error)) {
-        std::vector<QVariant> row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = st.value(c);
-        rows.push_back(std::move(row));
-    }
-    if (!error.isEmpty())
+    if (!st.fetchAll(rows, error))
         Bench::Fail(error);
     return rows;
 }

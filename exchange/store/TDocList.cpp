@@ -100,27 +100,32 @@ TListCondition FilterCondition(int index, const QStringList& ids, const QDateTim
     const QDateTime yesterdayBound = dayBound(now.addDays(-1));
     const QDateTime weekBound = dayBound(now.addDays(-7));
 
+    // The inbox's nodes (0-3) and the outbox's (5-8) are the same four: every document, today's, yesterday's
+    // and the last week's, of the own participants as recipients or as authors.
+    const auto ownNode = [&](int node, const QString& party) {
+        const QString since[] = {QString(), today, yesterday, today};
+        c.sql = u"where "_s + notDeleted + u" and "_s + party + (node ? u" and "_s + since[node] : QString()) + types;
+        if (node == 1)
+            c.params.insert(u"DT1"_s, todayBound);
+        if (node == 2) {
+            c.params.insert(u"DT1"_s, yesterdayBound);
+            c.params.insert(u"DT2"_s, todayBound);
+        }
+        if (node == 3)
+            c.params.insert(u"DT1"_s, weekBound);
+    };
     switch (index) {
     case 0:
-    case 5:
-        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 0 ? recipient : author) + types;
-        break;
     case 1:
-    case 6:
-        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 1 ? recipient : author) + u" and "_s + today + types;
-        c.params.insert(u"DT1"_s, todayBound);
-        break;
     case 2:
-    case 7:
-        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 2 ? recipient : author) + u" and "_s + yesterday
-            + types;
-        c.params.insert(u"DT1"_s, yesterdayBound);
-        c.params.insert(u"DT2"_s, todayBound);
-        break;
     case 3:
+        ownNode(index, recipient);
+        break;
+    case 5:
+    case 6:
+    case 7:
     case 8:
-        c.sql = u"where "_s + notDeleted + u" and "_s + (index == 3 ? recipient : author) + u" and "_s + today + types;
-        c.params.insert(u"DT1"_s, weekBound);
+        ownNode(index - 5, author);
         break;
     case 4:
         // Seller titles waiting for the user's answer and the informal files that ask for a signature.

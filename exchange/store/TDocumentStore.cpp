@@ -300,6 +300,19 @@ bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
             *changed = written;
     };
 
+    // A list is collected and each of its documents given the status; a list that cannot be read stops the
+    // repair. The log lines are each list's own.
+    auto restoreList = [&](const QString& sql, const QString& failedLine, const QString& countLine, int status) {
+        QString error;
+        if (!collect(sql, error)) {
+            XLog(failedLine + sql + kCrLf + error);
+            return false;
+        }
+        XLog(countLine + QString::number(guids.size()));
+        apply(status);
+        return true;
+    };
+
     // Both lists are found from the answer rows, joined to their parents through the primary key: one pass
     // over the table for each list, however many documents wait (one pass per seller-title type took
     // seconds at start-up with a hundred thousand documents).
@@ -307,28 +320,18 @@ bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
     const QString agreeSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
                              "WHERE b.FILETYPE IN ("_s
         + DocKinds::CodeList(DocKinds::RestoredAtStart) + u") AND a.ID_STATUS = 5 AND a.FILETYPE = b.FILETYPE - 1"_s;
-    {
-        QString error;
-        if (!collect(agreeSql, error)) {
-            XLog(u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s + agreeSql + kCrLf + error);
-            return false;
-        }
-    }
-    XLog(u"DB_RestoreDocsStatus.Path.Status_Agree.Start... CDS.RecordCount="_s + QString::number(guids.size()));
-    apply(DocStatus::Answered);
+    if (!restoreList(agreeSql, u"DB_RestoreDocsStatus. Запрос списка - Ошибка: "_s,
+            u"DB_RestoreDocsStatus.Path.Status_Agree.Start... CDS.RecordCount="_s, DocStatus::Answered))
+        return false;
 
     guids.clear();
     XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
     const QString refusedSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
                                "WHERE b.FILETYPE = %1 AND a.ID_STATUS = %2"_s.arg(DocKinds::ClarificationNotice)
                                    .arg(DocStatus::AwaitingAnswer);
-    QString error;
-    if (!collect(refusedSql, error)) {
-        XLog(u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s + refusedSql + kCrLf + error);
+    if (!restoreList(refusedSql, u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s,
+            u"DB_RestoreDocsStatus.Path.Status_Cancel.Start...CDS.RecordCount="_s, DocStatus::Refused))
         return false;
-    }
-    XLog(u"DB_RestoreDocsStatus.Path.Status_Cancel.Start...CDS.RecordCount="_s + QString::number(guids.size()));
-    apply(DocStatus::Refused);
     XLog(u"DB_RestoreDocsStatus.End"_s);
     return true;
 }
