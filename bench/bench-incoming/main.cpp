@@ -15,6 +15,7 @@
 #include "AwpStandin.h"
 #include "BenchRun.h"
 #include "ClientDataSet.h"
+#include "ConsoleLines.h"
 #include "FbEngine.h"
 #include "SampleDocuments.h"
 #include "TCheckNewDocs.h"
@@ -40,12 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void print(const QString& line)
-{
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
 
 struct Delivered
 {
@@ -280,7 +275,7 @@ int run()
         const qint64 floor = floorMs(root, count);
         int stored = 0;
         const qint64 ours = checkMs(root, count, stored);
-        print(u"documents: "_s + QString::number(count) + u", packets moved: "_s + QString::number(stored)
+        PrintLine(u"documents: "_s + QString::number(count) + u", packets moved: "_s + QString::number(stored)
             + u", per document: "_s + QString::number(double(ours) / count, 'f', 2) + u" ms vs "_s
             + QString::number(double(floor) / count, 'f', 2) + u" ms"_s);
         if (stored != count)

@@ -68,6 +68,45 @@ DataSetError cannotReadAs(const DataField& field, const QString& kind)
         u"Поле "_s + field.FieldName() + u" ("_s + typeName(field.DataType()) + u") нельзя прочитать как "_s + kind);
 }
 
+// A field's value as a number of type T: whole numbers as they are, a floating or currency value through
+// `fromDouble`, a text through `parse`; `wanted` and `kind` name T in the errors.
+template <typename T>
+T numberOf(const DataField& field, const QVariant& value, T (*fromDouble)(double), bool (*parse)(const QString&, T&),
+    const QString& wanted, const QString& kind)
+{
+    switch (field.DataType()) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::AutoInc:
+        return T(value.toLongLong());
+    case FieldType::Float:
+        return fromDouble(value.toDouble());
+    case FieldType::Currency:
+        return fromDouble(QLocale::c().toDouble(value.toString()));
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    case FieldType::String:
+    case FieldType::Memo: {
+        T result = 0;
+        if (!parse(value.toString(), result))
+            throw notA(field, value.toString().left(100), wanted);
+        return result;
+    }
+    default:
+        throw cannotReadAs(field, kind);
+    }
+}
+
+qint64 rounded(double value)
+{
+    return qint64(std::llround(value));
+}
+
+double asIs(double value)
+{
+    return value;
+}
+
 // Date-times as users and the old platform wrote them ("dd.MM.yyyy[ hh:mm[:ss]]"), and the packet forms.
 bool textToDateTime(const QString& text, QDateTime& value)
 {
@@ -193,27 +232,7 @@ qint64 DataField::AsLargeInt() const
     const QVariant value = Value();
     if (!value.isValid())
         return 0;
-    switch (DataType()) {
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::AutoInc:
-        return value.toLongLong();
-    case FieldType::Float:
-        return qint64(std::llround(value.toDouble()));
-    case FieldType::Currency:
-        return qint64(std::llround(QLocale::c().toDouble(value.toString())));
-    case FieldType::Boolean:
-        return value.toBool() ? 1 : 0;
-    case FieldType::String:
-    case FieldType::Memo: {
-        qint64 result = 0;
-        if (!TextToInteger(value.toString(), result))
-            throw notA(*this, value.toString().left(100), u"целым числом"_s);
-        return result;
-    }
-    default:
-        throw cannotReadAs(*this, u"целое"_s);
-    }
+    return numberOf<qint64>(*this, value, rounded, TextToInteger, u"целым числом"_s, u"целое"_s);
 }
 
 int DataField::AsInteger() const
@@ -229,26 +248,7 @@ double DataField::AsFloat() const
     const QVariant value = Value();
     if (!value.isValid())
         return 0;
-    switch (DataType()) {
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::AutoInc:
-    case FieldType::Float:
-        return value.toDouble();
-    case FieldType::Currency:
-        return QLocale::c().toDouble(value.toString());
-    case FieldType::Boolean:
-        return value.toBool() ? 1 : 0;
-    case FieldType::String:
-    case FieldType::Memo: {
-        double result = 0;
-        if (!TextToFloat(value.toString(), result))
-            throw notA(*this, value.toString().left(100), u"числом"_s);
-        return result;
-    }
-    default:
-        throw cannotReadAs(*this, u"число"_s);
-    }
+    return numberOf<double>(*this, value, asIs, TextToFloat, u"числом"_s, u"число"_s);
 }
 
 bool DataField::AsBoolean() const

@@ -32,6 +32,30 @@ QDateTime naive(const QDate& date, const QTime& time)
 
 const QDate kZeroDate(1899, 12, 30);
 
+// A layout of a date or a clock: its mask and where each of its three parts starts (-1: it has no such part).
+struct Layout
+{
+    const char16_t* mask;
+    int at[3];
+};
+
+// The first of `layouts` the text has, with its parts read into `parts` (`lengths` digits each, digits the
+// mask made sure of); a part the layout lacks keeps the value it had. nullptr when the text has none of them.
+template <std::size_t N>
+const Layout* readLayout(const QString& text, const Layout (&layouts)[N], const int (&lengths)[3], int (&parts)[3])
+{
+    for (const Layout& layout : layouts) {
+        if (!CheckDateTimeFormat(text, QString::fromUtf16(layout.mask)))
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            if (layout.at[i] >= 0)
+                parts[i] = number(text, layout.at[i], lengths[i], parts[i]);
+        }
+        return &layout;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool CheckDateTimeFormat(const QString& text, const QString& mask)
@@ -47,20 +71,13 @@ bool CheckDateTimeFormat(const QString& text, const QString& mask)
 
 bool TryISOStrToDate(const QString& text, QDateTime& dt)
 {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (CheckDateTimeFormat(text, u"9999-99-99"_s)) {
-        year = number(text, 0, 4, 0);
-        month = number(text, 5, 2, 0);
-        day = number(text, 8, 2, 0);
-    } else if (CheckDateTimeFormat(text, u"99999999"_s)) {
-        year = number(text, 0, 4, 0);
-        month = number(text, 4, 2, 0);
-        day = number(text, 6, 2, 0);
-    } else {
+    static constexpr Layout kDates[] = {{u"9999-99-99", {0, 5, 8}}, {u"99999999", {0, 4, 6}}};
+    int parts[3] = {0, 0, 0};
+    if (!readLayout(text, kDates, {4, 2, 2}, parts))
         return false;
-    }
+    const int year = parts[0];
+    const int month = parts[1];
+    const int day = parts[2];
     if (year == 0 || !QDate::isValid(year, month, day))
         return false;
     dt = naive(QDate(year, month, day), dt.isValid() ? dt.time() : QTime(0, 0));
@@ -75,29 +92,16 @@ bool TryISOStrToTime(const QString& text, QDateTime& dt)
     const QString clock = split < 0 ? text : text.left(split);
     const QString fraction = split < 0 ? QString() : text.mid(split + 1);
 
-    int hours = 100;
-    int minutes = 100;
-    int seconds = 0;
-    bool withSeconds = true;
-    if (CheckDateTimeFormat(clock, u"99:99:99"_s)) {
-        hours = number(clock, 0, 2, 100);
-        minutes = number(clock, 3, 2, 100);
-        seconds = number(clock, 6, 2, 100);
-    } else if (CheckDateTimeFormat(clock, u"999999"_s)) {
-        hours = number(clock, 0, 2, 100);
-        minutes = number(clock, 2, 2, 100);
-        seconds = number(clock, 4, 2, 100);
-    } else if (CheckDateTimeFormat(clock, u"99:99"_s)) {
-        hours = number(clock, 0, 2, 100);
-        minutes = number(clock, 3, 2, 100);
-        withSeconds = false;
-    } else if (CheckDateTimeFormat(clock, u"9999"_s)) {
-        hours = number(clock, 0, 2, 100);
-        minutes = number(clock, 2, 2, 100);
-        withSeconds = false;
-    } else {
+    static constexpr Layout kClocks[]
+        = {{u"99:99:99", {0, 3, 6}}, {u"999999", {0, 2, 4}}, {u"99:99", {0, 3, -1}}, {u"9999", {0, 2, -1}}};
+    int parts[3] = {0, 0, 0};
+    const Layout* layout = readLayout(clock, kClocks, {2, 2, 2}, parts);
+    if (!layout)
         return false;
-    }
+    const int hours = parts[0];
+    const int minutes = parts[1];
+    const int seconds = parts[2];
+    const bool withSeconds = layout->at[2] >= 0;
     // A separator with nothing after it is as wrong as a fraction of the wrong length.
     if (split >= 0 && (!withSeconds || fraction.size() != 3))
         return false;

@@ -7,6 +7,7 @@
 // DIR defaults to ~/Monitoring, the client's default exchange root.
 
 #include "AwpStandin.h"
+#include "ConsoleLines.h"
 #include "TerminationSignals.h"
 
 #include <QCommandLineParser>
@@ -20,15 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void print(const QString& line)
-{
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
-
 void fail(const QString& line)
 {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+    PrintLine(line, stderr);
 }
 
 } // namespace
@@ -66,7 +61,7 @@ int main(int argc, char** argv)
     }
 
     AwpStandin standin(parser.value(root));
-    standin.OnLog = print;
+    standin.OnLog = [](const QString& line) { PrintLine(line); };
     QString error;
     if (!standin.Setup(error)) {
         fail(error);
@@ -112,7 +107,7 @@ int main(int argc, char** argv)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
     standin.SetRunning(true);
-    print(u"Quillvane.АРМ (замена) обслуживает "_s + standin.Root()
+    PrintLine(u"Quillvane.АРМ (замена) обслуживает "_s + standin.Root()
         + (standin.Signer()->IsGost() ? u" (подпись ГОСТ Р 34.10-2012)"_s : u" (подпись ECDSA P-256)"_s));
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { standin.ProcessOnce(); });

@@ -18,6 +18,7 @@
 
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "ConsoleLines.h"
 #include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -51,12 +52,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void print(const QString& line)
-{
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
 
 struct Counts
 {
@@ -153,18 +148,18 @@ bool readStore(const QString& programDir, StoreContents& c)
     db.SetFileName(programDir + u"EDO.FDB"_s);
     QString error;
     if (!db.Connect(error)) {
-        print(u"FAIL: база не открывается: "_s + error);
+        PrintLine(u"FAIL: база не открывается: "_s + error);
         return false;
     }
     FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
     if (!tr.start(error)) {
-        print(u"FAIL: "_s + error);
+        PrintLine(u"FAIL: "_s + error);
         return false;
     }
     {
         FbStatement st(db.dbRead());
         if (!st.prepare(tr, u"SELECT FILEGUID, FILETYPE, PARENTFILEGUID FROM DOCS"_s, error) || !st.open(tr, error)) {
-            print(u"FAIL: "_s + error);
+            PrintLine(u"FAIL: "_s + error);
             return false;
         }
         while (st.next(error)) {
@@ -177,14 +172,14 @@ bool readStore(const QString& programDir, StoreContents& c)
     }
     FbStatement st(db.dbRead());
     if (!st.prepare(tr, u"SELECT FILEGUID, DATA FROM FILES"_s, error) || !st.open(tr, error)) {
-        print(u"FAIL: "_s + error);
+        PrintLine(u"FAIL: "_s + error);
         return false;
     }
     while (st.next(error)) {
         QBuffer blob;
         blob.open(QIODevice::WriteOnly);
         if (!st.readBlob(1, blob, error)) {
-            print(u"FAIL: "_s + error);
+            PrintLine(u"FAIL: "_s + error);
             return false;
         }
         c.bodies[st.value(0).toString().toUpper()]
@@ -230,7 +225,7 @@ bool verifyStores(const QStringList& programDirs, const std::map<QString, QStrin
     }
     const auto report = [&](int count, const QString& what) {
         if (count > 0) {
-            print(u"FAIL: "_s + QString::number(count) + u' ' + what);
+            PrintLine(u"FAIL: "_s + QString::number(count) + u' ' + what);
             ok = false;
         }
     };
@@ -250,7 +245,7 @@ bool verifyStores(const QStringList& programDirs, const std::map<QString, QStrin
     report(extra, u"лишних строк DOCS"_s);
     for (qsizetype i = 0; i < programDirs.size(); ++i) {
         const StoreContents& c = stores[size_t(i)];
-        print(u"DOCS"_s + (programDirs.size() > 1 ? u" клиента "_s + QString::number(i + 1) : QString()) + u": "_s
+        PrintLine(u"DOCS"_s + (programDirs.size() > 1 ? u" клиента "_s + QString::number(i + 1) : QString()) + u": "_s
             + QString::number(c.rows.size()) + u" документов, подписей: "_s + QString::number(c.signatures.size())
             + u", тел в FILES: "_s + QString::number(c.bodies.size()));
     }
@@ -320,14 +315,14 @@ int main(int argc, char** argv)
         QDir().mkpath(locks);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
     }
-    print(u"Папка: "_s + work + u", документов: "_s + QString::number(documents) + u", остановок: "_s
+    PrintLine(u"Папка: "_s + work + u", документов: "_s + QString::number(documents) + u", остановок: "_s
         + QString::number(kills) + u", клиентов: "_s + QString::number(clientCount) + u", seed: "_s
         + QString::number(seed));
 
     AwpStandin standin(root);
     QString error;
     if (!standin.Setup(error)) {
-        print(u"FAIL: "_s + error);
+        PrintLine(u"FAIL: "_s + error);
         return 1;
     }
     standin.SetRunning(true);
@@ -345,7 +340,7 @@ int main(int argc, char** argv)
     }
     QStringList delivered;
     if (!standin.Deliver(files, {}, {}, &delivered, error)) {
-        print(u"FAIL: "_s + error);
+        PrintLine(u"FAIL: "_s + error);
         return 1;
     }
     const QString cf2 = standin.CF2Dir();
@@ -365,14 +360,14 @@ int main(int argc, char** argv)
             }
         }
         if (!AwpStandin::SavePacket(all, cf2 + u"all.CF2"_s, error)) {
-            print(u"FAIL: "_s + error);
+            PrintLine(u"FAIL: "_s + error);
             return 1;
         }
         for (const QString& packet : std::as_const(delivered))
             QFile::remove(packet);
     }
     const int packetsExpected = onePacket ? 1 : documents;
-    print(u"Доставлено пакетов: "_s + QString::number(countPackets(cf2).waiting));
+    PrintLine(u"Доставлено пакетов: "_s + QString::number(countPackets(cf2).waiting));
 
     std::vector<std::unique_ptr<Client>> clients;
     for (const QString& programDir : std::as_const(programDirs))
@@ -380,14 +375,14 @@ int main(int argc, char** argv)
     // The others run on while one is killed and started again.
     for (size_t i = 1; i < clients.size(); ++i) {
         if (!clients[i]->start()) {
-            print(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
+            PrintLine(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
             return 1;
         }
     }
     for (int k = 1; k <= kills; ++k) {
         Client& client = *clients[size_t(k - 1) % clients.size()];
         if (!client.running() && !client.start()) {
-            print(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
+            PrintLine(u"FAIL: программа не запускается: "_s + parser.value(clientOpt));
             return 1;
         }
         // Most kills land inside the import: once this run has moved a packet, at a random moment of the
@@ -405,7 +400,7 @@ int main(int argc, char** argv)
             ms = int(since.elapsed());
             const qint64 took = client.terminate();
             slowestEnd = took < 0 ? std::numeric_limits<qint64>::max() : std::max(slowestEnd, took);
-            print(u"SIGTERM через "_s + QString::number(ms) + u" мс: программа завершилась за "_s
+            PrintLine(u"SIGTERM через "_s + QString::number(ms) + u" мс: программа завершилась за "_s
                 + (took < 0 ? u"более 60 с"_s : QString::number(took) + u" мс"_s));
             continue;
         }
@@ -422,18 +417,18 @@ int main(int argc, char** argv)
         }
         client.kill();
         if (clients.size() > 1 && !client.start()) {
-            print(u"FAIL: программа не запускается"_s);
+            PrintLine(u"FAIL: программа не запускается"_s);
             return 1;
         }
         const Counts c = countPackets(cf2);
-        print(u"Остановка "_s + QString::number(k) + u" через "_s + QString::number(ms) + u" мс: обработано "_s
+        PrintLine(u"Остановка "_s + QString::number(k) + u" через "_s + QString::number(ms) + u" мс: обработано "_s
             + QString::number(c.processed) + u", ожидает "_s + QString::number(c.waiting));
     }
 
     // Last run: until every packet is through (or ten minutes pass without progress).
     for (const auto& client : clients) {
         if (!client->running() && !client->start()) {
-            print(u"FAIL: программа не запускается"_s);
+            PrintLine(u"FAIL: программа не запускается"_s);
             return 1;
         }
     }
@@ -461,14 +456,15 @@ int main(int argc, char** argv)
     }
     for (const auto& client : clients)
         client->stop();
-    print(u"Пакетов обработано: "_s + QString::number(c.processed) + u", ожидает: "_s + QString::number(c.waiting)
+    PrintLine(u"Пакетов обработано: "_s + QString::number(c.processed) + u", ожидает: "_s + QString::number(c.waiting)
         + u", отложено как .bad: "_s + QString::number(c.bad));
 
     bool ok = c.waiting == 0 && c.bad == 0 && c.processed == packetsExpected;
     if (!ok)
-        print(u"FAIL: потеряны или не обработаны пакеты"_s);
+        PrintLine(u"FAIL: потеряны или не обработаны пакеты"_s);
     if (terminate && slowestEnd > kTerminateLimitMs) {
-        print(u"FAIL: после SIGTERM программа завершалась дольше "_s + QString::number(kTerminateLimitMs) + u" мс"_s);
+        PrintLine(
+            u"FAIL: после SIGTERM программа завершалась дольше "_s + QString::number(kTerminateLimitMs) + u" мс"_s);
         ok = false;
     }
     ok = verifyStores(programDirs, expected) && ok;
@@ -477,12 +473,12 @@ int main(int argc, char** argv)
         for (const QString& programDir : std::as_const(programDirs))
             errors += errorLines(programDir);
         if (errors > 0) {
-            print(u"FAIL: строк в журналах Errors: "_s + QString::number(errors));
+            PrintLine(u"FAIL: строк в журналах Errors: "_s + QString::number(errors));
             ok = false;
         }
     }
-    print(ok ? u"OK: каждый документ сохранен один раз с телом и подписью, ни один пакет не потерян"_s
-             : u"FAIL: папка сохранена: "_s + work);
+    PrintLine(ok ? u"OK: каждый документ сохранен один раз с телом и подписью, ни один пакет не потерян"_s
+                 : u"FAIL: папка сохранена: "_s + work);
     if (ok && !parser.isSet(workOpt) && !parser.isSet(keepOpt))
         QDir(work).removeRecursively();
     return ok ? 0 : 1;
