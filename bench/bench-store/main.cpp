@@ -13,6 +13,10 @@
 // Every commit writes each page it changed to the disk before it returns: a document costs the floor its
 // row, its blob and their keys, and each index of DOCS one page more. On a shared disk the time of such a
 // write moves within minutes, so the ratio moves with it; the processor time of both sides is printed too.
+//
+// With QV_BENCH_INACTIVE=NAME,NAME,... those indexes of EDO.FDB are made inactive before the timed documents,
+// to weigh what a smaller set would cost ("sort" names every sort index of the list). An inactive index stays
+// so in the file, so this is refused with a kept database.
 
 #include "BenchRun.h"
 #include "DatabaseSchema.h"
@@ -22,6 +26,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TDatabase.h"
+#include "TDocList.h"
 #include "TDocumentStore.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
@@ -32,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -154,6 +160,22 @@ int run(int argc, char** argv)
     if (!dir.isValid())
         Bench::Fail(u"no temporary folder"_s);
     const QString kept = qEnvironmentVariable("QV_BENCH_DATA");
+    QStringList inactive;
+    for (const QString& name : qEnvironmentVariable("QV_BENCH_INACTIVE").split(u',', Qt::SkipEmptyParts)) {
+        if (name.trimmed() != u"sort"_s) {
+            inactive << name.trimmed().toUpper();
+            continue;
+        }
+        for (const DocList::SortIndex& index : DocList::SortIndexes())
+            inactive << index.name;
+    }
+    if (!inactive.isEmpty() && !kept.isEmpty())
+        Bench::Fail(u"QV_BENCH_INACTIVE would leave the kept database without those indexes: unset QV_BENCH_DATA"_s);
+    for (const QString& name : std::as_const(inactive)) {
+        static const QRegularExpression indexName(u"^[A-Z][A-Z0-9_$]{0,62}$"_s);
+        if (!indexName.match(name).hasMatch())
+            Bench::Fail(u"not an index name: "_s + name);
+    }
     const QString home = kept.isEmpty() || stored == 0 ? dir.path() : kept + u"/store-"_s + QString::number(stored);
     qputenv("QUILLVANE_HOME", QFile::encodeName(home));
     StartLog();
@@ -198,6 +220,10 @@ int run(int argc, char** argv)
     // The indexes the program's first start builds, the list's sort indexes with them (on a kept database,
     // those of a newer set of indexes).
     TDM::CreateIndexs(store);
+    for (const QString& name : inactive) {
+        if (!store.ExecuteQuery(u"ALTER INDEX "_s + name + u" INACTIVE"_s, error))
+            Bench::Fail(u"cannot make "_s + name + u" inactive: "_s + error);
+    }
 
     // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
     // both alike.
@@ -230,6 +256,8 @@ int run(int argc, char** argv)
     const double oursPerDoc = oursMs / count;
     const double floorPerDoc = floorMs / count;
     std::printf("documents: %d of %.1f KB on average, after %d stored\n", count, total / 1024.0 / count, stored);
+    if (!inactive.isEmpty())
+        std::printf("inactive in EDO.FDB: %s\n", qPrintable(inactive.join(u", "_s)));
     std::printf("DB_ImportFile: %.0f documents/s; plain INSERT loop: %.0f documents/s\n", count / (oursMs / 1000),
         count / (floorMs / 1000));
     std::printf("processor time per document: %.3f ms ours, %.3f ms the floor\n", oursCpu / count, floorCpu / count);
