@@ -1,18 +1,12 @@
 #include "CardActions.h"
 
 #include "DocKinds.h"
-#include "SenderFileNames.h"
 
 #include <QFile>
 
 using namespace Qt::StringLiterals;
 
 namespace CardActions {
-
-bool IsRunnableFile(const QString& file)
-{
-    return SenderFileNames::IsRunnableFile(file);
-}
 
 void DropExecuteBits(const QString& file)
 {

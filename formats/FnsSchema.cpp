@@ -536,13 +536,6 @@ std::shared_ptr<CompiledSchema> compiledSchema(const QStringList& paths, QString
 
 // ---- the error text --------------------------------------------------------------------------------------
 
-QString declaredEncoding(const QByteArray& bytes)
-{
-    static const QRegularExpression re(u"^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"_s);
-    const QRegularExpressionMatch m = re.match(QString::fromLatin1(bytes.left(200)));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 QString decodeLine(const QByteArray& line, const QString& encoding)
 {
     const QString enc = encoding.toLower();
@@ -882,11 +875,11 @@ bool Check_XML(
     if (!doc) {
         if (empty)
             parseError = u"Document is empty"_s;
-        error = errorText(parseError, line, bytes, declaredEncoding(bytes));
+        error = errorText(parseError, line, bytes, FnsXml::DeclaredEncoding(bytes));
         return finish(false);
     }
-    const QString encoding
-        = doc->encoding ? QString::fromUtf8(reinterpret_cast<const char*>(doc->encoding)) : declaredEncoding(bytes);
+    const QString encoding = doc->encoding ? QString::fromUtf8(reinterpret_cast<const char*>(doc->encoding))
+                                           : FnsXml::DeclaredEncoding(bytes);
 
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(compiled->schema);
     std::pair<QString, int> first;

@@ -96,14 +96,6 @@ int lineAt(const QByteArray& bytes, qsizetype offset)
     return int(std::count(bytes.constBegin(), bytes.constBegin() + offset, '\n')) + 1;
 }
 
-// The declared encoding from the XML declaration; empty when none is declared.
-QByteArray declaredIn(const QByteArray& bytes)
-{
-    static const QRegularExpression re(uR"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"_s);
-    const QRegularExpressionMatch m = re.match(QString::fromLatin1(bytes.left(200)));
-    return m.hasMatch() ? m.captured(1).toLatin1().toLower() : QByteArray();
-}
-
 // UTF-16 and UTF-32, which the parser tells by their first bytes: zero bytes are part of their characters.
 bool wideForm(const QByteArray& bytes)
 {
@@ -113,8 +105,8 @@ bool wideForm(const QByteArray& bytes)
 
 bool readAsUtf8(const QByteArray& bytes)
 {
-    const QByteArray declared = declaredIn(bytes);
-    return !wideForm(bytes) && (declared.isEmpty() || declared == "utf-8" || declared == "utf8");
+    const QString declared = DeclaredEncoding(bytes).toLower();
+    return !wideForm(bytes) && (declared.isEmpty() || declared == u"utf-8"_s || declared == u"utf8"_s);
 }
 
 // The offset of the first byte that does not start a well-formed UTF-8 character (overlong forms,
@@ -190,8 +182,8 @@ ByteFault firstByteFault(const QByteArray& bytes)
         for (const char b : bytes.mid(at, 4))
             shown << u"0x"_s + QString::number(uchar(b), 16).toUpper().rightJustified(2, u'0');
         consider(at,
-            (declaredIn(bytes).isEmpty() ? u"кодировка не объявлена, а текст не в UTF-8, байты: "_s
-                                         : u"текст не соответствует объявленной кодировке UTF-8, байты: "_s)
+            (DeclaredEncoding(bytes).isEmpty() ? u"кодировка не объявлена, а текст не в UTF-8, байты: "_s
+                                               : u"текст не соответствует объявленной кодировке UTF-8, байты: "_s)
                 + shown.join(u' '));
     }
     consider(firstHugeValue(bytes),
@@ -200,6 +192,13 @@ ByteFault firstByteFault(const QByteArray& bytes)
 }
 
 } // namespace
+
+QString DeclaredEncoding(const QByteArray& bytes)
+{
+    static const QRegularExpression re(uR"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"_s);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(bytes.left(200)));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 int SafeParseOptions()
 {

@@ -96,6 +96,10 @@ int SafeParseOptions();
 // Initialises libxml2 once for the process, whichever thread comes first.
 void EnsureLibxml();
 
+// The encoding an XML declaration at the start of the bytes names, as written there; empty when none is
+// declared.
+QString DeclaredEncoding(const QByteArray& bytes);
+
 // Parses bytes as Document::loadBytes does, for callers that keep the raw libxml2 document (the schema
 // check); the caller frees it with xmlFreeDoc. Null on failure, with `line` set when the parser knew it.
 _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty);

@@ -195,7 +195,8 @@ void TFrm_DocViewerUnknownType::OpenDocumentClick()
 {
     const QString file = Document.FilePath;
     const QString name = QFileInfo(file).fileName();
-    if (CardActions::IsRunnableFile(file)) {
+    // Such a received file is never handed to the desktop.
+    if (SenderFileNames::IsRunnableFile(file)) {
         Dialogs::Warning(this,
             u"Файл "_s + name
                 + u" не будет открыт: это программа или сценарий, его запуск может повредить компьютер и данные."_s);
