@@ -731,6 +731,10 @@ void TThreadWork::DBRestoreCheck()
     const QString work = RestoreWorkFile(m_params.database);
     const QString source = TargetFileName;
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
+    // The archive's moment, which decides what came after it. The header tells when the backup began, to
+    // the second; an archive without one is dated by its file, written when the backup ended: no packet is
+    // stored while a backup of this program runs, so both bound the same packets (unless the file has been
+    // copied since, which dates it later).
     BackupDate = FbServices::BackupDate(source);
     if (!BackupDate.isValid())
         BackupDate = QFileInfo(source).lastModified();
@@ -756,8 +760,10 @@ bool TThreadWork::bringBack(const QString& work, QString& error)
     if (!db.ConnectLike(params, error))
         return false;
     TDocumentStore store(db, hooks);
-    // The packets of the archive's own day too: what the archive holds already stays as it is.
-    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate.date());
+    // Only what was stored after the archive's moment: what the user deleted or answered before the backup
+    // stays as the archive keeps it. The header's second itself counts as after (a packet of that second
+    // may have come just after the backup began); what the archive holds of it stays as it is.
+    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate);
     const ProcessedPackets::Outcome outcome
         = ProcessedPackets::BringBack(store, packets, m_exchangeFolders, [this] { return m_worker.Cancelled(); });
     if (outcome.stopped) {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -804,16 +805,29 @@ TEST_F(PairsReport, JobWritesAndOpensTheReportAndASecondOneWithTheItemPiece)
 
 namespace {
 
-// A document delivered into the CF2 folder as the workstation program leaves it: the file, its
-// signature and a one-row packet. Returns the document's GUID.
-QString deliverPacket(const QString& cf2, const QString& packetName)
+// A document delivered into an exchange folder as the workstation program leaves it: the file, its
+// signature and a one-row packet, of the kind `type`, answering `parent`, with the workstation program's
+// result (not 0: it refused the hand-over). Returns the document's GUID.
+QString deliverPacket(const QString& folder, const QString& packetName, int type = 80, const QString& parent = {},
+    int parentType = 0, int resultCode = 0)
 {
     const QString guid = Get_Guid();
-    const QString file = cf2 + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
+    const QString file = folder + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
     writeBytes(file, Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(guid)));
     writeBytes(file + u".sig"_s, QByteArray(600, 'S') + guid.toLatin1());
-    writeBytes(cf2 + packetName, PacketFixture::Packet({PacketFixture::Delivered(file, file + u".sig"_s, guid, 80)}));
+    PacketFixture::Row row
+        = PacketFixture::Delivered(file, file + u".sig"_s, guid, type, resultCode, resultCode ? u"Отказ"_s : u"OK"_s);
+    row[u"parent_guid"_s] = parent;
+    row[u"parent_type"_s] = QString::number(parentType);
+    writeBytes(folder + packetName, PacketFixture::Packet({row}));
     return guid;
+}
+
+// Waits into the next second: a backup's header tells its moment to the second, and a packet stored in
+// that second counts as after it.
+void nextSecond()
+{
+    QThread::msleep(ulong(1010 - QTime::currentTime().msec()));
 }
 
 } // namespace
@@ -905,4 +919,68 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
         EXPECT_TRUE(rows(u"SELECT FILEGUID FROM DOCS GROUP BY FILEGUID HAVING COUNT(*) > 1"_s).isEmpty())
             << "none twice";
     }
+}
+
+// The processed packets of the archive's own day that were stored before it are not read again: what the
+// user did before the backup stays as the archive keeps it, and the question and the end count only what
+// really comes back.
+TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
+{
+    const QString cf1 = dm->Get_CF1Dir(), cf2 = dm->Get_CF2Dir();
+    TCheckNewDocs check;
+    check.SetStore(&dm->Store);
+    check.SetExchangeFolders({cf1, cf2});
+    const auto turn = [&](const QString& folder, const QString& extension) {
+        QString error, userText;
+        (void)check.Task_ReadDirCF(folder, extension, error, userText);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    };
+    const auto column = [this](const QString& name, const QString& guid) {
+        return rows(u"SELECT "_s + name + u" AS V FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
+            .value(0)
+            .value(u"V"_s);
+    };
+    // A seller title waits for the answer; the user's first answer was refused by the workstation program,
+    // which put it back to waiting; the user answered again.
+    const QString seller = deliverPacket(cf2, u"A.CF2"_s, 21);
+    const QString deleted = deliverPacket(cf2, u"B.CF2"_s);
+    turn(cf2, u".CF2"_s);
+    ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
+    deliverPacket(cf1, u"R.CF1.ok"_s, 22, seller, 21, 1);
+    turn(cf1, u".CF1.ok"_s);
+    ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
+    // The user deleted a document the same day.
+    TDocument gone;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(deleted, gone, error));
+    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    nextSecond();
+    const QString archive = home.path(u"backups/same-day.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    // Received after the backup: it comes back.
+    const QString later = deliverPacket(cf2, u"C.CF2"_s);
+    turn(cf2, u".CF2"_s);
+
+    qint64 backupDocuments = -1, restoredDocuments = -1;
+    QStringList notBack;
+    TThreadWork* restore = job(WorkTask::Restore, archive);
+    restore->ConfirmRestore = [&](TThreadWork* read) {
+        backupDocuments = read->BackupDocuments;
+        restoredDocuments = read->RestoredDocuments;
+        notBack = read->NotBroughtBack;
+        return true;
+    };
+    const Outcome out = run(restore);
+    ASSERT_EQ(out.error.toStdString(), "");
+    EXPECT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 7) << "the refusal before the backup is not applied again";
+    EXPECT_FALSE(column(u"FILEGUID"_s, deleted).isValid()) << "deleted before the backup: it stays deleted";
+    EXPECT_EQ(column(u"FILEGUID"_s, later).toString(), later);
+    EXPECT_EQ(backupDocuments, 1);
+    EXPECT_EQ(restoredDocuments, 2) << "the question counts the one document that comes back";
+    EXPECT_TRUE(notBack.isEmpty()) << notBack.join(u'\n').toStdString();
+    EXPECT_TRUE(out.result.contains(u"Документов в базе: 2\r\n"_s
+                                    u"Из них загружено заново из пакетов, полученных после создания копии: 1"_s))
+        << out.result.toStdString();
 }
