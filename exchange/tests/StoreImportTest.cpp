@@ -297,7 +297,7 @@ TEST_F(StoreTest, SignatureOfInformalFileSeesItsParentInTheSameChange)
     EXPECT_EQ(column(u"SUMMA"_s, s.FILEGUID).toString(), u"42.00"_s);
 }
 
-TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
+TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobsAndADeliveryAgainHasItsOwnSignatureAlone)
 {
     TDocument d = doc(21, kUpd21);
     TDocument s = signature(d, QByteArray(600, 's'));
@@ -306,6 +306,12 @@ TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0) << "no blob is left without its row";
     EXPECT_TRUE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s))) << "the cache is not touched";
+
+    // Delivered again, it has the one signature it came with: the cached copy of the deleted one is none.
+    TDocument again = signature(d, QByteArray(700, 'a'));
+    ASSERT_TRUE(store.DB_ImportFile(d, again, error)) << error.toStdString();
+    EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), 700);
+    EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s)));
 }
 
 TEST_F(StoreTest, DeleteRefusedByTheDatabaseKeepsTheSignaturesBlobs)

@@ -4,6 +4,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "PacketFixture.h"
+#include "TArchiveExport.h"
 #include "TCheckNewDocs.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -983,4 +984,48 @@ TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
     EXPECT_TRUE(out.result.contains(u"Документов в базе: 2\r\n"_s
                                     u"Из них загружено заново из пакетов, полученных после создания копии: 1"_s))
         << out.result.toStdString();
+}
+
+// A document brought back by a restore has the one signature it came with, in the cache and so in both zip
+// exports, as it had when the check first stored it: its cache copies from before the restore are no second
+// signature.
+TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
+{
+    const QString cf2 = dm->Get_CF2Dir();
+    const QString archive = home.path(u"backups/empty.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    const QString guid = deliverPacket(cf2, u"A.CF2"_s);
+    TCheckNewDocs check;
+    check.SetStore(&dm->Store);
+    check.SetExchangeFolders({dm->Get_CF1Dir(), cf2});
+    QString error, userText;
+    ASSERT_TRUE(check.Task_ReadDirCF(cf2, u".CF2"_s, error, userText)) << error.toStdString();
+    ASSERT_EQ(run(job(WorkTask::Restore, archive)).error.toStdString(), "");
+
+    const QString cache = TDocumentStore::CacheFilePath(guid);
+    EXPECT_GT(FSizeX64(cache + u".sig"_s), 500);
+    EXPECT_FALSE(QFileInfo::exists(cache + u".p7s"_s));
+    TDocument row;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, row, error));
+    ASSERT_EQ(row.FILEGUID, guid);
+    const struct
+    {
+        TArchiveExport::Mode mode;
+        QStringList names;
+    } cases[] = {
+        {TArchiveExport::Mode::List, {row.FILENAME, SgnEntryName(row.FILENAME)}},
+        {TArchiveExport::Mode::Single, {row.FILENAME, row.FILENAME + u".sig"_s}},
+    };
+    for (const auto& c : cases) {
+        const QString staging = MakeStagingFolder(dm->TempDir, QDateTime::currentDateTime(), error);
+        ASSERT_FALSE(staging.isEmpty()) << error.toStdString();
+        TArchiveExport exportJob(dm->Store, c.mode, {row}, staging, home.path(u"out.zip"_s));
+        bool finished = false;
+        QObject::connect(&exportJob, &TArchiveExport::finished, [&finished] { finished = true; });
+        exportJob.Start();
+        ASSERT_TRUE(WaitFor([&finished] { return finished; }));
+        EXPECT_TRUE(exportJob.Succeeded()) << exportJob.ErrorText().toStdString();
+        EXPECT_EQ(exportJob.Entries().Names.join(u" | "_s).toStdString(), c.names.join(u" | "_s).toStdString());
+    }
 }
