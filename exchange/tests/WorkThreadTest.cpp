@@ -213,6 +213,38 @@ protected:
 
     QString database() const { return dm->Database.FileName(); }
 
+    // One turn of the incoming check over one exchange folder, storing what its packets hold.
+    void checkTurn(const QString& folder, const QString& extension)
+    {
+        TCheckNewDocs check;
+        check.SetStore(&dm->Store);
+        check.SetExchangeFolders({dm->Get_CF1Dir(), dm->Get_CF2Dir()});
+        QString error, userText;
+        EXPECT_TRUE(check.Task_ReadDirCF(folder, extension, error, userText)) << error.toStdString();
+    }
+
+    // A restore whose question is answered OK: what the question was told, and the end.
+    struct Restored
+    {
+        Outcome out;
+        qint64 backupDocuments = -1;
+        qint64 restoredDocuments = -1;
+        QStringList notBack;
+    };
+    Restored restoreConfirmed(const QString& archive)
+    {
+        Restored restored;
+        TThreadWork* restore = job(WorkTask::Restore, archive);
+        restore->ConfirmRestore = [&restored](TThreadWork* read) {
+            restored.backupDocuments = read->BackupDocuments;
+            restored.restoredDocuments = read->RestoredDocuments;
+            restored.notBack = read->NotBroughtBack;
+            return true;
+        };
+        restored.out = run(restore);
+        return restored;
+    }
+
     TempHome home;
     std::unique_ptr<TDM> dm;
     QStringList opened;
@@ -844,13 +876,7 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
         sql(u"DELETE FROM FILES"_s);
         const QString cf2 = dm->Get_CF2Dir();
         QDir(cf2).removeRecursively();
-        TCheckNewDocs check;
-        check.SetStore(&dm->Store);
-        check.SetExchangeFolders({dm->Get_CF1Dir(), cf2});
-        const auto turn = [&] {
-            QString error, userText;
-            EXPECT_TRUE(check.Task_ReadDirCF(cf2, u".CF2"_s, error, userText)) << error.toStdString();
-        };
+        const auto turn = [&] { checkTurn(cf2, u".CF2"_s); };
         const auto count = [this](const QString& guid) {
             return rows(u"SELECT COUNT(*) AS N FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
                 .value(0)
@@ -885,21 +911,13 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
                     .value(u"ID"_s)
                     .toInt());
 
-        qint64 backupDocuments = -1, restoredDocuments = -1;
-        QStringList notBack;
-        TThreadWork* restore = job(WorkTask::Restore, archive);
-        restore->ConfirmRestore = [&](TThreadWork* read) {
-            backupDocuments = read->BackupDocuments;
-            restoredDocuments = read->RestoredDocuments;
-            notBack = read->NotBroughtBack;
-            return true;
-        };
-        const Outcome out = run(restore);
+        const Restored restored = restoreConfirmed(archive);
+        const Outcome& out = restored.out;
         ASSERT_EQ(out.error.toStdString(), "");
-        EXPECT_EQ(backupDocuments, 3);
-        EXPECT_EQ(restoredDocuments, 6) << "the three received after the backup whose files are still there";
-        ASSERT_EQ(notBack.size(), 1);
-        EXPECT_TRUE(notBack[0].contains(after.last())) << notBack[0].toStdString();
+        EXPECT_EQ(restored.backupDocuments, 3);
+        EXPECT_EQ(restored.restoredDocuments, 6) << "the three received after the backup whose files are still there";
+        ASSERT_EQ(restored.notBack.size(), 1);
+        EXPECT_TRUE(restored.notBack[0].contains(after.last())) << restored.notBack[0].toStdString();
         for (const QString& guid : before + after.mid(0, 3)) {
             EXPECT_EQ(count(guid), 1) << guid.toStdString();
             EXPECT_EQ(
@@ -928,14 +946,6 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
 TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
 {
     const QString cf1 = dm->Get_CF1Dir(), cf2 = dm->Get_CF2Dir();
-    TCheckNewDocs check;
-    check.SetStore(&dm->Store);
-    check.SetExchangeFolders({cf1, cf2});
-    const auto turn = [&](const QString& folder, const QString& extension) {
-        QString error, userText;
-        (void)check.Task_ReadDirCF(folder, extension, error, userText);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    };
     const auto column = [this](const QString& name, const QString& guid) {
         return rows(u"SELECT "_s + name + u" AS V FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
             .value(0)
@@ -945,10 +955,10 @@ TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
     // which put it back to waiting; the user answered again.
     const QString seller = deliverPacket(cf2, u"A.CF2"_s, 21);
     const QString deleted = deliverPacket(cf2, u"B.CF2"_s);
-    turn(cf2, u".CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
     ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
     deliverPacket(cf1, u"R.CF1.ok"_s, 22, seller, 21, 1);
-    turn(cf1, u".CF1.ok"_s);
+    checkTurn(cf1, u".CF1.ok"_s);
     ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
     QString error;
     ASSERT_TRUE(dm->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
@@ -956,34 +966,29 @@ TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
     TDocument gone;
     ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(deleted, gone, error));
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    // Delivered before the backup, stored after it (the check had not come to it yet): what counts is when
+    // it was stored, not when the workstation program wrote it.
+    const QString waited = deliverPacket(cf2, u"C.CF2"_s);
     nextSecond();
     const QString archive = home.path(u"backups/same-day.hvdb2"_s);
     QDir().mkpath(home.path(u"backups"_s));
     ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
-    // Received after the backup: it comes back.
-    const QString later = deliverPacket(cf2, u"C.CF2"_s);
-    turn(cf2, u".CF2"_s);
+    const QString later = deliverPacket(cf2, u"D.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
 
-    qint64 backupDocuments = -1, restoredDocuments = -1;
-    QStringList notBack;
-    TThreadWork* restore = job(WorkTask::Restore, archive);
-    restore->ConfirmRestore = [&](TThreadWork* read) {
-        backupDocuments = read->BackupDocuments;
-        restoredDocuments = read->RestoredDocuments;
-        notBack = read->NotBroughtBack;
-        return true;
-    };
-    const Outcome out = run(restore);
-    ASSERT_EQ(out.error.toStdString(), "");
+    const Restored restored = restoreConfirmed(archive);
+    ASSERT_EQ(restored.out.error.toStdString(), "");
     EXPECT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 7) << "the refusal before the backup is not applied again";
     EXPECT_FALSE(column(u"FILEGUID"_s, deleted).isValid()) << "deleted before the backup: it stays deleted";
+    EXPECT_EQ(column(u"FILEGUID"_s, waited).toString(), waited);
     EXPECT_EQ(column(u"FILEGUID"_s, later).toString(), later);
-    EXPECT_EQ(backupDocuments, 1);
-    EXPECT_EQ(restoredDocuments, 2) << "the question counts the one document that comes back";
-    EXPECT_TRUE(notBack.isEmpty()) << notBack.join(u'\n').toStdString();
-    EXPECT_TRUE(out.result.contains(u"Документов в базе: 2\r\n"_s
-                                    u"Из них загружено заново из пакетов, полученных после создания копии: 1"_s))
-        << out.result.toStdString();
+    EXPECT_EQ(restored.backupDocuments, 1);
+    EXPECT_EQ(restored.restoredDocuments, 3) << "the question counts the two documents that come back";
+    EXPECT_TRUE(restored.notBack.isEmpty()) << restored.notBack.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        restored.out.result.contains(u"Документов в базе: 3\r\n"_s
+                                     u"Из них загружено заново из пакетов, полученных после создания копии: 2"_s))
+        << restored.out.result.toStdString();
 }
 
 // A document brought back by a restore has the one signature it came with, in the cache and so in both zip
@@ -996,17 +1001,14 @@ TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
     QDir().mkpath(home.path(u"backups"_s));
     ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
     const QString guid = deliverPacket(cf2, u"A.CF2"_s);
-    TCheckNewDocs check;
-    check.SetStore(&dm->Store);
-    check.SetExchangeFolders({dm->Get_CF1Dir(), cf2});
-    QString error, userText;
-    ASSERT_TRUE(check.Task_ReadDirCF(cf2, u".CF2"_s, error, userText)) << error.toStdString();
+    checkTurn(cf2, u".CF2"_s);
     ASSERT_EQ(run(job(WorkTask::Restore, archive)).error.toStdString(), "");
 
     const QString cache = TDocumentStore::CacheFilePath(guid);
     EXPECT_GT(FSizeX64(cache + u".sig"_s), 500);
     EXPECT_FALSE(QFileInfo::exists(cache + u".p7s"_s));
     TDocument row;
+    QString error;
     ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, row, error));
     ASSERT_EQ(row.FILEGUID, guid);
     const struct
