@@ -256,6 +256,47 @@ TEST(LegacyInvoice, EntrepreneurPartyShowsItsName)
     EXPECT_TRUE(rec.Html.contains(u"C=ИП Петров Пётр Петрович|"_s)) << qPrintable(rec.Html);
 }
 
+// An entrepreneur who signs gets the form's line of his own: his name and his registration certificate; an
+// organisation's employee leaves it empty.
+TEST(LegacyInvoice, EntrepreneurSignerLine)
+{
+    QTemporaryDir dir;
+    const QString page = u"<body>IP=#entrepreneur_signer#|REG=#entrepreneur_registration#|</body>"_s;
+    const QString byEntrepreneur = Variant(dir, FormatsData(u"ON_SFAKT_invoice.xml"_s), u"ON_SFAKT_ip.xml"_s,
+        {{u"<ЮЛ ИННЮЛ=\"7701234560\" Должн=\"Главный бухгалтер\">"_s,
+             u"<ИП ИННФЛ=\"500100732259\" СвГосРегИП=\"Свидетельство 50 &lt;№&gt; 001\">"_s},
+            {u"<ФИО Фамилия=\" Иванова \" Имя=\"Анна\"/>"_s, u"<ФИО Фамилия=\"Петров\" Имя=\"Пётр\"/>"_s},
+            {u"</ЮЛ>"_s, u"</ИП>"_s}});
+    const struct
+    {
+        const char* what;
+        QString file;
+        bool correction;
+        QString expected;
+    } cases[] = {
+        {"invoice signed by an entrepreneur", byEntrepreneur, false,
+            u"IP=Петров Пётр|REG=Свидетельство 50 &lt;№&gt; 001|"_s},
+        {"invoice signed by an employee", FormatsData(u"ON_SFAKT_invoice.xml"_s), false, u"IP=|REG=|"_s},
+        {"correction invoice signed by an entrepreneur", FormatsData(u"ON_KORSFAKT_correction.xml"_s), true,
+            u"IP=Петров Пётр|REG=Свидетельство 50 № 001|"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        QString html;
+        if (c.correction) {
+            TKorInvoiceInfo rec;
+            ASSERT_TRUE(ON_KORSFAKT_XmlToHTML(c.file, page, u"[#i#]"_s, QString(), rec, error)) << qPrintable(error);
+            html = rec.Info.Html;
+        } else {
+            TInvoiceInfo rec;
+            ASSERT_TRUE(InvoiceToHTML(c.file, page, u"[#i#]"_s, QString(), rec, error)) << qPrintable(error);
+            html = rec.Html;
+        }
+        EXPECT_TRUE(html.contains(c.expected)) << qPrintable(html);
+    }
+}
+
 TEST(LegacyInvoice, CorrectionRowsAndNames)
 {
     TKorInvoiceInfo rec;
