@@ -297,6 +297,23 @@ TEST(LegacyInvoice, EntrepreneurSignerLine)
     }
 }
 
+// The first revision of the correction invoice: its corrected invoice on line 1б, its rates and taxes in the
+// rows and the total.
+TEST(LegacyInvoice, CorrectionOfTheOlderLayout)
+{
+    TKorInvoiceInfo rec;
+    QString error;
+    ASSERT_TRUE(ON_KORSFAKT_XmlToHTML(FormatsData(u"ON_KORSFAKT_correction_5.01.xml"_s),
+        u"<body>1Б=#invoice_info#|Т=#all_summa_nds_m#|#table#</body>"_s,
+        u"[#i#:#nds1#:#nds2#:#summa_nds1#:#summa_nds2#:#summa_nds_m#]"_s, QString(), rec, error))
+        << qPrintable(error);
+    const QString& html = rec.Info.Html;
+    EXPECT_TRUE(html.contains(u"1Б=№ СФ-55 от 01.03.2013, ИСчФ № 1 от 05.03.2013|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"Т=108.00|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[1:18%:18%:450.00:360.00:90.00]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[2:18/118:без НДС:18.00:без НДС:18.00]"_s)) << qPrintable(html);
+}
+
 TEST(LegacyInvoice, CorrectionRowsAndNames)
 {
     TKorInvoiceInfo rec;
