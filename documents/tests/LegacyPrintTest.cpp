@@ -31,6 +31,9 @@ const QString kTorg = u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A
 const QString kPtorg = u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s;
 const QString kAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s;
 const QString kZak = u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240323_9C0D1E2F-3A4B-4C5D-9E6F-7A8B9C0D1E2F.xml"_s;
+// The same waybill and act with rows numbered from 106 and an entrepreneur signing the waybill.
+const QString kTorgFrom106 = u"DP_OTORG12_2VQ1001_2VQ2002_20240324_8E9F0A1B-2C3D-4E5F-8A6B-7C8D9E0F1A2B.xml"_s;
+const QString kActFrom106 = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240325_9F0A1B2C-3D4E-4F5A-9B6C-7D8E9F0A1B2C.xml"_s;
 
 // Writes a variant of a fixture (text replaced) into `dir`.
 QString Variant(const QTemporaryDir& dir, const QString& source, const QString& name,
@@ -91,6 +94,35 @@ TEST(LegacyTorg12, ReadsTheWaybillAndItsBuyerTitle)
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"N=три"_s)) << qPrintable(html);
     EXPECT_TRUE(html.contains(u"C=двадцать пять кг 300 г"_s));
+}
+
+// The rows as the file lists them, whatever their own numbers, and the seller's signer the file names.
+TEST(LegacyTorg12, RowsOfAnyNumberAndTheSellerSigner)
+{
+    const QString page = u"<body>#s_table#|N=#record_count#|T=#sum_with_nds#|S=#signer_status#;#signer#;#signer_inn#|"
+                         "B=#recipient_signer#|</body>"_s;
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString signer;
+    } cases[] = {
+        {"rows numbered from 1, an organisation's director signs", kTorg,
+            u"S=Директор;Иванов Иван Иванович;ИНН: 7701234560|"_s},
+        {"rows numbered 106, 107 and 109, an entrepreneur signs", kTorgFrom106,
+            u"S=;Орлов Иван Ильич;ИНН: 500100732259|"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString html = RenderTorg(DocData(c.file), QString(), page, u"[#i#:#name#]"_s);
+        EXPECT_TRUE(html.contains(u"[1:Бумага А4]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"[2:Ручка &lt;b&gt;синяя&lt;/b&gt;]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"[3:Скрепки]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"|N=три  |T=3876.00|"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(c.signer)) << qPrintable(html);
+        // Without the buyer's title its signer's line stays empty.
+        EXPECT_TRUE(html.contains(u"|B=  |"_s)) << qPrintable(html);
+    }
 }
 
 TEST(LegacyTorg12, ShowsAtMostAThousandRows)
@@ -186,6 +218,23 @@ TEST(LegacyAct, ReadsWorksWithGapsAndTheCustomerTitle)
                               "ИНН: 5001234569;<font color=\"green\"></font>;"
                               "<font color=\"green\"><b>АКТ подписан Заказчиком</b></font>|"_s))
         << qPrintable(html);
+}
+
+// Works numbered from 106 and past 1000 are shown, each under the number the file gives it.
+TEST(LegacyAct, WorksOfAnyNumberInFileOrder)
+{
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kActFrom106), u"<body>#TABLE#</body>"_s, {}, {}, {}, info, html, error))
+        << qPrintable(error);
+    EXPECT_EQ(html.count(u"<tr align=\"center\">"_s), 3) << qPrintable(html);
+    const qsizetype first = html.indexOf(u"<td>106</td><td align=\"left\">Монтаж</td>"_s);
+    const qsizetype second
+        = html.indexOf(u"<td>107</td><td align=\"left\">Наладка системы &lt;b&gt;вентиляции&lt;/b&gt;</td>"_s);
+    const qsizetype third = html.indexOf(u"<td>1001</td><td align=\"left\">Обучение</td>"_s);
+    EXPECT_GE(first, 0) << qPrintable(html);
+    EXPECT_GT(second, first) << qPrintable(html);
+    EXPECT_GT(third, second) << qPrintable(html);
 }
 
 TEST(LegacyAct, SizeLimitAndMissingTotals)
