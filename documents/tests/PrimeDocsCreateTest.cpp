@@ -106,6 +106,29 @@ TEST(PrimeDocsCheckForm, RefusesInOrder)
             u"Товары, строка 2, «НДС, %»: ставку «НДС исчисляется налоговым агентом» программа рассчитать не может, "
             "выберите ставку из списка"_s},
         {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,50"_s, f.rows[1].nds = u"20"_s; }, QString()},
+        // A party the title cannot name whole (one found by a one-word name, the dialog closed) is refused
+        // naming its role in the kind's words and the field.
+        {[](TPrimeDocForm& f) {
+             f.buyer.ИдСв = {}, f.buyer.ИдСв.СвИП = {u"500100732259"_s, {}, {}, {u"Петров"_s, {}, {}}};
+         },
+            u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s},
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act;
+             f.buyer.ИдСв = {}, f.buyer.ИдСв.СвИП = {u"500100732259"_s, {}, {}, {u"Петров"_s, {}, {}}};
+         },
+            u"Заказчик: не заполнено поле \"Имя\" индивидуального предпринимателя"_s},
+        {[](TPrimeDocForm& f) { f.consignee.ИдСв = {}, f.consignee.ИдСв.СвЮлНеУч.НаимОрг = u"Baltic SIA"_s; },
+            u"Грузополучатель: не заполнено поле \"Страна\" иностранной организации"_s},
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act;
+             f.seller.ИдСв = {}, f.seller.ИдСв.СвФЛУчастФХЖ.ФИО = {{}, u"Анна"_s, {}};
+         },
+            u"Исполнитель: не заполнено поле \"Фамилия\" физического лица"_s},
+        // The act has no shipper: his is not looked at.
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act, f.shipper.ИдСв = {}, f.shipper.ИдСв.СвИП.ИННФЛ = u"5001"_s;
+         },
+            QString()},
     };
     for (const auto& c : cases) {
         TPrimeDocForm form = ValidForm();

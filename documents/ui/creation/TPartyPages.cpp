@@ -163,7 +163,7 @@ bool TPartyPages::fromSearch(TSCHFDOPPR_User& party)
         m_services.Notices.Show_Inf_Form(QString(), u"Нет данных"_s, 0, 5);
         return false;
     }
-    SetInfoSCHFDOPPR_User(m_search->SelectedUser(), party, m_variant);
+    SetInfoSCHFDOPPR_User(m_search->SelectedUser(), party);
     m_search->SelectedUserClear();
     return true;
 }

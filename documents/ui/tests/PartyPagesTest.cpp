@@ -128,14 +128,11 @@ TEST_F(PartyPages, FoundRecipientInBothVariants)
         pages.btn_SelectRecipient->click();
         EXPECT_EQ(pages.ID_Recipient->text(), u"2VQ55"_s);
         EXPECT_TRUE(pages.btn_CustomerEdit->isVisibleTo(&window));
-        if (variant == TPartyVariant::Utd2020) {
-            EXPECT_EQ(pages.customer->text(), u"ИП Петров Пётр Петрович"_s);
-            EXPECT_EQ(pages.customer_inn->text(), u"500100732259"_s);
-            EXPECT_TRUE(pages.customer_kpp->text().isEmpty());
-        } else {
-            EXPECT_EQ(pages.customer->text(), u"ИП Петров"_s);
-            EXPECT_EQ(pages.Buyer.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
-        }
+        // A 12-digit INN is an entrepreneur's in both windows.
+        EXPECT_EQ(pages.customer->text(), u"ИП Петров Пётр Петрович"_s);
+        EXPECT_EQ(pages.customer_inn->text(), u"500100732259"_s);
+        EXPECT_TRUE(pages.customer_kpp->text().isEmpty());
+        EXPECT_EQ(pages.Buyer.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
         // The selection is taken once: the search window's choice is cleared.
         EXPECT_TRUE(pages.UsersSearch()->SelectedUser().INN.isEmpty());
 
