@@ -767,4 +767,103 @@ TEST_F(PrimeDocsWindow, EveryKindOfPartyOnBothSidesReachesBothCheckedTitles)
     }
 }
 
+// The buyer turned by hand into a party with another INN than the chosen participant has in the directory
+// is said at once; "Отмена" opens the search, and the participant chosen again is the one the document goes
+// to and the tab shows; "OK" keeps the participant for those requisites and is not asked again at sending.
+TEST_F(PrimeDocsWindow, ABuyerChangedByHandIsChosenAgainOrConfirmed)
+{
+    using W = TFrm_UniversalTransferDocument_Create;
+    const auto participant
+        = [](const QString& id, const QString& organization, const QString& inn, const QString& fullName) {
+              TSelectedUser found;
+              found.ID = id;
+              found.Organization = organization;
+              found.INN = inn;
+              found.FullName = fullName;
+              found.RegionCode = u"50"_s;
+              return found;
+          };
+    const QList<TSelectedUser> directory {
+        participant(u"10"_s, u"ООО \"Лесная Поляна\""_s, u"5001234561"_s, u"Орлов  Игорь  Ильич"_s),
+        participant(u"11"_s, {}, u"772345678901"_s, u"Кузнецов  Олег  Петрович"_s)};
+    // The entrepreneur typed over the organisation the first time the dialog opens; later ones are applied as
+    // they open.
+    int opened = 0;
+    TFrm_RegData::ExecHook = [&opened](TFrm_RegData& d) {
+        if (opened++ == 0) {
+            d.INN->setText(u"772345678901"_s);
+            d.Surname->setText(u"Кузнецов"_s);
+            d.FirstName->setText(u"Олег"_s);
+            d.Patronymic->setText(u"Петрович"_s);
+        }
+        d.btn_OK->click();
+        return d.result();
+    };
+    const QString question = u"Документ будет отправлен участнику 2VQ10, у которого в справочнике ИНН 5001234561, а "
+                             "в реквизитах получателя указан ИНН 772345678901.\r\nНажмите «OK», чтобы отправить "
+                             "документ участнику 2VQ10 с этими реквизитами, или «Отмена», чтобы выбрать участника "
+                             "заново."_s;
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Отмена");
+        handed.clear();
+        opened = 0;
+        QPointer<W> w = Filled();
+        TPartyPages& p = *w->Parties;
+        QList<TSelectedUser> chosen {directory[0], directory[1]};
+        int searches = 0;
+        p.RunSearchUser = [&](TFrm_UsersSearch& search) {
+            ++searches;
+            search.Search().SelectedUser = chosen.takeFirst();
+            return true;
+        };
+        const int asked = int(dialogs.Texts(Dialogs::Kind::Confirm).size());
+        if (confirmed)
+            dialogs.Accept();
+        else
+            dialogs.Cancel();
+        p.btn_SelectRecipient->click();
+        ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).mid(asked), QStringList {question});
+        EXPECT_EQ(searches, confirmed ? 1 : 2);
+        const QString id = confirmed ? u"2VQ10"_s : u"2VQ11"_s;
+        EXPECT_EQ(p.ID_Recipient->text(), id);
+        EXPECT_EQ(p.customer->text(), u"ИП Кузнецов Олег Петрович"_s);
+        EXPECT_EQ(p.customer_inn->text(), u"772345678901"_s);
+
+        w->SendDocumentClick();
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), asked + 1) << "asked once";
+        ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+        EXPECT_EQ(handed.first().IdRecipient, id);
+        TTOVTORGPR rec;
+        QString error;
+        ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+        EXPECT_EQ(rec.ИдПол, id);
+        EXPECT_EQ(rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.Покупатель.ИдСв.СвИП.ИННФЛ, u"772345678901"_s);
+        EXPECT_TRUE(Gone(w));
+    }
+
+    // The search closed without a choice: "Отправить документ" asks again and sends nothing before it is
+    // settled.
+    handed.clear();
+    opened = 0;
+    QPointer<W> w = Filled();
+    bool choose = true;
+    w->Parties->RunSearchUser = [&](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = directory[0];
+        return std::exchange(choose, false);
+    };
+    dialogs.Cancel();
+    w->Parties->btn_SelectRecipient->click();
+    EXPECT_EQ(w->Parties->ID_Recipient->text(), u"2VQ10"_s);
+    const int asked = int(dialogs.Texts(Dialogs::Kind::Confirm).size());
+    dialogs.Cancel();
+    w->SendDocumentClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).mid(asked), QStringList {question});
+    EXPECT_TRUE(handed.isEmpty());
+    dialogs.Accept();
+    w->SendDocumentClick();
+    ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    EXPECT_EQ(handed.first().IdRecipient, u"2VQ10"_s);
+    EXPECT_TRUE(Gone(w));
+}
+
 } // namespace

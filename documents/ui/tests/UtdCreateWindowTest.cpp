@@ -741,6 +741,44 @@ TEST_F(UtdCreateWindow, EntrepreneurIsAskedForHisNames)
     EXPECT_EQ(messages(*notes).value(0), u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s);
 }
 
+// A buyer given by hand another INN than the chosen participant's in the directory is not handed over to
+// that participant unasked: "Сформировать" asks, "Отмена" sends nothing, "OK" sends it there.
+TEST_F(UtdCreateWindow, BuyerChangedByHandGoesOutOnlyOnceConfirmed)
+{
+    fillValid();
+    bool choose = true;
+    w->Parties->RunSearchUser = [&choose](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = Participant(u"55"_s, u"5001234560"_s);
+        return std::exchange(choose, false);
+    };
+    TFrm_RegData::ExecHook = [](TFrm_RegData& dialog) {
+        dialog.INN->setText(u"500100732259"_s);
+        dialog.Surname->setText(u"Петров"_s);
+        dialog.FirstName->setText(u"Пётр"_s);
+        dialog.btn_OK->click();
+        return dialog.result();
+    };
+    // Asked when applied: "Отмена", and the search closed without a choice.
+    dialogs.Cancel();
+    w->Parties->btn_SelectRecipient->click();
+    TFrm_RegData::ExecHook = nullptr;
+    const QString question = u"Документ будет отправлен участнику 2VQ55, у которого в справочнике ИНН 5001234560, а "
+                             "в реквизитах получателя указан ИНН 500100732259.\r\nНажмите «OK», чтобы отправить "
+                             "документ участнику 2VQ55 с этими реквизитами, или «Отмена», чтобы выбрать участника "
+                             "заново."_s;
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {question});
+    dialogs.Cancel();
+    w->sBitBtn1->click();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 2);
+    EXPECT_TRUE(handedOver().isEmpty());
+    dialogs.Accept();
+    w->sBitBtn1->click();
+    ASSERT_EQ(handedOver().size(), 1) << messages(*notes).join(u'\n').toStdString();
+    const TNSCHFDOPPR written = lastHandedOver();
+    EXPECT_EQ(written.ИдПол, u"2VQ55"_s);
+    EXPECT_EQ(written.СвСчФакт.СвПокуп.at(0).ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+}
+
 // Every unit and every country whose code the classifier writes with a leading zero, chosen in the grid,
 // reaches the file that passed its schema with that zero; the list is wide enough to read name and code.
 TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
