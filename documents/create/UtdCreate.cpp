@@ -73,6 +73,12 @@ bool checkGoods(ClientDataSet& goods, QString& error)
         QString excise;
         if (!rowAmounts(goods, ++position, amounts, error) || !exciseOf(goods, position, excise, error))
             return false;
+        // The file carries a declaration's number beside the country's code only.
+        if (text(goods, u"country_id").trimmed().isEmpty()
+            && !text(goods, u"number_customs_declaration").trimmed().isEmpty()) {
+            error = GoodsCellError(position, u"Страна"_s, u"укажите страну происхождения товара к № декларации"_s);
+            return false;
+        }
     }
     goods.First();
     return true;
@@ -380,7 +386,9 @@ void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
         item.СумНал = amounts.vat.tax;
         const QString country = text(goods, u"country_id").trimmed();
         const QString declaration = text(goods, u"number_customs_declaration").trimmed();
-        if (!country.isEmpty() && !declaration.isEmpty())
+        // Column 10 takes the country's code without a declaration number too; a number without a country
+        // has no code to stand beside.
+        if (!country.isEmpty())
             item.СвТД.push_back({country, {}, declaration});
         TExtensions& ext = item.ДопСведТов;
         ext.ПрТовРаб = quint8(std::max(0, goods.FieldByName(u"TypeRecord"_s).AsInteger()));

@@ -158,7 +158,11 @@ TEST(UtdCreate, GoodsTableCustomsDetailsAndTotals)
     ASSERT_EQ(table.СведТов[0].СвТД.size(), 1u);
     EXPECT_EQ(table.СведТов[0].СвТД[0].КодПроисх, u"156"_s);
     EXPECT_EQ(table.СведТов[0].СвТД[0].НомерТД, u"10702010/010124/0000001"_s);
-    EXPECT_TRUE(table.СведТов[1].СвТД.empty());
+    // The country's code goes without a declaration number too; a row without a country has none.
+    ASSERT_EQ(table.СведТов[1].СвТД.size(), 1u);
+    EXPECT_EQ(table.СведТов[1].СвТД[0].КодПроисх, u"156"_s);
+    EXPECT_TRUE(table.СведТов[1].СвТД[0].НомерТД.isEmpty());
+    EXPECT_TRUE(table.СведТов[2].СвТД.empty());
     EXPECT_EQ(table.СведТов[2].НомСтр, u"3"_s);
     ASSERT_EQ(table.СведТов[2].ДопСведТов.СведПрослеж.size(), 1u);
     EXPECT_EQ(table.СведТов[2].ДопСведТов.СведПрослеж[0].КолВЕдПрослеж, u"2.5"_s);

@@ -18,6 +18,8 @@
 #include "TRowTableModel.h"
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
+#include "Unit_FNSFormatsConverters2020.h"
+#include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "WindowShot.h"
 
@@ -832,6 +834,63 @@ TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
         ASSERT_EQ(item.СвТД.size(), 1u) << row;
         EXPECT_EQ(item.СвТД[0].КодПроисх, countries[row]) << row;
     }
+}
+
+// A country typed by its code into the grid, without a customs declaration, is written by code and name and
+// shows in the print form's code column; a declaration's number without a country is refused naming the
+// cell.
+TEST_F(UtdCreateWindow, CountryByItsCodeAloneReachesTheFileAndThePage)
+{
+    w->show();
+    fillValid();
+    const QStringList codes {u"008"_s, u"051"_s, u"004"_s};
+    for (int row = 1; row < codes.size(); ++row)
+        addGoods(u"Плитка"_s);
+    w->dbgrdhUTD->setEnabled(true);
+    const int countryColumn = w->GoodsModel->ColumnOf(u"country_name"_s);
+    for (int row = 0; row < codes.size(); ++row) {
+        auto* combo = OpenEditor<QComboBox>(w->dbgrdhUTD, w->GoodsModel->index(row, countryColumn));
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(codes[row]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(combo, &enter);
+        QCoreApplication::sendPostedEvents();
+    }
+    TNSCHFDOPPR written;
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"countries.xml"_s, written));
+    ASSERT_EQ(written.ТаблСчФакт.СведТов.size(), 3u);
+    const QStringList names {u"Албания"_s, u"Армения"_s, u"Афганистан"_s};
+    for (int row = 0; row < codes.size(); ++row) {
+        SCOPED_TRACE(codes[row].toStdString());
+        const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[size_t(row)];
+        ASSERT_EQ(item.СвТД.size(), 1u);
+        EXPECT_EQ(item.СвТД[0].КодПроисх, codes[row]);
+        EXPECT_TRUE(item.СвТД[0].НомерТД.isEmpty());
+        EXPECT_EQ(item.ДопСведТов.КрНаимСтрПр, names[row]);
+    }
+    QString page, error;
+    TNSCHFDOPPR shown;
+    const QString templates = QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s;
+    ASSERT_TRUE(UTD2020DocumentToHTML(home.path(u"countries.xml"_s), Get_Text(templates + u"NSCHFDOPPR.cpl"_s),
+        Get_Text(templates + u"NSCHFDOPPR.table.cpl"_s), page, shown, {}, error))
+        << error.toStdString();
+    for (int row = 0; row < codes.size(); ++row) {
+        const qsizetype at = page.indexOf(names[row]);
+        ASSERT_GT(at, 0) << qPrintable(names[row]);
+        // The code column stands just before the country's name.
+        EXPECT_TRUE(page.mid(at - 40, 40).contains(codes[row])) << qPrintable(page.mid(at - 40, 60));
+    }
+
+    // A declaration's number without its country would be lost from the file.
+    addGoods(u"Плитка"_s);
+    ASSERT_TRUE(
+        w->GoodsModel->setData(w->GoodsModel->index(3, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
+            u"10702070/010524/0001234"_s));
+    viewed.clear();
+    w->sBitBtn1->click();
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_EQ(messages(*notes),
+        QStringList {u"Товары, строка 4, «Страна»: укажите страну происхождения товара к № декларации"_s});
 }
 
 // Each rate picked from the list is written with its tax, numbers typed as a person writes them are kept as
