@@ -99,6 +99,12 @@ TTOVTORG_Signers SignerOf(const TPrimeDocForm& form)
     return signer;
 }
 
+// A cell left empty, or holding blanks only, is no value: the file leaves the optional value out.
+QString TypedValue(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
 // The parts of the header both titles share.
 struct CommonHeader
 {
@@ -333,7 +339,7 @@ void Create_REZRUISP(const TDocumentServices& env, const TPrimeDocForm& form, TR
 TActBasis DefaultActBasis(const QDate& today)
 {
     TActBasis basis;
-    basis.rows.push_back({u"-"_s, QString(), QDate(), u" "_s});
+    basis.rows.push_back({u"-"_s, QString(), QDate(), QString()});
     basis.ContentOperation = u"Результаты работ переданы (услуги оказаны)"_s;
     basis.DT = today;
     return basis;
@@ -355,8 +361,7 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
     TREZRUISPContentFactEconomicLife& fact = rec.СвДокПРУ.СодФХЖ1;
     fact.Основание.clear();
     for (const TActBasisRow& row : basis.rows)
-        fact.Основание.push_back(
-            {row.Name, row.DocNumber, DateText(row.DocDate), row.Info.isEmpty() ? u" "_s : row.Info});
+        fact.Основание.push_back({row.Name, row.DocNumber, DateText(row.DocDate), TypedValue(row.Info)});
     fact.ИдГосКон = basis.IdGosContract;
     fact.ВидОперации = basis.TypeOperation;
     rec.СодФХЖ2.СодОпер = basis.ContentOperation;
@@ -390,7 +395,7 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         work.НалСт = amounts.vat.rate;
         work.СтоимУчНДС = amounts.vat.withTax;
         work.СумНДС = amounts.vat.tax;
-        work.Описание = row.Description.isEmpty() ? u" "_s : row.Description;
+        work.Описание = TypedValue(row.Description);
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
         block.Работа.push_back(work);

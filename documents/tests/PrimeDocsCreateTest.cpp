@@ -269,7 +269,13 @@ TEST_F(PrimeDocs, ActWorksInBlocksOfEqualPeriods)
     EXPECT_EQ(works[0].СумНДСИт, u"0.08"_s);
     EXPECT_EQ(works[0].СтУчНДСИт, u"0.48"_s);
     EXPECT_EQ(works[1].СтУчНДСИт, u"0.24"_s);
-    EXPECT_EQ(works[0].Работа[0].Описание, u" "_s);
+    // An empty description, or one of blanks only, is left out of the file; one typed stays as typed.
+    EXPECT_TRUE(works[0].Работа[0].Описание.isEmpty());
+    rows[1].Description = u"  "_s;
+    rows[2].Description = u" Покраска "_s;
+    SetTableItems_REZRUISP(rows, works);
+    EXPECT_TRUE(works[0].Работа[1].Описание.isEmpty());
+    EXPECT_EQ(works[1].Работа[0].Описание, u" Покраска "_s);
 
     // Without an end date a block has neither date.
     rows.resize(1);
@@ -370,7 +376,11 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     Create_REZRUISP(env, form, expectedAct);
     ASSERT_TRUE(Create_BasisForShipmentGoods2TREZRUISP(dialog, now.date(), expectedAct, error));
     EXPECT_EQ(act, expectedAct);
-    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн, u" "_s);
+    // The basis's information and the work's description left empty are not written as a blank.
+    EXPECT_TRUE(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн.isEmpty());
+    const QString written = Get_Text(done.file);
+    EXPECT_FALSE(written.contains(u"ДопСвОсн"_s)) << qPrintable(written);
+    EXPECT_FALSE(written.contains(u"<Описание"_s)) << qPrintable(written);
     EXPECT_EQ(act.СодФХЖ2.СодОпер, u"Работы выполнены"_s);
     EXPECT_EQ(act.Подписант.front().ОблПолн, 3);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 2u);
