@@ -68,8 +68,9 @@ struct TRegDataRefusal
     QString title;
     QString text;
 };
-// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. In the
-// УПД window an entrepreneur (a 12-digit INN) needs his surname and first name last.
+// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. An INN
+// and a KPP typed are checked against the form of the code; in the УПД window an entrepreneur (a 12-digit
+// INN) needs his surname and first name last.
 // False with the refusal when one fails.
 [[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal, TPartyVariant variant);
 
