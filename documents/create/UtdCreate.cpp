@@ -223,18 +223,15 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         error = u"Не указан Получатель документа"_s;
         return false;
     }
-    // An entrepreneur seller is the sender himself: without names of his own he goes by the sender's.
-    TSCHFDOPPR_User writtenSeller = parties.Seller;
-    if (TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
-        writtenSeller.ИдСв.СвЮЛУч.ИННЮЛ.isEmpty() && ip.ИННФЛ.size() == 12 && ip.ФИО.Фамилия.isEmpty())
-        ip.ФИО = {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
     // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
-    // reach the schema check as an XML element; say which party and field.
-    for (const auto& [role, party] : {std::pair {u"Продавец"_s, static_cast<const TSCHFDOPPR_User*>(&writtenSeller)},
-             std::pair {u"Грузоотправитель"_s, &parties.Shipper}, std::pair {u"Грузополучатель"_s, &parties.Consignee},
-             std::pair {u"Покупатель"_s, &parties.Buyer}}) {
+    // reach the schema check as an XML element; say which party and field. The seller too: the names of the
+    // sender are the signer's, and the one who signs may be an employee, not the entrepreneur.
+    const TSCHFDOPPR_User& seller = parties.Seller;
+    for (const auto& [role, party] :
+        {std::pair {u"Продавец"_s, &seller}, std::pair {u"Грузоотправитель"_s, &parties.Shipper},
+            std::pair {u"Грузополучатель"_s, &parties.Consignee}, std::pair {u"Покупатель"_s, &parties.Buyer}}) {
         // A shipper who is the seller is written as "он же".
-        if (party == &parties.Shipper && CompareUsers(parties.Shipper, writtenSeller))
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, seller))
             continue;
         if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
             error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
@@ -275,9 +272,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = writtenSeller.ИдСв.СвЮЛУч.НаимОрг;
-    if (const TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
-        rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+    rec.НаимЭконСубСост = seller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = seller.ИдСв.СвИП; rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
         // The schema wants the composer's name: an entrepreneur's is his own.
         const TPersonFullName& n = ip.ФИО;
         rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
@@ -291,7 +287,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {writtenSeller};
+    info.СвПрод = {seller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};
@@ -337,15 +333,15 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     signer.ОснПолн = in.cmbx_Signer_BasisPerson;
     signer.ОснПолнОрг = in.cmbx_Signer_BasisOrganization;
     const TPersonFullName name {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
-    const TSCHFDOPPR_IdentInfo& seller = parties.Seller.ИдСв;
-    if (seller.СвЮЛУч.ИННЮЛ.isEmpty() && seller.СвИП.ИННФЛ.size() == 12) {
+    const TSCHFDOPPR_IdentInfo& sellerId = seller.ИдСв;
+    if (sellerId.СвЮЛУч.ИННЮЛ.isEmpty() && sellerId.СвИП.ИННФЛ.size() == 12) {
         // An entrepreneur signs as one: the organisation block would carry an empty INN and name.
-        signer.ИП.ИННФЛ = seller.СвИП.ИННФЛ;
-        signer.ИП.СвГосРегИП = seller.СвИП.СвГосРегИП;
+        signer.ИП.ИННФЛ = sellerId.СвИП.ИННФЛ;
+        signer.ИП.СвГосРегИП = sellerId.СвИП.СвГосРегИП;
         signer.ИП.ФИО = name;
     } else {
-        signer.ЮЛ.ИННЮЛ = seller.СвЮЛУч.ИННЮЛ;
-        signer.ЮЛ.НаимОрг = seller.СвЮЛУч.НаимОрг;
+        signer.ЮЛ.ИННЮЛ = sellerId.СвЮЛУч.ИННЮЛ;
+        signer.ЮЛ.НаимОрг = sellerId.СвЮЛУч.НаимОрг;
         signer.ЮЛ.Должн = in.SenderUserStatus;
         signer.ЮЛ.ФИО = name;
     }
