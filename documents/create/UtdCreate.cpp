@@ -226,12 +226,11 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
     // reach the schema check as an XML element; say which party and field. The seller too: the names of the
     // sender are the signer's, and the one who signs may be an employee, not the entrepreneur.
-    const TSCHFDOPPR_User& seller = parties.Seller;
     for (const auto& [role, party] :
-        {std::pair {u"Продавец"_s, &seller}, std::pair {u"Грузоотправитель"_s, &parties.Shipper},
+        {std::pair {u"Продавец"_s, &parties.Seller}, std::pair {u"Грузоотправитель"_s, &parties.Shipper},
             std::pair {u"Грузополучатель"_s, &parties.Consignee}, std::pair {u"Покупатель"_s, &parties.Buyer}}) {
         // A shipper who is the seller is written as "он же".
-        if (party == &parties.Shipper && CompareUsers(parties.Shipper, seller))
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, parties.Seller))
             continue;
         if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
             error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
@@ -272,8 +271,9 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = seller.ИдСв.СвЮЛУч.НаимОрг;
-    if (const TIndividualEntrepreneur& ip = seller.ИдСв.СвИП; rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
+    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
+        rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
         // The schema wants the composer's name: an entrepreneur's is his own.
         const TPersonFullName& n = ip.ФИО;
         rec.НаимЭконСубСост = QStringList {u"ИП"_s, n.Фамилия, n.Имя, n.Отчество}.join(u' ').trimmed();
@@ -287,7 +287,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {seller};
+    info.СвПрод = {parties.Seller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};
@@ -333,15 +333,15 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     signer.ОснПолн = in.cmbx_Signer_BasisPerson;
     signer.ОснПолнОрг = in.cmbx_Signer_BasisOrganization;
     const TPersonFullName name {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
-    const TSCHFDOPPR_IdentInfo& sellerId = seller.ИдСв;
-    if (sellerId.СвЮЛУч.ИННЮЛ.isEmpty() && sellerId.СвИП.ИННФЛ.size() == 12) {
+    const TSCHFDOPPR_IdentInfo& seller = parties.Seller.ИдСв;
+    if (seller.СвЮЛУч.ИННЮЛ.isEmpty() && seller.СвИП.ИННФЛ.size() == 12) {
         // An entrepreneur signs as one: the organisation block would carry an empty INN and name.
-        signer.ИП.ИННФЛ = sellerId.СвИП.ИННФЛ;
-        signer.ИП.СвГосРегИП = sellerId.СвИП.СвГосРегИП;
+        signer.ИП.ИННФЛ = seller.СвИП.ИННФЛ;
+        signer.ИП.СвГосРегИП = seller.СвИП.СвГосРегИП;
         signer.ИП.ФИО = name;
     } else {
-        signer.ЮЛ.ИННЮЛ = sellerId.СвЮЛУч.ИННЮЛ;
-        signer.ЮЛ.НаимОрг = sellerId.СвЮЛУч.НаимОрг;
+        signer.ЮЛ.ИННЮЛ = seller.СвЮЛУч.ИННЮЛ;
+        signer.ЮЛ.НаимОрг = seller.СвЮЛУч.НаимОрг;
         signer.ЮЛ.Должн = in.SenderUserStatus;
         signer.ЮЛ.ФИО = name;
     }
