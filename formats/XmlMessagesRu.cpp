@@ -183,6 +183,285 @@ constexpr MessageForm kForms[] = {
         u"пространство имён включаемой схемы '%1' должно отсутствовать или совпадать с пространством "
         u"включающей схемы"},
 
+    // ---- a schema that does not hold together: its content, attributes and references -------------------
+    // Each starts with the place in the schema (the schema's element or the component), put into Russian
+    // with the other places.
+    {u"The content is not valid. Expected is %s.", u"недопустимое содержимое, ожидается %1"},
+    {u"The content is not valid.", u"недопустимое содержимое"},
+    {u"The attributes '%s' and '%s' are mutually exclusive.", u"атрибуты '%1' и '%2' не могут стоять вместе"},
+    {u"The facet '%s' is not allowed on types derived from the type %s.",
+        u"ограничение '%1' не допускается у типов, производных от типа %2"},
+    {u"The facet '%s' is not allowed.", u"ограничение '%1' здесь не допускается"},
+    {u"The QName value '%s' does not resolve to a(n) %s.", u"имя '%1' ни на что не указывает (ожидается %2)", true},
+    {u"The value '%s' is not valid. Expected is '%s'.", u"значение '%1' недопустимо, ожидается '%2'"},
+    {u"The character content is not valid. Expected is '%s'.", u"недопустимый текст элемента, ожидается '%1'"},
+    {u"The character content is not valid.", u"недопустимый текст элемента"},
+    {u"The value '%s' of simple type 'xs:QName' has no corresponding namespace declaration in scope.",
+        u"для префикса имени '%1' (тип 'xs:QName') нет объявления пространства имён"},
+    {u"Duplicate value '%s' of simple type 'xs:ID'.", u"значение '%1' типа 'xs:ID' повторяется"},
+    {u"The value '%s' of simple type 'xs:ID' is not a valid 'xs:NCName'.",
+        u"значение '%1' типа 'xs:ID' не является допустимым 'xs:NCName'"},
+    {u"References from this schema to components in no namespace are not allowed, since not indicated by an "
+     u"import statement.",
+        u"ссылки на компоненты без пространства имён недопустимы: оно не импортировано"},
+    {u"References from this schema to components in the namespace '%s' are not allowed, since not indicated by "
+     u"an import statement.",
+        u"ссылки на компоненты пространства имён '%1' недопустимы: оно не импортировано"},
+    {u"Facet %s has no value", u"у ограничения %1 нет значения"},
+    {u"Unknown facet type %s", u"неизвестное ограничение %1"},
+    {u"Facet %s has unexpected child content", u"у ограничения %1 есть вложенные элементы, которых там быть не должно"},
+    {u"The value must be greater than or equal to 1.", u"значение должно быть не меньше 1"},
+    {u"The value must not be greater than the value of 'maxOccurs'.",
+        u"значение не может быть больше значения 'maxOccurs'"},
+    {u"Notation has no name", u"у нотации нет имени"},
+    {u"The value of the attribute 'use' must be 'optional' if the attribute 'default' is present.",
+        u"при атрибуте 'default' значение атрибута 'use' должно быть 'optional'"},
+    {u"The target namespace must not match '%s'.", u"пространство имён не может быть '%1'"},
+    {u"The value of the attribute must not match 'xmlns'.", u"значение атрибута не может быть 'xmlns'"},
+    {u"Skipping attribute use prohibition, since it is pointless inside an <attributeGroup>.",
+        u"запрет атрибута пропущен: внутри <attributeGroup> он ничего не значит"},
+    {u"Skipping attribute use prohibition, since it is pointless when extending a type.",
+        u"запрет атрибута пропущен: при расширении типа он ничего не значит"},
+    {u"Skipping duplicate attribute use prohibition '%s'.", u"повторный запрет атрибута '%1' пропущен"},
+    {u"Skipping pointless attribute use prohibition '%s', since a corresponding attribute use exists already in "
+     u"the type definition.",
+        u"запрет атрибута '%1' пропущен: в определении типа этот атрибут уже есть"},
+    {u"The attribute 'type' and the <simpleType> child are mutually exclusive.",
+        u"атрибут 'type' и вложенный <simpleType> не могут стоять вместе"},
+    {u"The attribute 'type' and the <complexType> child are mutually exclusive.",
+        u"атрибут 'type' и вложенный <complexType> не могут стоять вместе"},
+    {u"The attribute 'itemType' and the <simpleType> child are mutually exclusive.",
+        u"атрибут 'itemType' и вложенный <simpleType> не могут стоять вместе"},
+    {u"The attribute 'base' and the <simpleType> child are mutually exclusive.",
+        u"атрибут 'base' и вложенный <simpleType> не могут стоять вместе"},
+    {u"Either the attribute 'memberTypes' or at least one <simpleType> child must be present.",
+        u"нужен атрибут 'memberTypes' или хотя бы один вложенный <simpleType>"},
+    {u"Either the attribute 'itemType' or the <simpleType> child must be present.",
+        u"нужен атрибут 'itemType' или вложенный <simpleType>"},
+    {u"Either the attribute 'base' or a <simpleType> child must be present.",
+        u"нужен атрибут 'base' или вложенный <simpleType>"},
+    {u"The redefining attribute group definition '%s' must not contain more than one reference to the redefined "
+     u"definition.",
+        u"переопределяющая группа атрибутов '%1' может ссылаться на переопределяемую не больше одного раза"},
+    {u"The XPath expression of the selector is not valid.", u"недопустимое выражение XPath в 'selector'"},
+    {u"The XPath expression '%s' could not be compiled.", u"выражение XPath '%1' не разбирается"},
+    {u"A child element is missing.", u"не хватает вложенного элемента"},
+    {u"Only the attributes 'minOccurs', 'maxOccurs' and 'id' are allowed in addition to 'ref'.",
+        u"кроме 'ref' допускаются только атрибуты 'minOccurs', 'maxOccurs' и 'id'"},
+    {u"Redefinition of built-in simple types is not supported.", u"встроенные простые типы переопределять нельзя"},
+    {u"This is a redefinition, thus the <simpleType> must have a <restriction> child.",
+        u"это переопределение, поэтому в <simpleType> должен быть <restriction>"},
+    {u"This is a redefinition, thus the <complexType> must have a <restriction> or <extension> grand-child.",
+        u"это переопределение, поэтому в <complexType> должен быть <restriction> или <extension>"},
+    {u"This is a redefinition, but the QName value '%s' of the 'base' attribute does not match the type's "
+     u"designation '%s'.",
+        u"это переопределение, но имя '%1' в атрибуте 'base' не совпадает с именем типа '%2'"},
+    {u"Invalid value for minOccurs (must be 0 or 1).", u"недопустимое значение 'minOccurs' (допускается 0 или 1)"},
+    {u"Invalid value for maxOccurs (must be 0 or 1).", u"недопустимое значение 'maxOccurs' (допускается 0 или 1)"},
+    {u"The redefining model group definition '%s' must not contain more than one reference to the redefined "
+     u"definition.",
+        u"переопределяющая группа '%1' может ссылаться на переопределяемую не больше одного раза"},
+    {u"The redefining model group definition '%s' must not contain a reference to the redefined definition with "
+     u"a maxOccurs/minOccurs other than 1.",
+        u"переопределяющая группа '%1' может ссылаться на переопределяемую только с 'maxOccurs' и 'minOccurs', "
+        u"равными 1"},
+
+    // ---- a schema that does not hold together: what its parts are built of ---------------------------------
+    {u"Failed to compile the content model.", u"не удалось построить модель содержимого"},
+    {u"The content model is not determinist.",
+        u"модель содержимого неоднозначна: по элементу нельзя понять, какой частью схемы он описан"},
+    {u"The union of the wildcard is not expressible.", u"объединение подстановок не выражается"},
+    {u"The intersection of the wildcard is not expressible.", u"пересечение подстановок не выражается"},
+    {u"The 'optional' attribute use is inconsistent with the corresponding 'required' attribute use of the %s %s.",
+        u"необязательный атрибут противоречит такому же обязательному (%1: %2)", true},
+    {u"The attribute declaration's %s is not validly derived from the corresponding %s of the attribute "
+     u"declaration in the %s %s.",
+        u"в объявлении атрибута %1 не выводится из соответствующего (%2) объявления атрибута (%3: %4)", true},
+    {u"The effective value constraint of the attribute use is inconsistent with its correspondent in the %s %s.",
+        u"значение атрибута по умолчанию или постоянное противоречит соответствующему (%1: %2)", true},
+    {u"Neither a matching attribute use, nor a matching wildcard exists in the %s %s.",
+        u"нет ни такого атрибута, ни подходящей подстановки (%1: %2)", true},
+    {u"A matching attribute use for the 'required' %s of the %s %s is missing.",
+        u"нет атрибута, соответствующего обязательному (%1; %2: %3)", true},
+    {u"The %s has an attribute wildcard, but the %s %s '%s' does not have one.",
+        u"подстановка атрибутов есть здесь (%1), но нет в '%4' (%2: %3)", true},
+    {u"The attribute wildcard is not a valid subset of the wildcard in the %s %s '%s'.",
+        u"подстановка атрибутов не является частью подстановки в '%3' (%1: %2)", true},
+    {u"The {process contents} of the attribute wildcard is weaker than the one in the %s %s '%s'.",
+        u"проверка содержимого подстановки атрибутов слабее, чем в '%3' (%1: %2)", true},
+    {u"The definition is circular.", u"определение ссылается само на себя"},
+    {u"The union type definition is circular.", u"определение типа-объединения ссылается само на себя"},
+    {u"The particle's {max occurs} must be 1, since the reference resolves to an 'all' model group.",
+        u"'maxOccurs' должно быть 1: ссылка указывает на группу 'all'"},
+    {u"No base type existent.", u"нет базового типа"},
+    {u"The base type '%s' is not a simple type.", u"базовый тип '%1' не является простым"},
+    {u"A type, derived by list or union, must have the simple ur-type definition as base type, not '%s'.",
+        u"у типа-списка или типа-объединения базовым должен быть 'xs:anySimpleType', а не '%1'"},
+    {u"The variety is absent.", u"не указан вид простого типа (атомарный, список или объединение)"},
+    {u"The 'final' of its base type '%s' must not contain 'restriction'.",
+        u"'final' базового типа '%1' не должен содержать 'restriction'"},
+    {u"The base type '%s' is not an atomic simple type.", u"базовый тип '%1' не является атомарным простым типом"},
+    {u"The final of its base type '%s' must not contain 'restriction'.",
+        u"'final' базового типа '%1' не должен содержать 'restriction'"},
+    {u"The item type '%s' does not have a variety of atomic or union.",
+        u"тип элементов списка '%1' должен быть атомарным или объединением"},
+    {u"The item type is a union type, but the member type '%s' of this item type is not atomic.",
+        u"тип элементов списка — объединение, а входящий в него тип '%1' не атомарный"},
+    {u"The final of its item type '%s' must not contain 'list'.",
+        u"'final' типа элементов списка '%1' не должен содержать 'list'"},
+    {u"The base type '%s' must be a list type.", u"базовый тип '%1' должен быть типом-списком"},
+    {u"The 'final' of the base type '%s' must not contain 'restriction'.",
+        u"'final' базового типа '%1' не должен содержать 'restriction'"},
+    {u"The item type '%s' is not validly derived from the item type '%s' of the base type '%s'.",
+        u"тип элементов списка '%1' не выводится из типа элементов '%2' базового типа '%3'"},
+    {u"The member type '%s' is neither an atomic, nor a list type.",
+        u"входящий в объединение тип '%1' не атомарный и не список"},
+    {u"The 'final' of member type '%s' contains 'union'.",
+        u"'final' входящего в объединение типа '%1' содержит 'union'"},
+    {u"No facets allowed.", u"ограничения здесь не допускаются"},
+    {u"The base type '%s' is not a union type.", u"базовый тип '%1' не является типом-объединением"},
+    {u"The member type %s is not validly derived from its corresponding member type %s of the base type %s.",
+        u"входящий в объединение тип %1 не выводится из соответствующего типа %2 базового типа %3"},
+    {u"For a string to be a valid default, the type definition must be a simple type or a complex type with mixed "
+     u"content and a particle emptiable.",
+        u"значение по умолчанию допускается только у простого типа или у сложного со смешанным содержимым, "
+        u"которое может быть пустым"},
+    {u"If the base type is a simple type, the derivation method must be 'extension'.",
+        u"от простого базового типа можно вывести тип только через 'extension'"},
+    {u"Duplicate %s.", u"повторяется: %1", true},
+    {u"There must not exist more than one attribute declaration of type 'xs:ID' (or derived from 'xs:ID'). The %s "
+     u"violates this constraint.",
+        u"у типа может быть только один атрибут типа 'xs:ID' (или производного от него), а здесь есть ещё: %1", true},
+    {u"The 'final' of the base type definition contains 'extension'.", u"'final' базового типа содержит 'extension'"},
+    {u"This type is missing a matching correspondent for its {base type}'s %s in its {attribute uses}.",
+        u"у типа нет атрибута, который есть у базового типа: %1", true},
+    {u"The base %s has an attribute wildcard, but this type is missing an attribute wildcard.",
+        u"у базового типа есть подстановка атрибутов, а у этого нет (базовый: %1)", true},
+    {u"The attribute wildcard is not a valid superset of the one in the base %s.",
+        u"подстановка атрибутов не охватывает подстановку базового типа (базовый: %1)", true},
+    {u"The content type must specify a particle.", u"в содержимом типа должна быть частица модели"},
+    {u"The content type of both, the type and its base type, must either 'mixed' or 'element-only'.",
+        u"содержимое и типа, и его базового типа должно быть либо 'mixed', либо 'element-only'"},
+    {u"The content type must be the simple base type.", u"содержимым должен быть простой базовый тип"},
+    {u"The base type must be a complex type.", u"базовый тип должен быть сложным"},
+    {u"The 'final' of the base type definition contains 'restriction'.",
+        u"'final' базового типа содержит 'restriction'"},
+    {u"The {content type} %s is not validly derived from the base type's {content type} %s.",
+        u"содержимое типа (%1) не выводится из содержимого базового типа (%2)", true},
+    {u"The content type of the base type must be either a simple type or 'mixed' and an emptiable particle.",
+        u"содержимое базового типа должно быть простым типом или 'mixed' и допускать пустоту"},
+    {u"The content type of the base type must be either empty or 'mixed' (or 'elements-only') and an emptiable "
+     u"particle.",
+        u"содержимое базового типа должно быть пустым или 'mixed' (или 'elements-only') и допускать пустоту"},
+    {u"If the content type is 'mixed', then the content type of the base type must also be 'mixed'.",
+        u"при содержимом 'mixed' содержимое базового типа тоже должно быть 'mixed'"},
+    {u"The type is not a valid restriction of its base type.", u"тип не является допустимым сужением базового типа"},
+    {u"If using <complexContent>, the base type is expected to be a complex type. The base type '%s' is a simple "
+     u"type.",
+        u"при <complexContent> базовый тип должен быть сложным, а '%1' — простой"},
+    {u"If using <simpleContent> and <restriction>, the base type must be a complex type. The base type '%s' is a "
+     u"simple type.",
+        u"при <simpleContent> и <restriction> базовый тип должен быть сложным, а '%1' — простой"},
+    {u"A <simpleType> is expected among the children of <restriction>, if <simpleContent> is used and the base "
+     u"type '%s' is a complex type.",
+        u"при <simpleContent> и сложном базовом типе '%1' в <restriction> должен быть <simpleType>"},
+    {u"If <simpleContent> and <restriction> is used, the base type must be a simple type or a complex type with "
+     u"mixed content and particle emptiable. The base type '%s' is none of those.",
+        u"при <simpleContent> и <restriction> базовый тип должен быть простым или сложным со смешанным "
+        u"содержимым, которое может быть пустым, а '%1' не таков"},
+    {u"If <simpleContent> and <extension> is used, the base type must be a simple type. The base type '%s' is a "
+     u"complex type.",
+        u"при <simpleContent> и <extension> базовый тип должен быть простым, а '%1' — сложный"},
+    {u"It is an error for both '%s' and '%s' to be specified on the same type definition.",
+        u"ограничения '%1' и '%2' не могут стоять в одном определении типа"},
+    {u"The base type's facet is 'fixed', thus the value must not differ.",
+        u"ограничение базового типа помечено 'fixed', значение менять нельзя"},
+    {u"The type has an 'all' model group in its {content type} and thus cannot be derived from a non-empty type, "
+     u"since this would produce a 'sequence' model group containing the 'all' model group; 'all' model groups "
+     u"are not allowed to appear inside other model groups.",
+        u"тип с группой 'all' нельзя выводить из непустого типа: группа 'all' оказалась бы внутри 'sequence', "
+        u"а внутри других групп она не допускается"},
+    {u"A type cannot be derived by extension from a type which has an 'all' model group in its {content type}, "
+     u"since this would produce a 'sequence' model group containing the 'all' model group; 'all' model groups "
+     u"are not allowed to appear inside other model groups.",
+        u"тип с группой 'all' нельзя расширять: группа 'all' оказалась бы внутри 'sequence', а внутри других "
+        u"групп она не допускается"},
+    {u"The value '%s' of the facet does not validate against the base type '%s'.",
+        u"значение ограничения '%1' недопустимо для базового типа '%2'"},
+    {u"The value '%s' of the facet 'pattern' is not a valid regular expression.",
+        u"значение '%1' ограничения 'pattern' не является допустимым регулярным выражением"},
+    {u"The value '%s' of the facet '%s' is not a valid '%s'.",
+        u"значение '%1' ограничения '%2' не является допустимым '%3'"},
+    {u"The value '%s' of the facet 'whitespace' is not valid.", u"недопустимое значение '%1' ограничения 'whitespace'"},
+    {u"Circular reference to the model group definition '%s' defined.", u"группа '%1' ссылается сама на себя"},
+    {u"Circular reference to the attribute group '%s' defined.", u"группа атрибутов '%1' ссылается сама на себя"},
+    {u"Value constraints are not allowed if the type definition is or is derived from xs:ID.",
+        u"значение по умолчанию или постоянное не допускается у типа 'xs:ID' и производных от него"},
+    {u"The value of the value constraint is not valid.", u"значение по умолчанию или постоянное недопустимо"},
+    {u"Only global element declarations can have a substitution group affiliation.",
+        u"'substitutionGroup' допускается только у глобального объявления элемента"},
+    {u"The element declaration '%s' defines a circular substitution group to element declaration '%s'.",
+        u"объявление элемента '%1' замыкает группу замены на объявление элемента '%2'"},
+    {u"The type definition '%s' was either rejected by the substitution group affiliation '%s', or not validly "
+     u"derived from its type definition '%s'.",
+        u"тип '%1' отвергнут группой замены '%2' или не выводится из её типа '%3'"},
+    {u"The type definition (or type definition's content type) is or is derived from ID; value constraints are "
+     u"not allowed in conjunction with such a type definition.",
+        u"тип (или его содержимое) — 'xs:ID' или производный от него: значение по умолчанию или постоянное не "
+        u"допускается"},
+    {u"In the content model of %s, there are multiple element declarations for '%s' with different type "
+     u"definitions.",
+        u"в модели содержимого (%1) элемент '%2' объявлен несколько раз с разными типами", true},
+    {u"A model group definition is referenced, but it contains an 'all' model group, which cannot be contained by "
+     u"model groups.",
+        u"ссылка указывает на группу с 'all', а группа 'all' не может стоять внутри других групп"},
+    {u"The attribute declaration has a 'fixed' value constraint , thus the attribute use must also have a 'fixed' "
+     u"value constraint.",
+        u"у объявления атрибута постоянное значение ('fixed'), значит, и здесь оно должно быть 'fixed'"},
+    {u"The 'fixed' value constraint of the attribute use must match the attribute declaration's value constraint "
+     u"'%s'.",
+        u"постоянное значение ('fixed') должно совпадать со значением объявления атрибута '%1'"},
+    {u"The keyref references a keyref.", u"ссылка на ключ указывает на другую ссылку на ключ"},
+    {u"The cardinality of the keyref differs from the cardinality of the referenced key/unique '%s'.",
+        u"число полей ссылки на ключ отличается от числа полей ключа '%1'"},
+    {u"The %s '%s' to be redefined could not be found in the redefined schema.",
+        u"в переопределяемой схеме не найдено: %1 '%2'", true},
+    {u"The referenced %s was already redefined. Multiple redefinition of the same component is not supported.",
+        u"уже переопределено: %1; один компонент дважды не переопределяется", true},
+    {u"A global %s '%s' does already exist.", u"уже есть глобальное: %1 '%2'", true},
+
+    // ---- the regular expression of a 'pattern' ----------------------------------------------------------
+    {u"failed to compile: End of range is before start of range",
+        u"регулярное выражение не разбирается: конец диапазона раньше его начала"},
+    {u"failed to compile: Escaped sequence: expecting \\", u"регулярное выражение не разбирается: ожидается \\"},
+    {u"failed to compile: Expecting ']'", u"регулярное выражение не разбирается: ожидается ']'"},
+    {u"failed to compile: Expecting '{'", u"регулярное выражение не разбирается: ожидается '{'"},
+    {u"failed to compile: Expecting '}'", u"регулярное выражение не разбирается: ожидается '}'"},
+    {u"failed to compile: Expecting a char range", u"регулярное выражение не разбирается: ожидается диапазон символов"},
+    {u"failed to compile: Expecting the end of a char range",
+        u"регулярное выражение не разбирается: ожидается конец диапазона символов"},
+    {u"failed to compile: Improper quantifier", u"регулярное выражение не разбирается: неверный квантификатор"},
+    {u"failed to compile: Invalid escape value",
+        u"регулярное выражение не разбирается: неверная экранирующая последовательность"},
+    {u"failed to compile: IsXXXX expected",
+        u"регулярное выражение не разбирается: ожидается имя блока Юникода ('Is…')"},
+    {u"failed to compile: Unknown char property",
+        u"регулярное выражение не разбирается: неизвестное свойство символов"},
+    {u"failed to compile: Unterminated quantifier", u"регулярное выражение не разбирается: квантификатор не закрыт"},
+    {u"failed to compile: Wrong escape sequence, misuse of character '\\'",
+        u"регулярное выражение не разбирается: неверная экранирующая последовательность, знак '\\' не на месте"},
+    {u"failed to compile: charClassExpr: ']' expected",
+        u"регулярное выражение не разбирается: в классе символов ожидается ']'"},
+    {u"failed to compile: xmlFAParseAtom: expecting ')'", u"регулярное выражение не разбирается: ожидается ')'"},
+    {u"failed to compile: xmlFAParseAtom: maximum nesting depth exceeded",
+        u"регулярное выражение не разбирается: слишком глубокая вложенность скобок"},
+    {u"failed to compile: xmlFAParseCharClass: ']' expected",
+        u"регулярное выражение не разбирается: в классе символов ожидается ']'"},
+    {u"failed to compile: xmlFAParseRegExp: extra characters",
+        u"регулярное выражение не разбирается: лишние знаки в конце"},
+    // The rest are the library's own faults while it builds the expression.
+    {u"failed to compile: %s", u"регулярное выражение не разбирается (внутренняя ошибка libxml2: %1)"},
+
     // ---- faults of the library itself ----------------------------------------------------------------------
     // The details after the function's name are the library's own notes; the name says where it failed.
     {u"Internal error: %s, %s.", u"внутренняя ошибка libxml2 в %1"},
@@ -556,6 +835,118 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 3> kConstraint
     {u"key identity-constraint '", u"ключа '"},
 }};
 
+// The parts of a schema as the library names them inside a message, the longer names first.
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 20> kParts {{
+    {u"complex type definition", u"определение сложного типа"},
+    {u"simple type definition", u"определение простого типа"},
+    {u"attribute group definition", u"определение группы атрибутов"},
+    {u"model group definition", u"определение группы"},
+    {u"type definition", u"определение типа"},
+    {u"element declaration", u"объявление элемента"},
+    {u"attribute declaration", u"объявление атрибута"},
+    {u"notation declaration", u"объявление нотации"},
+    {u"[helper component] attribute use prohibition", u"запрет атрибута"},
+    {u"[helper component] QName reference", u"ссылка на имя"},
+    {u"attribute use", u"атрибут"},
+    {u"model group (sequence)", u"группа 'sequence'"},
+    {u"model group (choice)", u"группа 'choice'"},
+    {u"model group (all)", u"группа 'all'"},
+    {u"wildcard (any)", u"подстановка 'any'"},
+    {u"unique identity-constraint", u"ограничение уникальности"},
+    {u"keyref identity-constraint", u"ссылка на ключ"},
+    {u"key identity-constraint", u"ключ"},
+    {u"particle", u"частица модели"},
+    {u"Not a schema component", u"не компонент схемы"},
+}};
+
+// An argument that names a part of the schema: its kind in Russian, its quoted name as it is.
+QString partRu(const QString& argument)
+{
+    if (argument == u"base"_s)
+        return u"базовый"_s;
+    if (argument == u"redefined"_s)
+        return u"переопределяемый"_s;
+    for (const auto& [english, russian] : kParts) {
+        const QString kind = QString::fromUtf16(english);
+        if (argument.startsWith(kind))
+            return QString::fromUtf16(russian) + argument.mid(kind.size());
+    }
+    return argument;
+}
+
+// The places a message starts with: the element of the file or of the schema, the attribute, or the part
+// of the schema the library names, each with its name as it stands.
+struct PlaceForm
+{
+    QRegularExpression pattern;
+    const char16_t* russian;
+};
+
+const std::vector<PlaceForm>& placeForms()
+{
+    const auto form = [](const char16_t* re, const char16_t* russian) {
+        return PlaceForm {QRegularExpression(QString::fromUtf16(re)), russian};
+    };
+    static const std::vector<PlaceForm> forms {
+        form(uR"(Element '([^']*)')", u"Элемент '%1'"),
+        form(uR"(attribute '([^']*)')", u"атрибут '%1'"),
+        form(uR"(local complex type)", u"локальный сложный тип"),
+        form(uR"(complex type '([^']*)')", u"сложный тип '%1'"),
+        form(uR"(local atomic type)", u"локальный атомарный тип"),
+        form(uR"(local list type)", u"локальный тип-список"),
+        form(uR"(local union type)", u"локальный тип-объединение"),
+        form(uR"(local simple type)", u"локальный простой тип"),
+        form(uR"(atomic type '([^']*)')", u"атомарный тип '%1'"),
+        form(uR"(list type '([^']*)')", u"тип-список '%1'"),
+        form(uR"(union type '([^']*)')", u"тип-объединение '%1'"),
+        form(uR"(simple type '([^']*)')", u"простой тип '%1'"),
+        form(uR"(attribute use '([^']*)')", u"атрибут '%1'"),
+        form(uR"(attribute use \(unknown\))", u"неизвестный атрибут"),
+        form(uR"(attribute decl\. '([^']*)')", u"объявление атрибута '%1'"),
+        form(uR"(element decl\. '([^']*)')", u"объявление элемента '%1'"),
+        form(uR"(unique '([^']*)')", u"ограничение уникальности '%1'"),
+        form(uR"(keyRef '([^']*)')", u"ссылка на ключ '%1'"),
+        form(uR"(key '([^']*)')", u"ключ '%1'"),
+        form(uR"((skip|lax|strict) wildcard)", u"подстановка ('%1')"),
+        form(uR"(facet '([^']*)')", u"ограничение '%1'"),
+        form(uR"(model group def\. '([^']*)')", u"определение группы '%1'"),
+        form(uR"(model group \((sequence|choice|all)\))", u"группа '%1'"),
+        form(uR"(particle)", u"частица модели"),
+        form(uR"(notation declaration '([^']*)')", u"объявление нотации '%1'"),
+        form(uR"(attribute group definition '([^']*)')", u"определение группы атрибутов '%1'"),
+    };
+    return forms;
+}
+
+// The places at the head of the message in Russian, and how long they are with their ": "; none when the
+// message does not start with one.
+std::pair<QString, qsizetype> placesRu(const QString& message)
+{
+    QString places;
+    qsizetype at = 0;
+    for (;;) {
+        bool found = false;
+        for (const PlaceForm& place : placeForms()) {
+            const QRegularExpressionMatch m = place.pattern.match(
+                message, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!m.hasMatch())
+                continue;
+            places += QString::fromUtf16(place.russian).replace(u"%1"_s, m.captured(1));
+            at = m.capturedEnd(0);
+            found = true;
+            break;
+        }
+        if (!found)
+            return {};
+        if (QStringView(message).mid(at).startsWith(u": "_s))
+            return {places + u": "_s, at + 2};
+        if (!QStringView(message).mid(at).startsWith(u", "_s))
+            return {};
+        places += u", "_s;
+        at += 2;
+    }
+}
+
 // libxml2's format as a pattern of the whole message, each argument a captured group.
 QRegularExpression patternOf(QStringView format)
 {
@@ -598,7 +989,7 @@ QRegularExpression patternOf(QStringView format)
 
 // The Russian with %1 … %9 put in one pass, so an argument that holds "%2" itself stays as it is; "%%" is
 // a percent sign, as in the English.
-QString filled(QStringView russian, const QRegularExpressionMatch& m)
+QString filled(QStringView russian, const QRegularExpressionMatch& m, bool namesParts)
 {
     QString out;
     for (qsizetype i = 0; i < russian.size(); ++i) {
@@ -607,7 +998,8 @@ QString filled(QStringView russian, const QRegularExpressionMatch& m)
             out += c;
             ++i;
         } else if (c == u'%' && i + 1 < russian.size() && russian.at(i + 1).isDigit() && russian.at(i + 1) != u'0') {
-            out += m.captured(russian.at(i + 1).digitValue());
+            const QString argument = m.captured(russian.at(i + 1).digitValue());
+            out += namesParts ? partRu(argument) : argument;
             ++i;
         } else {
             out += c;
@@ -620,6 +1012,7 @@ struct CompiledForm
 {
     QRegularExpression pattern;
     QStringView russian;
+    bool namesParts;
 };
 
 const std::vector<CompiledForm>& compiledForms()
@@ -628,7 +1021,7 @@ const std::vector<CompiledForm>& compiledForms()
         std::vector<CompiledForm> out;
         out.reserve(std::size(kForms));
         for (const MessageForm& f : kForms)
-            out.push_back({patternOf(QStringView(f.english)), QStringView(f.russian)});
+            out.push_back({patternOf(QStringView(f.english)), QStringView(f.russian), f.namesParts});
         return out;
     }();
     return forms;
@@ -644,18 +1037,11 @@ std::span<const MessageForm> MessageForms()
 QString MessageRu(const QString& libxml2Message)
 {
     QString body = libxml2Message.trimmed();
-    QString where;
-    static const QRegularExpression location(uR"(^Element '([^']*)'(?:, attribute '([^']*)')?: )"_s);
-    if (const QRegularExpressionMatch m = location.match(body); m.hasMatch()) {
-        where = u"Элемент '"_s + m.captured(1) + u'\'';
-        if (m.capturedLength(2) > 0)
-            where += u", атрибут '"_s + m.captured(2) + u'\'';
-        where += u": "_s;
-        body = body.mid(m.capturedLength(0));
-    }
+    const auto [where, length] = placesRu(body);
+    body = body.mid(length);
     for (const CompiledForm& form : compiledForms()) {
         if (const QRegularExpressionMatch m = form.pattern.match(body); m.hasMatch()) {
-            body = filled(form.russian, m);
+            body = filled(form.russian, m, form.namesParts);
             for (const auto& [english, russian] : kConstraintNames)
                 body.replace(QString::fromUtf16(english), QString::fromUtf16(russian));
             break;

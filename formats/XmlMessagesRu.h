@@ -17,6 +17,9 @@ struct MessageForm
     // The Russian, with %1, %2 … standing for the arguments in the order the English has them ("%%" is a
     // percent sign).
     const char16_t* russian;
+    // The arguments name parts of a schema in the library's words ("complex type definition 'T'", "base"),
+    // which are put into Russian too.
+    bool namesParts = false;
 };
 
 std::span<const MessageForm> MessageForms();

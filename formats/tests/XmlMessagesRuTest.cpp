@@ -24,10 +24,11 @@ const QStringList kXmlWords {u"xsi:nil"_s, u"xsi:type"_s, u"xml:id"_s, u"xml:lan
     u"preserve"_s, u"yes"_s, u"no"_s, u"xml"_s, u"HTTP"_s, u"iconv"_s, u"ICU"_s, u"libxml2"_s, u"ID"_s, u"&lt;"_s,
     u"&amp;"_s};
 
-// The Latin words left once quoted names and values and the words of XML are taken out.
+// The Latin words left once quoted names and values, the schema's elements (<simpleType>) and the words of
+// XML are taken out.
 QStringList englishIn(QString text)
 {
-    static const QRegularExpression quoted(uR"('[^']*'|"[^"]*"|\{[^}]*\}|\( [^)]* \))"_s);
+    static const QRegularExpression quoted(uR"('[^']*'|"[^"]*"|\{[^}]*\}|\( [^)]* \)|<[A-Za-z]+>)"_s);
     text.remove(quoted);
     QStringList words = kXmlWords;
     std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -282,6 +283,9 @@ TEST(XmlMessagesRu, WhatTheLibrarySaysOfBrokenFilesAndRefusedDocumentsReadsInRus
     }
 }
 
+#define XS "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+#define XS_END "</xs:schema>"
+
 TEST(XmlMessagesRu, SchemasThatCannotBeLoadedAreToldInRussian)
 {
     struct Case
@@ -299,6 +303,32 @@ TEST(XmlMessagesRu, SchemasThatCannotBeLoadedAreToldInRussian)
         {"not_a_schema", "<html><body/></html>", u"не является XSD-схемой"_s},
         {"schema_cut_short", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">",
             u"файл оборван: не закрыт элемент schema, открытый в строке 1"_s, u"schema"_s},
+        // Schemas that read as XML but do not hold together: the place is the schema's element or a part.
+        {"type_and_child", XS "<xs:element name=\"a\" type=\"xs:string\"><xs:complexType/></xs:element>" XS_END,
+            u"Элемент '{http://www.w3.org/2001/XMLSchema}element': атрибут 'type' и вложенный <complexType> не могут "
+            u"стоять вместе"_s},
+        {"type_unknown", XS "<xs:element name=\"a\" type=\"Нет\"/>" XS_END,
+            u"объявление элемента 'a', атрибут 'type': имя 'Нет' ни на что не указывает (ожидается определение "
+            u"типа)"_s},
+        {"not_determinist",
+            XS "<xs:complexType name=\"Т\"><xs:choice><xs:element name=\"а\"/><xs:sequence>"
+               "<xs:element name=\"а\"/><xs:element name=\"б\"/></xs:sequence></xs:choice></xs:complexType>" XS_END,
+            u"сложный тип 'Т': модель содержимого неоднозначна"_s},
+        {"group_circular", XS "<xs:group name=\"Г\"><xs:sequence><xs:group ref=\"Г\"/></xs:sequence></xs:group>" XS_END,
+            u"группа 'Г' ссылается сама на себя"_s},
+        {"declared_twice", XS "<xs:element name=\"а\"/><xs:element name=\"а\"/>" XS_END,
+            u"уже есть глобальное: объявление элемента 'а'"_s},
+        {"bad_occurs",
+            XS "<xs:complexType name=\"Т\"><xs:sequence><xs:element name=\"а\" minOccurs=\"2\" "
+               "maxOccurs=\"1\"/></xs:sequence></xs:complexType>" XS_END,
+            u"атрибут 'minOccurs': значение не может быть больше значения 'maxOccurs'"_s},
+        {"bad_pattern",
+            XS "<xs:simpleType name=\"С\"><xs:restriction base=\"xs:string\"><xs:pattern value=\"[а-\"/>"
+               "</xs:restriction></xs:simpleType>" XS_END,
+            u"'[а-'"_s},
+        {"bad_content", XS "<xs:simpleType name=\"С\"><xs:element name=\"а\"/></xs:simpleType>" XS_END,
+            u"недопустимое содержимое, ожидается (annotation?, (restriction | list | union))"_s,
+            u"(annotation?, (restriction | list | union))"_s},
     };
     TempHome home;
     const QString doc = writeCp1251Xml(home, u"doc.xml"_s, u"<Файл/>"_s);
