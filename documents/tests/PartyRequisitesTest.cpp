@@ -8,6 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sentences the party window says of a code not of its form, before what was typed.
+const QString kInnRule = u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две "
+                         u"цифры не «00»; указано «"_s;
+const QString kKppRule = u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые "
+                         u"две цифры не «00»; указано «"_s;
+
 TRegDataFields validForm()
 {
     TRegDataFields f;
@@ -105,29 +111,22 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
         {"organisation needs no names", [](TRegDataFields& f) { f.INN = u"5001234560"_s; }, {}, {}},
         // The codes in the form the schemas give them, told in a sentence with what was typed.
         {"INN of eleven digits", [](TRegDataFields& f) { f.INN = u"50012345601"_s; }, u"Проверка ИНН"_s,
-            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
-            u"«00»; указано «50012345601»"_s},
+            kInnRule + u"50012345601»"_s},
         {"INN starting 00", [](TRegDataFields& f) { f.INN = u"0012345678"_s; }, u"Проверка ИНН"_s,
-            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
-            u"«00»; указано «0012345678»"_s},
+            kInnRule + u"0012345678»"_s},
         {"INN with a blank", [](TRegDataFields& f) { f.INN = u"5001234560 "_s; }, u"Проверка ИНН"_s,
-            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
-            u"«00»; указано «5001234560 »"_s},
+            kInnRule + u"5001234560 »"_s},
         {"KPP of eight digits", [](TRegDataFields& f) { f.KPP = u"77010100"_s; }, u"Проверка КПП"_s,
-            u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые две цифры "
-            u"не «00»; указано «77010100»"_s},
+            kKppRule + u"77010100»"_s},
         {"KPP with small letters", [](TRegDataFields& f) { f.KPP = u"7701ab001"_s; }, u"Проверка КПП"_s,
-            u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые две цифры "
-            u"не «00»; указано «7701ab001»"_s},
+            kKppRule + u"7701ab001»"_s},
         {"KPP with capitals where the schema allows them", [](TRegDataFields& f) { f.KPP = u"7701AB001"_s; }, {}, {}},
         {"INN before KPP",
             [](TRegDataFields& f) {
                 f.INN = u"12"_s;
                 f.KPP = u"1"_s;
             },
-            u"Проверка ИНН"_s,
-            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
-            u"«00»; указано «12»"_s},
+            u"Проверка ИНН"_s, kInnRule + u"12»"_s},
         {"bad address before the codes",
             [](TRegDataFields& f) {
                 f.KPP = u"1"_s;
