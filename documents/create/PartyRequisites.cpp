@@ -3,6 +3,8 @@
 #include "ClientDataSet.h"
 #include "TUsersSearch.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,6 +65,19 @@ void setIdentity(TRegDataFields& f, TSCHFDOPPR_IdentInfo& id)
         id.СвЮлНеУч.Страна = f.Country;
         break;
     }
+}
+
+// The forms the schemas give the codes (ИННЮЛТип, ИННФЛТип, КППТип): the first two digits are never "00".
+bool wellFormedInn(const QString& inn)
+{
+    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])(?:[0-9]{8}|[0-9]{10})$"_s);
+    return re.match(inn).hasMatch();
+}
+
+bool wellFormedKpp(const QString& kpp)
+{
+    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])[0-9]{2}[0-9A-Z]{2}[0-9]{3}$"_s);
+    return re.match(kpp).hasMatch();
 }
 
 } // namespace
@@ -203,6 +218,22 @@ bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal, TPartyVariant var
     f.region_id = TwoDigitRegionCode(f.region_id);
     if (!f.INO_CodeCountry.isEmpty() && f.INO_CodeCountry.size() != 3) {
         refusal = {u"Проверка адреса"_s, u"Заполните иностранный адрес: код страны должен быть 3х значным"_s};
+        return false;
+    }
+    // Checked here, where the code is typed, so the user reads what a code is rather than the schema's
+    // pattern when the document is created. An empty code is the writer's to leave out.
+    if (!f.INN.isEmpty() && !wellFormedInn(f.INN)) {
+        refusal = {u"Проверка ИНН"_s,
+            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
+            u"«00»; указано «"_s
+                + f.INN + u"»"_s};
+        return false;
+    }
+    if (!f.KPP.isEmpty() && !wellFormedKpp(f.KPP)) {
+        refusal = {u"Проверка КПП"_s,
+            u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые две цифры "
+            u"не «00»; указано «"_s
+                + f.KPP + u"»"_s};
         return false;
     }
     // The party as "Применить" would make it.

@@ -80,9 +80,10 @@ struct TRegDataRefusal
     QString title;
     QString text;
 };
-// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. An
-// entrepreneur (a 12-digit INN) needs his surname and first name last; in the TORG-12 and act window so
-// does a private person, and a foreign organisation its name and country.
+// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. An INN
+// and a KPP typed are checked against the form of the code. An entrepreneur (a 12-digit INN) needs his
+// surname and first name last; in the TORG-12 and act window so does a private person, and a foreign
+// organisation its name and country.
 // False with the refusal when one fails.
 [[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal, TPartyVariant variant);
 

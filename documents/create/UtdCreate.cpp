@@ -229,18 +229,14 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         error = u"Не указан Получатель документа"_s;
         return false;
     }
-    // An entrepreneur seller is the sender himself: without names of his own he goes by the sender's.
-    TSCHFDOPPR_User writtenSeller = parties.Seller;
-    if (TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
-        writtenSeller.ИдСв.СвЮЛУч.ИННЮЛ.isEmpty() && ip.ИННФЛ.size() == 12 && ip.ФИО.Фамилия.isEmpty())
-        ip.ФИО = {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
     // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
-    // reach the schema check as an XML element; say which party and field.
-    for (const auto& [role, party] : {std::pair {u"Продавец"_s, static_cast<const TSCHFDOPPR_User*>(&writtenSeller)},
-             std::pair {u"Грузоотправитель"_s, &parties.Shipper}, std::pair {u"Грузополучатель"_s, &parties.Consignee},
-             std::pair {u"Покупатель"_s, &parties.Buyer}}) {
+    // reach the schema check as an XML element; say which party and field. The seller too: the names of the
+    // sender are the signer's, and the one who signs may be an employee, not the entrepreneur.
+    for (const auto& [role, party] :
+        {std::pair {u"Продавец"_s, &parties.Seller}, std::pair {u"Грузоотправитель"_s, &parties.Shipper},
+            std::pair {u"Грузополучатель"_s, &parties.Consignee}, std::pair {u"Покупатель"_s, &parties.Buyer}}) {
         // A shipper who is the seller is written as "он же".
-        if (party == &parties.Shipper && CompareUsers(parties.Shipper, writtenSeller))
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, parties.Seller))
             continue;
         if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
             error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
@@ -281,8 +277,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = writtenSeller.ИдСв.СвЮЛУч.НаимОрг;
-    if (const TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
         rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
         // The schema wants the composer's name: an entrepreneur's is his own.
         const TPersonFullName& n = ip.ФИО;
@@ -297,7 +293,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {writtenSeller};
+    info.СвПрод = {parties.Seller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};

@@ -8,6 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sentences the party window says of a code not of its form, before what was typed.
+const QString kInnRule = u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две "
+                         u"цифры не «00»; указано «"_s;
+const QString kKppRule = u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые "
+                         u"две цифры не «00»; указано «"_s;
+
 TRegDataFields validForm()
 {
     TRegDataFields f;
@@ -103,6 +109,30 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
             },
             u"Проверка адреса"_s, u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
         {"organisation needs no names", [](TRegDataFields& f) { f.INN = u"5001234560"_s; }, {}, {}},
+        // The codes in the form the schemas give them, told in a sentence with what was typed.
+        {"INN of eleven digits", [](TRegDataFields& f) { f.INN = u"50012345601"_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"50012345601»"_s},
+        {"INN starting 00", [](TRegDataFields& f) { f.INN = u"0012345678"_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"0012345678»"_s},
+        {"INN with a blank", [](TRegDataFields& f) { f.INN = u"5001234560 "_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"5001234560 »"_s},
+        {"KPP of eight digits", [](TRegDataFields& f) { f.KPP = u"77010100"_s; }, u"Проверка КПП"_s,
+            kKppRule + u"77010100»"_s},
+        {"KPP with small letters", [](TRegDataFields& f) { f.KPP = u"7701ab001"_s; }, u"Проверка КПП"_s,
+            kKppRule + u"7701ab001»"_s},
+        {"KPP with capitals where the schema allows them", [](TRegDataFields& f) { f.KPP = u"7701AB001"_s; }, {}, {}},
+        {"INN before KPP",
+            [](TRegDataFields& f) {
+                f.INN = u"12"_s;
+                f.KPP = u"1"_s;
+            },
+            u"Проверка ИНН"_s, kInnRule + u"12»"_s},
+        {"bad address before the codes",
+            [](TRegDataFields& f) {
+                f.KPP = u"1"_s;
+                f.region_id.clear();
+            },
+            u"Проверка адреса"_s, u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
     };
     for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
         for (const auto& c : cases) {
@@ -126,7 +156,7 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
         {"entrepreneur without an INN", TPartyKind::Entrepreneur, {}, u"Петров"_s, {}, {}, u"Проверка ИП"_s,
             u"Заполните поле \"ИНН\" индивидуального предпринимателя (12 цифр)"_s},
         {"person without an INN", TPartyKind::Person, {}, u"Сидорова"_s, {}, {}, {}, {}},
-        {"person with an INN cut short", TPartyKind::Person, u"50010073225"_s, u"Сидорова"_s, {}, {},
+        {"person with an organisation's INN", TPartyKind::Person, u"5001007322"_s, u"Сидорова"_s, {}, {},
             u"Проверка физического лица"_s, u"Заполните поле \"ИНН\" физического лица (12 цифр)"_s},
         {"person without surname", TPartyKind::Person, u"500100732259"_s, {}, {}, {}, u"Проверка физического лица"_s,
             u"Заполните поле \"Фамилия\" физического лица"_s},

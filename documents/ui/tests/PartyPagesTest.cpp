@@ -194,6 +194,12 @@ TEST_F(PartyPages, RequisitesDialogRefusesBadInputAndKeepsItOpen)
     EXPECT_EQ(notes->Entries.last().caption, u"Проверка Email"_s);
     EXPECT_EQ(notes->Entries.last().seconds, 10);
     dialog.email->clear();
+    dialog.KPP->setText(u"77010100"_s);
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(notes->Entries.last().caption, u"Проверка КПП"_s);
+    EXPECT_TRUE(notes->Entries.last().text.startsWith(u"КПП: 9 цифр"_s)) << notes->Entries.last().text.toStdString();
+    dialog.KPP->setText(u"770101001"_s);
     dialog.btn_OK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.region_id->text(), u"07"_s);
