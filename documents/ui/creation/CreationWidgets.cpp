@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -60,6 +61,24 @@ QTableWidget* NewDatedGrid(QWidget* parent, const QString& name, const QStringLi
     grid->setHorizontalHeaderLabels(headers);
     grid->setItemDelegateForColumn(dateColumn, new TDateDelegate(headers.at(dateColumn), false, grid));
     return grid;
+}
+
+void WidenToValues(QTableView* grid, const QList<int>& columns)
+{
+    const auto widen = [grid, columns] {
+        // The view's own measure of its cells, public where QAbstractItemView declares it.
+        const QAbstractItemView* view = grid;
+        for (const int column : columns) {
+            const int wanted
+                = std::max(view->sizeHintForColumn(column), grid->horizontalHeader()->sectionSizeHint(column));
+            if (wanted > grid->columnWidth(column))
+                grid->setColumnWidth(column, wanted);
+        }
+    };
+    QAbstractItemModel* model = grid->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, widen);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, widen);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, widen);
 }
 
 QHBoxLayout* AddRemoveRow(QWidget* parent, const QString& addName, const std::function<void()>& onAdd,
