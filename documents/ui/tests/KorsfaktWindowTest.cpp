@@ -60,6 +60,18 @@ protected:
             users.FieldByName(field).SetAsString(value);
         users.Post();
     }
+    // The program's services, handing over into `handed` and dated `now`.
+    TDocumentServices HandingOver(const QDateTime& now)
+    {
+        TDocumentServices env = program->Documents;
+        hooks.handOver = [this](const TCF1Document& d, QString&, QString&) {
+            handed << d;
+            return true;
+        };
+        env.handOver = &hooks;
+        env.now = [now] { return now; };
+        return env;
+    }
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -68,6 +80,9 @@ protected:
         }
         ViewerTest::TearDown();
     }
+
+    QList<TCF1Document> handed;
+    TServicesStub hooks;
 };
 
 TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
@@ -124,15 +139,7 @@ TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
 
 TEST_F(KorsfaktWindow, EditRefreshAndSend)
 {
-    TDocumentServices env = program->Documents;
-    QList<TCF1Document> handed;
-    TServicesStub hooks;
-    hooks.handOver = [&](const TCF1Document& d, QString&, QString&) {
-        handed << d;
-        return true;
-    };
-    env.handOver = &hooks;
-    env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(10, 0)); };
+    TDocumentServices env = HandingOver(QDateTime(QDate(2019, 7, 18), QTime(10, 0)));
     // The preview is the program's viewing dispatch, as the viewer's command gives it.
     TCreationDialogs boxes;
     boxes.preview = [this](const QString& file, TDocument& document, QString& info) {
@@ -250,15 +257,7 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
         home, u"ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_02_01.xsd"_s)
                      .isEmpty());
 
-    TDocumentServices env = program->Documents;
-    QList<TCF1Document> handed;
-    TServicesStub hooks;
-    hooks.handOver = [&](const TCF1Document& d, QString&, QString&) {
-        handed << d;
-        return true;
-    };
-    env.handOver = &hooks;
-    env.now = [] { return QDateTime(QDate(2024, 5, 20), QTime(10, 0)); };
+    TDocumentServices env = HandingOver(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
     QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(env);
     window->show();
     const int type = Get_PrimeDocType(file, 0);
