@@ -32,7 +32,7 @@ QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const
 // The grid's current row removed, where there is one.
 void RemoveCurrentRow(QTableWidget* grid);
 // The grid's `columns` (of quantities and prices, kept to eleven decimals) widen as their values change, so
-// that each shows whole; a column the user has made wider stays so.
+// that each shows whole, measured when the event loop next runs; a column the user has made wider stays so.
 void WidenToValues(QTableView* grid, const QList<int>& columns);
 
 // The signer's authority as both invoice-like creation windows ask for it: the area of authority

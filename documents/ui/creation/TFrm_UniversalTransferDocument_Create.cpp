@@ -141,7 +141,6 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     for (const int column : {int(colCount), int(colPrice)})
         DBGridEh_Invoice->setItemDelegateForColumn(column,
             new TDecimalDelegate(DBGridEh_Invoice->horizontalHeaderItem(column)->text(), kGoodsNumberPlaces, this));
-    CreationWidgets::WidenToValues(DBGridEh_Invoice, {colCount, colPrice});
     DBGridEh_Invoice->setItemDelegateForColumn(
         colNds, new TVatRateDelegate([this] { return VatRates(Kind() == TPrimeDocKind::Torg12); }, this));
     DBGridEh_Invoice->setItemDelegateForColumn(colDT1, new TDateDelegate(u"Начало работ"_s, false, this));

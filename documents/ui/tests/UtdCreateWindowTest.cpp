@@ -913,6 +913,7 @@ TEST_F(UtdCreateWindow, QuantityAndPriceCellsShowWhatTheyHold)
     const int price = w->GoodsModel->ColumnOf(u"price"_s);
     Type(w->dbgrdhUTD, w->GoodsModel->index(0, count), u"2,123456"_s);
     Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"3,14159265358"_s);
+    QCoreApplication::processEvents();
     Shot(u"utd-create-long-numbers.png"_s);
     const QAbstractItemView* view = w->dbgrdhUTD;
     for (const int column : {count, price}) {
@@ -926,5 +927,6 @@ TEST_F(UtdCreateWindow, QuantityAndPriceCellsShowWhatTheyHold)
 
     w->dbgrdhUTD->horizontalHeader()->resizeSection(price, 300);
     Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"1"_s);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->dbgrdhUTD->columnWidth(price), 300);
 }
