@@ -528,14 +528,20 @@ void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
     const QString file = DocsHandOverFile();
     XLog(u"TaskGetDataFinish. Размер ответа: "_s + QString::number(QFileInfo(file).size()));
     // A load that wrote nothing (the new statement and the previous one both failed) keeps the rows
-    // shown; a file of an earlier run is never taken for this one's list.
+    // shown; a file of an earlier run is never taken for this one's list. Either way the list could not be
+    // read, and an empty grid must not pass for an empty inbox: the window says so.
+    QString unreadable = result.written ? QString() : result.error;
     if (result.written && QFileInfo::exists(file)) {
         QString error;
-        if (!qEDO_Docs.LoadFromFile(file, error))
+        if (!qEDO_Docs.LoadFromFile(file, error)) {
             XLog(u"TaskGetDataFinish. Exception "_s + error);
-        else if (!KeepFileGUID.isEmpty())
+            unreadable = error;
+        } else if (!KeepFileGUID.isEmpty()) {
             qEDO_Docs.LocateGuid(KeepFileGUID);
+        }
     }
+    m_docListError = unreadable;
+    emit documentListRead(unreadable);
     XLog(u"TaskGetDataFinish.End"_s);
     if (m_repairPending)
         StartStatusRepair();

@@ -1,3 +1,4 @@
+#include "DatabasePages.h"
 #include "FbConnection.h"
 #include "FbDamage.h"
 #include "FbServices.h"
@@ -12,7 +13,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -255,40 +255,30 @@ TEST_F(FbLayer, DamageOnlyAReadFindsIsToldAndAMissingFileIsNot)
         std::function<void(QFile& file, int pageSize)> damage;
     } cases[] = {
         {"the file cut to half", [](QFile& file, int) { ASSERT_TRUE(file.resize(file.size() / 2)); }},
-        // As bytes copied over a running client's file: 32 KiB of noise in the middle. Noise sets the flag
-        // that marks a page encrypted about every other page; these pages all carry it, as the first one the
-        // engine read in that trial did ("Missing crypt plugin, but page appears encrypted").
         {"32 KiB of random bytes in the middle",
             [](QFile& file, int pageSize) {
-                QRandomGenerator noise(52);
-                QByteArray bytes(32768, Qt::Uninitialized);
-                noise.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-                for (int page = 0; page < bytes.size(); page += pageSize)
-                    bytes[page + 1] = char(quint8(bytes[page + 1]) | 0x80);
-                const qint64 middle = file.size() / 2 / pageSize * pageSize;
-                ASSERT_TRUE(file.seek(middle));
-                ASSERT_EQ(file.write(bytes), bytes.size());
+                ASSERT_TRUE(DatabasePages::WriteNoise(file, file.size() / 2 / pageSize * pageSize, 32768, pageSize));
             }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FbConnection::Params damaged = params;
         damaged.database = home.path(QString::fromLatin1(c.what).replace(u' ', u'_') + u".FDB"_s);
-        FbConnection db;
-        ASSERT_TRUE(db.create(damaged, error)) << error.toStdString();
+        FbConnection target;
+        ASSERT_TRUE(target.create(damaged, error)) << error.toStdString();
         {
-            FbTransaction tr(db);
+            FbTransaction tr(target);
             ASSERT_TRUE(tr.start(error)) << error.toStdString();
-            FbStatement st(db);
+            FbStatement st(target);
             ASSERT_TRUE(
                 st.prepare(tr, u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(400))"_s, error));
             ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
             ASSERT_TRUE(tr.commit(error)) << error.toStdString();
         }
         {
-            FbTransaction tr(db);
+            FbTransaction tr(target);
             ASSERT_TRUE(tr.start(error)) << error.toStdString();
-            FbStatement st(db);
+            FbStatement st(target);
             ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, NOTE) VALUES (:ID, :NOTE)"_s, error));
             for (int i = 1; i <= 3000; ++i) {
                 st.bind(u"ID"_s, i);
@@ -297,23 +287,22 @@ TEST_F(FbLayer, DamageOnlyAReadFindsIsToldAndAMissingFileIsNot)
             }
             ASSERT_TRUE(tr.commit(error)) << error.toStdString();
         }
-        db.close();
+        target.close();
         {
             QFile file(damaged.database);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            const QByteArray header = file.read(18);
-            const int pageSize = quint8(header[16]) | (quint8(header[17]) << 8);
+            const int pageSize = DatabasePages::PageSize(file);
             ASSERT_GT(file.size(), 16 * pageSize);
             ASSERT_NO_FATAL_FAILURE(c.damage(file, pageSize));
         }
         heard.clear();
         before = FbDamage::Count(FbDamage::Fault::Damage);
         FbDamage::ClearLast();
-        bool failed = !db.open(damaged, error);
+        bool failed = !target.open(damaged, error);
         EXPECT_FALSE(failed) << "the header is whole: " << error.toStdString();
         if (!failed) {
-            FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
-            FbStatement st(db);
+            FbTransaction tr(target, FbTransaction::Mode::ReadOnly);
+            FbStatement st(target);
             failed = !tr.start(error) || !st.prepare(tr, u"SELECT ID, NOTE FROM T"_s, error) || !st.open(tr, error);
             while (!failed && st.next(error)) { }
             failed = failed || !error.isEmpty();

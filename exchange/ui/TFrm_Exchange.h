@@ -212,6 +212,8 @@ public:
     QString WaitPanelCaption() const;
     bool FoldersPanelShown() const;
     QString FooterText() const;
+    // What the line above the grid says of a list that could not be read (empty while it is hidden).
+    QString ListUnreadableText() const;
     // A folder move of the whole list is under way.
     bool FolderMoveRunning() const;
     // An opened document is still being exported.
@@ -292,6 +294,7 @@ private:
     QTableView* EDOGrid = nullptr;
     TDocGridModel* m_grid = nullptr;
     TGridFooter* m_footer = nullptr;
+    QLabel* m_listUnreadable = nullptr;
     QLineEdit* m_gridSearch = nullptr;
     TWaitPanel* Panel_Wait = nullptr;
     QProgressBar* PB = nullptr;
