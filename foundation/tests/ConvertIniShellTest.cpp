@@ -243,7 +243,7 @@ TEST_F(Shell, StartsProgramsWithArgumentListsAndOpensDocuments)
     writeFile(pdf, "%PDF");
 
     ShellExecute(u"open"_s, script, {u"/SILENT"_s});
-    OpenFile(pdf);
+    EXPECT_TRUE(OpenFile(pdf));
     EXPECT_TRUE(OpenProgram(u"/usr/bin/true"_s, {u"a b"_s, u"$(x)"_s}));
     EXPECT_FALSE(OpenExplorerAndSelectFile(dir.filePath(u"missing"_s)));
     EXPECT_TRUE(OpenExplorerAndSelectFile(pdf));
@@ -255,4 +255,9 @@ TEST_F(Shell, StartsProgramsWithArgumentListsAndOpensDocuments)
     EXPECT_EQ(requests[1].file, pdf);
     EXPECT_EQ(requests[2].arguments, (QStringList {u"a b"_s, u"$(x)"_s}));
     EXPECT_EQ(requests[3].file, dir.path());
+
+    // A desktop that takes nothing: the caller hears it, to say where the file is.
+    SetShellRunner([](const ShellRequest&) { return false; });
+    EXPECT_FALSE(OpenFile(pdf));
+    EXPECT_FALSE(OpenExplorerAndSelectFile(pdf));
 }
