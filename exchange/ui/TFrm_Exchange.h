@@ -75,7 +75,8 @@ public:
 
     // The status bar's panels 0 to 3 (check result, its time, database size, progress or waiting packets).
     QString StatusPanelText(int panel) const;
-    // The status bar's word that no own participant is known (empty while some are).
+    // The word that no own participant is known, on a line of its own above the status bar (empty while some
+    // are).
     QString NoParticipantsText() const;
     bool UpdatePanelShown() const;
     QString UpdatePanelText() const;
@@ -278,6 +279,7 @@ private:
     QLabel* StatusPanels[4] = {};
     QLabel* m_noParticipants = nullptr;
     void ShowParticipantsState();
+    void SetStatusPanel(int panel, const QString& text);
     QWidget* Panel_UpdateApp = nullptr;
     QLabel* InfoNewVersion = nullptr;
     QPushButton* btnIgnoredNewVersion = nullptr;
