@@ -357,6 +357,9 @@ private:
     QString m_announcedUpdate;
     bool m_databaseDamaged = false;
     void DatabaseDamageSeen(const QString& engineText);
+    // An ini write failed (from any thread): told once a run, what the program keeps there being lost.
+    bool m_iniWriteFailureTold = false;
+    void IniWriteFailed(const QString& file, const QString& reason);
     bool m_diskFull = false;
     // The free room on the database's disk when a write last failed for want of it, and when.
     qint64 m_diskFullAvailable = 0;
