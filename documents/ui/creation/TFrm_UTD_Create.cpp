@@ -684,7 +684,7 @@ void TFrm_UTD_Create::saveAndPreview()
         return;
     QString info;
     if (DocumentView && DocumentView(target, document, info)) {
-        (void)OpenExplorerAndSelectFile(target);
+        Dialogs::ShowWrittenInFolder(this, target);
         return;
     }
     const QString text

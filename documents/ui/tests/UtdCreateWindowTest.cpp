@@ -21,6 +21,7 @@
 #include "Unit_FNSFormatsConverters2020.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "Unit_Shell.h"
 #include "WindowShot.h"
 
 #include <QAbstractItemView>
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -272,6 +274,12 @@ TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
 
 TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
 {
+    QStringList opened;
+    SetShellRunner([&opened](const ShellRequest& r) {
+        opened << r.file;
+        return true;
+    });
+    const auto desktopBack = qScopeGuard([] { ResetShellRunner(); });
     fillValid();
     w->chkSendToAWP->setChecked(false);
     const QString tmp = home.path(u"tmp"_s);
@@ -291,6 +299,7 @@ TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
     EXPECT_EQ(viewedDocument.FILETYPE, 160);
     EXPECT_TRUE(tmpFiles().isEmpty());
     EXPECT_EQ(dialogs.Shown.last().value.right(4), u".xml"_s);
+    EXPECT_EQ(opened, QStringList {QFileInfo(target).absolutePath()}) << "its folder is shown";
 }
 
 TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
