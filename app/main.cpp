@@ -8,24 +8,6 @@
 
 #include <memory>
 
-namespace {
-
-// What the program builds on the services, in this order, and destroys in the reverse one: the one viewing
-// dispatch, then the document windows that open documents through it.
-struct TDocumentParts
-{
-    TDocumentParts(const TProgramServices& services, TFrm_Exchange& window)
-        : views(services)
-        , documents(services, views, &window)
-    {
-    }
-
-    TProgramViews views;
-    TDocumentWindows documents;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     // The document viewer's web engine needs this before the application object exists.
@@ -34,10 +16,11 @@ int main(int argc, char** argv)
     Init_OIDS();
     ProgramRunOptions options;
     options.prepare = [](const TProgramServices& services, TFrm_Exchange& window) {
-        auto parts = std::make_shared<TDocumentParts>(services, window);
-        window.SetDocumentWindows(&parts->documents);
+        // The document windows hold the one viewing dispatch and the roads its viewers take.
+        auto documents = std::make_shared<TDocumentWindows>(services, &window);
+        window.SetDocumentWindows(documents.get());
         window.WarmUpViewers = &WarmUpViewersSoon;
-        return std::shared_ptr<void>(parts);
+        return std::shared_ptr<void>(documents);
     };
     return RunProgram(app, options);
 }

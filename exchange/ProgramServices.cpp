@@ -98,6 +98,7 @@ const QStringList& ProgramSkinNames()
 TProgramServices::TProgramServices(TDM& dm)
     : m_settings(std::make_unique<TDataModuleSettings>(dm))
     , m_jobs(std::make_unique<TDataModuleJobs>(dm))
+    , Clock(dm.Clock)
     , Database(dm.Database)
     , Store(dm.Store)
     , Awp(dm.Awp)
@@ -122,7 +123,7 @@ TProgramServices::TProgramServices(TDM& dm)
     Documents.handOver = &dm.HandOver;
     Documents.notices = &dm;
     Documents.tempDir = dm.TempDir;
-    Documents.now = [] { return QDateTime::currentDateTime(); };
+    Documents.clock = &dm.Clock;
     Documents.newGuid = [] { return Get_Guid(); };
     Documents.programVersion = FileVersion();
     Documents.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

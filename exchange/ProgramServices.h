@@ -2,6 +2,7 @@
 
 #include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "DocumentServices.h"
 #include "IDocumentQueries.h"
 #include "IOwnParticipants.h"
@@ -41,6 +42,8 @@ private:
     std::unique_ptr<IWorkerJobs> m_jobs;
 
 public:
+    // The program's one clock.
+    TClock& Clock;
     // The main thread's connection pair (a job on a worker opens its own from its parameters) and the
     // document store on it.
     TDatabase& Database;

@@ -630,7 +630,7 @@ bool TDM::Get_LinkedDocs(const QString& guid, QString& error)
 
 void TDM::CDS_LocalRecipientsBeforePost()
 {
-    TLocalRecipients::BeforePost(CDS_LocalRecipients);
+    TLocalRecipients::BeforePost(CDS_LocalRecipients, Clock.Now());
 }
 
 bool TDM::Open_Organizations(QString& error)

@@ -2,6 +2,7 @@
 
 #include "AwpConfig.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "FbDamage.h"
 #include "IDocumentQueries.h"
 #include "IOwnParticipants.h"
@@ -54,6 +55,8 @@ public:
     ~TDM() override;
 
     // ---- fields ------------------------------------------------------------------------------------
+    // The program's one clock: every part that asks the time reads it, and a test sets it.
+    TClock Clock;
     // The users directory is still to be requested; the first check-timer turn asks for it.
     bool UsersSyncPending = true;
     // The check task reported progress; the list is reloaded when it ends.
@@ -84,8 +87,8 @@ public:
     // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'".
     QString IDUsers;
     // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
-    TCF1HandOver HandOver {
-        TCF1HandOver::Hooks {[this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, {}, {}}};
+    TCF1HandOver HandOver {TCF1HandOver::Hooks {
+        [this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, &Clock, {}}};
     // The requests whose askers gave up on them: their late answers are removed when they come.
     TLateAnswers LateAnswers;
     // The folders of the running incoming check, set when a check is asked for.

@@ -151,13 +151,14 @@ void TDM::CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param)
         return;
     }
     TDocumentStore store(db, m_checkStoreHooks);
-    TUsersDirectory users(db, {[folder = m_checkFolders.RequestsDir] { return folder; }, terminated, {}});
+    TUsersDirectory users(db, {[folder = m_checkFolders.RequestsDir] { return folder; }, terminated, &Clock});
     TCheckNewDocs::Hooks hooks;
     hooks.terminated = terminated;
     hooks.progress = [task](int count, int index) {
         task->PostMessage(TCheckNewDocs::kMsgProgress, QVariantList {count, index});
     };
     hooks.userMessage = [task](const QString& text) { task->PostMessage(TCheckNewDocs::kMsgUser, text); };
+    hooks.clock = &Clock;
     m_check.SetHooks(hooks);
     param = m_check.Execute(msg, delay, m_checkFolders, store, users);
 }
@@ -222,7 +223,7 @@ void TDM::Check_UpdateApp()
 bool TDM::CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
     const QString& AnswerExtension)
 {
-    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, {}, {}, [] { return IniFile(); }});
+    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, &Clock, {}, [] { return IniFile(); }});
     return requests.CreateRequest(Code, Value, RequestFile, AnswerFile, ErrorText, AnswerExtension);
 }
 
@@ -239,7 +240,7 @@ void TDM::GiveUpRequest(const QString& RequestFile, const QString& AnswerFile, U
 
 bool TDM::Users_RequestChanges(QString& ErrorText)
 {
-    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, {}, {}, [] { return IniFile(); }});
+    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, &Clock, {}, [] { return IniFile(); }});
     return requests.Users_RequestChanges(ErrorText);
 }
 

@@ -238,8 +238,7 @@ int run()
     auto services = std::make_unique<TProgramServices>(*dm);
     auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
     window->SetProgramServices(services.get());
-    auto views = std::make_unique<TProgramViews>(*services);
-    auto windows = std::make_unique<TDocumentWindows>(*services, *views, window.get());
+    auto windows = std::make_unique<TDocumentWindows>(*services, window.get());
     window->SetDocumentWindows(windows.get());
     window->WarmUpViewers = &WarmUpViewersSoon;
     window->resize(1400, 820);
@@ -333,7 +332,6 @@ int run()
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     windows.reset();
-    views.reset();
     window.reset();
     services.reset();
     dm.reset();

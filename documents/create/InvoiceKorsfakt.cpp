@@ -304,7 +304,7 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
         error = u"Корректировочный документ не формируется для документа с функцией \""_s + source.Функция + u'"';
         return false;
     }
-    const QDateTime now = env.now();
+    const QDateTime now = NowLocal(env);
     rec.ИдОтпр = source.ИдОтпр;
     rec.ИдПол = source.ИдПол;
     rec.ИдФайл = u"ON_KORSCHFDOPPR_"_s + rec.ИдПол + u'_' + rec.ИдОтпр + u'_' + form.KORSFAKT_DT.toString(u"yyyyMMdd"_s)

@@ -113,7 +113,7 @@ struct CommonHeader
 
 CommonHeader Header(const TDocumentServices& env, const TPrimeDocForm& form, const QString& prefix)
 {
-    const QDateTime now = env.now();
+    const QDateTime now = NowLocal(env);
     CommonHeader h;
     h.ВерсФорм = CreatedFormVersion(now.date());
     h.ВерсПрог = env.programFileName + u' ' + env.programVersion;
@@ -433,7 +433,7 @@ bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialo
     TREZRUISP rec;
     Create_REZRUISP(env, form, rec);
     QString error;
-    if (!Create_BasisForShipmentGoods2TREZRUISP(dialog, env.now().date(), rec, error)) {
+    if (!Create_BasisForShipmentGoods2TREZRUISP(dialog, NowLocal(env).date(), rec, error)) {
         MessageWindow(env, u"Создание АКТ-а\r\n"_s + error);
         return false;
     }

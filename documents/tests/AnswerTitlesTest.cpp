@@ -343,7 +343,8 @@ protected:
         hooks.log = [this](const QString& line) { logs.append(line); };
         road.services.programVersion = u"1.0.0"_s;
         // The local clock three hours ahead of UTC: the titles built here show 14:05:09, the legacy ones 11:05:09.
-        road.services.now = [day] { return QDateTime(day, QTime(14, 5, 9), QTimeZone(3 * 3600)); };
+        clock.Set(QDateTime(day, QTime(14, 5, 9), QTimeZone(3 * 3600)));
+        road.services.clock = &clock;
         hooks.messageWindow = [this](const QString& text) { messages.append(text); };
         road.iniFile = home.path(u"quillvane-edo.ini"_s);
         road.tmpFile = [this] { return home.path(u"user-tmp/answer.tmp"_s); };
@@ -353,6 +354,8 @@ protected:
 
     TempHome home;
     TServicesStub hooks;
+    // The roads' clock, at the day of the last road made.
+    TClock clock;
     QString inn = u"5001234569"_s;
     bool profileFound = true;
     QString handOverError;
@@ -382,7 +385,7 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
         inn = profileInn;
         const TRoad road = Road();
         TContext context;
-        context.now = road.services.now();
+        context.now = NowLocal(road.services);
         context.guid = kGuid;
         context.programVersion = u"1.0.0"_s;
         context.signatureBase64 = Base64Of(kSignature);

@@ -249,7 +249,7 @@ protected:
             return handOverError.isEmpty();
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.now = [this] { return now; };
+        env.clock = &clock;
         env.newGuid = [] { return kGuid; };
         hooks.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
         hooks.log = [this](const QString& line) { log << line; };
@@ -296,7 +296,7 @@ protected:
     TCreationDialogs dialogs;
     TSCHFDOPPR record;
     TKorsfaktForm form;
-    QDateTime now {QDate(2019, 7, 18), QTime(9, 30, 5)};
+    TClock clock {QDateTime(QDate(2019, 7, 18), QTime(9, 30, 5))};
     QList<TCF1Document> handed;
     QString handOverError;
     QStringList said, log, previewed;
@@ -462,7 +462,7 @@ TEST_F(Korsfakt, TheSignerKeepsTheSourcesPosition)
 // its preview offers sending with that parent.
 TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
 {
-    now = QDateTime(QDate(2019, 7, 19), QTime(9, 0));
+    clock.Set(QDateTime(QDate(2019, 7, 19), QTime(9, 0)));
     Fill();
     const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, true);
     EXPECT_EQ(result.outcome, TKorsfaktOutcome::Failed);

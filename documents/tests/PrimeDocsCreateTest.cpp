@@ -159,7 +159,7 @@ protected:
             return true;
         };
         env.tempDir = home.path(u"tmp/run/"_s);
-        env.now = [this] { return now; };
+        env.clock = &clock;
         env.newGuid = [this] { return guids.isEmpty() ? kGuid : guids.takeFirst(); };
         hooks.notify = [this](const QString& caption, const QString& text, int) { said << caption + u"|"_s + text; };
         hooks.log = [this](const QString& line) { log << line; };
@@ -179,7 +179,7 @@ protected:
     TServicesStub hooks;
     TDocumentServices env;
     TCreationDialogs dialogs;
-    QDateTime now {QDate(2019, 7, 18), QTime(11, 5, 0)};
+    TClock clock {QDateTime(QDate(2019, 7, 18), QTime(11, 5, 0))};
     QStringList guids;
     QStringList failing;
     bool stopAnswer = false;
@@ -374,7 +374,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     ASSERT_TRUE(REZRUISP_Read(done.file, act, error)) << qPrintable(error);
     TREZRUISP expectedAct;
     Create_REZRUISP(env, form, expectedAct);
-    ASSERT_TRUE(Create_BasisForShipmentGoods2TREZRUISP(dialog, now.date(), expectedAct, error));
+    ASSERT_TRUE(Create_BasisForShipmentGoods2TREZRUISP(dialog, clock.Today(), expectedAct, error));
     EXPECT_EQ(act, expectedAct);
     // The basis's information and the work's description left empty are not written as a blank.
     EXPECT_TRUE(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн.isEmpty());
@@ -392,7 +392,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
 // roads run to the hand-over.
 TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
 {
-    now = QDateTime(QDate(2019, 7, 19), QTime(8, 0));
+    clock.Set(QDateTime(QDate(2019, 7, 19), QTime(8, 0)));
     const TActBasisDialog dialog = [](const QString&, const QString&, TActBasis& basis) {
         basis.rows.front() = {u"Договор"_s, u"17"_s, QDate(2019, 1, 10), QString()};
         basis.ContentOperation = u"Работы выполнены"_s;

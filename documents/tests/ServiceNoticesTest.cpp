@@ -90,7 +90,7 @@ protected:
         sig.write("signature");
         sig.close();
         env.tempDir = home.path(u"tmp/"_s);
-        env.now = [] { return kNow; };
+        env.clock = &clock;
         env.newGuid = [] { return kGuid; };
         env.programVersion = u"1.0.0.1"_s;
         hooks.Bind(env);
@@ -145,6 +145,7 @@ protected:
 
     TempHome home;
     TServicesStub hooks;
+    const TClock clock {kNow};
     TDocumentServices env;
     QString signature;
     QList<TCF1Document> handed;

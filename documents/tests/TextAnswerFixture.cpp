@@ -42,7 +42,7 @@ void LegacyAnswers::SetUp()
         return handOver.CreateCF1(d, error, cf1);
     };
     env.tempDir = home.path(u"tmp/"_s);
-    env.now = [] { return QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC); };
+    env.clock = &clock;
     env.newGuid = [] { return kGuid; };
     hooks.notify = [this](const QString& caption, const QString& text, int) { notices << caption + u": "_s + text; };
     hooks.log = [this](const QString& line) { log << line; };

@@ -32,6 +32,7 @@ protected:
     TempHome home;
     TCF1HandOver handOver;
     TServicesStub hooks;
+    const TClock clock {QDateTime(QDate(2024, 3, 25), QTime(8, 5, 9), Qt::UTC)};
     TDocumentServices env;
     TUserProfile profile;
     TCF1Document handed;

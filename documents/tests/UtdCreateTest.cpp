@@ -12,13 +12,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kNow(QDate(2024, 5, 20), QTime(14, 30, 5));
+const TClock kClock(kNow);
 // The ИдФайл of the valid input below, made at kNow with the environment's GUID.
 const QString kIdent = u"ON_NSCHFDOPPR_2VQ200_2VQ100_20240520_1A2B3C4D-0000-4000-8000-00000000ABCD"_s;
 
 TDocumentServices environment()
 {
     TDocumentServices env;
-    env.now = [] { return kNow; };
+    env.clock = &kClock;
     env.newGuid = [] { return u"1a2b3c4d-0000-4000-8000-00000000abcd"_s; };
     env.programVersion = u"1.0.7"_s;
     return env;

@@ -1,13 +1,17 @@
 #include "DocumentWindows.h"
 
+#include "ClarificationNotice.h"
 #include "DocumentViewPdf.h"
+#include "IDocumentQueries.h"
 #include "ProgramServices.h"
-#include "ProgramViews.h"
 #include "ReceiptNoticeOpener.h"
+#include "SignatureReport.h"
 #include "TDocument.h"
 #include "TFrm_DocViewerUnknownType.h"
+#include "TFrm_InvoiceKORSFAKT.h"
 #include "TFrm_LinkedDocs.h"
 #include "TFrm_PrimeDocs_Catalog.h"
+#include "TFrm_SendFile.h"
 #include "TFrm_UTD_Create.h"
 #include "TFrm_UniversalTransferDocument_Create.h"
 
@@ -27,24 +31,22 @@ template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slo
 
 } // namespace
 
-TDocumentWindows::TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow)
+TDocumentWindows::TDocumentWindows(const TProgramServices& program, QWidget* mainWindow)
     : m_program(program)
-    , m_views(views)
     , m_mainWindow(mainWindow)
+    , m_views(program, *this)
     , m_notices(program)
 {
-    m_linked = new TFrm_LinkedDocs(
-        program,
-        [this](const QString& file, TDocument& document, QString& info) { return DocumentView(file, document, info); },
-        mainWindow);
-    TFrm_DocViewerUnknownType::Services card;
-    card.showLinkedDocs = [this](const QString& caption) { ShowLinkedDocs(caption); };
-    card.notices = &m_notices;
-    m_unknown = new TFrm_DocViewerUnknownType(program, card, mainWindow);
+    m_linked = new TFrm_LinkedDocs(program, *this, mainWindow);
+    m_unknown = new TFrm_DocViewerUnknownType(program, *this, mainWindow);
 }
 
 TDocumentWindows::~TDocumentWindows()
 {
+    // The card and the linked documents take their roads from here: they go first (with a main window
+    // they would go with it, later).
+    delete m_unknown.data();
+    delete m_linked.data();
     delete m_utdCreate.data();
     delete m_catalog.data();
 }
@@ -123,4 +125,55 @@ void TDocumentWindows::ExportPrintForms(
     const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done)
 {
     ::ExportPrintForms(m_views.Environment(), file, document, withSignatures, done);
+}
+
+// ---- the roads of the viewers, the card and the linked documents ------------------------------------------
+
+bool TDocumentWindows::SignatureReport(const QString& file, const QString& signature, const QString& answerFile,
+    const QString& answerSignature, QString& page, QString& error)
+{
+    return GetCMSInfo(file, signature, answerFile, answerSignature, page, error);
+}
+
+bool TDocumentWindows::KnowsProfile(const QString& participantId, QString& error)
+{
+    TUserProfile profile;
+    return m_program.Awp.UserProfile(participantId, profile, error);
+}
+
+bool TDocumentWindows::Refuse(const TDocument& document, const QString& reason, QString& error)
+{
+    return CreateXML_DP_UVUTOCH(m_program.Documents, document, reason, error);
+}
+
+void TDocumentWindows::UpdateStatus(const TDocument& document)
+{
+    m_program.Queries.UpdateStatus(document);
+}
+
+AnswerTitles::TRoad TDocumentWindows::AnswerRoad()
+{
+    return AnswerTitles::RoadOf(m_program.Documents);
+}
+
+bool TDocumentWindows::OpenCorrection(const QString& file, int type, QString& error)
+{
+    // The correction road is the documents' logic: it previews what it wrote through the dispatch.
+    TCreationDialogs dialogs;
+    dialogs.preview = [this](const QString& written, TDocument& document, QString& info) {
+        return DocumentView(written, document, info);
+    };
+    auto* window = new TFrm_InvoiceKORSFAKT(m_program.Documents, std::move(dialogs));
+    window->show();
+    return window->ReadFileInvoice(file, type, error);
+}
+
+void TDocumentWindows::OpenAttachments(const TDocument& document)
+{
+    TFrm_SendFile::OpenForDocument(m_program, document);
+}
+
+void TDocumentWindows::CheckSignature(const QString& file, CMSCheckDone done, QWidget* parent)
+{
+    (void)CMS_CheckFile(m_program, file, std::move(done), parent);
 }

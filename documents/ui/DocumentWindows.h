@@ -1,7 +1,9 @@
 #pragma once
 
 #include "IDocumentWindows.h"
+#include "IViewerRoads.h"
 #include "NoticeWindows.h"
+#include "ProgramViews.h"
 
 #include <QPointer>
 
@@ -11,19 +13,20 @@ class TFrm_LinkedDocs;
 class TFrm_PrimeDocs_Catalog;
 class TFrm_UTD_Create;
 class TFrm_UniversalTransferDocument_Create;
-class TProgramViews;
 struct TProgramServices;
 
-// The program's document windows, handed to the main window. They are given the program's services and
-// its one viewing dispatch and pass each window the parts it uses. The linked documents and the card are
-// children of the main window and go with it; the creation and notice windows are top-level, made at first
-// use and reused.
-class TDocumentWindows : public IDocumentWindows
+// The program's document windows, handed to the main window, and the roads the viewers, the card and the
+// linked-documents window take to the rest of the program: the one place where those roads are laid on the
+// program's services. They hold the one viewing dispatch, whose viewers take these roads, and pass each
+// window the parts it uses. The linked documents and the card are children of the main window; the
+// creation and notice windows are top-level, made at first use and reused.
+class TDocumentWindows : public IDocumentWindows, public IViewerRoads
 {
 public:
-    TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow);
+    TDocumentWindows(const TProgramServices& program, QWidget* mainWindow);
     ~TDocumentWindows() override;
 
+    // ---- IDocumentWindows (DocumentView and ShowLinkedDocs are roads as well) -------------------------
     [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
     void ShowUnknownTypeCard(const TDocument& document) override;
     void ShowLinkedDocs(const QString& caption) override;
@@ -34,6 +37,20 @@ public:
     void ExportPrintForms(
         const QString& file, const TDocument& document, bool withSignatures, const PrintFormsDone& done) override;
 
+    // ---- IViewerRoads -------------------------------------------------------------------------------
+    [[nodiscard]] bool SignatureReport(const QString& file, const QString& signature, const QString& answerFile,
+        const QString& answerSignature, QString& page, QString& error) override;
+    [[nodiscard]] bool KnowsProfile(const QString& participantId, QString& error) override;
+    [[nodiscard]] bool Refuse(const TDocument& document, const QString& reason, QString& error) override;
+    void UpdateStatus(const TDocument& document) override;
+    AnswerTitles::TRoad AnswerRoad() override;
+    // A new correction window for every document; it frees itself when closed.
+    [[nodiscard]] bool OpenCorrection(const QString& file, int type, QString& error) override;
+    void OpenAttachments(const TDocument& document) override;
+    INoticeWindows& NoticeWindows() override { return m_notices; }
+    void CheckSignature(const QString& file, CMSCheckDone done, QWidget* parent) override;
+
+    const TProgramViews& Views() const { return m_views; }
     TNoticeWindows& Notices() { return m_notices; }
     // The one УПД creation window and the one goods catalogue of the run, made at first use; closing
     // either only hides it, so what was typed stays for the next opening.
@@ -42,8 +59,8 @@ public:
 
 private:
     const TProgramServices& m_program;
-    const TProgramViews& m_views;
     QPointer<QWidget> m_mainWindow;
+    TProgramViews m_views;
     TNoticeWindows m_notices;
     QPointer<TFrm_LinkedDocs> m_linked;
     QPointer<TFrm_DocViewerUnknownType> m_unknown;

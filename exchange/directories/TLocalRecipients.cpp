@@ -47,8 +47,9 @@ constexpr FieldSpec kFields[] = {
 
 } // namespace
 
-TLocalRecipients::TLocalRecipients(ClientDataSet& table)
+TLocalRecipients::TLocalRecipients(ClientDataSet& table, const TClock& clock)
     : m_table(table)
+    , m_clock(clock)
 {
 }
 
@@ -77,7 +78,7 @@ void TLocalRecipients::BeforePost(ClientDataSet& table, const QDateTime& now)
 
 void TLocalRecipients::post()
 {
-    BeforePost(m_table, Now());
+    BeforePost(m_table, m_clock.Now());
     m_table.Post();
 }
 
@@ -144,7 +145,7 @@ void TLocalRecipients::Add()
         CreateTable(m_table);
     m_table.Append();
     m_table.FieldByName(u"ID_Status"_s).SetAsInteger(2);
-    m_table.FieldByName(u"DT_Add"_s).SetAsDateTime(Now());
+    m_table.FieldByName(u"DT_Add"_s).SetAsDateTime(m_clock.Now());
     m_table.FieldByName(u"UserSid"_s).SetAsString(u"Укажите"_s);
     m_table.FieldByName(u"Family"_s).SetAsString(u"-"_s);
     m_table.FieldByName(u"FName"_s).SetAsString(u"-"_s);

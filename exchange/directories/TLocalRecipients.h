@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include <QDateTime>
 #include <QString>
 
@@ -14,14 +15,15 @@ struct TSelectedUser;
 class TLocalRecipients
 {
 public:
-    explicit TLocalRecipients(ClientDataSet& table);
+    // `clock` stamps the rows.
+    TLocalRecipients(ClientDataSet& table, const TClock& clock);
 
     // The program folder + "LocalRecipients".
     static QString Get_LocalRecipientsFileName();
     // The fields of the directory in their order, the table opened empty.
     static void CreateTable(ClientDataSet& table);
     // Before a row is posted: the first posting stamps DT_Add, every posting DT_Change (local time).
-    static void BeforePost(ClientDataSet& table, const QDateTime& now = QDateTime::currentDateTime());
+    static void BeforePost(ClientDataSet& table, const QDateTime& now);
 
     // Reads the file when there is one; without it the table stays as it is. A file that is not a data
     // packet is reported and left alone: the next save moves it aside (".bad") instead of writing over it.
@@ -38,11 +40,10 @@ public:
     // "Выбрать": the current row as the selected participant; saved first. False without a row.
     [[nodiscard]] bool SelectCurrent(TSelectedUser& user, QString& error);
 
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-
 private:
     void post();
 
     ClientDataSet& m_table;
+    const TClock& m_clock;
     bool m_unreadable = false;
 };

@@ -25,6 +25,11 @@ QString freeCopyPath(const QString& datedFolder, const QString& name)
 
 } // namespace
 
+TCF1HandOver::TCF1HandOver()
+    : TCF1HandOver(Hooks {})
+{
+}
+
 TCF1HandOver::TCF1HandOver(Hooks hooks)
     : m_hooks(std::move(hooks))
 {
@@ -37,7 +42,7 @@ void TCF1HandOver::SetHooks(Hooks hooks)
 
 QDateTime TCF1HandOver::now() const
 {
-    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+    return TClock::Of(m_hooks.clock).Now();
 }
 
 // The system fills only some of the fields; the workstation program expects all of them.

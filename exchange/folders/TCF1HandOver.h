@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "IHandOver.h"
 
 #include <QDateTime>
@@ -27,13 +28,14 @@ public:
         std::function<QString()> cf1Dir;
         // Asks the incoming check to run after the given delay, so the answer is picked up soon.
         std::function<void(int delayMs)> requestCheck;
-        // Local time; the current time when not set.
-        std::function<QDateTime()> now;
+        // The clock whose local time names the copy's folder and the packet; the machine's when not set.
+        const TClock* clock = nullptr;
         // 0..999 for the packet's name; random when not set.
         std::function<int()> random;
     };
 
-    explicit TCF1HandOver(Hooks hooks = {});
+    TCF1HandOver();
+    explicit TCF1HandOver(Hooks hooks);
     void SetHooks(Hooks hooks);
     // The incoming check plugs in its delayed start here once it runs.
     void SetCheckRequest(std::function<void(int delayMs)> request) { m_hooks.requestCheck = std::move(request); }

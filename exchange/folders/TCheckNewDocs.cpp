@@ -99,6 +99,11 @@ QString numbered(const QString& name, const QString& extension, int n)
 
 } // namespace
 
+TCheckNewDocs::TCheckNewDocs()
+    : TCheckNewDocs(Hooks {})
+{
+}
+
 TCheckNewDocs::TCheckNewDocs(Hooks hooks)
     : m_hooks(std::move(hooks))
 {
@@ -106,7 +111,7 @@ TCheckNewDocs::TCheckNewDocs(Hooks hooks)
 
 QDateTime TCheckNewDocs::now() const
 {
-    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+    return TClock::Of(m_hooks.clock).Now();
 }
 
 // ---- names ---------------------------------------------------------------------------------------------
@@ -436,7 +441,7 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         ClientDataSet ds;
         ds.LoadFromFile(fileName);
         TPacketImport importer(
-            *m_store, {{}, [this] { return m_exchangeFolders; }, [this] { return terminated(); }, {}});
+            *m_store, {m_hooks.clock, [this] { return m_exchangeFolders; }, [this] { return terminated(); }, {}});
         imported = importer.AnaliseCFRecords(ds, ErrorText, UserText);
         describedFile = importer.DescribedFile();
         failures = importer.StoreFailures();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "TPacketImport.h"
 
 #include <QDateTime>
@@ -61,8 +62,8 @@ public:
         // Message 101: a text for the user, once per turn with every packet's text of the turn. Unset when
         // no task runs the read (nothing is shown or copied).
         std::function<void(const QString& text)> userMessage;
-        // Local time; the system clock when not set.
-        std::function<QDateTime()> now;
+        // The clock whose local time dates the folders and the packets set aside; the machine's when not set.
+        const TClock* clock = nullptr;
         // Sleeps; wakes early when told to finish. A plain sliced sleep when not set.
         std::function<void(int ms)> sleep;
         // The program version's build number compared with the update file's; FileVersion_Build when not set.
@@ -81,7 +82,8 @@ public:
     static constexpr int kSetAsideAttempts = 20;
     static constexpr int kSetAsideSeconds = 600;
 
-    explicit TCheckNewDocs(Hooks hooks = {});
+    TCheckNewDocs();
+    explicit TCheckNewDocs(Hooks hooks);
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // One turn in the worker, on the worker's own store and directory. Returns NewVersionFound.

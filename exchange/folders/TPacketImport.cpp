@@ -62,7 +62,7 @@ TPacketImport::TPacketImport(TDocumentStore& store, Hooks hooks)
 
 QDateTime TPacketImport::nowUtc() const
 {
-    return wallClock(m_hooks.nowUtc ? m_hooks.nowUtc() : LocalToUTC());
+    return wallClock(TClock::Of(m_hooks.clock).NowUtc());
 }
 
 bool TPacketImport::IsAwaitingAnswerType(int type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "TDocument.h"
 
 #include <QDateTime>
@@ -25,8 +26,9 @@ class TPacketImport
 public:
     struct Hooks
     {
-        // Now in UTC; the system clock when not set.
-        std::function<QDateTime()> nowUtc;
+        // The clock whose UTC time stamps the status (and a send time the row lacks); the machine's when
+        // not set.
+        const TClock* clock = nullptr;
         // The exchange folders; a document or signature file named by a packet is taken only from inside
         // one of them.
         std::function<QStringList()> exchangeFolders;

@@ -12,9 +12,10 @@
 
 using namespace Qt::StringLiterals;
 
-TSendInvite::TSendInvite(IServiceRequests& requests, QObject* parent)
+TSendInvite::TSendInvite(IServiceRequests& requests, const TClock& clock, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
+    , m_clock(clock)
 {
     m_wait.Turns = 600;
     Random = [] { return int(QRandomGenerator::global()->bounded(9999999)); };
@@ -73,8 +74,8 @@ bool TSendInvite::SendInviteReq(const Fields& fields, bool refusal, QString& err
     errorText.clear();
     if (m_wait.Waiting())
         return false;
-    m_packetFile = WithTrailingSlash(m_requests.Get_AWP_Dir_Requests()) + Now().toString(u"yyyyMMdd hhmmsszzz"_s) + u'_'
-        + QString::number(Random()) + u".invite"_s;
+    m_packetFile = WithTrailingSlash(m_requests.Get_AWP_Dir_Requests())
+        + m_clock.Now().toString(u"yyyyMMdd hhmmsszzz"_s) + u'_' + QString::number(Random()) + u".invite"_s;
     if (!fields.FilePath.isEmpty() && !QFileInfo(fields.FilePath).isFile()) {
         errorText = u"Указанный файл не найден:\r\n"_s + fields.FilePath;
         return false;

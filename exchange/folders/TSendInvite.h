@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "TUsersSearch.h"
 
 #include <QByteArray>
@@ -29,10 +30,10 @@ public:
         bool RequestSignature = false;
     };
 
-    explicit TSendInvite(IServiceRequests& requests, QObject* parent = nullptr);
+    // `clock` names the packet.
+    TSendInvite(IServiceRequests& requests, const TClock& clock, QObject* parent = nullptr);
 
-    // Injectable for tests: the clock, the number in the file name (below 9999999) and the file's GUID.
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Injectable for tests: the number in the file name (below 9999999) and the file's GUID.
     std::function<int()> Random;
     std::function<QString()> NewGuid;
     // Warning boxes of the wait.
@@ -58,6 +59,7 @@ private:
     void answerReady();
 
     IServiceRequests& m_requests;
+    const TClock& m_clock;
     TRequestWait m_wait;
     QString m_packetFile;
     QString m_answerFile;

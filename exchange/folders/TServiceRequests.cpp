@@ -43,6 +43,11 @@ const QString kRequestTemplate = u"<?xml version=\"1.0\" encoding=\"Windows-1251
 
 } // namespace
 
+TServiceRequests::TServiceRequests()
+    : TServiceRequests(Hooks {})
+{
+}
+
 TServiceRequests::TServiceRequests(Hooks hooks)
     : m_hooks(std::move(hooks))
 {
@@ -50,7 +55,7 @@ TServiceRequests::TServiceRequests(Hooks hooks)
 
 QDateTime TServiceRequests::now() const
 {
-    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+    return TClock::Of(m_hooks.clock).Now();
 }
 
 QByteArray TServiceRequests::RequestBytes(int code, const QString& value, const QString& answerFile)
@@ -221,8 +226,7 @@ bool TUsersDirectory::Users_ReadChanges(QString& ErrorText)
         try {
             ds.LoadFromFile(file);
         } catch (const DataSetError& e) {
-            const QDateTime now = m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
-            if (MayStillBeWritten(file, now))
+            if (MayStillBeWritten(file, TClock::Of(m_hooks.clock).Now()))
                 continue; // its writer may not be done: the next turn reads it
             XLog(u"Users ReadChanges: "_s + e.message());
             QString movedTo, moveError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "Clock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,15 +37,16 @@ public:
     {
         // The requests folder.
         std::function<QString()> requestsDir;
-        // Local time; the system clock when not set.
-        std::function<QDateTime()> now;
+        // The clock naming the request and dating the directory request; the machine's when not set.
+        const TClock* clock = nullptr;
         // 0..9999998 for the request's name; random when not set.
         std::function<int()> random;
         // The ini file remembering the last directory request; the program's own when not set.
         std::function<QString()> iniFile;
     };
 
-    explicit TServiceRequests(Hooks hooks = {});
+    TServiceRequests();
+    explicit TServiceRequests(Hooks hooks);
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // Writes the request. True when the file was saved; `RequestFile` and `AnswerFile` name it and its
@@ -98,8 +100,9 @@ public:
         std::function<QString()> requestsDir;
         // The worker is told to stop.
         std::function<bool()> terminated;
-        // Local time; the system clock when not set (an answer written moments ago may still be growing).
-        std::function<QDateTime()> now;
+        // The clock that tells an answer written moments ago (it may still be growing); the machine's when
+        // not set.
+        const TClock* clock = nullptr;
     };
 
     TUsersDirectory(TDatabase& db, Hooks hooks);

@@ -33,11 +33,12 @@ QString periodText(const QDate& start, const QDate& end)
 } // namespace
 
 TSynchronization::TSynchronization(
-    IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent)
+    IServiceRequests& requests, TDatabase& database, TDocumentStore& store, const TClock& clock, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
     , m_database(database)
     , m_store(store)
+    , m_clock(clock)
 {
     m_wait.Turns = kListTurns;
     AskIncomingCheck = [this] { m_requests.Docs_CheckNew(1); };
@@ -317,7 +318,7 @@ void TSynchronization::requestDays(int listedCount)
         CDS_AWPR.FieldByName(u"Day"_s).SetAsDateTime(QDateTime(day, QTime(0, 0)));
         CDS_AWPR.FieldByName(u"FN_Answer"_s).SetAsString(answer);
         CDS_AWPR.FieldByName(u"FN_Request"_s).SetAsString(request);
-        CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(Now());
+        CDS_AWPR.FieldByName(u"DT_Start"_s).SetAsDateTime(m_clock.Now());
         CDS_AWPR.FieldByName(u"Info"_s).SetAsString(ask->info);
         CDS_AWPR.Post();
         ++written;
@@ -357,7 +358,7 @@ void TSynchronization::TM_WaitTimer()
             CDS_AWPR.Edit();
             CDS_AWPR.FieldByName(u"ID_Status"_s).SetAsInteger(status);
             if (status == kDone)
-                CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(Now());
+                CDS_AWPR.FieldByName(u"DT_End"_s).SetAsDateTime(m_clock.Now());
             CDS_AWPR.Post();
             lastChanged = row;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "TUsersSearch.h"
 
 #include <QDate>
@@ -41,14 +42,13 @@ public:
         bool deleteLocal = false;
     };
 
-    // The local documents are read from `database` and deleted through `store`.
-    TSynchronization(IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent = nullptr);
+    // The local documents are read from `database` and deleted through `store`; `clock` times the day requests.
+    TSynchronization(IServiceRequests& requests, TDatabase& database, TDocumentStore& store, const TClock& clock,
+        QObject* parent = nullptr);
     ~TSynchronization() override;
 
     // The confirmation of the local deletion; a test answers in the user's place.
     std::function<bool(const QString&)> Confirm;
-    // The clock of the day requests' start and end times (tests set it).
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Asks the data module for an incoming check shortly (tests watch it instead).
     std::function<void()> AskIncomingCheck;
 
@@ -110,6 +110,7 @@ private:
     IServiceRequests& m_requests;
     TDatabase& m_database;
     TDocumentStore& m_store;
+    const TClock& m_clock;
     TRequestWait m_wait;
     Options m_options;
     QString m_requestFile;

@@ -7,12 +7,12 @@ using namespace Qt::StringLiterals;
 
 QDateTime NowLocal(const TDocumentServices& services)
 {
-    return services.now ? services.now() : QDateTime::currentDateTime();
+    return TClock::Of(services.clock).Now();
 }
 
 QDateTime NowUtc(const TDocumentServices& services)
 {
-    return NowLocal(services).toUTC();
+    return TClock::Of(services.clock).NowUtc();
 }
 
 QString NewGuid(const TDocumentServices& services)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "IHandOver.h"
 #include "IUserNotices.h"
 #include "IUserProfiles.h"
@@ -21,15 +22,15 @@ struct TDocumentServices
     IUserNotices* notices = nullptr;
     // The per-run temporary folder, with a trailing '/': created files wait there until the program ends.
     QString tempDir;
-    // Local time; the titles dated in UTC take it converted.
-    std::function<QDateTime()> now;
+    // The program's clock; the machine's when not set. The titles dated in UTC take its time converted.
+    const TClock* clock = nullptr;
     std::function<QString()> newGuid;
     // ВерсПрог: the program's file version and the executable's file name without folder.
     QString programVersion;
     QString programFileName;
 };
 
-// The services' clock (the system's when unset), local and in UTC; a new GUID (Get_Guid when unset).
+// The services' clock, local and in UTC; a new GUID (Get_Guid when unset).
 QDateTime NowLocal(const TDocumentServices& services);
 QDateTime NowUtc(const TDocumentServices& services);
 QString NewGuid(const TDocumentServices& services);

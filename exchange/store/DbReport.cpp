@@ -29,11 +29,11 @@ struct MaintenanceMark
 } // namespace
 
 bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices,
-    QString& reportFile, QString& errorText, const std::function<QDateTime()>& now)
+    QString& reportFile, QString& errorText, const TClock& clock)
 {
     errorText.clear();
     const MaintenanceMark mark(maintenanceActive);
-    const QDateTime started = now();
+    const QDateTime started = clock.Now();
     TReportSettings settings;
     settings.Title = u"Отчет по базе ЭДО"_s;
     settings.TableAttributes = u"style=\"border-collapse: collapse\" align=\"center\" border=\"1\" cellSpacing=\"0\" "
@@ -59,8 +59,8 @@ bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IS
     if (reportFile.isEmpty())
         reportFile = AppPaths::ProgramDir() + u"DB.Report.html"_s;
     const QString format = u"dd.MM.yyyy hh:mm:ss"_s;
-    settings.Footer = started.toString(format) + u" - запуск создания отчета"_s + u"<br>"_s + now().toString(format)
-        + u" - создан отчет"_s;
+    settings.Footer = started.toString(format) + u" - запуск создания отчета"_s + u"<br>"_s
+        + clock.Now().toString(format) + u" - создан отчет"_s;
     return CDS_ExportToHTML(
         &table, reportFile, settings, errorText, {u"Info"_s, u"Count"_s}, {u"Информация"_s, u"Данных"_s});
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Clock.h"
 #include <QDateTime>
 #include <QString>
 
 #include <atomic>
-#include <functional>
 
 class IServiceRequests;
 class TDocumentStore;
@@ -14,6 +14,5 @@ class TDocumentStore;
 // the program folder (and is set to it). The incoming check keeps away while the statement runs. Failures
 // are also shown as a notification "Ошибка". `maintenanceActive` is the mark the incoming check keeps
 // away by.
-[[nodiscard]] bool GetReportDB(
-    TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices, QString& reportFile,
-    QString& errorText, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
+[[nodiscard]] bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices,
+    QString& reportFile, QString& errorText, const TClock& clock);

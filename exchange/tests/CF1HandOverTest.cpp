@@ -21,8 +21,8 @@ class HandOver : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handOver.SetHooks({[this] { return cf1; }, [this](int ms) { checks.append(ms); }, [this] { return moment; },
-            [this] { return random; }});
+        handOver.SetHooks(
+            {[this] { return cf1; }, [this](int ms) { checks.append(ms); }, &clock, [this] { return random; }});
     }
 
     QString source(const QString& name, const QByteArray& data = "<Файл/>")
@@ -48,7 +48,7 @@ protected:
 
     QTemporaryDir dir;
     QString cf1 = dir.filePath(u"Monitoring/CF1/"_s);
-    QDateTime moment {QDate(2024, 1, 5), QTime(10, 15, 0, 42)};
+    TClock clock {QDateTime(QDate(2024, 1, 5), QTime(10, 15, 0, 42))};
     int random = 7;
     QList<int> checks;
     TCF1HandOver handOver;

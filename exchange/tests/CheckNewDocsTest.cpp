@@ -900,9 +900,9 @@ TEST_F(SharedFoldersTest, TwoClientsImportEveryPacketOnceBetweenThem)
 // good one waiting nor writes its line at every turn.
 TEST_F(CheckNewDocsTest, BrokenPacketIsSetAsideAfterTwentyTurnsOrTenMinutes)
 {
-    QDateTime clock = QDateTime::currentDateTime();
+    TClock clock(QDateTime::currentDateTime());
     TCheckNewDocs::Hooks h = hooks();
-    h.now = [&] { return clock; };
+    h.clock = &clock;
     check.SetHooks(h);
     const QByteArray broken = "<DATAPACKET Version=\"2.0\"><METADATA>" + QByteArray(200, ' ');
     const struct
@@ -920,7 +920,7 @@ TEST_F(CheckNewDocsTest, BrokenPacketIsSetAsideAfterTwentyTurnsOrTenMinutes)
         while (turns < 100 && QDir(cf2).entryList({name + u"_*.bad"_s}, QDir::Files).isEmpty()) {
             turn(cf2, u".CF2"_s);
             ++turns;
-            clock = clock.addSecs(60 * c.minutesPerTurn);
+            clock.Set(clock.Now().addSecs(60 * c.minutesPerTurn));
         }
         EXPECT_EQ(turns, c.turnsToSetAside) << c.what;
         EXPECT_EQ(QDir(cf2).entryList({name.chopped(4) + u"*"_s}, QDir::Files).size(), 1)

@@ -25,7 +25,8 @@ TEST(DocumentServices, UnsetServicesFailWithTheirReason)
     MessageWindow(none, u"никому"_s);
 
     TDocumentServices clocked;
-    clocked.now = [] { return QDateTime(QDate(2024, 3, 25), QTime(1, 30), QTimeZone(3 * 3600)); };
+    const TClock east(QDateTime(QDate(2024, 3, 25), QTime(1, 30), QTimeZone(3 * 3600)));
+    clocked.clock = &east;
     EXPECT_EQ(NowLocal(clocked).time(), QTime(1, 30));
     EXPECT_EQ(NowUtc(clocked), QDateTime(QDate(2024, 3, 24), QTime(22, 30), QTimeZone::utc()));
 }

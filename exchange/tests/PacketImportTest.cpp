@@ -59,8 +59,9 @@ protected:
         return scalar(u"SELECT "_s + name + u" FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, guid);
     }
 
+    TClock clock {kNow};
     TPacketImport importer {store,
-        {[] { return kNow; },
+        {&clock,
             [this] {
                 return QStringList {home.path(u"CF1"_s), home.path(u"CF2"_s)};
             },

@@ -74,8 +74,7 @@ protected:
         QString dir = standin.CF1Dir();
         dm->AwpConfigDir = dir;
         ASSERT_TRUE(dm->Load_Config(dir));
-        invite = std::make_unique<TSendInvite>(*dm);
-        invite->Now = [] { return kNow; };
+        invite = std::make_unique<TSendInvite>(*dm, clock);
         invite->Random = [] { return 4711; };
         invite->NewGuid = [] { return u"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0"_s; };
         invite->Warn = [this](const QString& text) { warnings << text; };
@@ -99,6 +98,7 @@ protected:
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TDM> dm;
+    const TClock clock {kNow};
     std::unique_ptr<TSendInvite> invite;
     QTimer* serve = nullptr;
     QStringList warnings;
@@ -206,8 +206,8 @@ TEST(SendInviteRequests, AskedOfTheRequestsAlone)
     TempHome home;
     requests.dir = home.path(u"requests"_s);
     ASSERT_TRUE(QDir().mkpath(requests.dir));
-    TSendInvite invite(requests);
-    invite.Now = [] { return kNow; };
+    const TClock clock(kNow);
+    TSendInvite invite(requests, clock);
     invite.Random = [] { return 4711; };
     QString error;
     EXPECT_FALSE(invite.SendInviteReq(invitation(), false, error));

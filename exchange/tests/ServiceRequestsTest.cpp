@@ -23,13 +23,13 @@ class RequestsTest : public ::testing::Test
 protected:
     TServiceRequests requests() const
     {
-        return TServiceRequests({[this] { return home.path(u"Requests/"_s); }, [this] { return now; },
-            [this] { return random; }, [this] { return home.path(u"test.ini"_s); }});
+        return TServiceRequests({[this] { return home.path(u"Requests/"_s); }, &clock, [this] { return random; },
+            [this] { return home.path(u"test.ini"_s); }});
     }
 
     TempHome home;
     int random = 42;
-    QDateTime now = kNow;
+    TClock clock {kNow};
     QString requestFile, answerFile, error;
 };
 
@@ -97,7 +97,7 @@ TEST_F(RequestsTest, DirectoryRequestAsksFromTheDayBeforeTheLastOne)
     EXPECT_EQ(ds.FieldByName(u"Value"_s).AsString(), u"20240505"_s);
 
     // A request that cannot be written leaves the remembered day alone.
-    now = now.addDays(3);
+    clock.Set(clock.Now().addDays(3));
     ASSERT_TRUE(QDir(home.path(u"Requests"_s)).removeRecursively());
     QFile blocker(home.path(u"Requests"_s)); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

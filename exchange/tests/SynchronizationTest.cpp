@@ -33,7 +33,7 @@ protected:
         QString dir = standin.CF1Dir();
         dm->AwpConfigDir = dir;
         ASSERT_TRUE(dm->Load_Config(dir));
-        sync = std::make_unique<TSynchronization>(*dm, dm->Database, dm->Store);
+        sync = std::make_unique<TSynchronization>(*dm, dm->Database, dm->Store, clock);
         sync->Wait().IntervalMs = 5;
         sync->TM_Wait.setInterval(10);
         sync->AskIncomingCheck = [this] { ++checksAsked; };
@@ -131,6 +131,7 @@ protected:
     }
 
     AwpStandin standin {home.path(u"awp"_s)};
+    TClock clock;
     std::unique_ptr<TSynchronization> sync;
     QTimer* serve = nullptr;
     std::vector<std::tuple<QString, QDate, int>> server;
@@ -284,8 +285,7 @@ TEST_F(Synchronization, ClearEndsTheListWaitAtOnce)
 TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
 {
     serve->stop();
-    QDateTime clock(QDate(2024, 3, 15), QTime(10, 0, 0));
-    sync->Now = [&clock] { return clock; };
+    clock.Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
     const QString dir = home.path(u"requests/"_s);
     QDir().mkpath(dir);
     const auto touch = [](const QString& file) { QFile(file).open(QIODevice::WriteOnly); };
@@ -307,7 +307,7 @@ TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
         return std::pair {
             sync->CDS_AWPR.FieldByName(u"ID_Status"_s).AsInteger(), end.IsNull() ? QDateTime() : end.AsDateTime()};
     };
-    const QDateTime finished = clock;
+    const QDateTime finished = clock.Now();
     sync->TM_WaitTimer();
     EXPECT_EQ(state(1), std::pair(2, finished));
     EXPECT_EQ(state(2), std::pair(1, QDateTime())) << "a day in work has no completion time yet";
@@ -317,7 +317,7 @@ TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
     // Later turns: the finished day keeps its time and its state, the leftover ".work" notwithstanding;
     // the day in work gets its own time when it finishes.
     for (int turn = 0; turn < 3; ++turn) {
-        clock = clock.addSecs(1);
+        clock.Set(clock.Now().addSecs(1));
         if (turn == 1)
             touch(dir + u"2.AWPR1.ok"_s);
         sync->TM_WaitTimer();
@@ -396,7 +396,7 @@ TEST(SynchronizationDays, EachDayAndKindOnce)
     TempHome home;
     TDM dm;
     dm.TM_OnStart.stop();
-    TSynchronization sync(dm, dm.Database, dm.Store);
+    TSynchronization sync(dm, dm.Database, dm.Store, dm.Clock);
     QString days;
     sync.AddToLoad(3, days, kDay1);
     sync.AddToLoad(3, days, kDay1);

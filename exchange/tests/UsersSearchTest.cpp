@@ -306,15 +306,12 @@ class LocalRecipientsTest : public ::testing::Test
 protected:
     TempHome home;
     ClientDataSet table;
-    TLocalRecipients directory {table};
-    QString error;
     QDateTime now {QDate(2024, 3, 15), QTime(12, 0)};
+    TClock clock {now};
+    TLocalRecipients directory {table, clock};
+    QString error;
 
-    void SetUp() override
-    {
-        TLocalRecipients::CreateTable(table);
-        directory.Now = [this] { return now; };
-    }
+    void SetUp() override { TLocalRecipients::CreateTable(table); }
 };
 
 TEST_F(LocalRecipientsTest, AddedRowAndItsMarks)
@@ -337,6 +334,7 @@ TEST_F(LocalRecipientsTest, AddedRowAndItsMarks)
         table.Post();
         const QDateTime added = table.FieldByName(u"DT_Add"_s).AsDateTime();
         now = now.addSecs(60);
+        clock.Set(now);
         ASSERT_TRUE(directory.CycleMark(error)) << error.toStdString();
         EXPECT_EQ(table.FieldByName(u"ID_Status"_s).AsInteger(), m.to) << m.from;
         EXPECT_EQ(table.FieldByName(u"DT_Change"_s).AsDateTime(), now);
@@ -419,7 +417,7 @@ TEST_F(LocalRecipientsTest, OlderLayoutIsReadAndSavedInTheNewOne)
     // Read again in the current layout, the rows come once.
     ClientDataSet again;
     TLocalRecipients::CreateTable(again);
-    TLocalRecipients reread(again);
+    TLocalRecipients reread(again, clock);
     ASSERT_TRUE(reread.Load(error));
     EXPECT_EQ(again.RecordCount(), 1);
 }

@@ -100,7 +100,7 @@ TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QStri
 
 void TFrm_DBManager::btnBackupClick()
 {
-    QString file = u"База Quillvane.ЭДО "_s + Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
+    QString file = u"База Quillvane.ЭДО "_s + m_program.Clock.Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
     if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
         return;
     StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDatabase::Get_DB_FileName()));
@@ -137,8 +137,8 @@ QString TFrm_DBManager::RestoreQuestion(const TThreadWork& job)
     QString text = u"Восстановить базу данных из архивной копии?\r\n"_s + QFileInfo(job.TargetFileName).fileName()
         + u"\r\n\r\n"_s + u"Архивная копия от "_s
         + (job.BackupDate.isValid() ? job.BackupDate.toString(format) : u"(дата неизвестна)"_s) + u": документов "_s
-        + count(job.BackupDocuments) + u"\r\n"_s + u"Текущая база на "_s + Now().toString(format) + u": документов "_s
-        + count(job.CurrentDocuments) + u"\r\n\r\n"_s;
+        + count(job.BackupDocuments) + u"\r\n"_s + u"Текущая база на "_s + m_program.Clock.Now().toString(format)
+        + u": документов "_s + count(job.CurrentDocuments) + u"\r\n\r\n"_s;
     const qint64 brought
         = job.RestoredDocuments >= 0 && job.BackupDocuments >= 0 ? job.RestoredDocuments - job.BackupDocuments : 0;
     if (brought > 0)
@@ -167,7 +167,7 @@ void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)
 {
     DBPanel->setEnabled(true);
     PB_Wait->hide();
-    const QString caption = u"Информация"_s + u" "_s + Now().toString(u"yyyy.MM.dd hh:mm:ss"_s);
+    const QString caption = u"Информация"_s + u" "_s + m_program.Clock.Now().toString(u"yyyy.MM.dd hh:mm:ss"_s);
     if (!job->ErrorText.isEmpty()) {
         auto* info = new TFrm_ShowInfo(caption, u"Выявлены ошибки при обработке информации:\r\n"_s + job->ErrorText);
         info->show();
@@ -183,7 +183,8 @@ void TFrm_DBManager::btnReportClick()
 {
     DBPanel->setEnabled(false);
     QString file, error;
-    if (GetReportDB(m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, Now)) {
+    if (GetReportDB(
+            m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, m_program.Clock)) {
         m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
         Dialogs::OpenWritten(this, file);
     } else {

@@ -20,7 +20,6 @@ class TFrm_DBManager : public QDialog
 public:
     explicit TFrm_DBManager(const TProgramServices& program, QWidget* parent = nullptr);
 
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Starts a prepared job (tests look at it first).
     std::function<void(TThreadWork* job)> StartJob;
 

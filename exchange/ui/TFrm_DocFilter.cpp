@@ -195,7 +195,7 @@ TFrm_DocFilter::TFrm_DocFilter(const TProgramServices& program, TFrm_Exchange& m
 
 void TFrm_DocFilter::FormCreate()
 {
-    const QDate today = m_main.Now().date();
+    const QDate today = m_program.Clock.Today();
     DT1->setDate(today.addDays(-7));
     DT2->setDate(today);
     Pages->setCurrentIndex(0);
@@ -283,7 +283,7 @@ void TFrm_DocFilter::SearchText(const QString& text)
 
 void TFrm_DocFilter::ClearClick()
 {
-    const QDate today = m_main.Now().date();
+    const QDate today = m_program.Clock.Today();
     DT1->setDate(today.addDays(-7));
     DT2->setDate(today);
     edtDocName->clear();

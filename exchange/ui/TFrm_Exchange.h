@@ -82,8 +82,6 @@ public:
     QString UpdatePanelText() const;
 
     // ---- what other parts plug in -------------------------------------------------------------------
-    // The local time the day filters count from.
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // The windows of the documents (viewers, card, linked documents, creation, notices, print forms);
     // they need this window as their parent, so the program hands them over once it exists. Until then
     // their menu entries stay greyed out and a failed view is shown as an error.

@@ -367,7 +367,7 @@ void TFrm_Exchange::pMenu_SigDocClick()
         Program().Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
         [this](const QString& text) { Dialogs::Information(this, text); });
     (void)road.SendWritten(
-        HandOverRecords::SignBack(document, NewGuid(Program().Documents), Now()), TSchemaCheck::None);
+        HandOverRecords::SignBack(document, NewGuid(Program().Documents), m_dm.Clock.Now()), TSchemaCheck::None);
 }
 
 void TFrm_Exchange::SendReceiptNoticeClick()

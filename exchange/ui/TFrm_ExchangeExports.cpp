@@ -63,7 +63,7 @@ void TFrm_Exchange::SaveListToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
-    QString archive = u"Документы "_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     StartArchiveExport(kModeList, ListedDocuments(), archive, false);
@@ -75,7 +75,7 @@ void TFrm_Exchange::SaveCurrentToZipClick()
     QString error;
     if (ExportRunning() || !m_dm.Get_DocumentInfoFromCurrentRecord(current, error))
         return;
-    QString archive = u"Документы "_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     StartArchiveExport(kModeSingle, {current}, archive, false);
@@ -87,7 +87,7 @@ void TFrm_Exchange::SaveFoldersWithPdfToZipClick()
         return;
     // The rows as they are now: a list reload during the export must not move it.
     const QList<TDocument> rows = ListedDocuments();
-    QString archive = u"Документы и PDF "_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы и PDF "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     if (QFileInfo(archive).suffix() != u"zip"_s)
@@ -101,7 +101,7 @@ void TFrm_Exchange::StartArchiveExport(
     int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures)
 {
     QString error;
-    const QString staging = MakeStagingFolder(m_dm.TempDir, Now(), error);
+    const QString staging = MakeStagingFolder(m_dm.TempDir, m_dm.Clock.Now(), error);
     if (staging.isEmpty()) {
         Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
         return;
@@ -152,7 +152,7 @@ void TFrm_Exchange::onArchiveExportFinished()
     if (!errors.isEmpty()) {
         // Kept in the per-run folder until the program ends: the user reads it when they will.
         m_errorListFile = TDocumentStore::ExportTargetPath(
-            m_dm.TempDir, u"Список ошибок "_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s);
+            m_dm.TempDir, u"Список ошибок "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s);
         const QString text = u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s + TDM::SupportEmail()
             + u"):\r\n"_s + errors.join(QString());
         QString error;
@@ -168,7 +168,7 @@ void TFrm_Exchange::onArchiveExportFinished()
 
 void TFrm_Exchange::SaveRegisterClick()
 {
-    QString file = u"Реестр документов ["_s + Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
+    QString file = u"Реестр документов ["_s + m_dm.Clock.Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
     if (!Dialogs::SaveFile(this, u"Реестр документов. Web-страница|*.html"_s, u".html"_s, file))
         return;
     ShowWait(true);
@@ -216,7 +216,7 @@ void TFrm_Exchange::SaveRegisterClick()
 void TFrm_Exchange::PairsReportClick()
 {
     if (!m_reports)
-        m_reports = new TFrm_Reports(Now(), this);
+        m_reports = new TFrm_Reports(m_dm.Clock.Now(), this);
     const int result = ExecDialog ? ExecDialog(*m_reports) : m_reports->exec();
     if (result != QDialog::Accepted)
         return;
@@ -248,13 +248,14 @@ void TFrm_Exchange::PairsReportClick()
 
 void TFrm_Exchange::DiagnosticReportClick()
 {
-    QString archive = u"Отчет о работе Quillvane.ЭДО ["_s + Now().toString(u"yyyyMMdd hhmmss"_s) + u"].rqev1"_s;
+    QString archive
+        = u"Отчет о работе Quillvane.ЭДО ["_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u"].rqev1"_s;
     if (!Dialogs::SaveFile(this, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s, u".rqev1"_s, archive))
         return;
     m_dm.Show_Inf_Form(u"Подождите"_s, u"Сбор данных..."_s, 0, 10);
     QString error;
-    QString work = MakeStagingFolder(m_dm.TempDir, Now(), error);
-    if (work.isEmpty() || !DiagnosticReport::Write(archive, work, Now().date(), error)) {
+    QString work = MakeStagingFolder(m_dm.TempDir, m_dm.Clock.Now(), error);
+    if (work.isEmpty() || !DiagnosticReport::Write(archive, work, m_dm.Clock.Now().date(), error)) {
         if (!work.isEmpty())
             FullRemoveDir(work, true, false, true);
         m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + error, 0, 30);

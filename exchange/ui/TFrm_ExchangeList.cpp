@@ -301,7 +301,7 @@ void TFrm_Exchange::UpdateDocs(int index, const QString& condition, const QVaria
 {
     ShowWait(false);
     if (index >= 0 && index <= 10) {
-        const TListCondition filter = DocList::FilterCondition(index, m_dm.Get_IDUsers(), Now());
+        const TListCondition filter = DocList::FilterCondition(index, m_dm.Get_IDUsers(), m_dm.Clock.Now());
         m_dm.WhereSQL = filter.sql;
         m_dm.WhereParams = filter.params;
     }

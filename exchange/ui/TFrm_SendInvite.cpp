@@ -36,7 +36,7 @@ QString usersText(ClientDataSet& users, const QString& field)
 TFrm_SendInvite::TFrm_SendInvite(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
-    , m_invite(program.Requests)
+    , m_invite(program.Requests, program.Clock)
 {
     setWindowTitle(u"Отправка заявки в Роуминговый Центр"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

@@ -408,7 +408,7 @@ void TFrm_Settings::btnAdminClick()
     QString answer;
     if (!Dialogs::InputQuery(this, u"Доступ к программе"_s, u"Введите пароль"_s, answer))
         return;
-    const QDate today = Today();
+    const QDate today = m_program.Clock.Today();
     // The day's code may not have been registered at start (the program ran past midnight).
     LogWriter().AddSecret(InstallSettings::ConsoleCode(today, AppPaths::IniFile()));
     if (!InstallSettings::ConsoleCodeMatches(answer, today, AppPaths::IniFile())) {

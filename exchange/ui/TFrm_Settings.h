@@ -30,8 +30,6 @@ public:
     explicit TFrm_Settings(const TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_Settings() override;
 
-    // Today, for the developer console's access code (tests fix it).
-    std::function<QDate()> Today = [] { return QDate::currentDate(); };
     // Puts a skin in force (tests watch it).
     std::function<void(const QString& name, bool active)> Skin;
 

@@ -35,8 +35,9 @@ namespace {
 class TLocalRecipientsModel : public ClientDataSetModel
 {
 public:
-    TLocalRecipientsModel(ClientDataSet* table, QObject* parent)
+    TLocalRecipientsModel(ClientDataSet* table, const TClock& clock, QObject* parent)
         : ClientDataSetModel(table, parent)
+        , m_clock(clock)
     {
     }
 
@@ -58,7 +59,7 @@ public:
             table->SetRecNo(index.row() + 1);
             table->Edit();
             table->Field(index.column()).SetValue(value.toString().isEmpty() ? QVariant() : value);
-            TLocalRecipients::BeforePost(*table);
+            TLocalRecipients::BeforePost(*table, m_clock.Now());
             table->Post();
         } catch (const DataSetError& e) {
             table->Cancel();
@@ -67,6 +68,9 @@ public:
         }
         return true;
     }
+
+private:
+    const TClock& m_clock;
 };
 
 void followCursor(QTableView* grid, ClientDataSet* table)
@@ -101,8 +105,9 @@ TFrm_UsersSearch::TFrm_UsersSearch(const TProgramServices& services, QWidget* pa
     : QDialog(parent)
     , m_found(services.UsersSearch)
     , m_local(services.LocalRecipients)
+    , m_clock(services.Clock)
     , m_search(services.Requests, services.UsersSearch)
-    , m_directory(services.LocalRecipients)
+    , m_directory(services.LocalRecipients, services.Clock)
 {
     setWindowTitle(u"Поиск пользователей"_s);
     m_search.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
@@ -194,7 +199,7 @@ QWidget* TFrm_UsersSearch::buildLocalPage()
 {
     auto* page = new QWidget(this);
     GridLocal = makeGrid(page);
-    m_localModel = new TLocalRecipientsModel(&m_local, this);
+    m_localModel = new TLocalRecipientsModel(&m_local, m_clock, this);
     auto* localTitles = new FieldTitlesModel(LocalRecipientsTitles(), this);
     localTitles->setSourceModel(m_localModel);
     GridLocal->setModel(localTitles);

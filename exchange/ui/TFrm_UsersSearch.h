@@ -85,6 +85,7 @@ private:
 
     ClientDataSet& m_found;
     ClientDataSet& m_local;
+    const TClock& m_clock;
     TUsersSearch m_search;
     TLocalRecipients m_directory;
     ClientDataSetModel* m_resultModel = nullptr;

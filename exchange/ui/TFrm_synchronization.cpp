@@ -70,7 +70,7 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 TFrm_synchronization::TFrm_synchronization(const TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
-    , m_sync(program.Requests, program.Database, program.Store)
+    , m_sync(program.Requests, program.Database, program.Store, program.Clock)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };

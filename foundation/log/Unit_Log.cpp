@@ -28,7 +28,7 @@ thread_local bool t_writing = false;
 } // namespace
 
 TLogWriter::TLogWriter()
-    : m_clock([] { return QDateTime::currentDateTime(); })
+    : m_clock(&TClock::Machine())
 {
 }
 
@@ -47,20 +47,14 @@ bool TLogWriter::Started() const
     return m_started.load();
 }
 
-void TLogWriter::SetClock(Clock clock)
+void TLogWriter::SetClock(const TClock* clock)
 {
-    std::lock_guard lock(m_stateLock);
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+    m_clock.store(clock ? clock : &TClock::Machine());
 }
 
 QDateTime TLogWriter::Now() const
 {
-    Clock clock;
-    {
-        std::lock_guard lock(m_stateLock);
-        clock = m_clock;
-    }
-    return clock();
+    return m_clock.load()->Now();
 }
 
 void TLogWriter::XLog(const QString& text, const QString& channel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <atomic>
 #include <exception>
-#include <functional>
 #include <mutex>
 
 // Log files: one per day and channel in the folder "LOG/" of the program folder, or in "LOG/" of the user's
@@ -19,8 +20,6 @@
 class TLogWriter
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     TLogWriter();
 
     // Nothing is written before Start().
@@ -28,8 +27,9 @@ public:
     void Stop();
     bool Started() const;
 
-    // The local time used for the line and for the date in the file name; the system clock by default.
-    void SetClock(Clock clock);
+    // The clock whose local time dates the line and names the file: the program's for its run, the machine's
+    // when none is given (null). The clock outlives its use here.
+    void SetClock(const TClock* clock);
     QDateTime Now() const;
 
     // A dated line; an empty channel is the general log.
@@ -60,8 +60,8 @@ private:
     bool append(const QString& folder, const QString& name, const QByteArray& line) const;
     QString mask(QString text) const;
 
-    mutable std::mutex m_stateLock; // clock and secrets
-    Clock m_clock;
+    mutable std::mutex m_stateLock; // secrets
+    std::atomic<const TClock*> m_clock;
     QStringList m_secrets;
     std::atomic<bool> m_started {false}; // read without a lock, also by the crash report
 };

@@ -313,7 +313,7 @@ struct CheckContext
     QString& error;
     TWait* wait;
     QStringList* log;
-    const std::function<QDateTime()>& nowUtc;
+    const TClock& clock;
 
     void note(const QString& text) const
     {
@@ -327,7 +327,7 @@ struct CheckContext
         note(text);
         return -1;
     }
-    QDateTime now() const { return nowUtc ? nowUtc() : QDateTime::currentDateTimeUtc(); }
+    QDateTime now() const { return clock.NowUtc(); }
 };
 
 // The read: the signed message decoded and the content passed through its digests, block by block (the
@@ -682,9 +682,9 @@ bool putVerdict(const CheckContext& c, FieldWriter& row, CMS_SignerInfo* si, X50
 
 static int checkSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
     ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
-    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+    int& signerCount, const QString& outputFile, const TClock& clock)
 {
-    const CheckContext c {file, signatureFile, dataset, fields, error, wait, log, nowUtc};
+    const CheckContext c {file, signatureFile, dataset, fields, error, wait, log, clock};
     const bool attached = mode == SignatureAttached;
 
     // ---- The read.
@@ -717,8 +717,8 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
         return c.fail(engineError);
     if (blockSize < 1)
         blockSize = 1048576;
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer spent;
+    spent.start();
     ERR_clear_error();
 
     MessageReader reader(c, size, blockSize);
@@ -784,20 +784,20 @@ static int checkSignature(const QString& file, const QString& signatureFile, qin
         if (wait->KeepMessage)
             wait->Message = reader.cms;
     }
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = spent.elapsed();
     c.note(u"продолжительность: "_s + QTime(0, 0).addMSecs(int(ms)).toString(u"hh:mm:ss.zzz"_s));
     return verified == signerCount ? 0 : -2;
 }
 
 int CheckSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
     ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
-    int& signerCount, const QString& outputFile, const std::function<QDateTime()>& nowUtc)
+    int& signerCount, const QString& outputFile, const TClock& clock)
 {
     error.clear();
     signerCount = 0;
     try {
         return checkSignature(
-            file, signatureFile, blockSize, mode, dataset, fields, error, wait, log, signerCount, outputFile, nowUtc);
+            file, signatureFile, blockSize, mode, dataset, fields, error, wait, log, signerCount, outputFile, clock);
     } catch (const DataSetError& e) {
         error = e.message();
     } catch (const std::exception& e) {

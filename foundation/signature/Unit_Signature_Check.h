@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Clock.h"
 #include "Unit_Wait.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class ClientDataSet;
 
@@ -98,7 +97,7 @@ TSignerVerdict JudgeVerifiedSigner(const TSignerTimes& times, const QDateTime& n
 // files). No chain to a trusted CA and no revocation is checked.
 //
 // In attached mode the content is written to `outputFile`, or to a temporary file deleted at the end.
-// `dataset`, `wait` and `log` may be null. `nowUtc` gives the clock (the current UTC time when unset).
+// `dataset`, `wait` and `log` may be null. The certificates' ends are compared with `clock`'s time in UTC.
 int CheckSignature(const QString& file, const QString& signatureFile, qint64 blockSize, int mode,
     ClientDataSet* dataset, const TFieldsSignInfo& fields, QString& error, TWait* wait, QStringList* log,
-    int& signerCount, const QString& outputFile = {}, const std::function<QDateTime()>& nowUtc = {});
+    int& signerCount, const QString& outputFile = {}, const TClock& clock = TClock::Machine());

@@ -28,11 +28,12 @@ QString readText(const QString& path)
 // A writer of its own whose clock the test moves.
 struct ClockedWriter
 {
+    TClock clock;
     TLogWriter writer;
-    QDateTime now {QDate(2024, 3, 5), QTime(9, 7, 3, 45)};
     ClockedWriter()
     {
-        writer.SetClock([this] { return now; });
+        clock.Set(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45)));
+        writer.SetClock(&clock);
         writer.Start();
     }
 };
@@ -68,7 +69,7 @@ TEST(Log, FileNamesFollowChannelAndDate)
             log.writer.XLog(text, c.channel);
         else
             log.writer.Log(text, c.channel);
-        EXPECT_EQ(TLogWriter::FileName(c.channel, log.now.date(), c.dated), c.file);
+        EXPECT_EQ(TLogWriter::FileName(c.channel, log.clock.Today(), c.dated), c.file);
         // The month, not the minutes: "2024-03-05 09:07:03.045".
         EXPECT_TRUE(
             readText(home.path(u"LOG/"_s + c.file)).contains(u"2024-03-05 09:07:03.045; "_s + text + u"\r\n"_s));
@@ -80,9 +81,9 @@ TEST(Log, ALineJustAfterMidnightGoesToTheNewDatesFile)
 {
     TempHome home;
     ClockedWriter log;
-    log.now = QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999));
+    log.clock.Set(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999)));
     log.writer.XLog(u"до полуночи"_s, u"DB"_s);
-    log.now = QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0, 1));
+    log.clock.Set(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0, 1)));
     log.writer.XLog(u"после полуночи"_s, u"DB"_s);
 
     const QString before = readText(home.path(u"LOG/quillvane-edo.2023_12_31.DB.log"_s));
@@ -207,7 +208,7 @@ TEST(Log, FilesOlderThanSevenDaysAreDeleted)
 {
     TempHome home;
     ClockedWriter log;
-    log.now = QDateTime::currentDateTime();
+    log.clock.Set(QDateTime::currentDateTime());
     QDir().mkpath(home.path(u"LOG/old"_s));
     struct Case
     {
@@ -226,7 +227,7 @@ TEST(Log, FilesOlderThanSevenDaysAreDeleted)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.flush();
-        file.setFileTime(log.now.addDays(-c.ageDays), QFileDevice::FileModificationTime);
+        file.setFileTime(log.clock.Now().addDays(-c.ageDays), QFileDevice::FileModificationTime);
         file.close();
     }
     log.writer.DeleteOldFiles(7);

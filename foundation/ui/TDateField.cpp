@@ -1,5 +1,6 @@
 #include "TDateField.h"
 
+#include "Clock.h"
 #include "Unit_Dialogs.h"
 
 #include <QAction>
@@ -10,16 +11,18 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kFormat = u"dd.MM.yyyy"_s;
 
-std::function<QDate()>& todaySource()
+std::atomic<const TClock*>& fieldsClock()
 {
-    static std::function<QDate()> source;
-    return source;
+    static std::atomic<const TClock*> clock {&TClock::Machine()};
+    return clock;
 }
 
 // A small sheet of a calendar: no icon theme can be relied on.
@@ -128,14 +131,14 @@ void TDateField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void TDateField::SetToday(std::function<QDate()> today)
+void TDateField::SetClock(const TClock* clock)
 {
-    todaySource() = std::move(today);
+    fieldsClock().store(clock ? clock : &TClock::Machine());
 }
 
 QDate TDateField::Today()
 {
-    return todaySource() ? todaySource()() : QDate::currentDate();
+    return fieldsClock().load()->Today();
 }
 
 QCalendarWidget* TDateField::Calendar()

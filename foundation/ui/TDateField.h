@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCalendarWidget;
+class TClock;
 
 // The one date field of the program's windows: typed as "dd.mm.yyyy" under a mask whose empty form is
 // "  .  .    ", or picked from a Russian calendar that opens at the field's date (today when it is empty),
@@ -37,8 +38,9 @@ public:
     // The calendar, made at first use; shown by the field's button.
     QCalendarWidget* Calendar();
     void ShowCalendar();
-    // Where the calendar opens when the field is empty; today unless a test says otherwise.
-    static void SetToday(std::function<QDate()> today);
+    // Where the calendar opens when the field is empty: today by the program's clock, given for its run
+    // (the machine's when none is given, null). The clock outlives its use here.
+    static void SetClock(const TClock* clock);
     static QDate Today();
 
     // The refusal for this field's text.

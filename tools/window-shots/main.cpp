@@ -223,7 +223,6 @@ struct Shots
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TProgramServices> services;
     std::unique_ptr<TFrm_Exchange> window;
-    std::unique_ptr<TProgramViews> views;
     std::unique_ptr<TDocumentWindows> documents;
 };
 
@@ -236,7 +235,6 @@ int RunAndRelease(QApplication& app, Shots& shots)
     const int rc = app.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shots.documents.reset();
-    shots.views.reset();
     shots.window.reset();
     shots.services.reset();
     shots.dm.reset();
@@ -341,8 +339,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     shots->window = std::make_unique<TFrm_Exchange>(dm, TRunLock());
     TFrm_Exchange& window = *shots->window;
     window.SetProgramServices(shots->services.get());
-    shots->views = std::make_unique<TProgramViews>(*shots->services);
-    shots->documents = std::make_unique<TDocumentWindows>(*shots->services, *shots->views, &window);
+    shots->documents = std::make_unique<TDocumentWindows>(*shots->services, &window);
     window.SetDocumentWindows(shots->documents.get());
     window.WarmUpViewers = &WarmUpViewersSoon;
     window.resize(1400, 820);

@@ -855,7 +855,7 @@ void TFrm_UTD_Create::AddPaymentDocumentClick()
         Dialogs::Warning(this, u"Можно добавлять не больше 10 платежно-расчетных документов"_s);
         return;
     }
-    appendRow(Tables.dsCDS_PaymentDocs, {{u"Number", 0}, {u"DT", Environment.now()}});
+    appendRow(Tables.dsCDS_PaymentDocs, {{u"Number", 0}, {u"DT", NowLocal(Environment)}});
     dbgrdh_PaymentDocs->setEnabled(true);
     dbgrdh_PaymentDocs->setFocus();
 }
@@ -869,7 +869,7 @@ void TFrm_UTD_Create::AddTransferBasisClick()
 {
     appendRow(Tables.dsBasisForShipmentGoods,
         {{u"DocNumber", QString()}, {u"Name", u"Без документа-основания"_s}, {u"Info", QString()},
-            {u"IdDoc", QString()}, {u"DocDate", Environment.now()}, {u"id_img", 1}});
+            {u"IdDoc", QString()}, {u"DocDate", NowLocal(Environment)}, {u"id_img", 1}});
 }
 
 void TFrm_UTD_Create::DeleteTransferBasisClick()
@@ -885,8 +885,8 @@ void TFrm_UTD_Create::dbgrdh1CellClick(const QModelIndex& index)
 void TFrm_UTD_Create::AddShipmentDocumentClick()
 {
     appendRow(Tables.dsDocConfirmUpload,
-        {{u"DocNumber", u"Введите номер"_s}, {u"DocName", u"Введите наименование"_s}, {u"DocDate", Environment.now()},
-            {u"id_img", 1}});
+        {{u"DocNumber", u"Введите номер"_s}, {u"DocName", u"Введите наименование"_s},
+            {u"DocDate", NowLocal(Environment)}, {u"id_img", 1}});
 }
 
 void TFrm_UTD_Create::DeleteShipmentDocumentClick()

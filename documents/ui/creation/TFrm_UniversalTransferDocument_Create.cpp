@@ -159,7 +159,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
         u"TOVTORG_ContentFactEconomicLifeCargoReleaseDate"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setToolTip(u"Дата отпуска груза"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setCaption(u"Дата отпуска груза"_s);
-    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setDate(m_env.now().date());
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setDate(NowLocal(m_env).date());
     BitBtn5 = new QPushButton(u"Отправить документ"_s, this);
     BitBtn5->setObjectName(u"BitBtn5"_s);
     bottom->addWidget(BitBtn6);
@@ -394,7 +394,7 @@ void TFrm_UniversalTransferDocument_Create::AddPaymentDocClick()
     const int row = DBGridEh_PaymentDocs->rowCount();
     DBGridEh_PaymentDocs->insertRow(row);
     DBGridEh_PaymentDocs->setItem(row, 0, new QTableWidgetItem(u"0"_s));
-    DBGridEh_PaymentDocs->setItem(row, 1, new QTableWidgetItem(DateCellText(m_env.now().date())));
+    DBGridEh_PaymentDocs->setItem(row, 1, new QTableWidgetItem(DateCellText(NowLocal(m_env).date())));
     DBGridEh_PaymentDocs->setEnabled(true);
     DBGridEh_PaymentDocs->setFocus();
 }

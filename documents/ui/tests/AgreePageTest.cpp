@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
+#include "Clock.h"
 #include "ServicesStub.h"
 #include "TDateField.h"
 #include "TFrm_DocViewer.h"
@@ -52,19 +53,10 @@ protected:
                 {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
                 {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, u"5001234569"_s},
                 {u"KPP"_s, u"500101001"_s}});
-    }
-
-    // The program's road with the test's clock.
-    TFrm_DocViewer::Services Services()
-    {
-        TFrm_DocViewer::Services services;
-        services.answerRoad = [this] {
-            TRoad road = RoadOf(program->Documents);
-            road.services.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 30)); };
-            return road;
-        };
-        services.updateStatus = [this](const TDocument& d) { written << d.ID_STATUS; };
-        return services;
+        // The program's answers' road with the test's clock.
+        roads.offered = {IViewerRoads::Road::Answer};
+        roads.answerRoad = RoadOf(program->Documents);
+        roads.answerRoad.services.clock = &clock;
     }
 
     template <class W> static W* Find(const TFrm_DocViewer& viewer, const QString& name)
@@ -101,7 +93,8 @@ protected:
         viewer.grab().save(dir + u'/' + name);
     }
 
-    QList<int> written;
+    const TClock clock {QDateTime(QDate(2024, 3, 20), QTime(9, 30))};
+    const QList<int>& written = roads.statuses;
 };
 
 // "Подписать" by kind: only the kind's tab, made current; no tab for the other kinds, whose button never
@@ -112,7 +105,7 @@ TEST_F(AgreePageTest, SignOpensTheTabOfTheKind)
         {161, 5}, {163, 5}, {171, 5}, {173, 5}, {181, 5}, {183, 5}, {166, -1}, {22, -1}, {80, -1}};
     for (const auto& [type, tab] : kinds) {
         SCOPED_TRACE(type);
-        TFrm_DocViewer viewer(*program, Services());
+        TFrm_DocViewer viewer(*program, roads);
         viewer.ShowHTML(Shown(type), kPage);
         EXPECT_EQ(viewer.CommandAvailable(Control::btn_agree), tab >= 0);
         viewer.btn_agreeClick();
@@ -126,7 +119,7 @@ TEST_F(AgreePageTest, SignOpensTheTabOfTheKind)
     EXPECT_TRUE(dialogs.Shown.isEmpty());
 
     // The tab titles as the user reads them.
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     const QStringList titles = {u"  Подписание ТОРГ-12  "_s, u"  Подписание АКТ-а  "_s, u"  Подписать УПД  "_s,
         u"  Подписание товарной накладной  "_s, u"  Подписание УКД  "_s, u" Подписать УПД "_s};
     for (int i = 0; i < titles.size(); ++i)
@@ -162,7 +155,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
-        TFrm_DocViewer viewer(*program, Services());
+        TFrm_DocViewer viewer(*program, roads);
         // A status that hides the button still leaves the click its own answer.
         viewer.ShowHTML(Shown(21, r.status), kPage);
         if (r.confirm)
@@ -181,7 +174,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
     }
 
     dm->Awp.CDS_Users().Close();
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(21), kPage);
     viewer.btn_agreeClick();
     EXPECT_EQ(dialogs.Texts(Kind::Warning), QStringList {u"Нет информации в профиле о пользователе: 2VQ2002"_s});
@@ -192,7 +185,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
 // fills the consignee of the legacy waybill and the receiving person of the 5.01 one.
 TEST_F(AgreePageTest, DatesAndProfileValues)
 {
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(58), kPage);
     Open(viewer);
     viewer.btn_agreeClick();
@@ -239,7 +232,7 @@ TEST_F(AgreePageTest, DatesAndProfileValues)
 // The tabs' toggles.
 TEST_F(AgreePageTest, Toggles)
 {
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     TPageAgree* page = viewer.AgreePage();
 
     // Tab 0: the accepting person copies the consignee while the box is on; the warrant panel with its box.
@@ -299,7 +292,7 @@ TEST_F(AgreePageTest, Toggles)
 // The 2020 answer without an acceptance result is not made; the act's label names the document.
 TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
 {
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(161), kPage);
     Open(viewer);
     viewer.btn_agreeClick();
@@ -319,12 +312,14 @@ TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
     auto* adoption = viewer.AgreePage()->findChild<TDateField*>(u"utd2020_DateAdoption"_s);
     ASSERT_NE(adoption, nullptr);
     EXPECT_TRUE(adoption->isBlank());
-    TDateField::SetToday([] { return QDate(2024, 3, 20); });
+    TClock today;
+    today.Set(QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
+    TDateField::SetClock(&today);
     adoption->ShowCalendar();
     EXPECT_EQ(adoption->Calendar()->selectedDate(), QDate(2024, 3, 20));
     EXPECT_EQ(adoption->Calendar()->locale().language(), QLocale::Russian);
     adoption->Calendar()->hide();
-    TDateField::SetToday({});
+    TDateField::SetClock(nullptr);
     adoption->setText(u"30.02.2024"_s);
     viewer.AgreePage()->SignUpd2020Click();
     ASSERT_EQ(dialogs.Texts(Kind::Warning).size(), 1);
@@ -349,7 +344,7 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
     dm->HandOver.SetHooks({[&] { return handOverWorks ? standin.CF1Dir() : blocker + u"/cf1/"_s; }, {}, {}, {}});
 
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
-    TFrm_DocViewer::Services services = Views().ViewerServices();
+    IViewerRoads& services = ProgramRoads();
     for (bool works : {false, true}) {
         SCOPED_TRACE(works);
         handOverWorks = works;
@@ -393,7 +388,7 @@ TEST_F(AgreePageTest, RememberedPersonComesBackOverTheProfile)
 {
     INI_Write(QString::fromUtf16(kPersonSection), u"Family"_s, u"Смирнов"_s, AppPaths::IniFile());
     INI_Write(QString::fromUtf16(kPersonSection), u"AddInfo"_s, u"склад 2"_s, AppPaths::IniFile());
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(58), kPage);
     viewer.btn_agreeClick();
     EXPECT_EQ(Find<QLineEdit>(viewer, u"InformationPersonReceiveGoods_UserFamily"_s)->text(), u"Смирнов"_s);
@@ -404,7 +399,7 @@ TEST_F(AgreePageTest, RememberedPersonComesBackOverTheProfile)
 // The legacy waybill's failure: the warning box with its text, nothing marked.
 TEST_F(AgreePageTest, LegacyTorg12FailureIsAWarning)
 {
-    TFrm_DocViewer viewer(*program, Services());
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d = Shown(50);
     d.ID_AUTHOR = u"../x"_s;
     viewer.ShowHTML(d, kPage);
@@ -433,7 +428,6 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
     home.copyShared(u"fns/xsd/DP_PTORG12_1_989_00_05_01_02.xsd"_s, u"xsd/DP_PTORG12_1_989_00_05_01_02.xsd"_s);
     TFrm_DocViewer* shown = nullptr;
     QList<bool> buttonDuringHandOver;
-    TFrm_DocViewer::Services services = Services();
     TServicesStub hooks;
     hooks.profile = [](const QString&, TUserProfile& p, QString&) {
         p = {u"Кузнецов"_s, u"Олег"_s, {}, u"Директор"_s, u"ООО Поляна"_s, u"5001234569"_s, {}};
@@ -443,12 +437,9 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
         buttonDuringHandOver << shown->AgreePage()->ActButtonEnabled();
         return true;
     };
-    services.answerRoad = [&] {
-        TRoad road = RoadOf(program->Documents);
-        road.services.profiles = &hooks;
-        road.services.handOver = &hooks;
-        return road;
-    };
+    roads.answerRoad = RoadOf(program->Documents);
+    roads.answerRoad.services.profiles = &hooks;
+    roads.answerRoad.services.handOver = &hooks;
     struct Row
     {
         int type;
@@ -461,7 +452,7 @@ TEST_F(AgreePageTest, LegacyAnswersFromTheirTabs)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
-        TFrm_DocViewer viewer(*program, services);
+        TFrm_DocViewer viewer(*program, roads);
         shown = &viewer;
         TDocument d = Shown(r.type);
         d.FilePath = write(u"in/"_s + r.file, read(Data(r.file)));

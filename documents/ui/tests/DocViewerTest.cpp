@@ -77,14 +77,10 @@ class ViewerButtons : public ViewerTest, public ::testing::WithParamInterface<Bu
 TEST_P(ViewerButtons, FollowRecipientStatusAndDraft)
 {
     const ButtonCase& c = GetParam();
-    TFrm_DocViewer::Services services;
-    int profileLookups = 0;
-    services.userProfile = [&](const QString& id, QString& error) {
-        ++profileLookups;
-        error = u"Нет профиля "_s + id;
-        return c.profileKnows;
-    };
-    TFrm_DocViewer viewer(*program, services);
+    roads.profileKnown = c.profileKnows;
+    roads.profileError = u"Нет профиля "_s + c.recipient;
+    const int& profileLookups = roads.profileLookups;
+    TFrm_DocViewer viewer(*program, roads);
     viewer.SetButtonVisible(IDocViewer::Button::btn_agree, c.dispatchAgree);
     viewer.SetButtonVisible(IDocViewer::Button::btn_cancel, c.dispatchCancel);
     TDocument d;
@@ -146,13 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewerButtons,
 
 TEST_F(ViewerTest, ProfileFailureIsLoggedWithTheDocument)
 {
-    TFrm_DocViewer::Services services;
-    services.userProfile = [](const QString&, QString& error) {
-        error = u"Профиль пользователя не найден"_s;
-        return false;
-    };
+    roads.profileKnown = false;
+    roads.profileError = u"Профиль пользователя не найден"_s;
     StartLog();
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FilePath = u"/tmp/x.xml"_s;
     d.DOCNUMBER = u"17"_s;
@@ -171,7 +164,7 @@ TEST_F(ViewerTest, ProfileFailureIsLoggedWithTheDocument)
 TEST_F(ViewerTest, ShowsThePageWithTheDocumentsName)
 {
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(stored), kPage);
     viewer.Show();
     ASSERT_TRUE(LoadedIn(viewer));
@@ -186,7 +179,7 @@ TEST_F(ViewerTest, ShowsThePageWithTheDocumentsName)
 
 TEST_F(ViewerTest, DisplayNameFitsAFileName)
 {
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FILETYPE = 99;
     d.FILENAME = u"a:b*c?.xml"_s;
@@ -213,7 +206,7 @@ TEST_F(ViewerTest, IdentifiersNameTheParentOnlyWhenThereIsOne)
     };
     for (const Case& c : cases) {
         notes->Entries.clear();
-        TFrm_DocViewer viewer(*program);
+        TFrm_DocViewer viewer(*program, roads);
         TDocument d;
         d.FILEGUID = u"G"_s;
         d.PARENTFILEGUID = c.parent;
@@ -231,7 +224,7 @@ TEST_F(ViewerTest, SaveWritesTheDocumentSignaturesAnswerAndPdf)
 {
     const TDocument seller = store(Data(SellerName()), SellerGuid(), 21, "SELLER-SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), kPage);
     viewer.Show();
     ASSERT_TRUE(LoadedIn(viewer));
@@ -280,7 +273,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
         dialogs.Shown.clear();
         opened.clear();
         TDocument d = cardWithoutItsFiles(c.inStore, Data(SellerName()), SellerGuid());
-        TFrm_DocViewer viewer(*program);
+        TFrm_DocViewer viewer(*program, roads);
         viewer.ShowHTML(d, kPage);
         const QString chosen = home.path(u"fail/doc.xml"_s);
         dialogs.Accept(chosen);
@@ -298,7 +291,7 @@ TEST_F(ViewerTest, SaveStopsAtTheFirstFailure)
 
 TEST_F(ViewerTest, SaveCancelledDoesNothing)
 {
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -313,7 +306,7 @@ TEST_F(ViewerTest, SaveCancelledDoesNothing)
 TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
 {
     const TDocument seller = store(Data(SellerName()), SellerGuid(), 21, "SIG");
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), kPage);
     const QString name = u"УПД.Счёт-фактура и первичный документ № УТ-0157 от 15.03.2024"_s;
     const QString chosen = home.path(u"pdf/export.pdf"_s);
@@ -352,7 +345,7 @@ TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
 
 TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
 {
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     QString rows;
@@ -399,7 +392,7 @@ TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
 
 TEST_F(ViewerTest, PdfExportFailureNamesTheFile)
 {
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -422,7 +415,7 @@ TEST_F(ViewerTest, PdfExportFailureNamesTheFile)
 TEST_F(ViewerTest, PrintAsksForTheSetupUntilConfirmedThenPrints)
 {
     Dialogs::SetPrinterSetupConfirmed(false);
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     d.FILENAME = u"doc.xml"_s;
     viewer.ShowHTML(d, kPage);
@@ -457,7 +450,7 @@ TEST_F(ViewerTest, PrintAsksForTheSetupUntilConfirmedThenPrints)
 TEST_F(ViewerTest, PrintWithoutAPrinterSaysSo)
 {
     Dialogs::SetPrinterSetupConfirmed(true);
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     TDocument d;
     viewer.ShowHTML(d, kPage);
     dialogs.AcceptPrinter([](QPrinter& printer) {
@@ -485,7 +478,7 @@ protected:
 TEST_F(ViewerSend, HandsTheFileOverOnce)
 {
     standin.SetRunning(true);
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(draft(), kPage);
     ASSERT_TRUE(viewer.ButtonShown(Control::btnSendDoc));
     viewer.btnSendDocClick();
@@ -504,7 +497,7 @@ TEST_F(ViewerSend, ARefusedFileIsShownWithoutSending)
     standin.SetRunning(true);
     TDocument d = draft();
     ASSERT_NO_FATAL_FAILURE(spoil(d));
-    TFrm_DocViewer viewer(*program);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(d, kPage);
     EXPECT_FALSE(viewer.ButtonShown(Control::btnSendDoc));
     // Whatever calls the command, nothing leaves.
@@ -539,7 +532,7 @@ TEST_F(ViewerSend, RefusesWhatWasSentBeforeOrWithoutTheWorkstation)
         standin.SetRunning(c.running);
         if (c.sentBefore)
             store(Data(SellerName()), SellerGuid(), 21, "SIG");
-        TFrm_DocViewer viewer(*program);
+        TFrm_DocViewer viewer(*program, roads);
         viewer.ShowHTML(draft(), kPage);
         viewer.btnSendDocClick();
         EXPECT_TRUE(packets().isEmpty());
@@ -582,7 +575,7 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
     TFrm_Exchange window(*dm, TRunLock());
     window.SetProgramServices(program.get());
-    TDocumentWindows documents(*program, Views(), &window);
+    TDocumentWindows documents(*program, &window);
     window.SetDocumentWindows(&documents);
     window.UpdateDocs(0);
     ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));

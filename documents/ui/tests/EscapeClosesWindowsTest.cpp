@@ -79,12 +79,12 @@ protected:
     std::vector<Case> windows()
     {
         return {
-            {"Информация о документе", [this] { return new TFrm_DocViewerUnknownType(*program, {}); }},
-            {"Связанные документы", [this] { return new TFrm_LinkedDocs(*program, {}); }},
+            {"Информация о документе", [this] { return new TFrm_DocViewerUnknownType(*program, roads); }},
+            {"Связанные документы", [this] { return new TFrm_LinkedDocs(*program, roads); }},
             {"Извещение о получении", [this] { return new TFrm_CreateNotification(*program, program->Documents); }},
             {"Уведомление об уточнении", [this] { return new TFrm_CreateCancel(*program, program->Documents); }},
             {"Предложение об аннулировании", [this] { return new TFrm_PRANNUL(*program, program->Documents); }},
-            {"Просмотр документа", [this] { return new TFrm_DocViewer(*program); }},
+            {"Просмотр документа", [this] { return new TFrm_DocViewer(*program, roads); }},
             {"Корректировочный счет-фактура", [this] { return new TFrm_InvoiceKORSFAKT(program->Documents); },
                 [](QWidget* w) { static_cast<TFrm_InvoiceKORSFAKT*>(w)->AddBasisClick(); }},
             {"Проверка электронной подписи", [this] { return new TFrm_CMSCheck(*program); }},

@@ -69,7 +69,8 @@ protected:
             return true;
         };
         env.handOver = &hooks;
-        env.now = [now] { return now; };
+        clock.Set(now);
+        env.clock = &clock;
         return env;
     }
     void TearDown() override
@@ -83,12 +84,13 @@ protected:
 
     QList<TCF1Document> handed;
     TServicesStub hooks;
+    TClock clock;
 };
 
 TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
 {
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, QByteArray("sig"));
-    TFrm_DocViewer viewer(*program, Views().ViewerServices());
+    TFrm_DocViewer viewer(*program, ProgramRoads());
     // The dispatch asks for the button on an invoice authored here.
     viewer.SetButtonVisible(IDocViewer::Button::btnCreateKORSFAKT, true);
     viewer.ShowHTML(card(stored), u"<html><body></body></html>"_s);
@@ -119,11 +121,8 @@ TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
 
 TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
 {
-    TFrm_DocViewer::Services services;
-    services.createCorrection = [](const QString&, int, QString& error) {
-        error = u"Не удалось прочитать файл"_s;
-        return false;
-    };
+    TViewerRoadsDouble services({IViewerRoads::Road::Correction});
+    services.correctionError = u"Не удалось прочитать файл"_s;
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, QByteArray("sig"));
     TFrm_DocViewer viewer(*program, services);
     viewer.ShowHTML(card(stored), u"<html><body></body></html>"_s);
@@ -131,7 +130,7 @@ TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Message), QStringList {u"Не удалось прочитать файл"_s});
 
     // Without the service the button never shows.
-    TFrm_DocViewer bare(*program);
+    TFrm_DocViewer bare(*program, roads);
     bare.SetButtonVisible(IDocViewer::Button::btnCreateKORSFAKT, true);
     bare.show();
     EXPECT_FALSE(bare.ButtonShown(Control::btnCreateKORSFAKT));

@@ -40,7 +40,6 @@ protected:
     {
         ViewerTest::SetUp();
         StoreLinkedPair();
-        services.documentView = RecordingView();
     }
 
     bool load(TFrm_DocViewer& viewer)
@@ -65,13 +64,11 @@ protected:
         dialogs.Accept(archive);
         viewer.SaveLinkedDocsClick();
     }
-
-    TFrm_DocViewer::Services services;
 };
 
 TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 {
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(viewer.ButtonShown(Control::btn_LinkedFiles));
     EXPECT_FALSE(viewer.ButtonShown(Control::Panel_LinkedFiles));
@@ -97,7 +94,7 @@ TEST_F(ViewerLinked, LoadShowsThePanelInPlaceOfTheButton)
 TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 {
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     ASSERT_EQ(dialogs.Shown.size(), 1);
@@ -109,7 +106,7 @@ TEST_F(ViewerLinked, FailedLoadIsToldAndStillShowsThePanel)
 
 TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 {
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     for (int r = 0; r < viewer.LinkedGrid()->rowCount(); ++r) {
@@ -127,7 +124,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
 
 TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 {
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     viewer.Show();
     ASSERT_TRUE(WaitFor([&] { return viewer.PageLoaded(); }, 30000));
@@ -163,7 +160,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
 
 TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 {
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(card(seller), u"<body>УПД</body>"_s);
     ASSERT_TRUE(load(viewer));
     // The buyer's title is gone from the store and from the cache after the list was loaded.
@@ -186,7 +183,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
 
 TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
 {
-    auto* viewer = new TFrm_DocViewer(*program, services);
+    auto* viewer = new TFrm_DocViewer(*program, roads);
     const QPointer<TFrm_DocViewer> alive(viewer);
     ASSERT_TRUE(open(*viewer, card(seller)));
     const QString archive = home.path(u"out/closed.zip"_s);
@@ -231,7 +228,7 @@ TEST_F(ViewerLinked, AFailureAfterTheRowsIsToldAsItsOwn)
         const QString archive = home.path(zipFails ? u"out/a.txt/all.zip"_s : u"out/all.zip"_s);
         if (zipFails)
             write(u"out/a.txt"_s, "x");
-        TFrm_DocViewer viewer(*program, services);
+        TFrm_DocViewer viewer(*program, roads);
         ASSERT_TRUE(open(viewer, shown));
         bool finished = false;
         QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });
@@ -261,7 +258,7 @@ TEST_F(ViewerLinked, AStoredNameWithFoldersKeepsThePageInThePerRunFolder)
 {
     TDocument shown = card(seller);
     shown.FILENAME = u"../../escape.xml"_s;
-    TFrm_DocViewer viewer(*program, services);
+    TFrm_DocViewer viewer(*program, roads);
     ASSERT_TRUE(open(viewer, shown));
     bool finished = false;
     QObject::connect(&viewer, &TFrm_DocViewer::archiveFinished, [&] { finished = true; });

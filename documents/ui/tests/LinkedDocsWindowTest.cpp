@@ -39,7 +39,6 @@ protected:
         StoreLinkedPair();
         QString error;
         ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-        view = RecordingView();
     }
 
     bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
@@ -51,13 +50,11 @@ protected:
         window.SaveToZipClick();
         return WaitFor([&] { return done; }, 60000);
     }
-
-    LinkedDocsGrid::DocumentView view;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
 {
-    TFrm_LinkedDocs window(*program, view);
+    TFrm_LinkedDocs window(*program, roads);
     window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
     EXPECT_EQ(window.windowTitle(), u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
@@ -81,7 +78,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
     dm->Q_LinkedDocs.Close();
     QString error;
     ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
-    TFrm_LinkedDocs window(*program, view);
+    TFrm_LinkedDocs window(*program, roads);
     window.resize(900, 320);
     window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
@@ -90,7 +87,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
 
 TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
 {
-    TFrm_LinkedDocs window(*program, view);
+    TFrm_LinkedDocs window(*program, roads);
     window.ShowLinked(u"x"_s);
     const QString archive = home.path(u"out/all.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
@@ -111,7 +108,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
     QString error;
     ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
-    TFrm_LinkedDocs window(*program, view);
+    TFrm_LinkedDocs window(*program, roads);
     window.ShowLinked(u"x"_s);
     const QString archive = home.path(u"out/none.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
@@ -140,7 +137,7 @@ TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
         linked.FieldByName(u"DT_SEND"_s).SetAsDateTime(QDateTime(day, QTime(10, 0)));
         linked.Post();
     }
-    TFrm_LinkedDocs window(*program, view);
+    TFrm_LinkedDocs window(*program, roads);
     window.ShowLinked(u"x"_s);
     window.Grid()->sortItems(2, Qt::AscendingOrder);
     EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"март"_s);

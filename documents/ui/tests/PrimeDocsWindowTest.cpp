@@ -1,4 +1,5 @@
 #include "AwpStandin.h"
+#include "Clock.h"
 #include "ExactDecimal.h"
 #include "FnsAct.h"
 #include "FnsSampleParty.h"
@@ -118,7 +119,7 @@ protected:
         for (const QString& xsd : {u"DP_TOVTORGPR_1_992_01_05_01_04.xsd"_s, u"DP_REZRUISP_1_990_01_05_01_02.xsd"_s})
             home.copyShared(u"fns/xsd/"_s + xsd, u"xsd/"_s + xsd);
         env = program->Documents;
-        env.now = [] { return QDateTime(QDate(2019, 7, 18), QTime(12, 0)); };
+        env.clock = &clock;
         env.handOver = &hooks;
         hooks.handOver = [this](const TCF1Document& d, QString& error, QString& cf1) {
             handed << d;
@@ -166,6 +167,7 @@ protected:
     }
 
     TServicesStub hooks;
+    const TClock clock {QDateTime(QDate(2019, 7, 18), QTime(12, 0))};
     TDocumentServices env;
     QList<TCF1Document> handed;
     QStringList failing;
@@ -368,7 +370,9 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
 // and the cell keeps its value, and the periods reach the file.
 TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
 {
-    TDateField::SetToday([] { return QDate(2019, 7, 18); });
+    TClock today;
+    today.Set(QDateTime(QDate(2019, 7, 18), QTime(12, 0)));
+    TDateField::SetClock(&today);
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
     using W = TFrm_UniversalTransferDocument_Create;
     w->DocTypeName->setCurrentIndex(1);
@@ -424,7 +428,7 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
     ASSERT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 1u);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].НачРабот, u"01.07.2019"_s);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].КонРабот, u"15.07.2019"_s);
-    TDateField::SetToday({});
+    TDateField::SetClock(nullptr);
     if (w)
         delete w;
 }

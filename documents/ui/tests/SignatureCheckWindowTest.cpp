@@ -177,7 +177,7 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
     ASSERT_EQ(window->Grid()->rowCount(), 3);
     EXPECT_EQ(window->FieldText(1), u"Подпись верна"_s);
     Shot(*window, u"signature-check.png"_s);
-    window->Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(12, 30, 5, 7)); };
+    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(12, 30, 5, 7)));
     bool printed = false;
     bool pdfOk = false;
     QObject::connect(window, &TFrm_CMSCheck::protocolFinished, [&](bool result) {

@@ -13,22 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records what the card asks of the notice windows.
-class RecordedNotices : public INoticeWindows
+// The card's roads: what it asks recorded, a signature check failing with a text that names the file.
+class CardRoads : public TViewerRoadsDouble
 {
 public:
-    void OpenNotification(const TNoticeFill& fill) override
+    void CheckSignature(const QString& file, CMSCheckDone done, QWidget*) override
     {
-        opened << u"notification:"_s + fill.guid;
-        fills << fill;
+        checked << file;
+        done(false, u"проверка: "_s + file);
     }
-    void OpenCancel(const TNoticeFill& fill) override
-    {
-        opened << u"cancel:"_s + fill.guid;
-        fills << fill;
-    }
-    QStringList opened;
-    QList<TNoticeFill> fills;
 };
 
 } // namespace
@@ -42,11 +35,6 @@ protected:
         informal = store(Data(SellerName()), SellerGuid(), 80, "SIG-1");
         informal.ID_AUTHOR = u"2VQ1001"_s;
         informal.ID_RECIPIENT = u"2VQ2002"_s;
-        services.notices = &notices;
-        services.checkSignature = [this](const QString& file, auto done) {
-            checked << file;
-            done(false, u"проверка: "_s + file);
-        };
     }
 
     // A further signature row of the document, as an answer brings it.
@@ -73,9 +61,9 @@ protected:
     }
 
     TDocument informal;
-    RecordedNotices notices;
-    TFrm_DocViewerUnknownType::Services services;
-    QStringList checked;
+    CardRoads services;
+    const TRecordedNotices& notices = services.notices;
+    const QStringList& checked = services.checked;
 };
 
 TEST_F(UnknownTypeCard, ShowsTheExchangeData)
@@ -289,8 +277,7 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
 {
     for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    QStringList captions;
-    services.showLinkedDocs = [&](const QString& caption) { captions << caption; };
+    const QStringList& captions = services.captions;
     auto window = makeCard();
     window->Document.DOCNAME = u"Договор.pdf"_s;
     bool done = false;

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "DocumentWindows.h"
 #include "ExactDecimal.h"
 #include "FnsUpd2020.h"
@@ -69,7 +70,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 5, 20), QTime(9, 0)),
             {{u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s}}));
         w = std::make_unique<TFrm_UTD_Create>(*program);
-        w->Environment.now = [] { return kNow; };
+        w->Environment.clock = &clock;
         w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
             viewed << file;
             viewedDocument = document;
@@ -140,6 +141,7 @@ protected:
 
     void Shot(const QString& name) { ShotOf(*w, name); }
 
+    const TClock clock {kNow};
     std::unique_ptr<TFrm_UTD_Create> w;
     QStringList viewed;
     TDocument viewedDocument;
@@ -448,8 +450,7 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
     TFrm_Exchange main(*dm, TRunLock());
     main.SetProgramServices(program.get());
-    TProgramViews views(*program);
-    TDocumentWindows documents(*program, views, &main);
+    TDocumentWindows documents(*program, &main);
     main.SetDocumentWindows(&documents);
     main.E2->trigger();
     TFrm_UTD_Create& window = documents.UtdCreate();
@@ -467,8 +468,7 @@ TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 {
     TFrm_Exchange main(*dm, TRunLock());
     main.SetProgramServices(program.get());
-    TProgramViews views(*program);
-    TDocumentWindows documents(*program, views, &main);
+    TDocumentWindows documents(*program, &main);
     TFrm_UTD_Create& window = documents.UtdCreate();
     window.btnAddRecordClick();
     TFrm_PrimeDocs_Catalog& catalog = documents.Catalog();
@@ -562,7 +562,9 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
 // written or handed over.
 TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
 {
-    TDateField::SetToday([] { return QDate(2024, 5, 20); });
+    TClock today;
+    today.Set(QDateTime(QDate(2024, 5, 20), QTime(12, 0)));
+    TDateField::SetClock(&today);
     fillValid();
     w->DateShip->ShowCalendar();
     QCalendarWidget* calendar = w->DateShip->Calendar();
@@ -587,7 +589,7 @@ TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
     EXPECT_TRUE(messages(*notes).first().startsWith(u"Неверная дата в поле \"Дата документа\": 31.02.2024"_s))
         << messages(*notes).first().toStdString();
     EXPECT_TRUE(handedOver().isEmpty());
-    TDateField::SetToday({});
+    TDateField::SetClock(nullptr);
 }
 
 // The window keeps its content between openings: the same invoice handed over again needs a confirmation

@@ -26,7 +26,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
     };
     dm->IDUsers = u"'2vq2003','2vq2002'"_s;
     for (const Case& c : cases) {
-        TFrm_DocViewer viewer(*program, Views().ViewerServices());
+        TFrm_DocViewer viewer(*program, ProgramRoads());
         TDocument d;
         DocumentClear(d);
         d.FILENAME = u"ON_TEST.xml"_s;
@@ -51,7 +51,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         send.close();
     }
     // A draft has nothing to attach to yet.
-    TFrm_DocViewer viewer(*program, Views().ViewerServices());
+    TFrm_DocViewer viewer(*program, ProgramRoads());
     TDocument draft;
     DocumentClear(draft);
     draft.LocalDraft = u"1"_s;

@@ -4,12 +4,14 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "DataModuleFixture.h"
+#include "DocumentWindows.h"
 #include "ProgramViews.h"
 #include "TDocument.h"
 #include "TFrm_DocViewer.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
+#include "ViewerRoadsDouble.h"
 #include "WindowShot.h"
 
 #include <QApplication>
@@ -117,7 +119,7 @@ protected:
     void TearDown() override
     {
         ResetShellRunner();
-        m_views.reset();
+        m_windows.reset();
         DataModuleTest::TearDown();
     }
 
@@ -133,23 +135,16 @@ protected:
         buyer = store(Data(BuyerName()), BuyerGuid(), 22, "BUYER-SIG", SellerGuid(), 21);
     }
 
-    // A viewing of documents that records the file and GUID it was asked to show and shows nothing.
-    std::function<bool(const QString&, TDocument&, QString&)> RecordingView()
+    // The program's document windows on the services, without a main window, made at first use: the
+    // roads the program lays for its viewers.
+    TDocumentWindows& ProgramRoads()
     {
-        return [this](const QString& file, TDocument& document, QString&) {
-            viewed << file;
-            viewedGuids << document.FILEGUID;
-            return true;
-        };
+        if (!m_windows)
+            m_windows = std::make_unique<TDocumentWindows>(*program, nullptr);
+        return *m_windows;
     }
-
-    // The program's one viewing dispatch on the services, made at first use.
-    TProgramViews& Views()
-    {
-        if (!m_views)
-            m_views = std::make_unique<TProgramViews>(*program);
-        return *m_views;
-    }
+    // Their one viewing dispatch.
+    const TProgramViews& Views() { return ProgramRoads().Views(); }
 
     static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 
@@ -168,10 +163,12 @@ protected:
     // The pair StoreLinkedPair() stored.
     TDocument seller;
     TDocument buyer;
-    // What RecordingView() was asked to show.
-    QStringList viewed;
-    QStringList viewedGuids;
+    // The roads of a test's own: none offered; what a window asks is recorded.
+    TViewerRoadsDouble roads;
+    // What `roads` were asked to show.
+    QStringList& viewed = roads.viewed;
+    QStringList& viewedGuids = roads.viewedGuids;
 
 private:
-    std::unique_ptr<TProgramViews> m_views;
+    std::unique_ptr<TDocumentWindows> m_windows;
 };

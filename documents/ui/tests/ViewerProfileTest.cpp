@@ -15,7 +15,7 @@ TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
     AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
 
     for (const auto& [recipient, answers] : {std::pair {u"2VQ2002"_s, true}, std::pair {u"2VQ3003"_s, false}}) {
-        TFrm_DocViewer viewer(*program, Views().ViewerServices());
+        TFrm_DocViewer viewer(*program, ProgramRoads());
         TDocument d;
         d.FILENAME = u"ON_TEST.xml"_s;
         d.ID_RECIPIENT = recipient;

@@ -29,8 +29,7 @@ TDocument Shown(int type, int status)
 // is on screen only where it opens the tab.
 TEST_F(ViewerTest, TheRefusalGateByStatusAndKind)
 {
-    TFrm_DocViewer::Services services;
-    services.refusal = [](const TDocument&, const QString&, QString&) { return true; };
+    roads.offered = {IViewerRoads::Road::Refusal};
     const std::pair<int, QString> statuses[] = {{2, {}}, {5, {}}, {7, {}}, {8, {}}, {3, u"Документ уже был подписан"_s},
         {4, u"Документ был отлонен"_s}, {10, u"Документ - предложено аннулировать"_s}};
     const std::pair<int, bool> types[] = {{1, true}, {4, true}, {20, true}, {21, true}, {22, false}, {24, false},
@@ -39,7 +38,7 @@ TEST_F(ViewerTest, TheRefusalGateByStatusAndKind)
     for (const auto& [status, message] : statuses) {
         for (const auto& [type, refusable] : types) {
             SCOPED_TRACE(std::to_string(status) + " / " + std::to_string(type));
-            TFrm_DocViewer viewer(*program, services);
+            TFrm_DocViewer viewer(*program, roads);
             viewer.ShowHTML(Shown(type, status), kPage);
             const int before = int(dialogs.Shown.size());
             viewer.btn_cancelClick();
@@ -55,23 +54,13 @@ TEST_F(ViewerTest, TheRefusalGateByStatusAndKind)
 // gone, status 8 written; a failure keeps everything and says why.
 TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
 {
-    struct Sent
-    {
-        TDocument document;
-        QString reason;
-    };
-    QList<Sent> sent;
-    QList<int> written;
-    bool succeed = false;
-    TFrm_DocViewer::Services services;
-    services.refusal = [&](const TDocument& d, const QString& reason, QString& error) {
-        sent.append({d, reason});
-        if (!succeed)
-            error = u"Введите описание причины отказа."_s;
-        return succeed;
-    };
-    services.updateStatus = [&](const TDocument& d) { written << d.ID_STATUS; };
-    TFrm_DocViewer viewer(*program, services);
+    roads.offered = {IViewerRoads::Road::Refusal};
+    const QList<TViewerRoadsDouble::Refusal>& sent = roads.refusals;
+    const QList<int>& written = roads.statuses;
+    bool& succeed = roads.refuses;
+    succeed = false;
+    roads.refusalError = u"Введите описание причины отказа."_s;
+    TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(21, 5), kPage);
     viewer.btn_cancelClick();
     ASSERT_FALSE(viewer.RefusalTab()->isHidden());
@@ -143,7 +132,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
     for (const QString& reason : {QString(), u"Цена\nне та"_s}) {
         SCOPED_TRACE(qPrintable(u'[' + reason + u']'));
-        TFrm_DocViewer viewer(*program, Views().ViewerServices());
+        TFrm_DocViewer viewer(*program, ProgramRoads());
         viewer.ShowHTML(card(stored), kPage);
         ASSERT_TRUE(viewer.CommandAvailable(Control::btn_cancel));
         viewer.btn_cancelClick();

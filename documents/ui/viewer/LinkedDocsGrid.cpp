@@ -5,6 +5,7 @@
 #include "IDocumentQueries.h"
 #include "IOwnParticipants.h"
 #include "IUserNotices.h"
+#include "IViewerRoads.h"
 #include "LinkedDocsZipJob.h"
 #include "ProgramServices.h"
 #include "TDocumentStore.h"
@@ -171,8 +172,8 @@ bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant
     return true;
 }
 
-void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
-    const DocumentView& view)
+void OpenRow(
+    const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName, IViewerRoads& roads)
 {
     TDocument linked;
     // The dispatch tells the kind from the file.
@@ -186,11 +187,9 @@ void OpenRow(const TProgramServices& program, QWidget* window, const QString& gu
         Dialogs::Warning(window, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
         return;
     }
-    if (!view)
-        return;
     QString info;
     // A linked document without a print form (a signature, an informal file) says why nothing opens.
-    if (!view(linked.FilePath, linked, info) && !info.isEmpty())
+    if (!roads.DocumentView(linked.FilePath, linked, info) && !info.isEmpty())
         Dialogs::Message(window, info);
 }
 

@@ -11,6 +11,7 @@ class QTableWidget;
 class QVariant;
 class QWidget;
 class IUserNotices;
+class IViewerRoads;
 class TLinkedDocsZipJob;
 struct TProgramServices;
 
@@ -38,11 +39,10 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
 // was no GUID).
 bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target);
 
-using DocumentView = std::function<bool(const QString& file, TDocument& document, QString& info)>;
 // Exports the row (with its signatures) into a work folder of its own and shows it through the viewing
-// dispatch; a failed export is logged and shown, a refusal of the dispatch tells its reason.
+// dispatch of `roads`; a failed export is logged and shown, a refusal of the dispatch tells its reason.
 void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
-    const DocumentView& view);
+    IViewerRoads& roads);
 
 // What both windows tell of their archive: a row that could not be exported (logged and shown), the
 // archive written (a notification) or not (logged and shown, the work folder opened for the user).

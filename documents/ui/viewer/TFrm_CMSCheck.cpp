@@ -189,7 +189,7 @@ void TFrm_CMSCheck::PrintProtocolClick()
         emit protocolFinished(false);
         return;
     }
-    const QDateTime now = Now();
+    const QDateTime now = m_program.Clock.Now();
     const QString html = CMSProtocolHtml(report, templateText, now, MainWindowTitle());
     const QString base = m_program.TempDir + now.toString(u"yyyyMMdd hhmmss.zzz"_s);
     QString error;

@@ -22,9 +22,6 @@ public:
     explicit TFrm_CMSCheck(const TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_CMSCheck() override;
 
-    // The moment the protocol is dated with (tests fix it).
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-
     // How a row's "SignatureStatus" is drawn: 1 valid, 0 and 2 invalid, anything else (3: valid with a
     // remark, or no status) for a closer look.
     enum class SignatureState { Valid, Invalid, Other };

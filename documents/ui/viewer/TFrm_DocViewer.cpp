@@ -152,16 +152,17 @@ QString SignatureOf(const QString& file)
 
 } // namespace
 
-TFrm_DocViewer::TFrm_DocViewer(const TProgramServices& program, Services services, QWidget* parent)
+TFrm_DocViewer::TFrm_DocViewer(const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
-    , m_services(std::move(services))
+    , m_roads(roads)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     FormCreate();
 }
 
 using DocumentActions::TLinkedDocsArchive;
+using Road = IViewerRoads::Road;
 
 TFrm_DocViewer::~TFrm_DocViewer()
 {
@@ -323,17 +324,17 @@ bool TFrm_DocViewer::CommandAvailable(Control control) const
 {
     switch (control) {
     case Control::btnCheckCMS:
-        return bool(m_services.signatureReport);
+        return m_roads.Offers(Road::SignatureReport);
     case Control::btn_cancel:
         // Only where the refusal would do something: the gate of btn_cancelClick passes no other kind.
-        return bool(m_services.refusal) && DocKinds::Refusable(Document.FILETYPE);
+        return m_roads.Offers(Road::Refusal) && DocKinds::Refusable(Document.FILETYPE);
     case Control::btn_agree:
         // Only where a tab answers the kind: btn_agreeClick opens nothing for any other.
-        return bool(m_services.answerRoad) && AnswerTitles::TabFor(Document.FILETYPE) != AnswerTitles::Tab::None;
+        return m_roads.Offers(Road::Answer) && AnswerTitles::TabFor(Document.FILETYPE) != AnswerTitles::Tab::None;
     case Control::btnCreateKORSFAKT:
-        return bool(m_services.createCorrection);
+        return m_roads.Offers(Road::Correction);
     case Control::btn_addfiles:
-        return bool(m_services.addFiles);
+        return m_roads.Offers(Road::Attachments);
     default:
         return true;
     }
@@ -422,16 +423,13 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         for (Control c : {Control::btnSendDoc, Control::btn_SaveToFile, Control::btnCreateKORSFAKT})
             m_wanted[int(c)] = false;
     }
-    if (m_services.userProfile) {
-        QString error;
-        if (!m_services.userProfile(Document.ID_RECIPIENT, error)) {
-            m_wanted[int(Control::btn_agree)] = false;
-            m_wanted[int(Control::btn_cancel)] = false;
-            m_program.Notices.WriteLog(error);
-            m_program.Notices.WriteLog(u"FileAddress: "_s + Document.FilePath);
-            m_program.Notices.WriteLog(u"DOCNUMBER: "_s + Document.DOCNUMBER);
-            m_program.Notices.WriteLog(u"ID_RECIPIENT: "_s + Document.ID_RECIPIENT);
-        }
+    if (QString error; !m_roads.KnowsProfile(Document.ID_RECIPIENT, error)) {
+        m_wanted[int(Control::btn_agree)] = false;
+        m_wanted[int(Control::btn_cancel)] = false;
+        m_program.Notices.WriteLog(error);
+        m_program.Notices.WriteLog(u"FileAddress: "_s + Document.FilePath);
+        m_program.Notices.WriteLog(u"DOCNUMBER: "_s + Document.DOCNUMBER);
+        m_program.Notices.WriteLog(u"ID_RECIPIENT: "_s + Document.ID_RECIPIENT);
     }
     ApplyVisibility();
 }
@@ -465,8 +463,7 @@ void TFrm_DocViewer::Show()
 void TFrm_DocViewer::btnCheckCMSClick()
 {
     QString error;
-    if (m_services.signatureReport
-        && m_services.signatureReport(Document.FilePath, SignatureOf(Document.FilePath), Document.AnswerFilePath,
+    if (m_roads.SignatureReport(Document.FilePath, SignatureOf(Document.FilePath), Document.AnswerFilePath,
             SignatureOf(Document.AnswerFilePath), HTMLText, error))
         LoadPage();
     // The page is whole now: what the open does after it (the viewed mark, the list's reload) need not
@@ -663,12 +660,12 @@ void TFrm_DocViewer::btn_SaveToFileClick()
 
 void TFrm_DocViewer::btn_addfilesClick()
 {
-    if (!m_services.addFiles)
+    if (!m_roads.Offers(Road::Attachments))
         return;
     m_buttons[int(Control::btn_addfiles)]->setToolTip(u"Отправитель документа: "_s + Document.ID_AUTHOR + u"\r\n"_s
         + u"Получатель документа: "_s + Document.ID_RECIPIENT + u"\r\n"_s + u"Пользователи программы: "_s
         + m_program.Own.OwnIds());
-    m_services.addFiles(Document);
+    m_roads.OpenAttachments(Document);
 }
 
 // ---- identifiers ------------------------------------------------------------------------------------
@@ -705,14 +702,14 @@ void TFrm_DocViewer::btnSendDocClick()
 
 void TFrm_DocViewer::btnCreateKORSFAKTClick()
 {
-    if (!m_services.createCorrection)
+    if (!m_roads.Offers(Road::Correction))
         return;
     QString error;
     if (!m_program.Store.DB_ExportFile(Document, error, ExportFlag::All)) {
         Dialogs::Message(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
         return;
     }
-    if (!m_services.createCorrection(Document.FilePath, Document.FILETYPE, error))
+    if (!m_roads.OpenCorrection(Document.FilePath, Document.FILETYPE, error))
         Dialogs::Message(this, error);
 }
 
@@ -824,8 +821,8 @@ void TFrm_DocViewer::OpenLinkedDocClick()
     const int row = DBGridEh1->currentRow();
     if (!DBGridEh1->item(row, 1))
         return;
-    LinkedDocsGrid::OpenRow(m_program, this, LinkedDocsGrid::GuidAt(DBGridEh1, row),
-        LinkedDocsGrid::FileNameAt(DBGridEh1, row), m_services.documentView);
+    LinkedDocsGrid::OpenRow(
+        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh1, row), LinkedDocsGrid::FileNameAt(DBGridEh1, row), m_roads);
 }
 
 void TFrm_DocViewer::SaveLinkedDocsClick()
@@ -879,11 +876,11 @@ void TFrm_DocViewer::btn_closecancelClick()
 
 void TFrm_DocViewer::btn_sendcancelClick()
 {
-    if (!m_services.refusal)
+    if (!m_roads.Offers(Road::Refusal))
         return;
     const QString reason = TextCancel->toPlainText();
     QString error;
-    if (!m_services.refusal(Document, reason, error)) {
+    if (!m_roads.Refuse(Document, reason, error)) {
         Dialogs::Warning(this, error);
         return;
     }
@@ -899,8 +896,7 @@ void TFrm_DocViewer::btn_sendcancelClick()
     SetVisible(Control::btn_agree, false);
     SetVisible(Control::btn_cancel, false);
     Document.ID_STATUS = DocStatus::RefusalHandedOver;
-    if (m_services.updateStatus)
-        m_services.updateStatus(Document);
+    m_roads.UpdateStatus(Document);
 }
 
 // ---- answer titles ----------------------------------------------------------------------------------
@@ -916,8 +912,7 @@ TPageAgree* TFrm_DocViewer::AgreePage() const
 
 void TFrm_DocViewer::CreateAgreePage()
 {
-    Page_Agree = new TPageAgree(this);
-    Page_Agree->SetRoad(m_services.answerRoad);
+    Page_Agree = new TPageAgree(m_roads, this);
     Page_Agree->setGeometry(144, 48, 660, 560);
     Page_Agree->hide();
     connect(Page_Agree, &TPageAgree::answerSigned, this, &TFrm_DocViewer::AnswerSigned);
@@ -926,11 +921,11 @@ void TFrm_DocViewer::CreateAgreePage()
 
 void TFrm_DocViewer::btn_agreeClick()
 {
-    if (!m_services.answerRoad)
+    if (!m_roads.Offers(Road::Answer))
         return;
-    const AnswerTitles::TRoad road = m_services.answerRoad();
+    const AnswerTitles::TRoad road = m_roads.AnswerRoad();
     (void)AgreePage();
-    Page_Agree->PrepareDates(road.services.now ? road.services.now().date() : QDate::currentDate(), Document.DT_SEND);
+    Page_Agree->PrepareDates(NowLocal(road.services).date(), Document.DT_SEND);
     if (ToldFinalStatus(this, m_agreeTag, u"Документ - предложено аннулирование"_s))
         return;
     switch (m_agreeTag) {
@@ -974,6 +969,5 @@ void TFrm_DocViewer::AnswerSigned(const QString& banner)
     SetVisible(Control::btn_agree, false);
     Page_Agree->hide();
     SetVisible(Control::btn_cancel, false);
-    if (m_services.updateStatus)
-        m_services.updateStatus(Document);
+    m_roads.UpdateStatus(Document);
 }

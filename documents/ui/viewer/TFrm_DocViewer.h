@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AnswerTitles.h"
 #include "ClientDataSet.h"
 #include "IDocViewer.h"
+#include "IViewerRoads.h"
 #include "TDocument.h"
 #include "TLinkedDocs.h"
 
@@ -34,9 +34,9 @@ class TWaitPanel;
 // dispatch creates one per document; it frees itself when closed. The window asks, waits and tells; the
 // work on the document's files is DocumentActions'.
 //
-// Commands whose parts of the program are not there yet (answers, refusal, attachments, the correction
-// document, the signature report when no check is wired) never show: the rules still decide whether
-// they would be shown (ButtonVisible), but only a command that works appears in the window (ButtonShown).
+// A command whose road the window's roads do not offer (answers, refusal, attachments, the correction
+// document, the signature report) never shows: the rules still decide whether it would be shown
+// (ButtonVisible), but only a command that works appears in the window (ButtonShown).
 class TFrm_DocViewer : public QWidget, public IDocViewer
 {
     Q_OBJECT
@@ -59,34 +59,8 @@ public:
     };
     static constexpr int kControlCount = int(Control::Panel_LinkedFiles) + 1;
 
-    // What the window takes from parts of the program that plug in later; an unset one leaves its
-    // command out.
-    struct Services
-    {
-        // Replaces the signature block of the page (document, its signature, answer, its signature); the
-        // error text is not shown.
-        std::function<bool(const QString& file, const QString& signature, const QString& answerFile,
-            const QString& answerSignature, QString& page, QString& error)>
-            signatureReport;
-        // Finds a participant in the user profile; false with the reason when it is not there.
-        std::function<bool(const QString& participantId, QString& error)> userProfile;
-        // Opens another document in a viewer of its own (the viewing dispatch).
-        std::function<bool(const QString& file, TDocument& document, QString& info)> documentView;
-        // Writes, checks and hands over the clarification notice that refuses the document with the
-        // reason; false with the error text.
-        std::function<bool(const TDocument& document, const QString& reason, QString& error)> refusal;
-        // Writes the document's status to the store.
-        std::function<void(const TDocument& document)> updateStatus;
-        // What the answer tabs' roads take from the program (clock, profile, hand-over, messages).
-        std::function<AnswerTitles::TRoad()> answerRoad;
-        // Opens the correction document's window on the exported source file (path, type code); false
-        // with the reason when the source cannot be read.
-        std::function<bool(const QString& file, int type, QString& error)> createCorrection;
-        // Opens the informal sending window for attachments to the document.
-        std::function<void(const TDocument& document)> addFiles;
-    };
-
-    explicit TFrm_DocViewer(const TProgramServices& program, Services services = {}, QWidget* parent = nullptr);
+    // The window's commands go through `roads`; a road it does not offer leaves its command out.
+    TFrm_DocViewer(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_DocViewer() override;
 
     // ---- IDocViewer ---------------------------------------------------------------------------------
@@ -195,7 +169,7 @@ private:
     void ArchivePage();
 
     const TProgramServices& m_program;
-    Services m_services;
+    IViewerRoads& m_roads;
     QWebEngineView* m_view = nullptr;
     SafeWebPage* m_page = nullptr;
     QToolButton* m_buttons[kControlCount] = {};

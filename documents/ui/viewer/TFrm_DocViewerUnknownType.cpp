@@ -5,6 +5,7 @@
 #include "DocKinds.h"
 #include "HandOverRecords.h"
 #include "IUserNotices.h"
+#include "IViewerRoads.h"
 #include "LinkedDocsGrid.h"
 #include "NoticeWindows.h"
 #include "OutgoingFile.h"
@@ -42,17 +43,12 @@ const QString kExportError = u"Экспорт дополнительных св�
 } // namespace
 
 TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
-    const TProgramServices& program, Services services, QWidget* parent)
+    const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
-    , m_services(std::move(services))
+    , m_roads(roads)
 {
     SetUpWindow(this, u"Frm_DocViewerUnknownType"_s, u"Информация о документе"_s, 720, 330);
-    if (!m_services.checkSignature) {
-        m_services.checkSignature = [this](const QString& file, CMSCheckDone done) {
-            (void)::CMS_CheckFile(m_program, file, std::move(done), this);
-        };
-    }
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout();
     const auto field = [&](const QString& name) {
@@ -225,8 +221,8 @@ void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 {
     PanelWait->hide();
     // A failure is told here, on the main thread, once the worker is done with it.
-    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_program.LinkedDocs) && m_services.showLinkedDocs)
-        m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
+    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_program.LinkedDocs))
+        m_roads.ShowLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
     emit linkedDocsLoaded();
 }
 
@@ -235,13 +231,16 @@ void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 void TFrm_DocViewerUnknownType::CheckSignature(const QString& file)
 {
     QPointer<TFrm_DocViewerUnknownType> self(this);
-    m_services.checkSignature(file, [self](bool ok, const QString& error) {
-        if (!self)
-            return;
-        if (!ok && !error.isEmpty())
-            Dialogs::Message(self, error);
-        emit self->checkFinished();
-    });
+    m_roads.CheckSignature(
+        file,
+        [self](bool ok, const QString& error) {
+            if (!self)
+                return;
+            if (!ok && !error.isEmpty())
+                Dialogs::Message(self, error);
+            emit self->checkFinished();
+        },
+        this);
 }
 
 void TFrm_DocViewerUnknownType::CheckSignatureClick()
@@ -258,7 +257,8 @@ void TFrm_DocViewerUnknownType::SignDocumentClick()
     texts.handedOver
         = {{TToldTo::Notify, u"Документ будет подписан и направлен получателю: "_s + Document.ID_AUTHOR, {}, 5}};
     TOutgoingFile road(m_program.Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); });
-    const TCF1Document record = HandOverRecords::SignBack(Document, NewGuid(m_program.Documents), m_services.now());
+    const TCF1Document record
+        = HandOverRecords::SignBack(Document, NewGuid(m_program.Documents), m_program.Clock.Now());
     if (road.SendWritten(record, TSchemaCheck::None))
         close();
 }
@@ -297,13 +297,11 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
         Dialogs::Message(this, error);
         return;
     }
-    if (!m_services.notices)
-        return;
     TNoticeFill fill;
     FillSigner(fill, profile);
     fill.signerId = recipient;
     fill.senderId = FieldText(u"D_ID_AUTHOR"_s);
-    fill.date = m_services.now().date();
+    fill.date = m_program.Clock.Today();
     fill.file = Document.FilePath;
     fill.signature = QFileInfo::exists(Document.FilePath + u".sig"_s) ? Document.FilePath + u".sig"_s
                                                                       : Document.FilePath + u".p7s"_s;
@@ -312,9 +310,9 @@ void TFrm_DocViewerUnknownType::OpenNotice(bool clarification)
     fill.sourceFileName = Document.FILENAME;
     FillNoticeOtherSide(m_program, fill, true);
     if (clarification)
-        m_services.notices->OpenCancel(fill);
+        m_roads.NoticeWindows().OpenCancel(fill);
     else
-        m_services.notices->OpenNotification(fill);
+        m_roads.NoticeWindows().OpenNotification(fill);
 }
 
 void TFrm_DocViewerUnknownType::SendNotificationClick()

@@ -2,14 +2,12 @@
 
 #include "TDocument.h"
 
-#include <QDateTime>
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <memory>
 
-class INoticeWindows;
+class IViewerRoads;
 class QLineEdit;
 class QPushButton;
 class QVariant;
@@ -24,18 +22,8 @@ class TFrm_DocViewerUnknownType : public QWidget
 {
     Q_OBJECT
 public:
-    struct Services
-    {
-        // The linked-documents window, showing Q_LinkedDocs under this caption.
-        std::function<void(const QString& caption)> showLinkedDocs;
-        INoticeWindows* notices = nullptr;
-        // The signature check of a file; the data module's check window unless replaced.
-        std::function<void(const QString& file, std::function<void(bool ok, const QString& error)> done)>
-            checkSignature;
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    };
-
-    TFrm_DocViewerUnknownType(const TProgramServices& program, Services services, QWidget* parent = nullptr);
+    // The linked documents, the notice windows and the signature checks go through `roads`.
+    TFrm_DocViewerUnknownType(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_DocViewerUnknownType() override;
 
     // The card's document: FilePath is the exported file, its signatures lie beside it.
@@ -71,7 +59,7 @@ private:
     void CheckSignature(const QString& file);
 
     const TProgramServices& m_program;
-    Services m_services;
+    IViewerRoads& m_roads;
     std::map<QString, QLineEdit*> m_fields;
     QWidget* PanelWait = nullptr;
     std::unique_ptr<TWCThread> m_thread;

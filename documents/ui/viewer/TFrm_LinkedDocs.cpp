@@ -23,10 +23,10 @@
 using namespace Qt::StringLiterals;
 using DocumentActions::TLinkedDocsArchive;
 
-TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent)
+TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
-    , m_view(std::move(view))
+    , m_roads(roads)
 {
     SetUpWindow(this, u"Frm_LinkedDocs"_s, u"Документооборот"_s, 1000, 420);
     auto* layout = new QVBoxLayout(this);
@@ -94,7 +94,7 @@ void TFrm_LinkedDocs::DBGridEhDblClick()
     if (!DBGridEh->item(row, 1))
         return;
     LinkedDocsGrid::OpenRow(
-        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_view);
+        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_roads);
 }
 
 void TFrm_LinkedDocs::SaveToZipClick()

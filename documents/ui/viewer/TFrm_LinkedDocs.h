@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class IViewerRoads;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -18,7 +19,8 @@ class TFrm_LinkedDocs : public QWidget
 {
     Q_OBJECT
 public:
-    TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
+    // A row opens through the viewing dispatch of `roads`.
+    TFrm_LinkedDocs(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_LinkedDocs() override;
 
     // Caption, the rows of Q_LinkedDocs, shown and raised.
@@ -39,7 +41,7 @@ signals:
 
 private:
     const TProgramServices& m_program;
-    LinkedDocsGrid::DocumentView m_view;
+    IViewerRoads& m_roads;
     QTableWidget* DBGridEh = nullptr;
     QLineEdit* m_fileName = nullptr;
     QPushButton* BitBtn1 = nullptr;

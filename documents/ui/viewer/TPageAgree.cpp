@@ -1,5 +1,6 @@
 #include "TPageAgree.h"
 
+#include "IViewerRoads.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
 
@@ -128,8 +129,9 @@ void Limit(TDateField* edit, const QDate& today, const QDateTime& sent)
 
 } // namespace
 
-TPageAgree::TPageAgree(QWidget* parent)
+TPageAgree::TPageAgree(IViewerRoads& roads, QWidget* parent)
     : QTabWidget(parent)
+    , m_roads(roads)
 {
     setObjectName(u"Page_Agree"_s);
     addTab(CreateLegacyTorgTab(), u"  Подписание ТОРГ-12  "_s);
@@ -589,7 +591,7 @@ TLegacyTorgForm TPageAgree::LegacyTorgForm() const
 
 TRoad TPageAgree::Road() const
 {
-    return m_road ? m_road() : TRoad {};
+    return m_roads.AnswerRoad();
 }
 
 void TPageAgree::Finish(const TSigned& result)

@@ -5,8 +5,7 @@
 
 #include <QTabWidget>
 
-#include <functional>
-
+class IViewerRoads;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -27,10 +26,8 @@ class TPageAgree : public QTabWidget
 {
     Q_OBJECT
 public:
-    explicit TPageAgree(QWidget* parent = nullptr);
-
-    // What the roads take from the program; the page does nothing without it.
-    void SetRoad(std::function<AnswerTitles::TRoad()> road) { m_road = std::move(road); }
+    // The answers' road is asked of `roads` at every signing.
+    explicit TPageAgree(IViewerRoads& roads, QWidget* parent = nullptr);
 
     // The acceptance dates of tabs 2 to 4 become today, kept between `sent` minus 14 days and today; the
     // contents lists go back to their first item.
@@ -87,7 +84,7 @@ private:
     [[nodiscard]] bool DatesTyped();
     AnswerTitles::TRoad Road() const;
 
-    std::function<AnswerTitles::TRoad()> m_road;
+    IViewerRoads& m_roads;
     TDocument m_document;
 
     // tab 0

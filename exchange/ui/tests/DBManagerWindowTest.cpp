@@ -141,7 +141,7 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     secondSignature.parent = second.guid;
     insert({first, firstSignature, second, secondSignature});
     TFrm_DBManager window(*program);
-    window.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
+    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
     window.show();
 
     // Cancelled: nothing starts.
@@ -278,7 +278,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     QString file, error;
     QDir().mkpath(TTemplates::GetTemplatesDir());
     ASSERT_TRUE(Save_Text(QString(), TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error));
+    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error, dm->Clock));
     EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
@@ -287,7 +287,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     // A statement the engine refuses is a failure too.
     ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
     file.clear();
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error));
+    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error, dm->Clock));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(dm->MaintenanceActive);
 }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        window->Now = [] { return kNow; };
+        dm->Clock.Set(kNow);
         SetShellRunner([this](const ShellRequest& r) {
             opened << (r.file.isEmpty() ? r.program : r.file);
             return true;

@@ -137,7 +137,7 @@ TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
 
 TEST_F(MainCommandsTest, SigningSendsTheSignatureFromTheRecipientToTheAuthor)
 {
-    window->Now = [] { return QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9), Qt::UTC); };
+    dm->Clock.Set(QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9), Qt::UTC));
     const TDocument scan = store(u"скан"_s, 80);
     listAll();
     ASSERT_TRUE(select(scan.FILEGUID));

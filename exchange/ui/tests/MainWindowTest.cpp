@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, TreeHoldsTheElevenFiltersFullyExpanded)
 
 TEST_F(MainWindowTest, EachNodeSetsItsConditionWithDayBoundsInUtc)
 {
-    window->Now = [] { return kEastMidnight; };
+    dm->Clock.Set(kEastMidnight);
     const QStringList own {u"2VQ100"_s};
     int index = 0;
     for (QTreeWidgetItemIterator it(window->FilterTree()); *it; ++it, ++index) {
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, EachNodeSetsItsConditionWithDayBoundsInUtc)
 
 TEST_F(MainWindowTest, TodayJustAfterMidnightEastOfUtcListsSincePreviousUtcMidnight)
 {
-    window->Now = [] { return kEastMidnight; };
+    dm->Clock.Set(kEastMidnight);
     Row sinceUtcMidnight, beforeIt, toSign, toSignOtherType;
     sinceUtcMidnight.sent = kUtcToday.addSecs(3600);
     beforeIt.sent = kUtcToday.addSecs(-3600);

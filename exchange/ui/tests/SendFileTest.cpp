@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "MainWindowFixture.h"
 
 #include "ClientDataSet.h"
@@ -216,13 +217,15 @@ TEST_F(SendFileTest, DocumentDateTypedPickedOrRefused)
 {
     send->MainFile->setText(write(u"src/contract.pdf"_s, "data"));
     send->edtDocNumber->setText(u"15"_s);
-    TDateField::SetToday([] { return QDate(2026, 12, 17); });
+    TClock today;
+    today.Set(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
+    TDateField::SetClock(&today);
     send->edtDocDate->ShowCalendar();
     QCalendarWidget* calendar = send->edtDocDate->Calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 17));
     EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
     calendar->hide();
-    TDateField::SetToday({});
+    TDateField::SetClock(nullptr);
 
     send->edtDocDate->setText(u"31.02.2026"_s);
     send->btnSendClick();

@@ -266,7 +266,7 @@ TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
     makeDm();
     TFrm_Settings window(*program);
     const QDate today(2024, 3, 15);
-    window.Today = [today] { return today; };
+    dm->Clock.Set(QDateTime(today, QTime(12, 0)));
     const QString code = InstallSettings::DayConsoleCode(today);
     EXPECT_EQ(code.size(), 40);
     EXPECT_NE(code, InstallSettings::DayConsoleCode(today.addDays(1)));

@@ -100,7 +100,7 @@ protected:
     }
 
     int check(const QString& signature, int mode = SignatureDetached, const QString& output = {},
-        const std::function<QDateTime()>& clock = {}, const QString& file = {})
+        const TClock& clock = TClock::Machine(), const QString& file = {})
     {
         log.clear();
         return CheckSignature(file.isEmpty() ? document : file, signature, 1000, mode, &report, fields, error, &wait,
@@ -290,7 +290,7 @@ TEST_F(SignatureCheckTest, AnAttachedMessageWritesItsContentOut)
 
     // Without an output file the content goes to a temporary file that does not outlive the check.
     report.EmptyDataSet();
-    EXPECT_EQ(check(message, SignatureAttached, {}, {}, message), 0);
+    EXPECT_EQ(check(message, SignatureAttached, {}, TClock::Machine(), message), 0);
     const QString temporary = log.filter(u"во временный файл: "_s).value(0).section(u"во временный файл: "_s, 1);
     ASSERT_FALSE(temporary.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(temporary));
@@ -326,7 +326,7 @@ TEST_F(SignatureCheckTest, InputsThatCannotBeChecked)
         {document, home.path(u"absent.sig"_s), u"Не найден файл: "_s + home.path(u"absent.sig"_s)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(check(c.signature, SignatureDetached, {}, {}, c.file), -1);
+        EXPECT_EQ(check(c.signature, SignatureDetached, {}, TClock::Machine(), c.file), -1);
         EXPECT_EQ(error, c.text);
         EXPECT_EQ(report.RecordCount(), 0);
     }
@@ -371,7 +371,9 @@ TEST_F(SignatureCheckTest, ValidityAgainstTheSigningTimeAndTheClock)
 
     // The clock is the check's: the same message on a day before the end is simply valid.
     report.EmptyDataSet();
-    EXPECT_EQ(check(sign({a.get()}, inTime), SignatureDetached, {}, [] { return utc(2021, 12, 31, 23); }), 0);
+    TClock beforeTheEnd;
+    beforeTheEnd.Set(utc(2021, 12, 31, 23));
+    EXPECT_EQ(check(sign({a.get()}, inTime), SignatureDetached, {}, beforeTheEnd), 0);
     EXPECT_EQ(at(1, u"SignatureStatus"_s), u"1"_s);
 }
 

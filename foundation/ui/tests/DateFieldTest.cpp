@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "TDateField.h"
 #include "TestPrinters.h"
 
@@ -116,7 +117,9 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     EXPECT_TRUE(field.InvalidMessage().startsWith(u"Неверная дата в поле \"Дата принятия\": 31.11.2026"_s));
 
     field.clearDate();
-    TDateField::SetToday([] { return QDate(2027, 1, 10); });
+    TClock today;
+    today.Set(QDateTime(QDate(2027, 1, 10), QTime(12, 0)));
+    TDateField::SetClock(&today);
     field.ShowCalendar();
     QCalendarWidget* calendar = field.Calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 17));
@@ -124,7 +127,7 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     EXPECT_EQ(calendar->minimumDate(), QDate(2026, 12, 3));
     EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
     calendar->hide();
-    TDateField::SetToday({});
+    TDateField::SetClock(nullptr);
 
     // Typed with one-digit day and month, the field shows the date in full once left.
     TDateField typed;
