@@ -44,13 +44,6 @@ QStringList nonBlankLines(const QString& text)
     return lines;
 }
 
-// The row's amounts as the file writes them; false with the error naming the row and the cell.
-bool rowAmounts(ClientDataSet& goods, int position, TGoodsRowAmounts& amounts, QString& error)
-{
-    return GoodsRowAmounts(
-        position, text(goods, u"count"), text(goods, u"price"), text(goods, u"nds"), true, amounts, error);
-}
-
 // The excise of a row as written: "без акциза" unless it is above 0.
 bool exciseOf(ClientDataSet& goods, int position, QString& excise, QString& error)
 {
@@ -61,26 +54,6 @@ bool exciseOf(ClientDataSet& goods, int position, QString& excise, QString& erro
         return false;
     }
     excise = ExactDecimal() < ExactDecimal::ParseOrZero(*value) ? *value : u"без акциза"_s;
-    return true;
-}
-
-// Every goods row's numbers and rate as the file can hold them.
-bool checkGoods(ClientDataSet& goods, QString& error)
-{
-    int position = 0;
-    for (goods.First(); !goods.Eof(); goods.Next()) {
-        TGoodsRowAmounts amounts;
-        QString excise;
-        if (!rowAmounts(goods, ++position, amounts, error) || !exciseOf(goods, position, excise, error))
-            return false;
-        // The file carries a declaration's number beside the country's code only.
-        if (text(goods, u"country_id").trimmed().isEmpty()
-            && !text(goods, u"number_customs_declaration").trimmed().isEmpty()) {
-            error = GoodsCellError(position, u"Страна"_s, u"укажите страну происхождения товара к № декларации"_s);
-            return false;
-        }
-    }
-    goods.First();
     return true;
 }
 
@@ -258,7 +231,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
             = u"Укажите корректный ИД файла информационного поля\r\nНекорректный идентификатор: "_s + in.edtIdFileInfo;
         return false;
     }
-    if (!checkGoods(tables.dsUTD, error))
+    std::vector<TUtdGoodsRow> goods;
+    if (!ReadGoodsRows(tables, goods, error))
         return false;
 
     const QDateTime now = NowLocal(env);
@@ -329,7 +303,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         AddToList(info.ИнфПолФХЖ1.Значен, value);
     }
 
-    SetTableItems(rec.ТаблСчФакт, tables);
+    SetTableItems(rec.ТаблСчФакт, goods);
     if (rec.Функция != u"СЧФ"_s)
         SetOnFact3(rec.СвПродПер, in, tables.dsBasisForShipmentGoods);
 
@@ -356,37 +330,27 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     return true;
 }
 
-void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
+bool ReadGoodsRows(TUtdTables& tables, std::vector<TUtdGoodsRow>& rows, QString& error)
 {
-    table = TNSCHFDOPPR_InvoiceTable();
+    rows.clear();
     ClientDataSet& goods = tables.dsUTD;
-    TAmountTotals totals;
     int position = 0;
     for (goods.First(); !goods.Eof(); goods.Next()) {
-        TNInvoice_Item item;
-        item.НомСтр = QString::number(++position);
-        item.НаимТов = text(goods, u"name");
-        item.ОКЕИ_Тов = text(goods, u"okei_id");
-        // FillData has refused the rows whose numbers the file cannot hold.
-        TGoodsRowAmounts amounts;
-        QString error;
-        if (!rowAmounts(goods, position, amounts, error))
-            amounts.vat = VatAmounts(ExactDecimal(), QString());
-        if (!exciseOf(goods, position, item.Акциз, error))
-            item.Акциз = u"без акциза"_s;
-        item.КолТов = amounts.count;
-        item.ЦенаТов = amounts.price.isEmpty() ? u"0"_s : amounts.price;
-        item.СтТовБезНДС = amounts.vat.withoutTax;
-        item.НалСт = amounts.vat.rate;
-        item.СтТовУчНал = amounts.vat.withTax;
-        item.СумНал = amounts.vat.tax;
-        const QString country = text(goods, u"country_id").trimmed();
-        const QString declaration = text(goods, u"number_customs_declaration").trimmed();
-        // Column 10 takes the country's code without a declaration number too; a number without a country
-        // has no code to stand beside.
-        if (!country.isEmpty())
-            item.СвТД.push_back({country, {}, declaration});
-        TExtensions& ext = item.ДопСведТов;
+        TUtdGoodsRow row;
+        if (!GoodsRowAmounts(
+                ++position, text(goods, u"count"), text(goods, u"price"), text(goods, u"nds"), true, row.amounts, error)
+            || !exciseOf(goods, position, row.excise, error))
+            return false;
+        row.country = text(goods, u"country_id").trimmed();
+        row.declaration = text(goods, u"number_customs_declaration").trimmed();
+        // The file carries a declaration's number beside the country's code only.
+        if (row.country.isEmpty() && !row.declaration.isEmpty()) {
+            error = GoodsCellError(position, u"Страна"_s, u"укажите страну происхождения товара к № декларации"_s);
+            return false;
+        }
+        row.name = text(goods, u"name");
+        row.okei = text(goods, u"okei_id");
+        TExtensions& ext = row.ext;
         ext.ПрТовРаб = quint8(std::max(0, goods.FieldByName(u"TypeRecord"_s).AsInteger()));
         ext.ДопПризн = text(goods, u"ExtInf").trimmed();
         ext.КодТов = text(goods, u"CodeProduct").trimmed();
@@ -415,14 +379,40 @@ void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
                 n.НомУпак = nonBlankLines(text(ident, u"IdPacks"));
             ext.НомСредИдентТов.push_back(n);
         }
+        rows.push_back(std::move(row));
+    }
+    goods.First();
+    return true;
+}
 
-        totals.Add(amounts.vat);
+void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, const std::vector<TUtdGoodsRow>& rows)
+{
+    table = TNSCHFDOPPR_InvoiceTable();
+    TAmountTotals totals;
+    int position = 0;
+    for (const TUtdGoodsRow& row : rows) {
+        TNInvoice_Item item;
+        item.НомСтр = QString::number(++position);
+        item.НаимТов = row.name;
+        item.ОКЕИ_Тов = row.okei;
+        item.Акциз = row.excise;
+        item.КолТов = row.amounts.count;
+        item.ЦенаТов = row.amounts.price.isEmpty() ? u"0"_s : row.amounts.price;
+        item.СтТовБезНДС = row.amounts.vat.withoutTax;
+        item.НалСт = row.amounts.vat.rate;
+        item.СтТовУчНал = row.amounts.vat.withTax;
+        item.СумНал = row.amounts.vat.tax;
+        // Column 10 takes the country's code without a declaration number too; a number without a country
+        // has no code to stand beside.
+        if (!row.country.isEmpty())
+            item.СвТД.push_back({row.country, {}, row.declaration});
+        item.ДопСведТов = row.ext;
+        totals.Add(row.amounts.vat);
         table.СведТов.push_back(std::move(item));
     }
     table.СтТовУчНалВсего = totals.withTax.Text();
     table.СтТовБезНДСВсего = totals.withoutTax.Text();
     table.СумНалВсего = totals.tax.Text();
-    goods.First();
 }
 
 void SetOnFact3(TNSCHFDOPPR_onFact3& block, const TUtdInput& in, ClientDataSet& bases)

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DocumentServices.h"
 #include "FnsUpd2020.h"
+#include "GoodsAmounts.h"
 #include "OutgoingFile.h"
 #include "PartyRequisites.h"
 #include "TDocument.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The assembly of a created 2020 УПД seller title from what its window holds: the checks in their order,
 // the record filled from the controls' values, the goods table and the transfer block.
@@ -89,8 +91,23 @@ QString UtdPrefix(int utdType);
 // empty on success; `input.edtIdFileInfo` is trimmed on the way, as the window's field is.
 [[nodiscard]] bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& input, TUtdTables& tables,
     const TParties& parties, const TDocumentServices& services, const std::function<void(const QString&)>& messageBox);
-// The goods table from dsUTD and the details tables.
-void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables);
+// A goods row of dsUTD read once, with its details, as the file writes it.
+struct TUtdGoodsRow
+{
+    QString name;
+    QString okei;
+    TGoodsRowAmounts amounts;
+    QString excise; // "без акциза" unless above 0
+    QString country; // trimmed, and the declaration's number too
+    QString declaration;
+    TExtensions ext;
+};
+// Reads the goods rows in their order. False, with the error naming the row and the cell ("Товары,
+// строка 2, «Акциз»: …"), at the first row the file cannot hold; dsUTD is then left on that row, and
+// otherwise on its first.
+[[nodiscard]] bool ReadGoodsRows(TUtdTables& tables, std::vector<TUtdGoodsRow>& rows, QString& error);
+// The goods table and its totals.
+void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, const std::vector<TUtdGoodsRow>& rows);
 // The transfer block.
 void SetOnFact3(TNSCHFDOPPR_onFact3& block, const TUtdInput& input, ClientDataSet& bases);
 

@@ -71,6 +71,17 @@ void addGoods(TUtdTables& t, const QVariant& price, const QVariant& count, const
     g.Post();
 }
 
+// The goods table of the rows as FillData reads and writes them.
+TNSCHFDOPPR_InvoiceTable goodsTable(TUtdTables& t)
+{
+    std::vector<TUtdGoodsRow> rows;
+    QString error;
+    EXPECT_TRUE(ReadGoodsRows(t, rows, error)) << qPrintable(error);
+    TNSCHFDOPPR_InvoiceTable table;
+    SetTableItems(table, rows);
+    return table;
+}
+
 } // namespace
 
 TEST(UtdCreate, GoodsTableRows)
@@ -105,8 +116,7 @@ TEST(UtdCreate, GoodsTableRows)
     for (const auto& c : cases) {
         TUtdTables t;
         addGoods(t, c.price, c.count, c.nds);
-        TNSCHFDOPPR_InvoiceTable table;
-        SetTableItems(table, t);
+        const TNSCHFDOPPR_InvoiceTable table = goodsTable(t);
         ASSERT_EQ(table.СведТов.size(), 1u) << c.name;
         const TNInvoice_Item& item = table.СведТов[0];
         EXPECT_EQ(item.НомСтр, u"1"_s) << c.name;
@@ -153,8 +163,7 @@ TEST(UtdCreate, GoodsTableCustomsDetailsAndTotals)
     ident.FieldByName(u"IdPacks"_s).SetAsString(u"PACK1"_s);
     ident.Post();
 
-    TNSCHFDOPPR_InvoiceTable table;
-    SetTableItems(table, t);
+    const TNSCHFDOPPR_InvoiceTable table = goodsTable(t);
     ASSERT_EQ(table.СведТов.size(), 3u);
     ASSERT_EQ(table.СведТов[0].СвТД.size(), 1u);
     EXPECT_EQ(table.СведТов[0].СвТД[0].КодПроисх, u"156"_s);
@@ -177,6 +186,46 @@ TEST(UtdCreate, GoodsTableCustomsDetailsAndTotals)
     EXPECT_EQ(table.СтТовУчНалВсего, u"381"_s);
     EXPECT_EQ(table.СумНалВсего, u"61"_s);
     EXPECT_EQ(t.dsUTD.RecNo(), 1);
+}
+
+// The goods rows are read once, and the first row the file cannot hold stops the reading with the error
+// that names it; the window's grid is left on that row.
+TEST(UtdCreate, GoodsRowsReadOnceTellTheRowTheFileCannotHold)
+{
+    const struct
+    {
+        const char16_t* field;
+        QString typed;
+        QString error;
+    } cases[] = {
+        {u"count", u"1,1,1"_s, u"Товары, строка 2, «Кол-во»: «1,1,1» — не число"_s},
+        {u"price", u"1 000,5x"_s, u"Товары, строка 2, «Цена»: «1 000,5x» — не число"_s},
+        {u"nds", u"7%"_s,
+            u"Товары, строка 2, «НДС, %»: ставку «7%» программа рассчитать не может, выберите ставку из списка"_s},
+        {u"excise", u"12,3,4"_s, u"Товары, строка 2, «Акциз»: «12,3,4» — не число"_s},
+        {u"number_customs_declaration", u"10702010/010124/0000001"_s,
+            u"Товары, строка 2, «Страна»: укажите страну происхождения товара к № декларации"_s},
+    };
+    for (const auto& c : cases) {
+        TUtdTables t;
+        addGoods(t, 100, 3, u"20%"_s);
+        addGoods(t, 10, 1, u"20%"_s);
+        addGoods(t, 5, 2, u"20%"_s);
+        ClientDataSet& g = t.dsUTD;
+        g.SetRecNo(2);
+        g.Edit();
+        g.FieldByName(QString::fromUtf16(c.field)).SetAsString(c.typed);
+        g.Post();
+        std::vector<TUtdGoodsRow> rows;
+        QString error;
+        EXPECT_FALSE(ReadGoodsRows(t, rows, error)) << qPrintable(c.error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(g.RecNo(), 2) << qPrintable(c.error);
+        TNSCHFDOPPR rec;
+        TUtdInput in = validInput();
+        EXPECT_FALSE(FillData(rec, error, in, t, parties(), environment(), {})) << qPrintable(c.error);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(UtdCreate, ChecksInTheirOrder)
