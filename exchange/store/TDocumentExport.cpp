@@ -55,11 +55,17 @@ bool blobToFile(const FbStatement& st, int column, const QString& file, QString&
     return true;
 }
 
-// The detached signatures of a document, their bodies first column.
+// The order in which a document's signatures were stored: a signature row is never changed, so the transaction
+// that made its version is the one that stored it. Where its row lies says nothing: the engine puts a new row
+// in the room an old version left, ahead of rows stored before it.
+const QString kStoredOrder = u" ORDER BY d.RDB$RECORD_VERSION, d.RDB$DB_KEY"_s;
+
+// The detached signatures of a document, their bodies first column, the first stored first.
 QString signaturesSql()
 {
     return u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-           "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature);
+           "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature)
+        + kStoredOrder;
 }
 
 bool copyFile(const QString& source, const QString& target)
@@ -294,7 +300,8 @@ bool TDocumentExport::DB_ExportP7S_File(const QString& fileGuid, const QString& 
     const QString sql
         = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
           "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = %1 OR d.FILETYPE = %2)"_s.arg(DocKinds::DetachedSignature)
-              .arg(DocKinds::SignatureContainer);
+              .arg(DocKinds::SignatureContainer)
+        + kStoredOrder;
     XLog(u"@DB_ExportP7S_File ExportSignature.v2 SQL: "_s + sql);
     FbStatement st(db);
     QString sigError;
