@@ -453,7 +453,7 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
         return Outcome::Failed;
     }
-    // The rows stored before the stop stay; storing them again at the next start replaces them.
+    // The rows stored before the stop stay; the next start reads the packet again and passes them over.
     if (stopped)
         return Outcome::Stopped;
     if ((!UserText.isEmpty() || !failures.isEmpty()) && m_hooks.userMessage) {

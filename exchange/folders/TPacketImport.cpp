@@ -179,10 +179,9 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         // elsewhere look as if it lay in the folder: it counts as outside.
         const FileCheck docCheck = checkFile(doc.FilePath, folders);
         const bool usable = docCheck == FileCheck::Usable;
-        if (usable) {
+        // Its SHA-1 is the store's to measure, on the body's one way into the blob.
+        if (usable)
             doc.FILESIZE = FSizeX64(doc.FilePath);
-            doc.FILESHA1 = File_SHA1_s(doc.FilePath);
-        }
         doc.FILETYPE = primeDocType != 0 ? primeDocType : (usable ? Get_PrimeDocType(doc.FilePath, 0) : 0);
         doc.PARENTFILEGUID = ds.FieldByName(u"parent_guid"_s).AsString().toUpper();
         doc.PARENTFILETYPE = ds.FieldByName(u"parent_type"_s).AsInteger();
