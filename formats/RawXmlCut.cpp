@@ -1,21 +1,33 @@
 #include "RawXmlCut.h"
 
+#include "Cp1251.h"
+
+#include <QStringView>
+
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
+// The cut is written once for a text and for its bytes: `View` is QStringView or QByteArrayView, with the
+// markers of the same kind. Every character the cut itself looks at is ASCII, one byte in either encoding.
 namespace {
 
-bool endsName(QChar c)
+template <typename View> auto ascii(char16_t c)
+{
+    if constexpr (std::is_same_v<View, QByteArrayView>)
+        return char(c);
+    else
+        return QChar(c);
+}
+
+// A name ends where one of these follows it.
+template <typename Char> bool endsName(Char c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>' || c == u'/';
 }
 
-} // namespace
-
-qsizetype RawElementStart(const QString& text, const QString& name, qsizetype from)
+template <typename View> qsizetype elementStart(View text, View open, qsizetype from)
 {
-    if (name.isEmpty())
-        return -1;
-    const QString open = u'<' + name;
     for (qsizetype at = text.indexOf(open, from); at >= 0; at = text.indexOf(open, at + 1)) {
         const qsizetype after = at + open.size();
         if (after < text.size() && endsName(text.at(after)))
@@ -24,19 +36,38 @@ qsizetype RawElementStart(const QString& text, const QString& name, qsizetype fr
     return -1;
 }
 
+// From `begin` up to the next `marker`; empty when there is none.
+template <typename View> View cutTo(View text, qsizetype begin, View marker)
+{
+    const qsizetype end = text.indexOf(marker, begin);
+    return end < 0 ? View() : text.sliced(begin, end - begin);
+}
+
+// The start tag's attributes: from `begin` (just after the name) to the next ">", without a closing "/".
+template <typename View> View startTag(View text, qsizetype begin)
+{
+    const qsizetype end = text.indexOf(ascii<View>(u'>'), begin);
+    if (end < 0)
+        return {};
+    View tag = text.sliced(begin, end - begin);
+    if (tag.endsWith(ascii<View>(u'/')))
+        tag.chop(1);
+    return tag;
+}
+
+} // namespace
+
+qsizetype RawElementStart(const QString& text, const QString& name, qsizetype from)
+{
+    if (name.isEmpty())
+        return -1;
+    return elementStart(QStringView(text), QStringView(u'<' + name), from);
+}
+
 QString RawStartTag(const QString& text, const QString& name)
 {
     const qsizetype at = RawElementStart(text, name);
-    if (at < 0)
-        return {};
-    const qsizetype begin = at + 1 + name.size();
-    const qsizetype end = text.indexOf(u'>', begin);
-    if (end < 0)
-        return {};
-    QString tag = text.mid(begin, end - begin);
-    if (tag.endsWith(u'/'))
-        tag.chop(1);
-    return tag;
+    return at < 0 ? QString() : startTag(QStringView(text), at + 1 + name.size()).toString();
 }
 
 QString RawElement(const QString& text, const QString& name, const QString& endMarker)
@@ -44,12 +75,8 @@ QString RawElement(const QString& text, const QString& name, const QString& endM
     const qsizetype at = RawElementStart(text, name);
     if (at < 0)
         return {};
-    const qsizetype begin = at + 1 + name.size();
     const QString marker = endMarker.isEmpty() ? u"</"_s + name + u'>' : endMarker;
-    const qsizetype end = text.indexOf(marker, begin);
-    if (end < 0)
-        return {};
-    return text.mid(begin, end - begin);
+    return cutTo(QStringView(text), at + 1 + name.size(), QStringView(marker)).toString();
 }
 
 QString RawElementContent(const QString& text, const QString& name)
@@ -59,4 +86,64 @@ QString RawElementContent(const QString& text, const QString& name)
     if (close < 0 || (close > 0 && element.at(close - 1) == u'/'))
         return {};
     return element.mid(close + 1);
+}
+
+RawXmlBytes::RawXmlBytes(QByteArray bytes, bool utf8)
+    : m_bytes(std::move(bytes))
+    , m_utf8(utf8)
+{
+}
+
+QByteArray RawXmlBytes::encode(const QString& marker) const
+{
+    return m_utf8 ? marker.toUtf8() : Cp1251::encode(marker);
+}
+
+QString RawXmlBytes::decode(QByteArrayView piece) const
+{
+    return m_utf8 ? QString::fromUtf8(piece) : Cp1251::decode(piece.toByteArray());
+}
+
+namespace {
+
+// Where element `name` starts among the bytes, and where its name ends.
+qsizetype elementStart(const RawXmlBytes& text, const QString& name, qsizetype& afterName)
+{
+    if (name.isEmpty())
+        return -1;
+    const QByteArray open = text.encode(u'<' + name);
+    afterName = open.size();
+    const qsizetype at = elementStart(QByteArrayView(text.bytes()), QByteArrayView(open), 0);
+    afterName += at;
+    return at;
+}
+
+} // namespace
+
+QString RawStartTag(const RawXmlBytes& text, const QString& name)
+{
+    qsizetype begin = 0;
+    if (elementStart(text, name, begin) < 0)
+        return {};
+    return text.decode(startTag(QByteArrayView(text.bytes()), begin));
+}
+
+QString RawElement(const RawXmlBytes& text, const QString& name, const QString& endMarker)
+{
+    qsizetype begin = 0;
+    if (elementStart(text, name, begin) < 0)
+        return {};
+    const QByteArray marker = text.encode(endMarker.isEmpty() ? u"</"_s + name + u'>' : endMarker);
+    return text.decode(cutTo(QByteArrayView(text.bytes()), begin, QByteArrayView(marker)));
+}
+
+QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QString& endMarker)
+{
+    if (startMarker.isEmpty() || endMarker.isEmpty())
+        return {};
+    const QByteArray start = text.encode(startMarker);
+    const qsizetype at = QByteArrayView(text.bytes()).indexOf(start);
+    if (at < 0)
+        return {};
+    return text.decode(cutTo(QByteArrayView(text.bytes()), at + start.size(), QByteArrayView(text.encode(endMarker))));
 }

@@ -45,9 +45,9 @@ QString XmlFileText(const QString& fileName)
     return decode(bytes, declaresUtf8(bytes.left(200)));
 }
 
-QString XmlBytesText(const QByteArray& bytes, const QByteArray& head)
+bool XmlDeclaresUtf8(const QByteArray& head)
 {
-    return decode(bytes, declaresUtf8(head.left(200)));
+    return declaresUtf8(head.left(200));
 }
 
 namespace {

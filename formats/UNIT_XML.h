@@ -39,9 +39,9 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode);
 // order mark or its XML declaration says so, windows-1251 otherwise. Empty when it cannot be read.
 QString XmlFileText(const QString& fileName);
 
-// Bytes of such a file decoded by the same rule; `head` is the file's first bytes, where the mark or the
-// declaration stands (a piece cut from the middle of a file has none of its own).
-QString XmlBytesText(const QByteArray& bytes, const QByteArray& head);
+// The rule itself: true when a file that begins with `head` (its first bytes, where the mark or the
+// declaration stands) is read as UTF-8.
+bool XmlDeclaresUtf8(const QByteArray& head);
 
 // Decodes the entity references a value may carry ("&#092;", "&amp;", "&quot;", "&apos;", "&lt;", "&gt;").
 void XML2Value(const QString& text, QString& result);
