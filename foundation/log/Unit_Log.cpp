@@ -11,15 +11,18 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <typeinfo>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Held while a file is opened, appended to and closed, whichever writer and thread writes.
+// Held while a file is opened or appended to, whichever writer and thread writes.
 std::mutex g_fileLock;
 // Set while this thread writes a line: an exception report raised from inside a write (an allocation that
 // fails) must not wait for the lock its own thread holds.
@@ -27,10 +30,22 @@ thread_local bool t_writing = false;
 
 } // namespace
 
+// The files a writer has open, by name, with the program folder and the day they belong to.
+struct TLogWriter::OpenFiles
+{
+    QString programDir;
+    QString folder; // the program's log folder of `programDir`
+    QDate day;
+    std::map<QString, std::unique_ptr<QFile>> files;
+};
+
 TLogWriter::TLogWriter()
     : m_clock([] { return QDateTime::currentDateTime(); })
+    , m_files(std::make_unique<OpenFiles>())
 {
 }
+
+TLogWriter::~TLogWriter() = default;
 
 void TLogWriter::Start()
 {
@@ -40,6 +55,8 @@ void TLogWriter::Start()
 void TLogWriter::Stop()
 {
     m_started = false;
+    std::lock_guard lock(g_fileLock);
+    m_files->files.clear();
 }
 
 bool TLogWriter::Started() const
@@ -179,20 +196,42 @@ void TLogWriter::write(const QString& text, const QString& channel, bool dated)
         ~Writing() { t_writing = false; }
     } writing;
     std::lock_guard lock(g_fileLock);
-    if (!append(ProgramLogFolder(), name, bytes))
-        append(FallbackLogFolder(), name, bytes);
+    append(name, now.date(), bytes);
 }
 
-bool TLogWriter::append(const QString& folder, const QString& name, const QByteArray& line) const
+bool TLogWriter::append(const QString& name, const QDate& day, const QByteArray& line)
 {
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return false;
-    QFile file(folder + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool ok = file.write(line) == line.size();
-    file.close();
-    return ok;
+    OpenFiles& open = *m_files;
+    // Another program folder (a test's), or another day: what is open belongs to the one before.
+    const QString programDir = AppPaths::ProgramDir();
+    if (programDir != open.programDir || day != open.day) {
+        open.files.clear();
+        open.programDir = programDir;
+        open.folder = ProgramLogFolder();
+        open.day = day;
+    }
+    std::unique_ptr<QFile>& file = open.files[name];
+    if (file) {
+        // Removed since it was opened: a line written to it would be lost with it.
+        struct stat st
+        {
+        };
+        if (::fstat(file->handle(), &st) == 0 && st.st_nlink > 0 && file->write(line) == line.size())
+            return true;
+        file.reset();
+    }
+    for (const QString& folder : {open.folder, FallbackLogFolder()}) {
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            continue;
+        auto made = std::make_unique<QFile>(folder + name);
+        if (made->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+            && made->write(line) == line.size()) {
+            file = std::move(made);
+            return true;
+        }
+    }
+    open.files.erase(name);
+    return false;
 }
 
 void TLogWriter::DeleteOldFiles(int days) const
