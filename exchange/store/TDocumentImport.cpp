@@ -12,7 +12,6 @@
 #include "Unit_Functions.h"
 #include "Unit_Log.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,11 +25,6 @@ using namespace StoreSql;
 
 namespace {
 
-QString hexOf(const QCryptographicHash& hash)
-{
-    return QString::fromLatin1(hash.result().toHex().toUpper());
-}
-
 // Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
 // What passes is written to `copy` as well, when given: the cache copy holds the very bytes of the blob.
 class BodyReader : public QIODevice
@@ -39,11 +33,10 @@ public:
     BodyReader(QIODevice& source, QIODevice* copy)
         : m_source(source)
         , m_copy(copy)
-        , m_hash(QCryptographicHash::Sha1)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    QString hex() const { return hexOf(m_hash); }
+    QString hex() { return m_hash.hex(); }
     // The copy could not be written whole; the blob does not depend on it.
     bool copyFailed() const { return m_copyFailed; }
 
@@ -66,7 +59,7 @@ protected:
 private:
     QIODevice& m_source;
     QIODevice* m_copy;
-    QCryptographicHash m_hash;
+    Sha1Stream m_hash;
     bool m_copyFailed = false;
 };
 
@@ -74,12 +67,8 @@ private:
 class HashingSink : public QIODevice
 {
 public:
-    HashingSink()
-        : m_hash(QCryptographicHash::Sha1)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QString hex() const { return hexOf(m_hash); }
+    HashingSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QString hex() { return m_hash.hex(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -90,7 +79,7 @@ protected:
     }
 
 private:
-    QCryptographicHash m_hash;
+    Sha1Stream m_hash;
 };
 
 bool sameSha1(const QString& a, const QString& b)
@@ -98,19 +87,27 @@ bool sameSha1(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+const QString kNoSha1 = u"не удалось вычислить SHA-1"_s;
+
 // The SHA-1 of a file as 40 upper-case hex digits; never waits on a FIFO put in the file's place.
 bool fileSha1(const QString& path, QString& sha1, QString& error)
 {
     QFile in(path);
     if (!OpenForReading(in, &error))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&in) || in.error() != QFileDevice::NoError) {
-        error = in.errorString();
-        return false;
+    Sha1Stream hash;
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
+        if (got < 0) {
+            error = in.errorString();
+            return false;
+        }
+        hash.addData(QByteArrayView(piece.constData(), got));
     }
-    sha1 = hexOf(hash);
-    return true;
+    sha1 = hash.hex();
+    if (sha1.isEmpty())
+        error = kNoSha1;
+    return !sha1.isEmpty();
 }
 
 // Whether two files hold the same bytes; only small files (signatures) are compared.
@@ -341,6 +338,8 @@ bool TDocumentImport::storedSha1(FbTransaction& tr, const QString& guid, bool& f
         HashingSink sink;
         ok = blob->readBlob(0, sink, error);
         sha1 = sink.hex();
+        if (ok && sha1.isEmpty())
+            error = kNoSha1;
     }
     blob->closeCursor();
     return ok && error.isEmpty();
@@ -520,6 +519,8 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
             row.copy->markFailed();
         // The row describes the body that went into the blob, whatever was measured before.
         doc.FILESHA1 = reader.hex();
+        if (doc.FILESHA1.isEmpty())
+            return blobFail(kNoSha1);
     }
 
     // Prepared once for every document: a document without a send time or a total stores NULL in them, as

@@ -706,6 +706,47 @@ void File_SHA1(const QString& file, bool skipPlatform, QString& hash)
         hash = builtinSha1(file);
 }
 
+struct Sha1Stream::Impl
+{
+    EVP_MD_CTX* ctx = nullptr;
+    Sha1 fallback;
+    bool library = false;
+    bool failed = false;
+};
+
+Sha1Stream::Sha1Stream()
+    : m_impl(std::make_unique<Impl>())
+{
+    // Looked up once: a digest named at every start costs a search of the library's providers.
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    m_impl->ctx = sha1 ? EVP_MD_CTX_new() : nullptr;
+    m_impl->library = m_impl->ctx && EVP_DigestInit_ex(m_impl->ctx, sha1, nullptr) == 1;
+}
+
+Sha1Stream::~Sha1Stream()
+{
+    EVP_MD_CTX_free(m_impl->ctx);
+}
+
+void Sha1Stream::addData(QByteArrayView bytes)
+{
+    if (!m_impl->library)
+        m_impl->fallback.update(reinterpret_cast<const unsigned char*>(bytes.data()), size_t(bytes.size()));
+    else if (EVP_DigestUpdate(m_impl->ctx, bytes.data(), size_t(bytes.size())) != 1)
+        m_impl->failed = true;
+}
+
+QString Sha1Stream::hex()
+{
+    if (!m_impl->library)
+        return m_impl->fallback.finish();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (m_impl->failed || EVP_DigestFinal_ex(m_impl->ctx, digest, &size) != 1)
+        return {};
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex().toUpper());
+}
+
 QString File_SHA1_s(const QString& file)
 {
     QString hash;

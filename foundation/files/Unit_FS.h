@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QFile;
 struct TWait;
@@ -94,6 +97,26 @@ QByteArray VersionMarker(const QString& version);
 // library is used unless `skipPlatform`; the built-in digest is the fallback.
 void File_SHA1(const QString& file, bool skipPlatform, QString& hash);
 QString File_SHA1_s(const QString& file);
+// SHA-1 of bytes given piece by piece (a body on its way somewhere else), by the digest library or, where that
+// cannot be set up, by the built-in digest, as File_SHA1 does.
+class Sha1Stream
+{
+public:
+    Sha1Stream();
+    ~Sha1Stream();
+    Sha1Stream(const Sha1Stream&) = delete;
+    Sha1Stream& operator=(const Sha1Stream&) = delete;
+
+    void addData(QByteArrayView bytes);
+    // 40 upper-case hexadecimal digits of everything given, empty when the library failed on the way; nothing
+    // more may be given after it.
+    QString hex();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // SHA-1 of a text's windows-1251 bytes; empty for an empty text.
 void Str_SHA1(const QString& text, QString& hash);
 QString Str_SHA1_s(const QString& text);
