@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <cstring>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,22 @@ template <typename View> auto ascii(char16_t c)
         return QChar(c);
 }
 
+// Where `marker` first stands in `text` at or after `from`; -1 when it does not. Among bytes the C library's
+// search is used: it looks through a document several times faster than Qt's, which matters for a total
+// that stands after a long goods table.
+qsizetype find(QStringView text, QStringView marker, qsizetype from)
+{
+    return text.indexOf(marker, from);
+}
+
+qsizetype find(QByteArrayView text, QByteArrayView marker, qsizetype from)
+{
+    if (from < 0 || from > text.size())
+        return -1;
+    const void* at = ::memmem(text.data() + from, size_t(text.size() - from), marker.data(), size_t(marker.size()));
+    return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
 // A name ends where one of these follows it.
 template <typename Char> bool endsName(Char c)
 {
@@ -28,7 +45,7 @@ template <typename Char> bool endsName(Char c)
 
 template <typename View> qsizetype elementStart(View text, View open, qsizetype from)
 {
-    for (qsizetype at = text.indexOf(open, from); at >= 0; at = text.indexOf(open, at + 1)) {
+    for (qsizetype at = find(text, open, from); at >= 0; at = find(text, open, at + 1)) {
         const qsizetype after = at + open.size();
         if (after < text.size() && endsName(text.at(after)))
             return at;
@@ -39,7 +56,7 @@ template <typename View> qsizetype elementStart(View text, View open, qsizetype 
 // From `begin` up to the next `marker`; empty when there is none.
 template <typename View> View cutTo(View text, qsizetype begin, View marker)
 {
-    const qsizetype end = text.indexOf(marker, begin);
+    const qsizetype end = find(text, marker, begin);
     return end < 0 ? View() : text.sliced(begin, end - begin);
 }
 
@@ -142,7 +159,7 @@ QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QS
     if (startMarker.isEmpty() || endMarker.isEmpty())
         return {};
     const QByteArray start = text.encode(startMarker);
-    const qsizetype at = QByteArrayView(text.bytes()).indexOf(start);
+    const qsizetype at = find(QByteArrayView(text.bytes()), QByteArrayView(start), 0);
     if (at < 0)
         return {};
     return text.decode(cutTo(QByteArrayView(text.bytes()), at + start.size(), QByteArrayView(text.encode(endMarker))));
