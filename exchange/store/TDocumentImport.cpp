@@ -477,18 +477,6 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
 
     // The blob is the master copy of the body; the import fails without it. A blob whose row is gone (its
     // deletion stopped half-way) is no body of this document: the one delivered takes its place.
-    FbStatement* exists
-        = m_store.openCached(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, doc.FILEGUID, error);
-    if (!exists)
-        return fail(error);
-    const bool orphanBlob = exists->next(error);
-    exists->closeCursor();
-    if (!error.isEmpty())
-        return fail(error);
-    if (orphanBlob
-        && !m_store.runCached(
-            tr, u"DELETE FROM FILES WHERE FILEGUID = :FILEGUID"_s, {{u"FILEGUID"_s, doc.FILEGUID}}, error))
-        return fail(error);
     {
         QFile body(doc.FilePath);
         auto blobFail = [&](const QString& message) {
@@ -501,8 +489,8 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
         QString openError;
         if (!OpenForReading(body, &openError))
             return blobFail(openError);
-        FbStatement* blob
-            = m_store.statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
+        FbStatement* blob = m_store.statement(
+            tr, u"UPDATE OR INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA) MATCHING (FILEGUID)"_s, error);
         if (!blob)
             return blobFail(error);
         // Streamed in pieces, hashed and copied into the cache on the way: memory stays the same whatever the

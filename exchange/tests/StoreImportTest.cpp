@@ -18,6 +18,8 @@ TEST_F(StoreTest, ImportStoresRowBlobAndCacheCopy)
     TDocument d = doc(21, kUpd21);
     d.ID_STATUS = 5;
     d.DT_SEND = {};
+    // A blob a deletion stopped half-way left behind is nobody's body: the delivered one takes its place.
+    exec(u"INSERT INTO FILES (FILEGUID, DATA) VALUES ('"_s + d.FILEGUID.toUpper() + u"', 'stale')"_s);
     import(d);
     EXPECT_EQ(d.DOCNAME, u"УПД (Продавец) № 15 от 01.02.2021"_s);
     EXPECT_EQ(column(u"DOCNAME"_s, d.FILEGUID).toString(), d.DOCNAME);
@@ -27,6 +29,8 @@ TEST_F(StoreTest, ImportStoresRowBlobAndCacheCopy)
     EXPECT_TRUE(column(u"DT_SEND"_s, d.FILEGUID).isNull()) << "no send time is stored as NULL";
     EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID).toString(), QString());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
+    EXPECT_EQ(values(u"SELECT DATA FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID).value(0).toByteArray(),
+        Cp1251::encode(kUpd21));
     QFile cached(cache(d.FILEGUID + u".file"_s));
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_EQ(cached.readAll(), Cp1251::encode(kUpd21));
