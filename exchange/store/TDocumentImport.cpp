@@ -1,6 +1,7 @@
 // The import: the DOCS row, the FILES blob and the copy into the body cache, in one transaction.
 #include "TDocumentImport.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -24,6 +25,18 @@ using namespace Qt::StringLiterals;
 using namespace StoreSql;
 
 namespace {
+
+// A total for the NUMERIC(18,2) column: a decimal goes as its text with ".", which the engine stores exactly;
+// through a double an amount of more than 13 whole digits would lose its kopecks. Text that is no plain decimal
+// keeps the conversion it always had.
+QVariant StoredAmount(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text))
+        return exact->Text();
+    return ConvertStrToFloat(text);
+}
 
 // Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
 // What passes is written to `copy` as well, when given: the cache copy holds the very bytes of the blob.
@@ -298,6 +311,16 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
         return false;
     }
     m_lastPassedOver = rows.front().passedOver;
+    // A body stored afresh has only the signature rows stored with it: any older ones went with an older
+    // row of it. Their cache copies go too, before its new signature takes the first place, also where the
+    // database had no row left (the document was deleted, or the database was restored from an archive
+    // without it), so that an old copy never shows as a second signature beside the same one.
+    for (const Incoming& row : rows) {
+        if (!row.passedOver && row.doc->FILETYPE != DocKinds::DetachedSignature) {
+            QFile::remove(TDocumentStore::CacheFilePath(row.doc->FILEGUID) + u".sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(row.doc->FILEGUID) + u".p7s"_s);
+        }
+    }
     // The signatures go into the cache before their document's body: a body in the cache is one whose
     // signatures are there too, and a crash between the two leaves the cache without the body, which the
     // export then takes from the blobs whole.
@@ -540,7 +563,7 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
     insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert->bind(u"SUMMA"_s, doc.SUMMA.isEmpty() ? QVariant() : QVariant(ConvertStrToFloat(doc.SUMMA)));
+    insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
     insert->bind(u"STATUS"_s, doc.STATUS);
     insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
     if (!insert->execute(tr, error))
