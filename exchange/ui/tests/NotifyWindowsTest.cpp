@@ -143,7 +143,9 @@ TEST(WidgetNotifier, OpensANewWindowPerCallWithoutBlocking)
 }
 
 // A message told right after a window was brought to the front (a preview of the file it is about) comes above
-// it, not behind: it ends as the window in front, with the focus.
+// it, not behind: it ends as the window in front, with the focus. The window system here plays one that keeps
+// the front where it was: as the message is mapped it hands the focus back to the preview, so only the
+// message's own raise and request for the focus, which come after, bring it forward.
 TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
 {
     QWidget owner;
@@ -153,11 +155,35 @@ TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
     preview.show();
     preview.raise();
     preview.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &preview; }));
+
+    struct FrontKeeper : QObject
+    {
+        QWidget* preview = nullptr;
+        bool mapped = false;
+        bool raisedAfter = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (qobject_cast<TFrm_MessageDlg*>(watched)) {
+                if (event->type() == QEvent::ShowToParent) {
+                    mapped = true;
+                    preview->activateWindow();
+                } else if (event->type() == QEvent::ZOrderChange && mapped) {
+                    raisedAfter = true;
+                }
+            }
+            return false;
+        }
+    } keeper;
+    keeper.preview = &preview;
+    qApp->installEventFilter(&keeper);
     notifier.ShowMessage(u"Проверка формата: схема не установлена"_s);
+    qApp->removeEventFilter(&keeper);
     const QList<TFrm_MessageDlg*> messages = openWindows<TFrm_MessageDlg>();
     ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(keeper.raisedAfter) << "raised above the windows once it is shown";
     // Whatever the window system does first, the message is what stays in front.
-    WaitFor([] { return false; }, 500);
+    RunEventsFor(500);
     EXPECT_EQ(QApplication::activeWindow(), messages.first());
     messages.first()->close();
 }
