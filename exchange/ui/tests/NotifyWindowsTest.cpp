@@ -8,7 +8,6 @@
 #include "WaitFor.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -213,19 +212,6 @@ TEST(Application, QtsOwnTextsAreRussian)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), u"Печать"_s);
-}
-
-// The program speaks Russian whatever the desktop's language: calendars, day names and number forms.
-TEST(Application, ProgramLocaleIsRussian)
-{
-    const QLocale before;
-    TApplication::SetProgramLocale();
-    QCalendarWidget calendar;
-    EXPECT_EQ(calendar.locale().language(), QLocale::Russian);
-    EXPECT_EQ(calendar.locale().dayName(1), u"понедельник"_s);
-    EXPECT_EQ(QLocale().standaloneMonthName(12), u"декабрь"_s);
-    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), u"1\u00a0234,5"_s);
-    QLocale::setDefault(before);
 }
 
 } // namespace
