@@ -42,7 +42,9 @@ void removeAll(QString& text, const QString& part)
 // The leftover marks of the protocol: every "*.work.wait" and "*.finish".
 bool isLeftover(const QString& name)
 {
-    return MatchesMask(name, u"*.work.wait"_s) || MatchesMask(name, u"*.finish"_s);
+    static const QRegularExpression waiting = MaskExpression(u"*.work.wait"_s);
+    static const QRegularExpression finished = MaskExpression(u"*.finish"_s);
+    return waiting.match(name).hasMatch() || finished.match(name).hasMatch();
 }
 
 void collapseResultExtensions(QString& name)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <openssl/evp.h>
@@ -341,31 +342,18 @@ QString GetTmpFileName()
 
 // ---- Masks, search and deletion -------------------------------------------------------------------
 
+QRegularExpression MaskExpression(const QString& mask)
+{
+    if (mask == u"*.*"_s)
+        return MaskExpression(QString());
+    // A mask of the original platform knows no sets of characters: its '[' is the character itself.
+    return QRegularExpression::fromWildcard(
+        mask.isEmpty() ? u"*"_s : QString(mask).replace(u"["_s, u"[[]"_s), Qt::CaseInsensitive);
+}
+
 bool MatchesMask(const QString& name, const QString& mask)
 {
-    if (mask.isEmpty() || mask == u"*"_s || mask == u"*.*"_s)
-        return true;
-    // Iterative wildcard match with one backtrack point: linear enough for file names and masks.
-    const QString n = name.toCaseFolded();
-    const QString m = mask.toCaseFolded();
-    qsizetype i = 0, j = 0, star = -1, mark = 0;
-    while (i < n.size()) {
-        if (j < m.size() && (m[j] == u'?' || m[j] == n[i])) {
-            ++i;
-            ++j;
-        } else if (j < m.size() && m[j] == u'*') {
-            star = j++;
-            mark = i;
-        } else if (star >= 0) {
-            j = star + 1;
-            i = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (j < m.size() && m[j] == u'*')
-        ++j;
-    return j == m.size();
+    return MaskExpression(mask).match(name).hasMatch();
 }
 
 bool File_Search(const QString& folder, const QString& mask, QStringList& list, qint64 limit)
@@ -373,9 +361,10 @@ bool File_Search(const QString& folder, const QString& mask, QStringList& list, 
     const QString dir = WithTrailingSlash(folder);
     const QStringList names
         = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QRegularExpression expression = MaskExpression(mask);
     qint64 added = 0;
     for (const QString& name : names) {
-        if (!MatchesMask(name, mask))
+        if (!expression.match(name).hasMatch())
             continue;
         const QFileInfo info(dir + name);
         if (!info.isFile())

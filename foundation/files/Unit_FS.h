@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QFile;
+class QRegularExpression;
 struct TWait;
 
 // File and folder toolbox shared by every layer. Plain functions without state of their own, safe on any
@@ -31,8 +32,10 @@ QString GetTmpFileName();
 
 // ---- Masks, search and deletion -------------------------------------------------------------------
 
-// Matches a file name against a mask of '*' and '?' without regard to case; "*.*", "*" and an empty mask
-// match every name, also names without a dot.
+// A file name mask of '*' and '?' as an expression (Qt's wildcard conversion, '[' a plain character) that
+// matches names without regard to case; "*.*", "*" and an empty mask match every name, also names without a
+// dot. Made once for a loop over names: making one costs far more than matching a name.
+QRegularExpression MaskExpression(const QString& mask);
 bool MatchesMask(const QString& name, const QString& mask);
 
 inline constexpr qint64 kNoSearchLimit = 999999999999LL;
