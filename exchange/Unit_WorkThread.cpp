@@ -919,20 +919,17 @@ void TThreadWork::ExportDoc()
     }
     TDocumentStore store(*m_viewingPair, m_hooks);
     TDocument& doc = ViewInfo.Document;
+    QString parentError;
     if (IsAnswerType(doc.FILETYPE)) {
-        // An answer is shown on its parent's page: the parent is exported, the answer with it.
+        // An answer is shown on its parent's page: the parent is exported, the answer with it. Without its
+        // parent the answer itself is exported, so that its card shows what it holds and can save or open it;
+        // the error says why there is no page.
         const QString parent = doc.PARENTFILEGUID;
-        if (!store.DB_GetDocumentInfo(parent, doc, ViewInfo.ErrorText)) {
-            ErrorText = ViewInfo.ErrorText;
-            finish();
-            return;
-        }
-        if (doc.FILEGUID.isEmpty()) {
-            ViewInfo.ErrorText = u"Документ не найден в базе данных: FILEGUID="_s + parent;
-            ErrorText = ViewInfo.ErrorText;
-            finish();
-            return;
-        }
+        TDocument parentDoc;
+        if (store.DB_GetDocumentInfo(parent, parentDoc, parentError) && !parentDoc.FILEGUID.isEmpty())
+            doc = parentDoc;
+        else if (parentError.isEmpty())
+            parentError = u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + parent;
     }
     doc.FilePath = TDocumentStore::ExportTargetPath(m_tempDir, doc.FILENAME);
     ViewInfo.ExportSignatures = 1;
@@ -942,9 +939,9 @@ void TThreadWork::ExportDoc()
     const int flags = (ViewInfo.ExportSignatures ? ExportFlag::Signatures : 0)
         | (ViewInfo.ExportAnswer ? ExportFlag::Answer : 0)
         | (ViewInfo.ExportAnswerSignature ? ExportFlag::AnswerSignature : 0);
-    if (store.DB_ExportFile(doc, ViewInfo.ErrorText, flags))
-        ErrorText.clear();
-    else
-        ErrorText = ViewInfo.ErrorText;
+    const bool exported = store.DB_ExportFile(doc, ViewInfo.ErrorText, flags);
+    if (!parentError.isEmpty())
+        ViewInfo.ErrorText = exported ? parentError : parentError + kCrLf + ViewInfo.ErrorText;
+    ErrorText = exported && parentError.isEmpty() ? QString() : ViewInfo.ErrorText;
     finish();
 }

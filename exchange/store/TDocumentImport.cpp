@@ -1,6 +1,7 @@
 // The import: the DOCS row, the FILES blob and the copy into the body cache, in one transaction.
 #include "TDocumentImport.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -22,6 +23,18 @@ using namespace Qt::StringLiterals;
 using namespace StoreSql;
 
 namespace {
+
+// A total for the NUMERIC(18,2) column: a decimal goes as its text with ".", which the engine stores exactly;
+// through a double an amount of more than 13 whole digits would lose its kopecks. Text that is no plain decimal
+// keeps the conversion it always had.
+QVariant StoredAmount(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text))
+        return exact->Text();
+    return ConvertStrToFloat(text);
+}
 
 // Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
 class HashingReader : public QIODevice
@@ -385,7 +398,7 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
     insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert->bind(u"SUMMA"_s, doc.SUMMA.isEmpty() ? QVariant() : QVariant(ConvertStrToFloat(doc.SUMMA)));
+    insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
     insert->bind(u"STATUS"_s, doc.STATUS);
     insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
     if (!insert->execute(tr, error))

@@ -44,6 +44,16 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         {"empty number becomes a dash", u""_s, u"1,5"_s, u"2VQ200"_s, u"-"_s, u"1.50"_s, u""_s},
         {"no total is NULL", u"7"_s, u""_s, u"2VQ200"_s, u"7"_s, QVariant(), u""_s},
         {"own author in any case is viewed", u"7"_s, u"3"_s, u"2vq100"_s, u"7"_s, u"3.00"_s, u"."_s},
+        // Totals are stored exactly as written, however many digits they have.
+        {"fifteen digits with a leading zero", u"7"_s, u"068357164388461"_s, u"2VQ200"_s, u"7"_s,
+            u"68357164388461.00"_s, u""_s},
+        {"seventeen whole digits and kopecks", u"7"_s, u"12345678901234567.89"_s, u"2VQ200"_s, u"7"_s,
+            u"12345678901234567.89"_s, u""_s},
+        {"kopecks of a large amount", u"7"_s, u"99999999999999.99"_s, u"2VQ200"_s, u"7"_s, u"99999999999999.99"_s,
+            u""_s},
+        {"a third decimal rounds half up", u"7"_s, u"0,125"_s, u"2VQ200"_s, u"7"_s, u"0.13"_s, u""_s},
+        {"a third decimal below the half", u"7"_s, u"-10.004"_s, u"2VQ200"_s, u"7"_s, u"-10.00"_s, u""_s},
+        {"text that is no number is 0 as before", u"7"_s, u"1 234,5"_s, u"2VQ200"_s, u"7"_s, u"0.00"_s, u""_s},
     };
     for (const Case& c : cases) {
         TDocument d = doc(80);
@@ -52,7 +62,8 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         d.ID_AUTHOR = c.author;
         import(d);
         EXPECT_EQ(column(u"DOCNUMBER"_s, d.FILEGUID), c.storedNumber) << c.what;
-        EXPECT_EQ(column(u"SUMMA"_s, d.FILEGUID), c.storedSum) << c.what;
+        const QVariant sum = column(u"SUMMA"_s, d.FILEGUID);
+        EXPECT_EQ(sum, c.storedSum) << c.what << ": " << sum.toString().toStdString();
         EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID), c.viewed) << c.what;
         EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.author.toUpper()) << c.what;
     }

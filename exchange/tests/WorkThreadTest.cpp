@@ -670,13 +670,20 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath + u".sig"_s), QByteArray(410, 'B'));
 
-    // An answer whose parent is not stored, and a row that is nowhere.
+    // An answer whose parent is not stored says so and keeps itself: its own file is exported for its card.
     TThreadWork* orphan = job(WorkTask::ExportDoc);
     orphan->ViewInfo.Document = buyer;
-    orphan->ViewInfo.Document.PARENTFILEGUID = Get_Guid();
+    const QString missing = Get_Guid();
+    orphan->ViewInfo.Document.PARENTFILEGUID = missing;
     Outcome lost = run(orphan);
-    EXPECT_TRUE(lost.error.contains(u"не найден"_s)) << lost.error.toStdString();
+    EXPECT_EQ(lost.error.toStdString(),
+        (u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing).toStdString());
     EXPECT_EQ(lost.error, lost.view.ErrorText);
+    EXPECT_EQ(lost.view.Document.FILEGUID, buyer.FILEGUID);
+    EXPECT_EQ(lost.view.Document.FILETYPE, 22);
+    EXPECT_EQ(lost.view.FilePath, lost.view.Document.FilePath);
+    EXPECT_EQ(contents(lost.view.FilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
+    EXPECT_EQ(contents(lost.view.FilePath + u".sig"_s), QByteArray(410, 'B'));
 
     TThreadWork* nowhere = job(WorkTask::ExportDoc);
     nowhere->ViewInfo.Document = seller;

@@ -415,8 +415,9 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
             + u"Описание ошибки:"_s + u"\r\n"_s + text;
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence. An
-        // informal file has no print form by its nature: its card is its view, not an error.
-        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents)
+        // informal file has no print form by its nature: its card is its view, not an error. A failed export
+        // (an answer whose document is not stored) is told before the card, which alone cannot say why.
+        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents || !job->ErrorText.isEmpty())
             Dialogs::Error(this, message);
         if (m_documents)
             m_documents->ShowUnknownTypeCard(document);
