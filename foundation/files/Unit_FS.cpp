@@ -1,6 +1,7 @@
 #include "Unit_FS.h"
 
 #include "Cp1251.h"
+#include "Sha1Digest.h"
 #include "Unit_Wait.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <openssl/objects.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -53,100 +53,12 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// SHA-1 of FIPS 180, kept beside the library's digest as the fallback route; its state lives in the
-// object, so concurrent callers never share it.
-class Sha1
-{
-public:
-    void update(const unsigned char* data, size_t size)
-    {
-        m_length += size;
-        while (size > 0) {
-            const size_t take = std::min(size, m_block.size() - m_used);
-            std::memcpy(m_block.data() + m_used, data, take);
-            m_used += take;
-            data += take;
-            size -= take;
-            if (m_used == m_block.size()) {
-                compress();
-                m_used = 0;
-            }
-        }
-    }
-
-    QString finish()
-    {
-        const quint64 bits = m_length * 8;
-        m_block[m_used++] = 0x80;
-        if (m_used > 56) {
-            std::fill(m_block.begin() + m_used, m_block.end(), 0);
-            compress();
-            m_used = 0;
-        }
-        std::fill(m_block.begin() + m_used, m_block.begin() + 56, 0);
-        for (int i = 0; i < 8; ++i)
-            m_block[56 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-        compress();
-        QString text;
-        for (const quint32 word : m_h)
-            text += u"%1"_s.arg(word, 8, 16, QChar(u'0'));
-        return text.toUpper();
-    }
-
-private:
-    static quint32 rol(quint32 v, int n) { return (v << n) | (v >> (32 - n)); }
-
-    void compress()
-    {
-        std::array<quint32, 80> w {};
-        for (int i = 0; i < 16; ++i) {
-            w[i] = (quint32(m_block[4 * i]) << 24) | (quint32(m_block[4 * i + 1]) << 16)
-                | (quint32(m_block[4 * i + 2]) << 8) | quint32(m_block[4 * i + 3]);
-        }
-        for (int i = 16; i < 80; ++i)
-            w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        quint32 a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4];
-        for (int i = 0; i < 80; ++i) {
-            quint32 f, k;
-            if (i < 20) {
-                f = (b & c) | (~b & d);
-                k = 0x5A827999;
-            } else if (i < 40) {
-                f = b ^ c ^ d;
-                k = 0x6ED9EBA1;
-            } else if (i < 60) {
-                f = (b & c) | (b & d) | (c & d);
-                k = 0x8F1BBCDC;
-            } else {
-                f = b ^ c ^ d;
-                k = 0xCA62C1D6;
-            }
-            const quint32 t = rol(a, 5) + f + e + k + w[i];
-            e = d;
-            d = c;
-            c = rol(b, 30);
-            b = a;
-            a = t;
-        }
-        m_h[0] += a;
-        m_h[1] += b;
-        m_h[2] += c;
-        m_h[3] += d;
-        m_h[4] += e;
-    }
-
-    std::array<quint32, 5> m_h {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    std::array<unsigned char, 64> m_block {};
-    size_t m_used = 0;
-    quint64 m_length = 0;
-};
-
 QString builtinSha1(const QString& file)
 {
     QFile in(file);
     if (!OpenForReading(in))
         return {};
-    Sha1 sha;
+    Sha1Digest sha;
     QByteArray piece(65536, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
@@ -154,9 +66,9 @@ QString builtinSha1(const QString& file)
             return {};
         if (got == 0)
             break;
-        sha.update(reinterpret_cast<const unsigned char*>(piece.constData()), size_t(got));
+        sha.addData(QByteArrayView(piece.constData(), got));
     }
-    return sha.finish();
+    return sha.hex();
 }
 
 // DER pieces of the detached CMS digested-data message that Get_HashFile can write out.
@@ -708,16 +620,7 @@ void Str_SHA1(const QString& text, QString& hash)
     if (text.isEmpty())
         return;
     // Hashed in memory: the same bytes as a file holding the text would give, without a file to leak.
-    const QByteArray bytes = Cp1251::encode(text);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &size, EVP_sha1(), nullptr) == 1) {
-        hash = ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
-        return;
-    }
-    Sha1 sha;
-    sha.update(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
-    hash = sha.finish();
+    hash = Sha1Digest::Of(Cp1251::encode(text));
 }
 
 QString Str_SHA1_s(const QString& text)

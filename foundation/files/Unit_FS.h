@@ -93,8 +93,9 @@ QByteArray VersionMarker(const QString& version);
 [[nodiscard]] int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 blockSize, QString& error,
     QString& hash, TWait* wait, int& percent, QStringList* log, const QString& oid = {});
 
-// SHA-1 of a file as 40 upper-case hexadecimal digits; empty when the file does not exist. The digest
-// library is used unless `skipPlatform`; the built-in digest is the fallback.
+// SHA-1 of a file as 40 upper-case hexadecimal digits; empty when the file does not exist. The file's hashed
+// message (Get_HashFile) unless `skipPlatform`; the fallback is the plain digest of the file read in pieces of
+// 64 KiB (Sha1Digest).
 void File_SHA1(const QString& file, bool skipPlatform, QString& hash);
 QString File_SHA1_s(const QString& file);
 // SHA-1 of a text's windows-1251 bytes; empty for an empty text.

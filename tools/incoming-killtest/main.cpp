@@ -23,6 +23,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "SampleDocuments.h"
+#include "Sha1Digest.h"
 #include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -30,7 +31,6 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -182,8 +182,7 @@ bool readStore(const QString& programDir, StoreContents& c)
             PrintLine(u"FAIL: "_s + error);
             return false;
         }
-        c.bodies[st.value(0).toString().toUpper()]
-            = QString::fromLatin1(QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
+        c.bodies[st.value(0).toString().toUpper()] = Sha1Digest::Of(blob.data());
     }
     return true;
 }
