@@ -641,6 +641,9 @@ void TFrm_UTD_Create::CreateDocumentClick()
         m_services.Notices.ShowMessageFrm(invalid);
         return;
     }
+    // Only what goes out must go to the participant the file names (or one the user accepted).
+    if (chkSendToAWP->isChecked() && !Parties->CheckRecipient())
+        return;
     TUtdInput in = Input();
     const bool prepared
         = m_create.Prepare(in, Tables, Parties->Parties, [this](const QString& text) { Dialogs::Message(this, text); });
