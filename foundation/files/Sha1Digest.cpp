@@ -15,8 +15,6 @@ Sha1Digest::Sha1Digest()
     m_ok = m_context && EVP_DigestInit_ex(m_context.get(), EVP_sha1(), nullptr) == 1;
 }
 
-Sha1Digest::~Sha1Digest() = default;
-
 void Sha1Digest::addData(QByteArrayView bytes)
 {
     if (m_ok && !bytes.isEmpty())

@@ -14,7 +14,6 @@ class Sha1Digest
 {
 public:
     Sha1Digest();
-    ~Sha1Digest();
     Sha1Digest(const Sha1Digest&) = delete;
     Sha1Digest& operator=(const Sha1Digest&) = delete;
 
