@@ -6,7 +6,6 @@
 #include "ExchangeFiles.h"
 #include "FnsAct.h"
 #include "RunLock.h"
-#include "Sha1Digest.h"
 #include "TDocInfoX.h"
 #include "TPacketImport.h"
 #include "TServiceRequests.h"
@@ -174,7 +173,7 @@ QString TCheckNewDocs::Mark() const
     // The run marker's path tells program folders apart; the machine's name, folders of one path on two
     // machines that share exchange folders over the network.
     const QByteArray key = (QSysInfo::machineHostName() + u'\n' + runMarker()).toUtf8();
-    return u"qv-"_s + Sha1Digest::Of(key).left(8);
+    return u"qv-"_s + Sha1Stream::Of(key).left(8);
 }
 
 QString TCheckNewDocs::OwnerFile(const QString& folder, const QString& mark)

@@ -3,8 +3,8 @@
 #include "DocKinds.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
-#include "Sha1Digest.h"
 #include "TDocument.h"
+#include "Unit_FS.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +42,7 @@ bool InsertDocsRows(FbConnection& db, const QList<DocsRow>& rows, QString& error
         st.bind(u"V"_s, r.viewed);
         st.bind(u"STT"_s, r.statusText);
         st.bind(u"SIZE"_s, qint64(r.body.size()));
-        st.bind(u"SHA1"_s, r.body.isEmpty() ? QString() : Sha1Digest::Of(r.body));
+        st.bind(u"SHA1"_s, r.body.isEmpty() ? QString() : Sha1Stream::Of(r.body));
         if (!st.execute(tr, error))
             return false;
         if (r.body.isEmpty())

@@ -1,7 +1,6 @@
 #include "Unit_FS.h"
 
 #include "Cp1251.h"
-#include "Sha1Digest.h"
 #include "Unit_Wait.h"
 
 #include <QDir>
@@ -58,7 +57,7 @@ QString builtinSha1(const QString& file)
     QFile in(file);
     if (!OpenForReading(in))
         return {};
-    Sha1Digest sha;
+    Sha1Stream sha;
     QByteArray piece(65536, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
@@ -607,6 +606,49 @@ void File_SHA1(const QString& file, bool skipPlatform, QString& hash)
         hash = builtinSha1(file);
 }
 
+struct Sha1Stream::Impl
+{
+    EVP_MD_CTX* ctx = nullptr;
+    bool failed = false;
+};
+
+Sha1Stream::Sha1Stream()
+    : m_impl(std::make_unique<Impl>())
+{
+    // Looked up once: a digest named at every start costs a search of the library's providers.
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    m_impl->ctx = sha1 ? EVP_MD_CTX_new() : nullptr;
+    m_impl->failed = !m_impl->ctx || EVP_DigestInit_ex(m_impl->ctx, sha1, nullptr) != 1;
+}
+
+Sha1Stream::~Sha1Stream()
+{
+    EVP_MD_CTX_free(m_impl->ctx);
+}
+
+void Sha1Stream::addData(QByteArrayView bytes)
+{
+    if (!m_impl->failed && EVP_DigestUpdate(m_impl->ctx, bytes.data(), size_t(bytes.size())) != 1)
+        m_impl->failed = true;
+}
+
+QString Sha1Stream::hex()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (m_impl->failed || EVP_DigestFinal_ex(m_impl->ctx, digest, &size) != 1)
+        return {};
+    m_impl->failed = true;
+    return ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
+}
+
+QString Sha1Stream::Of(QByteArrayView bytes)
+{
+    Sha1Stream sha;
+    sha.addData(bytes);
+    return sha.hex();
+}
+
 QString File_SHA1_s(const QString& file)
 {
     QString hash;
@@ -620,7 +662,7 @@ void Str_SHA1(const QString& text, QString& hash)
     if (text.isEmpty())
         return;
     // Hashed in memory: the same bytes as a file holding the text would give, without a file to leak.
-    hash = Sha1Digest::Of(Cp1251::encode(text));
+    hash = Sha1Stream::Of(Cp1251::encode(text));
 }
 
 QString Str_SHA1_s(const QString& text)

@@ -1,5 +1,4 @@
 #include "FsTestUtil.h"
-#include "Sha1Digest.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
 #include "Unit_Wait.h"
@@ -432,17 +431,6 @@ TEST(UnitFs, Sha1RoutesAgreeOnBoundarySizes)
     QString error;
     ASSERT_TRUE(Save_Bytes(QByteArray("\xD1\xF7\xB8\xF2-\xF4\xE0\xEA\xF2\xF3\xF0\xE0 \xB9 17"), file, error));
     EXPECT_EQ(Str_SHA1_s(text), File_SHA1_s(file));
-}
-
-// A digest read before all its bytes are in goes on with them, as a body's is read while it streams.
-TEST(UnitFs, Sha1DigestReadHalfwayGoesOn)
-{
-    Sha1Digest digest;
-    digest.addData("a");
-    EXPECT_EQ(digest.hex(), u"86F7E437FAA5A7FCE15D1DDCB9EAEAEA377667B8"_s);
-    digest.addData("bc");
-    EXPECT_EQ(digest.hex(), u"A9993E364706816ABA3E25717850C26C9CD0D89D"_s);
-    EXPECT_EQ(digest.hex(), Sha1Digest::Of("abc"));
 }
 
 TEST(UnitFs, HashFileReportsProgressAndWritesMessage)

@@ -23,7 +23,6 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "SampleDocuments.h"
-#include "Sha1Digest.h"
 #include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -182,7 +181,7 @@ bool readStore(const QString& programDir, StoreContents& c)
             PrintLine(u"FAIL: "_s + error);
             return false;
         }
-        c.bodies[st.value(0).toString().toUpper()] = Sha1Digest::Of(blob.data());
+        c.bodies[st.value(0).toString().toUpper()] = Sha1Stream::Of(blob.data());
     }
     return true;
 }
