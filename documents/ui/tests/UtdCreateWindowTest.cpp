@@ -21,6 +21,7 @@
 #include "Unit_FNSFormatsConverters2020.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "Unit_Shell.h"
 #include "WindowShot.h"
 
 #include <QAbstractItemView>
@@ -31,9 +32,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -271,6 +274,12 @@ TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
 
 TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
 {
+    QStringList opened;
+    SetShellRunner([&opened](const ShellRequest& r) {
+        opened << r.file;
+        return true;
+    });
+    const auto desktopBack = qScopeGuard([] { ResetShellRunner(); });
     fillValid();
     w->chkSendToAWP->setChecked(false);
     const QString tmp = home.path(u"tmp"_s);
@@ -290,6 +299,7 @@ TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
     EXPECT_EQ(viewedDocument.FILETYPE, 160);
     EXPECT_TRUE(tmpFiles().isEmpty());
     EXPECT_EQ(dialogs.Shown.last().value.right(4), u".xml"_s);
+    EXPECT_EQ(opened, QStringList {QFileInfo(target).absolutePath()}) << "its folder is shown";
 }
 
 TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
@@ -997,4 +1007,33 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     EXPECT_EQ(written.ТаблСчФакт.СведТов[0].НалСт, u"20%"_s);
     EXPECT_EQ(Amount(written.ТаблСчФакт.СведТов[0].СумНал), Amount(u"0.07"_s));
     EXPECT_EQ(written.ТаблСчФакт.СведТов[8].НалСт, u"20/120"_s);
+}
+
+// A quantity and a price of many decimals show whole in their cells: each column widens to what it holds,
+// and a column the user has widened keeps its width.
+TEST_F(UtdCreateWindow, QuantityAndPriceCellsShowWhatTheyHold)
+{
+    w->show();
+    fillValid();
+    w->dbgrdhUTD->setEnabled(true);
+    const int count = w->GoodsModel->ColumnOf(u"count"_s);
+    const int price = w->GoodsModel->ColumnOf(u"price"_s);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, count), u"2,123456"_s);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"3,14159265358"_s);
+    QCoreApplication::processEvents();
+    Shot(u"utd-create-long-numbers.png"_s);
+    const QAbstractItemView* view = w->dbgrdhUTD;
+    for (const int column : {count, price}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(w->dbgrdhUTD->columnWidth(column), view->sizeHintForColumn(column));
+        // No shorter than the text it shows, which is what the cell holds.
+        const QString shown = w->GoodsModel->index(0, column).data().toString();
+        EXPECT_GT(w->dbgrdhUTD->columnWidth(column), w->dbgrdhUTD->fontMetrics().horizontalAdvance(shown));
+    }
+    EXPECT_EQ(w->GoodsModel->index(0, price).data().toString(), u"3.14159265358"_s);
+
+    w->dbgrdhUTD->horizontalHeader()->resizeSection(price, 300);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"1"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->dbgrdhUTD->columnWidth(price), 300);
 }
