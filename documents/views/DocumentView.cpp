@@ -2,6 +2,7 @@
 
 #include "ActPrint.h"
 #include "DocKinds.h"
+#include "FnsXml.h"
 #include "FormatRevision.h"
 #include "IOwnParticipants.h"
 #include "ServiceDocViews.h"
@@ -16,12 +17,16 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kCannotShow = u"Документ не может быть отображен в программе"_s;
+const QString kCancelled = u"Открытие документа отменено"_s;
 
 using DocKinds::View;
 
@@ -74,6 +79,39 @@ const TViewForm* FormOf(View view)
     return nullptr;
 }
 
+// The long table of each form that has one: the element that holds the rows, and a row. The legacy TORG-12
+// and act are read as text, not as a tree, and keep the 1,000 rows of their own forms.
+struct TRowTable
+{
+    View form;
+    const char16_t* table;
+    const char16_t* row;
+};
+const TRowTable kRowTables[] = {
+    {View::Invoice, u"ТаблСчФакт", u"СведТов"},
+    {View::CorrectionInvoice, u"ТаблКСчФ", u"СведТов"},
+    {View::Upd501, u"ТаблСчФакт", u"СведТов"},
+    {View::Upd, u"ТаблСчФакт", u"СведТов"},
+    {View::Ukd501, u"ТаблКСчФ", u"СведТов"},
+    {View::Ukd, u"ТаблКСчФ", u"СведТов"},
+    {View::Torg501, u"СодФХЖ2", u"СвТов"},
+    {View::Act501, u"ОписРабот", u"Работа"},
+};
+
+const TRowTable* RowTableOf(View view)
+{
+    for (const TRowTable& table : kRowTables) {
+        if (table.form == view)
+            return &table;
+    }
+    return nullptr;
+}
+
+QString Count(qint64 n)
+{
+    return QLocale(QLocale::Russian, QLocale::Russia).toString(n);
+}
+
 } // namespace
 
 TViewEnvironment ViewEnvironmentOf(
@@ -97,11 +135,12 @@ const std::vector<TViewKind>& TDocumentViews::Table()
             if (!form)
                 continue;
             const bool invoiceAlone = kind.invoiceOnly && form->invoiceMainTemplate;
-            kinds.push_back({kind.code, form->view, form->build,
-                invoiceAlone ? form->invoiceMainTemplate : form->mainTemplate,
-                invoiceAlone ? form->invoiceRowTemplate : form->rowTemplate,
-                DocKinds::OffersSigningBeforeFill(kind.code), form->createCorrectionWhenOwn,
-                form->hideCancelWhenAnswered, form->timing, form->onCallersRecord, DocKinds::ViewButtonsOf(kind.code)});
+            kinds.push_back(
+                {kind.code, form->view, form->build, invoiceAlone ? form->invoiceMainTemplate : form->mainTemplate,
+                    invoiceAlone ? form->invoiceRowTemplate : form->rowTemplate,
+                    DocKinds::OffersSigningBeforeFill(kind.code), form->createCorrectionWhenOwn,
+                    form->hideCancelWhenAnswered, form->timing, form->onCallersRecord,
+                    DocKinds::ViewButtonsOf(kind.code), kind.view});
         }
         return kinds;
     }();
@@ -176,14 +215,48 @@ bool TDocumentViews::BuildPage(
     TDocument copy = document;
     TDocument& target = kind->onCallersRecord ? document : copy;
     error.clear();
-    if ((this->*kind->build)(target, page, error)) {
-        FormatRevision::AddNotices(page, FormatRevision::Notices(target));
-        return true;
+    return Build(*kind, target, page, error);
+}
+
+QString TDocumentViews::ShownRowsNotice(qint64 shown, qint64 rows)
+{
+    return u"Документ слишком велик для показа целиком: строк в его таблице "_s + Count(rows)
+        + u", на странице первые "_s + Count(shown)
+        + u". Итоги, подписи и остальные сведения показаны полностью; все строки есть в файле документа "
+          u"(«Сохранить»)."_s;
+}
+
+bool TDocumentViews::Build(
+    const TViewKind& kind, TDocument& target, QString& page, QString& error, const TRowsProgress& progress) const
+{
+    FnsXml::RowCut cut;
+    std::optional<FnsXml::RowCutScope> scope;
+    if (const TRowTable* rows = RowTableOf(kind.form)) {
+        cut.table = QString::fromUtf16(rows->table);
+        cut.row = QString::fromUtf16(rows->row);
+        cut.keepRows = TShownRows::kRows;
+        cut.keepBytes = TShownRows::kBytes;
+        if (progress) {
+            cut.progress = [&progress](const FnsXml::RowCut& c) { return progress(c.rows, c.expected); };
+        }
+        scope.emplace(target.FilePath, cut);
     }
-    if (error.isEmpty())
-        error = kCannotShow;
-    error = FormatRevision::Explained(error, target);
-    return false;
+    const bool built = (this->*kind.build)(target, page, error);
+    scope.reset();
+    if (cut.stopped) {
+        error = kCancelled;
+        return false;
+    }
+    if (!built) {
+        // A reader that finds no title element fails without a text; the user still learns why nothing opens.
+        error = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
+        return false;
+    }
+    QStringList notices = FormatRevision::Notices(target);
+    if (cut.Cut())
+        notices << ShownRowsNotice(cut.kept, cut.rows);
+    FormatRevision::AddNotices(page, notices);
+    return true;
 }
 
 bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
@@ -199,14 +272,12 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     TDocument& target = kind.onCallersRecord ? document : copy;
     QString page;
     QString error;
-    const bool built = (this->*kind.build)(target, page, error);
+    const bool built = Build(kind, target, page, error);
     const qint64 builtAt = clock.elapsed();
     if (!built) {
-        // A reader that finds no title element fails without a text; the user still learns why nothing opens.
-        info = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
+        info = error;
         return false;
     }
-    FormatRevision::AddNotices(page, FormatRevision::Notices(target));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
