@@ -1,15 +1,14 @@
 // The page of a document whose table is too long to show whole: every form with a long table shows its first
 // rows, says at the top how many it shows of how many, and shows what stands after the table.
 
-#include "Cp1251.h"
 #include "DocumentView.h"
+#include "FnsLongTitle.h"
 #include "PrintTestUtil.h"
 #include "TTemplates.h"
 #include "TempHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,33 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return Cp1251::decode(file.readAll());
-}
-
-// The fixture with its first row repeated after its last until the table holds `rows`, under the name
-// `name`; `from` and `to` change its ИдФайл prefix.
+// The long title written into the test's folder under `name`.
 QString longTitle(const TempHome& home, const QString& source, const QString& row, qsizetype rows, const QString& name,
     const QString& from = {}, const QString& to = {})
 {
-    QString text = readText(source);
-    if (!from.isEmpty())
-        text.replace(from, to);
-    const QString open = u'<' + row + u' ';
-    const auto endOf = [&text, &row](qsizetype start) {
-        const qsizetype close = text.indexOf(u'>', start);
-        return text.at(close - 1) == u'/' ? close + 1 : text.indexOf(u"</"_s + row + u'>', start) + row.size() + 3;
-    };
-    const qsizetype first = text.indexOf(open);
-    const QString copy = text.mid(first, endOf(first) - first);
-    text.insert(endOf(text.lastIndexOf(open)), copy.repeated(rows - text.count(open)));
     const QString path = home.path(name);
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(Cp1251::encode(text));
+    EXPECT_TRUE(WriteLongTitle(source, row, rows, path, from, to)) << qPrintable(source);
     return path;
 }
 

@@ -266,6 +266,8 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     info.clear();
     if (kind.buttons == DocKinds::ViewButtons::AfterShow)
         XLog(u"@x1"_s);
+    if (RowTableOf(kind.form) && FSizeX64(document.FilePath) > TShownRows::kAsideBytes && RunAside(kind, document))
+        return true;
     QElapsedTimer clock;
     clock.start();
     TDocument copy = document;
@@ -283,32 +285,98 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
         info = kCannotShow;
         return false;
     }
+    const qint64 filling = Fill(kind, *viewer, target, page);
+    if (kind.timing) {
+        info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
+            + QString::number(filling) + u" мсек"_s;
+    }
+    return true;
+}
+
+qint64 TDocumentViews::Fill(
+    const TViewKind& kind, IDocViewer& viewer, const TDocument& target, const QString& page) const
+{
     using Button = IDocViewer::Button;
     const bool answered = !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath);
     if (kind.buttons == DocKinds::ViewButtons::BeforeFill) {
-        viewer->SetButtonVisible(Button::btn_cancel, true);
-        viewer->SetButtonVisible(Button::btn_agree, kind.agree);
+        viewer.SetButtonVisible(Button::btn_cancel, true);
+        viewer.SetButtonVisible(Button::btn_agree, kind.agree);
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
-            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+            viewer.SetButtonVisible(Button::btnCreateKORSFAKT, true);
     }
-    viewer->ShowHTML(target, page);
-    const qint64 filledAt = clock.elapsed();
+    QElapsedTimer clock;
+    clock.start();
+    viewer.ShowHTML(target, page);
+    const qint64 filling = clock.elapsed();
     if (kind.buttons == DocKinds::ViewButtons::BeforeFill && kind.hideCancelWhenAnswered && answered)
-        viewer->SetButtonVisible(Button::btn_cancel, false);
-    viewer->Show();
-    viewer->btnCheckCMSClick();
+        viewer.SetButtonVisible(Button::btn_cancel, false);
+    viewer.Show();
+    viewer.btnCheckCMSClick();
     if (kind.buttons == DocKinds::ViewButtons::AfterShow) {
         // The legacy invoices take no answer here: only the correction, and the refusal while none exists.
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
-            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
-        viewer->SetButtonVisible(Button::btn_agree, false);
-        viewer->SetButtonVisible(Button::btn_cancel, !answered);
+            viewer.SetButtonVisible(Button::btnCreateKORSFAKT, true);
+        viewer.SetButtonVisible(Button::btn_agree, false);
+        viewer.SetButtonVisible(Button::btn_cancel, !answered);
     }
-    if (kind.timing) {
-        info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
-            + QString::number(filledAt - builtAt) + u" мсек"_s;
-    }
-    return true;
+    return filling;
+}
+
+bool TDocumentViews::RunAside(const TViewKind& kind, const TDocument& document) const
+{
+    const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
+    if (!viewer)
+        return false;
+    // What the worker reads is its own: the card, and the templates as they stand now (the settings may
+    // reload the program's while it reads).
+    struct Aside
+    {
+        TTemplates templates;
+        std::optional<TDocumentViews> views;
+        TDocument document;
+        QString page;
+        QString error;
+        bool built = false;
+    };
+    auto aside = std::make_shared<Aside>();
+    if (m_env.templates)
+        aside->templates = *m_env.templates;
+    TViewEnvironment environment = m_env;
+    environment.templates = &aside->templates;
+    environment.createViewer = {};
+    aside->views.emplace(std::move(environment));
+    aside->document = document;
+    const QString caption
+        = u"Чтение документа ("_s + Count((FSizeX64(document.FilePath) + (1 << 19)) >> 20) + u" МБ) ..."_s;
+    // The kind is a row of the type table, which lives for the run.
+    const auto build = [aside, &kind](const IDocViewer::AsideProgress& tell) {
+        const auto progress = [&tell](qint64 read, qint64 expected) {
+            if (expected <= 0)
+                return tell(u"Чтение документа ..."_s, 0, 0);
+            QString caption = u"Прочитано строк: "_s + Count(read) + u" из "_s + Count(expected);
+            if (expected > TShownRows::kRows) {
+                // In lines, as the window's panel shows its caption.
+                caption.prepend(u"Документ слишком велик для показа целиком:\nстрок в его таблице "_s + Count(expected)
+                    + u", на странице будут\nпервые из них, не более "_s + Count(TShownRows::kRows)
+                    + u". Итоги, подписи и остальные\nсведения будут показаны полностью.\n\n"_s);
+            }
+            return tell(caption, read, expected);
+        };
+        aside->built = aside->views->Build(kind, aside->document, aside->page, aside->error, progress);
+    };
+    IDocViewer* shown = viewer.get();
+    const auto done = [aside, &kind, shown]() -> QString {
+        if (!aside->built) {
+            const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + aside->document.FilePath + u"\r\n"_s
+                + u"Описание ошибки:"_s + u"\r\n"_s + aside->error;
+            XLog(message);
+            return message;
+        }
+        (void)aside->views->Fill(kind, *shown, aside->document, aside->page);
+        aside->page.clear();
+        return {};
+    };
+    return viewer->BuildAside(caption, build, done);
 }
 
 bool TDocumentViews::RunServiceView(const TViewKind& kind, TDocument& document, QString& info)

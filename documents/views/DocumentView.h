@@ -62,6 +62,9 @@ struct TShownRows
 {
     static constexpr qint64 kRows = 5000;
     static constexpr qint64 kBytes = 8 << 20;
+    // A file of a form with a long table that is larger than this is read beside its window, which shows
+    // how the reading goes and lets it be stopped; a smaller one is read in well under a second.
+    static constexpr qint64 kAsideBytes = 2 << 20;
 };
 
 // How the reading of a long table goes: rows read, and rows the file holds (an estimate made before the
@@ -120,6 +123,11 @@ private:
     // the participants and date, the GUID when empty. False with the error text when the type stays unknown.
     [[nodiscard]] bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
     [[nodiscard]] bool RunView(const TViewKind& kind, TDocument& document, QString& info);
+    // The build of a large file in a viewer that reads it aside; false when there is none to take it.
+    [[nodiscard]] bool RunAside(const TViewKind& kind, const TDocument& document) const;
+    // The built page into the viewer, with the buttons set around it as the kind has them. Returns the time
+    // the filling took, in milliseconds.
+    qint64 Fill(const TViewKind& kind, IDocViewer& viewer, const TDocument& target, const QString& page) const;
     // The type's builder with its long table cut to what a page shows (`progress` follows the reading and
     // may stop it), and the lines about the revisions and the cut at the page's top.
     [[nodiscard]] bool Build(const TViewKind& kind, TDocument& target, QString& page, QString& error,
