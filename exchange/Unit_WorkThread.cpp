@@ -622,7 +622,8 @@ void TThreadWork::Report_InvoiceTorg12Items()
         return;
     }
     ReportFiles << file;
-    OpenFile(file);
+    if (!OpenFile(file))
+        UnopenedFiles << file;
     if (ExtractItemIndex <= 0)
         return;
     try {
@@ -645,7 +646,8 @@ void TThreadWork::Report_InvoiceTorg12Items()
         return;
     }
     ReportFiles << file;
-    OpenFile(file);
+    if (!OpenFile(file))
+        UnopenedFiles << file;
 }
 
 // ---- jobs 2 to 7 ---------------------------------------------------------------------------------------
@@ -731,6 +733,10 @@ void TThreadWork::DBRestoreCheck()
     const QString work = RestoreWorkFile(m_params.database);
     const QString source = TargetFileName;
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
+    // The archive's moment, which decides what came after it. The header tells when the backup began, to
+    // the second; an archive without one is dated by its file, written when the backup ended: no packet is
+    // stored while a backup of this program runs, so both bound the same packets (unless the file has been
+    // copied since, which dates it later).
     BackupDate = FbServices::BackupDate(source);
     if (!BackupDate.isValid())
         BackupDate = QFileInfo(source).lastModified();
@@ -756,8 +762,10 @@ bool TThreadWork::bringBack(const QString& work, QString& error)
     if (!db.ConnectLike(params, error))
         return false;
     TDocumentStore store(db, hooks);
-    // The packets of the archive's own day too: what the archive holds already stays as it is.
-    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate.date());
+    // Only what was stored after the archive's moment: what the user deleted or answered before the backup
+    // stays as the archive keeps it. The header's second itself counts as after (a packet of that second
+    // may have come just after the backup began); what the archive holds of it stays as it is.
+    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate);
     const ProcessedPackets::Outcome outcome
         = ProcessedPackets::BringBack(store, packets, m_exchangeFolders, [this] { return m_worker.Cancelled(); });
     if (outcome.stopped) {
@@ -913,20 +921,17 @@ void TThreadWork::ExportDoc()
     }
     TDocumentStore store(*m_viewingPair, m_hooks);
     TDocument& doc = ViewInfo.Document;
+    QString parentError;
     if (IsAnswerType(doc.FILETYPE)) {
-        // An answer is shown on its parent's page: the parent is exported, the answer with it.
+        // An answer is shown on its parent's page: the parent is exported, the answer with it. Without its
+        // parent the answer itself is exported, so that its card shows what it holds and can save or open it;
+        // the error says why there is no page.
         const QString parent = doc.PARENTFILEGUID;
-        if (!store.DB_GetDocumentInfo(parent, doc, ViewInfo.ErrorText)) {
-            ErrorText = ViewInfo.ErrorText;
-            finish();
-            return;
-        }
-        if (doc.FILEGUID.isEmpty()) {
-            ViewInfo.ErrorText = u"Документ не найден в базе данных: FILEGUID="_s + parent;
-            ErrorText = ViewInfo.ErrorText;
-            finish();
-            return;
-        }
+        TDocument parentDoc;
+        if (store.DB_GetDocumentInfo(parent, parentDoc, parentError) && !parentDoc.FILEGUID.isEmpty())
+            doc = parentDoc;
+        else if (parentError.isEmpty())
+            parentError = u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + parent;
     }
     doc.FilePath = TDocumentStore::ExportTargetPath(m_tempDir, doc.FILENAME);
     ViewInfo.ExportSignatures = 1;
@@ -936,9 +941,9 @@ void TThreadWork::ExportDoc()
     const int flags = (ViewInfo.ExportSignatures ? ExportFlag::Signatures : 0)
         | (ViewInfo.ExportAnswer ? ExportFlag::Answer : 0)
         | (ViewInfo.ExportAnswerSignature ? ExportFlag::AnswerSignature : 0);
-    if (store.DB_ExportFile(doc, ViewInfo.ErrorText, flags))
-        ErrorText.clear();
-    else
-        ErrorText = ViewInfo.ErrorText;
+    const bool exported = store.DB_ExportFile(doc, ViewInfo.ErrorText, flags);
+    if (!parentError.isEmpty())
+        ViewInfo.ErrorText = exported ? parentError : parentError + kCrLf + ViewInfo.ErrorText;
+    ErrorText = exported && parentError.isEmpty() ? QString() : ViewInfo.ErrorText;
     finish();
 }

@@ -74,13 +74,15 @@ public:
     QString TargetFileName;
     TDocViewInfo ViewInfo;
 
-    // Job 1: the reports written, in order.
+    // Job 1: the reports written, in order, and those of them the desktop would not open (the window says
+    // where they are).
     QStringList ReportFiles;
+    QStringList UnopenedFiles;
 
     // Job 3 reads the archive before it replaces anything: it restores it beside the database
-    // (RestoreWorkFile), checks that it is ours, and stores into it the documents of the processed packets
-    // newer than the archive that it lacks. What that found, for the user to decide on:
-    QDateTime BackupDate; // when the backup was made
+    // (RestoreWorkFile), checks that it is ours, and stores into it the documents of the packets processed
+    // after the archive was made that it lacks. What that found, for the user to decide on:
+    QDateTime BackupDate; // when the backup was made (local time, to the second)
     qint64 BackupDocuments = -1; // documents in the archive (-1 until known)
     qint64 CurrentDocuments = -1; // documents in the working database, counted while the job held it
     qint64 RestoredDocuments = -1; // documents of the database that replaces it
@@ -131,7 +133,7 @@ private:
     // Restores the archive into `work` and checks that it holds a database of ours; its documents into
     // `documents`. False with the error (and `work` removed).
     [[nodiscard]] bool restoreArchive(const QString& source, const QString& work, qint64& documents, QString& error);
-    // Stores into the restored `work` what the processed packets since the archive's day hold and it lacks.
+    // Stores into the restored `work` what the packets processed after the archive's moment hold and it lacks.
     [[nodiscard]] bool bringBack(const QString& work, QString& error);
     // The archive has been read: the question, then the swap (or the end).
     void restoreReadDone();

@@ -175,6 +175,14 @@ QString GetNDS(const Node& sumNal)
     return AttributeOrElement(sumNal, u"СумНДС"_s);
 }
 
+// A rate the older revisions write as an element (НалСт, НалСтДо, НалСтПосле): its value, a percentage
+// followed by "%" ("18%"), a fraction or a text as it stands ("18/118", "без НДС").
+QString RateOf(const Node& rate)
+{
+    const QString value = rate.attr(u"НалСтВел"_s);
+    return rate.attr(u"НалСтТип"_s) == u"процент"_s ? value + u'%' : value;
+}
+
 QString GetExcise(const Node& excise)
 {
     if (!excise)
@@ -203,8 +211,8 @@ void GetTableInfo(const Node& table, TInvoiceInfo& info)
         TInvoice_Item item;
         GetInvoiceItemAttributes(row, item);
         item.СумНал = GetNDS(row.find(u"СумНал"_s));
-        if (const Node rate = row.find(u"НалСт"_s); rate && rate.attr(u"НалСтТип"_s) == u"процент"_s)
-            item.НалСт = rate.attr(u"НалСтВел"_s) + u'%';
+        if (const Node rate = row.find(u"НалСт"_s))
+            item.НалСт = RateOf(rate);
         item.Акциз = GetExcise(row.find(u"Акциз"_s));
         GetPairs(row, u"СвТД"_s, item.КодПроисх, item.НомерТД, u"КодПроисх"_s, u"НомерТД"_s);
         GetTextInfoStr(row, item);
@@ -221,13 +229,17 @@ void GetPlusMinusX(const Node& diff, XString3& value)
     value.Ум = diff.find(u"СумУм"_s).text();
 }
 
+// A tax amount of a correction: the text of its СумНДС or БезНДС element, or (the older revision) its
+// attribute СумНДС.
 QString taxText(const Node& sumNal)
 {
     if (!sumNal)
         return {};
     if (const Node n = sumNal.find(u"СумНДС"_s))
         return n.text();
-    return sumNal.find(u"БезНДС"_s).text();
+    if (const Node n = sumNal.find(u"БезНДС"_s))
+        return n.text();
+    return sumNal.attr(u"СумНДС"_s);
 }
 
 void GetTableKInfo(const Node& table, TInvoiceInfo& info)
@@ -242,6 +254,11 @@ void GetTableKInfo(const Node& table, TInvoiceInfo& info)
             item.НомСтр = child.attr(u"НомСтр"_s);
             item.НаимТов = child.attr(u"НаимТов"_s);
             GetRowChanges(child, c);
+            // The older revision writes the two rates as elements.
+            if (const Node rate = child.find(u"НалСтДо"_s))
+                c.НалСт.До = RateOf(rate);
+            if (const Node rate = child.find(u"НалСтПосле"_s))
+                c.НалСт.После = RateOf(rate);
             GetCost(child.find(u"СтТовБезНДС"_s), c.СтТовБезНДС);
             GetCost(child.find(u"СтТовУчНал"_s), c.СтТовУчНал);
             c.Акциз.До = GetExcise(child.find(u"АкцизДо"_s));
@@ -298,15 +315,21 @@ void GetDocInfo(const Node& doc, TInvoiceInfo& info)
     GetSignerInfo(doc.find(u"Подписант"_s), info);
 }
 
+// The corrected invoices: each a СчФ with its own corrections; the older revision names its one invoice in
+// the attributes of СвКСчФ, with that invoice's correction ИспрСчФ beside the parties.
 void GetInvoices(const Node& svKSchF, TKorInvoiceInfo& rec)
 {
-    for (const Node& sf : svKSchF.children(u"СчФ"_s)) {
+    const auto add = [&rec](const Node& sf) {
         TInvoiceSimpleInfo inv;
         inv.ДатаСчФ = sf.attr(u"ДатаСчФ"_s);
         inv.НомерСчФ = sf.attr(u"НомерСчФ"_s);
         GetPairs(sf, u"ИспрСчФ"_s, inv.НомИспрСчФ, inv.ДатаИспрСчФ, u"НомИспрСчФ"_s, u"ДатаИспрСчФ"_s);
         rec.Invoices.push_back(std::move(inv));
-    }
+    };
+    for (const Node& sf : svKSchF.children(u"СчФ"_s))
+        add(sf);
+    if (rec.Invoices.empty() && svKSchF.hasAttr(u"НомерСчФ"_s))
+        add(svKSchF);
     rec.InvoiceCount = int(rec.Invoices.size());
 }
 

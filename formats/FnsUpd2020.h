@@ -158,7 +158,7 @@ struct TNInformationShippingGoods
 struct TNSCHFDOPPR_onFact3
 {
     TNInformationShippingGoods СвПер;
-    TInformationField ИнфПолФХЖ3; // written, not read from files
+    TInformationField ИнфПолФХЖ3;
     bool operator==(const TNSCHFDOPPR_onFact3&) const = default;
 };
 

@@ -110,6 +110,8 @@ void GetOnFact3_SCHFDOPPR(const Node& svProdPer, TSCHFDOPPR_onFact3& f)
 {
     if (!svProdPer)
         return;
+    // The seller's text information of the transfer: the page shows it beside the transfer block.
+    GetIField(svProdPer.child(u"ИнфПолФХЖ3"_s), f.ИнфПолФХЖ3);
     const Node svPer = svProdPer.find(u"СвПер"_s);
     if (!svPer)
         return;

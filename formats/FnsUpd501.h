@@ -201,7 +201,7 @@ struct TInformationShippingGoods
 struct TSCHFDOPPR_onFact3
 {
     TInformationShippingGoods СвПер;
-    TInformationField ИнфПолФХЖ3; // not read
+    TInformationField ИнфПолФХЖ3;
     bool operator==(const TSCHFDOPPR_onFact3&) const = default;
 };
 

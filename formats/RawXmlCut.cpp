@@ -60,3 +60,30 @@ QString RawElementContent(const QString& text, const QString& name)
         return {};
     return element.mid(close + 1);
 }
+
+QStringList RawElements(const QString& text, const QString& name, int limit)
+{
+    QStringList elements;
+    const QString endTag = u"</"_s + name + u'>';
+    qsizetype at = RawElementStart(text, name);
+    while (at >= 0 && elements.size() < limit) {
+        const qsizetype begin = at + 1 + name.size();
+        const qsizetype tagEnd = text.indexOf(u'>', begin);
+        if (tagEnd < 0)
+            break;
+        qsizetype end = tagEnd;
+        qsizetype next = tagEnd + 1;
+        if (text.at(tagEnd - 1) != u'/') {
+            // Its content goes with it; one without its end tag ends the list.
+            end = text.indexOf(endTag, tagEnd);
+            if (end < 0)
+                break;
+            next = end + endTag.size();
+        } else {
+            --end;
+        }
+        elements << text.mid(begin, end - begin);
+        at = RawElementStart(text, name, next);
+    }
+    return elements;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Values cut out of a document's raw text without parsing it (the list card, the summary of a refused
 // document). An element is found by its exact name whether its start tag carries attributes or not:
@@ -20,3 +21,8 @@ QString RawElement(const QString& text, const QString& name, const QString& endM
 // The content of the first element `name`: the text between its start tag and its end tag ("12.00" of
 // "<СумНал>12.00</СумНал>"). Empty when the element is missing, empty or written as "<name/>".
 QString RawElementContent(const QString& text, const QString& name);
+
+// Every element `name` in the order the text writes them, at most `limit`, each from just after its name: up to
+// the "/>" that closes a start tag written as "<name .../>" (its attributes), else up to its end tag (its
+// attributes, then its content). Rows are listed so, whatever their own numbers say.
+QStringList RawElements(const QString& text, const QString& name, int limit);

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "LegacyParty.h"
 #include "LegacyText.h"
+#include "RawXmlCut.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
 #include "Unit_FS.h"
@@ -89,27 +90,13 @@ QString InfoLines(const QString& escapedSource)
 
 } // namespace
 
-bool GetRecord(const QString& text, int n, TWorkRecord& work)
+bool GetRecord(const QString& element, TWorkRecord& work)
 {
     work = TWorkRecord();
-    const QString marker = u"Номер=\""_s + QString::number(n) + u'"';
-    const qsizetype at = text.indexOf(marker);
-    if (at < 0)
+    const QString f = kBlank + element + kBlank;
+    work.Number = Attr(f, u"Номер"_s).trimmed();
+    if (work.Number.isEmpty())
         return false;
-    // A work written as one empty element ends at its own "/>": the next "</Работа>" would belong to a
-    // later work and lend it that work's description.
-    const qsizetype tagEnd = text.indexOf(u'>', at);
-    QString fragment;
-    if (tagEnd > 0 && text.at(tagEnd - 1) == u'/')
-        fragment = text.mid(at + marker.size(), tagEnd - 1 - at - marker.size());
-    else
-        fragment = CopyStrBetween(text.mid(at), marker, u"</Работа>"_s);
-    if (fragment.isEmpty())
-        fragment = CopyStrBetween(text.mid(at), marker, u"/>"_s);
-    if (fragment.isEmpty())
-        return false;
-    const QString f = kBlank + fragment + kBlank;
-    work.Number = QString::number(n);
     work.НаимРабот = Attr(f, u"НаимРабот"_s).trimmed();
     work.НаимЕдИзм = Attr(f, u"НаимЕдИзм"_s).trimmed();
     work.ОКЕИ = Attr(f, u"ОКЕИ"_s).trimmed();
@@ -231,12 +218,13 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
 
     info.Works = NewWorks();
     ClientDataSet& ds = *info.Works;
-    for (int n = 1; n <= kActMaxWorks; ++n) {
+    // The works as the file lists them, each under its own number, whatever it is ("106", "2.1").
+    for (const QString& element : RawElements(text, u"Работа"_s, kActMaxWorks)) {
         TWorkRecord w;
-        if (!GetRecord(text, n, w))
+        if (!GetRecord(element, w))
             continue;
         ds.Append();
-        ds.FieldByName(u"ID"_s).SetAsString(QString::number(n));
+        ds.FieldByName(u"ID"_s).SetAsString(w.Number);
         ds.FieldByName(u"name"_s).SetAsString((w.НаимРабот + kBlank + w.Описание).trimmed());
         ds.FieldByName(u"okei_name"_s).SetAsString(w.НаимЕдИзм);
         ds.FieldByName(u"okei_id"_s).SetAsString(w.ОКЕИ.left(3));

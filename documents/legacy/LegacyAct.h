@@ -7,15 +7,16 @@
 // The first FNS format of the act of accepted works (executor title DP_IAKTPRM, type 30; customer title
 // DP_ZAKTPRM, type 31): read from the raw text by markers, shown through the template ACT_HTML.
 
-// Highest work number looked for; gaps in the numbering are allowed.
+// Most works an act shows; their numbers may start anywhere and skip.
 inline constexpr int kActMaxWorks = 1000;
 
 // Reads the executor title into `info` (works included). "Не найден файл: " + path for a missing file,
 // "Размер файла слишком мал" for one under 100 bytes.
 [[nodiscard]] bool ACT_Read(const QString& path, TACT_Info& info, QString& error);
 
-// Work `n` of the raw text; false when there is none.
-[[nodiscard]] bool GetRecord(const QString& text, int n, TWorkRecord& work);
+// One work from its element's raw text (its attributes and content, RawElements); false for one without a
+// number.
+[[nodiscard]] bool GetRecord(const QString& element, TWorkRecord& work);
 
 // The executor's address line: text address, index, region name, district, city, settlement, street,
 // building, house and flat.

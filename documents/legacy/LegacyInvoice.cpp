@@ -107,6 +107,15 @@ void PartyKeys(QString& page, const QString& prefix, const TInvoice_User& user, 
     Put(page, u'#' + prefix + u"_kpp#"_s, Html(user.КПП), caseSensitive);
 }
 
+// The form's line of an entrepreneur who signs for himself: his name above "(ф.и.о.)" and the details of his
+// registration certificate above their caption; empty when an organisation's employee signs.
+void EntrepreneurSignerKeys(QString& page, const TInvoice_User& signer, bool caseSensitive)
+{
+    const bool entrepreneur = signer.ИНН.size() == 12 || !signer.СвГосРегИП.isEmpty();
+    Put(page, u"#entrepreneur_signer#"_s, entrepreneur ? Html(signer.FullName) : QString(), caseSensitive);
+    Put(page, u"#entrepreneur_registration#"_s, entrepreneur ? Html(signer.СвГосРегИП) : QString(), caseSensitive);
+}
+
 // The page's table rows and its names table: the row template filled for each row of `ds`, numbered from 1.
 // `lookUp` sets the row's looked-up names (the row is being edited), `fill` puts the row's fields into its
 // copy of the template.
@@ -211,6 +220,7 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
     put(u"#signer#"_s, rec.Signer.FullName, kCase);
     put(u"#signer_status#"_s, rec.Signer.Должн, kAnyCase);
     put(u"#signer_inn#"_s, rec.Signer.ИНН, kAnyCase);
+    EntrepreneurSignerKeys(page, rec.Signer, kCase);
     put(u"#sender_id#"_s, rec.Seller.ID, kAnyCase);
     put(u"#recipient_id#"_s, rec.Buyer.ID, kAnyCase);
     put(u"#operator_id#"_s, rec.СвОЭДОтпр.ИдЭДО, kAnyCase);
@@ -325,6 +335,7 @@ bool ON_KORSFAKT_XmlToHTML(const QString& path, const QString& mainTemplate, con
     Put(page, u"#info_data#"_s, InfoData(rec));
     put(u"#leader#"_s, rec.Signer.FullName);
     put(u"#signer#"_s, rec.Signer.FullName);
+    EntrepreneurSignerKeys(page, rec.Signer, kAnyCase);
     if (rec.НомИспрСчФ.isEmpty()) {
         put(u"#number_correct#"_s, u"---"_s);
         put(u"#date_correct#"_s, u"---"_s);

@@ -4,6 +4,7 @@
 #include "LegacyLookups.h"
 #include "LegacyParty.h"
 #include "LegacyText.h"
+#include "RawXmlCut.h"
 #include "TDocInfoX.h"
 #include "UNIT_FullSum.h"
 #include "UNIT_XML.h"
@@ -290,13 +291,10 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     rec.SellerSigner.Отчество = Attr(signer, u"Отчество"_s);
 
     RowSums sums;
+    // The rows as the file lists them: their own numbers may start anywhere and skip.
     const QString table = CopyStrBetween(text, u"<Таблица>"_s, u"</Таблица>"_s);
-    for (int n = 1; n <= kTorg12MaxRows; ++n) {
-        const QString row = CopyStrBetween(table, u" НомТов=\""_s + QString::number(n) + u'"', u"/>"_s);
-        if (row.trimmed().isEmpty())
-            break;
+    for (const QString& row : RawElements(table, u"СвТов"_s, kTorg12MaxRows))
         Analise_record(row, *rec.Goods, sums);
-    }
     TSum_All& sum = rec.Sum;
     sum.Places = static_cast<qint32>(sums.places);
     sum.Gross = Number(DecimalSum(sums.gross));
@@ -448,6 +446,11 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     text(u"#shipment_summ_str#"_s, rec.СумОтпускПр);
     text(u"#recipient_consignee_date#"_s, rec.ДатаПолуч);
     text(u"#recipient_consignee_date.lb#"_s, rec.ДатаПолуч.isEmpty() ? QString() : u"Дата получения"_s);
+    // The seller's signer, whom the file names: the line "Подписал:" of the seller's column, whether the buyer
+    // has answered or not.
+    text(u"#signer#"_s, Names(rec.SellerSigner));
+    text(u"#signer_status#"_s, rec.SellerSigner.Position);
+    text(u"#signer_inn#"_s, rec.SellerSigner.INN.isEmpty() ? QString() : u"ИНН: "_s + rec.SellerSigner.INN);
     text(u"#recipient_signer#"_s, Names(rec.BuyerSigner));
     text(u"#recipient_signer_status#"_s, rec.BuyerSigner.Position);
     text(u"#recipient_inn#"_s, rec.BuyerSigner.INN.isEmpty() ? QString() : u"ИНН: "_s + rec.BuyerSigner.INN);

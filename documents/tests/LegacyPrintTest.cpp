@@ -31,6 +31,9 @@ const QString kTorg = u"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A
 const QString kPtorg = u"DP_PTORG12_2VQ1001_2VQ2002_20240321_5E6F7081-92A3-44B5-86C7-D8E9F0A1B2C3.xml"_s;
 const QString kAct = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D.xml"_s;
 const QString kZak = u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240323_9C0D1E2F-3A4B-4C5D-9E6F-7A8B9C0D1E2F.xml"_s;
+// The same waybill and act with rows numbered from 106 and an entrepreneur signing the waybill.
+const QString kTorgFrom106 = u"DP_OTORG12_2VQ1001_2VQ2002_20240324_8E9F0A1B-2C3D-4E5F-8A6B-7C8D9E0F1A2B.xml"_s;
+const QString kActFrom106 = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240325_9F0A1B2C-3D4E-4F5A-9B6C-7D8E9F0A1B2C.xml"_s;
 
 // Writes a variant of a fixture (text replaced) into `dir`.
 QString Variant(const QTemporaryDir& dir, const QString& source, const QString& name,
@@ -91,6 +94,35 @@ TEST(LegacyTorg12, ReadsTheWaybillAndItsBuyerTitle)
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"N=три"_s)) << qPrintable(html);
     EXPECT_TRUE(html.contains(u"C=двадцать пять кг 300 г"_s));
+}
+
+// The rows as the file lists them, whatever their own numbers, and the seller's signer the file names.
+TEST(LegacyTorg12, RowsOfAnyNumberAndTheSellerSigner)
+{
+    const QString page = u"<body>#s_table#|N=#record_count#|T=#sum_with_nds#|S=#signer_status#;#signer#;#signer_inn#|"
+                         "B=#recipient_signer#|</body>"_s;
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString signer;
+    } cases[] = {
+        {"rows numbered from 1, an organisation's director signs", kTorg,
+            u"S=Директор;Иванов Иван Иванович;ИНН: 7701234560|"_s},
+        {"rows numbered 106, 107 and 109, an entrepreneur signs", kTorgFrom106,
+            u"S=;Орлов Иван Ильич;ИНН: 500100732259|"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString html = RenderTorg(DocData(c.file), QString(), page, u"[#i#:#name#]"_s);
+        EXPECT_TRUE(html.contains(u"[1:Бумага А4]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"[2:Ручка &lt;b&gt;синяя&lt;/b&gt;]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"[3:Скрепки]"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"|N=три  |T=3876.00|"_s)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(c.signer)) << qPrintable(html);
+        // Without the buyer's title its signer's line stays empty.
+        EXPECT_TRUE(html.contains(u"|B=  |"_s)) << qPrintable(html);
+    }
 }
 
 TEST(LegacyTorg12, ShowsAtMostAThousandRows)
@@ -188,6 +220,23 @@ TEST(LegacyAct, ReadsWorksWithGapsAndTheCustomerTitle)
         << qPrintable(html);
 }
 
+// Works numbered from 106 and past 1000 are shown, each under the number the file gives it.
+TEST(LegacyAct, WorksOfAnyNumberInFileOrder)
+{
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kActFrom106), u"<body>#TABLE#</body>"_s, {}, {}, {}, info, html, error))
+        << qPrintable(error);
+    EXPECT_EQ(html.count(u"<tr align=\"center\">"_s), 3) << qPrintable(html);
+    const qsizetype first = html.indexOf(u"<td>106</td><td align=\"left\">Монтаж</td>"_s);
+    const qsizetype second
+        = html.indexOf(u"<td>107</td><td align=\"left\">Наладка системы &lt;b&gt;вентиляции&lt;/b&gt;</td>"_s);
+    const qsizetype third = html.indexOf(u"<td>1001</td><td align=\"left\">Обучение</td>"_s);
+    EXPECT_GE(first, 0) << qPrintable(html);
+    EXPECT_GT(second, first) << qPrintable(html);
+    EXPECT_GT(third, second) << qPrintable(html);
+}
+
 TEST(LegacyAct, SizeLimitAndMissingTotals)
 {
     QTemporaryDir dir;
@@ -254,6 +303,64 @@ TEST(LegacyInvoice, EntrepreneurPartyShowsItsName)
         << qPrintable(error);
     EXPECT_TRUE(rec.Html.contains(u"V=ООО Ромашка|"_s)) << qPrintable(rec.Html);
     EXPECT_TRUE(rec.Html.contains(u"C=ИП Петров Пётр Петрович|"_s)) << qPrintable(rec.Html);
+}
+
+// An entrepreneur who signs gets the form's line of his own: his name and his registration certificate; an
+// organisation's employee leaves it empty.
+TEST(LegacyInvoice, EntrepreneurSignerLine)
+{
+    QTemporaryDir dir;
+    const QString page = u"<body>IP=#entrepreneur_signer#|REG=#entrepreneur_registration#|</body>"_s;
+    const QString byEntrepreneur = Variant(dir, FormatsData(u"ON_SFAKT_invoice.xml"_s), u"ON_SFAKT_ip.xml"_s,
+        {{u"<ЮЛ ИННЮЛ=\"7701234560\" Должн=\"Главный бухгалтер\">"_s,
+             u"<ИП ИННФЛ=\"500100732259\" СвГосРегИП=\"Свидетельство 50 &lt;№&gt; 001\">"_s},
+            {u"<ФИО Фамилия=\" Иванова \" Имя=\"Анна\"/>"_s, u"<ФИО Фамилия=\"Петров\" Имя=\"Пётр\"/>"_s},
+            {u"</ЮЛ>"_s, u"</ИП>"_s}});
+    const struct
+    {
+        const char* what;
+        QString file;
+        bool correction;
+        QString expected;
+    } cases[] = {
+        {"invoice signed by an entrepreneur", byEntrepreneur, false,
+            u"IP=Петров Пётр|REG=Свидетельство 50 &lt;№&gt; 001|"_s},
+        {"invoice signed by an employee", FormatsData(u"ON_SFAKT_invoice.xml"_s), false, u"IP=|REG=|"_s},
+        {"correction invoice signed by an entrepreneur", FormatsData(u"ON_KORSFAKT_correction.xml"_s), true,
+            u"IP=Петров Пётр|REG=Свидетельство 50 № 001|"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        QString html;
+        if (c.correction) {
+            TKorInvoiceInfo rec;
+            ASSERT_TRUE(ON_KORSFAKT_XmlToHTML(c.file, page, u"[#i#]"_s, QString(), rec, error)) << qPrintable(error);
+            html = rec.Info.Html;
+        } else {
+            TInvoiceInfo rec;
+            ASSERT_TRUE(InvoiceToHTML(c.file, page, u"[#i#]"_s, QString(), rec, error)) << qPrintable(error);
+            html = rec.Html;
+        }
+        EXPECT_TRUE(html.contains(c.expected)) << qPrintable(html);
+    }
+}
+
+// The first revision of the correction invoice: its corrected invoice on line 1б, its rates and taxes in the
+// rows and the total.
+TEST(LegacyInvoice, CorrectionOfTheOlderLayout)
+{
+    TKorInvoiceInfo rec;
+    QString error;
+    ASSERT_TRUE(ON_KORSFAKT_XmlToHTML(FormatsData(u"ON_KORSFAKT_correction_5.01.xml"_s),
+        u"<body>1Б=#invoice_info#|Т=#all_summa_nds_m#|#table#</body>"_s,
+        u"[#i#:#nds1#:#nds2#:#summa_nds1#:#summa_nds2#:#summa_nds_m#]"_s, QString(), rec, error))
+        << qPrintable(error);
+    const QString& html = rec.Info.Html;
+    EXPECT_TRUE(html.contains(u"1Б=№ СФ-55 от 01.03.2013, ИСчФ № 1 от 05.03.2013|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"Т=108.00|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[1:18%:18%:450.00:360.00:90.00]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[2:18/118:без НДС:18.00:без НДС:18.00]"_s)) << qPrintable(html);
 }
 
 TEST(LegacyInvoice, CorrectionRowsAndNames)

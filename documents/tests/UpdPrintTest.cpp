@@ -273,4 +273,19 @@ TEST(UpdPrint, ReadsTheFixtureFileAndFillsThePage)
     EXPECT_EQ(seller.ИдПол, u"2VQ2002"_s);
 }
 
+// The seller's text information of the transfer (СвПродПер/ИнфПолФХЖ3) goes from the file to its line.
+TEST(UpdPrint, TheTransferTextInformationOfTheFileIsOnThePage)
+{
+    TSCHFDOPPR seller;
+    QString page;
+    QString error;
+    ASSERT_TRUE(UniversalTransferDocumentToHTML(
+        QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/ON_SCHFDOPPR_seller.xml"_s, u"[#ИнфПолФХЖ3#]"_s,
+        QString(), QString(), page, seller, UpdFixture::NoBuyer(), error))
+        << qPrintable(error);
+    EXPECT_EQ(page.toStdString(),
+        u"[  Склад=Северный, Экспедитор=ООО Курьер ИдФайлИнфПол: 7D8E9F00-1A2B-4C3D-8E4F-5A6B7C8D9E0F]"_s
+            .toStdString());
+}
+
 } // namespace

@@ -15,9 +15,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// When a processed packet was stored: the moment the check moved it into its day folder. The move is a
+// rename (or, onto another disk, a new file), and either sets the file's status change time, which
+// nothing the program does to the packet afterwards changes again; its modification time is the
+// workstation program's, which may be long before (a packet that waited while a backup ran).
+QDateTime processedAt(const QString& packet)
+{
+    return QFileInfo(packet).metadataChangeTime();
+}
+
+} // namespace
+
 namespace ProcessedPackets {
 
-QStringList Since(const QStringList& exchangeFolders, const QDate& since)
+QStringList Since(const QStringList& exchangeFolders, const QDateTime& since)
 {
     struct Packet
     {
@@ -26,7 +39,7 @@ QStringList Since(const QStringList& exchangeFolders, const QDate& since)
         QString path;
     };
     static const QRegularExpression dayName(u"^\\d{8}$"_s);
-    const QString first = since.toString(u"yyyyMMdd"_s);
+    const QString first = since.date().toString(u"yyyyMMdd"_s);
     QList<Packet> found;
     for (const QString& folder : exchangeFolders) {
         if (folder.isEmpty())
@@ -41,7 +54,7 @@ QStringList Since(const QStringList& exchangeFolders, const QDate& since)
             File_Search(dir, u"*.CF2"_s, files);
             File_Search(dir, u"*.CF1.ok"_s, files);
             for (const QString& file : std::as_const(files)) {
-                if (IsRegularFile(file))
+                if (IsRegularFile(file) && processedAt(file) >= since)
                     found.append({day, QFileInfo(file).lastModified(), file});
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +14,10 @@ class TDocumentStore;
 // a restore from an archive brings back from them what came after the archive.
 namespace ProcessedPackets {
 
-// The packets of the processed folders of `exchangeFolders` stored on `since` or later, in the order they
-// were stored in (by day, then by the time the workstation program wrote them, then by name).
-QStringList Since(const QStringList& exchangeFolders, const QDate& since);
+// The packets of the processed folders of `exchangeFolders` stored at `since` or later (in a day folder
+// of its day or later, moved there at that moment or later), in the order they were stored in (by day,
+// then by the time the workstation program wrote them, then by name). An invalid `since` takes them all.
+QStringList Since(const QStringList& exchangeFolders, const QDateTime& since);
 
 // What reading the packets again into a store did.
 struct Outcome

@@ -183,7 +183,15 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             doc.DOCNUMBER = info.Number;
             doc.DocDateText = info.Date.toString(u"dd.MM.yyyy"_s);
             doc.SUMMA = info.Total;
+            return;
         }
+        // A document its schema lets go without a number (a TORG-12 5.01) is still listed by what it holds.
+        if (!info.Number.isEmpty())
+            doc.DOCNUMBER = info.Number;
+        if (info.Date.isValid())
+            doc.DocDateText = info.Date.toString(u"dd.MM.yyyy"_s);
+        if (!info.Total.isEmpty())
+            doc.SUMMA = info.Total;
     };
     auto direct = [&](const QString& name, const QString& numberName, const QString& dateName) {
         QString number, date;

@@ -1,6 +1,7 @@
 // The import: the DOCS row, the FILES blob and the copy into the body cache, in one transaction.
 #include "TDocumentImport.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -22,6 +23,18 @@ using namespace Qt::StringLiterals;
 using namespace StoreSql;
 
 namespace {
+
+// A total for the NUMERIC(18,2) column: a decimal goes as its text with ".", which the engine stores exactly;
+// through a double an amount of more than 13 whole digits would lose its kopecks. Text that is no plain decimal
+// keeps the conversion it always had.
+QVariant StoredAmount(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text))
+        return exact->Text();
+    return ConvertStrToFloat(text);
+}
 
 // Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
 class HashingReader : public QIODevice
@@ -197,9 +210,8 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
             u"Errors"_s);
         return false;
     }
-    QList<bool> replaced(docs.size(), false);
     for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (!importRow(tr, *docs[i], statusTimes[i], error, replaced[i]))
+        if (!importRow(tr, *docs[i], statusTimes[i], error))
             return false; // rolled back as the transaction goes
     }
     if (!tr.commit(error)) {
@@ -208,12 +220,14 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
             u"Errors"_s);
         return false;
     }
-    // The signatures of a replaced body went with its rows; their cache copies go too, before the new
-    // signature takes the first place.
-    for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (replaced[i] && docs[i]->FILETYPE != DocKinds::DetachedSignature) {
-            QFile::remove(TDocumentStore::CacheFilePath(docs[i]->FILEGUID) + u".sig"_s);
-            QFile::remove(TDocumentStore::CacheFilePath(docs[i]->FILEGUID) + u".p7s"_s);
+    // A stored body has only the signature rows stored with it or after it: any older ones went with its
+    // older row. Their cache copies go too, before the new signature takes the first place, also where the
+    // database had no row left (the document was deleted, or the database was restored from an archive
+    // without it), so that an old copy never shows as a second signature beside the same one.
+    for (const TDocument* doc : docs) {
+        if (doc->FILETYPE != DocKinds::DetachedSignature) {
+            QFile::remove(TDocumentStore::CacheFilePath(doc->FILEGUID) + u".sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(doc->FILEGUID) + u".p7s"_s);
         }
     }
     for (TDocument* doc : docs)
@@ -250,11 +264,9 @@ bool TDocumentImport::storedSha1(FbTransaction& tr, const QString& guid, bool& f
     return ok && error.isEmpty();
 }
 
-bool TDocumentImport::importRow(
-    FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced)
+bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error)
 {
     FbConnection& db = m_store.m_db.dbMain();
-    replaced = false;
     auto fail = [&](const QString& message) {
         error = message;
         XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
@@ -281,7 +293,6 @@ bool TDocumentImport::importRow(
     };
     if (stored && !doc.FILESHA1.isEmpty() && !sameSha1(storedHash, doc.FILESHA1))
         return refuse(doc.FILESHA1);
-    replaced = stored;
 
     // An answer takes its parent's total and names, and moves the parent's status.
     if (DocKinds::IsParent(doc.PARENTFILETYPE) && DocKinds::IsAnswerTo(doc.FILETYPE, doc.PARENTFILETYPE)) {
@@ -387,7 +398,7 @@ bool TDocumentImport::importRow(
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
     insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert->bind(u"SUMMA"_s, doc.SUMMA.isEmpty() ? QVariant() : QVariant(ConvertStrToFloat(doc.SUMMA)));
+    insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
     insert->bind(u"STATUS"_s, doc.STATUS);
     insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
     if (!insert->execute(tr, error))

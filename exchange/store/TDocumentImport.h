@@ -27,8 +27,7 @@ public:
 
 private:
     [[nodiscard]] bool importDocuments(const QList<TDocument*>& docs, QString& error);
-    [[nodiscard]] bool importRow(
-        FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error, bool& replaced);
+    [[nodiscard]] bool importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error);
     [[nodiscard]] bool storedSha1(FbTransaction& tr, const QString& guid, bool& found, QString& sha1, QString& error);
     void copyToCache(const TDocument& doc);
 

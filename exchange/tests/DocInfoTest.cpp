@@ -88,6 +88,11 @@ const CardCase kCards[] = {
             + u"<Всего СтУчНДСВс=\"10.00\"/></Файл>"_s,
         u"Тов.накладная (Продавец) № 8 от 02.03.2020"_s, u"8"_s, u"02.03.2020"_s, u"10.00"_s, u"ООО \"Продавец\""_s,
         u"АО Покупатель"_s},
+    // Its schema lets the goods waybill go without a number: the list still shows its date and total.
+    {"goods waybill without a number", 58,
+        u"<Файл><ИдентДок ДатаДокПТ=\"02.03.2020\"/>"_s + kWaybillParties + u"<Всего СтУчНДСВс=\"10.00\"/></Файл>"_s,
+        u"Тов.накладная (Продавец) от 02.03.2020"_s, {}, u"02.03.2020"_s, u"10.00"_s, u"ООО \"Продавец\""_s,
+        u"АО Покупатель"_s},
     // A party block with attributes (ОКПО, СтруктПодр) is the same party; a start tag may span lines.
     {"parties with attributes", 21,
         u"<Файл><СвСчФакт\r\n НомерСчФ=\"16\" ДатаСчФ=\"01.02.2021\"><СвПрод ОКПО=\"12345678\">"

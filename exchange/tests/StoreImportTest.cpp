@@ -44,6 +44,16 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         {"empty number becomes a dash", u""_s, u"1,5"_s, u"2VQ200"_s, u"-"_s, u"1.50"_s, u""_s},
         {"no total is NULL", u"7"_s, u""_s, u"2VQ200"_s, u"7"_s, QVariant(), u""_s},
         {"own author in any case is viewed", u"7"_s, u"3"_s, u"2vq100"_s, u"7"_s, u"3.00"_s, u"."_s},
+        // Totals are stored exactly as written, however many digits they have.
+        {"fifteen digits with a leading zero", u"7"_s, u"068357164388461"_s, u"2VQ200"_s, u"7"_s,
+            u"68357164388461.00"_s, u""_s},
+        {"seventeen whole digits and kopecks", u"7"_s, u"12345678901234567.89"_s, u"2VQ200"_s, u"7"_s,
+            u"12345678901234567.89"_s, u""_s},
+        {"kopecks of a large amount", u"7"_s, u"99999999999999.99"_s, u"2VQ200"_s, u"7"_s, u"99999999999999.99"_s,
+            u""_s},
+        {"a third decimal rounds half up", u"7"_s, u"0,125"_s, u"2VQ200"_s, u"7"_s, u"0.13"_s, u""_s},
+        {"a third decimal below the half", u"7"_s, u"-10.004"_s, u"2VQ200"_s, u"7"_s, u"-10.00"_s, u""_s},
+        {"text that is no number is 0 as before", u"7"_s, u"1 234,5"_s, u"2VQ200"_s, u"7"_s, u"0.00"_s, u""_s},
     };
     for (const Case& c : cases) {
         TDocument d = doc(80);
@@ -52,7 +62,8 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         d.ID_AUTHOR = c.author;
         import(d);
         EXPECT_EQ(column(u"DOCNUMBER"_s, d.FILEGUID), c.storedNumber) << c.what;
-        EXPECT_EQ(column(u"SUMMA"_s, d.FILEGUID), c.storedSum) << c.what;
+        const QVariant sum = column(u"SUMMA"_s, d.FILEGUID);
+        EXPECT_EQ(sum, c.storedSum) << c.what << ": " << sum.toString().toStdString();
         EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID), c.viewed) << c.what;
         EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.author.toUpper()) << c.what;
     }
@@ -297,7 +308,7 @@ TEST_F(StoreTest, SignatureOfInformalFileSeesItsParentInTheSameChange)
     EXPECT_EQ(column(u"SUMMA"_s, s.FILEGUID).toString(), u"42.00"_s);
 }
 
-TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
+TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobsAndADeliveryAgainHasItsOwnSignatureAlone)
 {
     TDocument d = doc(21, kUpd21);
     TDocument s = signature(d, QByteArray(600, 's'));
@@ -306,6 +317,12 @@ TEST_F(StoreTest, DeleteRemovesDocumentAndSignatureRowsWithTheirBlobs)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0) << "no blob is left without its row";
     EXPECT_TRUE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s))) << "the cache is not touched";
+
+    // Delivered again, it has the one signature it came with: the cached copy of the deleted one is none.
+    TDocument again = signature(d, QByteArray(700, 'a'));
+    ASSERT_TRUE(store.DB_ImportFile(d, again, error)) << error.toStdString();
+    EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), 700);
+    EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s)));
 }
 
 TEST_F(StoreTest, DeleteRefusedByTheDatabaseKeepsTheSignaturesBlobs)

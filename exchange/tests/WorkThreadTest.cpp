@@ -4,6 +4,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "PacketFixture.h"
+#include "TArchiveExport.h"
 #include "TCheckNewDocs.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -210,6 +212,38 @@ protected:
     }
 
     QString database() const { return dm->Database.FileName(); }
+
+    // One turn of the incoming check over one exchange folder, storing what its packets hold.
+    void checkTurn(const QString& folder, const QString& extension)
+    {
+        TCheckNewDocs check;
+        check.SetStore(&dm->Store);
+        check.SetExchangeFolders({dm->Get_CF1Dir(), dm->Get_CF2Dir()});
+        QString error, userText;
+        EXPECT_TRUE(check.Task_ReadDirCF(folder, extension, error, userText)) << error.toStdString();
+    }
+
+    // A restore whose question is answered OK: what the question was told, and the end.
+    struct Restored
+    {
+        Outcome out;
+        qint64 backupDocuments = -1;
+        qint64 restoredDocuments = -1;
+        QStringList notBack;
+    };
+    Restored restoreConfirmed(const QString& archive)
+    {
+        Restored restored;
+        TThreadWork* restore = job(WorkTask::Restore, archive);
+        restore->ConfirmRestore = [&restored](TThreadWork* read) {
+            restored.backupDocuments = read->BackupDocuments;
+            restored.restoredDocuments = read->RestoredDocuments;
+            restored.notBack = read->NotBroughtBack;
+            return true;
+        };
+        restored.out = run(restore);
+        return restored;
+    }
 
     TempHome home;
     std::unique_ptr<TDM> dm;
@@ -636,13 +670,20 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath + u".sig"_s), QByteArray(410, 'B'));
 
-    // An answer whose parent is not stored, and a row that is nowhere.
+    // An answer whose parent is not stored says so and keeps itself: its own file is exported for its card.
     TThreadWork* orphan = job(WorkTask::ExportDoc);
     orphan->ViewInfo.Document = buyer;
-    orphan->ViewInfo.Document.PARENTFILEGUID = Get_Guid();
+    const QString missing = Get_Guid();
+    orphan->ViewInfo.Document.PARENTFILEGUID = missing;
     Outcome lost = run(orphan);
-    EXPECT_TRUE(lost.error.contains(u"не найден"_s)) << lost.error.toStdString();
+    EXPECT_EQ(lost.error.toStdString(),
+        (u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing).toStdString());
     EXPECT_EQ(lost.error, lost.view.ErrorText);
+    EXPECT_EQ(lost.view.Document.FILEGUID, buyer.FILEGUID);
+    EXPECT_EQ(lost.view.Document.FILETYPE, 22);
+    EXPECT_EQ(lost.view.FilePath, lost.view.Document.FilePath);
+    EXPECT_EQ(contents(lost.view.FilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
+    EXPECT_EQ(contents(lost.view.FilePath + u".sig"_s), QByteArray(410, 'B'));
 
     TThreadWork* nowhere = job(WorkTask::ExportDoc);
     nowhere->ViewInfo.Document = seller;
@@ -804,16 +845,29 @@ TEST_F(PairsReport, JobWritesAndOpensTheReportAndASecondOneWithTheItemPiece)
 
 namespace {
 
-// A document delivered into the CF2 folder as the workstation program leaves it: the file, its
-// signature and a one-row packet. Returns the document's GUID.
-QString deliverPacket(const QString& cf2, const QString& packetName)
+// A document delivered into an exchange folder as the workstation program leaves it: the file, its
+// signature and a one-row packet, of the kind `type`, answering `parent`, with the workstation program's
+// result (not 0: it refused the hand-over). Returns the document's GUID.
+QString deliverPacket(const QString& folder, const QString& packetName, int type = 80, const QString& parent = {},
+    int parentType = 0, int resultCode = 0)
 {
     const QString guid = Get_Guid();
-    const QString file = cf2 + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
+    const QString file = folder + u"in/"_s + packetName + u"/ON_NSCHFDOPPR_"_s + guid + u".xml"_s;
     writeBytes(file, Cp1251::encode(u"<Файл ИдФайл=\"X\"><Документ Функция=\"СЧФ\">%1</Документ></Файл>"_s.arg(guid)));
     writeBytes(file + u".sig"_s, QByteArray(600, 'S') + guid.toLatin1());
-    writeBytes(cf2 + packetName, PacketFixture::Packet({PacketFixture::Delivered(file, file + u".sig"_s, guid, 80)}));
+    PacketFixture::Row row
+        = PacketFixture::Delivered(file, file + u".sig"_s, guid, type, resultCode, resultCode ? u"Отказ"_s : u"OK"_s);
+    row[u"parent_guid"_s] = parent;
+    row[u"parent_type"_s] = QString::number(parentType);
+    writeBytes(folder + packetName, PacketFixture::Packet({row}));
     return guid;
+}
+
+// Waits into the next second: a backup's header tells its moment to the second, and a packet stored in
+// that second counts as after it.
+void nextSecond()
+{
+    QThread::msleep(ulong(1010 - QTime::currentTime().msec()));
 }
 
 } // namespace
@@ -829,13 +883,7 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
         sql(u"DELETE FROM FILES"_s);
         const QString cf2 = dm->Get_CF2Dir();
         QDir(cf2).removeRecursively();
-        TCheckNewDocs check;
-        check.SetStore(&dm->Store);
-        check.SetExchangeFolders({dm->Get_CF1Dir(), cf2});
-        const auto turn = [&] {
-            QString error, userText;
-            EXPECT_TRUE(check.Task_ReadDirCF(cf2, u".CF2"_s, error, userText)) << error.toStdString();
-        };
+        const auto turn = [&] { checkTurn(cf2, u".CF2"_s); };
         const auto count = [this](const QString& guid) {
             return rows(u"SELECT COUNT(*) AS N FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
                 .value(0)
@@ -870,21 +918,13 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
                     .value(u"ID"_s)
                     .toInt());
 
-        qint64 backupDocuments = -1, restoredDocuments = -1;
-        QStringList notBack;
-        TThreadWork* restore = job(WorkTask::Restore, archive);
-        restore->ConfirmRestore = [&](TThreadWork* read) {
-            backupDocuments = read->BackupDocuments;
-            restoredDocuments = read->RestoredDocuments;
-            notBack = read->NotBroughtBack;
-            return true;
-        };
-        const Outcome out = run(restore);
+        const Restored restored = restoreConfirmed(archive);
+        const Outcome& out = restored.out;
         ASSERT_EQ(out.error.toStdString(), "");
-        EXPECT_EQ(backupDocuments, 3);
-        EXPECT_EQ(restoredDocuments, 6) << "the three received after the backup whose files are still there";
-        ASSERT_EQ(notBack.size(), 1);
-        EXPECT_TRUE(notBack[0].contains(after.last())) << notBack[0].toStdString();
+        EXPECT_EQ(restored.backupDocuments, 3);
+        EXPECT_EQ(restored.restoredDocuments, 6) << "the three received after the backup whose files are still there";
+        ASSERT_EQ(restored.notBack.size(), 1);
+        EXPECT_TRUE(restored.notBack[0].contains(after.last())) << restored.notBack[0].toStdString();
         for (const QString& guid : before + after.mid(0, 3)) {
             EXPECT_EQ(count(guid), 1) << guid.toStdString();
             EXPECT_EQ(
@@ -904,5 +944,97 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
         EXPECT_TRUE(out.result.contains(u"загружено заново из пакетов, полученных после создания копии: 3"_s));
         EXPECT_TRUE(rows(u"SELECT FILEGUID FROM DOCS GROUP BY FILEGUID HAVING COUNT(*) > 1"_s).isEmpty())
             << "none twice";
+    }
+}
+
+// The processed packets of the archive's own day that were stored before it are not read again: what the
+// user did before the backup stays as the archive keeps it, and the question and the end count only what
+// really comes back.
+TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
+{
+    const QString cf1 = dm->Get_CF1Dir(), cf2 = dm->Get_CF2Dir();
+    const auto column = [this](const QString& name, const QString& guid) {
+        return rows(u"SELECT "_s + name + u" AS V FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
+            .value(0)
+            .value(u"V"_s);
+    };
+    // A seller title waits for the answer; the user's first answer was refused by the workstation program,
+    // which put it back to waiting; the user answered again.
+    const QString seller = deliverPacket(cf2, u"A.CF2"_s, 21);
+    const QString deleted = deliverPacket(cf2, u"B.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+    ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
+    deliverPacket(cf1, u"R.CF1.ok"_s, 22, seller, 21, 1);
+    checkTurn(cf1, u".CF1.ok"_s);
+    ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
+    // The user deleted a document the same day.
+    TDocument gone;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(deleted, gone, error));
+    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    // Delivered before the backup, stored after it (the check had not come to it yet): what counts is when
+    // it was stored, not when the workstation program wrote it.
+    const QString waited = deliverPacket(cf2, u"C.CF2"_s);
+    nextSecond();
+    const QString archive = home.path(u"backups/same-day.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    const QString later = deliverPacket(cf2, u"D.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+
+    const Restored restored = restoreConfirmed(archive);
+    ASSERT_EQ(restored.out.error.toStdString(), "");
+    EXPECT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 7) << "the refusal before the backup is not applied again";
+    EXPECT_FALSE(column(u"FILEGUID"_s, deleted).isValid()) << "deleted before the backup: it stays deleted";
+    EXPECT_EQ(column(u"FILEGUID"_s, waited).toString(), waited);
+    EXPECT_EQ(column(u"FILEGUID"_s, later).toString(), later);
+    EXPECT_EQ(restored.backupDocuments, 1);
+    EXPECT_EQ(restored.restoredDocuments, 3) << "the question counts the two documents that come back";
+    EXPECT_TRUE(restored.notBack.isEmpty()) << restored.notBack.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        restored.out.result.contains(u"Документов в базе: 3\r\n"_s
+                                     u"Из них загружено заново из пакетов, полученных после создания копии: 2"_s))
+        << restored.out.result.toStdString();
+}
+
+// A document brought back by a restore has the one signature it came with, in the cache and so in both zip
+// exports, as it had when the check first stored it: its cache copies from before the restore are no second
+// signature.
+TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
+{
+    const QString cf2 = dm->Get_CF2Dir();
+    const QString archive = home.path(u"backups/empty.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    const QString guid = deliverPacket(cf2, u"A.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+    ASSERT_EQ(run(job(WorkTask::Restore, archive)).error.toStdString(), "");
+
+    const QString cache = TDocumentStore::CacheFilePath(guid);
+    EXPECT_GT(FSizeX64(cache + u".sig"_s), 500);
+    EXPECT_FALSE(QFileInfo::exists(cache + u".p7s"_s));
+    TDocument row;
+    QString error;
+    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, row, error));
+    ASSERT_EQ(row.FILEGUID, guid);
+    const struct
+    {
+        TArchiveExport::Mode mode;
+        QStringList names;
+    } cases[] = {
+        {TArchiveExport::Mode::List, {row.FILENAME, SgnEntryName(row.FILENAME)}},
+        {TArchiveExport::Mode::Single, {row.FILENAME, row.FILENAME + u".sig"_s}},
+    };
+    for (const auto& c : cases) {
+        const QString staging = MakeStagingFolder(dm->TempDir, QDateTime::currentDateTime(), error);
+        ASSERT_FALSE(staging.isEmpty()) << error.toStdString();
+        TArchiveExport exportJob(dm->Store, c.mode, {row}, staging, home.path(u"out.zip"_s));
+        bool finished = false;
+        QObject::connect(&exportJob, &TArchiveExport::finished, [&finished] { finished = true; });
+        exportJob.Start();
+        ASSERT_TRUE(WaitFor([&finished] { return finished; }));
+        EXPECT_TRUE(exportJob.Succeeded()) << exportJob.ErrorText().toStdString();
+        EXPECT_EQ(exportJob.Entries().Names.join(u" | "_s).toStdString(), c.names.join(u" | "_s).toStdString());
     }
 }

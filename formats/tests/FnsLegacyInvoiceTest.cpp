@@ -127,16 +127,18 @@ TEST(LegacyInvoice, OlderAttributeForms)
         u"<СвСчФакт><ИнфПол ТекстИнф=\"Договор=Д-1;Склад=№ 2=левый;без знака;\"><ТекстИнф Идентиф=\"x\" "
         u"Значен=\"y\"/></ИнфПол></СвСчФакт>"
         u"<ТаблСчФакт><СведТов НомСтр=\"1\"><Акциз СумАкциз=\"5.00\"/><НалСт НалСтВел=\"18\" НалСтТип=\"процент\"/>"
-        u"<СумНал СумНДС=\"18.00\"/></СведТов><ВсегоОпл СтТовУчНалВсего=\"118.00\"><СумНалВсего СумНДС=\"18.00\"/>"
+        u"<СумНал СумНДС=\"18.00\"/></СведТов><СведТов НомСтр=\"2\"><НалСт НалСтВел=\"18/118\" НалСтТип=\"дробь\"/>"
+        u"</СведТов><ВсегоОпл СтТовУчНалВсего=\"118.00\"><СумНалВсего СумНДС=\"18.00\"/>"
         u"</ВсегоОпл></ТаблСчФакт></Документ></Файл>"_s);
     TInvoiceInfo r;
     QString error;
     ASSERT_TRUE(ON_SFAKT_Read(path, r, error)) << s(error);
     EXPECT_EQ(r.Идентиф, (QStringList {u"Договор"_s, u"Склад"_s, QString()}));
     EXPECT_EQ(r.Значен, (QStringList {u"Д-1"_s, u"№ 2=левый"_s, QString()}));
-    ASSERT_EQ(r.RowCount, 1);
+    ASSERT_EQ(r.RowCount, 2);
     EXPECT_EQ(r.Rows[0].Акциз, u"5.00"_s);
     EXPECT_EQ(r.Rows[0].НалСт, u"18%"_s);
+    EXPECT_EQ(r.Rows[1].НалСт, u"18/118"_s) << "a rate that is no percentage stands as written";
     EXPECT_EQ(r.Rows[0].СумНал, u"18.00"_s);
     // The total tax is read in the same older form as the rows' tax, or the print form would show 0.
     EXPECT_EQ(r.СумНалВсего, u"18.00"_s);
@@ -188,6 +190,53 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
     EXPECT_EQ(i.Signer.СвГосРегИП, u"Свидетельство 50 № 001"_s);
     EXPECT_EQ(i.Signer.FullName, u"Петров Пётр"_s);
     EXPECT_EQ(i.Signer.FullAddress, QString());
+}
+
+// The first revision (5.01) names its one corrected invoice in the attributes of СвКСчФ and writes rates and
+// taxes as attributes of elements of their own.
+TEST(LegacyCorrectionInvoice, OlderLayoutReadInFull)
+{
+    QV_NEEDS_SHARED_DATA();
+    const QString path = fixture(u"ON_KORSFAKT_correction_5.01.xml"_s);
+    QString error;
+    ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s), error)) << s(error);
+    EXPECT_EQ(Get_PrimeDocType(path, 0), 2);
+
+    TKorInvoiceInfo r;
+    ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
+    const TInvoiceInfo& i = r.Info;
+    EXPECT_EQ(i.ВерсФорм, u"5.01"_s);
+    EXPECT_EQ(i.НомерСчФ, u"КСФ-7"_s);
+    EXPECT_EQ(i.НомИспрСчФ, QString());
+    ASSERT_EQ(r.InvoiceCount, 1);
+    ASSERT_EQ(r.Invoices.size(), 1u);
+    EXPECT_EQ(r.Invoices[0].НомерСчФ, u"СФ-55"_s);
+    EXPECT_EQ(r.Invoices[0].ДатаСчФ, u"01.03.2013"_s);
+    EXPECT_EQ(r.Invoices[0].НомИспрСчФ, QStringList {u"1"_s});
+    EXPECT_EQ(r.Invoices[0].ДатаИспрСчФ, QStringList {u"05.03.2013"_s});
+    EXPECT_EQ(i.Идентиф, QStringList {u"Причина"_s});
+
+    ASSERT_EQ(i.RowCount, 2);
+    const struct
+    {
+        QString rateBefore, rateAfter, taxBefore, taxAfter, taxDown, exciseBefore;
+    } rows[] = {
+        {u"18%"_s, u"18%"_s, u"450.00"_s, u"360.00"_s, u"90.00"_s, u"без акциза"_s},
+        {u"18/118"_s, u"без НДС"_s, u"18.00"_s, u"без НДС"_s, u"18.00"_s, u"0.00"_s},
+    };
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        const TInvoice_ItemChanges& c = i.Rows[n].Изм;
+        EXPECT_EQ(c.НалСт.До, rows[n].rateBefore);
+        EXPECT_EQ(c.НалСт.После, rows[n].rateAfter);
+        EXPECT_EQ(c.СумНал.До, rows[n].taxBefore);
+        EXPECT_EQ(c.СумНал.После, rows[n].taxAfter);
+        EXPECT_EQ(c.СумНал.Ум, rows[n].taxDown);
+        EXPECT_EQ(c.Акциз.До, rows[n].exciseBefore);
+    }
+    EXPECT_EQ(i.КорВсего.СумНал.Ум, u"108.00"_s);
+    EXPECT_EQ(i.КорВсего.СтТовУчНалВсего.Ум, u"658.00"_s);
+    EXPECT_EQ(i.Signer.СвГосРегИП, u"Свидетельство 50 № 002"_s);
 }
 
 TEST(LegacyCorrectionInvoice, WithoutSignerIsRead)

@@ -261,6 +261,10 @@ TEST(UpdSellerTitle, PublishedLayoutReadInFull)
     EXPECT_EQ(p.ТранГруз.НомТранНакл, QStringList {u"ТН-1"_s});
     EXPECT_EQ(p.ТранГруз.Перевозчик.ИдСв.СвЮЛУч.НаимОрг, u"ООО Перевоз"_s);
     EXPECT_EQ(p.СвПерВещ, u"Передано со склада"_s);
+    const TInformationField& info3 = r.СвПродПер.ИнфПолФХЖ3;
+    EXPECT_EQ(info3.ИдФайлИнфПол, u"7D8E9F00-1A2B-4C3D-8E4F-5A6B7C8D9E0F"_s);
+    EXPECT_EQ(info3.Идентиф, (QStringList {u"Склад"_s, u"Экспедитор"_s}));
+    EXPECT_EQ(info3.Значен, (QStringList {u"Северный"_s, u"ООО Курьер"_s}));
 
     ASSERT_EQ(r.Подписант.size(), 2u);
     EXPECT_EQ(r.Подписант[0].ОблПолн, 3);

@@ -41,7 +41,7 @@ protected:
     }
 
     // Stores a document with its file (and a detached signature) as the incoming road does.
-    TDocument store(const QString& text, int type = 21, const QString& guid = Get_Guid())
+    TDocument store(const QString& text, int type = 21, const QString& guid = Get_Guid(), const QString& parent = {})
     {
         TDocument d;
         DocumentClear(d);
@@ -54,6 +54,7 @@ protected:
         d.ID_RECIPIENT = QStringLiteral("2VQ100");
         d.ID_STATUS = 2;
         d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(8, 0), Qt::UTC);
+        d.PARENTFILEGUID = parent;
         TDocument sig = d;
         sig.FILEGUID = Get_Guid();
         sig.FILETYPE = 81;

@@ -173,6 +173,32 @@ TEST_F(MainWindowTest, GridShowsTwelveColumnsMarksIconsAndCount)
     EXPECT_EQ(window->FooterText(), u"В списке: 2"_s);
 }
 
+// A list the database would not give is said above the grid: an empty grid never passes for an empty inbox,
+// nor rows of an earlier load for the current ones.
+TEST_F(MainWindowTest, AListThatCannotBeReadIsSaidAboveTheGridNotShownEmpty)
+{
+    insert({Row {}});
+    // The run's first load has no earlier list to fall back on.
+    ASSERT_TRUE(dm->StartDocumentList(u"DT_SEND; DELETE FROM DOCS"_s));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(window->ListUnreadableText(),
+        u"Список документов не прочитан из базы данных: Недопустимый порядок сортировки списка документов: "_s
+        u"DT_SEND; DELETE FROM DOCS"_s);
+    EXPECT_EQ(window->FooterText(), u"В списке: не прочитан"_s);
+
+    ASSERT_TRUE(show(0));
+    EXPECT_EQ(window->ListUnreadableText(), QString());
+    EXPECT_EQ(window->FooterText(), u"В списке: 1"_s);
+
+    // Neither the new list nor the previous one again can be handed over: the rows shown are the earlier ones.
+    ASSERT_TRUE(QDir().mkpath(DocsHandOverFile() + u".part"_s));
+    ASSERT_TRUE(show(0));
+    EXPECT_TRUE(window->ListUnreadableText().startsWith(
+        u"Список документов не прочитан из базы данных (показаны документы, прочитанные раньше): "_s))
+        << window->ListUnreadableText().toStdString();
+    EXPECT_EQ(window->FooterText(), u"В списке: 1"_s);
+}
+
 TEST_F(MainWindowTest, TitleClicksOrderTheListInTheDatabase)
 {
     Row b, a, c;
@@ -335,17 +361,21 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
 }
 
 // A refused open shows the card of the document, with no error box first: an informal file has no print
-// form, its card is how it is shown.
+// form, its card is how it is shown. An answer whose document is not stored has no page to be shown on: the
+// box says so, and the card is the answer's own.
 TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
 {
+    const QString missing = Get_Guid();
     const struct
     {
         const char* what;
         int type;
+        QString parent;
         int errorBoxes;
     } cases[] = {
-        {"an informal file", 80, 0},
-        {"a kind the dispatch refused", 20, 0},
+        {"an informal file", 80, {}, 0},
+        {"a kind the dispatch refused", 20, {}, 0},
+        {"an answer whose document is not stored", 22, missing, 1},
     };
     viewError = u"Документ не может быть отображен в программе"_s;
     QList<TDocument> cards;
@@ -358,14 +388,26 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         SCOPED_TRACE(c.what);
         cards.clear();
         dialogs.Shown.clear();
-        const TDocument stored = store(u"<Файл/>"_s, c.type);
+        const qsizetype viewsBefore = opened.size();
+        const TDocument stored = store(u"<Файл/>"_s, c.type, Get_Guid(), c.parent);
         window->UpdateDocs(-1, u"where (a.FILEGUID = :G)"_s, {{u"G"_s, stored.FILEGUID}});
         ASSERT_TRUE(loaded());
         ASSERT_TRUE(open());
-        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Error).size(), c.errorBoxes);
+        const QStringList errors = dialogs.Texts(Dialogs::Kind::Error);
+        EXPECT_EQ(errors.size(), c.errorBoxes);
+        if (!c.parent.isEmpty() && !errors.isEmpty()) {
+            EXPECT_TRUE(errors[0].endsWith(
+                u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing))
+                << errors[0].toStdString();
+        }
         ASSERT_EQ(cards.size(), 1);
         EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
+        EXPECT_EQ(cards[0].FILETYPE, c.type);
+        EXPECT_EQ(cards[0].ID_AUTHOR, stored.ID_AUTHOR);
         EXPECT_EQ(cards[0].FilePath, dm->TempDir + stored.FILENAME);
+        EXPECT_TRUE(QFileInfo::exists(cards[0].FilePath));
+        // No page was built for an answer without its document.
+        EXPECT_EQ(opened.size() - viewsBefore, c.parent.isEmpty() ? 1 : 0);
     }
 }
 
