@@ -308,7 +308,7 @@ void Get_IdentFileName(const QString& fileName, QString& identifier)
     Get_XMLTagValue(fileName, u"ИдФайл"_s, 10, identifier, false);
 }
 
-int Get_PrimeDocType(const QString& fileName, int defaultCode)
+DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode)
 {
     QString ident;
     Get_IdentFileName(fileName, ident);
@@ -321,7 +321,7 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
         || ident.startsWith(u"DP_UVUTOCH_"_s);
     const QString text = needsText ? XmlFileText(fileName) : QString();
 
-    int code = defaultCode;
+    int code = defaultCode.code();
     if (ident.startsWith(u"ON_SFAKT_"_s))
         code = text.contains(u"НомИспрСчФ"_s) ? 3 : 1;
     if (ident.startsWith(u"ON_KORSFAKT_"_s))
@@ -338,7 +338,7 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
     }
 
     if (!functionFamily)
-        return code;
+        return DocKind(code);
     QString function = attributeValue(text, u"Функция"_s);
     if (function.isEmpty())
         function = attributeValue(text, u"ФункцияПр"_s);
@@ -349,11 +349,11 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
             const QString value = str(row.value);
             const bool hit = family.match == Match::Exact ? function == value : function.startsWith(value);
             if (hit)
-                return row.code;
+                return DocKind(row.code);
         }
-        return family.otherwise;
+        return DocKind(family.otherwise);
     }
-    return code;
+    return DocKind(code);
 }
 
 bool Get_USERS_FromFileName(

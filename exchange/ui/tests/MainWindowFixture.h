@@ -46,7 +46,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = type;
+        d.FILETYPE = DocKind(type);
         d.FILENAME = QStringLiteral("ON_TEST_") + guid + QStringLiteral(".xml");
         d.FilePath = write(QStringLiteral("in/") + d.FILENAME, Cp1251::encode(text));
         d.FILESIZE = FSizeX64(d.FilePath);
@@ -57,9 +57,9 @@ protected:
         d.PARENTFILEGUID = parent;
         TDocument sig = d;
         sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = 81;
+        sig.FILETYPE = DocKind(81);
         sig.PARENTFILEGUID = guid;
-        sig.PARENTFILETYPE = type;
+        sig.PARENTFILETYPE = DocKind(type);
         sig.FILENAME = d.FILENAME + QStringLiteral(".sig");
         sig.FilePath = write(QStringLiteral("in/") + sig.FILENAME, "SIG");
         sig.FILESIZE = 3;
