@@ -85,14 +85,27 @@ Fault Classify(const std::vector<long>& codes, const std::vector<long>& systemEr
                     return Fault::NoAccess;
             }
             return Fault::Other;
-        case isc_bad_db_format: // no database at all: the attach fails, and the start-up tells it
-            return Fault::Other;
+        // The file cannot be read as a database: its header, or a page the engine has just read, is not what
+        // the engine wrote. Met at the attach, the start-up tells it; met later, only a read of that page
+        // finds it, and every statement that needs the page fails the same way.
+        case isc_bad_db_format:
+        case isc_wrong_ods:
         case isc_db_corrupt:
+        case isc_corrupt:
+        case isc_badrelation:
+        case isc_metadata_corrupt:
         case isc_badpage:
+        case isc_badpagtyp:
         case isc_badblk:
+        case isc_buf_invalid:
         case isc_bad_checksum:
         case isc_page_type_err:
         case isc_bug_check:
+        // This program never encrypts its database: a page or header that says it is encrypted (random bytes
+        // over a page set that flag half the time) is a damaged one.
+        case isc_decrypt_error:
+        case isc_encrypt_error:
+        case isc_no_crypt_plugin:
         case isc_io_error: // a read or write of the file ("File size is less than expected" comes so)
         case isc_io_read_err:
         case isc_io_write_err:

@@ -60,6 +60,10 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     TM_DocsCheckNew.setInterval(1000);
     InitCheckTask();
     InitZipTask();
+    SetIniWriteFailureListener([this](const QString& file, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, file, reason] { IniWriteFailed(file, reason); }, Qt::QueuedConnection);
+    });
     tskRelayPanelGetData.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRelayPanelGetDataExecute(param); });
     tskRelayPanelGetData.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
@@ -87,6 +91,23 @@ TDM::~TDM()
 QString TDM::IniFile()
 {
     return AppPaths::IniFile();
+}
+
+void TDM::IniWriteFailed(const QString& file, const QString& reason)
+{
+    // Every later write fails the same way (the check writes at every turn): one line, one window.
+    if (m_iniWriteFailureTold)
+        return;
+    m_iniWriteFailureTold = true;
+    XLog(u"Не удалось записать файл настроек "_s + file + u": "_s + reason, u"Errors"_s);
+    const QString shown = QDir::toNativeSeparators(file);
+    ShowMessageFrm(u"Не удалось записать файл настроек "_s + shown + u": "_s + reason
+        + u".\r\n\r\nИзмененные настройки и то, что программа запоминает в этом файле (созданные индексы базы "
+          u"данных, дату обновления справочника участников, принявшего товары), действуют только до закрытия "
+          u"программы и будут потеряны. Проверьте, что "_s
+        + shown
+        + u" — файл, а не папка, и что у пользователя есть право записи в него и в его папку; затем измените "
+          u"настройку еще раз."_s);
 }
 
 void TDM::Log(const QString& text, int level)
@@ -157,6 +178,7 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
 void TDM::DataModuleDestroy()
 {
     FbDamage::SetListener({});
+    SetIniWriteFailureListener({});
     TM_OnStart.stop();
     EndEarlyAttach();
     TM_DocsCheckNew.stop();
@@ -528,14 +550,20 @@ void TDM::tskRelayPanelGetDataFinish(const QVariant& param)
     const QString file = DocsHandOverFile();
     XLog(u"TaskGetDataFinish. Размер ответа: "_s + QString::number(QFileInfo(file).size()));
     // A load that wrote nothing (the new statement and the previous one both failed) keeps the rows
-    // shown; a file of an earlier run is never taken for this one's list.
+    // shown; a file of an earlier run is never taken for this one's list. Either way the list could not be
+    // read, and an empty grid must not pass for an empty inbox: the window says so.
+    QString unreadable = result.written ? QString() : result.error;
     if (result.written && QFileInfo::exists(file)) {
         QString error;
-        if (!qEDO_Docs.LoadFromFile(file, error))
+        if (!qEDO_Docs.LoadFromFile(file, error)) {
             XLog(u"TaskGetDataFinish. Exception "_s + error);
-        else if (!KeepFileGUID.isEmpty())
+            unreadable = error;
+        } else if (!KeepFileGUID.isEmpty()) {
             qEDO_Docs.LocateGuid(KeepFileGUID);
+        }
     }
+    m_docListError = unreadable;
+    emit documentListRead(unreadable);
     XLog(u"TaskGetDataFinish.End"_s);
     if (m_repairPending)
         StartStatusRepair();

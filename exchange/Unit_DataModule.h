@@ -225,6 +225,9 @@ public:
     // False, starting nothing, while a load runs (from its start until its finish has been delivered).
     bool StartDocumentList(const QString& order);
     bool DocumentListRunning() const { return m_docListRunning; }
+    // Why the last load gave no list (neither its statement nor the previous one could be read, or its file
+    // could not be loaded); empty once a load has given one. The rows shown, if any, are of an earlier load.
+    QString DocumentListError() const { return m_docListError; }
     [[nodiscard]] bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const
     {
         return qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error);
@@ -326,6 +329,9 @@ signals:
     void ownParticipantsChanged();
     // The list task finished: the main window hides its wait panel (qEDO_Docs holds the new rows).
     void documentListLoaded();
+    // The list task's finish has put its rows in, or found none to put in: `error` says why the list could not
+    // be read (DocumentListError), empty when it was.
+    void documentListRead(const QString& error);
     // The zip task has ended and told the user: whether the archive was written, and the packing error.
     void zipExportFinished(bool packed, const QString& error);
 
@@ -351,6 +357,9 @@ private:
     QString m_announcedUpdate;
     bool m_databaseDamaged = false;
     void DatabaseDamageSeen(const QString& engineText);
+    // An ini write failed (from any thread): told once a run, what the program keeps there being lost.
+    bool m_iniWriteFailureTold = false;
+    void IniWriteFailed(const QString& file, const QString& reason);
     bool m_diskFull = false;
     // The free room on the database's disk when a write last failed for want of it, and when.
     qint64 m_diskFullAvailable = 0;
@@ -377,6 +386,7 @@ private:
     void StartStatusRepair();
     void tskRestoreDocsStatusExecute(QVariant& param);
     void tskRestoreDocsStatusFinish(const QVariant& param);
+    QString m_docListError;
     bool m_repairPending = false;
     bool m_repairRunning = false;
 

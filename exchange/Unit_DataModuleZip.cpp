@@ -63,6 +63,11 @@ void TDM::tskRelayPanelExportToZipExecute(TTask* task, QVariant& param)
 void TDM::tskRelayPanelExportToZipFinish(const QVariant& param)
 {
     const ZipExport::Result result = param.value<ZipExport::Result>();
+    // What the desktop would not open is said with where it lies.
+    const auto open = [this](const QString& file) {
+        if (!OpenFile(file))
+            ShowMessageFrm(NotOpenedText(file));
+    };
     if (!result.packed) {
         XLog(u"Не удалось создать архив из документов: "_s + result.error);
         const QString text = u"Не удалось создать архив из документов.\r\n"_s + result.error;
@@ -71,14 +76,14 @@ void TDM::tskRelayPanelExportToZipFinish(const QVariant& param)
         else
             ShowMessageFrm(text);
         if (QFileInfo::exists(result.stagingDir))
-            OpenFile(result.stagingDir);
+            open(result.stagingDir);
     } else {
         Show_Inf_Form(u"Документы успешно записаны в архив"_s, result.archive, 0, 5);
-        OpenFile(result.archive);
+        open(result.archive);
     }
     // The list stays in the per-run folder (removed at exit) rather than going while it may be unread.
     if (!result.errorFile.isEmpty())
-        OpenFile(result.errorFile);
+        open(result.errorFile);
     Show_Inf_Form(u"Сохранение документов"_s, u"Завершено"_s, 0, 5);
     emit zipExportFinished(result.packed, result.error);
 }

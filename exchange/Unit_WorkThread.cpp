@@ -622,7 +622,8 @@ void TThreadWork::Report_InvoiceTorg12Items()
         return;
     }
     ReportFiles << file;
-    OpenFile(file);
+    if (!OpenFile(file))
+        UnopenedFiles << file;
     if (ExtractItemIndex <= 0)
         return;
     try {
@@ -645,7 +646,8 @@ void TThreadWork::Report_InvoiceTorg12Items()
         return;
     }
     ReportFiles << file;
-    OpenFile(file);
+    if (!OpenFile(file))
+        UnopenedFiles << file;
 }
 
 // ---- jobs 2 to 7 ---------------------------------------------------------------------------------------

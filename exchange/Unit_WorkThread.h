@@ -74,8 +74,10 @@ public:
     QString TargetFileName;
     TDocViewInfo ViewInfo;
 
-    // Job 1: the reports written, in order.
+    // Job 1: the reports written, in order, and those of them the desktop would not open (the window says
+    // where they are).
     QStringList ReportFiles;
+    QStringList UnopenedFiles;
 
     // Job 3 reads the archive before it replaces anything: it restores it beside the database
     // (RestoreWorkFile), checks that it is ours, and stores into it the documents of the packets processed

@@ -210,6 +210,14 @@ void AddMoneyIfSet(const Out& n, const QString& name, const QString& value)
         n.set(name, ToXmlMoney(value));
 }
 
+// A quantity or a price as the record holds it, a decimal comma made the point: the correction restates the
+// invoice's "3" as "3", where the amount form would make it "3.00".
+void AddNumberIfSet(const Out& n, const QString& name, const QString& value)
+{
+    if (!value.isEmpty())
+        n.set(name, QString(value).replace(u',', u'.'));
+}
+
 void AddItem(const Out& table, const TKORSCHFDOPPR_Item& item)
 {
     const Out n = table.add(u"СведТов"_s);
@@ -217,10 +225,10 @@ void AddItem(const Out& table, const TKORSCHFDOPPR_Item& item)
     n.set(u"НаимТов"_s, item.НаимТов);
     n.nonEmpty(u"ОКЕИ_ТовДо"_s, item.ОКЕИ_Тов.До);
     n.nonEmpty(u"ОКЕИ_ТовПосле"_s, item.ОКЕИ_Тов.После);
-    AddMoneyIfSet(n, u"КолТовДо"_s, item.КолТов.До);
-    AddMoneyIfSet(n, u"КолТовПосле"_s, item.КолТов.После);
-    AddMoneyIfSet(n, u"ЦенаТовДо"_s, item.ЦенаТов.До);
-    AddMoneyIfSet(n, u"ЦенаТовПосле"_s, item.ЦенаТов.После);
+    AddNumberIfSet(n, u"КолТовДо"_s, item.КолТов.До);
+    AddNumberIfSet(n, u"КолТовПосле"_s, item.КолТов.После);
+    AddNumberIfSet(n, u"ЦенаТовДо"_s, item.ЦенаТов.До);
+    AddNumberIfSet(n, u"ЦенаТовПосле"_s, item.ЦенаТов.После);
     n.set(u"НалСтДо"_s, item.НалСт.До);
     n.set(u"НалСтПосле"_s, item.НалСт.После);
 

@@ -111,7 +111,8 @@ using TNKORSCHFDOPPR = TKORSCHFDOPPR;
     const QString& fileName, TKORSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
 [[nodiscard]] bool NKORSCHFDOPPR_Read(
     const QString& fileName, TNKORSCHFDOPPR& rec, QString& error, QStringList* messages = nullptr);
-// Amounts, quantities and prices are written in the amount form of ToXmlMoney.
+// Amounts are written in the amount form of ToXmlMoney; quantities and prices as the record holds them, with
+// "." before the decimals.
 [[nodiscard]] bool KORSCHFDOPPR_Save(
     const QString& fileName, const TKORSCHFDOPPR& rec, QString& error, QStringList* log = nullptr);
 void Free_KORSCHFDOPPR(TKORSCHFDOPPR& rec);

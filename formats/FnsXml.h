@@ -138,8 +138,8 @@ private:
 // Characters of a text as the schemas count them (code points, not UTF-16 units).
 int CharCount(const QString& text);
 
-// A libxml2 parse or schema-validation message in Russian, names and values kept; a message of another
-// kind comes back as it is, trimmed.
+// A libxml2 parse, schema-loading or validation message in Russian (the forms are in XmlMessagesRu), names
+// and values kept; a message of another kind comes back as it is, trimmed.
 QString MessageRu(const QString& libxml2Message);
 
 } // namespace FnsXml

@@ -60,6 +60,9 @@ struct TOrganizationINO
 {
     QString НаимОрг;
     QString ИныеСвед;
+    // The TORG-12 and act titles name a foreign organisation's country (ИнОрг); the УПД forms have no place
+    // for it, and their two-value initialisations leave it empty.
+    QString Страна {};
     bool operator==(const TOrganizationINO&) const = default;
 };
 
@@ -78,7 +81,8 @@ struct TSCHFDOPPR_IdentInfo
     TIndividualEntrepreneur СвИП;
     TOrganizationSimpleInfo СвЮЛУч;
     TOrganizationINO СвЮлНеУч;
-    // Read from the 2020 forms only; no writer writes it.
+    // Read from the 2020 forms only; the TORG-12 and act window keeps its private person here, whom those
+    // titles write as СвФЛ.
     TIndividualParticipant СвФЛУчастФХЖ;
     bool operator==(const TSCHFDOPPR_IdentInfo&) const = default;
 };

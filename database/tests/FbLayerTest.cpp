@@ -1,3 +1,4 @@
+#include "DatabasePages.h"
 #include "FbConnection.h"
 #include "FbDamage.h"
 #include "FbServices.h"
@@ -12,8 +13,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -232,52 +235,84 @@ TEST_F(FbLayer, AWorkersPairOpensLikeTheMainOne)
     EXPECT_FALSE(QFile::exists(missing.database));
 }
 
-// A database file cut to half, its header intact: it opens, and what it cannot read is the engine's
-// error of a damaged file, heard by the one listener. A missing file is no such error.
-TEST_F(FbLayer, ACutFileIsToldAsDamagedAndAMissingOneIsNot)
+// Damage only a read of its pages finds: the header is intact, the file opens, and what the engine cannot
+// read is its error of a damaged file, heard by the one listener. A missing file is no such error.
+TEST_F(FbLayer, DamageOnlyAReadFindsIsToldAndAMissingFileIsNot)
 {
-    {
-        FbTransaction tr(db);
-        ASSERT_TRUE(tr.start(error)) << error.toStdString();
-        FbStatement st(db);
-        ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, NAME, NOTE) VALUES (:ID, :NAME, :NOTE)"_s, error));
-        for (int i = 1; i <= 3000; ++i) {
-            st.bind(u"ID"_s, i);
-            st.bind(u"NAME"_s, u"Строка "_s + QString::number(i));
-            st.bind(u"NOTE"_s, QString(300, u'ж'));
-            ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
-        }
-        ASSERT_TRUE(tr.commit(error)) << error.toStdString();
-    }
-    db.close();
     QStringList heard;
     FbDamage::SetListener([&heard](FbDamage::Fault, const QString& text) { heard << text; });
-    const quint64 before = FbDamage::Count();
-
+    const auto stopListening = qScopeGuard([] { FbDamage::SetListener({}); });
     FbConnection other;
     FbConnection::Params missing = params;
     missing.database = home.path(u"none/EDO.FDB"_s);
+    quint64 before = FbDamage::Count();
     EXPECT_FALSE(other.open(missing, error));
     EXPECT_EQ(FbDamage::Count(), before) << error.toStdString();
 
-    QFile file(params.database);
-    const qint64 size = file.size();
-    ASSERT_GT(size, 8 * 8192);
-    ASSERT_TRUE(file.resize(size / 2));
-    bool failed = !db.open(params, error);
-    if (!failed) {
-        FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
-        FbStatement st(db);
-        failed = !tr.start(error) || !st.prepare(tr, u"SELECT ID, NAME, NOTE FROM T ORDER BY ID"_s, error)
-            || !st.open(tr, error);
-        while (!failed && st.next(error)) { }
-        failed = failed || !error.isEmpty();
+    const struct
+    {
+        const char* what;
+        std::function<void(QFile& file, int pageSize)> damage;
+    } cases[] = {
+        {"the file cut to half", [](QFile& file, int) { ASSERT_TRUE(file.resize(file.size() / 2)); }},
+        {"32 KiB of random bytes in the middle",
+            [](QFile& file, int pageSize) {
+                ASSERT_TRUE(DatabasePages::WriteNoise(file, file.size() / 2 / pageSize * pageSize, 32768, pageSize));
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FbConnection::Params damaged = params;
+        damaged.database = home.path(QString::fromLatin1(c.what).replace(u' ', u'_') + u".FDB"_s);
+        FbConnection target;
+        ASSERT_TRUE(target.create(damaged, error)) << error.toStdString();
+        {
+            FbTransaction tr(target);
+            ASSERT_TRUE(tr.start(error)) << error.toStdString();
+            FbStatement st(target);
+            ASSERT_TRUE(
+                st.prepare(tr, u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(400))"_s, error));
+            ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+            ASSERT_TRUE(tr.commit(error)) << error.toStdString();
+        }
+        {
+            FbTransaction tr(target);
+            ASSERT_TRUE(tr.start(error)) << error.toStdString();
+            FbStatement st(target);
+            ASSERT_TRUE(st.prepare(tr, u"INSERT INTO T (ID, NOTE) VALUES (:ID, :NOTE)"_s, error));
+            for (int i = 1; i <= 3000; ++i) {
+                st.bind(u"ID"_s, i);
+                st.bind(u"NOTE"_s, QString(300, u'ж'));
+                ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
+            }
+            ASSERT_TRUE(tr.commit(error)) << error.toStdString();
+        }
+        target.close();
+        {
+            QFile file(damaged.database);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const int pageSize = DatabasePages::PageSize(file);
+            ASSERT_GT(file.size(), 16 * pageSize);
+            ASSERT_NO_FATAL_FAILURE(c.damage(file, pageSize));
+        }
+        heard.clear();
+        before = FbDamage::Count(FbDamage::Fault::Damage);
+        FbDamage::ClearLast();
+        bool failed = !target.open(damaged, error);
+        EXPECT_FALSE(failed) << "the header is whole: " << error.toStdString();
+        if (!failed) {
+            FbTransaction tr(target, FbTransaction::Mode::ReadOnly);
+            FbStatement st(target);
+            failed = !tr.start(error) || !st.prepare(tr, u"SELECT ID, NOTE FROM T"_s, error) || !st.open(tr, error);
+            while (!failed && st.next(error)) { }
+            failed = failed || !error.isEmpty();
+        }
+        EXPECT_TRUE(failed) << "every row read from a damaged file";
+        EXPECT_EQ(FbDamage::LastFault(), FbDamage::Fault::Damage) << error.toStdString();
+        EXPECT_GT(FbDamage::Count(FbDamage::Fault::Damage), before) << error.toStdString();
+        ASSERT_FALSE(heard.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(heard.first().contains(params.password));
     }
-    FbDamage::SetListener({});
-    EXPECT_TRUE(failed) << "every row read from half a file";
-    EXPECT_GT(FbDamage::Count(), before) << error.toStdString();
-    ASSERT_FALSE(heard.isEmpty()) << error.toStdString();
-    EXPECT_FALSE(heard.first().contains(params.password));
 }
 
 // A full disk is no damaged database: the same write works once there is room.
@@ -300,7 +335,15 @@ TEST(FbDamageCodes, OnlyADamagedOrUnreadableFileAndAFullDiskApart)
         {"no file to open: the start's own error", {335544344, 335544734}, {2}, F::Other},
         {"a file that may not be opened", {335544344, 335544734}, {13}, F::NoAccess},
         {"another process holds the database", {335544344, 335545107}, {}, F::InUse},
-        {"no database at all: the start's own error too", {335544323}, {}, F::Other},
+        // The file cannot be read as a database: met at the attach the start-up tells it, met later it is damage.
+        {"no database at all", {335544323}, {}, F::Damage},
+        {"a page that says it is encrypted: this program never encrypts", {335545043, 335544842}, {}, F::Damage},
+        {"a page that should be encrypted and is not", {335545109}, {}, F::Damage},
+        {"a header naming a crypt plugin", {335545039}, {}, F::Damage},
+        {"a page of another type than expected", {335544403}, {}, F::Damage},
+        {"database corrupted", {335544404}, {}, F::Damage},
+        {"a corrupt system table", {335544346}, {}, F::Damage},
+        {"an unsupported on-disk structure", {335544379}, {}, F::Damage},
         {"a duplicate key", {335544665, 335544349}, {}, F::Other},
         {"no error", {}, {}, F::None},
     };

@@ -26,16 +26,6 @@ struct TCreationDialogs
 // ВерсФорм of the waybill, act and correction titles made here: "5.02" after 18 July 2019, else "5.01".
 QString CreatedFormVersion(const QDate& today);
 
-// A VAT rate text as an exact fraction, for rates such as 10/110 that have no finite decimal form: "%" is
-// removed; a whole number above 0 is that number per hundred, "10/110" and "18/118" are those fractions;
-// any other text is no tax (0/1).
-struct TRateFraction
-{
-    qint64 numerator = 0;
-    qint64 denominator = 1;
-};
-TRateFraction RateFraction(const QString& rate);
-
 // A date as the titles write it, "dd.MM.yyyy"; empty for no date.
 QString DateText(const QDate& date);
 

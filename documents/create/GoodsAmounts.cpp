@@ -123,22 +123,22 @@ QString GoodsCellError(int position, const QString& caption, const QString& reas
 }
 
 bool GoodsRowAmounts(int position, const QString& count, const QString& price, const QString& rate, bool taxAgent,
-    TGoodsRowAmounts& row, QString& error)
+    TGoodsRowAmounts& row, QString& error, const TGoodsCaptions& captions)
 {
     QString reason;
     const std::optional<QString> quantity = GoodsNumber(count, kGoodsNumberPlaces, &reason);
     if (!quantity) {
-        error = GoodsCellError(position, u"Кол-во"_s, reason);
+        error = GoodsCellError(position, captions.count, reason);
         return false;
     }
     const std::optional<QString> unitPrice = GoodsNumber(price, kGoodsNumberPlaces, &reason);
     if (!unitPrice) {
-        error = GoodsCellError(position, u"Цена"_s, reason);
+        error = GoodsCellError(position, captions.price, reason);
         return false;
     }
     const std::optional<QString> vatRate = VatRateOf(rate, taxAgent);
     if (!vatRate) {
-        error = GoodsCellError(position, u"НДС, %"_s,
+        error = GoodsCellError(position, captions.rate,
             u"ставку «"_s + rate.trimmed() + u"» программа рассчитать не может, выберите ставку из списка"_s);
         return false;
     }
@@ -146,14 +146,14 @@ bool GoodsRowAmounts(int position, const QString& count, const QString& price, c
     // numbers would not even fit the arithmetic.
     const QString tooLarge = u"стоимость строки не помещается в документ"_s;
     if (significantDigits(*quantity) + significantDigits(*unitPrice) > 36) {
-        error = GoodsCellError(position, u"Цена"_s, tooLarge);
+        error = GoodsCellError(position, captions.price, tooLarge);
         return false;
     }
     row.count = *quantity;
     row.price = *unitPrice;
     row.vat = VatAmounts(ExactDecimal::ParseOrZero(row.price) * ExactDecimal::ParseOrZero(row.count), *vatRate);
     if (wholeDigits(row.vat.withTax) > 17 || wholeDigits(row.vat.withoutTax) > 17) {
-        error = GoodsCellError(position, u"Цена"_s, tooLarge);
+        error = GoodsCellError(position, captions.price, tooLarge);
         return false;
     }
     error.clear();

@@ -48,10 +48,17 @@ struct TGoodsRowAmounts
     QString price;
     TVatAmounts vat;
 };
+// The captions of the quantity, price and rate cells that an error names: the grid's own.
+struct TGoodsCaptions
+{
+    QString count = QStringLiteral("Кол-во");
+    QString price = QStringLiteral("Цена");
+    QString rate = QStringLiteral("НДС, %");
+};
 // Checks the row's quantity, price and rate and works out its amounts. False with the error naming the row
-// and the cell ("Товары, строка 2, «Цена»: …"); the captions are the grid's.
+// and the cell ("Товары, строка 2, «Цена»: …").
 [[nodiscard]] bool GoodsRowAmounts(int position, const QString& count, const QString& price, const QString& rate,
-    bool taxAgent, TGoodsRowAmounts& row, QString& error);
+    bool taxAgent, TGoodsRowAmounts& row, QString& error, const TGoodsCaptions& captions = {});
 // The error text of a goods cell.
 QString GoodsCellError(int position, const QString& caption, const QString& reason);
 

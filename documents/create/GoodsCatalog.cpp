@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "GoodsAmounts.h"
+#include "Placeholders.h"
 #include "TReferenceTables.h"
 #include "Unit_FS.h"
 
@@ -137,7 +138,17 @@ bool TGoodsCatalog::Catalog_Save(QString& error)
         if (m_table.DataSetState() != ClientDataSet::State::Browse)
             m_table.Post();
         m_table.MergeChangeLog();
-        return Save_Bytes(m_table.SaveToBytes(ClientDataSet::Format::XmlUtf8), file, error);
+        // An entry still named by its prompt is the user's only once he has named it: until then it lives in
+        // the window, not in the file.
+        ClientDataSet kept;
+        kept.LoadFromBytes(m_table.SaveToBytes(ClientDataSet::Format::XmlUtf8));
+        for (kept.First(); !kept.Eof();) {
+            if (IsPlaceholder(kept.FieldByName(u"Name"_s).AsString()))
+                kept.Delete();
+            else
+                kept.Next();
+        }
+        return Save_Bytes(kept.SaveToBytes(ClientDataSet::Format::XmlUtf8), file, error);
     } catch (const DataSetError& e) {
         error = e.message();
         return false;

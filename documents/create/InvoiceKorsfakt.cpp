@@ -3,6 +3,7 @@
 #include "DocKinds.h"
 #include "ExactDecimal.h"
 #include "FnsSchema.h"
+#include "GoodsAmounts.h"
 #include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "UNIT_XML.h"
@@ -49,6 +50,20 @@ TSCHFDOPPR_User UserOf(const TKorsfaktParty& party)
     return user;
 }
 
+// The rates a correction document's schema lists; it has none of a tax agent's.
+constexpr bool kKorsfaktTaxAgent = false;
+
+// The captions of the row page's edits.
+const TGoodsCaptions kKorsfaktCaptions {u"Количество"_s, u"Цена"_s, u"НДС"_s};
+
+// The same number in either text ("3" and "3,00"); texts that are no number are compared as typed.
+bool SameNumber(const QString& a, const QString& b)
+{
+    const std::optional<QString> x = GoodsNumber(a, kGoodsNumberPlaces);
+    const std::optional<QString> y = GoodsNumber(b, kGoodsNumberPlaces);
+    return x && y ? *x == *y : a.trimmed() == b.trimmed();
+}
+
 void Differences(TKorsfaktAmount& amount)
 {
     const ExactDecimal before = ExactDecimal::ParseOrZero(amount.v1);
@@ -68,6 +83,19 @@ XString3 Before_After(const TKorsfaktAmount& amount)
     value.После = amount.v2;
     CallValuesXString3(value);
     return value;
+}
+
+// The signer of the correction: the source's first, with the correction's powers. He keeps the position the
+// source names him in; only where the source left it blank does the profile's position stand in.
+std::optional<TSCHF_Signers> CorrectionSigner(const TSCHFDOPPR& source, const QString& profilePosition)
+{
+    if (source.Подписант.empty())
+        return std::nullopt;
+    TSCHF_Signers signer = source.Подписант.front();
+    signer.ОблПолн = 3;
+    if (!signer.ЮЛ.ИННЮЛ.isEmpty() && signer.ЮЛ.Должн.trimmed().isEmpty())
+        signer.ЮЛ.Должн = profilePosition.trimmed();
+    return signer;
 }
 
 QString CorrectionFunction(const QString& sourceFunction)
@@ -114,6 +142,18 @@ bool ReadFileInvoice(const TDocumentServices& env, const QString& file, DocKind 
     form.Signer_FirstName = profile.FirstName;
     form.Signer_SecondName = profile.Patronymic;
     form.Signer_UserStatus = profile.Position;
+    // The page shows the signer the file will carry, who is the source's.
+    if (const std::optional<TSCHF_Signers> signer = CorrectionSigner(source, profile.Position)) {
+        for (const TPersonFullName* fio : {&signer->ЮЛ.ФИО, &signer->ИП.ФИО, &signer->ФЛ.ФИО}) {
+            if (!fio->Фамилия.trimmed().isEmpty()) {
+                form.Signer_Family = fio->Фамилия;
+                form.Signer_FirstName = fio->Имя;
+                form.Signer_SecondName = fio->Отчество;
+                break;
+            }
+        }
+        form.Signer_UserStatus = signer->ЮЛ.Должн;
+    }
     form.vendor.organization = profile.Organization;
     form.vendor.inn = profile.INN;
     form.vendor.kpp = profile.KPP;
@@ -152,23 +192,60 @@ bool ReadFileInvoice(const TDocumentServices& env, const QString& file, DocKind 
     return true;
 }
 
-void RefreshKorsfaktRow(TKorsfaktRow& row)
+bool RefreshKorsfaktRow(TKorsfaktRow& row, TKorsfaktCheck& failure)
 {
-    const ExactDecimal amount = ExactDecimal::ParseOrZero(row.count2) * ExactDecimal::ParseOrZero(row.price2);
-    const TRateFraction rate = RateFraction(row.nds2);
-    const ExactDecimal withoutTax = amount.Rounded();
-    const ExactDecimal tax = amount.MulRatioRounded(rate.numerator, rate.denominator);
-    row.summa_without_nds.v2 = withoutTax.Text();
-    row.summa_nds.v2 = tax.Text();
-    row.summa_product_with_nds.v2 = (withoutTax + tax).Text();
-    for (TKorsfaktAmount* a : {&row.summa_without_nds, &row.summa_nds, &row.summa_product_with_nds, &row.excise})
+    const auto fail = [&](const QString& caption, const QString& reason, const QString& field) {
+        failure = {GoodsCellError(row.id, caption, reason), field, 0};
+        return false;
+    };
+    const std::optional<QString> rate = VatRateOf(row.nds2, kKorsfaktTaxAgent);
+    if (!rate) {
+        return fail(kKorsfaktCaptions.rate,
+            u"ставку «"_s + row.nds2.trimmed() + u"» корректировочный документ не принимает, укажите одну из ставок: "_s
+                + VatRates(kKorsfaktTaxAgent).join(u", "_s),
+            u"nds2"_s);
+    }
+    TKorsfaktAmount* const computed[] = {&row.summa_without_nds, &row.summa_nds, &row.summa_product_with_nds};
+    if (SameNumber(row.count2, row.count1) && SameNumber(row.price2, row.price1)
+        && VatRateOf(row.nds1, kKorsfaktTaxAgent) == rate) {
+        // Worked again, the source's amounts could come out otherwise than the source rounded them (or than
+        // another program did): a row nobody changed is written as the source has it.
+        row.count2 = row.count1;
+        row.price2 = row.price1;
+        row.nds2 = row.nds1;
+        for (TKorsfaktAmount* a : computed)
+            a->v2 = a->v1;
+    } else {
+        TGoodsRowAmounts amounts;
+        QString error;
+        if (!GoodsRowAmounts(
+                row.id, row.count2, row.price2, *rate, kKorsfaktTaxAgent, amounts, error, kKorsfaktCaptions)) {
+            failure = {error, GoodsNumber(row.count2, kGoodsNumberPlaces) ? u"price2"_s : u"count2"_s, 0};
+            return false;
+        }
+        row.count2 = amounts.count;
+        row.price2 = amounts.price;
+        row.nds2 = amounts.vat.rate;
+        row.summa_without_nds.v2 = amounts.vat.withoutTax;
+        // The record holds the text of an untaxed rate where a tax would stand, as the source does.
+        row.summa_nds.v2 = amounts.vat.rate == u"без НДС"_s ? amounts.vat.rate : amounts.vat.tax;
+        row.summa_product_with_nds.v2 = amounts.vat.withTax;
+    }
+    for (TKorsfaktAmount* a : computed)
         Differences(*a);
+    Differences(row.excise);
+    return true;
 }
 
-void RefreshKorsfaktRows(std::vector<TKorsfaktRow>& rows)
+bool RefreshKorsfaktRows(std::vector<TKorsfaktRow>& rows, TKorsfaktCheck& failure)
 {
-    for (TKorsfaktRow& row : rows)
-        RefreshKorsfaktRow(row);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!RefreshKorsfaktRow(rows[i], failure)) {
+            failure.row = int(i);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure)
@@ -217,7 +294,8 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
         return false;
     }
     // The signer is the source's own: a source without one leaves nobody to sign the correction.
-    if (source.Подписант.empty()) {
+    const std::optional<TSCHF_Signers> signer = CorrectionSigner(source, form.Signer_UserStatus);
+    if (!signer) {
         error = u"В исходном документе нет сведений о подписанте: корректировочный документ не может быть "
                 "сформирован"_s;
         return false;
@@ -300,13 +378,7 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
     for (const TKorsfaktBasis& b : form.basis)
         fact.ОснКор.push_back({b.DocName, b.Number, DateText(b.Date), b.Info});
 
-    TSCHF_Signers signer = source.Подписант.front();
-    signer.ОблПолн = 3;
-    // The signer keeps the position the source names him in; only where the source left it blank does the
-    // profile's position stand in.
-    if (!signer.ЮЛ.ИННЮЛ.isEmpty() && signer.ЮЛ.Должн.trimmed().isEmpty())
-        signer.ЮЛ.Должн = form.Signer_UserStatus.trimmed();
-    rec.Подписант.push_back(signer);
+    rec.Подписант.push_back(*signer);
     return true;
 }
 
@@ -314,8 +386,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
     const TSCHFDOPPR& source, bool send)
 {
     TKorsfaktResult result;
-    RefreshKorsfaktRows(form.rows);
-    if (!CheckKorsfaktForm(form, result.check)) {
+    if (!RefreshKorsfaktRows(form.rows, result.check) || !CheckKorsfaktForm(form, result.check)) {
         Notify(env, u"Проверка корректности формы"_s, result.check.text, 5);
         return result;
     }

@@ -86,19 +86,24 @@ QStringList KorsfaktContentOperations();
 [[nodiscard]] bool ReadFileInvoice(const TDocumentServices& env, const QString& file, DocKind type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error);
 
-// "Обновить суммы" for one row: the after-values from the after count, price and rate, then the
-// differences of every amount.
-void RefreshKorsfaktRow(TKorsfaktRow& row);
-void RefreshKorsfaktRows(std::vector<TKorsfaktRow>& rows);
-
-// The checks of the create button, in order; on failure the text, the object name of the field to focus
-// and the page to show (-1: none; 1 the basis page, 2 the additional-data page).
+// The checks of the create button, in order; on failure the text, the object name of the field to focus,
+// the page to show (-1: none; 0 the row page, 1 the basis page, 2 the additional-data page) and the goods
+// row to make current (-1: none).
 struct TKorsfaktCheck
 {
     QString text;
     QString field;
     int page = -1;
+    int row = -1;
 };
+
+// "Обновить суммы" for one row: the after-values from the after count, price and rate, worked as the УПД
+// window works them, then the differences of every amount. A row whose count, price and rate are as before
+// keeps its before-values, so it corrects nothing. False, the row as it was, when its count, price or rate
+// cannot be computed: `failure` names the row and the field.
+[[nodiscard]] bool RefreshKorsfaktRow(TKorsfaktRow& row, TKorsfaktCheck& failure);
+// Every row from the first, up to the first that cannot be computed (its index in `failure.row`).
+[[nodiscard]] bool RefreshKorsfaktRows(std::vector<TKorsfaktRow>& rows, TKorsfaktCheck& failure);
 [[nodiscard]] bool CheckKorsfaktForm(const TKorsfaktForm& form, TKorsfaktCheck& failure);
 
 // The record of the correction document; `now` is local time.

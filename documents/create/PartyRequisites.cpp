@@ -3,6 +3,8 @@
 #include "ClientDataSet.h"
 #include "TUsersSearch.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,7 +14,92 @@ bool isEntrepreneurInn(const QString& inn)
     return inn.size() == 12;
 }
 
+bool namesSomeone(const TPersonFullName& name)
+{
+    return !(name.Фамилия + name.Имя + name.Отчество).trimmed().isEmpty();
+}
+
+QString fullName(const TPersonFullName& name)
+{
+    return (name.Фамилия + u' ' + name.Имя + u' ' + name.Отчество).trimmed();
+}
+
+QString entrepreneurName(const TPersonFullName& name)
+{
+    return (u"ИП "_s + name.Фамилия + u' ' + name.Имя + u' ' + name.Отчество).trimmed();
+}
+
+// The entrepreneur's INN: typed as an organisation's, or his own.
+QString entrepreneurInn(const TSCHFDOPPR_IdentInfo& id)
+{
+    return id.СвЮЛУч.ИННЮЛ.isEmpty() ? id.СвИП.ИННФЛ : id.СвЮЛУч.ИННЮЛ;
+}
+
+// The TORG-12 and act window's party of the dialog's kind; what the other kinds held goes, so that the
+// titles name one party, but the kind's own details the dialog does not show stay.
+void setIdentity(TRegDataFields& f, TSCHFDOPPR_IdentInfo& id)
+{
+    if (f.Kind == TPartyKind::Organisation && isEntrepreneurInn(f.INN))
+        f.Kind = TPartyKind::Entrepreneur;
+    const TSCHFDOPPR_IdentInfo before = id;
+    id = {};
+    const TPersonFullName names {f.Surname, f.FirstName, f.Patronymic};
+    switch (f.Kind) {
+    case TPartyKind::Organisation:
+        id.СвЮЛУч = {f.OrganizationName, f.INN, f.KPP};
+        break;
+    case TPartyKind::Entrepreneur:
+        id.СвИП = before.СвИП;
+        id.СвИП.ИННФЛ = f.INN;
+        id.СвИП.ФИО = names;
+        f.OrganizationName = u"ИП"_s;
+        break;
+    case TPartyKind::Person:
+        id.СвФЛУчастФХЖ = before.СвФЛУчастФХЖ;
+        id.СвФЛУчастФХЖ.ИННФЛ = f.INN;
+        id.СвФЛУчастФХЖ.ФИО = names;
+        break;
+    case TPartyKind::Foreign:
+        id.СвЮлНеУч = before.СвЮлНеУч;
+        id.СвЮлНеУч.НаимОрг = f.OrganizationName;
+        id.СвЮлНеУч.Страна = f.Country;
+        break;
+    }
+}
+
+// The forms the schemas give the codes (ИННЮЛТип, ИННФЛТип, КППТип): the first two digits are never "00".
+bool wellFormedInn(const QString& inn)
+{
+    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])(?:[0-9]{8}|[0-9]{10})$"_s);
+    return re.match(inn).hasMatch();
+}
+
+bool wellFormedKpp(const QString& kpp)
+{
+    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])[0-9]{2}[0-9A-Z]{2}[0-9]{3}$"_s);
+    return re.match(kpp).hasMatch();
+}
+
 } // namespace
+
+QStringList PartyKindNames()
+{
+    return {u"Организация"_s, u"Индивидуальный предприниматель"_s, u"Физическое лицо"_s, u"Иностранная организация"_s};
+}
+
+TPartyKind PartyKindOf(const TSCHFDOPPR_User& party)
+{
+    const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+    if (!id.СвЮЛУч.ИННЮЛ.isEmpty())
+        return isEntrepreneurInn(id.СвЮЛУч.ИННЮЛ) ? TPartyKind::Entrepreneur : TPartyKind::Organisation;
+    if (!id.СвИП.ИННФЛ.isEmpty() || namesSomeone(id.СвИП.ФИО))
+        return TPartyKind::Entrepreneur;
+    if (!id.СвФЛУчастФХЖ.ИННФЛ.isEmpty() || namesSomeone(id.СвФЛУчастФХЖ.ФИО))
+        return TPartyKind::Person;
+    if (!(id.СвЮлНеУч.НаимОрг + id.СвЮлНеУч.Страна).isEmpty())
+        return TPartyKind::Foreign;
+    return TPartyKind::Organisation;
+}
 
 TRegDataFields FillFormData(const TSCHFDOPPR_User& party, TPartyVariant variant)
 {
@@ -22,14 +109,35 @@ TRegDataFields FillFormData(const TSCHFDOPPR_User& party, TPartyVariant variant)
     f.OrganizationName = org.НаимОрг;
     f.INN = org.ИННЮЛ;
     f.KPP = org.КПП;
-    if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(party.ИдСв.СвИП.ИННФЛ)) {
-        f.OrganizationName = u"ИП"_s;
-        f.INN = party.ИдСв.СвИП.ИННФЛ;
+    const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+    if (variant == TPartyVariant::Torg12Act)
+        f.Kind = PartyKindOf(party);
+    else if (isEntrepreneurInn(id.СвИП.ИННФЛ))
+        f.Kind = TPartyKind::Entrepreneur;
+    const auto person = [&f](const QString& name, const QString& inn, const TPersonFullName& names) {
+        f.OrganizationName = name;
+        f.INN = inn;
         f.KPP.clear();
-        const TPersonFullName& name = party.ИдСв.СвИП.ФИО;
-        f.Surname = name.Фамилия;
-        f.FirstName = name.Имя;
-        f.Patronymic = name.Отчество;
+        f.Surname = names.Фамилия;
+        f.FirstName = names.Имя;
+        f.Patronymic = names.Отчество;
+    };
+    switch (f.Kind) {
+    case TPartyKind::Organisation:
+        break;
+    case TPartyKind::Entrepreneur:
+        // The УПД window shows his own INN even beside an organisation's the details put in.
+        person(u"ИП"_s, variant == TPartyVariant::Utd2020 ? id.СвИП.ИННФЛ : entrepreneurInn(id), id.СвИП.ФИО);
+        break;
+    case TPartyKind::Person:
+        person({}, id.СвФЛУчастФХЖ.ИННФЛ, id.СвФЛУчастФХЖ.ФИО);
+        break;
+    case TPartyKind::Foreign:
+        f.OrganizationName = id.СвЮлНеУч.НаимОрг;
+        f.INN.clear();
+        f.KPP.clear();
+        f.Country = id.СвЮлНеУч.Страна;
+        break;
     }
     f.OKPO = party.ОКПО;
     f.OrganizationUnit = party.СтруктПодр;
@@ -61,16 +169,15 @@ void FillDataFromForm(TRegDataFields& f, TSCHFDOPPR_User& party, TPartyVariant v
     a.КодГАР = f.CodeGAR;
     a.КодСтр = f.INO_CodeCountry;
     a.АдрТекст = f.INO_Address;
-    TOrganizationSimpleInfo& org = party.ИдСв.СвЮЛУч;
-    org.НаимОрг = f.OrganizationName;
-    org.ИННЮЛ = f.INN;
-    org.КПП = f.KPP;
-    if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(f.INN)) {
-        org = {};
+    if (variant == TPartyVariant::Torg12Act) {
+        setIdentity(f, party.ИдСв);
+    } else if (isEntrepreneurInn(f.INN)) {
+        party.ИдСв.СвЮЛУч = {};
         party.ИдСв.СвИП.ИННФЛ = f.INN;
         party.ИдСв.СвИП.ФИО = {f.Surname, f.FirstName, f.Patronymic};
         f.OrganizationName = u"ИП"_s;
-    } else if (variant == TPartyVariant::Utd2020) {
+    } else {
+        party.ИдСв.СвЮЛУч = {f.OrganizationName, f.INN, f.KPP};
         // An organisation now: the entrepreneur it replaced must not come back with the next opening.
         party.ИдСв.СвИП = {};
     }
@@ -113,13 +220,31 @@ bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal, TPartyVariant var
         refusal = {u"Проверка адреса"_s, u"Заполните иностранный адрес: код страны должен быть 3х значным"_s};
         return false;
     }
-    if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(f.INN)) {
-        TSCHFDOPPR_User typed;
-        typed.ИдСв.СвИП = {f.INN, {}, {}, {f.Surname, f.FirstName, f.Patronymic}};
-        if (const QString missing = MissingEntrepreneurName(typed); !missing.isEmpty()) {
-            refusal = {u"Проверка ИП"_s, u"Заполните поле \""_s + missing + u"\" индивидуального предпринимателя"_s};
-            return false;
-        }
+    // Checked here, where the code is typed, so the user reads what a code is rather than the schema's
+    // pattern when the document is created. An empty code is the writer's to leave out.
+    if (!f.INN.isEmpty() && !wellFormedInn(f.INN)) {
+        refusal = {u"Проверка ИНН"_s,
+            u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
+            u"«00»; указано «"_s
+                + f.INN + u"»"_s};
+        return false;
+    }
+    if (!f.KPP.isEmpty() && !wellFormedKpp(f.KPP)) {
+        refusal = {u"Проверка КПП"_s,
+            u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые две цифры "
+            u"не «00»; указано «"_s
+                + f.KPP + u"»"_s};
+        return false;
+    }
+    // The party as "Применить" would make it.
+    TRegDataFields typedFields = f;
+    TSCHFDOPPR_User typed;
+    FillDataFromForm(typedFields, typed, variant);
+    if (const QString missing = MissingPartyField(typed); !missing.isEmpty()) {
+        static const QString titles[]
+            = {{}, u"Проверка ИП"_s, u"Проверка физического лица"_s, u"Проверка иностранной организации"_s};
+        refusal = {titles[int(PartyKindOf(typed))], u"Заполните "_s + missing};
+        return false;
     }
     return true;
 }
@@ -134,6 +259,41 @@ QString MissingEntrepreneurName(const TSCHFDOPPR_User& party)
         return u"Фамилия"_s;
     if (id.СвИП.ФИО.Имя.trimmed().isEmpty())
         return u"Имя"_s;
+    return {};
+}
+
+QString MissingPartyField(const TSCHFDOPPR_User& party)
+{
+    const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+    const auto field
+        = [](const QString& caption, const QString& whose) { return u"поле \""_s + caption + u"\" "_s + whose; };
+    const auto names = [&field](const TPersonFullName& name, const QString& whose) {
+        // The schema wants both; the patronymic is optional there, as some people have none.
+        if (name.Фамилия.trimmed().isEmpty())
+            return field(u"Фамилия"_s, whose);
+        if (name.Имя.trimmed().isEmpty())
+            return field(u"Имя"_s, whose);
+        return QString();
+    };
+    switch (PartyKindOf(party)) {
+    case TPartyKind::Organisation:
+        return {};
+    case TPartyKind::Entrepreneur:
+        if (!isEntrepreneurInn(entrepreneurInn(id)))
+            return field(u"ИНН"_s, u"индивидуального предпринимателя (12 цифр)"_s);
+        return names(id.СвИП.ФИО, u"индивидуального предпринимателя"_s);
+    case TPartyKind::Person:
+        // His INN may be left out, but one typed is written only whole.
+        if (!id.СвФЛУчастФХЖ.ИННФЛ.isEmpty() && !isEntrepreneurInn(id.СвФЛУчастФХЖ.ИННФЛ))
+            return field(u"ИНН"_s, u"физического лица (12 цифр)"_s);
+        return names(id.СвФЛУчастФХЖ.ФИО, u"физического лица"_s);
+    case TPartyKind::Foreign:
+        if (id.СвЮлНеУч.НаимОрг.trimmed().isEmpty())
+            return field(u"Наименование организации"_s, u"иностранной организации"_s);
+        if (id.СвЮлНеУч.Страна.trimmed().isEmpty())
+            return field(u"Страна"_s, u"иностранной организации"_s);
+        return {};
+    }
     return {};
 }
 
@@ -175,7 +335,7 @@ void SetInfoSCHFDOPPR_UserFrom2VQClients(ClientDataSet& d, TSCHFDOPPR_User& p)
     p.Контакт.ЭлПочта = v(u"Email");
 }
 
-void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p, TPartyVariant variant)
+void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p)
 {
     p.Контакт.Тлф = u.Phone;
     p.ОКПО = u.OKPO;
@@ -195,7 +355,7 @@ void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p, TPartyVar
     p.Адрес.Кварт = u.Apartment;
     p.ИдСв = {};
     p.ИдСв.СвЮЛУч = {u.Organization, u.INN, u.KPP};
-    if (variant == TPartyVariant::Utd2020 && isEntrepreneurInn(u.INN)) {
+    if (isEntrepreneurInn(u.INN)) {
         p.ИдСв.СвЮЛУч = {};
         p.ИдСв.СвИП.ИННФЛ = u.INN;
         TPersonFullName& name = p.ИдСв.СвИП.ФИО;
@@ -205,9 +365,23 @@ void SetInfoSCHFDOPPR_User(const TSelectedUser& u, TSCHFDOPPR_User& p, TPartyVar
 
 TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant)
 {
-    const TOrganizationSimpleInfo& org = party.ИдСв.СвЮЛУч;
-    const TIndividualEntrepreneur& ip = party.ИдСв.СвИП;
-    if (variant == TPartyVariant::Utd2020 && org.ИННЮЛ.isEmpty() && isEntrepreneurInn(ip.ИННФЛ))
-        return {(u"ИП "_s + ip.ФИО.Фамилия + u' ' + ip.ФИО.Имя + u' ' + ip.ФИО.Отчество).trimmed(), ip.ИННФЛ, {}};
+    const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+    const TOrganizationSimpleInfo& org = id.СвЮЛУч;
+    const TIndividualEntrepreneur& ip = id.СвИП;
+    if (variant == TPartyVariant::Utd2020) {
+        if (org.ИННЮЛ.isEmpty() && isEntrepreneurInn(ip.ИННФЛ))
+            return {entrepreneurName(ip.ФИО), ip.ИННФЛ, {}};
+        return {org.НаимОрг, org.ИННЮЛ, org.КПП};
+    }
+    switch (PartyKindOf(party)) {
+    case TPartyKind::Organisation:
+        break;
+    case TPartyKind::Entrepreneur:
+        return {entrepreneurName(ip.ФИО), entrepreneurInn(id), {}};
+    case TPartyKind::Person:
+        return {fullName(id.СвФЛУчастФХЖ.ФИО), id.СвФЛУчастФХЖ.ИННФЛ, {}};
+    case TPartyKind::Foreign:
+        return {id.СвЮлНеУч.НаимОрг, {}, {}};
+    }
     return {org.НаимОрг, org.ИННЮЛ, org.КПП};
 }

@@ -3,15 +3,23 @@
 #include "Unit_FNSFormats.h"
 
 #include <QString>
+#include <QStringList>
 
 class ClientDataSet;
 struct TSelectedUser;
 
 // The requisites of the four parties of a created document (seller, shipper, consignee, buyer) as the
 // creation windows fill them: from an own participant's details, from a participant found in the search,
-// and through the requisites dialog. The УПД window treats a 12-digit INN as an individual entrepreneur;
-// the TORG-12 and act window keeps every INN as an organisation's.
+// and through the requisites dialog. Both windows treat a 12-digit INN as an individual entrepreneur's; the
+// TORG-12 and act window also takes a private person and a foreign organisation, whom its titles know.
 enum class TPartyVariant { Utd2020, Torg12Act };
+
+// Whom a party names, in the order of the dialog's list "Участник".
+enum class TPartyKind { Organisation, Entrepreneur, Person, Foreign };
+QStringList PartyKindNames();
+// An organisation's INN of 12 digits is an entrepreneur's, wherever it was typed; a private person is kept in
+// СвФЛУчастФХЖ and a foreign organisation in СвЮлНеУч.
+TPartyKind PartyKindOf(const TSCHFDOPPR_User& party);
 
 // The four parties of a created document.
 struct TParties
@@ -49,17 +57,21 @@ struct TRegDataFields
     QString CodeGAR;
     QString INO_CodeCountry;
     QString INO_Address;
-    // The entrepreneur's names, asked for in the УПД window when the INN has 12 digits.
+    // The entrepreneur's or the private person's names; the УПД window asks for them when the INN has 12
+    // digits.
     QString Surname;
     QString FirstName;
     QString Patronymic;
+    // The TORG-12 and act window: whom the party names, and a foreign organisation's country.
+    TPartyKind Kind = TPartyKind::Organisation;
+    QString Country;
     bool operator==(const TRegDataFields&) const = default;
 };
 
 // The dialog's texts for a party.
 TRegDataFields FillFormData(const TSCHFDOPPR_User& party, TPartyVariant variant);
 // The dialog's texts written back into the party, as typed; fields the dialog does not show keep their
-// values. For an entrepreneur of the УПД window the name edit is set to "ИП".
+// values. For an entrepreneur the name edit is set to "ИП".
 void FillDataFromForm(TRegDataFields& form, TSCHFDOPPR_User& party, TPartyVariant variant);
 
 // Why "Применить" keeps the dialog open: the title and text of the notification.
@@ -68,14 +80,19 @@ struct TRegDataRefusal
     QString title;
     QString text;
 };
-// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. In the
-// УПД window an entrepreneur (a 12-digit INN) needs his surname and first name last.
+// The dialog's checks in their order; a one-character region code gets its leading "0" on the way. An INN
+// and a KPP typed are checked against the form of the code. An entrepreneur (a 12-digit INN) needs his
+// surname and first name last; in the TORG-12 and act window so does a private person, and a foreign
+// organisation its name and country.
 // False with the refusal when one fails.
 [[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal, TPartyVariant variant);
 
 // The caption of the entrepreneur's name field the УПД window cannot write him without ("Фамилия", "Имя"),
 // or empty when the party is no entrepreneur or has both.
 QString MissingEntrepreneurName(const TSCHFDOPPR_User& party);
+// What the TORG-12 and act titles cannot write the party without, as a sentence's end ("поле \"Фамилия\"
+// индивидуального предпринимателя"), or empty when the party is complete for its kind.
+QString MissingPartyField(const TSCHFDOPPR_User& party);
 
 // A full name cut into surname, first name and patronymic (missing parts empty). True with two parts or more.
 bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QString& patronymic);
@@ -83,9 +100,9 @@ bool GetFIO(const QString& fullName, QString& surname, QString& firstName, QStri
 // The seller from the own participant's details (the current row of the details table); a field the table
 // lacks gives an empty value.
 void SetInfoSCHFDOPPR_UserFrom2VQClients(ClientDataSet& details, TSCHFDOPPR_User& party);
-// A party from the participant chosen in the search. The participant replaces whoever the party named:
-// nothing of the earlier organisation or entrepreneur stays in its identity.
-void SetInfoSCHFDOPPR_User(const TSelectedUser& user, TSCHFDOPPR_User& party, TPartyVariant variant);
+// A party from the participant chosen in the search, an entrepreneur when the INN has 12 digits. The
+// participant replaces whoever the party named: nothing of the earlier party stays in its identity.
+void SetInfoSCHFDOPPR_User(const TSelectedUser& user, TSCHFDOPPR_User& party);
 
 // The name, INN and KPP a creation window shows for a party.
 struct TPartyShown
@@ -95,6 +112,6 @@ struct TPartyShown
     QString kpp;
     bool operator==(const TPartyShown&) const = default;
 };
-// As the page's read-only fields show it; in the УПД window an entrepreneur shows as "ИП " and the full
-// name, the party the file names.
+// As the page's read-only fields show it: an entrepreneur as "ИП " and the full name, a private person by
+// his full name, the party the file names.
 TPartyShown ShownParty(const TSCHFDOPPR_User& party, TPartyVariant variant);

@@ -5,6 +5,7 @@
 #include "GoodsAmounts.h"
 #include "HandOverRecords.h"
 #include "OutgoingFile.h"
+#include "PartyRequisites.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
@@ -35,20 +36,38 @@ TGoodsRowAmounts RowAmounts(int position, const TPrimeDocRow& row, TPrimeDocKind
     return amounts;
 }
 
+// The party in the one identification block of its kind.
 TTOVTORGPR_User PartyOf(const TSCHFDOPPR_User& user)
 {
     TTOVTORGPR_User party;
     party.ОКПО = user.ОКПО;
     party.СтруктПодр = user.СтруктПодр;
     party.ИнфДляУчаст = user.ИнфДляУчаст;
-    party.ИдСв.СвОрг.СвЮЛ = user.ИдСв.СвЮЛУч;
-    party.ИдСв.СвИП = user.ИдСв.СвИП;
+    const TSCHFDOPPR_IdentInfo& id = user.ИдСв;
+    TTOVTORG_IdentInfo& written = party.ИдСв;
+    switch (PartyKindOf(user)) {
+    case TPartyKind::Organisation:
+        written.СвОрг.СвЮЛ = id.СвЮЛУч;
+        break;
+    case TPartyKind::Entrepreneur:
+        written.СвИП = id.СвИП;
+        written.СвИП.ИННФЛ = ShownParty(user, TPartyVariant::Torg12Act).inn;
+        break;
+    case TPartyKind::Person:
+        written.СвФЛ = {id.СвФЛУчастФХЖ.ИННФЛ, id.СвФЛУчастФХЖ.ИныеСвед, id.СвФЛУчастФХЖ.ФИО};
+        break;
+    case TPartyKind::Foreign:
+        written.СвОрг.ИнОрг = {id.СвЮлНеУч.НаимОрг, id.СвЮлНеУч.ИныеСвед, id.СвЮлНеУч.Страна};
+        break;
+    }
     party.Адрес = user.Адрес;
     party.Контакт = user.Контакт;
     party.БанкРекв = user.БанкРекв;
     return party;
 }
 
+// The sender signs for the seller in the block the seller's kind has: an organisation's employee, the
+// entrepreneur, or a person (a private person, or for a foreign organisation, which has no Russian INN).
 TTOVTORG_Signers SignerOf(const TPrimeDocForm& form)
 {
     TTOVTORG_Signers signer;
@@ -56,12 +75,34 @@ TTOVTORG_Signers SignerOf(const TPrimeDocForm& form)
     signer.Статус = quint8(std::max(form.statusIndex, 0) + 1);
     signer.ОснПолн = form.basisPerson;
     signer.ОснПолнОрг = form.basisOrganization;
-    signer.ЮЛ.ИННЮЛ = form.seller.ИдСв.СвЮЛУч.ИННЮЛ;
-    signer.ЮЛ.НаимОрг = form.seller.ИдСв.СвЮЛУч.НаимОрг;
-    signer.ЮЛ.Должн = form.SenderUserStatus;
-    signer.ЮЛ.ИныеСвед = form.Signer_OtherInfo.trimmed();
-    signer.ЮЛ.ФИО = {form.SenderFamily, form.SenderFirstName, form.SenderSecondName};
+    const TPersonFullName name {form.SenderFamily, form.SenderFirstName, form.SenderSecondName};
+    const QString other = form.Signer_OtherInfo.trimmed();
+    const TTOVTORGPR_User seller = PartyOf(form.seller);
+    switch (PartyKindOf(form.seller)) {
+    case TPartyKind::Organisation:
+        signer.ЮЛ.ИННЮЛ = seller.ИдСв.СвОрг.СвЮЛ.ИННЮЛ;
+        signer.ЮЛ.НаимОрг = seller.ИдСв.СвОрг.СвЮЛ.НаимОрг;
+        signer.ЮЛ.Должн = form.SenderUserStatus;
+        signer.ЮЛ.ИныеСвед = other;
+        signer.ЮЛ.ФИО = name;
+        break;
+    case TPartyKind::Entrepreneur:
+        signer.ИП = {seller.ИдСв.СвИП.ИННФЛ, seller.ИдСв.СвИП.СвГосРегИП, other, name};
+        break;
+    case TPartyKind::Person:
+        signer.ФЛ = {seller.ИдСв.СвФЛ.ИННФЛ, other, name};
+        break;
+    case TPartyKind::Foreign:
+        signer.ФЛ = {QString(), other, name};
+        break;
+    }
     return signer;
+}
+
+// A cell left empty, or holding blanks only, is no value: the file leaves the optional value out.
+QString TypedValue(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QString() : text;
 }
 
 // The parts of the header both titles share.
@@ -98,7 +139,8 @@ CommonHeader SetHeader(
     rec.ИдПол = form.ID_Recipient;
     rec.СвОЭДОтпр = kOperator;
     rec.КНД = knd;
-    rec.НаимЭконСубСост = form.seller.ИдСв.СвЮЛУч.НаимОрг;
+    // The composer's name: an entrepreneur's or a person's is his own.
+    rec.НаимЭконСубСост = ShownParty(form.seller, TPartyVariant::Torg12Act).name;
     return h;
 }
 
@@ -180,6 +222,16 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     for (const QString& id : {form.ID_Sender, form.ID_Recipient}) {
         if (!IsValidParticipantId(id))
             return fail(u"Недопустимый идентификатор участника: "_s + id, u"ID_Recipient"_s);
+    }
+    // A party its title cannot name whole would reach the schema check as an XML element: say which and what.
+    using TRole = std::pair<QString, const TSCHFDOPPR_User*>;
+    const std::vector<TRole> parties = form.kind == TPrimeDocKind::Act
+        ? std::vector<TRole> {{u"Исполнитель"_s, &form.seller}, {u"Заказчик"_s, &form.buyer}}
+        : std::vector<TRole> {{u"Продавец"_s, &form.seller}, {u"Грузоотправитель"_s, &form.shipper},
+            {u"Грузополучатель"_s, &form.consignee}, {u"Покупатель"_s, &form.buyer}};
+    for (const auto& [role, party] : parties) {
+        if (const QString missing = MissingPartyField(*party); !missing.isEmpty())
+            return fail(role + u": не заполнено "_s + missing, u"PagesUsers"_s);
     }
     // The parent travels in the hand-over packet: none, or a GUID in its one form.
     const QString parent = form.ParentGUIDDoc.trimmed();
@@ -288,7 +340,7 @@ void Create_REZRUISP(const TDocumentServices& env, const TPrimeDocForm& form, TR
 TActBasis DefaultActBasis(const QDate& today)
 {
     TActBasis basis;
-    basis.rows.push_back({u"-"_s, QString(), QDate(), u" "_s});
+    basis.rows.push_back({u"-"_s, QString(), QDate(), QString()});
     basis.ContentOperation = u"Результаты работ переданы (услуги оказаны)"_s;
     basis.DT = today;
     return basis;
@@ -310,8 +362,7 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
     TREZRUISPContentFactEconomicLife& fact = rec.СвДокПРУ.СодФХЖ1;
     fact.Основание.clear();
     for (const TActBasisRow& row : basis.rows)
-        fact.Основание.push_back(
-            {row.Name, row.DocNumber, DateText(row.DocDate), row.Info.isEmpty() ? u" "_s : row.Info});
+        fact.Основание.push_back({row.Name, row.DocNumber, DateText(row.DocDate), TypedValue(row.Info)});
     fact.ИдГосКон = basis.IdGosContract;
     fact.ВидОперации = basis.TypeOperation;
     rec.СодФХЖ2.СодОпер = basis.ContentOperation;
@@ -345,7 +396,7 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         work.НалСт = amounts.vat.rate;
         work.СтоимУчНДС = amounts.vat.withTax;
         work.СумНДС = amounts.vat.tax;
-        work.Описание = row.Description.isEmpty() ? u" "_s : row.Description;
+        work.Описание = TypedValue(row.Description);
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
         block.Работа.push_back(work);

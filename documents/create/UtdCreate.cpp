@@ -73,6 +73,12 @@ bool checkGoods(ClientDataSet& goods, QString& error)
         QString excise;
         if (!rowAmounts(goods, ++position, amounts, error) || !exciseOf(goods, position, excise, error))
             return false;
+        // The file carries a declaration's number beside the country's code only.
+        if (text(goods, u"country_id").trimmed().isEmpty()
+            && !text(goods, u"number_customs_declaration").trimmed().isEmpty()) {
+            error = GoodsCellError(position, u"Страна"_s, u"укажите страну происхождения товара к № декларации"_s);
+            return false;
+        }
     }
     goods.First();
     return true;
@@ -223,18 +229,14 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         error = u"Не указан Получатель документа"_s;
         return false;
     }
-    // An entrepreneur seller is the sender himself: without names of his own he goes by the sender's.
-    TSCHFDOPPR_User writtenSeller = parties.Seller;
-    if (TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
-        writtenSeller.ИдСв.СвЮЛУч.ИННЮЛ.isEmpty() && ip.ИННФЛ.size() == 12 && ip.ФИО.Фамилия.isEmpty())
-        ip.ФИО = {in.SenderUserFamily, in.SenderUserFName, in.SenderUserSName};
     // An entrepreneur left without his names (a one-word name from the search, the dialog closed) would
-    // reach the schema check as an XML element; say which party and field.
-    for (const auto& [role, party] : {std::pair {u"Продавец"_s, static_cast<const TSCHFDOPPR_User*>(&writtenSeller)},
-             std::pair {u"Грузоотправитель"_s, &parties.Shipper}, std::pair {u"Грузополучатель"_s, &parties.Consignee},
-             std::pair {u"Покупатель"_s, &parties.Buyer}}) {
+    // reach the schema check as an XML element; say which party and field. The seller too: the names of the
+    // sender are the signer's, and the one who signs may be an employee, not the entrepreneur.
+    for (const auto& [role, party] :
+        {std::pair {u"Продавец"_s, &parties.Seller}, std::pair {u"Грузоотправитель"_s, &parties.Shipper},
+            std::pair {u"Грузополучатель"_s, &parties.Consignee}, std::pair {u"Покупатель"_s, &parties.Buyer}}) {
         // A shipper who is the seller is written as "он же".
-        if (party == &parties.Shipper && CompareUsers(parties.Shipper, writtenSeller))
+        if (party == &parties.Shipper && CompareUsers(parties.Shipper, parties.Seller))
             continue;
         if (const QString missing = MissingEntrepreneurName(*party); !missing.isEmpty()) {
             error = role + u": не заполнено поле \""_s + missing + u"\" индивидуального предпринимателя"_s;
@@ -275,8 +277,8 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
     rec.НаимДокОпр = kind.НаимДокОпр;
     rec.ДатаИнфПр = now.toString(u"dd.MM.yyyy"_s);
     rec.ВремИнфПр = now.toString(u"hh.mm.ss"_s);
-    rec.НаимЭконСубСост = writtenSeller.ИдСв.СвЮЛУч.НаимОрг;
-    if (const TIndividualEntrepreneur& ip = writtenSeller.ИдСв.СвИП;
+    rec.НаимЭконСубСост = parties.Seller.ИдСв.СвЮЛУч.НаимОрг;
+    if (const TIndividualEntrepreneur& ip = parties.Seller.ИдСв.СвИП;
         rec.НаимЭконСубСост.isEmpty() && ip.ИННФЛ.size() == 12) {
         // The schema wants the composer's name: an entrepreneur's is his own.
         const TPersonFullName& n = ip.ФИО;
@@ -291,7 +293,7 @@ bool FillData(TNSCHFDOPPR& rec, QString& error, TUtdInput& in, TUtdTables& table
         info.ИспрСчФ.НомИспрСчФ = in.edtDoc_number_correct;
         info.ИспрСчФ.ДатаИспрСчФ = dateText(in.Doc_date_correct);
     }
-    info.СвПрод = {writtenSeller};
+    info.СвПрод = {parties.Seller};
     info.ГрузОтпр = {parties.Shipper};
     info.ГрузПолуч = {parties.Consignee};
     info.СвПокуп = {parties.Buyer};
@@ -380,7 +382,9 @@ void SetTableItems(TNSCHFDOPPR_InvoiceTable& table, TUtdTables& tables)
         item.СумНал = amounts.vat.tax;
         const QString country = text(goods, u"country_id").trimmed();
         const QString declaration = text(goods, u"number_customs_declaration").trimmed();
-        if (!country.isEmpty() && !declaration.isEmpty())
+        // Column 10 takes the country's code without a declaration number too; a number without a country
+        // has no code to stand beside.
+        if (!country.isEmpty())
             item.СвТД.push_back({country, {}, declaration});
         TExtensions& ext = item.ДопСведТов;
         ext.ПрТовРаб = quint8(std::max(0, goods.FieldByName(u"TypeRecord"_s).AsInteger()));

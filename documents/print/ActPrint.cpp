@@ -1,5 +1,6 @@
 #include "ActPrint.h"
 
+#include "ExactDecimal.h"
 #include "PrintBlocks.h"
 #include "PrintTexts.h"
 #include "Unit_FNSFormatsConverters.h"
@@ -17,6 +18,18 @@ const QString kGroupOpen = u"<TemplateHTMLTable>"_s;
 const QString kGroupClose = u"</TemplateHTMLTable>"_s;
 const QString kWorksOpen = u"<Works>"_s;
 const QString kWorksClose = u"</Works>"_s;
+
+// An amount as the page prints it, with its kopecks ("93.30" for the file's "93.3"); a text that is no
+// number as the schema writes one (a decimal comma) stays as it is, as it counts nothing in the totals.
+QString Amount(const QString& text)
+{
+    const std::optional<ExactDecimal> value = ExactDecimal::Parse(text);
+    if (!value || text.contains(u','))
+        return text;
+    QString printed;
+    FormatX(value->Text(), 2, printed);
+    return printed;
+}
 
 // "<b>caption</b>" pieces are the form's own markup; the value inside stays text.
 QString BoldValue(const QString& caption, const QString& value)
@@ -47,10 +60,10 @@ QString WorkLines(const std::vector<TREZRUISP_Work>& works, const QString& conte
             .text(u"ОКЕИ"_s, w.ОКЕИ)
             .text(u"Цена"_s, w.Цена)
             .text(u"Количество"_s, w.Количество)
-            .text(u"СтоимБезНДС"_s, w.СтоимБезНДС)
+            .text(u"СтоимБезНДС"_s, Amount(w.СтоимБезНДС))
             .text(u"НалСт"_s, w.НалСт)
-            .text(u"СумНДС"_s, w.СумНДС)
-            .text(u"СтоимУчНДС"_s, w.СтоимУчНДС)
+            .text(u"СумНДС"_s, Amount(w.СумНДС))
+            .text(u"СтоимУчНДС"_s, Amount(w.СтоимУчНДС))
             .text(u"Описание"_s, w.Описание)
             .text(u"КоррСчДебет"_s, w.КоррСчДебет)
             .text(u"КоррСчКредит"_s, w.КоррСчКредит)
@@ -73,9 +86,9 @@ QString Groups(const std::vector<TDescriptionWorkPerformed>& groups, const QStri
             .text(u"КонРабот"_s, g.КонРабот)
             .html(u"НачРаботСтр"_s, BoldValue(u"Начало периода выполнения работ (оказания услуг): "_s, g.НачРабот))
             .html(u"КонРаботСтр"_s, BoldValue(u"Окончание периода выполнения работ (оказания услуг): "_s, g.КонРабот))
-            .text(u"СтБезНДСИт"_s, g.СтБезНДСИт)
-            .text(u"СумНДСИт"_s, g.СумНДСИт)
-            .text(u"СтУчНДСИт"_s, g.СтУчНДСИт);
+            .text(u"СтБезНДСИт"_s, Amount(g.СтБезНДСИт))
+            .text(u"СумНДСИт"_s, Amount(g.СумНДСИт))
+            .text(u"СтУчНДСИт"_s, Amount(g.СтУчНДСИт));
         rows.append(fills);
     }
     return PrintTemplate::RepeatRows(group, rows);
@@ -207,9 +220,9 @@ void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer
         .text(u"ВидОперации.Стр"_s, Opt(u"Дополнительная информация: "_s, c1.ВидОперации))
         .text(u"ИдГосКон"_s, c1.ИдГосКон)
         .text(u"ВидОперации"_s, c1.ВидОперации)
-        .text(u"Итого.СтБезНДСИт"_s, totals.withoutTax)
-        .text(u"Итого.СумНДСИт"_s, totals.tax)
-        .text(u"Итого.СтУчНДСВс"_s, totals.withTax)
+        .text(u"Итого.СтБезНДСИт"_s, Amount(totals.withoutTax))
+        .text(u"Итого.СумНДСИт"_s, Amount(totals.tax))
+        .text(u"Итого.СтУчНДСВс"_s, Amount(totals.withTax))
         .text(u"Исполнитель.ИнфПолФХЖ1.ИдФайлИнфПол"_s,
             Opt(u"Идентификатор файла с доп.сведениями: "_s, c1.ИнфПолФХЖ1.ИдФайлИнфПол))
         .text(u"Исполнитель.ИнфПолФХЖ1.ТекстИнф"_s, Opt(u"Информационное поле факта хозяйственной жизни: "_s, info1))

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -103,8 +105,9 @@ TEST(ActPrint, GroupsTotalsAndSignerBlocks)
     const Case cases[] = {
         {"two_groups_of_three_works", [](TREZRUISP&) {}, {},
             u"{"_s + start + u"01.02.2024</b>|"_s + end + u"15.02.2024</b>|[Диагностика][Ремонт][Наладка]|300.00}{"_s
-                + start + u"16.02.2024</b>|"_s + end + u"29.02.2024</b>|[Уборка][Вывоз][Отчёт]|300.00}=600/120/560.5|"_s
-                + noCustomer + u"|"_s + executorSigner},
+                + start + u"16.02.2024</b>|"_s + end
+                + u"29.02.2024</b>|[Уборка][Вывоз][Отчёт]|300.00}=600.00/120.00/560.50|"_s + noCustomer + u"|"_s
+                + executorSigner},
         {"comma_total_counts_zero_and_period_ends_alone",
             [](TREZRUISP& r) {
                 std::vector<TDescriptionWorkPerformed>& g = r.СвДокПРУ.СодФХЖ1.ОписРабот;
@@ -116,7 +119,7 @@ TEST(ActPrint, GroupsTotalsAndSignerBlocks)
             },
             {},
             u"{"_s + start + u"01.02.2024</b>||[Диагностика][Ремонт][Наладка]|100.50}{|"_s + end
-                + u"29.02.2024</b>||200,25}=100.5/120/560.5|"_s + noCustomer + u"|"_s + executorSigner},
+                + u"29.02.2024</b>||200,25}=100.50/120.00/560.50|"_s + noCustomer + u"|"_s + executorSigner},
         {"customer_signers_and_person_details",
             [](TREZRUISP& r) {
                 TREZRUISP_Signers ip;
@@ -127,7 +130,8 @@ TEST(ActPrint, GroupsTotalsAndSignerBlocks)
                 r.СвДокПРУ.СодФХЖ1.ОписРабот.clear();
             },
             kAct.buyer(),
-            u"=0/0/0|(лицо, совершившее сделку, операцию;работник организации;Сергеев Иван Иванович;<b>ИНН ЮЛ:</b> "
+            u"=0.00/0.00/0.00|(лицо, совершившее сделку, операцию;работник организации;Сергеев Иван Иванович;<b>ИНН "
+            u"ЮЛ:</b> "
             u"5009876546 <b>организация:</b> АО &quot;Заказ и Ко&quot;)|(Петров Пётр ;;<b>ИНН ИП:</b> 500100732259 "
             u"<b>сведения о гос.регистрации:</b>: ОГРНИП 304)(Белов Борис ;; <b>иные сведения:</b> паспорт)"_s},
     };
@@ -136,6 +140,28 @@ TEST(ActPrint, GroupsTotalsAndSignerBlocks)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Render(ExecutorWith(home, c.change), c.customer, templ), c.page);
     }
+}
+
+// Every amount of the page has its kopecks, whether the file wrote them or not.
+TEST(ActPrint, AmountsArePrintedWithTwoDecimals)
+{
+    TempHome home;
+    const QString executor = ExecutorWith(home, [](TREZRUISP& r) {
+        std::vector<TDescriptionWorkPerformed>& groups = r.СвДокПРУ.СодФХЖ1.ОписРабот;
+        groups.resize(1);
+        groups[0].Работа.resize(2);
+        TREZRUISP_Work& first = groups[0].Работа[0];
+        std::tie(first.СтоимБезНДС, first.СумНДС, first.СтоимУчНДС) = std::tuple(u"93.3"_s, u"18.66"_s, u"111.96"_s);
+        TREZRUISP_Work& second = groups[0].Работа[1];
+        std::tie(second.СтоимБезНДС, second.СумНДС, second.СтоимУчНДС) = std::tuple(u"200"_s, u"0"_s, u"200"_s);
+        std::tie(groups[0].СтБезНДСИт, groups[0].СумНДСИт, groups[0].СтУчНДСИт)
+            = std::tuple(u"293.3"_s, u"18.66"_s, u"311.96"_s);
+    });
+    const QString templ = u"<TemplateHTMLTable>{<Works>[#СтоимБезНДС#/#СумНДС#/#СтоимУчНДС#]</Works>#Работа#"
+                          u"|#СтБезНДСИт#/#СумНДСИт#/#СтУчНДСИт#}</TemplateHTMLTable>#Table#=#Итого.СтБезНДСИт#/"
+                          u"#Итого.СумНДСИт#/#Итого.СтУчНДСВс#"_s;
+    EXPECT_EQ(Render(executor, {}, templ),
+        u"{[93.30/18.66/111.96][200.00/0.00/200.00]|293.30/18.66/311.96}=293.30/18.66/311.96"_s);
 }
 
 TEST(ActPrint, DocumentValuesShowAsText)

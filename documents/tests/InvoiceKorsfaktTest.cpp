@@ -60,37 +60,57 @@ void SameAmountForm(TKORSCHFDOPPR& rec)
 
 } // namespace
 
+// The after-values are worked as the УПД window works them: "N%" taxes the amount, "N/(100+N)" finds the tax
+// inside it. A row whose count, price and rate are as before keeps its before-values to the kopeck, however
+// they were rounded, and corrects nothing.
 TEST(KorsfaktRefresh, AfterValuesAndDifferences)
 {
     const struct
     {
+        const char* name;
         TKorsfaktRow row;
+        QString count, price; // after, as written
         QString without, tax, with; // after-values
         QString m, p; // differences of the amount with tax
         QString taxM, taxP;
     } cases[] = {
-        // 10 → 8 at 100 and 20%: 200, 40 and 240 less.
-        {Row(u"10"_s, u"8"_s, u"100"_s, u"20%"_s, u"1000"_s, u"200"_s, u"1200"_s), u"800"_s, u"160"_s, u"960"_s,
-            u"240"_s, QString(), u"40"_s, QString()},
-        // Nothing changed: "0" in every decrease, nothing in the increases.
-        {Row(u"3"_s, u"3"_s, u"12,5"_s, u"20%"_s, u"37.50"_s, u"7.50"_s, u"45.00"_s), u"37.5"_s, u"7.5"_s, u"45"_s,
-            u"0"_s, QString(), u"0"_s, QString()},
-        // Growth goes into the increases.
-        {Row(u"1"_s, u"2"_s, u"50"_s, u"10%"_s, u"50"_s, u"5"_s, u"55"_s), u"100"_s, u"10"_s, u"110"_s, QString(),
-            u"55"_s, QString(), u"5"_s},
-        // r × q × p exactly, rounded once: 11 × 10/110 is 1, where a rate rounded first gives 0.99.
-        {Row(u"1"_s, u"1"_s, u"11"_s, u"10/110"_s, u"11"_s, u"1"_s, u"12"_s), u"11"_s, u"1"_s, u"12"_s, u"0"_s,
-            QString(), u"0"_s, QString()},
-        {Row(u"3"_s, u"3"_s, u"1.9666"_s, u"18/118"_s, u""_s, u""_s, u""_s), u"5.9"_s, u"0.9"_s, u"6.8"_s, QString(),
-            u"6.8"_s, QString(), u"0.9"_s},
-        // An untaxed rate gives no tax; unreadable numbers count as 0.
-        {Row(u"2"_s, u"x"_s, u"10"_s, u"без НДС"_s, u"20"_s, u"без НДС"_s, u"20"_s), u"0"_s, u"0"_s, u"0"_s, u"20"_s,
-            QString(), u"0"_s, QString()},
+        {"10 to 8 at 100 and 20%: 200, 40 and 240 less",
+            Row(u"10"_s, u"8"_s, u"100"_s, u"20%"_s, u"1000"_s, u"200"_s, u"1200"_s), u"8"_s, u"100"_s, u"800"_s,
+            u"160"_s, u"960"_s, u"240"_s, QString(), u"40"_s, QString()},
+        {"growth goes into the increases", Row(u"1"_s, u"2"_s, u"50"_s, u"10%"_s, u"50"_s, u"5"_s, u"55"_s), u"2"_s,
+            u"50"_s, u"100"_s, u"10"_s, u"110"_s, QString(), u"55"_s, QString(), u"5"_s},
+        {"10/110: the tax is inside price times count",
+            Row(u"1"_s, u"2"_s, u"11"_s, u"10/110"_s, u"10"_s, u"1"_s, u"11"_s), u"2"_s, u"11"_s, u"20"_s, u"2"_s,
+            u"22"_s, QString(), u"11"_s, QString(), u"1"_s},
+        {"18/118 from nothing before", Row(u"2"_s, u"3"_s, u"1.9666"_s, u"18/118"_s, u""_s, u""_s, u""_s), u"3"_s,
+            u"1.9666"_s, u"5"_s, u"0.9"_s, u"5.9"_s, QString(), u"5.9"_s, QString(), u"0.9"_s},
+        {"20/120 rounded half up", Row(u"2"_s, u"3"_s, u"1.17"_s, u"20/120"_s, u"1.95"_s, u"0.39"_s, u"2.34"_s), u"3"_s,
+            u"1.17"_s, u"2.92"_s, u"0.59"_s, u"3.51"_s, QString(), u"1.17"_s, QString(), u"0.2"_s},
+        {"an untaxed rate keeps its text for the tax",
+            Row(u"2"_s, u"3,5"_s, u"10"_s, u"без НДС"_s, u"20"_s, u"без НДС"_s, u"20"_s), u"3.5"_s, u"10"_s, u"35"_s,
+            u"без НДС"_s, u"35"_s, QString(), u"15"_s, u"0"_s, QString()},
+        {"a rate typed otherwise is the rate it names",
+            Row(u"1"_s, u"2"_s, u"1 000,5"_s, u"20 %"_s, u"1000.5"_s, u"200.1"_s, u"1200.6"_s), u"2"_s, u"1000.5"_s,
+            u"2001"_s, u"400.2"_s, u"2401.2"_s, QString(), u"1200.6"_s, QString(), u"200.1"_s},
+        // Untouched rows: worked again, 3 × 33.335 at 10/110 gave 100.01 without tax and 9.09 to pay.
+        {"untouched 10/110", Row(u"3"_s, u"3"_s, u"33.335"_s, u"10/110"_s, u"90.92"_s, u"9.09"_s, u"100.01"_s), u"3"_s,
+            u"33.335"_s, u"90.92"_s, u"9.09"_s, u"100.01"_s, u"0"_s, QString(), u"0"_s, QString()},
+        {"untouched 20/120", Row(u"2"_s, u"2"_s, u"1.17"_s, u"20/120"_s, u"1.95"_s, u"0.39"_s, u"2.34"_s), u"2"_s,
+            u"1.17"_s, u"1.95"_s, u"0.39"_s, u"2.34"_s, u"0"_s, QString(), u"0"_s, QString()},
+        {"untouched, rounded by another program",
+            Row(u"3"_s, u"3"_s, u"12,5"_s, u"20%"_s, u"37.50"_s, u"7.49"_s, u"44.99"_s), u"3"_s, u"12,5"_s, u"37.50"_s,
+            u"7.49"_s, u"44.99"_s, u"0"_s, QString(), u"0"_s, QString()},
+        {"the same count typed otherwise is untouched",
+            Row(u"3"_s, u"3,00"_s, u"33.335"_s, u"18/118"_s, u"84.75"_s, u"15.26"_s, u"100.01"_s), u"3"_s, u"33.335"_s,
+            u"84.75"_s, u"15.26"_s, u"100.01"_s, u"0"_s, QString(), u"0"_s, QString()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TKorsfaktRow row = c.row;
-        RefreshKorsfaktRow(row);
-        SCOPED_TRACE(qPrintable(row.count2 + u" × "_s + row.price2 + u" "_s + row.nds2));
+        TKorsfaktCheck failure;
+        ASSERT_TRUE(RefreshKorsfaktRow(row, failure)) << qPrintable(failure.text);
+        EXPECT_EQ(row.count2, c.count);
+        EXPECT_EQ(row.price2, c.price);
         EXPECT_EQ(row.summa_without_nds.v2, c.without);
         EXPECT_EQ(row.summa_nds.v2, c.tax);
         EXPECT_EQ(row.summa_product_with_nds.v2, c.with);
@@ -100,6 +120,59 @@ TEST(KorsfaktRefresh, AfterValuesAndDifferences)
         EXPECT_EQ(row.summa_nds.p, c.taxP);
         EXPECT_EQ(row.excise.m, u"0"_s) << "an unchanged excise text is an equal pair";
         EXPECT_TRUE(row.excise.p.isEmpty());
+        // Each line of the row adds up: without tax and tax make the amount with tax.
+        const auto sum = [](const QString& a, const QString& b) {
+            return ExactDecimal::ParseOrZero(a) + ExactDecimal::ParseOrZero(b);
+        };
+        EXPECT_EQ(
+            sum(row.summa_without_nds.p, row.summa_nds.p), ExactDecimal::ParseOrZero(row.summa_product_with_nds.p));
+        EXPECT_EQ(
+            sum(row.summa_without_nds.m, row.summa_nds.m), ExactDecimal::ParseOrZero(row.summa_product_with_nds.m));
+    }
+}
+
+// A count, a price or a rate the recomputing cannot work is refused naming the row and the edit, and the row
+// keeps what it held; the rows after it are not reached.
+TEST(KorsfaktRefresh, RefusesWhatItCannotCompute)
+{
+    const struct
+    {
+        const char* name;
+        QString count, price, rate;
+        QString text, field;
+    } cases[] = {
+        {"no number", u"x"_s, u"10"_s, u"20%"_s, u"Товары, строка 2, «Количество»: «x» — не число"_s, u"count2"_s},
+        {"too many decimals", u"1"_s, u"0,123456789012"_s, u"20%"_s,
+            u"Товары, строка 2, «Цена»: после запятой допускается знаков: 11"_s, u"price2"_s},
+        {"a rate of no list", u"1"_s, u"10"_s, u"7%"_s,
+            u"Товары, строка 2, «НДС»: ставку «7%» корректировочный документ не принимает, укажите одну из ставок: "
+            u"20%, 10%, 0%, без НДС, 20/120, 10/110, 18%, 18/118"_s,
+            u"nds2"_s},
+        {"the tax agent's rate, which the correction's schema lacks", u"3"_s, u"10"_s,
+            u"НДС исчисляется налоговым агентом"_s,
+            u"Товары, строка 2, «НДС»: ставку «НДС исчисляется налоговым агентом» корректировочный документ не "
+            u"принимает, укажите одну из ставок: 20%, 10%, 0%, без НДС, 20/120, 10/110, 18%, 18/118"_s,
+            u"nds2"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TKorsfaktRow> rows(3, Row(u"3"_s, u"3"_s, u"10"_s, u"20%"_s, u"30"_s, u"6"_s, u"36"_s));
+        for (int i = 0; i < 3; ++i)
+            rows[size_t(i)].id = i + 1;
+        rows[1].count2 = c.count;
+        rows[1].price2 = c.price;
+        rows[1].nds2 = c.rate;
+        rows[2].count2 = u"1"_s;
+        const TKorsfaktRow held = rows[1];
+        TKorsfaktCheck failure;
+        EXPECT_FALSE(RefreshKorsfaktRows(rows, failure));
+        EXPECT_EQ(failure.text, c.text);
+        EXPECT_EQ(failure.field, c.field);
+        EXPECT_EQ(failure.row, 1);
+        EXPECT_EQ(failure.page, 0);
+        EXPECT_EQ(rows[1].count2, held.count2);
+        EXPECT_EQ(rows[1].summa_product_with_nds.v2, held.summa_product_with_nds.v2);
+        EXPECT_EQ(rows[2].summa_product_with_nds.v2, QString()) << "the row after the refused one is not reached";
     }
 }
 
@@ -307,9 +380,9 @@ TEST_F(Korsfakt, PreviewThenSchemaCheckAndNothingHandedOver)
     EXPECT_EQ(first.СтТовБезНДС.После, u"13300"_s);
     EXPECT_EQ(first.СумНал.После, u"2394"_s);
     EXPECT_EQ(first.СтТовУчНал.Ум, u"1106"_s);
-    // The other two rows lose only the tax difference: 294 and 30.
-    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего, u"1430"_s);
-    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СумНал, u"730"_s);
+    // The other two rows, untouched, correct nothing although their amounts are those of 20%.
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СтТовУчНалВсего, u"1106"_s);
+    EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СумНал, u"406"_s);
     EXPECT_EQ(back.ТаблКСчФ.ВсегоУм.СтТовБезНДСВсего, u"700"_s);
     EXPECT_EQ(back.ТаблКСчФ.ВсегоУвел.СтТовБезНДСВсего, u"0"_s);
     ASSERT_EQ(back.Подписант.size(), 1u);

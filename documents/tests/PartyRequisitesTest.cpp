@@ -8,6 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sentences the party window says of a code not of its form, before what was typed.
+const QString kInnRule = u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две "
+                         u"цифры не «00»; указано «"_s;
+const QString kKppRule = u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые "
+                         u"две цифры не «00»; указано «"_s;
+
 TRegDataFields validForm()
 {
     TRegDataFields f;
@@ -103,20 +109,77 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
             },
             u"Проверка адреса"_s, u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
         {"organisation needs no names", [](TRegDataFields& f) { f.INN = u"5001234560"_s; }, {}, {}},
+        // The codes in the form the schemas give them, told in a sentence with what was typed.
+        {"INN of eleven digits", [](TRegDataFields& f) { f.INN = u"50012345601"_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"50012345601»"_s},
+        {"INN starting 00", [](TRegDataFields& f) { f.INN = u"0012345678"_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"0012345678»"_s},
+        {"INN with a blank", [](TRegDataFields& f) { f.INN = u"5001234560 "_s; }, u"Проверка ИНН"_s,
+            kInnRule + u"5001234560 »"_s},
+        {"KPP of eight digits", [](TRegDataFields& f) { f.KPP = u"77010100"_s; }, u"Проверка КПП"_s,
+            kKppRule + u"77010100»"_s},
+        {"KPP with small letters", [](TRegDataFields& f) { f.KPP = u"7701ab001"_s; }, u"Проверка КПП"_s,
+            kKppRule + u"7701ab001»"_s},
+        {"KPP with capitals where the schema allows them", [](TRegDataFields& f) { f.KPP = u"7701AB001"_s; }, {}, {}},
+        {"INN before KPP",
+            [](TRegDataFields& f) {
+                f.INN = u"12"_s;
+                f.KPP = u"1"_s;
+            },
+            u"Проверка ИНН"_s, kInnRule + u"12»"_s},
+        {"bad address before the codes",
+            [](TRegDataFields& f) {
+                f.KPP = u"1"_s;
+                f.region_id.clear();
+            },
+            u"Проверка адреса"_s, u"Заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
     };
-    for (const auto& c : cases) {
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        for (const auto& c : cases) {
+            TRegDataFields f = validForm();
+            c.change(f);
+            TRegDataRefusal refusal;
+            EXPECT_EQ(CheckRegData(f, refusal, variant), c.title.isEmpty()) << c.name;
+            EXPECT_EQ(refusal.title, c.title) << c.name;
+            EXPECT_EQ(refusal.text, c.text) << c.name;
+        }
+    }
+    // The TORG-12 and act window's other kinds, chosen in its list.
+    const struct
+    {
+        const char* name;
+        TPartyKind kind;
+        QString inn, surname, organisation, country;
+        QString title;
+        QString text;
+    } kinds[] = {
+        {"entrepreneur without an INN", TPartyKind::Entrepreneur, {}, u"Петров"_s, {}, {}, u"Проверка ИП"_s,
+            u"Заполните поле \"ИНН\" индивидуального предпринимателя (12 цифр)"_s},
+        {"person without an INN", TPartyKind::Person, {}, u"Сидорова"_s, {}, {}, {}, {}},
+        {"person with an organisation's INN", TPartyKind::Person, u"5001007322"_s, u"Сидорова"_s, {}, {},
+            u"Проверка физического лица"_s, u"Заполните поле \"ИНН\" физического лица (12 цифр)"_s},
+        {"person without surname", TPartyKind::Person, u"500100732259"_s, {}, {}, {}, u"Проверка физического лица"_s,
+            u"Заполните поле \"Фамилия\" физического лица"_s},
+        {"foreign organisation", TPartyKind::Foreign, {}, {}, u"Baltic Trade SIA"_s, u"Латвия"_s, {}, {}},
+        {"foreign organisation without its country", TPartyKind::Foreign, {}, {}, u"Baltic Trade SIA"_s, {},
+            u"Проверка иностранной организации"_s, u"Заполните поле \"Страна\" иностранной организации"_s},
+        {"foreign organisation without its name", TPartyKind::Foreign, {}, {}, {}, u"Латвия"_s,
+            u"Проверка иностранной организации"_s,
+            u"Заполните поле \"Наименование организации\" иностранной организации"_s},
+    };
+    for (const auto& c : kinds) {
         TRegDataFields f = validForm();
-        c.change(f);
+        f.Kind = c.kind;
+        f.INN = c.inn;
+        f.Surname = c.surname;
+        f.FirstName = c.kind == TPartyKind::Foreign ? QString() : u"Анна"_s;
+        f.OrganizationName = c.organisation;
+        f.Country = c.country;
         TRegDataRefusal refusal;
-        EXPECT_EQ(CheckRegData(f, refusal, TPartyVariant::Utd2020), c.title.isEmpty()) << c.name;
+        EXPECT_EQ(CheckRegData(f, refusal, TPartyVariant::Torg12Act), c.title.isEmpty()) << c.name;
         EXPECT_EQ(refusal.title, c.title) << c.name;
         EXPECT_EQ(refusal.text, c.text) << c.name;
     }
-    // The TORG-12 and act window keeps a 12-digit INN as an organisation's and asks for no names.
-    TRegDataFields torg = validForm();
-    torg.INN = u"500100732259"_s;
-    TRegDataRefusal torgRefusal;
-    EXPECT_TRUE(CheckRegData(torg, torgRefusal, TPartyVariant::Torg12Act));
     TRegDataFields f = validForm();
     f.region_id = u"7"_s;
     TRegDataRefusal refusal;
@@ -127,7 +190,6 @@ TEST(PartyRequisites, ApplyChecksInTheirOrder)
 TEST(PartyRequisites, DialogRoundTripInBothVariants)
 {
     for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
-        const bool utd = variant == TPartyVariant::Utd2020;
         TSCHFDOPPR_User party;
         party.ИдСв.СвИП.СвГосРегИП = u"kept"_s;
         party.ИдСв.СвИП.ФИО = {u"Иванов"_s, u"Иван"_s, u"Иванович"_s};
@@ -142,29 +204,83 @@ TEST(PartyRequisites, DialogRoundTripInBothVariants)
         f.street = u" Ленина "_s;
         f.Surname = u"Петров"_s;
         f.FirstName = u"Пётр"_s;
+        f.Patronymic.clear();
         FillDataFromForm(f, party, variant);
         EXPECT_EQ(party.Адрес.КодРегион, u"07"_s);
         EXPECT_EQ(party.Адрес.Улица, u" Ленина "_s);
         EXPECT_EQ(party.ИдСв.СвИП.СвГосРегИП, u"kept"_s);
-        if (utd) {
-            EXPECT_EQ(party.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
-            EXPECT_EQ(party.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
-            // The names typed in the dialog are the entrepreneur's.
-            EXPECT_EQ(party.ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
-            EXPECT_EQ(f.OrganizationName, u"ИП"_s);
-        } else {
-            EXPECT_EQ(party.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
-            EXPECT_EQ(party.ИдСв.СвЮЛУч.НаимОрг, u" ООО Лес "_s);
-            EXPECT_TRUE(party.ИдСв.СвИП.ИННФЛ.isEmpty());
-            EXPECT_EQ(party.ИдСв.СвИП.ФИО.Фамилия, u"Иванов"_s);
-        }
-        // Shown again: the entrepreneur as "ИП" with the personal INN in the УПД window only.
-        party.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
+        // A 12-digit INN is an entrepreneur's in both windows, with the names typed in the dialog.
+        EXPECT_EQ(party.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
+        EXPECT_EQ(party.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+        EXPECT_EQ(party.ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
+        EXPECT_EQ(f.OrganizationName, u"ИП"_s);
+        // Shown again: the entrepreneur as "ИП" with his personal INN and names.
         const TRegDataFields again = FillFormData(party, variant);
-        EXPECT_EQ(again.OrganizationName, utd ? u"ИП"_s : party.ИдСв.СвЮЛУч.НаимОрг);
-        EXPECT_EQ(again.INN, utd ? u"500100732259"_s : party.ИдСв.СвЮЛУч.ИННЮЛ);
-        EXPECT_EQ(again.KPP, utd ? QString() : party.ИдСв.СвЮЛУч.КПП);
-        EXPECT_EQ(again.Surname, utd ? u"Петров"_s : QString());
+        EXPECT_EQ(again.OrganizationName, u"ИП"_s);
+        EXPECT_EQ(again.INN, u"500100732259"_s);
+        EXPECT_TRUE(again.KPP.isEmpty());
+        EXPECT_EQ(again.Surname, u"Петров"_s);
+        EXPECT_EQ(again.Kind, TPartyKind::Entrepreneur);
+    }
+}
+
+// Each kind the TORG-12 and act window's list offers is kept in its own block, the others emptied, and
+// shows again as it was typed; a 12-digit INN typed for an organisation makes an entrepreneur.
+TEST(PartyRequisites, EveryKindOfTheWaybillAndActWindow)
+{
+    TSCHFDOPPR_User start;
+    start.ИдСв.СвЮЛУч = {u"ООО Лес"_s, u"5001234560"_s, u"500101001"_s};
+    start.ИдСв.СвИП = {u"500100732259"_s, u"ОГРНИП 304500100000011"_s, {}, {u"Иванов"_s, u"Иван"_s, {}}};
+    start.ИдСв.СвФЛУчастФХЖ.ФИО.Фамилия = u"Старый"_s;
+    start.ИдСв.СвЮлНеУч = {u"Old Ltd"_s, u"kept"_s, u"Литва"_s};
+    const struct
+    {
+        TPartyKind typedKind;
+        QString name, inn, kpp, surname, country;
+        TPartyKind kind;
+        TPartyShown shown;
+    } cases[] = {
+        {TPartyKind::Organisation, u"ООО Поле"_s, u"5001234561"_s, u"500101001"_s, {}, {}, TPartyKind::Organisation,
+            {u"ООО Поле"_s, u"5001234561"_s, u"500101001"_s}},
+        {TPartyKind::Organisation, u"ООО Поле"_s, u"500100732260"_s, {}, u"Петров"_s, {}, TPartyKind::Entrepreneur,
+            {u"ИП Петров Пётр"_s, u"500100732260"_s, {}}},
+        {TPartyKind::Person, {}, u"500100732261"_s, {}, u"Сидорова"_s, {}, TPartyKind::Person,
+            {u"Сидорова Пётр"_s, u"500100732261"_s, {}}},
+        {TPartyKind::Foreign, u"Baltic Trade SIA"_s, {}, {}, {}, u"Латвия"_s, TPartyKind::Foreign,
+            {u"Baltic Trade SIA"_s, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.name.toStdString());
+        TSCHFDOPPR_User party = start;
+        TRegDataFields f = FillFormData(party, TPartyVariant::Torg12Act);
+        f.Kind = c.typedKind;
+        f.OrganizationName = c.name;
+        f.INN = c.inn;
+        f.KPP = c.kpp;
+        f.Surname = c.surname;
+        f.FirstName = u"Пётр"_s;
+        f.Country = c.country;
+        FillDataFromForm(f, party, TPartyVariant::Torg12Act);
+        EXPECT_EQ(f.Kind, c.kind);
+        EXPECT_EQ(PartyKindOf(party), c.kind);
+        EXPECT_EQ(ShownParty(party, TPartyVariant::Torg12Act), c.shown);
+        const TSCHFDOPPR_IdentInfo& id = party.ИдСв;
+        EXPECT_EQ(id.СвЮЛУч.ИННЮЛ.isEmpty(), c.kind != TPartyKind::Organisation);
+        EXPECT_EQ(id.СвИП.ИННФЛ.isEmpty(), c.kind != TPartyKind::Entrepreneur);
+        EXPECT_EQ(id.СвФЛУчастФХЖ.ФИО.Фамилия.isEmpty(), c.kind != TPartyKind::Person);
+        EXPECT_EQ(id.СвЮлНеУч.НаимОрг.isEmpty(), c.kind != TPartyKind::Foreign);
+        // What the kind keeps that the dialog does not show.
+        if (c.kind == TPartyKind::Entrepreneur) {
+            EXPECT_EQ(id.СвИП.СвГосРегИП, u"ОГРНИП 304500100000011"_s);
+        }
+        if (c.kind == TPartyKind::Foreign) {
+            EXPECT_EQ(id.СвЮлНеУч.ИныеСвед, u"kept"_s);
+        }
+        const TRegDataFields again = FillFormData(party, TPartyVariant::Torg12Act);
+        EXPECT_EQ(again.Kind, c.kind);
+        EXPECT_EQ(again.INN, c.inn);
+        EXPECT_EQ(again.Country, c.country);
+        EXPECT_EQ(again.Surname, c.surname);
     }
 }
 
@@ -200,40 +316,34 @@ TEST(PartyRequisites, FoundParticipantInBothVariants)
     const TSelectedUser ip = found(u"500100732259"_s, u"Петров  Пётр Петрович"_s);
     TSCHFDOPPR_User utd;
     utd.СтруктПодр = u"kept"_s;
-    SetInfoSCHFDOPPR_User(ip, utd, TPartyVariant::Utd2020);
+    SetInfoSCHFDOPPR_User(ip, utd);
     EXPECT_EQ(utd.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
     EXPECT_EQ(utd.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
     EXPECT_EQ(utd.ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, u"Петрович"_s}));
     EXPECT_EQ(utd.СтруктПодр, u"kept"_s);
     EXPECT_EQ(utd.Адрес.Улица, u"Тверская"_s);
     EXPECT_TRUE(utd.Адрес.КодГАР.isEmpty());
-    EXPECT_EQ(
-        ShownParty(utd, TPartyVariant::Utd2020), (TPartyShown {u"ИП Петров Пётр Петрович"_s, u"500100732259"_s, {}}));
+    // Both windows show him as the file names him.
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act})
+        EXPECT_EQ(ShownParty(utd, variant), (TPartyShown {u"ИП Петров Пётр Петрович"_s, u"500100732259"_s, {}}));
 
-    TSCHFDOPPR_User torg;
-    SetInfoSCHFDOPPR_User(ip, torg, TPartyVariant::Torg12Act);
-    EXPECT_EQ(torg.ИдСв.СвЮЛУч, (TOrganizationSimpleInfo {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
-    EXPECT_TRUE(torg.ИдСв.СвИП.ИННФЛ.isEmpty());
-    EXPECT_EQ(ShownParty(torg, TPartyVariant::Torg12Act),
-        (TPartyShown {u"ООО \"Ромашка\""_s, u"500100732259"_s, u"770101001"_s}));
-
-    // An organisation stays one in both.
+    // An organisation stays one.
     TSCHFDOPPR_User org;
-    SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), org, TPartyVariant::Utd2020);
+    SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), org);
     EXPECT_EQ(org.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
 
-    // A participant found in place of another replaces its identity whole, in both variants: no
-    // entrepreneur stays behind an organisation, no organisation behind an entrepreneur.
-    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
-        TSCHFDOPPR_User replaced = utd;
-        replaced.ИдСв.СвЮлНеУч.НаимОрг = u"Foreign Ltd"_s;
-        SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), replaced, variant);
-        EXPECT_EQ(replaced.ИдСв.СвИП, TIndividualEntrepreneur());
-        EXPECT_EQ(replaced.ИдСв.СвЮлНеУч, TOrganizationINO());
-        EXPECT_EQ(replaced.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
-    }
+    // A participant found in place of another replaces its identity whole: no entrepreneur stays behind an
+    // organisation, no organisation behind an entrepreneur, no private person or foreign one behind either.
+    TSCHFDOPPR_User replaced = utd;
+    replaced.ИдСв.СвЮлНеУч = {u"Foreign Ltd"_s, {}, u"Латвия"_s};
+    replaced.ИдСв.СвФЛУчастФХЖ.ФИО.Фамилия = u"Сидорова"_s;
+    SetInfoSCHFDOPPR_User(found(u"7701000000"_s, {}), replaced);
+    EXPECT_EQ(replaced.ИдСв.СвИП, TIndividualEntrepreneur());
+    EXPECT_EQ(replaced.ИдСв.СвЮлНеУч, TOrganizationINO());
+    EXPECT_EQ(replaced.ИдСв.СвФЛУчастФХЖ, TIndividualParticipant());
+    EXPECT_EQ(replaced.ИдСв.СвЮЛУч.ИННЮЛ, u"7701000000"_s);
     TSCHFDOPPR_User entrepreneur = org;
-    SetInfoSCHFDOPPR_User(ip, entrepreneur, TPartyVariant::Utd2020);
+    SetInfoSCHFDOPPR_User(ip, entrepreneur);
     EXPECT_EQ(entrepreneur.ИдСв.СвЮЛУч, TOrganizationSimpleInfo());
     EXPECT_EQ(entrepreneur.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
 }

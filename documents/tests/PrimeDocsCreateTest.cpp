@@ -106,6 +106,29 @@ TEST(PrimeDocsCheckForm, RefusesInOrder)
             u"Товары, строка 2, «НДС, %»: ставку «НДС исчисляется налоговым агентом» программа рассчитать не может, "
             "выберите ставку из списка"_s},
         {[](TPrimeDocForm& f) { f.rows[1].price = u"1 000,50"_s, f.rows[1].nds = u"20"_s; }, QString()},
+        // A party the title cannot name whole (one found by a one-word name, the dialog closed) is refused
+        // naming its role in the kind's words and the field.
+        {[](TPrimeDocForm& f) {
+             f.buyer.ИдСв = {}, f.buyer.ИдСв.СвИП = {u"500100732259"_s, {}, {}, {u"Петров"_s, {}, {}}};
+         },
+            u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s},
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act;
+             f.buyer.ИдСв = {}, f.buyer.ИдСв.СвИП = {u"500100732259"_s, {}, {}, {u"Петров"_s, {}, {}}};
+         },
+            u"Заказчик: не заполнено поле \"Имя\" индивидуального предпринимателя"_s},
+        {[](TPrimeDocForm& f) { f.consignee.ИдСв = {}, f.consignee.ИдСв.СвЮлНеУч.НаимОрг = u"Baltic SIA"_s; },
+            u"Грузополучатель: не заполнено поле \"Страна\" иностранной организации"_s},
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act;
+             f.seller.ИдСв = {}, f.seller.ИдСв.СвФЛУчастФХЖ.ФИО = {{}, u"Анна"_s, {}};
+         },
+            u"Исполнитель: не заполнено поле \"Фамилия\" физического лица"_s},
+        // The act has no shipper: his is not looked at.
+        {[](TPrimeDocForm& f) {
+             f.kind = TPrimeDocKind::Act, f.shipper.ИдСв = {}, f.shipper.ИдСв.СвИП.ИННФЛ = u"5001"_s;
+         },
+            QString()},
     };
     for (const auto& c : cases) {
         TPrimeDocForm form = ValidForm();
@@ -246,7 +269,13 @@ TEST_F(PrimeDocs, ActWorksInBlocksOfEqualPeriods)
     EXPECT_EQ(works[0].СумНДСИт, u"0.08"_s);
     EXPECT_EQ(works[0].СтУчНДСИт, u"0.48"_s);
     EXPECT_EQ(works[1].СтУчНДСИт, u"0.24"_s);
-    EXPECT_EQ(works[0].Работа[0].Описание, u" "_s);
+    // An empty description, or one of blanks only, is left out of the file; one typed stays as typed.
+    EXPECT_TRUE(works[0].Работа[0].Описание.isEmpty());
+    rows[1].Description = u"  "_s;
+    rows[2].Description = u" Покраска "_s;
+    SetTableItems_REZRUISP(rows, works);
+    EXPECT_TRUE(works[0].Работа[1].Описание.isEmpty());
+    EXPECT_EQ(works[1].Работа[0].Описание, u" Покраска "_s);
 
     // Without an end date a block has neither date.
     rows.resize(1);
@@ -347,7 +376,11 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     Create_REZRUISP(env, form, expectedAct);
     ASSERT_TRUE(Create_BasisForShipmentGoods2TREZRUISP(dialog, now.date(), expectedAct, error));
     EXPECT_EQ(act, expectedAct);
-    EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн, u" "_s);
+    // The basis's information and the work's description left empty are not written as a blank.
+    EXPECT_TRUE(act.СвДокПРУ.СодФХЖ1.Основание.front().ДопСвОсн.isEmpty());
+    const QString written = Get_Text(done.file);
+    EXPECT_FALSE(written.contains(u"ДопСвОсн"_s)) << qPrintable(written);
+    EXPECT_FALSE(written.contains(u"<Описание"_s)) << qPrintable(written);
     EXPECT_EQ(act.СодФХЖ2.СодОпер, u"Работы выполнены"_s);
     EXPECT_EQ(act.Подписант.front().ОблПолн, 3);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 2u);

@@ -158,7 +158,11 @@ TEST(UtdCreate, GoodsTableCustomsDetailsAndTotals)
     ASSERT_EQ(table.СведТов[0].СвТД.size(), 1u);
     EXPECT_EQ(table.СведТов[0].СвТД[0].КодПроисх, u"156"_s);
     EXPECT_EQ(table.СведТов[0].СвТД[0].НомерТД, u"10702010/010124/0000001"_s);
-    EXPECT_TRUE(table.СведТов[1].СвТД.empty());
+    // The country's code goes without a declaration number too; a row without a country has none.
+    ASSERT_EQ(table.СведТов[1].СвТД.size(), 1u);
+    EXPECT_EQ(table.СведТов[1].СвТД[0].КодПроисх, u"156"_s);
+    EXPECT_TRUE(table.СведТов[1].СвТД[0].НомерТД.isEmpty());
+    EXPECT_TRUE(table.СведТов[2].СвТД.empty());
     EXPECT_EQ(table.СведТов[2].НомСтр, u"3"_s);
     ASSERT_EQ(table.СведТов[2].ДопСведТов.СведПрослеж.size(), 1u);
     EXPECT_EQ(table.СведТов[2].ДопСведТов.СведПрослеж[0].КолВЕдПрослеж, u"2.5"_s);
@@ -294,7 +298,10 @@ TEST(UtdCreate, KindsTransferBlockAndHeader)
     }
 }
 
-TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
+// The seller the file names is the seller: an entrepreneur without names of his own is refused naming the
+// field, never written under the names of the user who signs; with his names he is the seller and the
+// signing user the signer.
+TEST(UtdCreate, EntrepreneurSellerIsNamedByHisOwnNamesAndSignedByTheSender)
 {
     TUtdTables t;
     TUtdInput in = validInput();
@@ -303,22 +310,27 @@ TEST(UtdCreate, EntrepreneurSellerSignsAsOne)
     p.Seller.ИдСв.СвИП.ИННФЛ = u"500100732259"_s;
     TNSCHFDOPPR rec;
     QString error;
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
+    EXPECT_FALSE(FillData(rec, error, in, t, p, environment(), {}));
+    EXPECT_EQ(error, u"Продавец: не заполнено поле \"Фамилия\" индивидуального предпринимателя"_s);
+    p.Seller.ИдСв.СвИП.ФИО.Фамилия = u"Петров"_s;
+    EXPECT_FALSE(FillData(rec, error, in, t, p, environment(), {}));
+    EXPECT_EQ(error, u"Продавец: не заполнено поле \"Имя\" индивидуального предпринимателя"_s);
+
+    p.Seller.ИдСв.СвИП.ФИО = {u"Петров"_s, u"Пётр"_s, {}};
+    addGoods(t, 100, 1, u"20%"_s);
+    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {})) << error.toStdString();
+    EXPECT_EQ(rec.СвСчФакт.СвПрод.at(0).ИдСв.СвИП.ФИО, (TPersonFullName {u"Петров"_s, u"Пётр"_s, {}}));
+    EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Петров Пётр"_s);
     const TNSCHF_Signers& s = rec.Подписант.at(0);
     EXPECT_TRUE(s.ЮЛ.ИННЮЛ.isEmpty());
     EXPECT_EQ(s.ИП.ИННФЛ, u"500100732259"_s);
     EXPECT_EQ(s.ИП.ФИО.Фамилия, u"Кузнецов"_s);
-    EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Кузнецов Олег"_s);
 
     // The file passes its schema, which wants both the composer's name and the signer's block.
     if (!SharedTestDataPresent())
         return;
     TempHome home;
     home.copyShared(u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s);
-    p.Seller.ИдСв.СвИП.ФИО = {u"Петров"_s, u"Пётр"_s, {}};
-    addGoods(t, 100, 1, u"20%"_s);
-    ASSERT_TRUE(FillData(rec, error, in, t, p, environment(), {}));
-    EXPECT_EQ(rec.НаимЭконСубСост, u"ИП Петров Пётр"_s);
     const QString file = home.path(u"ip.xml"_s);
     ASSERT_TRUE(ON_NSCHFDOPPR_Save(file, rec, error)) << error.toStdString();
     QString xsd;

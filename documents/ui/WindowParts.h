@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CloseOnEscape.h"
+
 #include <QBoxLayout>
 #include <QPushButton>
 
@@ -31,16 +33,6 @@ inline std::vector<QPushButton*> AddButtonsRight(
     }
     layout->addLayout(row);
     return made;
-}
-
-#include <QKeySequence>
-#include <QShortcut>
-
-// Escape closes a window of its own as it closes a dialog; a popup or an open editor inside takes the key first.
-inline void CloseOnEscape(QWidget* window)
-{
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 // A window of its own: its object name and title, Escape closing it, the size it opens in.

@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "DatabasePages.h"
 #include "FbDamage.h"
 #include "PacketFixture.h"
 #include "TNotifier.h"
@@ -165,6 +166,53 @@ TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
     dm->ResetDatabaseDamage();
     dm->Docs_CheckNew(0);
     ASSERT_TRUE(WaitFor([&] { return stored(packet); }, 20000));
+}
+
+// Pages of the document table overwritten while the program was away: the file opens, and only the start's
+// reads meet the damage. It is told once, the list says it could not be read instead of passing for an
+// empty inbox, and no packet delivered meanwhile is taken.
+TEST_F(DataModuleCheck, DamageTheStartReadsIsToldTheListSaysSoAndNoPacketIsTaken)
+{
+    QStringList kept;
+    for (int i = 0; i < 30; ++i)
+        kept << deliver(u"K%1.CF2"_s.arg(i), 2000);
+    makeDataModule();
+    ASSERT_TRUE(WaitFor([&] { return finishes > 0 && !dm->CheckRunning(); }, 30000));
+    ASSERT_TRUE(stored(kept.first()) && stored(kept.last()));
+    QList<QVariantMap> rows;
+    QString error;
+    ASSERT_TRUE(dm->Store.QueryRows(
+        u"SELECT RDB$RELATION_ID AS ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DOCS'"_s, rows, error))
+        << error.toStdString();
+    const int docs = rows.value(0).value(u"ID"_s).toInt();
+    dm.reset();
+    ASSERT_GT(DatabasePages::OverwriteDataPages(TDM::Get_DB_FileName(), docs), 0);
+    for (int i = 0; i < 3; ++i)
+        deliver(u"N%1.CF2"_s.arg(i));
+
+    finishes = 0;
+    makeDataModule();
+    QString listError;
+    QObject::connect(dm.get(), &TDM::documentListRead, [&](const QString& e) { listError = e; });
+    const auto told = [&] {
+        int n = 0;
+        for (const TRecordingNotifier::Entry& e : recorder->Entries)
+            n += e.kind == TRecordingNotifier::Kind::Message && e.text.contains(u"может быть повреждена"_s) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !listError.isEmpty() && told() == 1; }, 20000))
+        << listError.toStdString() << " told " << told();
+    EXPECT_TRUE(listError.contains(u"encrypted"_s)) << listError.toStdString();
+    EXPECT_EQ(dm->DocumentListError(), listError);
+    EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 0);
+    EXPECT_TRUE(dm->DatabaseDamaged());
+    // Past the first turn's second and the status repair, which meets the same pages.
+    QTest::qWait(2500);
+    EXPECT_FALSE(dm->StatusRepairRunning());
+    EXPECT_EQ(told(), 1) << "told once";
+    EXPECT_EQ(finishes, 0) << "no check ran";
+    EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
+    EXPECT_EQ(QDir(cf2).entryList({u"N*.CF2"_s}, QDir::Files).size(), 3) << "every packet waits in its folder";
 }
 
 // A full disk is no damaged database: told as such once, the checks go on, and nothing is lost.

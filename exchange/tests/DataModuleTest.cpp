@@ -1,16 +1,20 @@
 #include "Cp1251.h"
 #include "IncludeXsdLocation.h"
+#include "TNotifier.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
+#include "Unit_Files.h"
 #include "WaitFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -210,4 +214,34 @@ TEST(DataModule, ActCardValuesComeFromTheActReaderOnAWorker)
         EXPECT_EQ(doc.DOCNUMBER, c.cardNumber);
         EXPECT_EQ(doc.SUMMA, c.cardSum);
     }
+}
+
+// The program's ini file cannot be written (a folder in its place): what the program would keep there is
+// lost, and the user hears of it once however often it writes.
+TEST(DataModule, ASettingsFileThatCannotBeWrittenIsToldOnce)
+{
+    TempHome home;
+    ASSERT_TRUE(QDir().mkpath(TDM::IniFile()));
+    TDM dm(nullptr, kStart);
+    dm.TM_OnStart.stop();
+    auto* recorder = new TRecordingNotifier;
+    dm.SetNotifier(std::unique_ptr<TNotifier>(recorder));
+    std::thread worker([] { (void)INI_Write(u"Global"_s, u"SynchronizationUsers_v3"_s, u"20240314"_s); });
+    worker.join();
+    EXPECT_FALSE(INI_Write(u"Database"_s, u"RecordsLimit"_s, u"500"_s));
+    const auto told = [&] {
+        QStringList texts;
+        for (const TRecordingNotifier::Entry& e : recorder->Entries) {
+            if (e.kind == TRecordingNotifier::Kind::Message)
+                texts << e.text;
+        }
+        return texts;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !told().isEmpty(); }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_TRUE(told()[0].startsWith(u"Не удалось записать файл настроек "_s + QDir::toNativeSeparators(TDM::IniFile())
+        + u": на месте файла настроек находится папка."_s))
+        << told()[0].toStdString();
+    EXPECT_TRUE(told()[0].contains(u"будут потеряны"_s));
 }

@@ -185,7 +185,7 @@ void TFrm_DBManager::btnReportClick()
     QString file, error;
     if (GetReportDB(m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, Now)) {
         m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
-        OpenFile(file);
+        Dialogs::OpenWritten(this, file);
     } else {
         m_program.Notices.Show_Inf_Form(u"Ошибка"_s, error, 0, 15);
     }

@@ -69,7 +69,14 @@ void TFrm_Exchange::FormCreate()
     splitter->addWidget(m_listArea);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({230, 1050});
-    setCentralWidget(splitter);
+    // Below the panes a line of its own for the note that no own participant is known: too long for the
+    // status bar beside its panels.
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(splitter, 1);
+    setCentralWidget(central);
     m_listArea->installEventFilter(this);
 
     appVersion = new QLabel(u"Quillvane.ЭДО. Версия: "_s + FileVersion(), this);
@@ -80,12 +87,8 @@ void TFrm_Exchange::FormCreate()
     statusBar()->addWidget(PB_Progress);
     CreateCheckControls();
     statusBar()->addPermanentWidget(appVersion);
-    // The panels keep their widths whatever their texts.
-    const int widths[4] = {230, 150, 200, 50};
-    for (int i = 0; i < 4; ++i) {
-        if (StatusPanels[i])
-            StatusPanels[i]->setMinimumWidth(widths[i]);
-    }
+    for (int i = 0; i < 4; ++i)
+        SetStatusPanel(i, QString());
 
     m_moveTimer = new QTimer(this);
     m_moveTimer->setInterval(0);

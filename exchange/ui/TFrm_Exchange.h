@@ -75,7 +75,8 @@ public:
 
     // The status bar's panels 0 to 3 (check result, its time, database size, progress or waiting packets).
     QString StatusPanelText(int panel) const;
-    // The status bar's word that no own participant is known (empty while some are).
+    // The word that no own participant is known, on a line of its own above the status bar (empty while some
+    // are).
     QString NoParticipantsText() const;
     bool UpdatePanelShown() const;
     QString UpdatePanelText() const;
@@ -212,6 +213,8 @@ public:
     QString WaitPanelCaption() const;
     bool FoldersPanelShown() const;
     QString FooterText() const;
+    // What the line above the grid says of a list that could not be read (empty while it is hidden).
+    QString ListUnreadableText() const;
     // A folder move of the whole list is under way.
     bool FolderMoveRunning() const;
     // An opened document is still being exported.
@@ -276,6 +279,7 @@ private:
     QLabel* StatusPanels[4] = {};
     QLabel* m_noParticipants = nullptr;
     void ShowParticipantsState();
+    void SetStatusPanel(int panel, const QString& text);
     QWidget* Panel_UpdateApp = nullptr;
     QLabel* InfoNewVersion = nullptr;
     QPushButton* btnIgnoredNewVersion = nullptr;
@@ -292,6 +296,7 @@ private:
     QTableView* EDOGrid = nullptr;
     TDocGridModel* m_grid = nullptr;
     TGridFooter* m_footer = nullptr;
+    QLabel* m_listUnreadable = nullptr;
     QLineEdit* m_gridSearch = nullptr;
     TWaitPanel* Panel_Wait = nullptr;
     QProgressBar* PB = nullptr;

@@ -15,18 +15,24 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 void TFrm_Exchange::CreateCheckControls()
 {
-    for (QLabel*& panel : StatusPanels) {
-        panel = new QLabel(this);
-        statusBar()->addWidget(panel);
+    for (int i = 0; i < 4; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setObjectName(u"StatusPanel"_s + QString::number(i));
+        statusBar()->addWidget(StatusPanels[i]);
     }
     m_noParticipants = new QLabel(this);
     m_noParticipants->setObjectName(u"NoParticipants"_s);
-    statusBar()->addPermanentWidget(m_noParticipants);
+    m_noParticipants->setWordWrap(true);
+    m_noParticipants->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noParticipants->setContentsMargins(6, 2, 6, 2);
+    if (auto* below = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
+        below->addWidget(m_noParticipants);
     ShowParticipantsState();
     // The workstation program wrote its configuration after the start: the tree's filters name the own
     // participants, so the one chosen is built again.
@@ -68,12 +74,12 @@ void TFrm_Exchange::CreateCheckControls()
         PB_Progress->setVisible(true);
         PB_Progress->setMaximum(count);
         PB_Progress->setValue(index);
-        StatusPanels[3]->setText(text);
+        SetStatusPanel(3, text);
     });
     connect(&m_dm, &TDM::checkStatusChanged, this, [this](const QStringList& panels) {
         PB_Progress->setVisible(false);
         for (int i = 0; i < 4; ++i)
-            StatusPanels[i]->setText(panels.value(i));
+            SetStatusPanel(i, panels.value(i));
     });
     connect(&m_dm, &TDM::newVersionFound, this, [this, bar](const QString& text) {
         InfoNewVersion->setText(text);
@@ -88,6 +94,15 @@ void TFrm_Exchange::ShowParticipantsState()
                 + QDir::toNativeSeparators(m_dm.AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir() : m_dm.AwpConfigDir)
                                    : QString());
     m_noParticipants->setVisible(none);
+}
+
+void TFrm_Exchange::SetStatusPanel(int panel, const QString& text)
+{
+    // The least width of each panel; a longer text widens its panel instead of being cut.
+    static constexpr int kWidths[4] = {230, 150, 200, 50};
+    QLabel* label = StatusPanels[panel];
+    label->setText(text);
+    label->setMinimumWidth(qMax(kWidths[panel], label->sizeHint().width()));
 }
 
 QString TFrm_Exchange::NoParticipantsText() const

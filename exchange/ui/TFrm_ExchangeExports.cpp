@@ -135,18 +135,18 @@ void TFrm_Exchange::onArchiveExportFinished()
     } else if (job->PackFailed()) {
         XLog(u"Не удалось создать архив из документов: "_s + job->ErrorText());
         Dialogs::Warning(this, u"Не удалось создать архив из документов.\r\n"_s + job->ErrorText());
-        OpenFile(job->StagingFolder());
+        Dialogs::OpenWritten(this, job->StagingFolder());
     } else if (job->Cancelled()) {
         // What went in before the cancel is packed; the user is told it is not the whole list.
         m_dm.Show_Inf_Form(u"Сохранение документов отменено"_s,
             u"В архив записано документов: "_s + QString::number(job->Packed()) + u" из "_s
                 + QString::number(job->Count()) + u"\r\n"_s + job->Archive(),
             0, 10);
-        OpenFile(job->Archive());
+        Dialogs::OpenWritten(this, job->Archive());
     } else {
         m_dm.Show_Inf_Form(single ? u"Документ успешно сохранен в архив"_s : u"Документы успешно записаны в архив"_s,
             job->Archive(), 0, 5);
-        OpenFile(job->Archive());
+        Dialogs::OpenWritten(this, job->Archive());
     }
     const QStringList errors = job->ErrorEntries();
     if (!errors.isEmpty()) {
@@ -157,7 +157,7 @@ void TFrm_Exchange::onArchiveExportFinished()
             + u"):\r\n"_s + errors.join(QString());
         QString error;
         if (Save_Text(text, GetFN(m_errorListFile), error))
-            OpenFile(m_errorListFile);
+            Dialogs::OpenWritten(this, m_errorListFile);
         else
             XLog(u"Список ошибок не записан: "_s + error);
     }
@@ -208,7 +208,7 @@ void TFrm_Exchange::SaveRegisterClick()
     }
     m_dm.Show_Inf_Form(QString(), u"Реестр успешно сохранен в файл: \r\n"_s + QFileInfo(file).fileName(), 0, 5);
     // The spreadsheet program of the desktop is whatever opens an HTML register there.
-    OpenFile(file);
+    Dialogs::OpenWritten(this, file);
 }
 
 // ---- the pairs report ------------------------------------------------------------------------------
@@ -234,6 +234,9 @@ void TFrm_Exchange::PairsReportClick()
         self->ShowWait(false);
         if (!finished->ErrorText.isEmpty())
             self->m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + finished->ErrorText, 0, 30);
+        // The report lies under "Отчеты/" whether the desktop could open it or not.
+        for (const QString& file : std::as_const(finished->UnopenedFiles))
+            Dialogs::OpenWarning(self, NotOpenedText(file));
         emit self->reportFinished();
     };
     job->Start();
@@ -259,7 +262,7 @@ void TFrm_Exchange::DiagnosticReportClick()
     }
     FullRemoveDir(work, true, false, true);
     m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Успешно выполнено"_s, 0, 5);
-    (void)OpenExplorerAndSelectFile(archive);
+    Dialogs::ShowWrittenInFolder(this, archive);
     // The report goes to the maker's support through the workstation program, from the own participant
     // the workstation shows first.
     const QString recipient = DiagnosticReport::SupportParticipantId();

@@ -144,6 +144,23 @@ void TFrm_Exchange::CreateGrid(QWidget* parent)
     layout->addLayout(searchRow);
     connect(m_gridSearch, &QLineEdit::textEdited, this, [this] { FindInGrid(false); });
     connect(m_gridSearch, &QLineEdit::returnPressed, this, [this] { FindInGrid(true); });
+    // A list the database would not give: said above the grid, so that no empty grid passes for an empty
+    // inbox, and rows of an earlier load for the current ones.
+    m_listUnreadable = new QLabel(parent);
+    m_listUnreadable->setObjectName(u"ListUnreadable"_s);
+    m_listUnreadable->setWordWrap(true);
+    m_listUnreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_listUnreadable->setStyleSheet(u"QLabel { color: #a00000; font-weight: bold; padding: 4px 0px; }"_s);
+    m_listUnreadable->setVisible(false);
+    layout->addWidget(m_listUnreadable);
+    connect(&m_dm, &TDM::documentListRead, this, [this](const QString& error) {
+        m_listUnreadable->setText(error.isEmpty() ? QString()
+                                                  : u"Список документов не прочитан из базы данных"_s
+                    + (m_dm.qEDO_Docs.RecordCount() > 0 ? u" (показаны документы, прочитанные раньше)"_s : QString())
+                    + u": "_s + error);
+        m_listUnreadable->setVisible(!error.isEmpty());
+        UpdateFooter();
+    });
     layout->addWidget(EDOGrid, 1);
 
     m_footer = new TGridFooter(EDOGrid, parent);
@@ -351,7 +368,14 @@ void TFrm_Exchange::SyncGridSelection()
 void TFrm_Exchange::UpdateFooter()
 {
     m_footer->SetText(TDocGridModel::ColumnOf(u"DT_SEND"_s), u"В списке:"_s);
-    m_footer->SetText(TDocGridModel::ColumnOf(u"DOCNAME"_s), QString::number(m_dm.qEDO_Docs.RecordCount()));
+    const int count = m_dm.qEDO_Docs.RecordCount();
+    m_footer->SetText(TDocGridModel::ColumnOf(u"DOCNAME"_s),
+        count == 0 && !m_dm.DocumentListError().isEmpty() ? u"не прочитан"_s : QString::number(count));
+}
+
+QString TFrm_Exchange::ListUnreadableText() const
+{
+    return m_listUnreadable->isVisibleTo(this) ? m_listUnreadable->text() : QString();
 }
 
 QString TFrm_Exchange::FooterText() const

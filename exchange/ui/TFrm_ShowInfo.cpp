@@ -19,8 +19,10 @@ TFrm_ShowInfo::TFrm_ShowInfo(const QString& caption, const QString& text, QWidge
     Info = new QPlainTextEdit(this);
     Info->setObjectName(u"Info"_s);
     Info->setReadOnly(true);
-    Info->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // As in the message window: the advice at the end of a long line (a restore's failure) must not sit
+    // off to the right where nobody scrolls to it.
+    Info->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Info->setPlainText(text);
 

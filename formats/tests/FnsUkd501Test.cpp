@@ -273,7 +273,8 @@ TEST(UkdSellerTitle, ShapeOfTheWrittenBlocks)
     EXPECT_FALSE(document.hasAttr(u"ПоФактХЖ"_s));
     EXPECT_FALSE(document.hasAttr(u"НаимДокОпр"_s));
     const FnsXml::Node row = root.find(u"СведТов"_s);
-    EXPECT_EQ(row.attr(u"КолТовДо"_s), u"10.50"_s);
+    // A quantity as the invoice wrote it, not in the amount form ("10.50").
+    EXPECT_EQ(row.attr(u"КолТовДо"_s), u"10.5"_s);
     EXPECT_EQ(row.child(u"СумНалРазн"_s).child(u"СумУвел"_s).text(), u".00"_s);
     EXPECT_TRUE(row.child(u"СумНалРазн"_s).child(u"СумУм"_s).isNull());
     EXPECT_EQ(row.child(u"СтТовУчНал"_s).attr(u"СтоимПослеИзм"_s), u".00"_s);

@@ -81,13 +81,14 @@ bool ShellExecute(const QString& operation, const QString& file, const QStringLi
     return run(request);
 }
 
-void OpenFile(const QString& file)
+bool OpenFile(const QString& file)
 {
     if (file.isEmpty())
-        return;
+        return false;
     try {
-        ShellExecute(u"open"_s, file);
+        return ShellExecute(u"open"_s, file);
     } catch (...) {
+        return false;
     }
 }
 
@@ -109,6 +110,19 @@ bool OpenExplorerAndSelectFile(const QString& file)
     // File managers differ in how (and whether) they select a file; opening its folder works everywhere.
     ShellRequest request;
     request.file = info.absolutePath();
-    run(request);
-    return true;
+    return run(request);
+}
+
+QString NotOpenedText(const QString& file, bool itsFolder)
+{
+    const QString where = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (itsFolder)
+        return u"Файл записан, но открыть его папку не удалось: на компьютере нет программы для просмотра папок."_s
+               u"\r\nФайл: "_s
+            + where;
+    if (QFileInfo(file).isDir())
+        return u"Открыть папку не удалось: на компьютере нет программы для просмотра папок.\r\nПапка: "_s + where;
+    return u"Файл записан, но открыть его не удалось: на компьютере нет программы, назначенной для файлов этого "_s
+           u"типа.\r\nФайл: "_s
+        + where;
 }

@@ -31,9 +31,15 @@ void ResetShellRunner();
 bool ShellExecute(
     const QString& operation, const QString& file, const QStringList& parameters = {}, const QString& folder = {});
 
-// Opens an exported file or a folder; never fails loudly.
-void OpenFile(const QString& file);
+// Opens an exported file or a folder with the desktop's program for it; never fails loudly. False when the
+// desktop took nothing (no program for such files, no opener at all): a caller that wrote the file says
+// where it is (NotOpenedText), or the user never finds it.
+bool OpenFile(const QString& file);
 // Starts a program with its arguments.
 [[nodiscard]] bool OpenProgram(const QString& program, const QStringList& parameters = {});
-// Shows the file's folder in the file manager; false (and nothing started) when the file does not exist.
+// Shows the file's folder in the file manager; false when the file does not exist (nothing is started) or
+// when the desktop took nothing.
 [[nodiscard]] bool OpenExplorerAndSelectFile(const QString& file);
+// What the user is told of a file the program wrote and the desktop would not open: where it is. With
+// `itsFolder`, it was the file's folder that would not open.
+QString NotOpenedText(const QString& file, bool itsFolder = false);

@@ -115,6 +115,26 @@ QMutex& writeLock()
     return mutex;
 }
 
+QMutex& listenerLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<void(const QString&, const QString&)>& failureListener()
+{
+    static std::function<void(const QString&, const QString&)> listener;
+    return listener;
+}
+
+bool writeFailed(const QString& path, const QString& reason)
+{
+    QMutexLocker lock(&listenerLock());
+    if (failureListener())
+        failureListener()(path, reason);
+    return false;
+}
+
 } // namespace
 
 IniLine ParseIniLine(const QString& line)
@@ -179,10 +199,17 @@ bool INI_Write(const QString& section, const QString& key, const QString& value,
     // One writer at a time: two settings saved at once must not lose one of them.
     QMutexLocker locker(&writeLock());
     IniText ini;
+    if (QFileInfo(path).isDir()) {
+        locker.unlock();
+        return writeFailed(path, u"на месте файла настроек находится папка"_s);
+    }
     if (QFileInfo::exists(path)) {
         auto loaded = load(path);
-        if (!loaded)
-            return false;
+        if (!loaded) {
+            locker.unlock();
+            // What else the file holds would be lost with a file written without it.
+            return writeFailed(path, u"файл не читается"_s);
+        }
         ini = *loaded;
     }
     const QString line = key.trimmed() + u'=' + quoted(stored);
@@ -209,7 +236,16 @@ bool INI_Write(const QString& section, const QString& key, const QString& value,
     QString error;
     // The ini holds secrets (passwords, access codes): whatever mode it had, once written here it is for
     // its owner alone.
-    return Save_PrivateBytes(bytes, path, error);
+    if (Save_PrivateBytes(bytes, path, error))
+        return true;
+    locker.unlock();
+    return writeFailed(path, error);
+}
+
+void SetIniWriteFailureListener(std::function<void(const QString& file, const QString& reason)> listener)
+{
+    QMutexLocker lock(&listenerLock());
+    failureListener() = std::move(listener);
 }
 
 void INI_Read(const QString& section, const QString& key, const QString& defaultValue, const QString& iniFile,

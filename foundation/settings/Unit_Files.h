@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One value of an ini file, read or written. Every setting of the system passes through these two.
 //
 // The file keeps the layout users and the settings window know: "[Section]" lines and "key=value" lines,
@@ -16,6 +18,12 @@
 // an empty section or key and for a plain value that holds a line break (it would break the file apart).
 bool INI_Write(
     const QString& section, const QString& key, const QString& value, const QString& iniFile = {}, bool base64 = false);
+
+// The one listener of the ini files that could not be written (a folder in the file's place, a folder the
+// user may not write to, a full disk): the file and why, from whichever thread wrote. The callers of
+// INI_Write go on without the value; the program tells its user that what it keeps there is lost. Not
+// called for a refused section, key or value. An empty function removes it.
+void SetIniWriteFailureListener(std::function<void(const QString& file, const QString& reason)> listener);
 
 // The value under section and key, or `defaultValue` when the section or key is empty, the file or the key
 // is missing. With `base64`, a value that differs from the default is decoded. Never fails.

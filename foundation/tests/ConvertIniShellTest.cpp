@@ -5,6 +5,7 @@
 #include "Unit_Shell.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -219,6 +220,39 @@ TEST(Ini, TheFileIsPrivateOnceWritten)
     EXPECT_EQ(INI_Read(u"Database"_s, u"AdminPassword"_s, {}, ini, true), u"secret"_s);
 }
 
+// A file the write cannot reach is heard, with the file and why, however it fails; a refused value is the
+// caller's and is not.
+TEST(Ini, AWriteThatCannotReachTheFileIsHeard)
+{
+    TempHome home;
+    QStringList heard;
+    SetIniWriteFailureListener(
+        [&heard](const QString& file, const QString& reason) { heard << file + u" | "_s + reason; });
+    const auto stop = qScopeGuard([] { SetIniWriteFailureListener({}); });
+    writeFile(home.path(u"plain"_s), "a file where a folder should be");
+    const struct
+    {
+        const char* what;
+        QString ini;
+        QString reason;
+    } cases[] = {
+        {"a folder in the file's place", home.path(u"folder.ini"_s), u"на месте файла настроек находится папка"_s},
+        {"the file's folder is a file", home.path(u"plain/quillvane-edo.ini"_s), u"Нет доступа на запись в файл: "_s},
+    };
+    ASSERT_TRUE(QDir().mkpath(cases[0].ini));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        EXPECT_FALSE(INI_Write(u"Main"_s, u"UseSimpleCPL"_s, u"1"_s, c.ini));
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_TRUE(heard[0].startsWith(c.ini + u" | "_s + c.reason)) << heard[0].toStdString();
+    }
+    heard.clear();
+    EXPECT_FALSE(INI_Write(u"Main"_s, u"Injected"_s, u"x\r\n[Server]"_s, home.path(u"other.ini"_s)));
+    EXPECT_TRUE(INI_Write(u"Main"_s, u"UseSimpleCPL"_s, u"1"_s, home.path(u"other.ini"_s)));
+    EXPECT_TRUE(heard.isEmpty());
+}
+
 class Shell : public ::testing::Test
 {
 protected:
@@ -243,7 +277,7 @@ TEST_F(Shell, StartsProgramsWithArgumentListsAndOpensDocuments)
     writeFile(pdf, "%PDF");
 
     ShellExecute(u"open"_s, script, {u"/SILENT"_s});
-    OpenFile(pdf);
+    EXPECT_TRUE(OpenFile(pdf));
     EXPECT_TRUE(OpenProgram(u"/usr/bin/true"_s, {u"a b"_s, u"$(x)"_s}));
     EXPECT_FALSE(OpenExplorerAndSelectFile(dir.filePath(u"missing"_s)));
     EXPECT_TRUE(OpenExplorerAndSelectFile(pdf));
@@ -255,4 +289,9 @@ TEST_F(Shell, StartsProgramsWithArgumentListsAndOpensDocuments)
     EXPECT_EQ(requests[1].file, pdf);
     EXPECT_EQ(requests[2].arguments, (QStringList {u"a b"_s, u"$(x)"_s}));
     EXPECT_EQ(requests[3].file, dir.path());
+
+    // A desktop that takes nothing: the caller hears it, to say where the file is.
+    SetShellRunner([](const ShellRequest&) { return false; });
+    EXPECT_FALSE(OpenFile(pdf));
+    EXPECT_FALSE(OpenExplorerAndSelectFile(pdf));
 }

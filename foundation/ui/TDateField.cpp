@@ -116,6 +116,18 @@ void TDateField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
+void TDateField::keyPressEvent(QKeyEvent* event)
+{
+    // A point typed inside the day or the month ends it: "5." over "15.12.2026" is the 5th. The mask alone
+    // would step over the rest of the part and keep what stood there, making it the 55th.
+    const QString shown = displayText();
+    const int at = cursorPosition();
+    const int point = int(shown.indexOf(u'.', at));
+    if (event->text() == u"."_s && !hasSelectedText() && at > 0 && point > at && shown.at(at - 1) != u'.')
+        setSelection(at, point - at);
+    QLineEdit::keyPressEvent(event);
+}
+
 void TDateField::SetToday(std::function<QDate()> today)
 {
     todaySource() = std::move(today);

@@ -1,5 +1,7 @@
 #include "Unit_Dialogs.h"
 
+#include "Unit_Shell.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -62,6 +64,18 @@ void OpenWarning(QWidget* parent, const QString& text)
     auto* message = new QMessageBox(QMessageBox::Warning, AppCaption(), text, QMessageBox::Ok, parent);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->open();
+}
+
+void OpenWritten(QWidget* parent, const QString& file)
+{
+    if (!OpenFile(file) && QFileInfo::exists(file))
+        OpenWarning(parent, NotOpenedText(file));
+}
+
+void ShowWrittenInFolder(QWidget* parent, const QString& file)
+{
+    if (!OpenExplorerAndSelectFile(file) && QFileInfo::exists(file))
+        OpenWarning(parent, NotOpenedText(file, true));
 }
 
 void Error(QWidget* parent, const QString& text)

@@ -57,6 +57,11 @@ void Information(QWidget* parent, const QString& text, const QString& caption = 
 void Message(QWidget* parent, const QString& text, const QString& caption = AppCaption());
 // OK / Cancel; true for OK.
 [[nodiscard]] bool Confirm(QWidget* parent, const QString& text);
+// Opens a file (or folder) the program has just written, an export or a report, with the desktop's program
+// for it; when the desktop has none, a box that does not wait says where it is, so that it is not lost to
+// the user. ShowWrittenInFolder does the same for the file's folder in the file manager.
+void OpenWritten(QWidget* parent, const QString& file);
+void ShowWrittenInFolder(QWidget* parent, const QString& file);
 // An input box with the caption and prompt, prefilled with `value`; true and the typed text on OK.
 bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 // The save dialog: `fileName` proposes the name (and folder) and gets the chosen one; the default

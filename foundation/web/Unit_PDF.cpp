@@ -152,6 +152,7 @@ bool THtml2Pdf::begin(
     m_busy = true;
     ++m_run;
     m_cancelled = false;
+    m_notOpened = false;
     m_htmlSize = htmlBytes;
     m_loaded = false;
     m_percent = -1;
@@ -296,7 +297,7 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
     }
     report(100, kWriteStage);
     if (m_settings.openAfter)
-        OpenFile(m_pdfFile);
+        m_notOpened = !OpenFile(m_pdfFile);
     finish(true, QString());
 }
 

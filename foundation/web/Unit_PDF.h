@@ -62,6 +62,9 @@ public:
     void cancel();
     // The last export was given up by cancel().
     bool cancelled() const { return m_cancelled; }
+    // The last export was written and asked to be opened, but the desktop took nothing (no program for PDF
+    // files): its caller says where the file is.
+    bool notOpened() const { return m_notOpened; }
 
 signals:
     // How far the export has gone (0-100) and what it does now. While the renderer prints, which tells
@@ -91,6 +94,7 @@ private:
     QTimer* m_watchdog = nullptr;
     quint64 m_run = 0;
     bool m_cancelled = false;
+    bool m_notOpened = false;
     // Progress: the page's size, whether it was loaded here, when its print started and how long it may take.
     qint64 m_htmlSize = 0;
     bool m_loaded = false;

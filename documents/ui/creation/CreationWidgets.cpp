@@ -4,10 +4,14 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +64,33 @@ QTableWidget* NewDatedGrid(QWidget* parent, const QString& name, const QStringLi
     grid->setHorizontalHeaderLabels(headers);
     grid->setItemDelegateForColumn(dateColumn, new TDateDelegate(headers.at(dateColumn), false, grid));
     return grid;
+}
+
+void WidenToValues(QTableView* grid, const QList<int>& columns)
+{
+    const auto pending = std::make_shared<bool>(false);
+    const auto widen = [grid, columns, pending] {
+        *pending = false;
+        // The view's own measure of its cells, public where QAbstractItemView declares it.
+        const QAbstractItemView* view = grid;
+        for (const int column : columns) {
+            const int wanted
+                = std::max(view->sizeHintForColumn(column), grid->horizontalHeader()->sectionSizeHint(column));
+            if (wanted > grid->columnWidth(column))
+                grid->setColumnWidth(column, wanted);
+        }
+    };
+    // Measured once the changes of a fill are all in, and never in a grid being destroyed: a grid's own model
+    // empties itself as it goes, after the header has gone. A call posted to the grid goes with it.
+    const auto later = [grid, pending, widen] {
+        if (std::exchange(*pending, true))
+            return;
+        QMetaObject::invokeMethod(grid, widen, Qt::QueuedConnection);
+    };
+    QAbstractItemModel* model = grid->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, later);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, later);
 }
 
 QHBoxLayout* AddRemoveRow(QWidget* parent, const QString& addName, const std::function<void()>& onAdd,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -29,6 +31,9 @@ QWidget* ListPage(QWidget* page, QWidget* content, const QString& addName, const
     const QString& removeName, const std::function<void()>& onRemove);
 // The grid's current row removed, where there is one.
 void RemoveCurrentRow(QTableWidget* grid);
+// The grid's `columns` (of quantities and prices, kept to eleven decimals) widen as their values change, so
+// that each shows whole, measured when the event loop next runs; a column the user has made wider stays so.
+void WidenToValues(QTableView* grid, const QList<int>& columns);
 
 // The signer's authority as both invoice-like creation windows ask for it: the area of authority
 // (cmbx_PowersId), the signer's status (cmbx_Signer_IdStatus, disabled: it follows from the party), and the two

@@ -404,9 +404,24 @@ bool TFrm_InvoiceKORSFAKT::ReadFileInvoice(const QString& file, DocKind type, QS
 void TFrm_InvoiceKORSFAKT::btnRefreshDataClick()
 {
     CollectForm();
-    RefreshKorsfaktRows(m_form.rows);
+    TKorsfaktCheck failure;
+    const bool refreshed = RefreshKorsfaktRows(m_form.rows, failure);
     FillGrid();
     ShowCurrentRow();
+    if (!refreshed) {
+        Notify(m_env, u"Проверка корректности формы"_s, failure.text, 5);
+        ShowRefusal(failure);
+    }
+}
+
+void TFrm_InvoiceKORSFAKT::ShowRefusal(const TKorsfaktCheck& check)
+{
+    if (check.page >= 0)
+        PagesLower->setCurrentIndex(check.page);
+    if (check.row >= 0)
+        DBGridEh1->setCurrentCell(check.row, 1);
+    if (auto* field = findChild<QWidget*>(check.field))
+        field->setFocus();
 }
 
 void TFrm_InvoiceKORSFAKT::chk_SendDocClick()
@@ -441,10 +456,7 @@ void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
     FillGrid();
     ShowCurrentRow();
     if (m_result.outcome == TKorsfaktOutcome::Refused) {
-        if (m_result.check.page >= 0)
-            PagesLower->setCurrentIndex(m_result.check.page);
-        if (auto* field = findChild<QWidget*>(m_result.check.field))
-            field->setFocus();
+        ShowRefusal(m_result.check);
         return;
     }
     if (m_result.outcome == TKorsfaktOutcome::Handed)

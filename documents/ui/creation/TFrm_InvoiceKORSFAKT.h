@@ -77,6 +77,8 @@ private:
     void FillGrid();
     void ShowCurrentRow();
     int CurrentRow() const;
+    // The page, the goods row and the field a refusal names.
+    void ShowRefusal(const TKorsfaktCheck& check);
 
     TDocumentServices m_env;
     TCreationDialogs m_dialogs;

@@ -5,6 +5,7 @@
 #include "Unit_Dialogs.h"
 #include "WindowParts.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,11 +49,25 @@ TFrm_RegData::TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget
     Surname = edit(u"Surname", 60);
     FirstName = edit(u"FirstName", 60);
     Patronymic = edit(u"Patronymic", 60);
+    Country = edit(u"Country", 255);
+    PartyKind = new QComboBox(this);
+    PartyKind->setObjectName(u"PartyKind"_s);
+    PartyKind->addItems(PartyKindNames());
+    const bool kinds = variant == TPartyVariant::Torg12Act;
 
     auto* org = new QFormLayout;
+    // The УПД window knows an organisation and an entrepreneur only, told apart by the INN.
+    if (kinds)
+        org->addRow(u"Участник"_s, PartyKind);
+    else
+        PartyKind->hide();
     org->addRow(u"Наименование организации"_s, OrganizationName);
     org->addRow(u"ИНН"_s, INN);
     org->addRow(u"КПП"_s, KPP);
+    if (kinds)
+        org->addRow(u"Страна"_s, Country);
+    else
+        Country->hide();
     org->addRow(u"ОКПО"_s, OKPO);
     org->addRow(u"Структурное подразделение"_s, OrganizationUnit);
     org->addRow(u"Дополнительная информация для получателя"_s, AddInfo);
@@ -62,11 +77,17 @@ TFrm_RegData::TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget
     names->addRow(u"Фамилия"_s, Surname);
     names->addRow(u"Имя"_s, FirstName);
     names->addRow(u"Отчество"_s, Patronymic);
-    // The TORG-12 and act window writes every INN as an organisation's.
-    Entrepreneur->setVisible(variant == TPartyVariant::Utd2020);
-    const auto entrepreneurInn = [this] { Entrepreneur->setEnabled(INN->text().size() == 12); };
-    connect(INN, &QLineEdit::textChanged, this, entrepreneurInn);
-    entrepreneurInn();
+    connect(INN, &QLineEdit::textChanged, this, [this] {
+        // An INN of 12 digits is an entrepreneur's, one of 10 an organisation's, as in the УПД window.
+        const int size = int(INN->text().size());
+        if (kind() == TPartyKind::Organisation && size == 12)
+            PartyKind->setCurrentIndex(int(TPartyKind::Entrepreneur));
+        else if (kind() == TPartyKind::Entrepreneur && size == 10)
+            PartyKind->setCurrentIndex(int(TPartyKind::Organisation));
+        kindChanged();
+    });
+    connect(PartyKind, &QComboBox::currentIndexChanged, this, &TFrm_RegData::kindChanged);
+    kindChanged();
 
     auto* bank = new QGroupBox(this);
     auto* bankForm = new QFormLayout(bank);
@@ -164,13 +185,34 @@ QLineEdit* TFrm_RegData::edit(const char16_t* name, int maxLength, const QString
     return e;
 }
 
+TPartyKind TFrm_RegData::kind() const
+{
+    if (m_variant == TPartyVariant::Utd2020)
+        return INN->text().size() == 12 ? TPartyKind::Entrepreneur : TPartyKind::Organisation;
+    return TPartyKind(std::max(0, PartyKind->currentIndex()));
+}
+
+void TFrm_RegData::kindChanged()
+{
+    const TPartyKind k = kind();
+    const bool person = k == TPartyKind::Entrepreneur || k == TPartyKind::Person;
+    Entrepreneur->setEnabled(person);
+    if (m_variant == TPartyVariant::Utd2020)
+        return;
+    Entrepreneur->setTitle(k == TPartyKind::Person ? u"Физическое лицо"_s : u"Индивидуальный предприниматель"_s);
+    OrganizationName->setEnabled(k == TPartyKind::Organisation || k == TPartyKind::Foreign);
+    INN->setEnabled(k != TPartyKind::Foreign);
+    KPP->setEnabled(k == TPartyKind::Organisation);
+    Country->setEnabled(k == TPartyKind::Foreign);
+}
+
 TRegDataFields TFrm_RegData::Fields() const
 {
     return {OrganizationName->text(), INN->text(), KPP->text(), OKPO->text(), OrganizationUnit->text(), AddInfo->text(),
         BankName->text(), BIC->text(), NumberInvoice->text(), BankKorAccount->text(), phone->text(), email->text(),
         postal_index->text(), region_id->text(), area->text(), city->text(), locality->text(), street->text(),
         home->text(), home_litera->text(), apartment->text(), CodeGAR->text(), INO_CodeCountry->text(),
-        INO_Address->text(), Surname->text(), FirstName->text(), Patronymic->text()};
+        INO_Address->text(), Surname->text(), FirstName->text(), Patronymic->text(), kind(), Country->text()};
 }
 
 void TFrm_RegData::SetFields(const TRegDataFields& f)
@@ -182,9 +224,12 @@ void TFrm_RegData::SetFields(const TRegDataFields& f)
         {area, &f.area}, {city, &f.city}, {locality, &f.locality}, {street, &f.street}, {home, &f.home},
         {home_litera, &f.home_litera}, {apartment, &f.apartment}, {CodeGAR, &f.CodeGAR},
         {INO_CodeCountry, &f.INO_CodeCountry}, {INO_Address, &f.INO_Address}, {Surname, &f.Surname},
-        {FirstName, &f.FirstName}, {Patronymic, &f.Patronymic}};
+        {FirstName, &f.FirstName}, {Patronymic, &f.Patronymic}, {Country, &f.Country}};
+    // The kind first: the INN typed in then keeps it.
+    PartyKind->setCurrentIndex(int(f.Kind));
     for (const auto& [edit, text] : pairs)
         edit->setText(*text);
+    kindChanged();
 }
 
 void TFrm_RegData::FillFormData(const TSCHFDOPPR_User& party)
@@ -217,7 +262,7 @@ void TFrm_RegData::btn_ClearClick()
     // The GAR code and the foreign address stay: they are kept on pages of their own.
     for (QLineEdit* e : {OrganizationName, OrganizationUnit, AddInfo, OKPO, INN, KPP, postal_index, region_id, area,
              city, locality, street, home, home_litera, apartment, BankName, BIC, NumberInvoice, BankKorAccount, phone,
-             email, Surname, FirstName, Patronymic})
+             email, Surname, FirstName, Patronymic, Country})
         e->clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +14,8 @@ class QTabWidget;
 class IUserNotices;
 
 // "Информация": the requisites of one party of a created document, edited as typed (nothing is trimmed).
-// "Применить" closes only once the e-mail, the address and an entrepreneur's names pass their checks;
+// "Применить" closes only once the e-mail, the address and an entrepreneur's names pass their checks (in
+// the TORG-12 and act window also a private person's names and a foreign organisation's name and country);
 // "Закрыть" leaves the party as it was.
 class TFrm_RegData : public QDialog
 {
@@ -60,7 +62,12 @@ public:
     QLineEdit* CodeGAR = nullptr;
     QLineEdit* INO_CodeCountry = nullptr;
     QLineEdit* INO_Address = nullptr;
-    // The entrepreneur's names: the УПД window only, open while the INN has 12 digits.
+    // Whom the party names: the TORG-12 and act window only; a 12-digit INN makes an entrepreneur.
+    QComboBox* PartyKind = nullptr;
+    // A foreign organisation's country (the TORG-12 and act window).
+    QLineEdit* Country = nullptr;
+    // The entrepreneur's or the private person's names, open while the party is one (in the УПД window while
+    // the INN has 12 digits).
     QGroupBox* Entrepreneur = nullptr;
     QLineEdit* Surname = nullptr;
     QLineEdit* FirstName = nullptr;
@@ -76,6 +83,9 @@ public:
 
 private:
     QLineEdit* edit(const char16_t* name, int maxLength = 0, const QString& hint = {});
+    TPartyKind kind() const;
+    // The fields the party's kind writes are open, the others closed.
+    void kindChanged();
 
     IUserNotices& m_notices;
     TPartyVariant m_variant;

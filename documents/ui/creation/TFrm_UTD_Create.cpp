@@ -258,6 +258,7 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
         dbgrdhUTD->setItemDelegateForColumn(
             column, new TDecimalDelegate(GoodsModel->headerData(column, Qt::Horizontal).toString(), places, this));
     }
+    CreationWidgets::WidenToValues(dbgrdhUTD, {GoodsModel->ColumnOf(u"count"_s), GoodsModel->ColumnOf(u"price"_s)});
     dbgrdhUTD->setItemDelegateForColumn(
         GoodsModel->ColumnOf(u"nds"_s), new TVatRateDelegate([] { return VatRates(); }, this));
     GoodsModel->BeforePost = [&refs](ClientDataSet& t) {
@@ -641,6 +642,9 @@ void TFrm_UTD_Create::CreateDocumentClick()
         m_services.Notices.ShowMessageFrm(invalid);
         return;
     }
+    // Only what goes out must go to the participant the file names (or one the user accepted).
+    if (chkSendToAWP->isChecked() && !Parties->CheckRecipient())
+        return;
     TUtdInput in = Input();
     const bool prepared
         = m_create.Prepare(in, Tables, Parties->Parties, [this](const QString& text) { Dialogs::Message(this, text); });
@@ -680,7 +684,7 @@ void TFrm_UTD_Create::saveAndPreview()
         return;
     QString info;
     if (DocumentView && DocumentView(target, document, info)) {
-        (void)OpenExplorerAndSelectFile(target);
+        Dialogs::ShowWrittenInFolder(this, target);
         return;
     }
     const QString text

@@ -460,6 +460,9 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
             widget->setFocus();
         return;
     }
+    // The participant the file goes to and the buyer it names agree, or the user said they may differ.
+    if (!Parties->CheckRecipient())
+        return;
     const TPrimeDocForm checked = Form();
     TPrimeDocHanded handed;
     const bool ok = checked.kind == TPrimeDocKind::Act

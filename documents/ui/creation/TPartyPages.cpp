@@ -7,6 +7,7 @@
 #include "TFrm_RegData.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
+#include "Unit_Dialogs.h"
 #include "UserProfile.h"
 #include "WindowParts.h"
 
@@ -163,7 +164,7 @@ bool TPartyPages::fromSearch(TSCHFDOPPR_User& party)
         m_services.Notices.Show_Inf_Form(QString(), u"Нет данных"_s, 0, 5);
         return false;
     }
-    SetInfoSCHFDOPPR_User(m_search->SelectedUser(), party, m_variant);
+    SetInfoSCHFDOPPR_User(m_search->SelectedUser(), party);
     m_search->SelectedUserClear();
     return true;
 }
@@ -214,6 +215,8 @@ void TPartyPages::SelectRecipientClick()
     if (!SearchUser(true))
         return;
     ID_Recipient->setText(ParticipantIdFromNumber(m_search->SelectedUser().ID));
+    m_recipientInn = m_search->SelectedUser().INN.trimmed();
+    m_confirmedInn.reset();
     fromSearch(Buyer);
     btn_CustomerEdit->setVisible(true);
     btn_CustomerEditClick();
@@ -223,6 +226,27 @@ void TPartyPages::btn_CustomerEditClick()
 {
     (void)TFrm_RegData::GetRegData(m_services.Notices, Buyer, m_variant, m_window);
     show(Buyer, customer, customer_inn, customer_kpp);
+    // Said where it was typed; the document is not sent before it is settled.
+    (void)CheckRecipient();
+}
+
+bool TPartyPages::CheckRecipient()
+{
+    const QString typed = ShownParty(Buyer, m_variant).inn.trimmed();
+    if (m_recipientInn.isEmpty() || typed == m_recipientInn || typed == m_confirmedInn)
+        return true;
+    const QString id = ID_Recipient->text();
+    const QString question = u"Документ будет отправлен участнику "_s + id + u", у которого в справочнике ИНН "_s
+        + m_recipientInn + u", а в реквизитах получателя указан "_s
+        + (typed.isEmpty() ? u"пустой ИНН"_s : u"ИНН "_s + typed)
+        + u".\r\nНажмите «OK», чтобы отправить документ участнику "_s + id
+        + u" с этими реквизитами, или «Отмена», чтобы выбрать участника заново."_s;
+    if (Dialogs::Confirm(m_window, question)) {
+        m_confirmedInn = typed;
+        return true;
+    }
+    SelectRecipientClick();
+    return false;
 }
 
 void TPartyPages::btn_ShipperInfo_EditClick()

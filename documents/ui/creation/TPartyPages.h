@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -47,6 +48,11 @@ public:
     std::function<bool(TFrm_SelectUser&)> RunSelectUser;
     std::function<bool(TFrm_UsersSearch&)> RunSearchUser;
     TFrm_UsersSearch* UsersSearch() const { return m_search; }
+
+    // Whether the buyer the file names is the participant it goes to: when the INN of the party differs from
+    // the one the directory gave for the chosen participant, the user confirms it (true) or chooses the
+    // participant again (false; the search is opened). True as well when the directory gave no INN.
+    [[nodiscard]] bool CheckRecipient();
 
     // ---- event handlers -----------------------------------------------------------------------------
     void SelectSenderClick(); // BitBtn1
@@ -103,4 +109,7 @@ private:
     QWidget* m_window;
     TFrm_SelectUser* m_select = nullptr;
     TFrm_UsersSearch* m_search = nullptr;
+    // The chosen recipient's INN in the directory, and the different one the user confirmed for it.
+    QString m_recipientInn;
+    std::optional<QString> m_confirmedInn;
 };

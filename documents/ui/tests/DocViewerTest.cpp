@@ -338,6 +338,16 @@ TEST_F(ViewerTest, PdfExportWritesOnlyThePdfAndOpensIt)
         << text.toStdString();
     EXPECT_EQ(opened, QStringList {chosen});
     EXPECT_FALSE(viewer.WaitPanelShown());
+
+    // A desktop with no program for PDF files: the export says where it lies.
+    SetShellRunner([](const ShellRequest&) { return false; });
+    dialogs.Accept(chosen);
+    viewer.btn_ExportToPDFClick();
+    ASSERT_TRUE(Finished(viewer));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning),
+        QStringList {u"Файл записан, но открыть его не удалось: на компьютере нет программы, назначенной для файлов "_s
+                     u"этого типа.\r\nФайл: "_s
+            + QDir::toNativeSeparators(chosen)});
 }
 
 TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)

@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -44,17 +46,31 @@ protected:
         goods.CreateDataSet();
     }
 
+    // "Создать позицию" and the new entry named in its cell, as the user does.
+    void create(TFrm_PrimeDocs_Catalog& w, const QString& name)
+    {
+        w.btn_AddRecord->click();
+        QAbstractItemModel* shown = w.DBGridEh_Units->model();
+        ASSERT_TRUE(shown->setData(shown->index(w.CDS_Units.RecNo() - 1, 1), name));
+    }
+
     // An entry as the user leaves it: a name, a price typed with four places, a country.
     void addEntry(TFrm_PrimeDocs_Catalog& w, int tab, const QString& price, int country)
     {
         w.TV_Catalogs->setCurrentIndex(tab);
-        w.btn_AddRecord->click();
+        create(w, u"Позиция "_s + price);
         ClientDataSet& t = w.CDS_Units;
         t.Edit();
         t.FieldByName(u"price"_s).SetAsString(price);
         t.FieldByName(u"Country_ID"_s).SetAsInteger(country);
         t.Post();
         w.CDS_UnitsAfterPost();
+    }
+
+    QByteArray saved() const
+    {
+        QFile f(TGoodsCatalog::FileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     TempHome home;
@@ -74,22 +90,26 @@ TEST_F(GoodsCatalog, NewEntriesByTabAndPricesKeptExactly)
         EXPECT_FALSE(w.DBGridEh_Units->isEnabled());
         addEntry(w, 3, u"1234.5678"_s, 643);
         EXPECT_EQ(w.CDS_Units.FieldByName(u"id_type"_s).AsInteger(), 3);
-        EXPECT_EQ(w.CDS_Units.FieldByName(u"Name"_s).AsString(), u"Услуги - введите наименование ..."_s);
         addEntry(w, 0, u"0.0001"_s, 156);
         EXPECT_EQ(w.CDS_Units.FieldByName(u"id_type"_s).AsInteger(), 1);
-        EXPECT_EQ(w.CDS_Units.FieldByName(u"Name"_s).AsString(), u"Товары - введите наименование ..."_s);
         EXPECT_EQ(w.CDS_Units.FieldByName(u"OKEI_ID"_s).AsInteger(), 796);
+        // A new entry carries its prompt for a name, and the file gets it only once it is named.
+        for (const auto& [tab, type, prompt] : {std::tuple {3, 3, u"Услуги - введите наименование ..."_s},
+                 std::tuple {0, 1, u"Товары - введите наименование ..."_s}}) {
+            w.TV_Catalogs->setCurrentIndex(tab);
+            w.btn_AddRecord->click();
+            EXPECT_EQ(w.CDS_Units.FieldByName(u"id_type"_s).AsInteger(), type);
+            EXPECT_EQ(w.CDS_Units.FieldByName(u"Name"_s).AsString(), prompt);
+            EXPECT_FALSE(saved().contains(prompt.toUtf8())) << saved().constData();
+            EXPECT_TRUE(saved().contains("Price=\"1234.5678\"")) << saved().constData();
+        }
         EXPECT_EQ(w.CDS_Units.FieldByName(u"NDS"_s).AsString(), u"20%"_s);
         EXPECT_TRUE(w.DBGridEh_Units->isEnabled());
         // The tab of works shows none of them.
         w.TV_Catalogs->setCurrentIndex(2);
         EXPECT_EQ(w.CDS_Units.RecordCount(), 0);
     }
-    const QByteArray file = [] {
-        QFile f(TGoodsCatalog::FileName());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }();
+    const QByteArray file = saved();
     EXPECT_TRUE(file.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
     EXPECT_TRUE(file.contains("Price=\"1234.5678\"")) << file.constData();
     TFrm_PrimeDocs_Catalog again(program->References);
@@ -163,8 +183,8 @@ TEST_F(GoodsCatalog, DeletionIsSavedAtOnce)
 {
     {
         TFrm_PrimeDocs_Catalog w(program->References);
-        w.btn_AddRecordClick();
-        w.btn_AddRecordClick();
+        create(w, u"Болт"_s);
+        create(w, u"Гайка"_s);
         dialogs.Cancel();
         w.DBGridEh_UnitsCellClick(w.DBGridEh_Units->model()->index(0, 0));
         EXPECT_EQ(w.CDS_Units.RecordCount(), 2);
@@ -191,7 +211,7 @@ TEST_F(GoodsCatalog, CutFileIsSetAsideNotOverwritten)
     TFrm_PrimeDocs_Catalog w(program->References);
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_EQ(w.CDS_Units.RecordCount(), 0);
-    w.btn_AddRecordClick();
+    create(w, u"Болт"_s);
     const QString aside = TGoodsCatalog::FileName() + u".bad"_s;
     ASSERT_TRUE(QFileInfo::exists(aside));
     QFile kept(aside);
@@ -234,7 +254,7 @@ TEST_F(GoodsCatalog, CodesKeepTheirLeadingZeros)
         EXPECT_EQ(w.Model->index(0, w.Model->ColumnOf(u"Country_Name"_s)).data().toString(), u"Азербайджан"_s);
         // Typed codes find their entries, with or without the zeros.
         w.show();
-        w.btn_AddRecordClick();
+        create(w, u"Плитка напольная"_s);
         QAbstractItemModel* shown = w.DBGridEh_Units->model();
         const struct
         {

@@ -128,14 +128,11 @@ TEST_F(PartyPages, FoundRecipientInBothVariants)
         pages.btn_SelectRecipient->click();
         EXPECT_EQ(pages.ID_Recipient->text(), u"2VQ55"_s);
         EXPECT_TRUE(pages.btn_CustomerEdit->isVisibleTo(&window));
-        if (variant == TPartyVariant::Utd2020) {
-            EXPECT_EQ(pages.customer->text(), u"ИП Петров Пётр Петрович"_s);
-            EXPECT_EQ(pages.customer_inn->text(), u"500100732259"_s);
-            EXPECT_TRUE(pages.customer_kpp->text().isEmpty());
-        } else {
-            EXPECT_EQ(pages.customer->text(), u"ИП Петров"_s);
-            EXPECT_EQ(pages.Buyer.ИдСв.СвЮЛУч.ИННЮЛ, u"500100732259"_s);
-        }
+        // A 12-digit INN is an entrepreneur's in both windows.
+        EXPECT_EQ(pages.customer->text(), u"ИП Петров Пётр Петрович"_s);
+        EXPECT_EQ(pages.customer_inn->text(), u"500100732259"_s);
+        EXPECT_TRUE(pages.customer_kpp->text().isEmpty());
+        EXPECT_EQ(pages.Buyer.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
         // The selection is taken once: the search window's choice is cleared.
         EXPECT_TRUE(pages.UsersSearch()->SelectedUser().INN.isEmpty());
 
@@ -197,6 +194,12 @@ TEST_F(PartyPages, RequisitesDialogRefusesBadInputAndKeepsItOpen)
     EXPECT_EQ(notes->Entries.last().caption, u"Проверка Email"_s);
     EXPECT_EQ(notes->Entries.last().seconds, 10);
     dialog.email->clear();
+    dialog.KPP->setText(u"77010100"_s);
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(notes->Entries.last().caption, u"Проверка КПП"_s);
+    EXPECT_TRUE(notes->Entries.last().text.startsWith(u"КПП: 9 цифр"_s)) << notes->Entries.last().text.toStdString();
+    dialog.KPP->setText(u"770101001"_s);
     dialog.btn_OK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.region_id->text(), u"07"_s);

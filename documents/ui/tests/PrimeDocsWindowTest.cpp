@@ -5,11 +5,15 @@
 #include "FnsTorg12.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
+#include "PartyRequisites.h"
 #include "ServicesStub.h"
 #include "TCheckNewDocs.h"
 #include "TDateField.h"
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
+#include "TFrm_RegData.h"
+#include "TFrm_SelectUser.h"
 #include "TFrm_UniversalTransferDocument_Create.h"
+#include "TFrm_UsersSearch.h"
 #include "TPartyPages.h"
 #include "ViewerFixture.h"
 #include "WaitFor.h"
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +61,51 @@ void Press(QWidget* editor, Qt::Key key)
     QCoreApplication::sendPostedEvents();
 }
 
+// The table with one row of the values given, each field a text.
+void OneRow(ClientDataSet& table, std::initializer_list<std::pair<QString, QString>> values)
+{
+    table.Close();
+    table.ClearFieldDefs();
+    for (const auto& value : values)
+        table.AddFieldDef(value.first, FieldType::String, 200);
+    table.CreateDataSet();
+    table.Append();
+    for (const auto& [field, value] : values)
+        table.FieldByName(field).SetAsString(value);
+    table.Post();
+}
+
+// A party as its user types it into the requisites dialog.
+struct TTypedParty
+{
+    TPartyKind kind;
+    QString name, inn, kpp, country;
+    TPersonFullName names;
+    // How the tab and the file's composer name it.
+    QString shown;
+
+    // The one block of the title's ИдСв that names it.
+    TTOVTORG_IdentInfo Written() const
+    {
+        TTOVTORG_IdentInfo id;
+        switch (kind) {
+        case TPartyKind::Organisation:
+            id.СвОрг.СвЮЛ = {name, inn, kpp};
+            break;
+        case TPartyKind::Entrepreneur:
+            id.СвИП = {inn, {}, {}, names};
+            break;
+        case TPartyKind::Person:
+            id.СвФЛ = {inn, {}, names};
+            break;
+        case TPartyKind::Foreign:
+            id.СвОрг.ИнОрг = {name, {}, country};
+            break;
+        }
+        return id;
+    }
+};
+
 // A window filled as its user would, on a clock of 18 July 2019, with a hand-over that fails for the files
 // named in `failing`.
 class PrimeDocsWindow : public ViewerTest
@@ -82,6 +132,7 @@ protected:
     void TearDown() override
     {
         TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook({});
+        TFrm_RegData::ExecHook = nullptr;
         ViewerTest::TearDown();
     }
 
@@ -566,6 +617,253 @@ TEST_F(PrimeDocsWindow, RatesAndNumbersTypedInTheGridReachBothTitles)
         EXPECT_EQ(amount(totalWith), with);
         EXPECT_TRUE(Gone(w));
     }
+}
+
+// Every kind of party the titles take (an organisation, an entrepreneur, a private person, a foreign
+// organisation), typed into the requisites dialog for the seller and for the buyer, reaches the waybill and
+// the act that passed their schemas in its one block, with the signer the seller's kind has. A 12-digit INN,
+// the own participant's or the one found, opens the dialog as an entrepreneur's, and his surname left out
+// is refused naming the field.
+TEST_F(PrimeDocsWindow, EveryKindOfPartyOnBothSidesReachesBothCheckedTitles)
+{
+    using W = TFrm_UniversalTransferDocument_Create;
+    using K = TPartyKind;
+    const struct
+    {
+        TTypedParty seller, buyer;
+    } cases[] = {
+        {{K::Organisation, u"ООО \"Северная Звезда\""_s, u"7701234560"_s, u"770101001"_s, {}, {},
+             u"ООО \"Северная Звезда\""_s},
+            {K::Organisation, u"ООО \"Лесная Поляна\""_s, u"5001234561"_s, u"500101001"_s, {}, {},
+                u"ООО \"Лесная Поляна\""_s}},
+        {{K::Entrepreneur, {}, u"772345678901"_s, {}, {}, {u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s},
+             u"ИП Кузнецов Олег Петрович"_s},
+            {K::Entrepreneur, {}, u"500100732259"_s, {}, {}, {u"Петров"_s, u"Пётр"_s, u"Петрович"_s},
+                u"ИП Петров Пётр Петрович"_s}},
+        {{K::Person, {}, u"760512345630"_s, {}, {}, {u"Сидорова"_s, u"Анна"_s, {}}, u"Сидорова Анна"_s},
+            {K::Person, {}, {}, {}, {}, {u"Орлов"_s, u"Игорь"_s, u"Ильич"_s}, u"Орлов Игорь Ильич"_s}},
+        {{K::Foreign, u"Nordic Timber AB"_s, {}, {}, u"Швеция"_s, {}, u"Nordic Timber AB"_s},
+            {K::Foreign, u"Tallinna Kaubandus OÜ"_s, {}, {}, u"Эстония"_s, {}, u"Tallinna Kaubandus OÜ"_s}},
+    };
+    TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([](TFrm_REZRUISPContentFactEconomicLife&) { return true; });
+    SetOwnParticipant(
+        dm->Awp, {{u"ID_User"_s, u"1001"_s}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserFName"_s, u"Алексей"_s}});
+    const TTypedParty* typing = nullptr;
+    TFrm_RegData::ExecHook = [&](TFrm_RegData& d) {
+        const TTypedParty& t = *typing;
+        // The INN the dialog opened with tells an organisation from an entrepreneur.
+        if (t.kind == K::Organisation || t.kind == K::Entrepreneur) {
+            EXPECT_EQ(d.PartyKind->currentIndex(), int(t.kind));
+        }
+        d.PartyKind->setCurrentIndex(int(t.kind));
+        d.OrganizationName->setText(t.name);
+        d.INN->setText(t.inn);
+        d.KPP->setText(t.kpp);
+        d.Country->setText(t.country);
+        d.FirstName->setText(t.names.Имя);
+        d.Patronymic->setText(t.names.Отчество);
+        if (t.kind == K::Foreign) {
+            d.region_id->clear();
+            d.INO_CodeCountry->setText(u"752"_s);
+            d.INO_Address->setText(u"Storgatan 1, Stockholm"_s);
+        }
+        if (t.kind == K::Entrepreneur) {
+            d.Surname->clear();
+            d.btn_OK->click();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            const QStringList said = noteTexts(TRecordingNotifier::Kind::Notification);
+            EXPECT_EQ(said.value(said.size() - 1),
+                u"Проверка ИП | Заполните поле \"Фамилия\" индивидуального предпринимателя"_s);
+        }
+        d.Surname->setText(t.names.Фамилия);
+        d.btn_OK->click();
+        return d.result();
+    };
+    for (const bool act : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                ((act ? u"act: "_s : u"waybill: "_s) + c.seller.shown + u" → "_s + c.buyer.shown).toStdString());
+            handed.clear();
+            notes->Entries.clear();
+            QPointer<W> w = Filled();
+            w->DocTypeName->setCurrentIndex(act ? 1 : 0);
+            TPartyPages& p = *w->Parties;
+            OneRow(dm->CDS_EDO_UsersSearch,
+                {{u"Organization"_s, c.seller.kind == K::Organisation ? c.seller.name : u"ИП"_s},
+                    {u"INN"_s, c.seller.kind == K::Person ? QString() : c.seller.inn}, {u"KPP"_s, c.seller.kpp},
+                    {u"UserStatus"_s, u"Директор"_s}, {u"Region_ID"_s, u"77"_s}});
+            p.RunSelectUser = [](TFrm_SelectUser&) { return true; };
+            typing = &c.seller;
+            p.btn_SelectSender->click();
+            EXPECT_EQ(p.vendor->text(), c.seller.shown);
+            p.chk_shipper_is_vendorClick();
+
+            TSelectedUser found;
+            found.ID = u"2002"_s;
+            found.Organization = c.buyer.kind == K::Organisation ? c.buyer.name : QString();
+            found.INN = c.buyer.inn;
+            found.FullName = c.buyer.names.Фамилия + u"  "_s + c.buyer.names.Имя + u"  "_s + c.buyer.names.Отчество;
+            found.RegionCode = u"50"_s;
+            p.RunSearchUser = [&found](TFrm_UsersSearch& search) {
+                search.Search().SelectedUser = found;
+                return true;
+            };
+            typing = &c.buyer;
+            p.btn_SelectRecipient->click();
+            EXPECT_EQ(p.customer->text(), c.buyer.shown);
+            EXPECT_EQ(p.customer_inn->text(), c.buyer.inn);
+            p.chk_consignee_is_customerClick();
+
+            w->SendDocumentClick();
+            ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+            EXPECT_EQ(handed.first().IdRecipient, u"2VQ2002"_s);
+            std::vector<TTOVTORGPR_User> parties;
+            TTOVTORG_Signers signer;
+            QString composer, error;
+            if (act) {
+                TREZRUISP rec;
+                ASSERT_TRUE(REZRUISP_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+                parties = {rec.СвДокПРУ.СодФХЖ1.Исполнитель, rec.СвДокПРУ.СодФХЖ1.Заказчик};
+                signer = rec.Подписант.at(0);
+                composer = rec.НаимЭконСубСост;
+            } else {
+                TTOVTORGPR rec;
+                ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+                const TTOVTORGPRContentFactEconomicLife& f = rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
+                parties = {f.Продавец, f.Покупатель, f.ГрузОтпр, f.ГрузПолуч};
+                signer = rec.Подписант.at(0);
+                composer = rec.НаимЭконСубСост;
+            }
+            EXPECT_EQ(parties[0].ИдСв, c.seller.Written());
+            EXPECT_EQ(parties[1].ИдСв, c.buyer.Written());
+            if (!act) {
+                EXPECT_EQ(parties[2].ИдСв, c.seller.Written());
+                EXPECT_EQ(parties[3].ИдСв, c.buyer.Written());
+            }
+            EXPECT_EQ(composer, c.seller.shown);
+            // The sender signs in the seller's block: an organisation's employee, the entrepreneur himself,
+            // or a person (for a foreign organisation without a Russian INN).
+            const TPersonFullName sender {u"Иванов"_s, u"Алексей"_s, {}};
+            TTOVTORG_Signers expected;
+            switch (c.seller.kind) {
+            case K::Organisation:
+                expected.ЮЛ = {{}, c.seller.inn, c.seller.name, u"Директор"_s, {}, sender};
+                break;
+            case K::Entrepreneur:
+                expected.ИП = {c.seller.inn, {}, {}, sender};
+                break;
+            case K::Person:
+                expected.ФЛ = {c.seller.inn, {}, sender};
+                break;
+            case K::Foreign:
+                expected.ФЛ = {{}, {}, sender};
+                break;
+            }
+            EXPECT_EQ(signer.ЮЛ, expected.ЮЛ);
+            EXPECT_EQ(signer.ИП, expected.ИП);
+            EXPECT_EQ(signer.ФЛ, expected.ФЛ);
+            EXPECT_TRUE(Gone(w));
+        }
+    }
+}
+
+// The buyer turned by hand into a party with another INN than the chosen participant has in the directory
+// is said at once; "Отмена" opens the search, and the participant chosen again is the one the document goes
+// to and the tab shows; "OK" keeps the participant for those requisites and is not asked again at sending.
+TEST_F(PrimeDocsWindow, ABuyerChangedByHandIsChosenAgainOrConfirmed)
+{
+    using W = TFrm_UniversalTransferDocument_Create;
+    const auto participant
+        = [](const QString& id, const QString& organization, const QString& inn, const QString& fullName) {
+              TSelectedUser found;
+              found.ID = id;
+              found.Organization = organization;
+              found.INN = inn;
+              found.FullName = fullName;
+              found.RegionCode = u"50"_s;
+              return found;
+          };
+    const QList<TSelectedUser> directory {
+        participant(u"10"_s, u"ООО \"Лесная Поляна\""_s, u"5001234561"_s, u"Орлов  Игорь  Ильич"_s),
+        participant(u"11"_s, {}, u"772345678901"_s, u"Кузнецов  Олег  Петрович"_s)};
+    // The entrepreneur typed over the organisation the first time the dialog opens; later ones are applied as
+    // they open.
+    int opened = 0;
+    TFrm_RegData::ExecHook = [&opened](TFrm_RegData& d) {
+        if (opened++ == 0) {
+            d.INN->setText(u"772345678901"_s);
+            d.Surname->setText(u"Кузнецов"_s);
+            d.FirstName->setText(u"Олег"_s);
+            d.Patronymic->setText(u"Петрович"_s);
+        }
+        d.btn_OK->click();
+        return d.result();
+    };
+    const QString question = u"Документ будет отправлен участнику 2VQ10, у которого в справочнике ИНН 5001234561, а "
+                             "в реквизитах получателя указан ИНН 772345678901.\r\nНажмите «OK», чтобы отправить "
+                             "документ участнику 2VQ10 с этими реквизитами, или «Отмена», чтобы выбрать участника "
+                             "заново."_s;
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Отмена");
+        handed.clear();
+        opened = 0;
+        QPointer<W> w = Filled();
+        TPartyPages& p = *w->Parties;
+        QList<TSelectedUser> chosen {directory[0], directory[1]};
+        int searches = 0;
+        p.RunSearchUser = [&](TFrm_UsersSearch& search) {
+            ++searches;
+            search.Search().SelectedUser = chosen.takeFirst();
+            return true;
+        };
+        const int asked = int(dialogs.Texts(Dialogs::Kind::Confirm).size());
+        if (confirmed)
+            dialogs.Accept();
+        else
+            dialogs.Cancel();
+        p.btn_SelectRecipient->click();
+        ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).mid(asked), QStringList {question});
+        EXPECT_EQ(searches, confirmed ? 1 : 2);
+        const QString id = confirmed ? u"2VQ10"_s : u"2VQ11"_s;
+        EXPECT_EQ(p.ID_Recipient->text(), id);
+        EXPECT_EQ(p.customer->text(), u"ИП Кузнецов Олег Петрович"_s);
+        EXPECT_EQ(p.customer_inn->text(), u"772345678901"_s);
+
+        w->SendDocumentClick();
+        EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), asked + 1) << "asked once";
+        ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+        EXPECT_EQ(handed.first().IdRecipient, id);
+        TTOVTORGPR rec;
+        QString error;
+        ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+        EXPECT_EQ(rec.ИдПол, id);
+        EXPECT_EQ(rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.Покупатель.ИдСв.СвИП.ИННФЛ, u"772345678901"_s);
+        EXPECT_TRUE(Gone(w));
+    }
+
+    // The search closed without a choice: "Отправить документ" asks again and sends nothing before it is
+    // settled.
+    handed.clear();
+    opened = 0;
+    QPointer<W> w = Filled();
+    bool choose = true;
+    w->Parties->RunSearchUser = [&](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = directory[0];
+        return std::exchange(choose, false);
+    };
+    dialogs.Cancel();
+    w->Parties->btn_SelectRecipient->click();
+    EXPECT_EQ(w->Parties->ID_Recipient->text(), u"2VQ10"_s);
+    const int asked = int(dialogs.Texts(Dialogs::Kind::Confirm).size());
+    dialogs.Cancel();
+    w->SendDocumentClick();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).mid(asked), QStringList {question});
+    EXPECT_TRUE(handed.isEmpty());
+    dialogs.Accept();
+    w->SendDocumentClick();
+    ASSERT_FALSE(handed.isEmpty()) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    EXPECT_EQ(handed.first().IdRecipient, u"2VQ10"_s);
+    EXPECT_TRUE(Gone(w));
 }
 
 } // namespace

@@ -18,7 +18,10 @@
 #include "TRowTableModel.h"
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
+#include "Unit_FNSFormatsConverters2020.h"
+#include "Unit_FS.h"
 #include "Unit_Files.h"
+#include "Unit_Shell.h"
 #include "WindowShot.h"
 
 #include <QAbstractItemView>
@@ -29,9 +32,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -269,6 +274,12 @@ TEST_F(UtdCreateWindow, RefusalsStopBeforeAnythingIsWritten)
 
 TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
 {
+    QStringList opened;
+    SetShellRunner([&opened](const ShellRequest& r) {
+        opened << r.file;
+        return true;
+    });
+    const auto desktopBack = qScopeGuard([] { ResetShellRunner(); });
     fillValid();
     w->chkSendToAWP->setChecked(false);
     const QString tmp = home.path(u"tmp"_s);
@@ -288,6 +299,7 @@ TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
     EXPECT_EQ(viewedDocument.FILETYPE, DocKind(160));
     EXPECT_TRUE(tmpFiles().isEmpty());
     EXPECT_EQ(dialogs.Shown.last().value.right(4), u".xml"_s);
+    EXPECT_EQ(opened, QStringList {QFileInfo(target).absolutePath()}) << "its folder is shown";
 }
 
 TEST_F(UtdCreateWindow, PaymentAndShipmentEditors)
@@ -476,6 +488,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
     catalog.show();
     catalog.btn_AddRecordClick();
     QAbstractItemModel* shown = catalog.DBGridEh_Units->model();
+    ASSERT_TRUE(shown->setData(shown->index(0, catalog.Model->ColumnOf(u"Name"_s)), u"Чай"_s));
     Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"OKEI_Name"_s)), u"166"_s);
     Choose(catalog.DBGridEh_Units, shown->index(0, catalog.Model->ColumnOf(u"Country_Name"_s)), u"156"_s);
     for (const auto& [edit, value] : {std::pair {catalog.Count, u"5"_s}, std::pair {catalog.Article, u"A-100"_s}}) {
@@ -741,6 +754,44 @@ TEST_F(UtdCreateWindow, EntrepreneurIsAskedForHisNames)
     EXPECT_EQ(messages(*notes).value(0), u"Покупатель: не заполнено поле \"Имя\" индивидуального предпринимателя"_s);
 }
 
+// A buyer given by hand another INN than the chosen participant's in the directory is not handed over to
+// that participant unasked: "Сформировать" asks, "Отмена" sends nothing, "OK" sends it there.
+TEST_F(UtdCreateWindow, BuyerChangedByHandGoesOutOnlyOnceConfirmed)
+{
+    fillValid();
+    bool choose = true;
+    w->Parties->RunSearchUser = [&choose](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = Participant(u"55"_s, u"5001234560"_s);
+        return std::exchange(choose, false);
+    };
+    TFrm_RegData::ExecHook = [](TFrm_RegData& dialog) {
+        dialog.INN->setText(u"500100732259"_s);
+        dialog.Surname->setText(u"Петров"_s);
+        dialog.FirstName->setText(u"Пётр"_s);
+        dialog.btn_OK->click();
+        return dialog.result();
+    };
+    // Asked when applied: "Отмена", and the search closed without a choice.
+    dialogs.Cancel();
+    w->Parties->btn_SelectRecipient->click();
+    TFrm_RegData::ExecHook = nullptr;
+    const QString question = u"Документ будет отправлен участнику 2VQ55, у которого в справочнике ИНН 5001234560, а "
+                             "в реквизитах получателя указан ИНН 500100732259.\r\nНажмите «OK», чтобы отправить "
+                             "документ участнику 2VQ55 с этими реквизитами, или «Отмена», чтобы выбрать участника "
+                             "заново."_s;
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {question});
+    dialogs.Cancel();
+    w->sBitBtn1->click();
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 2);
+    EXPECT_TRUE(handedOver().isEmpty());
+    dialogs.Accept();
+    w->sBitBtn1->click();
+    ASSERT_EQ(handedOver().size(), 1) << messages(*notes).join(u'\n').toStdString();
+    const TNSCHFDOPPR written = lastHandedOver();
+    EXPECT_EQ(written.ИдПол, u"2VQ55"_s);
+    EXPECT_EQ(written.СвСчФакт.СвПокуп.at(0).ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
+}
+
 // Every unit and every country whose code the classifier writes with a leading zero, chosen in the grid,
 // reaches the file that passed its schema with that zero; the list is wide enough to read name and code.
 TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
@@ -794,6 +845,63 @@ TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
         ASSERT_EQ(item.СвТД.size(), 1u) << row;
         EXPECT_EQ(item.СвТД[0].КодПроисх, countries[row]) << row;
     }
+}
+
+// A country typed by its code into the grid, without a customs declaration, is written by code and name and
+// shows in the print form's code column; a declaration's number without a country is refused naming the
+// cell.
+TEST_F(UtdCreateWindow, CountryByItsCodeAloneReachesTheFileAndThePage)
+{
+    w->show();
+    fillValid();
+    const QStringList codes {u"008"_s, u"051"_s, u"004"_s};
+    for (int row = 1; row < codes.size(); ++row)
+        addGoods(u"Плитка"_s);
+    w->dbgrdhUTD->setEnabled(true);
+    const int countryColumn = w->GoodsModel->ColumnOf(u"country_name"_s);
+    for (int row = 0; row < codes.size(); ++row) {
+        auto* combo = OpenEditor<QComboBox>(w->dbgrdhUTD, w->GoodsModel->index(row, countryColumn));
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(codes[row]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(combo, &enter);
+        QCoreApplication::sendPostedEvents();
+    }
+    TNSCHFDOPPR written;
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"countries.xml"_s, written));
+    ASSERT_EQ(written.ТаблСчФакт.СведТов.size(), 3u);
+    const QStringList names {u"Албания"_s, u"Армения"_s, u"Афганистан"_s};
+    for (int row = 0; row < codes.size(); ++row) {
+        SCOPED_TRACE(codes[row].toStdString());
+        const TNInvoice_Item& item = written.ТаблСчФакт.СведТов[size_t(row)];
+        ASSERT_EQ(item.СвТД.size(), 1u);
+        EXPECT_EQ(item.СвТД[0].КодПроисх, codes[row]);
+        EXPECT_TRUE(item.СвТД[0].НомерТД.isEmpty());
+        EXPECT_EQ(item.ДопСведТов.КрНаимСтрПр, names[row]);
+    }
+    QString page, error;
+    TNSCHFDOPPR shown;
+    const QString templates = QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s;
+    ASSERT_TRUE(UTD2020DocumentToHTML(home.path(u"countries.xml"_s), Get_Text(templates + u"NSCHFDOPPR.cpl"_s),
+        Get_Text(templates + u"NSCHFDOPPR.table.cpl"_s), page, shown, {}, error))
+        << error.toStdString();
+    for (int row = 0; row < codes.size(); ++row) {
+        const qsizetype at = page.indexOf(names[row]);
+        ASSERT_GT(at, 0) << qPrintable(names[row]);
+        // The code column stands just before the country's name.
+        EXPECT_TRUE(page.mid(at - 40, 40).contains(codes[row])) << qPrintable(page.mid(at - 40, 60));
+    }
+
+    // A declaration's number without its country would be lost from the file.
+    addGoods(u"Плитка"_s);
+    ASSERT_TRUE(
+        w->GoodsModel->setData(w->GoodsModel->index(3, w->GoodsModel->ColumnOf(u"number_customs_declaration"_s)),
+            u"10702070/010524/0001234"_s));
+    viewed.clear();
+    w->sBitBtn1->click();
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_EQ(messages(*notes),
+        QStringList {u"Товары, строка 4, «Страна»: укажите страну происхождения товара к № декларации"_s});
 }
 
 // Each rate picked from the list is written with its tax, numbers typed as a person writes them are kept as
@@ -899,4 +1007,33 @@ TEST_F(UtdCreateWindow, RatesAndNumbersTypedInTheGridReachTheFile)
     EXPECT_EQ(written.ТаблСчФакт.СведТов[0].НалСт, u"20%"_s);
     EXPECT_EQ(Amount(written.ТаблСчФакт.СведТов[0].СумНал), Amount(u"0.07"_s));
     EXPECT_EQ(written.ТаблСчФакт.СведТов[8].НалСт, u"20/120"_s);
+}
+
+// A quantity and a price of many decimals show whole in their cells: each column widens to what it holds,
+// and a column the user has widened keeps its width.
+TEST_F(UtdCreateWindow, QuantityAndPriceCellsShowWhatTheyHold)
+{
+    w->show();
+    fillValid();
+    w->dbgrdhUTD->setEnabled(true);
+    const int count = w->GoodsModel->ColumnOf(u"count"_s);
+    const int price = w->GoodsModel->ColumnOf(u"price"_s);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, count), u"2,123456"_s);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"3,14159265358"_s);
+    QCoreApplication::processEvents();
+    Shot(u"utd-create-long-numbers.png"_s);
+    const QAbstractItemView* view = w->dbgrdhUTD;
+    for (const int column : {count, price}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(w->dbgrdhUTD->columnWidth(column), view->sizeHintForColumn(column));
+        // No shorter than the text it shows, which is what the cell holds.
+        const QString shown = w->GoodsModel->index(0, column).data().toString();
+        EXPECT_GT(w->dbgrdhUTD->columnWidth(column), w->dbgrdhUTD->fontMetrics().horizontalAdvance(shown));
+    }
+    EXPECT_EQ(w->GoodsModel->index(0, price).data().toString(), u"3.14159265358"_s);
+
+    w->dbgrdhUTD->horizontalHeader()->resizeSection(price, 300);
+    Type(w->dbgrdhUTD, w->GoodsModel->index(0, price), u"1"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->dbgrdhUTD->columnWidth(price), 300);
 }

@@ -206,7 +206,7 @@ void TellZipOutcome(IUserNotices& notices, QWidget* window, TLinkedDocsZipJob* z
         zip, &TLinkedDocsZipJob::zipFailed, window, [&notices, window](const QString& message, const QString& folder) {
             notices.WriteLog(u"Не удалось создать архив из документов: "_s + message);
             Dialogs::Warning(window, u"Не удалось создать архив из документов.\r\n"_s + message);
-            OpenFile(folder);
+            Dialogs::OpenWritten(window, folder);
         });
 }
 

@@ -114,7 +114,7 @@ TFrm_CMSCheck::TFrm_CMSCheck(const TProgramServices& program, QWidget* parent)
     m_pdfMaker = new THtml2Pdf(this);
     connect(m_pdfMaker, &THtml2Pdf::finished, this, [this](bool ok, const QString& error) {
         if (ok)
-            OpenFile(m_pdf);
+            Dialogs::OpenWritten(this, m_pdf);
         else
             m_program.Notices.ShowMessageFrm(error);
         emit protocolFinished(ok);

@@ -618,6 +618,8 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
                 Dialogs::Warning(this,
                     u"Не удалось выполнить сохранение в файл\r\n"_s + QFileInfo(file).fileName() + u"\r\n\r\n"_s
                         + error);
+            } else if (pdf->notOpened()) {
+                Dialogs::OpenWarning(this, NotOpenedText(file));
             }
         }
         EndWork();
@@ -642,11 +644,11 @@ void TFrm_DocViewer::btn_SaveToFileClick()
         ShowWait(false);
         Dialogs::Warning(this, warning);
         if (!select.isEmpty())
-            (void)OpenExplorerAndSelectFile(select);
+            Dialogs::ShowWrittenInFolder(this, select);
         return;
     }
     m_program.Notices.Show_Inf_Form(u"Документ успешно сохранен в файл"_s, chosen, 0, 5);
-    (void)OpenExplorerAndSelectFile(chosen);
+    Dialogs::ShowWrittenInFolder(this, chosen);
     BeginWork();
     PageToPdf(chosen + u".pdf"_s, PageFooter(Document.DOCNUMBER), [this, chosen](bool ok, const QString& pdfError) {
         FileModes::SetUsualMode(chosen + u".pdf"_s);
@@ -768,7 +770,7 @@ void TFrm_DocViewer::CreateLinkedPanel(QWidget* parent)
         Dialogs::Warning(this, u"Выявлена ошибка при сохранении данных:\r\n"_s + error);
     });
     connect(m_zip, &TLinkedDocsZipJob::written, this,
-        [](const QString& target) { (void)OpenExplorerAndSelectFile(target); });
+        [this](const QString& target) { Dialogs::ShowWrittenInFolder(this, target); });
     connect(m_zip, &TLinkedDocsZipJob::finished, this, [this] {
         m_linkedPB->setVisible(false);
         emit archiveFinished();

@@ -188,7 +188,7 @@ void TFrm_DocViewerUnknownType::SaveDocumentClick()
     if (!QFileInfo::exists(chosen))
         return;
     CardActions::DropExecuteBits(chosen);
-    (void)OpenExplorerAndSelectFile(chosen);
+    Dialogs::ShowWrittenInFolder(this, chosen);
 }
 
 void TFrm_DocViewerUnknownType::OpenDocumentClick()

@@ -3,8 +3,12 @@
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
 
+#include <QApplication>
+
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +49,45 @@ TEST(ExchangeCheckPanels, ProgressEndAndUpdateReachTheWindow)
     later->click();
     EXPECT_FALSE(window.UpdatePanelShown());
     EXPECT_TRUE(dm.UpdateReminderDeferred);
+}
+
+// At 1600 pixels, with the long note that no own participant is known and a check's longest texts, every
+// text of the status bar and the note is shown whole.
+TEST(ExchangeCheckPanels, TheStatusBarShowsItsTextsWholeAt1600Pixels)
+{
+    TempHome home;
+    TDM dm;
+    dm.TM_OnStart.stop();
+    dm.IDUsers.clear();
+    dm.AwpConfigDir = home.path(u"Рабочие папки бухгалтерии/Quillvane/Мониторинг обмена/CF1/"_s);
+    TFrm_Exchange window(dm, TRunLock());
+    window.resize(1600, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_FALSE(window.NoParticipantsText().isEmpty());
+    const auto whole = [&window](const char* what) {
+        QApplication::processEvents();
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&window) || label->text().isEmpty()
+                || (label->parentWidget() != window.statusBar() && label->objectName() != u"NoParticipants"_s))
+                continue;
+            SCOPED_TRACE(what);
+            const QRect shown = label->contentsRect();
+            EXPECT_LE(label->mapTo(&window, shown.topRight()).x(), window.width()) << label->text().toStdString();
+            if (label->wordWrap())
+                EXPECT_GE(shown.height(),
+                    label->heightForWidth(label->width()) - label->contentsMargins().top()
+                        - label->contentsMargins().bottom())
+                    << label->text().toStdString();
+            else
+                EXPECT_GE(shown.width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << label->text().toStdString();
+        }
+    };
+    emit dm.checkStatusChanged({u"Проверка новых документов выполнена"_s, u"18.12.2026 00:59:09"_s,
+        u"Размер базы: 1234567 Кб"_s, u"Ожидает обработку: 1000"_s});
+    whole("a check's end");
+    emit dm.checkProgress(1000, 999, u"Обработка документов: 999 из 1000"_s);
+    whole("a check's progress");
+    window.close();
 }

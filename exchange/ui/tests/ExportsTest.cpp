@@ -311,6 +311,66 @@ TEST_F(ExportsTest, ReportDialogStartsThePairsJob)
     EXPECT_EQ(window->ReportsWindow()->ExtractItemIndex(), 0);
 }
 
+// A desktop with no program for the file (nor a file manager): each export and report says where its file
+// lies instead of leaving it unseen.
+TEST_F(ExportsTest, WhatTheDesktopCannotOpenIsToldWithWhereItLies)
+{
+    SetShellRunner([this](const ShellRequest& r) {
+        opened << (r.file.isEmpty() ? r.program : r.file);
+        return false;
+    });
+    store(u"<Файл/>"_s);
+    listAll();
+    window->ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    const struct
+    {
+        const char* what;
+        QString chosen;
+        std::function<void()> run;
+        QString told;
+    } cases[] = {
+        {"the register", home.path(u"reg.html"_s), [this] { window->SaveRegisterClick(); },
+            u"Файл записан, но открыть его не удалось: на компьютере нет программы, назначенной для файлов этого "_s
+            u"типа.\r\nФайл: "_s},
+        {"the list's archive", home.path(u"list.zip"_s),
+            [this] { ASSERT_TRUE(exported([this] { window->SaveListToZipClick(); })); },
+            u"Файл записан, но открыть его не удалось"_s},
+        {"the pairs report, under \"Отчеты\"", QString(),
+            [this] {
+                QSignalSpy finished(window.get(), &TFrm_Exchange::reportFinished);
+                window->PairsReportClick();
+                ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 60000));
+            },
+            u"Файл записан, но открыть его не удалось"_s},
+        {"the diagnostic report, shown in its folder", home.path(u"report.rqev1"_s),
+            [this] { window->DiagnosticReportClick(); },
+            u"Файл записан, но открыть его папку не удалось: на компьютере нет программы для просмотра папок."_s
+            u"\r\nФайл: "_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        dialogs.Shown.clear();
+        if (!c.chosen.isEmpty())
+            dialogs.Accept(c.chosen);
+        c.run();
+        // One word for each file the desktop was asked to open (the pairs report writes two: the second keeps
+        // one piece of each item's name).
+        const QStringList warnings = dialogs.Texts(Dialogs::Kind::Warning);
+        ASSERT_FALSE(opened.isEmpty());
+        ASSERT_EQ(warnings.size(), opened.size()) << warnings.join(u'\n').toStdString();
+        for (const QString& warning : warnings) {
+            EXPECT_TRUE(warning.startsWith(c.told)) << warning.toStdString();
+            const QString where = warning.mid(warning.indexOf(u"\r\nФайл: "_s) + 8);
+            EXPECT_TRUE(QFileInfo(where).isFile()) << where.toStdString();
+            if (!c.chosen.isEmpty())
+                EXPECT_EQ(where, QDir::toNativeSeparators(c.chosen));
+            else
+                EXPECT_EQ(QFileInfo(where).absolutePath() + u'/', AppPaths::ProgramSubdir(u"Отчеты"_s));
+        }
+    }
+}
+
 TEST_F(ExportsTest, DiagnosticReportMasksTheIniAndTakesSixDaysOfLogs)
 {
     ASSERT_TRUE(INI_Write(u"Database"_s, u"AdminPassword"_s, u"secret-of-the-site"_s, {}, true));

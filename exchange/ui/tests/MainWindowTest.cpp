@@ -173,6 +173,32 @@ TEST_F(MainWindowTest, GridShowsTwelveColumnsMarksIconsAndCount)
     EXPECT_EQ(window->FooterText(), u"В списке: 2"_s);
 }
 
+// A list the database would not give is said above the grid: an empty grid never passes for an empty inbox,
+// nor rows of an earlier load for the current ones.
+TEST_F(MainWindowTest, AListThatCannotBeReadIsSaidAboveTheGridNotShownEmpty)
+{
+    insert({Row {}});
+    // The run's first load has no earlier list to fall back on.
+    ASSERT_TRUE(dm->StartDocumentList(u"DT_SEND; DELETE FROM DOCS"_s));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(window->ListUnreadableText(),
+        u"Список документов не прочитан из базы данных: Недопустимый порядок сортировки списка документов: "_s
+        u"DT_SEND; DELETE FROM DOCS"_s);
+    EXPECT_EQ(window->FooterText(), u"В списке: не прочитан"_s);
+
+    ASSERT_TRUE(show(0));
+    EXPECT_EQ(window->ListUnreadableText(), QString());
+    EXPECT_EQ(window->FooterText(), u"В списке: 1"_s);
+
+    // Neither the new list nor the previous one again can be handed over: the rows shown are the earlier ones.
+    ASSERT_TRUE(QDir().mkpath(DocsHandOverFile() + u".part"_s));
+    ASSERT_TRUE(show(0));
+    EXPECT_TRUE(window->ListUnreadableText().startsWith(
+        u"Список документов не прочитан из базы данных (показаны документы, прочитанные раньше): "_s))
+        << window->ListUnreadableText().toStdString();
+    EXPECT_EQ(window->FooterText(), u"В списке: 1"_s);
+}
+
 TEST_F(MainWindowTest, TitleClicksOrderTheListInTheDatabase)
 {
     Row b, a, c;

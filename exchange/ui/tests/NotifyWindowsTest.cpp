@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ TEST(InfoWindow, CarriesItsUsersCaptionAndGoesWhenClosed)
     EXPECT_EQ(info->btnClose->text(), u"Закрыть"_s);
     info->btnClose->click();
     ASSERT_TRUE(WaitFor([&] { return info.isNull(); }));
+}
+
+// A restore's failure is one long line: its advice at the end is read without scrolling to the right.
+TEST(InfoWindow, WrapsALongLineSoItsEndIsSeen)
+{
+    const QString text = u"Выявлены ошибки при обработке информации:\r\nОшибка: файл База.hvdb2 не является архивной "_s
+                         u"копией базы данных или поврежден: восстановить базу из него нельзя. Выберите архивную "_s
+                         u"копию (файл .hvdb2), созданную командой «Создать архивную копию базы». Текст ошибки: "_s
+                         u"expected backup description record"_s;
+    QPointer<TFrm_ShowInfo> info = new TFrm_ShowInfo(u"Информация"_s, text);
+    info->show();
+    QApplication::processEvents();
+    QTextCursor end(info->Info->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(info->Info->cursorRect(end).right(), info->Info->viewport()->width()) << "the end lies off to the right";
+    EXPECT_EQ(info->Info->horizontalScrollBar()->maximum(), 0);
+    info->close();
 }
 
 TEST(WidgetNotifier, OpensANewWindowPerCallWithoutBlocking)

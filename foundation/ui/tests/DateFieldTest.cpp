@@ -136,3 +136,35 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     QCoreApplication::sendEvent(&typed, &out);
     EXPECT_EQ(typed.text(), u"01.03.2026"_s);
 }
+
+// A date typed over the one the field holds, from Home as a person does: a point ends the day or the month
+// typed so far, whatever stood after it in that part.
+TEST(DateField, TypedOverTheDateItHolds)
+{
+    const struct
+    {
+        const char* name;
+        int right; // presses of the Right key after Home
+        QString typed;
+        QDate date; // invalid: refused
+    } cases[] = {
+        {"a one-digit day", 0, u"5.12.2026"_s, QDate(2026, 12, 5)},
+        {"one-digit day and month", 0, u"1.3.2027"_s, QDate(2027, 3, 1)},
+        {"the whole date", 0, u"01.03.2026"_s, QDate(2026, 3, 1)},
+        {"two digits of the day only", 0, u"25"_s, QDate(2026, 12, 25)},
+        {"a one-digit month", 2, u"1."_s, QDate(2026, 1, 15)},
+        {"no such day", 0, u"31.11"_s, QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDateField field;
+        field.show();
+        field.setDate(QDate(2026, 12, 15));
+        QTest::keyClick(&field, Qt::Key_Home);
+        for (int i = 0; i < c.right; ++i)
+            QTest::keyClick(&field, Qt::Key_Right);
+        QTest::keyClicks(&field, c.typed);
+        EXPECT_EQ(field.date(), c.date) << qPrintable(field.text());
+        EXPECT_EQ(field.isValidInput(), c.date.isValid());
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Escape closes a window of its own as it closes a dialog: only once nothing inside took the key. An open
+// list (a drop-down, a calendar, a completion), a cell editor of a grid or any widget that answers Escape
+// itself gets it first, as the key reaches the window only when the widget with the focus leaves it.
+void CloseOnEscape(QWidget* window);
