@@ -260,7 +260,7 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
     TDocumentServices env = HandingOver(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
     QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(env);
     window->show();
-    const int type = Get_PrimeDocType(file, 0);
+    const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     ASSERT_TRUE(window->ReadFileInvoice(file, type, error)) << qPrintable(error);
     ASSERT_EQ(window->DBGridEh1->rowCount(), 8);
     // The page shows the signer the file carries: the source's, not the profile's "Директор".
