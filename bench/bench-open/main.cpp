@@ -155,12 +155,7 @@ void store(TDM& dm, const Made& made, const QDateTime& sent)
     d.ID_RECIPIENT = u"2VQ1001"_s;
     d.ID_STATUS = 5;
     d.DT_SEND = sent;
-    TDocument sig = d;
-    sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = DocKinds::DetachedSignature;
-    sig.PARENTFILEGUID = made.guid;
-    sig.PARENTFILETYPE = made.type;
-    sig.FILENAME = d.FILENAME + u".sig"_s;
+    TDocument sig = DetachedSignatureRow(d);
     sig.FilePath = made.file + u".sig"_s;
     QString error;
     if (!Save_Bytes(signatureOf(made.file), sig.FilePath, error))

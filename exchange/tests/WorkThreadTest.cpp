@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DocsRows.h"
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -133,12 +134,7 @@ protected:
         d.ID_STATUS = 2;
         d.DT_SEND = QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC);
         d.PARENTFILEGUID = parent;
-        TDocument sig = d;
-        sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = DocKind(81);
-        sig.PARENTFILEGUID = d.FILEGUID;
-        sig.PARENTFILETYPE = DocKind(type);
-        sig.FILENAME = d.FILENAME + u".sig"_s;
+        TDocument sig = DetachedSignatureRow(d);
         sig.FilePath = d.FilePath + u".sig"_s;
         writeBytes(sig.FilePath, signature);
         sig.FILESIZE = signature.size();

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "DocsRows.h"
 #include "DocumentWindowsStub.h"
 #include "RunLock.h"
 #include "TDocGridModel.h"
@@ -55,12 +56,7 @@ protected:
         d.ID_STATUS = 2;
         d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(8, 0), Qt::UTC);
         d.PARENTFILEGUID = parent;
-        TDocument sig = d;
-        sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = DocKind(81);
-        sig.PARENTFILEGUID = guid;
-        sig.PARENTFILETYPE = DocKind(type);
-        sig.FILENAME = d.FILENAME + QStringLiteral(".sig");
+        TDocument sig = DetachedSignatureRow(d);
         sig.FilePath = write(QStringLiteral("in/") + sig.FILENAME, "SIG");
         sig.FILESIZE = 3;
         QString error;
