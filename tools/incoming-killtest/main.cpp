@@ -30,7 +30,6 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -182,8 +181,7 @@ bool readStore(const QString& programDir, StoreContents& c)
             PrintLine(u"FAIL: "_s + error);
             return false;
         }
-        c.bodies[st.value(0).toString().toUpper()]
-            = QString::fromLatin1(QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
+        c.bodies[st.value(0).toString().toUpper()] = Sha1Stream::Of(blob.data());
     }
     return true;
 }
