@@ -2,6 +2,7 @@
 #include "UpdFixture.h"
 
 #include "Cp1251.h"
+#include "FnsLongTitle.h"
 #include "IOwnParticipants.h"
 #include "PrintTestUtil.h"
 #include "TempHome.h"
@@ -528,6 +529,91 @@ TEST(DocumentView, TemplateFoundNowhereIsAnErrorNotABlankPage)
         QString page, error;
         EXPECT_FALSE(g.views.BuildPage(file, again, page, error));
         EXPECT_EQ(error, info);
+    }
+}
+
+// A viewer that builds aside at once, on the caller's thread: it records what the build told it and answers
+// its progress with `reading` (false stops the build there).
+class AsideViewer : public RecordingViewer
+{
+public:
+    bool BuildAside(
+        const QString& caption, std::function<void(const AsideProgress& progress)> build, AsideDone done) override
+    {
+        captions << caption;
+        build([this](const QString& text, qint64 part, qint64 whole) {
+            captions << text;
+            told << std::pair {part, whole};
+            return reading;
+        });
+        doneText = done();
+        return true;
+    }
+
+    bool reading = true;
+    QStringList captions;
+    QList<std::pair<qint64, qint64>> told;
+    QString doneText;
+};
+
+TEST(DocumentView, ALargeFileIsReadAsideAndSaysFirstWhatItShows)
+{
+    const QString tooLarge = u"Документ слишком велик для показа целиком:\nстрок в его таблице 6\u00A0000, на странице "
+                             u"будут\nпервые из них, не более 5\u00A0000. Итоги, подписи и остальные\nсведения будут "
+                             u"показаны полностью.\n\n"_s;
+    const struct
+    {
+        const char* what;
+        int rows; // 0: the fixture as it is
+        bool reading;
+        QStringList firstCaptions; // the window's caption, then the first progress
+        bool shown;
+        QString doneText; // {file} for the file's path
+    } cases[] = {
+        {"a small file is built in place", 0, true, {}, true, {}},
+        {"a large one aside, told its rows before their reading", 6000, true,
+            {u"Чтение документа (2 МБ) ..."_s, tooLarge + u"Прочитано строк: 0 из 6\u00A0000"_s}, true, {}},
+        {"closing its window stops the reading", 6000, false,
+            {u"Чтение документа (2 МБ) ..."_s, tooLarge + u"Прочитано строк: 0 из 6\u00A0000"_s}, false,
+            u"Выявлена ошибка при чтении файла:\r\n{file}\r\nОписание ошибки:\r\nОткрытие документа отменено"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        TTemplates templates;
+        templates.UTD = u"<body>#НомерСчФ# #table#</body>"_s;
+        templates.UTD_Table = u"[#НомСтр#]"_s;
+        std::vector<std::shared_ptr<AsideViewer>> viewers;
+        TDocumentViews views(TViewEnvironment {&templates, [] { return QString(); },
+            [&viewers, &c] {
+                viewers.push_back(std::make_shared<AsideViewer>());
+                viewers.back()->reading = c.reading;
+                return viewers.back();
+            },
+            {}});
+        const QString file = home.path(QFileInfo(UpdFixture::SellerFile()).fileName());
+        ASSERT_TRUE(c.rows ? WriteLongTitle(UpdFixture::SellerFile(), u"СведТов"_s, c.rows, file)
+                           : QFile::copy(UpdFixture::SellerFile(), file));
+        TDocument doc;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(file, doc, info)) << qPrintable(info);
+        ASSERT_EQ(viewers.size(), 1u);
+        const AsideViewer& v = *viewers.front();
+        EXPECT_EQ(v.captions.mid(0, 2), c.firstCaptions);
+        if (c.rows) {
+            ASSERT_FALSE(v.told.isEmpty());
+            EXPECT_EQ(v.told.front(), (std::pair<qint64, qint64> {0, c.rows}));
+            EXPECT_EQ(v.told.size() == 1, !c.reading);
+            EXPECT_TRUE(info.isEmpty()) << qPrintable(info);
+        }
+        EXPECT_EQ(v.doneText, QString(c.doneText).replace(u"{file}"_s, file));
+        EXPECT_EQ(v.calls, c.shown ? u"Show CheckCMS"_s : QString());
+        if (c.shown) {
+            EXPECT_TRUE(v.page.contains(u"[1][2][3]"_s));
+            EXPECT_EQ(v.page.contains(TDocumentViews::ShownRowsNotice(TShownRows::kRows, c.rows)), c.rows > 0);
+            EXPECT_TRUE(atFill(v, Button::btn_agree));
+            EXPECT_EQ(v.shown.FilePath, file);
+        }
     }
 }
 

@@ -156,6 +156,49 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     EXPECT_EQ(Get_PrimeDocType(QString(), DocKind(5)), DocKind(5));
 }
 
+TEST(Get_PrimeDocType, MarkersBetweenThePiecesOfALargeFile)
+{
+    // The text is searched a piece of 1 MiB at a time: a marker, a value or a character split between two
+    // pieces is found as in the whole text.
+    constexpr int kPiece = 1 << 20;
+    TempHome home;
+    struct Case
+    {
+        const char* name;
+        QString ident;
+        QString marker; // put so that the first piece ends `before` bytes into it
+        int before;
+        bool utf8;
+        int expected;
+    };
+    const QString function = u" Функция=\"ДОП\""_s;
+    const Case cases[] = {
+        {"the blank before the name ends the piece", u"ON_SCHFDOPPR_"_s, function, 1, false, 23},
+        {"the name split", u"ON_SCHFDOPPR_"_s, function, 5, false, 23},
+        {"the value split", u"ON_SCHFDOPPR_"_s, function, 11, false, 23},
+        {"the closing quote in the next piece", u"ON_SCHFDOPPR_"_s, function, 13, false, 23},
+        {"a letter of the value split in UTF-8", u"ON_SCHFDOPPR_"_s, function, 18, true, 23},
+        {"a correction number split", u"ON_SFAKT_"_s, u" НомИспрСчФ=\"1\""_s, 6, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString head = u"<?xml version=\"1.0\" encoding=\""_s + (c.utf8 ? u"utf-8"_s : u"windows-1251"_s)
+            + u"\"?>\r\n<Файл ИдФайл=\""_s + c.ident + kTail + u"\">\r\n<!--"_s;
+        const auto encode = [&c](const QString& text) { return c.utf8 ? text.toUtf8() : Cp1251::encode(text); };
+        QByteArray bytes = encode(head);
+        const QByteArray marker = encode(c.marker);
+        const int split = c.before;
+        bytes += QByteArray(kPiece - bytes.size() - 3 - split, 'x') + "-->";
+        bytes += marker + encode(u"/></Файл>"_s);
+        ASSERT_EQ(bytes.mid(kPiece - split, marker.size()), marker);
+        QFile file(home.path(u"large.xml"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(Get_PrimeDocType(home.path(u"large.xml"_s), DocKinds::None), DocKind(c.expected));
+    }
+}
+
 TEST(Get_PrimeDocType, PublishedSamplesInBothEncodings)
 {
     QV_NEEDS_SHARED_DATA();
