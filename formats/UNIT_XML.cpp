@@ -370,7 +370,7 @@ void Get_IdentFileName(const QString& fileName, QString& identifier)
     Get_XMLTagValue(fileName, u"ИдФайл"_s, 10, identifier, false);
 }
 
-int Get_PrimeDocType(const QString& fileName, int defaultCode)
+DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode)
 {
     QString ident;
     Get_IdentFileName(fileName, ident);
@@ -382,7 +382,7 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
     // The text is searched a piece at a time: held whole it would take three times a large file's size.
     const auto contains = [&fileName](const QString& marker) { return textContains(fileName, marker); };
 
-    int code = defaultCode;
+    int code = defaultCode.code();
     if (ident.startsWith(u"ON_SFAKT_"_s))
         code = contains(u"НомИспрСчФ"_s) ? 3 : 1;
     if (ident.startsWith(u"ON_KORSFAKT_"_s))
@@ -399,7 +399,7 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
     }
 
     if (!functionFamily)
-        return code;
+        return DocKind(code);
     QString function = firstAttributeValue(fileName, u"Функция"_s);
     if (function.isEmpty())
         function = firstAttributeValue(fileName, u"ФункцияПр"_s);
@@ -410,11 +410,11 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
             const QString value = str(row.value);
             const bool hit = family.match == Match::Exact ? function == value : function.startsWith(value);
             if (hit)
-                return row.code;
+                return DocKind(row.code);
         }
-        return family.otherwise;
+        return DocKind(family.otherwise);
     }
-    return code;
+    return DocKind(code);
 }
 
 bool Get_USERS_FromFileName(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QString>
 
 // What kind of FNS document a file is, told from its file identifier (ИдФайл) and, for the УПД and УКД
@@ -23,7 +25,7 @@ void Get_IdentFileName(const QString& fileName, QString& identifier);
 // The document type code (FILETYPE) of the file; `defaultCode` when no prefix matches. In the 5.01 УПД
 // and УКД families and the newer УКД families a function value outside the table gives 0 whatever the
 // default.
-int Get_PrimeDocType(const QString& fileName, int defaultCode);
+DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode);
 
 // Splits an FNS file name (or, when `name` is an existing file, its ИдФайл) into the participant IDs, the
 // date as "yyyyMMdd" and the GUID. False, all outputs empty, for a name shorter than 54 characters once

@@ -75,7 +75,7 @@ TDocument makeDocument(const QString& path)
     d.FilePath = path;
     d.FILENAME = QFileInfo(path).fileName();
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = 21;
+    d.FILETYPE = DocKind(21);
     d.FILESIZE = FSizeX64(path);
     d.FILESHA1 = File_SHA1_s(path);
     d.ID_AUTHOR = u"2VQ200"_s;
@@ -129,8 +129,8 @@ public:
         if (!body.open(QIODevice::ReadOnly) || !m_tr.start(error))
             Bench::Fail(u"floor: "_s + error);
         const QVariantList values = {d.DT_SEND, d.DT_STATUS, d.ID_STATUS, d.ID_AUTHOR, d.ID_RECIPIENT,
-            u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE, d.FILETYPE,
-            d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
+            u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE,
+            d.FILETYPE.code(), d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
         for (int i = 0; i < values.size(); ++i)
             m_row.bind(i, values[i]);
         m_blob.bind(0, d.FILEGUID);

@@ -147,7 +147,7 @@ const std::vector<TViewKind>& TDocumentViews::Table()
     return table;
 }
 
-const TViewKind* TDocumentViews::Find(int type)
+const TViewKind* TDocumentViews::Find(DocKind type)
 {
     for (const TViewKind& kind : Table()) {
         if (kind.type == type)
@@ -170,9 +170,9 @@ bool TDocumentViews::CompleteCard(const QString& fileName, TDocument& document, 
     document.FILESIZE = static_cast<quint32>(FSizeX64(fileName));
     if (withSha1 && document.FILESHA1.isEmpty())
         document.FILESHA1 = File_SHA1_s(fileName);
-    if (document.FILETYPE == 0)
-        document.FILETYPE = Get_PrimeDocType(fileName, 0);
-    if (document.FILETYPE == 0) {
+    if (document.FILETYPE == DocKinds::None)
+        document.FILETYPE = Get_PrimeDocType(fileName, DocKinds::None);
+    if (document.FILETYPE == DocKinds::None) {
         error = u"Неизвестный тип документа"_s;
         return false;
     }
@@ -192,7 +192,7 @@ bool TDocumentViews::DocumentView(const QString& fileName, TDocument& document, 
         return false;
     if (!CompleteCard(fileName, document, true, info))
         return false;
-    const QString type = QString::number(document.FILETYPE);
+    const QString type = QString::number(document.FILETYPE.code());
     XLog(u"@DocumentView FILETYPE ["_s + type + u"]..."_s);
     bool result = false;
     if (const TViewKind* kind = Find(document.FILETYPE))
@@ -456,7 +456,7 @@ bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString
         Get_IdentFileName(answer, identifier);
         // A buyer title of a revision the reader does not read is left out: the page says so, and shows the
         // seller's title.
-        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, 0)).isEmpty();
+        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, DocKinds::None)).isEmpty();
         if (identifier.contains(u"NSCHFDOPPOK"_s) && readable && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
             return false;
     }
@@ -550,7 +550,8 @@ bool TDocumentViews::GetHTML_REZRUISP(TDocument& document, QString& page, QStrin
 {
     const QString mainTemplate = m_env.templates ? m_env.templates->REZRUISP : QString();
     const QString answer = document.AnswerFilePath;
-    const int answerType = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, 0) : 0;
+    const DocKind answerType
+        = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, DocKinds::None) : DocKinds::None;
     TREZRUZAK customer;
     if (DocKinds::IsKind(answerType, DocKinds::Family::Act501, DocKinds::Role::BuyerTitle)) {
         QString readError;

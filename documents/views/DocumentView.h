@@ -39,7 +39,7 @@ struct TViewKind
 {
     using Builder = bool (TDocumentViews::*)(TDocument& document, QString& page, QString& error) const;
 
-    int type; // FILETYPE
+    DocKind type; // FILETYPE
     const char16_t* view; // name of the view operation, as the log and the tests know it
     Builder build;
     const char16_t* mainTemplate; // base names in TTemplates
@@ -78,7 +78,7 @@ public:
 
     // The type table; types not in it, and informal files (80), have no view.
     static const std::vector<TViewKind>& Table();
-    static const TViewKind* Find(int type);
+    static const TViewKind* Find(DocKind type);
 
     // Opens a viewer for the file. Info holds the error text on failure and the timing text on success.
     [[nodiscard]] bool DocumentView(const QString& fileName, TDocument& document, QString& info);

@@ -363,7 +363,7 @@ TCheckNewDocs::Waiting TCheckNewDocs::WaitingIn(const QString& folder, const QSt
 
 // ---- description of a refused document ------------------------------------------------------------------
 
-QString TCheckNewDocs::KindWord(int type)
+QString TCheckNewDocs::KindWord(DocKind type)
 {
     return DocKinds::KindWord(type);
 }
@@ -372,7 +372,7 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
 {
     if (!IsRegularFile(file))
         return {};
-    const int type = Get_PrimeDocType(file, 0);
+    const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     TDocInfoX info;
     QString error;
     if (!GetDocNumSumInfo(type, file, info, error, REZRUISP_ReadWorks))

@@ -69,9 +69,9 @@ public:
     static bool IsInsideFolders(const QString& path, const QStringList& folders);
 
     // Seller titles that wait for the user's answer.
-    static bool IsAwaitingAnswerType(int type);
+    static bool IsAwaitingAnswerType(DocKind type);
     // Answer titles whose refusal puts their parent back to waiting.
-    static bool IsAnswerType(int type);
+    static bool IsAnswerType(DocKind type);
 
     // The GUID of a document's detached signature: the same signature of the same document always gets the
     // same one, so reading a packet again finds its signature stored instead of storing it twice.

@@ -95,7 +95,7 @@ QDateTime dateOf(const QString& text)
     return date;
 }
 
-bool summaryFromText(int type, const RawXmlBytes& text, bool wholeText, const QString& fileName, TDocInfo& info,
+bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, const QString& fileName, TDocInfo& info,
     const TDocInfoSources& sources)
 {
     DocInfo_Clear(info);
@@ -154,7 +154,7 @@ void DocInfo_Clear(TDocInfo& info)
 }
 
 bool GetDocNumSumInfo(
-    int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
+    DocKind typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
 {
     error.clear();
     bool whole = true;
@@ -179,7 +179,7 @@ QString DocDisplayName(const TDocument& doc)
 bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources)
 {
     error.clear();
-    const int type = doc.FILETYPE;
+    const DocKind type = doc.FILETYPE;
     bool whole = true;
     const DocKinds::Card card = DocKinds::CardOf(type);
     // Informal files and signature containers are no FNS text.

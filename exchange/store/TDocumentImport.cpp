@@ -373,7 +373,7 @@ bool TDocumentImport::hasSignature(
 {
     FbStatement* st = m_store.statement(tr,
         u"SELECT 1 FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1 AND FILESHA1 = :FILESHA1"_s.arg(
-            DocKinds::DetachedSignature),
+            DocKinds::DetachedSignature.code()),
         error);
     if (!st)
         return false;
@@ -557,11 +557,11 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
     insert->bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
     insert->bind(u"FILENAME"_s, doc.FILENAME);
     insert->bind(u"FILESIZE"_s, doc.FILESIZE);
-    insert->bind(u"FILETYPE"_s, doc.FILETYPE);
+    insert->bind(u"FILETYPE"_s, doc.FILETYPE.code());
     insert->bind(u"FILESHA1"_s, doc.FILESHA1);
     insert->bind(u"FILEGUID"_s, doc.FILEGUID);
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
-    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
+    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE.code());
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
     insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
     insert->bind(u"STATUS"_s, doc.STATUS);

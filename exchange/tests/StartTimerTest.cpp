@@ -229,7 +229,7 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     TDocument d;
     DocumentClear(d);
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = 21;
+    d.FILETYPE = DocKind(21);
     d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
     d.FilePath = home.path(d.FILENAME);
     QFile file(d.FilePath);

@@ -163,7 +163,7 @@ bool readStore(const QString& programDir, StoreContents& c)
         }
         while (st.next(error)) {
             c.allRows.insert(st.value(0).toString().toUpper());
-            if (st.value(1).toInt() == DocKinds::DetachedSignature)
+            if (DocKind(st.value(1).toInt()) == DocKinds::DetachedSignature)
                 ++c.signatures[st.value(2).toString().toUpper()];
             else
                 ++c.rows[st.value(0).toString().toUpper()];
@@ -198,8 +198,9 @@ int storedDocuments(const QString& programDir)
     FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
     FbStatement st(db.dbRead());
     if (!tr.start(error)
-        || !st.prepare(
-            tr, u"SELECT COUNT(*) FROM DOCS WHERE FILETYPE <> "_s + QString::number(DocKinds::DetachedSignature), error)
+        || !st.prepare(tr,
+            u"SELECT COUNT(*) FROM DOCS WHERE FILETYPE <> "_s + QString::number(DocKinds::DetachedSignature.code()),
+            error)
         || !st.open(tr, error) || !st.next(error))
         return -1;
     return st.value(0).toInt();

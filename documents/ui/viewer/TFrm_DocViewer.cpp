@@ -66,7 +66,7 @@ namespace {
 using Control = TFrm_DocViewer::Control;
 
 // The invoice-only kinds take no answer title; their recipient may only refuse.
-bool InvoiceOnly(int type)
+bool InvoiceOnly(DocKind type)
 {
     return DocKinds::InvoiceOnly(type);
 }

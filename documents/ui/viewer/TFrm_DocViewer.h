@@ -82,7 +82,7 @@ public:
         std::function<AnswerTitles::TRoad()> answerRoad;
         // Opens the correction document's window on the exported source file (path, type code); false
         // with the reason when the source cannot be read.
-        std::function<bool(const QString& file, int type, QString& error)> createCorrection;
+        std::function<bool(const QString& file, DocKind type, QString& error)> createCorrection;
         // Opens the informal sending window for attachments to the document.
         std::function<void(const TDocument& document)> addFiles;
     };
