@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "FileModes.h"
 #include "ProgramServices.h"
+#include "QtMessageLog.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_Settings.h"
@@ -61,9 +62,11 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     }
 
     // The data module already logs while it is created (the workstation configuration, refused participant
-    // IDs, the start timer): the log and the exception tracking come before it, or those lines are lost.
+    // IDs, the start timer): the log, with Qt's own messages, and the exception tracking come before it, or
+    // those lines are lost.
     StartExceptionTracking();
     StartLog();
+    QtMessageLog qtMessages;
     TerminationSignals signalsHandler;
     auto dm = std::make_unique<TDM>();
     // The skin the settings name, before the first window is drawn.

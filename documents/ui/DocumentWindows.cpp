@@ -156,7 +156,7 @@ AnswerTitles::TRoad TDocumentWindows::AnswerRoad()
     return AnswerTitles::RoadOf(m_program.Documents);
 }
 
-bool TDocumentWindows::OpenCorrection(const QString& file, int type, QString& error)
+bool TDocumentWindows::OpenCorrection(const QString& file, DocKind type, QString& error)
 {
     // The correction road is the documents' logic: it previews what it wrote through the dispatch.
     TCreationDialogs dialogs;

@@ -45,7 +45,7 @@ public:
     void UpdateStatus(const TDocument& document) override;
     AnswerTitles::TRoad AnswerRoad() override;
     // A new correction window for every document; it frees itself when closed.
-    [[nodiscard]] bool OpenCorrection(const QString& file, int type, QString& error) override;
+    [[nodiscard]] bool OpenCorrection(const QString& file, DocKind type, QString& error) override;
     void OpenAttachments(const TDocument& document) override;
     INoticeWindows& NoticeWindows() override { return m_notices; }
     void CheckSignature(const QString& file, CMSCheckDone done, QWidget* parent) override;

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "DocKind.h"
 #include "TUsersSearch.h"
 
 #include <QDate>
@@ -83,7 +84,7 @@ public:
     struct LocalDoc
     {
         QString guid;
-        int type = 0;
+        DocKind type;
     };
     [[nodiscard]] bool LocalDocuments(QList<LocalDoc>& docs, QString& error) const;
     // Deletes the local documents of the period that the server's list names under a checked kind.

@@ -8,20 +8,21 @@
 
 // The time as the program asks it: the machine's, or a moment a test has set. The program makes one for
 // the run and hands it to every part that asks the time, so that a test sets the one clock its parts read.
-// Read from any thread.
+// Read from any thread. A test may stand a clock of its own in for it (one that fails when read).
 class TClock
 {
 public:
     TClock() = default;
+    virtual ~TClock() = default;
     // A clock standing at `moment` (see Set).
     explicit TClock(const QDateTime& moment) { Set(moment); }
     TClock(const TClock&) = delete;
     TClock& operator=(const TClock&) = delete;
 
     // Local time; a moment set is given back as it was set (its zone or offset kept).
-    QDateTime Now() const;
+    virtual QDateTime Now() const;
     // The same moment in UTC.
-    QDateTime NowUtc() const;
+    virtual QDateTime NowUtc() const;
     // The date of Now().
     QDate Today() const { return Now().date(); }
 

@@ -74,7 +74,7 @@ public:
     }
     void UpdateStatus(const TDocument& document) override { statuses << document.ID_STATUS; }
     AnswerTitles::TRoad AnswerRoad() override { return answerRoad; }
-    bool OpenCorrection(const QString&, int, QString& error) override
+    bool OpenCorrection(const QString&, DocKind, QString& error) override
     {
         error = correctionError;
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerTitles.h"
+#include "DocKind.h"
 #include "TFrm_CMSCheck.h"
 
 #include <QString>
@@ -45,9 +46,9 @@ public:
     virtual void UpdateStatus(const TDocument& document) = 0;
     // What the answer tabs' roads take from the program (clock, profile, hand-over, messages).
     virtual AnswerTitles::TRoad AnswerRoad() = 0;
-    // The correction document's window on the exported source file (path, type code); false with the
+    // The correction document's window on the exported source file (path, its kind); false with the
     // reason when the source cannot be read.
-    [[nodiscard]] virtual bool OpenCorrection(const QString& file, int type, QString& error) = 0;
+    [[nodiscard]] virtual bool OpenCorrection(const QString& file, DocKind type, QString& error) = 0;
     // The informal sending window for files sent as attachments of the document.
     virtual void OpenAttachments(const TDocument& document) = 0;
 
