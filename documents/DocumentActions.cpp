@@ -2,7 +2,6 @@
 
 #include "ClientDataSet.h"
 #include "FileModes.h"
-#include "FnsSchema.h"
 #include "HandOverRecords.h"
 #include "OutgoingFile.h"
 #include "SenderFileNames.h"
@@ -39,13 +38,12 @@ QString SentBeforeText(const TDocument& sent)
           u"тех.поддержку."_s;
 }
 
-bool PassesCheck(const TDocument& document, QString& error)
+bool PassesCheck(const TDocumentServices& services, const TDocument& document, QString& error)
 {
-    error.clear();
-    if (!HasFnsForm(document.FilePath))
-        return true;
-    QString xsd;
-    return CheckOutgoingXml(document.FilePath, xsd, error);
+    TOutgoingFile road(services, {});
+    const bool passed = road.WriteAndCheck(TOutgoing::Written(document.FilePath, TSchemaCheck::WhenFns));
+    error = passed ? QString() : road.Error();
+    return passed;
 }
 
 SendResult SendDocument(
@@ -58,34 +56,20 @@ SendResult SendDocument(
         message = SentBeforeText(sent);
         return SendResult::SentBefore;
     }
-    // The copy under "out/" takes the file's own name: a file chosen under another name leaves as a copy named
-    // "<ИдФайл>.xml", the name it travels under. The ИдФайл comes from the file: only a plain name is taken.
+    TOutgoing outgoing = TOutgoing::Written(record.FileAddress, TSchemaCheck::WhenFns);
+    // A file chosen under another name leaves as a copy named "<ИдФайл>.xml", the name it travels under (the
+    // copy under "out/" takes the file's own name). The ИдФайл comes from the file: only a plain name is taken.
     const QString& name = record.FileName;
     const bool plain = name.size() > 4 && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\');
-    QString renamed;
     if (plain && QFileInfo(record.FileAddress).fileName() != name)
-        renamed = OwnNamedTempFile({}, record.FileName.chopped(4));
-    TOutgoing outgoing = TOutgoing::Written(record.FileAddress, TSchemaCheck::WhenFns);
+        outgoing.handedOverAs = OwnNamedTempFile({}, name.chopped(4));
     TOutgoingFile road(services, {});
     // The check comes first: a file that fails it is not copied.
     if (!road.WriteAndCheck(outgoing)) {
         message = u"Документ не прошел проверку по схеме и не будет отправлен:\r\n"_s + road.Error();
         return SendResult::Failed;
     }
-    if (!renamed.isEmpty()) {
-        QString why;
-        if (File_Copy(record.FileAddress, renamed, &why) != FileCopy_Done) {
-            message = u"Задание для АРМ не создано:\r\n"_s + u"Не удалось скопировать файл "_s + record.FileAddress
-                + u" в "_s + renamed + u": "_s + why;
-            return SendResult::Failed;
-        }
-        outgoing = TOutgoing::Written(renamed, TSchemaCheck::None);
-        (void)road.WriteAndCheck(outgoing);
-    }
-    const bool handed = road.HandOver(record);
-    if (!renamed.isEmpty())
-        QFile::remove(renamed);
-    if (!handed) {
+    if (!road.HandOver(record)) {
         message = u"Задание для АРМ не создано:\r\n"_s + road.Error();
         return SendResult::Failed;
     }

@@ -22,9 +22,9 @@ namespace DocumentActions {
 bool SentBefore(TDocumentStore& store, const QString& guid, TDocument& sent);
 // What the user is told about a document sent before.
 QString SentBeforeText(const TDocument& sent);
-// Whether the file may leave: a recognised FNS file must pass its schema check (an informal one is not
-// checked). False with the check's text.
-[[nodiscard]] bool PassesCheck(const TDocument& document, QString& error);
+// Whether the file may leave: the road's check of SendDocument, which a recognised FNS file must pass (an
+// informal one is not checked). False with the check's text.
+[[nodiscard]] bool PassesCheck(const TDocumentServices& services, const TDocument& document, QString& error);
 
 enum class SendResult { Handed, SentBefore, Failed };
 // Hands the file made here to the workstation program on the road out (HandOverRecords::MadeHere), unless

@@ -79,12 +79,12 @@ TEST_F(SendingADraft, ARefusedFileIsNotHanded)
         << message.toStdString();
     EXPECT_TRUE(packets().isEmpty());
     QString error;
-    EXPECT_FALSE(PassesCheck(d, error));
+    EXPECT_FALSE(PassesCheck(program->Documents, d, error));
 
     // An informal file is not an FNS form: nothing to check it against.
     TDocument informal = d;
     informal.FilePath = write(u"draft/letter.xml"_s, "<letter/>");
-    EXPECT_TRUE(PassesCheck(informal, error));
+    EXPECT_TRUE(PassesCheck(program->Documents, informal, error));
 }
 
 TEST_F(SendingADraft, OnceOnly)

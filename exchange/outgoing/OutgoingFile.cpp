@@ -5,6 +5,7 @@
 #include "UNIT_XML.h"
 #include "Unit_FS.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -112,7 +113,20 @@ bool TOutgoingFile::HandOver(TCF1Document document)
     if (!m_passed)
         return false;
     document.FileAddress = m_outgoing.file;
-    if (!AnswerHandOver(m_services, document, m_error)) {
+    const QString& copy = m_outgoing.handedOverAs;
+    if (!copy.isEmpty()) {
+        QString why;
+        if (File_Copy(m_outgoing.file, copy, &why) != FileCopy_Done) {
+            m_error = u"Не удалось скопировать файл "_s + m_outgoing.file + u" в "_s + copy + u": "_s + why;
+            tell(m_texts.handOverFailed);
+            return false;
+        }
+        document.FileAddress = copy;
+    }
+    const bool handed = AnswerHandOver(m_services, document, m_error);
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+    if (!handed) {
         tell(m_texts.handOverFailed);
         return false;
     }

@@ -72,6 +72,9 @@ struct TOutgoing
     TSchemaCheck check = TSchemaCheck::Outgoing;
     // The text written, for "{content}", when the writer composed it as text; else the file is read.
     QString composed;
+    // Where a copy of the checked file is handed over from when the file travels under another name than its
+    // own; the copy is made at the hand-over and removed after it.
+    QString handedOverAs;
 
     // A file already on disk: nothing is written, the check is `check`.
     static TOutgoing Written(const QString& file, TSchemaCheck check);
@@ -97,8 +100,8 @@ public:
     // check is left for TellCheckFailure (a preview first shows the file).
     [[nodiscard]] bool WriteAndCheck(const TOutgoing& outgoing, bool tellCheck = true);
     void TellCheckFailure();
-    // Hands the checked file over under `document` (its FileAddress becomes the file). Refused, with nothing
-    // handed over, for a file not written or not passed.
+    // Hands the checked file over under `document` (its FileAddress becomes the file, or its copy under
+    // `handedOverAs`). Refused, with nothing handed over, for a file not written or not passed.
     [[nodiscard]] bool HandOver(TCF1Document document);
     // The whole road.
     [[nodiscard]] bool Send(const TOutgoing& outgoing, const TCF1Document& document);

@@ -37,6 +37,7 @@ protected:
         hooks.messageWindow = [this](const QString& text) { told << u"message|"_s + text; };
         hooks.handOver = [this](const TCF1Document& d, QString& error, QString&) {
             handed << d;
+            handedFound << QFileInfo::exists(d.FileAddress);
             error = handOverError;
             return handOverError.isEmpty();
         };
@@ -78,6 +79,7 @@ protected:
     TDocumentServices services;
     QStringList told;
     QList<TCF1Document> handed;
+    QList<bool> handedFound; // whether the file handed over was there at the hand-over
     QString handOverError;
 };
 
@@ -142,6 +144,45 @@ TEST_F(OutgoingFileTest, ARefusedFileIsNeverHandedOver)
     EXPECT_EQ(told.size(), 2);
     EXPECT_FALSE(road.HandOver({}));
     EXPECT_TRUE(handed.isEmpty());
+}
+
+// A file that travels under another name is handed over as a copy under that name, which goes after the
+// hand-over; the file itself stays. A copy that cannot be made stops the hand-over in its own words.
+TEST_F(OutgoingFileTest, AFileHandedOverUnderAnotherNameGoesAsACopy)
+{
+    const struct
+    {
+        const char* name;
+        QString copy;
+        bool sent;
+    } cases[] = {
+        {"copied", home.path(u"ИдФайл.xml"_s), true},
+        {"a file where the copy's folder would be", home.path(u"файл/ИдФайл.xml"_s), false},
+    };
+    QString error;
+    ASSERT_TRUE(Save_Bytes("", home.path(u"файл"_s), error)) << qPrintable(error);
+    for (const auto& c : cases) {
+        told.clear();
+        handed.clear();
+        handedFound.clear();
+        TOutgoing o = Outgoing(kValid);
+        o.handedOverAs = c.copy;
+        TOutgoingFile road = Road();
+        EXPECT_EQ(road.Send(o, {}), c.sent) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(o.file)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(c.copy)) << c.name;
+        if (c.sent) {
+            ASSERT_EQ(handed.size(), 1) << c.name;
+            EXPECT_EQ(handed.first().FileAddress, c.copy);
+            EXPECT_TRUE(handedFound.first());
+            continue;
+        }
+        EXPECT_TRUE(handed.isEmpty()) << c.name;
+        const QString copyError = u"Не удалось скопировать файл "_s + o.file + u" в "_s + c.copy + u": "_s;
+        EXPECT_TRUE(road.Error().startsWith(copyError)) << qPrintable(road.Error());
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.last(), u"warning|отправка: "_s + road.Error());
+    }
 }
 
 // The tokens are filled in one pass: an error that holds a token is told as it stands.

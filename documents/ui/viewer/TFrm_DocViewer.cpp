@@ -431,7 +431,7 @@ void TFrm_DocViewer::ShowHTML(const TDocument& document, const QString& html)
         // A file its schema refuses is shown, but never offered for sending.
         QString refusal;
         m_wanted[int(Control::btnSendDoc)]
-            = Document.ViewOnly == u"1"_s || DocumentActions::PassesCheck(Document, refusal);
+            = Document.ViewOnly == u"1"_s || DocumentActions::PassesCheck(m_program.Documents, Document, refusal);
         if (!refusal.isEmpty())
             m_program.Notices.WriteLog(u"Проверка по схеме: "_s + Document.FilePath + u"\r\n"_s + refusal);
     }
