@@ -194,7 +194,6 @@ AwpStandin::AwpStandin(const QString& root)
     : m_root(WithTrailingSlash(QDir(root).absolutePath()))
     , m_own(defaultOwn())
     , m_directory(defaultDirectory())
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     registerStandardRequests();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "DocKind.h"
 #include "StandinSigner.h"
 
@@ -96,8 +97,9 @@ public:
     void SetHandOverMode(HandOverMode mode, const QString& refusalMessage = {});
     // `lateTurns` for Late, the ".ok" result for OkOnly.
     void SetRequestMode(RequestMode mode, int lateTurns = 0, int okCode = 1, const QString& okMessage = {});
-    // The clock of send times and answers (tests fix it).
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // The clock of send times and answers (tests set one); the machine's when none (null). The clock is the
+    // caller's and outlives the stand-in.
+    void SetClock(const TClock* clock) { m_clock = clock; }
 
     // One turn of the work: every waiting hand-over and service request. Returns the number of files handled.
     int ProcessOnce();
@@ -126,7 +128,7 @@ public:
     [[nodiscard]] static bool SavePacket(ClientDataSet& cds, const QString& file, QString& error);
 
     StandinSigner* Signer() const { return m_signer.get(); }
-    QDateTime Now() const { return m_clock(); }
+    QDateTime Now() const { return TClock::Of(m_clock).Now(); }
     // Documents delivered and sent, for the period list (request 61).
     struct JournalEntry
     {
@@ -163,7 +165,7 @@ private:
     // Turns each held request has waited (Late).
     std::map<QString, int> m_held;
     QString m_refusal;
-    std::function<QDateTime()> m_clock;
+    const TClock* m_clock = nullptr;
     std::map<int, RequestHandler> m_handlers;
     std::vector<JournalEntry> m_journal;
     int m_sequence = 0;

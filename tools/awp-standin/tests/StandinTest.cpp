@@ -113,9 +113,10 @@ protected:
     {
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        standin.SetClock([] { return QDateTime(QDate(2024, 1, 5), QTime(10, 15)); });
+        standin.SetClock(&clock);
     }
 
+    TClock clock {QDateTime(QDate(2024, 1, 5), QTime(10, 15))};
     TempHome program;
     QTemporaryDir root;
     AwpStandin standin {root.path()};
