@@ -75,7 +75,7 @@ void TFrm_Exchange::CreateServiceEntries()
         connect(zip, &QAction::triggered, this, &TFrm_Exchange::SaveDocumentsWithoutPdfClick);
 }
 
-bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent, const QDateTime& now)
+bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent)
 {
     const TDocListModel& list = dm.qEDO_Docs;
     if (!list.Active() || list.RecordCount() == 0)
@@ -88,7 +88,7 @@ bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent, const QDateTime& now)
         if (Get_DocumentInfoFromRow(list.Table(), row, doc))
             rows << doc;
     }
-    QString archive = u"Документы и PDF "_s + now.toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы и PDF "_s + dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(parent, u"Zip-архив|*.zip"_s, u"zip"_s, archive))
         return false;
     // This export makes no print forms, so the answer changes nothing; the question stays as users know it.

@@ -209,8 +209,8 @@ TEST_F(ServiceWindows, ZipWithoutPdfStartsNothingWhenEmptyOrCancelled)
     insert({Row {}});
     window->UpdateDocs(-1, u"where FILETYPE <> 81"_s);
     ASSERT_TRUE(loaded());
-    const QDateTime now(QDate(2024, 3, 15), QTime(9, 5, 7));
-    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get(), now));
+    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get()));
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].value, u"Документы и PDF 20240315 090507.zip"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);
