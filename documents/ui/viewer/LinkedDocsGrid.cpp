@@ -172,13 +172,16 @@ bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant
     return true;
 }
 
-void OpenRow(
-    const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName, IViewerRoads& roads)
+void OpenCurrentRow(const TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads)
 {
+    const int row = grid->currentRow();
+    if (!grid->item(row, 1))
+        return;
+    const QString fileName = FileNameAt(grid, row);
     TDocument linked;
     // The dispatch tells the kind from the file.
     linked.FILETYPE = DocKinds::None;
-    linked.FILEGUID = guid.toUpper();
+    linked.FILEGUID = GuidAt(grid, row).toUpper();
     linked.FILENAME = fileName;
     linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir, u"yyMMddhmmss"_s), fileName);
     QString error;

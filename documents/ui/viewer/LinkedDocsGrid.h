@@ -39,10 +39,10 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
 // was no GUID).
 bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target);
 
-// Exports the row (with its signatures) into a work folder of its own and shows it through the viewing
-// dispatch of `roads`; a failed export is logged and shown, a refusal of the dispatch tells its reason.
-void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
-    IViewerRoads& roads);
+// Exports the grid's current row (with its signatures) into a work folder of its own and shows it through
+// the viewing dispatch of `roads`; a failed export is logged and shown, a refusal of the dispatch tells its
+// reason. No row, nothing.
+void OpenCurrentRow(const TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads);
 
 // What both windows tell of their archive: a row that could not be exported (logged and shown), the
 // archive written (a notification) or not (logged and shown, the work folder opened for the user).

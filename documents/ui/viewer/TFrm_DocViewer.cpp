@@ -888,11 +888,7 @@ void TFrm_DocViewer::FillLinkedGrid()
 
 void TFrm_DocViewer::OpenLinkedDocClick()
 {
-    const int row = DBGridEh1->currentRow();
-    if (!DBGridEh1->item(row, 1))
-        return;
-    LinkedDocsGrid::OpenRow(
-        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh1, row), LinkedDocsGrid::FileNameAt(DBGridEh1, row), m_roads);
+    LinkedDocsGrid::OpenCurrentRow(m_program, this, DBGridEh1, m_roads);
 }
 
 void TFrm_DocViewer::SaveLinkedDocsClick()

@@ -90,11 +90,7 @@ bool TFrm_LinkedDocs::ProgressShown() const
 
 void TFrm_LinkedDocs::DBGridEhDblClick()
 {
-    const int row = DBGridEh->currentRow();
-    if (!DBGridEh->item(row, 1))
-        return;
-    LinkedDocsGrid::OpenRow(
-        m_program, this, LinkedDocsGrid::GuidAt(DBGridEh, row), LinkedDocsGrid::FileNameAt(DBGridEh, row), m_roads);
+    LinkedDocsGrid::OpenCurrentRow(m_program, this, DBGridEh, m_roads);
 }
 
 void TFrm_LinkedDocs::SaveToZipClick()
