@@ -41,9 +41,8 @@ const QStringList& TDM::SkinNames()
     return names;
 }
 
-TDM::TDM(QObject* parent, const QDateTime& clockAt)
+TDM::TDM(QObject* parent, const QDateTime& startMoment)
     : QObject(parent)
-    , Clock(clockAt)
     , Awp([](const QString& text) { XLog(text); })
     , WCThread(u"WCThread"_s)
     , CheckNewDocs(&WCThread, u"CheckNewDocs"_s)
@@ -79,7 +78,7 @@ TDM::TDM(QObject* parent, const QDateTime& clockAt)
         IBQ_Users.Reset();
         m_viewingPair.reset();
     };
-    DataModuleCreate();
+    DataModuleCreate(startMoment);
     StartEarlyAttach();
     TM_OnStart.start();
 }
@@ -134,13 +133,13 @@ void TDM::SetNotifier(std::unique_ptr<TNotifier> notifier)
     m_notifier = notifier ? std::move(notifier) : std::make_unique<TRecordingNotifier>();
 }
 
-void TDM::DataModuleCreate()
+void TDM::DataModuleCreate(const QDateTime& startMoment)
 {
     UsersSyncPending = true;
     MaintenanceActive = false;
     // The Firebird client is linked in and the embedded engine comes from the system's installation, so
     // there is no client library to point at here.
-    PrepareTempDir(Clock.Now());
+    PrepareTempDir(startMoment);
     RecordsLimit = 200;
     const QString ini = IniFile();
     AwpConfigDir = AppPaths::FromWindowsDefault(INI_Read(u"Server"_s, u"Dir"_s, u"C:\\Monitoring\\CF1\\"_s, ini));

@@ -50,9 +50,8 @@ public:
     // Skins the settings offer; the first is in force when the ini names none.
     static const QStringList& SkinNames();
 
-    // A valid `clockAt` sets the clock standing there from the start (a test's moment); the per-run temporary
-    // folder is named by the clock.
-    explicit TDM(QObject* parent = nullptr, const QDateTime& clockAt = {});
+    // `startMoment` names the per-run temporary folder (injectable for tests).
+    explicit TDM(QObject* parent = nullptr, const QDateTime& startMoment = QDateTime::currentDateTime());
     ~TDM() override;
 
     // ---- fields ------------------------------------------------------------------------------------
@@ -342,7 +341,7 @@ signals:
 private:
     std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
 
-    void DataModuleCreate();
+    void DataModuleCreate(const QDateTime& startMoment);
     void DataModuleDestroy();
     void ReadRecordsLimit();
     void FinishCheckTask(int timeoutMs);
