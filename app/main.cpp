@@ -14,7 +14,7 @@ namespace {
 // dispatch, then the document windows that open documents through it.
 struct TDocumentParts
 {
-    TDocumentParts(const TProgramServices& services, TFrm_Exchange& window)
+    TDocumentParts(TProgramServices& services, TFrm_Exchange& window)
         : views(services)
         , documents(services, views, &window)
     {
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     Init_OIDS();
     ProgramRunOptions options;
-    options.prepare = [](const TProgramServices& services, TFrm_Exchange& window) {
+    options.prepare = [](TProgramServices& services, TFrm_Exchange& window) {
         auto parts = std::make_shared<TDocumentParts>(services, window);
         window.SetDocumentWindows(&parts->documents);
         window.WarmUpViewers = &WarmUpViewersSoon;

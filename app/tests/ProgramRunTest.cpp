@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
 #include "LockHolder.h"
+#include "ProgramServices.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
 #include "Unit_Dialogs.h"
@@ -97,8 +98,8 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     });
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [&](TDM& dm, TFrm_Exchange& window) {
-        tempDir = dm.TempDir;
+    options.started = [&](TProgramServices& program, TFrm_Exchange& window) {
+        tempDir = program.TempDir();
         lockWhileRunning = window.HoldsRunLock() && QFileInfo::exists(home.path(u"quillvane-edo.run"_s));
         title = window.windowTitle();
         version = window.VersionText();
@@ -130,7 +131,7 @@ TEST(ProgramRun, UpdateThatDoesNotStartIsWrittenDown)
     SetShellRunner([](const ShellRequest&) { return false; });
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [](TDM&, TFrm_Exchange& window) {
+    options.started = [](TProgramServices&, TFrm_Exchange& window) {
         window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
         window.close();
     };
@@ -168,8 +169,8 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
 
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [&](TDM& dm, TFrm_Exchange& window) {
-        EXPECT_FALSE(dm.Get_CF2Dir().isEmpty());
+    options.started = [&](TProgramServices& program, TFrm_Exchange& window) {
+        EXPECT_FALSE(program.Awp.Get_CF2Dir().isEmpty());
         window.close();
     };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
@@ -179,7 +180,7 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
 
 // The data module reads the workstation configuration while it is created, before the main window exists:
 // what goes wrong there still reaches the log.
-TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
+TEST(ProgramRun, WhatTheServicesLogWhileTheyAreBuiltReachesTheLog)
 {
     TempHome home;
     const QString station = home.path(u"station/"_s);
@@ -194,7 +195,7 @@ TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
 
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [](TDM&, TFrm_Exchange& window) { window.close(); };
+    options.started = [](TProgramServices&, TFrm_Exchange& window) { window.close(); };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
 
     QString logged;
@@ -215,7 +216,7 @@ TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
     QStringList warnings;
     ProgramRunOptions options;
     options.warn = [&](const QString& text) { warnings.append(text); };
-    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "a second instance must not start"; };
+    options.started = [](TProgramServices&, TFrm_Exchange&) { ADD_FAILURE() << "a second instance must not start"; };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
     EXPECT_EQ(warnings,
         QStringList {u"Quillvane.ЭДО: Программа уже запущена,\r\nесли не отображается на Панели задач - "
@@ -232,7 +233,7 @@ TEST(ProgramRun, LockThatCannotBeMadeRefusesToStart)
     QStringList warnings;
     ProgramRunOptions options;
     options.warn = [&](const QString& text) { warnings.append(text); };
-    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "must not run without the lock"; };
+    options.started = [](TProgramServices&, TFrm_Exchange&) { ADD_FAILURE() << "must not run without the lock"; };
     EXPECT_EQ(RunProgram(*qApp, options), 1);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Quillvane.ЭДО: Не удалось создать файл блокировки"_s));

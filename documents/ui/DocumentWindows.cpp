@@ -16,7 +16,7 @@
 namespace {
 
 // A top-level window of the run goes with the application's end at the latest.
-template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, const Part& part)
+template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, Part& part)
 {
     if (!slot) {
         slot = new Window(part);
@@ -27,7 +27,7 @@ template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slo
 
 } // namespace
 
-TDocumentWindows::TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow)
+TDocumentWindows::TDocumentWindows(TProgramServices& program, const TProgramViews& views, QWidget* mainWindow)
     : m_program(program)
     , m_views(views)
     , m_mainWindow(mainWindow)

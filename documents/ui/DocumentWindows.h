@@ -21,7 +21,7 @@ struct TProgramServices;
 class TDocumentWindows : public IDocumentWindows
 {
 public:
-    TDocumentWindows(const TProgramServices& program, const TProgramViews& views, QWidget* mainWindow);
+    TDocumentWindows(TProgramServices& program, const TProgramViews& views, QWidget* mainWindow);
     ~TDocumentWindows() override;
 
     [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
@@ -41,7 +41,7 @@ public:
     TFrm_PrimeDocs_Catalog& Catalog();
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     const TProgramViews& m_views;
     QPointer<QWidget> m_mainWindow;
     TNoticeWindows m_notices;

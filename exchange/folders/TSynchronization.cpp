@@ -1,8 +1,11 @@
 #include "TSynchronization.h"
 
+#include "AwpConfig.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IIncomingCheck.h"
 #include "IServiceRequests.h"
+#include "IUserNotices.h"
 #include "TDatabase.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
@@ -32,15 +35,17 @@ QString periodText(const QDate& start, const QDate& end)
 
 } // namespace
 
-TSynchronization::TSynchronization(
-    IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent)
+TSynchronization::TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp,
+    IIncomingCheck& check, TDatabase& database, TDocumentStore& store, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
+    , m_notices(notices)
+    , m_awp(awp)
+    , m_check(check)
     , m_database(database)
     , m_store(store)
 {
     m_wait.Turns = kListTurns;
-    AskIncomingCheck = [this] { m_requests.Docs_CheckNew(1); };
     DefineFields(CDS_AWPR,
         {{u"id", FieldType::Integer}, {u"ID_Status", FieldType::Integer}, {u"ID_user", FieldType::String, 15},
             {u"Day", FieldType::Date}, {u"FN_Answer", FieldType::String, 255}, {u"FN_Request", FieldType::String, 255},
@@ -67,7 +72,7 @@ void TSynchronization::setStatus(const QString& status)
 
 void TSynchronization::notice(const QString& caption, const QString& text)
 {
-    m_requests.Show_Inf_Form(caption, text, 0, 10);
+    m_notices.Show_Inf_Form(caption, text, 0, 10);
 }
 
 void TSynchronization::AddToLoad(int kind, QString& days, const QDate& date)
@@ -92,7 +97,7 @@ bool TSynchronization::btnCheckDocsRunClick(const Options& options)
     // a run that stops before that must not have lost the period's documents.
     m_options.deleteLocal
         = options.deleteLocal && Confirm && Confirm(u"Выполнить удаление документов из базы перед получением?"_s);
-    if (!m_requests.CheckAWP_Run())
+    if (!m_awp.CheckAWP_Run(m_notices))
         return false;
     TM_Wait.stop();
     if (options.start > options.end) {
@@ -329,8 +334,7 @@ void TSynchronization::requestDays(int listedCount)
     }
     notice(u"Синхронизация"_s, u"Выполняется..."_s);
     TM_Wait.start();
-    if (AskIncomingCheck)
-        AskIncomingCheck();
+    m_check.Docs_CheckNew(1);
 }
 
 void TSynchronization::TM_WaitTimer()
@@ -369,7 +373,7 @@ void TSynchronization::TM_WaitTimer()
     }
     if (CDS_AWPR.RecordCount() > 0)
         CDS_AWPR.SetRecNo(lastChanged > 0 ? lastChanged : qMax(current, 1));
-    const int waiting = int(QDir(m_requests.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
+    const int waiting = int(QDir(m_awp.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
     setStatus(u"Найдено файлов для обработки: "_s + QString::number(waiting));
     emit requestsChanged();
     if (CDS_AWPR.RecordCount() != finished)

@@ -12,7 +12,10 @@
 
 #include <functional>
 
+class AwpConfig;
+class IIncomingCheck;
 class IServiceRequests;
+class IUserNotices;
 class TDatabase;
 class TDocumentStore;
 
@@ -41,16 +44,17 @@ public:
         bool deleteLocal = false;
     };
 
-    // The local documents are read from `database` and deleted through `store`.
-    TSynchronization(IServiceRequests& requests, TDatabase& database, TDocumentStore& store, QObject* parent = nullptr);
+    // The requests go to the workstation program of `awp`, which is asked to be running; the local documents
+    // are read from `database` and deleted through `store`; once days are asked for again, `check` is asked
+    // for an incoming check shortly.
+    TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp, IIncomingCheck& check,
+        TDatabase& database, TDocumentStore& store, QObject* parent = nullptr);
     ~TSynchronization() override;
 
     // The confirmation of the local deletion; a test answers in the user's place.
     std::function<bool(const QString&)> Confirm;
     // The clock of the day requests' start and end times (tests set it).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // Asks the data module for an incoming check shortly (tests watch it instead).
-    std::function<void()> AskIncomingCheck;
 
     // The day requests table CDS_AWPR.
     ClientDataSet CDS_AWPR;
@@ -108,6 +112,9 @@ private:
     void giveUpDays();
 
     IServiceRequests& m_requests;
+    IUserNotices& m_notices;
+    const AwpConfig& m_awp;
+    IIncomingCheck& m_check;
     TDatabase& m_database;
     TDocumentStore& m_store;
     TRequestWait m_wait;

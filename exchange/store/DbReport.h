@@ -6,7 +6,7 @@
 #include <atomic>
 #include <functional>
 
-class IServiceRequests;
+class IUserNotices;
 class TDocumentStore;
 
 // The report on the database's content: the statement of the template "DBR.cpl" (columns INFO and COUNT)
@@ -15,5 +15,5 @@ class TDocumentStore;
 // are also shown as a notification "Ошибка". `maintenanceActive` is the mark the incoming check keeps
 // away by.
 [[nodiscard]] bool GetReportDB(
-    TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices, QString& reportFile,
+    TDocumentStore& store, std::atomic<bool>& maintenanceActive, IUserNotices& notices, QString& reportFile,
     QString& errorText, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });

@@ -69,7 +69,7 @@ QStringList ConsoleStatements(const QString& text)
     return statements;
 }
 
-TFrm_Dev::TFrm_Dev(const TProgramServices& program, QWidget* parent)
+TFrm_Dev::TFrm_Dev(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
 {

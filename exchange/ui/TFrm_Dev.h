@@ -27,7 +27,7 @@ class TFrm_Dev : public QDialog
 public:
     static constexpr int kMaxRows = 1000;
 
-    explicit TFrm_Dev(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_Dev(TProgramServices& program, QWidget* parent = nullptr);
 
     void btnExecuteClick();
     void btnFetchClick();
@@ -47,6 +47,6 @@ private:
     // The rows of the statement on the read connection, at most kMaxRows; false with the error.
     [[nodiscard]] bool fetch(const QString& sql, QString& error);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TFrm_UsersSearch* m_usersSearch = nullptr;
 };

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 // ---- the organisation picker ------------------------------------------------------------------------
 
-TFrm_Organizations::TFrm_Organizations(const TProgramServices& program, QWidget* parent)
+TFrm_Organizations::TFrm_Organizations(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
 {
@@ -82,7 +82,7 @@ void TFrm_Organizations::TM_UpdateOrgsTimer()
 
 // ---- the search dialog ------------------------------------------------------------------------------
 
-TFrm_DocFilter::TFrm_DocFilter(const TProgramServices& program, TFrm_Exchange& main, QWidget* parent)
+TFrm_DocFilter::TFrm_DocFilter(TProgramServices& program, TFrm_Exchange& main, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
     , m_main(main)
@@ -268,7 +268,7 @@ void TFrm_DocFilter::SearchClick()
 void TFrm_DocFilter::SearchText(const QString& text)
 {
     if (!m_results) {
-        m_results = new TFrm_FullTextSearchResults(m_program, this);
+        m_results = new TFrm_FullTextSearchResults(m_program, m_main.SearchHits(), this);
         if (IDocumentWindows* documents = m_main.DocumentWindows()) {
             m_results->DocumentView = [documents](const QString& file, TDocument& document, QString& info) {
                 return documents->DocumentView(file, document, info);

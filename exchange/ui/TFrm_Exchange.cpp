@@ -1,6 +1,7 @@
 #include "TFrm_Exchange.h"
 
 #include "AppPaths.h"
+#include "ProgramServices.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
 #include "Unit_ExceptLog.h"
@@ -22,9 +23,10 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_Exchange::TFrm_Exchange(TDM& dm, TRunLock runLock, QWidget* parent)
+TFrm_Exchange::TFrm_Exchange(TDM& dm, TProgramServices& program, TRunLock runLock, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm)
+    , m_program(program)
     , RunLockHandle(std::move(runLock))
 {
     FormCreate();
@@ -34,7 +36,6 @@ TFrm_Exchange::~TFrm_Exchange()
 {
     // A search still running stops before the window's widgets go.
     delete m_search;
-    FormDestroy();
 }
 
 QString TFrm_Exchange::VersionText() const
@@ -124,7 +125,7 @@ void TFrm_Exchange::FormShow()
     // Old logs and old notices would otherwise pile up for ever.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
     LogWriter().DeleteOldFiles(7);
-    const QString cf2 = m_dm.Get_CF2Dir();
+    const QString cf2 = m_program.Awp.Get_CF2Dir();
     if (!cf2.isEmpty())
         DeleteFiles(cf2, u"*.CF6"_s, 0, weekAgo);
     PlaceOverlays();
@@ -149,10 +150,8 @@ void TFrm_Exchange::FormClose()
     RunLockHandle.Release();
 }
 
-void TFrm_Exchange::FormDestroy()
+void TFrm_Exchange::StartUpdate()
 {
-    if (Tag != kUpdateAcceptedTag)
-        return;
     // Started with an argument list and not waited for: the script replaces this program's files.
     const QString script = AppPaths::ProgramDir() + u"App_Upd.cmd"_s;
     const QFileInfo info(script);
@@ -174,4 +173,9 @@ bool TFrm_Exchange::DocumentListRunning() const
 int TFrm_Exchange::ListedCount() const
 {
     return m_dm.qEDO_Docs.RecordCount();
+}
+
+ClientDataSet& TFrm_Exchange::SearchHits() const
+{
+    return m_dm.CdsFTSearch;
 }

@@ -18,7 +18,7 @@ class TFrm_SelectUser : public QDialog
     Q_OBJECT
 public:
     // The workstation's participants, the service requests and the search result table of the services.
-    explicit TFrm_SelectUser(const TProgramServices& services, QWidget* parent = nullptr);
+    explicit TFrm_SelectUser(TProgramServices& services, QWidget* parent = nullptr);
 
     TSelectUser& Logic() { return m_logic; }
     // Set by the caller before the window is shown; false when created.

@@ -33,7 +33,7 @@ QString usersText(ClientDataSet& users, const QString& field)
 
 } // namespace
 
-TFrm_SendInvite::TFrm_SendInvite(const TProgramServices& program, QWidget* parent)
+TFrm_SendInvite::TFrm_SendInvite(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
     , m_invite(program.Requests)

@@ -97,11 +97,11 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 } // namespace
 
-TFrm_UsersSearch::TFrm_UsersSearch(const TProgramServices& services, QWidget* parent)
+TFrm_UsersSearch::TFrm_UsersSearch(TProgramServices& services, QWidget* parent)
     : QDialog(parent)
     , m_found(services.UsersSearch)
     , m_local(services.LocalRecipients)
-    , m_search(services.Requests, services.UsersSearch)
+    , m_search(services.Requests, services.Notices, services.UsersSearch)
     , m_directory(services.LocalRecipients)
 {
     setWindowTitle(u"Поиск пользователей"_s);

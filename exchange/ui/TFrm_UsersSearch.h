@@ -23,7 +23,7 @@ class TFrm_UsersSearch : public QDialog
     Q_OBJECT
 public:
     // The service requests, the search result and the recipients directory of the services.
-    explicit TFrm_UsersSearch(const TProgramServices& services, QWidget* parent = nullptr);
+    explicit TFrm_UsersSearch(TProgramServices& services, QWidget* parent = nullptr);
 
     TUsersSearch& Search() { return m_search; }
     TLocalRecipients& Directory() { return m_directory; }

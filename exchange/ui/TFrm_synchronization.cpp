@@ -67,10 +67,10 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 
 } // namespace
 
-TFrm_synchronization::TFrm_synchronization(const TProgramServices& program, QWidget* parent)
+TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingCheck& check, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
-    , m_sync(program.Requests, program.Database, program.Store)
+    , m_sync(program.Requests, program.Notices, program.Awp, check, program.Database, program.Store)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };

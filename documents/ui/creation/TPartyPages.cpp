@@ -21,7 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-TPartyPages::TPartyPages(const TProgramServices& services, TPartyVariant variant, QWidget* window)
+TPartyPages::TPartyPages(TProgramServices& services, TPartyVariant variant, QWidget* window)
     : QObject(window)
     , m_services(services)
     , m_variant(variant)

@@ -554,7 +554,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
 {
     for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    dm->LoadCPL();
+    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
     d.FILETYPE = 0;
@@ -577,11 +577,10 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
 {
     for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    dm->LoadCPL();
+    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
-    TFrm_Exchange window(*dm, TRunLock());
-    window.SetProgramServices(program.get());
+    TFrm_Exchange window(*dm, *program, TRunLock());
     TDocumentWindows documents(*program, Views(), &window);
     window.SetDocumentWindows(&documents);
     window.UpdateDocs(0);
@@ -597,7 +596,7 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     // The page carries the seller's title and the buyer's answer exported with it.
     EXPECT_TRUE(viewer->HTMLText.contains(u"УТ-0157"_s));
     EXPECT_TRUE(QFileInfo::exists(viewer->Document.AnswerFilePath));
-    EXPECT_EQ(viewer->Document.FilePath, dm->TempDir + SellerName());
+    EXPECT_EQ(viewer->Document.FilePath, program->TempDir() + SellerName());
     // Closing the main window closes the viewers it opened.
     window.close();
     EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));

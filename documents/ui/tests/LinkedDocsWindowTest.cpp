@@ -38,7 +38,7 @@ protected:
         ViewerTest::SetUp();
         StoreLinkedPair();
         QString error;
-        ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+        ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
         view = RecordingView();
     }
 
@@ -68,7 +68,7 @@ TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
     window.DBGridEhDblClick();
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewedGuids[0], guid.toUpper());
-    EXPECT_TRUE(viewed[0].startsWith(dm->TempDir));
+    EXPECT_TRUE(viewed[0].startsWith(program->TempDir()));
     EXPECT_TRUE(QFileInfo::exists(viewed[0]));
 }
 
@@ -78,9 +78,9 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
     AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_TRUE(QDir(home.path(u"Templates"_s)).removeRecursively());
-    dm->Q_LinkedDocs.Close();
+    program->LinkedDocs.Close();
     QString error;
-    ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+    ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
     TFrm_LinkedDocs window(*program, view);
     window.resize(900, 320);
     window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
@@ -109,7 +109,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 {
     TDocument gone = buyer;
     QString error;
-    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     TFrm_LinkedDocs window(*program, view);
     window.ShowLinked(u"x"_s);
@@ -123,7 +123,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 
 TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
 {
-    ClientDataSet& linked = dm->Q_LinkedDocs;
+    ClientDataSet& linked = program->LinkedDocs;
     linked.Close();
     linked.ClearFieldDefs();
     for (const char* name :

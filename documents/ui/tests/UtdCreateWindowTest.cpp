@@ -446,8 +446,7 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
-    TFrm_Exchange main(*dm, TRunLock());
-    main.SetProgramServices(program.get());
+    TFrm_Exchange main(*dm, *program, TRunLock());
     TProgramViews views(*program);
     TDocumentWindows documents(*program, views, &main);
     main.SetDocumentWindows(&documents);
@@ -465,8 +464,7 @@ TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 // "Добавить" of the program's window opens the run's one catalogue in the window's mode.
 TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 {
-    TFrm_Exchange main(*dm, TRunLock());
-    main.SetProgramServices(program.get());
+    TFrm_Exchange main(*dm, *program, TRunLock());
     TProgramViews views(*program);
     TDocumentWindows documents(*program, views, &main);
     TFrm_UTD_Create& window = documents.UtdCreate();
@@ -796,8 +794,8 @@ TEST_F(UtdCreateWindow, BuyerChangedByHandGoesOutOnlyOnceConfirmed)
 // reaches the file that passed its schema with that zero; the list is wide enough to read name and code.
 TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
 {
-    const QStringList units = CodesWithALeadingZero(dm->References.CDS_Units_OKEI);
-    const QStringList countries = CodesWithALeadingZero(dm->References.CDS_Countries);
+    const QStringList units = CodesWithALeadingZero(program->References.CDS_Units_OKEI);
+    const QStringList countries = CodesWithALeadingZero(program->References.CDS_Countries);
     ASSERT_TRUE(units.contains(u"055"_s));
     ASSERT_TRUE(countries.contains(u"031"_s));
     w->show();

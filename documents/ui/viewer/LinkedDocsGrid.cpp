@@ -152,7 +152,7 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
     param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
 }
 
-bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
+bool TakeLoaded(TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
 {
     const QVariantList values = result.toList();
     const QString error = values.value(1).toString();
@@ -171,15 +171,15 @@ bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant
     return true;
 }
 
-void OpenRow(const TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName,
-    const DocumentView& view)
+void OpenRow(
+    TProgramServices& program, QWidget* window, const QString& guid, const QString& fileName, const DocumentView& view)
 {
     TDocument linked;
     // The dispatch tells the kind from the file.
     linked.FILETYPE = 0;
     linked.FILEGUID = guid.toUpper();
     linked.FILENAME = fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir, u"yyMMddhmmss"_s), fileName);
+    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir(), u"yyMMddhmmss"_s), fileName);
     QString error;
     if (!program.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
         program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);

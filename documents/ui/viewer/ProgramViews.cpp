@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
-TProgramViews::TProgramViews(const TProgramServices& program)
+TProgramViews::TProgramViews(TProgramServices& program)
     : m_program(program)
     , m_environment(ViewEnvironmentOf(program.Templates, program.Own, {}))
 {
@@ -37,7 +37,7 @@ bool TProgramViews::DocumentView(const QString& fileName, TDocument& document, Q
 
 TFrm_DocViewer::Services TProgramViews::ViewerServices() const
 {
-    const TProgramServices& program = m_program;
+    TProgramServices& program = m_program;
     TFrm_DocViewer::Services services;
     services.signatureReport = GetCMSInfo;
     services.documentView = [this](const QString& file, TDocument& document, QString& info) {

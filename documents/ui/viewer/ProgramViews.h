@@ -15,7 +15,7 @@ struct TProgramServices;
 class TProgramViews
 {
 public:
-    explicit TProgramViews(const TProgramServices& program);
+    explicit TProgramViews(TProgramServices& program);
     TProgramViews(const TProgramViews&) = delete;
     TProgramViews& operator=(const TProgramViews&) = delete;
 
@@ -26,7 +26,7 @@ public:
     TFrm_DocViewer::Services ViewerServices() const;
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TViewEnvironment m_environment;
 };
 

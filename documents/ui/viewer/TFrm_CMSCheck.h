@@ -19,7 +19,7 @@ class TFrm_CMSCheck : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFrm_CMSCheck(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_CMSCheck(TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_CMSCheck() override;
 
     // The moment the protocol is dated with (tests fix it).
@@ -52,7 +52,7 @@ signals:
 private:
     void showCurrent();
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TCMSCheck m_check;
     QTableWidget* m_grid = nullptr;
     QLineEdit* m_fields[5] = {};
@@ -66,4 +66,4 @@ private:
 // check failed (the window closes); the caller shows the error text.
 using CMSCheckDone = std::function<void(bool ok, const QString& error)>;
 TFrm_CMSCheck* CMS_CheckFile(
-    const TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);
+    TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);

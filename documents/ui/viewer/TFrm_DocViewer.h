@@ -86,7 +86,7 @@ public:
         std::function<void(const TDocument& document)> addFiles;
     };
 
-    explicit TFrm_DocViewer(const TProgramServices& program, Services services = {}, QWidget* parent = nullptr);
+    explicit TFrm_DocViewer(TProgramServices& program, Services services = {}, QWidget* parent = nullptr);
     ~TFrm_DocViewer() override;
 
     // ---- IDocViewer ---------------------------------------------------------------------------------
@@ -194,7 +194,7 @@ private:
     // The archive's worker asks for the page: it is printed here and handed in.
     void ArchivePage();
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     Services m_services;
     QWebEngineView* m_view = nullptr;
     SafeWebPage* m_page = nullptr;

@@ -41,8 +41,7 @@ const QString kExportError = u"Экспорт дополнительных св�
 
 } // namespace
 
-TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
-    const TProgramServices& program, Services services, QWidget* parent)
+TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TProgramServices& program, Services services, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_services(std::move(services))

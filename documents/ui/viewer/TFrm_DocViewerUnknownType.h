@@ -35,7 +35,7 @@ public:
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };
 
-    TFrm_DocViewerUnknownType(const TProgramServices& program, Services services, QWidget* parent = nullptr);
+    TFrm_DocViewerUnknownType(TProgramServices& program, Services services, QWidget* parent = nullptr);
     ~TFrm_DocViewerUnknownType() override;
 
     // The card's document: FilePath is the exported file, its signatures lie beside it.
@@ -70,7 +70,7 @@ private:
     void OpenNotice(bool clarification);
     void CheckSignature(const QString& file);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     Services m_services;
     std::map<QString, QLineEdit*> m_fields;
     QWidget* PanelWait = nullptr;

@@ -23,7 +23,7 @@
 using namespace Qt::StringLiterals;
 using DocumentActions::TLinkedDocsArchive;
 
-TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent)
+TFrm_LinkedDocs::TFrm_LinkedDocs(TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_view(std::move(view))
@@ -109,7 +109,7 @@ void TFrm_LinkedDocs::SaveToZipClick()
     PB->setValue(0);
     PB->setVisible(true);
     BitBtn1->setEnabled(false);
-    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir, u"yyMMddhmmss"_s),
+    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir(), u"yyMMddhmmss"_s),
             TLinkedDocsArchive::SignatureNames::FullName)) {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);

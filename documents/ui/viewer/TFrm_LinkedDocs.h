@@ -18,7 +18,7 @@ class TFrm_LinkedDocs : public QWidget
 {
     Q_OBJECT
 public:
-    TFrm_LinkedDocs(const TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
+    TFrm_LinkedDocs(TProgramServices& program, LinkedDocsGrid::DocumentView view, QWidget* parent = nullptr);
     ~TFrm_LinkedDocs() override;
 
     // Caption, the rows of Q_LinkedDocs, shown and raised.
@@ -38,7 +38,7 @@ signals:
     void saveFinished();
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     LinkedDocsGrid::DocumentView m_view;
     QTableWidget* DBGridEh = nullptr;
     QLineEdit* m_fileName = nullptr;

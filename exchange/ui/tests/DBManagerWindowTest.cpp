@@ -50,7 +50,7 @@ protected:
     {
         QList<QVariantMap> rows;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
         return rows.isEmpty() ? -1 : rows[0].value(u"N"_s).toInt();
     }
     void closeInfos()
@@ -106,7 +106,7 @@ TEST_F(DBManagerWindow, NoticeLastsASecondPerTenMegabytesPlusFive)
 
 TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
 {
-    TFrm_DBManager window(*program);
+    TFrm_DBManager window(*program, *dm);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Работа с базой данных"_s);
     EXPECT_EQ(window.cmbx_validatemode->currentIndex(), -1);
@@ -124,11 +124,11 @@ TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
         window.btnValidateClick();
     }
     EXPECT_EQ(tasks, QList<int>({4, 4, 5, 6, 7}));
-    EXPECT_EQ(targets.first(), TDM::Get_DB_FileName());
+    EXPECT_EQ(targets.first(), TDatabase::Get_DB_FileName());
     ASSERT_FALSE(notes->Entries.isEmpty());
     EXPECT_EQ(notes->Entries.last().caption, u"База данных"_s);
     EXPECT_EQ(notes->Entries.last().text, u"Проверка корректности базы..."_s);
-    EXPECT_EQ(notes->Entries.last().seconds, TFrm_DBManager::NoticeSeconds(TDM::Get_DB_FileName()));
+    EXPECT_EQ(notes->Entries.last().seconds, TFrm_DBManager::NoticeSeconds(TDatabase::Get_DB_FileName()));
     EXPECT_TRUE(infoTexts().isEmpty());
 }
 
@@ -140,7 +140,7 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     firstSignature.parent = first.guid;
     secondSignature.parent = second.guid;
     insert({first, firstSignature, second, secondSignature});
-    TFrm_DBManager window(*program);
+    TFrm_DBManager window(*program, *dm);
     window.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
     window.show();
 
@@ -201,8 +201,8 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_EQ(docsCount(), 5);
     EXPECT_TRUE(infoTexts().isEmpty());
     EXPECT_EQ(notes->Entries.last().text, u"Восстановление отменено"_s);
-    const QString dbDir = QFileInfo(TDM::Get_DB_FileName()).path();
-    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName())));
+    const QString dbDir = QFileInfo(TDatabase::Get_DB_FileName()).path();
+    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName())));
     EXPECT_TRUE(QDir(dbDir).entryList({u"EDO.FDB.*.old"_s}).isEmpty());
 
     // "Yes": the archive's content, the replaced database kept beside it under a dated name, and the end told.
@@ -259,7 +259,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_FALSE(QFileInfo::exists(home.path(u"Templates"_s)));
     ASSERT_TRUE(QFileInfo::exists(TTemplates::TemplateFile(u"DBR.cpl"_s))) << "the build lays out the templates";
-    TFrm_DBManager window(*program);
+    TFrm_DBManager window(*program, *dm);
     window.btnReportClick();
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_TRUE(window.DBPanel->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     QString file, error;
     QDir().mkpath(TTemplates::GetTemplatesDir());
     ASSERT_TRUE(Save_Text(QString(), TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error));
+    EXPECT_FALSE(GetReportDB(program->Store, dm->MaintenanceActive, program->Notices, file, error));
     EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
@@ -287,7 +287,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     // A statement the engine refuses is a failure too.
     ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
     file.clear();
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error));
+    EXPECT_FALSE(GetReportDB(program->Store, dm->MaintenanceActive, program->Notices, file, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(dm->MaintenanceActive);
 }

@@ -22,8 +22,8 @@ class MainCommandsTest : public MainWindowTest
 protected:
     void awpRunning()
     {
-        QDir().mkpath(dm->Get_CF1Dir());
-        QFile f(dm->Get_CF1Dir() + u"AWP_run"_s);
+        QDir().mkpath(program->Awp.Get_CF1Dir());
+        QFile f(program->Awp.Get_CF1Dir() + u"AWP_run"_s);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     void listAll()
@@ -34,7 +34,7 @@ protected:
     QList<ClientDataSet*> packets()
     {
         QList<ClientDataSet*> out;
-        for (const QFileInfo& f : QDir(dm->Get_CF1Dir()).entryInfoList({u"*.CF1"_s}, QDir::Files)) {
+        for (const QFileInfo& f : QDir(program->Awp.Get_CF1Dir()).entryInfoList({u"*.CF1"_s}, QDir::Files)) {
             auto* cds = new ClientDataSet(window.get());
             cds->LoadFromFile(f.absoluteFilePath());
             out << cds;
@@ -166,8 +166,8 @@ TEST_F(MainCommandsTest, ResendingHandsTheDocumentOverUnderItsOwnGuid)
     awpRunning();
     const TDocument sent = store(u"<Файл/>"_s, 21);
     QString error;
-    ASSERT_TRUE(
-        dm->Store.ExecuteQuery(u"UPDATE DOCS SET ID_STATUS = 6 WHERE FILEGUID = '"_s + sent.FILEGUID + u"'"_s, error));
+    ASSERT_TRUE(program->Store.ExecuteQuery(
+        u"UPDATE DOCS SET ID_STATUS = 6 WHERE FILEGUID = '"_s + sent.FILEGUID + u"'"_s, error));
     listAll();
     ASSERT_TRUE(select(sent.FILEGUID));
     dialogs.Accept();

@@ -21,8 +21,8 @@ TEST_F(MainWindowTest, ActsAndWaybillsOnlyWhileTheWorkstationRuns)
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
         u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
 
-    QDir().mkpath(dm->Get_CF1Dir());
-    QFile marker(dm->Get_CF1Dir() + u"awp_RUN"_s);
+    QDir().mkpath(program->Awp.Get_CF1Dir());
+    QFile marker(program->Awp.Get_CF1Dir() + u"awp_RUN"_s);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     window->N37->trigger();

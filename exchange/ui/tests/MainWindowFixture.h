@@ -27,9 +27,8 @@ protected:
     void SetUp() override
     {
         DataModuleTest::SetUp();
-        dm->IDUsers = QStringLiteral("'2vq100'");
-        window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-        window->SetProgramServices(program.get());
+        program->Own.IDUsers = QStringLiteral("'2vq100'");
+        window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock());
     }
 
     void TearDown() override
@@ -64,7 +63,7 @@ protected:
         sig.FilePath = write(QStringLiteral("in/") + sig.FILENAME, "SIG");
         sig.FILESIZE = 3;
         QString error;
-        EXPECT_TRUE(dm->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
         return d;
     }
 
@@ -73,7 +72,7 @@ protected:
     {
         QList<QVariantMap> rows;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(QStringLiteral("SELECT ") + name
+        EXPECT_TRUE(program->Store.QueryRows(QStringLiteral("SELECT ") + name
                 + QStringLiteral(" AS V FROM DOCS WHERE FILEGUID = '") + guid + QStringLiteral("'"),
             rows, error))
             << error.toStdString();
