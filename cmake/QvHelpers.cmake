@@ -62,19 +62,22 @@ function(qv_links_page_engine out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# qv_tests(NAME [GUI] LINK ...): one GoogleTest binary of every .cpp in the current folder; each test
-# is its own CTest entry. GUI tests get a QApplication (offscreen), the others a QCoreApplication.
+# qv_tests(NAME [GUI|OWN_MAIN] LINK ...): one GoogleTest binary of every .cpp in the current folder; each test
+# is its own CTest entry. GUI tests get a QApplication (offscreen), the others a QCoreApplication; with
+# OWN_MAIN one of the folder's files holds main (tests that run on the program's own application object).
 # Tests of a binary that links the page engine carry the label page-engine (the sanitizer script runs
 # them with the one check that Qt's page engine itself trips switched off).
 function(qv_tests name)
-  cmake_parse_arguments(A "GUI" "" "LINK" ${ARGN})
+  cmake_parse_arguments(A "GUI;OWN_MAIN" "" "LINK" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(A_GUI)
+  if(A_OWN_MAIN)
+    set(_main)
+  elseif(A_GUI)
     set(_main qv_testmain_gui)
   else()
     set(_main qv_testmain_core)

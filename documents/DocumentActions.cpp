@@ -171,7 +171,7 @@ QList<TLinkedDocsArchive::Row> TLinkedDocsArchive::RowsOf(ClientDataSet& linked)
         return rows;
     for (linked.First(); !linked.Eof(); linked.Next()) {
         rows.append({linked.FieldByName(u"FILEGUID"_s).AsString().toUpper(),
-            linked.FieldByName(u"FILETYPE"_s).AsInteger(), linked.FieldByName(u"FILENAME"_s).AsString()});
+            DocKind(linked.FieldByName(u"FILETYPE"_s).AsInteger()), linked.FieldByName(u"FILENAME"_s).AsString()});
     }
     return rows;
 }

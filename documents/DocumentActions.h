@@ -66,7 +66,7 @@ public:
     struct Row
     {
         QString guid;
-        int type = 0;
+        DocKind type;
         QString fileName;
     };
     // The rows of the linked-documents list as loaded (FILEGUID, FILETYPE, FILENAME), first to last.

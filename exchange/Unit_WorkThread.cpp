@@ -185,7 +185,7 @@ void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
 {
     docs.First();
     while (!docs.Eof()) {
-        const int type = docs.FieldByName(u"FILETYPE"_s).AsInteger();
+        const DocKind type(docs.FieldByName(u"FILETYPE"_s).AsInteger());
         const QString parent = docs.FieldByName(u"PARENTFILEGUID"_s).AsString();
         const DocKinds::PairSide pairSide = DocKinds::PairSideOf(type);
         const bool invoice = pairSide == DocKinds::PairSide::Invoice;
@@ -318,7 +318,7 @@ void TThreadWork::HostGone(IThreadWorkHost& host)
     }
 }
 
-bool TThreadWork::IsAnswerType(int type)
+bool TThreadWork::IsAnswerType(DocKind type)
 {
     return DocKinds::IsAnswer(type);
 }
@@ -581,7 +581,7 @@ bool QueryInvoiceTorg12Pairs(TDocumentStore& store, const QDateTime& from, const
                         "PARENTFILETYPE, SUMMA from DOCS where DT_SEND >= '"_s
         + from.toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and DT_SEND < '"_s
         + to.addDays(1).toString(u"yyyy-MM-dd 00:00:00"_s) + u"' and FILETYPE in ("_s
-        + DocKinds::CodeList([](int code) { return DocKinds::PairSideOf(code) != DocKinds::PairSide::None; })
+        + DocKinds::CodeList([](DocKind code) { return DocKinds::PairSideOf(code) != DocKinds::PairSide::None; })
         + u") order by DT_SEND"_s;
     XLog(u"Запрос: "_s + kCrLf + sql, u"SQL"_s);
     ClientDataSet docs;

@@ -149,7 +149,7 @@ public:
     static void HostGone(IThreadWorkHost& host);
 
     // Answer titles and notices: opening one shows its parent.
-    static bool IsAnswerType(int type);
+    static bool IsAnswerType(DocKind type);
 
     // The file a restore builds before it replaces the database, and the name the replaced database keeps
     // beside it: dated, so that no later restore overwrites an earlier one ("EDO.FDB.20240315_090507.old").

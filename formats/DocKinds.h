@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -175,7 +177,7 @@ struct Kind
         OpensParentFlag = 32, // a hit of the search results opens its parent instead
     };
 
-    int code;
+    DocKind code;
     Family family;
     Role role;
     int parentStatus; // the DocStatus the answer gives its parent
@@ -196,91 +198,97 @@ struct Kind
 // Every kind, in the order of the main list's clause.
 std::span<const Kind> All();
 // The kind of a code; null for a code no kind has.
-const Kind* Find(int code);
+const Kind* Find(DocKind code);
 
+// No type: a file of no known kind, a document without a parent.
+inline constexpr DocKind None {};
 // Codes a few rules name directly.
-inline constexpr int ClarificationNotice = 70;
-inline constexpr int CancellationProposal = 71;
-inline constexpr int InformalFile = 80;
-inline constexpr int DetachedSignature = 81;
-inline constexpr int ReceiptNotice = 82;
-inline constexpr int SignatureContainer = 90;
+inline constexpr DocKind ClarificationNotice {70};
+inline constexpr DocKind CancellationProposal {71};
+inline constexpr DocKind InformalFile {80};
+inline constexpr DocKind DetachedSignature {81};
+inline constexpr DocKind ReceiptNotice {82};
+inline constexpr DocKind SignatureContainer {90};
 // The invoice and the correction invoice themselves, not their corrections (3, 4).
-inline constexpr int OriginalInvoice = 1;
-inline constexpr int OriginalCorrectionInvoice = 2;
+inline constexpr DocKind OriginalInvoice {1};
+inline constexpr DocKind OriginalCorrectionInvoice {2};
 
 // True for a seller title or an informal file: the answers under it act on its row.
-bool IsParent(int code);
+bool IsParent(DocKind code);
 // The DocStatus an answer of this code gives its parent; DocStatus::None for every other code.
-int ParentStatusFor(int answerCode);
+int ParentStatusFor(DocKind answerCode);
 // True when `answerCode` answers a document of `parentCode`: its buyer title (the parent's code plus one)
 // or a notice that answers any title (70, 71).
-bool IsAnswerTo(int answerCode, int parentCode);
+bool IsAnswerTo(DocKind answerCode, DocKind parentCode);
 // True for a seller title whose buyer title is the next code.
-bool HasBuyerTitle(int code);
+bool HasBuyerTitle(DocKind code);
+// The code a buyer title of `sellerCode` has: the next one, whether or not a kind has it (HasBuyerTitle).
+DocKind BuyerTitleOf(DocKind sellerCode);
+// The code of the seller title that a buyer title of `buyerCode` answers: the one below it.
+DocKind AnsweredTitleOf(DocKind buyerCode);
 // Buyer titles and refusals (clarification notices): a document shown on its parent's page.
-bool IsAnswer(int code);
+bool IsAnswer(DocKind code);
 // Seller titles that wait for the user's answer when they arrive: every seller title that takes a buyer
 // title, of the 5.01, older and 2020 formats.
-bool AwaitsAnswer(int code);
+bool AwaitsAnswer(DocKind code);
 // Seller titles waiting for an answer and informal files waiting for a signature: the list of documents
 // the user has to act on.
-bool AwaitsUser(int code);
+bool AwaitsUser(DocKind code);
 // Answer titles whose refusal puts their parent back to waiting.
-bool RefusalReopensParent(int code);
+bool RefusalReopensParent(DocKind code);
 // Buyer titles whose answer the store sets again on its seller title at start when the status was lost.
-bool RestoredAtStart(int code);
+bool RestoredAtStart(DocKind code);
 // Invoice-only kinds: no answer title; the recipient may only refuse.
-bool InvoiceOnly(int code);
+bool InvoiceOnly(DocKind code);
 // Seller titles the user may refuse from the viewer with a clarification notice: all but those of the
 // newer correction documents, whose refusal the viewer does not offer.
-bool Refusable(int code);
+bool Refusable(DocKind code);
 // Codes the main document list shows.
-bool IsListed(int code);
+bool IsListed(DocKind code);
 // The answer lookup of the export; `listExport`: the export of many documents from the main list,
 // which looks for fewer kinds.
-AnswerLookup AnswerLookupFor(int code, bool listExport);
+AnswerLookup AnswerLookupFor(DocKind code, bool listExport);
 
 // Answers whose hit in the search results opens the document they answer: the buyer titles of the acts,
 // the waybills and the 2020 УПД, the refusals of the legacy kinds and the clarification notice.
-bool OpensParent(int code);
+bool OpensParent(DocKind code);
 // The codes the search dialog's box selects, ascending; the informal files' box also selects 150..153,
 // codes of no kind that older workstations stored.
-QList<int> SearchCodes(SearchGroup group);
+QList<DocKind> SearchCodes(SearchGroup group);
 // The first seller title of a family: the code a document of the family is created under.
-int SellerTitleOf(Family family);
+DocKind SellerTitleOf(Family family);
 
-Family FamilyOf(int code);
-Role RoleOf(int code);
+Family FamilyOf(DocKind code);
+Role RoleOf(DocKind code);
 // True when the code is of that family and role: the customer's title of an act is (Act501, BuyerTitle).
-bool IsKind(int code, Family family, Role role);
-Summary SummaryOf(int code);
-Card CardOf(int code);
-PairSide PairSideOf(int code);
-Icon IconOf(int code);
+bool IsKind(DocKind code, Family family, Role role);
+Summary SummaryOf(DocKind code);
+Card CardOf(DocKind code);
+PairSide PairSideOf(DocKind code);
+Icon IconOf(DocKind code);
 
-View ViewOf(int code);
+View ViewOf(DocKind code);
 // When the code's view sets the answer buttons; ViewButtons::None for a code without a view.
-ViewButtons ViewButtonsOf(int code);
+ViewButtons ViewButtonsOf(DocKind code);
 // The titles whose view shows "Подписать" before the viewer is filled: those that await an answer, but for
 // the views that leave the buttons to the viewer (ViewButtons::ViewerRules).
-bool OffersSigningBeforeFill(int code);
+bool OffersSigningBeforeFill(DocKind code);
 
 // The kind in the DOCNAME of the card ("УПД (Продавец)"); empty when the code has none.
-QString CardName(int code);
+QString CardName(DocKind code);
 // The title of the viewer window ("УПД.Счёт-фактура и первичный документ"); empty when the code has none.
-QString Title(int code);
+QString Title(DocKind code);
 // The word that describes a refused document ("УПД"); empty when the code has none.
-QString KindWord(int code);
+QString KindWord(DocKind code);
 
 // The revisions of the format (ВерсФорм) that the reader of a code reads, oldest first; empty for a code
 // whose files carry none (informal files, signatures).
-QStringList ReadVersions(int code);
+QStringList ReadVersions(DocKind code);
 // False when the reader of the code does not read files of this ВерсФорм: the page then says so. A code
 // without revisions, or a file that states none, is read as it is.
-bool ReadsVersion(int code, const QString& version);
+bool ReadsVersion(DocKind code, const QString& version);
 
 // The codes for which `is` holds, ascending, as the text of an SQL list: "21, 23, 26".
-QString CodeList(bool (*is)(int code));
+QString CodeList(bool (*is)(DocKind code));
 
 } // namespace DocKinds

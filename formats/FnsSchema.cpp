@@ -700,8 +700,8 @@ bool FindXSD(const QString& fileName, QString& xsdPath)
 
 bool HasFnsForm(const QString& fileName)
 {
-    const int type = Get_PrimeDocType(fileName, 0);
-    return type != 0 && type != DocKinds::InformalFile;
+    const DocKind type = Get_PrimeDocType(fileName, DocKinds::None);
+    return type != DocKinds::None && type != DocKinds::InformalFile;
 }
 
 QString SchemaMissingText(const QString& fileName, const QString& firstCandidate)

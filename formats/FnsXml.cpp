@@ -1,7 +1,9 @@
 #include "FnsXml.h"
 
+#include "Cp1251.h"
 #include "Unit_FS.h"
 
+#include <QByteArrayMatcher>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,6 +41,12 @@ bool nameIs(const xmlNode* node, const QByteArray& name)
 struct ParseGuard
 {
     bool sawDtd = false;
+    // A load that cuts a long table: the tree builder's own end of an element, and where the first row ended.
+    RowCut* cut = nullptr;
+    endElementNsSAX2Func endElement = nullptr;
+    QByteArray table;
+    QByteArray row;
+    qint64 firstRowEnd = 0;
 };
 
 // A DOCTYPE in an FNS file can only be an attempt to declare entities; stop at once, before any
@@ -68,17 +76,15 @@ void refuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
     xmlStopParser(ctxt);
 }
 
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool isBlank(const QByteArray& bytes)
 {
-    int i = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        i = 3;
-    for (; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            return false;
-    }
-    return true;
+    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return std::all_of(bytes.cbegin() + from, bytes.cend(), isBlankByte);
 }
 
 // A fault the parser meets only as a consequence, with a message that names something else: a byte 0
@@ -191,6 +197,102 @@ ByteFault firstByteFault(const QByteArray& bytes)
     return fault;
 }
 
+// ---- a long table cut while it is read ------------------------------------------------------------------
+
+// Rows between two calls of the cut's progress.
+constexpr qint64 kProgressRows = 2000;
+
+bool isElementNamed(const xmlNode* node, const QByteArray& name)
+{
+    return node && node->type == XML_ELEMENT_NODE && node->name
+        && xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name.constData()));
+}
+
+// Where the parser stands in the text it reads (its own UTF-8 form of it).
+qint64 textPosition(xmlParserCtxtPtr ctxt)
+{
+    return ctxt->input ? qint64(ctxt->input->consumed) + (ctxt->input->cur - ctxt->input->base) : 0;
+}
+
+// A row that is not kept goes once it has been read whole, and the text before it with it (the blanks of
+// an indented file, which would otherwise pile up by the row). No text is left last in the table either:
+// the tree builder would go on to grow the text node it made last, which may be one that went.
+void dropRow(xmlNodePtr row)
+{
+    xmlNodePtr parent = row->parent;
+    xmlUnlinkNode(row);
+    xmlFreeNode(row);
+    while (parent && parent->last
+        && (parent->last->type == XML_TEXT_NODE || parent->last->type == XML_CDATA_SECTION_NODE)) {
+        xmlNodePtr text = parent->last;
+        xmlUnlinkNode(text);
+        xmlFreeNode(text);
+    }
+}
+
+void endElementCut(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    auto* guard = static_cast<ParseGuard*>(ctxt->_private);
+    xmlNodePtr node = ctxt->node;
+    guard->endElement(ctx, localname, prefix, uri);
+    if (!isElementNamed(node, guard->row) || !isElementNamed(node->parent, guard->table))
+        return;
+    RowCut& cut = *guard->cut;
+    ++cut.rows;
+    const qint64 at = textPosition(ctxt);
+    if (cut.rows == 1)
+        guard->firstRowEnd = at;
+    // Once a row is left out, so is every row after it.
+    const bool keep = cut.kept == cut.rows - 1 && cut.kept < cut.keepRows
+        && (cut.kept == 0 || at - guard->firstRowEnd <= cut.keepBytes);
+    if (keep)
+        ++cut.kept;
+    else
+        dropRow(node);
+    if (cut.rows % kProgressRows == 0 && cut.progress && !cut.progress(cut)) {
+        cut.stopped = true;
+        xmlStopParser(ctxt);
+    }
+}
+
+// The piece of a file read at a time.
+constexpr qint64 kPiece = 1 << 20;
+
+// The row tags of the file, counted by their bytes in the encoding it declares (windows-1251 or UTF-8; 0 for
+// any other); also whether it holds anything but blanks. The file is read again from its start afterwards.
+qint64 countRowTags(QFile& file, const QString& row, bool& blank)
+{
+    const QString declared = DeclaredEncoding(file.peek(200)).toLower();
+    const bool codePage = declared == u"windows-1251"_s || declared == u"cp1251"_s;
+    const bool counted = codePage || declared.isEmpty() || declared == u"utf-8"_s || declared == u"utf8"_s;
+    const QByteArray tag = '<' + (codePage ? Cp1251::encode(row) : row.toUtf8());
+    const QByteArrayMatcher matcher(tag);
+    qint64 count = 0;
+    blank = true;
+    QByteArray window;
+    for (bool first = true;; first = false) {
+        const QByteArray piece = file.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        if (blank)
+            blank = first ? isBlank(piece) : std::all_of(piece.cbegin(), piece.cend(), isBlankByte);
+        if (!counted)
+            continue;
+        window += piece;
+        // A tag counts once the byte after it shows that it ends there; the last bytes wait for the next piece.
+        qsizetype at = matcher.indexIn(window);
+        for (; at >= 0 && at + tag.size() < window.size(); at = matcher.indexIn(window, at + tag.size())) {
+            const char after = window.at(at + tag.size());
+            if (after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '>' || after == '/')
+                ++count;
+        }
+        window = window.right(tag.size());
+    }
+    file.seek(0);
+    return count;
+}
+
 } // namespace
 
 QString DeclaredEncoding(const QByteArray& bytes)
@@ -216,25 +318,14 @@ void EnsureLibxml()
     (void)initialised;
 }
 
-_xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty)
+namespace {
+
+// The parse of every loader, of the text `ctxt` reads: with the safe options, the doctype refused and, with
+// `cut`, its long table cut. The document, or null with the reason: the parser's message, unless a fault of
+// the bytes comes first (`bytes` gives them, read only when the parse failed). The context is freed.
+xmlDocPtr parseSafely(xmlParserCtxtPtr ctxt, RowCut* cut, const std::function<QByteArray()>& bytes, QString& error,
+    int& line, bool& empty)
 {
-    error.clear();
-    line = 0;
-    empty = false;
-    EnsureLibxml();
-    if (isBlank(bytes)) {
-        empty = true;
-        return nullptr;
-    }
-    if (bytes.size() > INT_MAX - 1) {
-        error = u"файл слишком велик"_s;
-        return nullptr;
-    }
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
-    if (!ctxt) {
-        error = u"не удалось создать разборщик XML"_s;
-        return nullptr;
-    }
     ParseGuard guard;
     ctxt->_private = &guard;
     QByteArray generic;
@@ -243,6 +334,13 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
     if (ctxt->sax) {
         ctxt->sax->internalSubset = refuseDoctype;
         ctxt->sax->externalSubset = refuseDoctype;
+    }
+    if (cut && ctxt->sax) {
+        guard.cut = cut;
+        guard.table = cut->table.toUtf8();
+        guard.row = cut->row.toUtf8();
+        guard.endElement = ctxt->sax->endElementNs;
+        ctxt->sax->endElementNs = endElementCut;
     }
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
@@ -261,9 +359,10 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
             error = u"документ не разобран"_s;
         }
         // The parser's message stands unless a fault of the bytes comes first: then that is the cause.
-        if (!guard.sawDtd) {
-            if (const ByteFault fault = firstByteFault(bytes); fault.offset >= 0) {
-                const int faultLine = lineAt(bytes, fault.offset);
+        if (!guard.sawDtd && !(cut && cut->stopped)) {
+            const QByteArray text = bytes();
+            if (const ByteFault fault = firstByteFault(text); fault.offset >= 0) {
+                const int faultLine = lineAt(text, fault.offset);
                 if (line <= 0 || faultLine <= line) {
                     error = fault.message;
                     line = faultLine;
@@ -283,6 +382,36 @@ _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& emp
     xmlFreeParserCtxt(ctxt);
     xmlSetGenericErrorFunc(nullptr, keepFirstMessage); // later messages of this thread go nowhere
     return doc;
+}
+
+int readPiece(void* context, char* buffer, int length)
+{
+    return int(static_cast<QFile*>(context)->read(buffer, length));
+}
+
+} // namespace
+
+_xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty)
+{
+    error.clear();
+    line = 0;
+    empty = false;
+    EnsureLibxml();
+    if (isBlank(bytes)) {
+        empty = true;
+        return nullptr;
+    }
+    if (bytes.size() > INT_MAX - 1) {
+        error = u"файл слишком велик"_s;
+        return nullptr;
+    }
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (!ctxt) {
+        error = u"не удалось создать разборщик XML"_s;
+        return nullptr;
+    }
+    return parseSafely(
+        ctxt, nullptr, [&bytes] { return bytes; }, error, line, empty);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -456,6 +585,8 @@ Document::LoadResult Document::loadBytes(const QByteArray& bytes, QString& error
 
 Document::LoadResult Document::loadFile(const QString& fileName, QString& error)
 {
+    if (RowCut* cut = RowCutScope::For(fileName))
+        return loadFile(fileName, *cut, error);
     QFile file(fileName);
     if (!OpenForReading(file, &error))
         return LoadResult::Error;
@@ -465,6 +596,99 @@ Document::LoadResult Document::loadFile(const QString& fileName, QString& error)
         return LoadResult::Error;
     }
     return loadBytes(bytes, error);
+}
+
+Document::LoadResult Document::loadFile(const QString& fileName, RowCut& cut, QString& error)
+{
+    if (m_doc) {
+        xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+    }
+    cut.expected = cut.rows = cut.kept = 0;
+    cut.stopped = false;
+    QFile file(fileName);
+    if (!OpenForReading(file, &error))
+        return LoadResult::Error;
+    bool blank = true;
+    cut.expected = countRowTags(file, cut.row, blank);
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return LoadResult::Error;
+    }
+    if (blank) {
+        error.clear();
+        return LoadResult::Empty;
+    }
+    if (cut.progress && !cut.progress(cut)) {
+        cut.stopped = true;
+        error = u"чтение остановлено"_s;
+        return LoadResult::Error;
+    }
+    EnsureLibxml();
+    // The parser reads the file as it goes, as it reads a text held whole, and makes the same of it.
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, readPiece, nullptr, &file, XML_CHAR_ENCODING_NONE);
+    if (!ctxt) {
+        error = u"не удалось создать разборщик XML"_s;
+        return LoadResult::Error;
+    }
+    int line = 0;
+    bool empty = false;
+    QString message;
+    m_doc = parseSafely(
+        ctxt, &cut,
+        [&file] {
+            file.seek(0);
+            return file.readAll();
+        },
+        message, line, empty);
+    if (cut.stopped || file.error() != QFileDevice::NoError) {
+        // What the parser had made before it stopped is no document.
+        if (m_doc)
+            xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+        error = cut.stopped ? u"чтение остановлено"_s : file.errorString();
+        return LoadResult::Error;
+    }
+    if (m_doc) {
+        error.clear();
+        return LoadResult::Ok;
+    }
+    if (empty) {
+        error.clear();
+        return LoadResult::Empty;
+    }
+    message = MessageRu(message);
+    error = line > 0 ? message + u" (строка "_s + QString::number(line) + u')' : message;
+    return LoadResult::Error;
+}
+
+namespace {
+thread_local RowCutScope* t_cuts = nullptr;
+}
+
+RowCutScope::RowCutScope(const QString& fileName, RowCut& cut)
+    : m_file(QFileInfo(fileName).absoluteFilePath())
+    , m_cut(&cut)
+    , m_outer(t_cuts)
+{
+    t_cuts = this;
+}
+
+RowCutScope::~RowCutScope()
+{
+    t_cuts = m_outer;
+}
+
+RowCut* RowCutScope::For(const QString& fileName)
+{
+    if (!t_cuts)
+        return nullptr;
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    for (const RowCutScope* scope = t_cuts; scope; scope = scope->m_outer) {
+        if (scope->m_file == path)
+            return scope->m_cut;
+    }
+    return nullptr;
 }
 
 Node Document::root() const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,49 @@ private:
     _xmlNode* m_node = nullptr;
 };
 
+// A long table loaded for a page that shows only its first rows. The rows (elements `row` whose parent is
+// a `table`) after the first `keepRows`, or once the rows kept after the first span `keepBytes` of the
+// text, are read and counted but never kept in the tree: the tree, and all a reader makes of it, stays
+// small however long the table is.
+struct RowCut
+{
+    QString table;
+    QString row;
+    qint64 keepRows = 0;
+    qint64 keepBytes = 0;
+    // Called once the rows of the text are counted, before the first is read, and then every few thousand
+    // rows read; false stops the load, which then fails with `stopped` set.
+    std::function<bool(const RowCut& cut)> progress;
+
+    // What the load found.
+    qint64 expected = 0; // row tags in the text, counted before the reading (an estimate of `rows`)
+    qint64 rows = 0; // rows read
+    qint64 kept = 0; // rows kept in the tree
+    bool stopped = false;
+
+    bool Cut() const { return kept < rows; }
+};
+
+// While it lives, every Document::loadFile of `fileName` on this thread (and of no other file) is cut as
+// `cut` says and fills it in: the readers under a print page take the cut without a parameter of their
+// own, and what they read of the rows they keep is read as always.
+class RowCutScope
+{
+public:
+    RowCutScope(const QString& fileName, RowCut& cut);
+    ~RowCutScope();
+    RowCutScope(const RowCutScope&) = delete;
+    RowCutScope& operator=(const RowCutScope&) = delete;
+
+    // The cut of the innermost scope of this thread for that file; null when there is none.
+    static RowCut* For(const QString& fileName);
+
+private:
+    QString m_file;
+    RowCut* m_cut;
+    RowCutScope* m_outer;
+};
+
 // A parsed document. Loading never touches the network, never expands entities and refuses any DTD:
 // FNS files carry none, and a DTD is the only road to entity tricks.
 class Document
@@ -69,8 +113,11 @@ public:
 
     // Parses bytes; on Error `error` holds the parser's message with its line number.
     LoadResult loadBytes(const QByteArray& bytes, QString& error);
-    // Reads the file and parses it; a read failure is an Error too.
+    // Reads the file and parses it; a read failure is an Error too. A RowCutScope of the file cuts it.
     LoadResult loadFile(const QString& fileName, QString& error);
+    // Parses the file as it reads it, never holding it whole, with its long table cut; the results and the
+    // error texts are loadFile's.
+    LoadResult loadFile(const QString& fileName, RowCut& cut, QString& error);
 
     Node root() const;
     _xmlDoc* raw() const { return m_doc; }

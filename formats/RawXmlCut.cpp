@@ -1,12 +1,75 @@
 #include "RawXmlCut.h"
 
+#include "Cp1251.h"
+
+#include <QStringView>
+
+#include <cstring>
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
+// The cut is written once for a text and for its bytes: `View` is QStringView or QByteArrayView, with the
+// markers of the same kind. Every character the cut itself looks at is ASCII, one byte in either encoding.
 namespace {
 
-bool endsName(QChar c)
+template <typename View> auto ascii(char16_t c)
+{
+    if constexpr (std::is_same_v<View, QByteArrayView>)
+        return char(c);
+    else
+        return QChar(c);
+}
+
+// Where `marker` first stands in `text` at or after `from`; -1 when it does not. Among bytes the C library's
+// search is used: it looks through a document several times faster than Qt's, which matters for a total
+// that stands after a long goods table.
+qsizetype find(QStringView text, QStringView marker, qsizetype from)
+{
+    return text.indexOf(marker, from);
+}
+
+qsizetype find(QByteArrayView text, QByteArrayView marker, qsizetype from)
+{
+    if (from < 0 || from > text.size())
+        return -1;
+    const void* at = ::memmem(text.data() + from, size_t(text.size() - from), marker.data(), size_t(marker.size()));
+    return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
+// A name ends where one of these follows it.
+template <typename Char> bool endsName(Char c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>' || c == u'/';
+}
+
+template <typename View> qsizetype elementStart(View text, View open, qsizetype from)
+{
+    for (qsizetype at = find(text, open, from); at >= 0; at = find(text, open, at + 1)) {
+        const qsizetype after = at + open.size();
+        if (after < text.size() && endsName(text.at(after)))
+            return at;
+    }
+    return -1;
+}
+
+// From `begin` up to the next `marker`; empty when there is none.
+template <typename View> View cutTo(View text, qsizetype begin, View marker)
+{
+    const qsizetype end = find(text, marker, begin);
+    return end < 0 ? View() : text.sliced(begin, end - begin);
+}
+
+// The start tag's attributes: from `begin` (just after the name) to the next ">", without a closing "/".
+template <typename View> View startTag(View text, qsizetype begin)
+{
+    const qsizetype end = text.indexOf(ascii<View>(u'>'), begin);
+    if (end < 0)
+        return {};
+    View tag = text.sliced(begin, end - begin);
+    if (tag.endsWith(ascii<View>(u'/')))
+        tag.chop(1);
+    return tag;
 }
 
 } // namespace
@@ -15,28 +78,13 @@ qsizetype RawElementStart(const QString& text, const QString& name, qsizetype fr
 {
     if (name.isEmpty())
         return -1;
-    const QString open = u'<' + name;
-    for (qsizetype at = text.indexOf(open, from); at >= 0; at = text.indexOf(open, at + 1)) {
-        const qsizetype after = at + open.size();
-        if (after < text.size() && endsName(text.at(after)))
-            return at;
-    }
-    return -1;
+    return elementStart(QStringView(text), QStringView(u'<' + name), from);
 }
 
 QString RawStartTag(const QString& text, const QString& name)
 {
     const qsizetype at = RawElementStart(text, name);
-    if (at < 0)
-        return {};
-    const qsizetype begin = at + 1 + name.size();
-    const qsizetype end = text.indexOf(u'>', begin);
-    if (end < 0)
-        return {};
-    QString tag = text.mid(begin, end - begin);
-    if (tag.endsWith(u'/'))
-        tag.chop(1);
-    return tag;
+    return at < 0 ? QString() : startTag(QStringView(text), at + 1 + name.size()).toString();
 }
 
 QString RawElement(const QString& text, const QString& name, const QString& endMarker)
@@ -44,12 +92,8 @@ QString RawElement(const QString& text, const QString& name, const QString& endM
     const qsizetype at = RawElementStart(text, name);
     if (at < 0)
         return {};
-    const qsizetype begin = at + 1 + name.size();
     const QString marker = endMarker.isEmpty() ? u"</"_s + name + u'>' : endMarker;
-    const qsizetype end = text.indexOf(marker, begin);
-    if (end < 0)
-        return {};
-    return text.mid(begin, end - begin);
+    return cutTo(QStringView(text), at + 1 + name.size(), QStringView(marker)).toString();
 }
 
 QString RawElementContent(const QString& text, const QString& name)
@@ -86,4 +130,64 @@ QStringList RawElements(const QString& text, const QString& name, int limit)
         at = RawElementStart(text, name, next);
     }
     return elements;
+}
+
+RawXmlBytes::RawXmlBytes(QByteArray bytes, bool utf8)
+    : m_bytes(std::move(bytes))
+    , m_utf8(utf8)
+{
+}
+
+QByteArray RawXmlBytes::encode(const QString& marker) const
+{
+    return m_utf8 ? marker.toUtf8() : Cp1251::encode(marker);
+}
+
+QString RawXmlBytes::decode(QByteArrayView piece) const
+{
+    return m_utf8 ? QString::fromUtf8(piece) : Cp1251::decode(piece.toByteArray());
+}
+
+namespace {
+
+// Where element `name` starts among the bytes, and where its name ends.
+qsizetype elementStart(const RawXmlBytes& text, const QString& name, qsizetype& afterName)
+{
+    if (name.isEmpty())
+        return -1;
+    const QByteArray open = text.encode(u'<' + name);
+    afterName = open.size();
+    const qsizetype at = elementStart(QByteArrayView(text.bytes()), QByteArrayView(open), 0);
+    afterName += at;
+    return at;
+}
+
+} // namespace
+
+QString RawStartTag(const RawXmlBytes& text, const QString& name)
+{
+    qsizetype begin = 0;
+    if (elementStart(text, name, begin) < 0)
+        return {};
+    return text.decode(startTag(QByteArrayView(text.bytes()), begin));
+}
+
+QString RawElement(const RawXmlBytes& text, const QString& name, const QString& endMarker)
+{
+    qsizetype begin = 0;
+    if (elementStart(text, name, begin) < 0)
+        return {};
+    const QByteArray marker = text.encode(endMarker.isEmpty() ? u"</"_s + name + u'>' : endMarker);
+    return text.decode(cutTo(QByteArrayView(text.bytes()), begin, QByteArrayView(marker)));
+}
+
+QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QString& endMarker)
+{
+    if (startMarker.isEmpty() || endMarker.isEmpty())
+        return {};
+    const QByteArray start = text.encode(startMarker);
+    const qsizetype at = find(QByteArrayView(text.bytes()), QByteArrayView(start), 0);
+    if (at < 0)
+        return {};
+    return text.decode(cutTo(QByteArrayView(text.bytes()), at + start.size(), QByteArrayView(text.encode(endMarker))));
 }

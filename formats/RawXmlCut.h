@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -26,3 +28,28 @@ QString RawElementContent(const QString& text, const QString& name);
 // the "/>" that closes a start tag written as "<name .../>" (its attributes), else up to its end tag (its
 // attributes, then its content). Rows are listed so, whatever their own numbers say.
 QStringList RawElements(const QString& text, const QString& name, int limit);
+
+// A document's bytes as they are on the disk, cut the same way without being turned into text: each marker is
+// put into the document's encoding and looked for among the bytes, and only what is cut out is decoded. The
+// encoding is windows-1251, or UTF-8 where the document says so; the cut is the same as of the decoded text.
+class RawXmlBytes
+{
+public:
+    RawXmlBytes() = default;
+    RawXmlBytes(QByteArray bytes, bool utf8);
+
+    const QByteArray& bytes() const { return m_bytes; }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    // A marker as the document writes it, and a piece of the document as text.
+    QByteArray encode(const QString& marker) const;
+    QString decode(QByteArrayView piece) const;
+
+private:
+    QByteArray m_bytes;
+    bool m_utf8 = false;
+};
+
+QString RawStartTag(const RawXmlBytes& text, const QString& name);
+QString RawElement(const RawXmlBytes& text, const QString& name, const QString& endMarker = QString());
+// The text between the first `startMarker` and the next `endMarker` after it; empty when either is missing.
+QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QString& endMarker);

@@ -109,7 +109,7 @@ QString DecimalSum(const QStringList& values)
     return sum.Text();
 }
 
-bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetInvoiceInfo(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
@@ -117,7 +117,7 @@ bool GetInvoiceInfo(int, const QString& fileName, TDocInfoX& info, QString& erro
     return finish(info);
 }
 
-bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetONSCHFDOPPRInfo(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвСчФакт"_s, u"НомерСчФ"_s, u"ДатаСчФ"_s);
@@ -152,13 +152,13 @@ bool GetONSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& 
     return finish(info);
 }
 
-bool GetKORSCHFDOPPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetKORSCHFDOPPRInfo(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     numberAndDate(info, freshText(fileName, info, error), u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s);
     return finish(info);
 }
 
-bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetACTInfo(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
@@ -166,7 +166,7 @@ bool GetACTInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
     return finish(info);
 }
 
-bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
+bool GetREZRUISP(DocKind, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
 {
     numberAndDate(info, freshText(fileName, info, error), u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
     // The act spreads its totals over the work blocks: only the full reader sees them all.
@@ -179,7 +179,7 @@ bool GetREZRUISP(int, const QString& fileName, TDocInfoX& info, QString& error, 
     return finish(info);
 }
 
-bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetTORG12Info(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
@@ -189,7 +189,7 @@ bool GetTORG12Info(int, const QString& fileName, TDocInfoX& info, QString& error
     return finish(info);
 }
 
-bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& error)
+bool GetTOVTORGPRInfo(DocKind, const QString& fileName, TDocInfoX& info, QString& error)
 {
     const QString text = freshText(fileName, info, error);
     numberAndDate(info, text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s);
@@ -198,7 +198,7 @@ bool GetTOVTORGPRInfo(int, const QString& fileName, TDocInfoX& info, QString& er
 }
 
 bool GetDocNumSumInfo(
-    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
+    DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader)
 {
     error.clear();
     switch (DocKinds::SummaryOf(typeCode)) {

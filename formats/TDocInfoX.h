@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -38,17 +40,17 @@ using TActWorksReader = std::function<bool(const QString& file, TActWorks& works
 // recipe give false and a cleared record. `error` is cleared and never set: a missing file or marker only
 // leaves fields empty. Without `actReader` an act of works 5.01 gets no totals.
 [[nodiscard]] bool GetDocNumSumInfo(
-    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
+    DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
 
 // The per-kind recipes GetDocNumSumInfo dispatches to.
-[[nodiscard]] bool GetInvoiceInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-[[nodiscard]] bool GetONSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-[[nodiscard]] bool GetKORSCHFDOPPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-[[nodiscard]] bool GetACTInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetInvoiceInfo(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetONSCHFDOPPRInfo(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetKORSCHFDOPPRInfo(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetACTInfo(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
 [[nodiscard]] bool GetREZRUISP(
-    int typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
-[[nodiscard]] bool GetTORG12Info(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
-[[nodiscard]] bool GetTOVTORGPRInfo(int typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+    DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error, const TActWorksReader& actReader = {});
+[[nodiscard]] bool GetTORG12Info(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
+[[nodiscard]] bool GetTOVTORGPRInfo(DocKind typeCode, const QString& fileName, TDocInfoX& info, QString& error);
 
 // The exact sum of decimal texts with "." as separator, in the shortest form ("100.5" + "200" = "300.5",
 // "0.1" + "0.2" = "0.3"); a text that is no such number counts as 0, and so does one beyond what an

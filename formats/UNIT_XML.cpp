@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -45,32 +46,12 @@ QString XmlFileText(const QString& fileName)
     return decode(bytes, declaresUtf8(bytes.left(200)));
 }
 
-QString XmlBytesText(const QByteArray& bytes, const QByteArray& head)
+bool XmlDeclaresUtf8(const QByteArray& head)
 {
-    return decode(bytes, declaresUtf8(head.left(200)));
+    return declaresUtf8(head.left(200));
 }
 
 namespace {
-
-// The value of the first `name`="..." in the text, the name preceded by a blank. Line breaks and tabs count
-// as blanks here, as attributes of a pretty-printed file may stand at the start of a line.
-QString attributeValue(const QString& text, const QString& name)
-{
-    const QString tail = name + u"=\""_s;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(tail, from);
-        if (at < 0)
-            return {};
-        if (at > 0
-            && (text[at - 1] == u' ' || text[at - 1] == u'\t' || text[at - 1] == u'\r' || text[at - 1] == u'\n')) {
-            const qsizetype start = at + tail.size();
-            const qsizetype end = text.indexOf(u'"', start);
-            return end < 0 ? QString() : text.mid(start, end - start);
-        }
-        from = at + 1;
-    }
-}
 
 enum class Match { Exact, FirstLetter };
 
@@ -267,6 +248,87 @@ private:
     bool m_failed = false;
 };
 
+// The file's text as XmlFileText decodes it, a piece at a time: a search of the whole text holds one piece
+// and what it keeps of the one before, whatever the file's size.
+class TextPieces
+{
+public:
+    explicit TextPieces(const QString& fileName)
+        : m_file(fileName)
+    {
+        m_open = OpenForReading(m_file);
+    }
+
+    bool next(QString& piece)
+    {
+        if (!m_open)
+            return false;
+        const QByteArray bytes = m_file.read(kPiece);
+        if (bytes.isEmpty())
+            return false;
+        if (m_first) {
+            m_first = false;
+            m_utf8 = declaresUtf8(bytes.left(200));
+        }
+        piece = m_utf8 ? m_decoder.decode(bytes) : Cp1251::decode(bytes);
+        return true;
+    }
+
+private:
+    static constexpr qint64 kPiece = 1 << 20;
+    QFile m_file;
+    bool m_open = false;
+    bool m_first = true;
+    bool m_utf8 = false;
+    // Keeps a character split between two pieces; skips the byte order mark, as XmlFileText does.
+    QStringDecoder m_decoder {QStringConverter::Utf8};
+};
+
+bool textContains(const QString& fileName, const QString& marker)
+{
+    TextPieces pieces(fileName);
+    QString window;
+    QString piece;
+    while (pieces.next(piece)) {
+        window = window.right(marker.size() - 1) + piece;
+        if (window.contains(marker))
+            return true;
+    }
+    return false;
+}
+
+// The value of the first `name`="..." in the file's text, the name preceded by a blank. Line breaks and
+// tabs count as blanks here, as attributes of a pretty-printed file may stand at the start of a line.
+QString firstAttributeValue(const QString& fileName, const QString& name)
+{
+    const QString tail = name + u"=\""_s;
+    TextPieces pieces(fileName);
+    QString window;
+    QString piece;
+    while (pieces.next(piece)) {
+        // A name split between two pieces is whole in the second, with the character before it.
+        window = window.right(tail.size()) + piece;
+        qsizetype at = -1;
+        for (qsizetype from = 0; (at = window.indexOf(tail, from)) >= 0; from = at + 1) {
+            if (at > 0
+                && (window[at - 1] == u' ' || window[at - 1] == u'\t' || window[at - 1] == u'\r'
+                    || window[at - 1] == u'\n'))
+                break;
+        }
+        if (at < 0)
+            continue;
+        // Its value may run on into the pieces after.
+        QString rest = window.mid(at + tail.size());
+        while (!rest.contains(u'"')) {
+            if (!pieces.next(piece))
+                return {};
+            rest += piece;
+        }
+        return rest.left(rest.indexOf(u'"'));
+    }
+    return {};
+}
+
 } // namespace
 
 void Get_XMLTagValue(
@@ -308,7 +370,7 @@ void Get_IdentFileName(const QString& fileName, QString& identifier)
     Get_XMLTagValue(fileName, u"ИдФайл"_s, 10, identifier, false);
 }
 
-int Get_PrimeDocType(const QString& fileName, int defaultCode)
+DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode)
 {
     QString ident;
     Get_IdentFileName(fileName, ident);
@@ -317,31 +379,30 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
 
     const bool functionFamily = ident.contains(u"SCHFDOPPR"_s) || ident.contains(u"SCHFDOPPOK"_s)
         || ident.contains(u"KORSCHFDOPPR"_s) || ident.contains(u"KORSCHFDOPPOK"_s);
-    const bool needsText = functionFamily || ident.startsWith(u"ON_SFAKT_"_s) || ident.startsWith(u"ON_KORSFAKT_"_s)
-        || ident.startsWith(u"DP_UVUTOCH_"_s);
-    const QString text = needsText ? XmlFileText(fileName) : QString();
+    // The text is searched a piece at a time: held whole it would take three times a large file's size.
+    const auto contains = [&fileName](const QString& marker) { return textContains(fileName, marker); };
 
-    int code = defaultCode;
+    int code = defaultCode.code();
     if (ident.startsWith(u"ON_SFAKT_"_s))
-        code = text.contains(u"НомИспрСчФ"_s) ? 3 : 1;
+        code = contains(u"НомИспрСчФ"_s) ? 3 : 1;
     if (ident.startsWith(u"ON_KORSFAKT_"_s))
-        code = text.contains(u"НомИспрКСчФ"_s) ? 4 : 2;
+        code = contains(u"НомИспрКСчФ"_s) ? 4 : 2;
     for (const PlainPrefix& p : kPlainPrefixes) {
         if (ident.startsWith(str(p.prefix)))
             code = p.code;
     }
     if (ident.startsWith(u"DP_UVUTOCH_"_s))
-        code = text.contains(u"КНД=\"1115113\""_s) ? 70 : 80;
+        code = contains(u"КНД=\"1115113\""_s) ? 70 : 80;
     for (const PlainPrefix& p : kLaterPrefixes) {
         if (ident.startsWith(str(p.prefix)))
             code = p.code;
     }
 
     if (!functionFamily)
-        return code;
-    QString function = attributeValue(text, u"Функция"_s);
+        return DocKind(code);
+    QString function = firstAttributeValue(fileName, u"Функция"_s);
     if (function.isEmpty())
-        function = attributeValue(text, u"ФункцияПр"_s);
+        function = firstAttributeValue(fileName, u"ФункцияПр"_s);
     for (const Family& family : functionFamilies()) {
         if (!ident.startsWith(str(family.prefix)))
             continue;
@@ -349,11 +410,11 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode)
             const QString value = str(row.value);
             const bool hit = family.match == Match::Exact ? function == value : function.startsWith(value);
             if (hit)
-                return row.code;
+                return DocKind(row.code);
         }
-        return family.otherwise;
+        return DocKind(family.otherwise);
     }
-    return code;
+    return DocKind(code);
 }
 
 bool Get_USERS_FromFileName(

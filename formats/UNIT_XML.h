@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QString>
 
 // What kind of FNS document a file is, told from its file identifier (ИдФайл) and, for the УПД and УКД
@@ -23,7 +25,7 @@ void Get_IdentFileName(const QString& fileName, QString& identifier);
 // The document type code (FILETYPE) of the file; `defaultCode` when no prefix matches. In the 5.01 УПД
 // and УКД families and the newer УКД families a function value outside the table gives 0 whatever the
 // default.
-int Get_PrimeDocType(const QString& fileName, int defaultCode);
+DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode);
 
 // Splits an FNS file name (or, when `name` is an existing file, its ИдФайл) into the participant IDs, the
 // date as "yyyyMMdd" and the GUID. False, all outputs empty, for a name shorter than 54 characters once
@@ -39,9 +41,9 @@ int Get_PrimeDocType(const QString& fileName, int defaultCode);
 // order mark or its XML declaration says so, windows-1251 otherwise. Empty when it cannot be read.
 QString XmlFileText(const QString& fileName);
 
-// Bytes of such a file decoded by the same rule; `head` is the file's first bytes, where the mark or the
-// declaration stands (a piece cut from the middle of a file has none of its own).
-QString XmlBytesText(const QByteArray& bytes, const QByteArray& head);
+// The rule itself: true when a file that begins with `head` (its first bytes, where the mark or the
+// declaration stands) is read as UTF-8.
+bool XmlDeclaresUtf8(const QByteArray& head);
 
 // Decodes the entity references a value may carry ("&#092;", "&amp;", "&quot;", "&apos;", "&lt;", "&gt;").
 void XML2Value(const QString& text, QString& result);

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-void Unit_Const::AddFileType(QString& list, int code)
+void Unit_Const::AddFileType(QString& list, DocKind code)
 {
-    list += u',' + QString::number(code);
+    list += u',' + QString::number(code.code());
 }
 
 QString Unit_Const::INIT()
@@ -18,9 +18,9 @@ QString Unit_Const::INIT()
         if (!kind.listed)
             continue;
         if (first)
-            list += QString::number(kind.code);
+            list += QString::number(kind.code.code());
         else if (previous == DocKinds::Family::Invoice && kind.family != DocKinds::Family::Invoice)
-            list += u", "_s + QString::number(kind.code); // the clause has always set the old invoices apart
+            list += u", "_s + QString::number(kind.code.code()); // the clause has always set the old invoices apart
         else
             AddFileType(list, kind.code);
         first = false;

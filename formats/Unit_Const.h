@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QString>
 
 // The type codes the main document list shows, as the list clause of its query: "and FILETYPE in (...)".
@@ -9,7 +11,7 @@ const QString& FileTypeFilter();
 
 namespace Unit_Const {
 // Appends a comma and the code to a list clause being built.
-void AddFileType(QString& list, int code);
+void AddFileType(QString& list, DocKind code);
 // Builds the clause; FileTypeFilter() runs it once on first use.
 QString INIT();
 } // namespace Unit_Const

@@ -189,10 +189,7 @@ constexpr MessageForm kForms[] = {
     {u"The content is not valid. Expected is %s.", u"недопустимое содержимое, ожидается %1"},
     {u"The content is not valid.", u"недопустимое содержимое"},
     {u"The attributes '%s' and '%s' are mutually exclusive.", u"атрибуты '%1' и '%2' не могут стоять вместе"},
-    // Where a placeholder follows the word "type", it starts a literal of its own: the layer check would read
-    // the two as a type code taken modulo a number.
-    {u"The facet '%s' is not allowed on types derived from the type "
-     u"%s.",
+    {u"The facet '%s' is not allowed on types derived from the type %s.",
         u"ограничение '%1' не допускается у типов, производных от типа %2"},
     {u"The facet '%s' is not allowed.", u"ограничение '%1' здесь не допускается"},
     {u"The QName value '%s' does not resolve to a(n) %s.", u"имя '%1' ни на что не указывает (ожидается %2)", true},
@@ -211,9 +208,7 @@ constexpr MessageForm kForms[] = {
      u"an import statement.",
         u"ссылки на компоненты пространства имён '%1' недопустимы: оно не импортировано"},
     {u"Facet %s has no value", u"у ограничения %1 нет значения"},
-    {u"Unknown facet type "
-     u"%s",
-        u"неизвестное ограничение %1"},
+    {u"Unknown facet type %s", u"неизвестное ограничение %1"},
     {u"Facet %s has unexpected child content", u"у ограничения %1 есть вложенные элементы, которых там быть не должно"},
     {u"The value must be greater than or equal to 1.", u"значение должно быть не меньше 1"},
     {u"The value must not be greater than the value of 'maxOccurs'.",
@@ -325,10 +320,7 @@ constexpr MessageForm kForms[] = {
         u"'final' входящего в объединение типа '%1' содержит 'union'"},
     {u"No facets allowed.", u"ограничения здесь не допускаются"},
     {u"The base type '%s' is not a union type.", u"базовый тип '%1' не является типом-объединением"},
-    {u"The member type "
-     u"%s is not validly derived from its corresponding member type "
-     u"%s of the base type "
-     u"%s.",
+    {u"The member type %s is not validly derived from its corresponding member type %s of the base type %s.",
         u"входящий в объединение тип %1 не выводится из соответствующего типа %2 базового типа %3"},
     {u"For a string to be a valid default, the type definition must be a simple type or a complex type with mixed "
      u"content and a particle emptiable.",

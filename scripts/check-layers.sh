@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a logic library includes a header of Qt Widgets, WebEngine or PrintSupport. Windows live in
 # the *_ui libraries and foundation/web, so the logic builds, links and is tested without them. Fails too
-# when a type code is compared with a number outside the table of kinds.
+# when a type code is written as a number outside the table of kinds where the compiler cannot see it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,98 +54,26 @@ if [[ -n "$found" ]]; then
 fi
 echo "check-layers: ${#files[@]} files of the logic libraries include no window header"
 
-# Facts about type codes live in the table of kinds (formats/DocKinds): outside it no code compares a type
-# code with a number, gives one a literal code, takes one in a `case` label of a switch on a type code or
-# hands a literal code to a question about kinds, in C++ or in the SQL it writes; the tools keep to it too.
-# The number 0 (no type) may be used. `subType` and `utdType` are variants within a kind, not type codes.
-code='(FILETYPE|PARENTFILETYPE|typeCode|[A-Za-z_]*[tT]ype)'
+# A type code is a kind of its own (formats/DocKind.h): the compiler refuses a kind compared with a number,
+# given one, switched on or counted with (formats/tests/DocKindsTest.cpp holds that). Kept here is what it
+# cannot see: the SQL is text, so no statement names a code by number ("FILETYPE = 81", "FILETYPE in (80");
+# and a number of the program's own made a kind, or compared with a kind's code(), is a second list of codes.
+# Codes come from the table of kinds (formats/DocKinds) or from outside; 0 (no type) may be used. Tests and
+# the tool that makes sample data (window-shots) name codes by number.
 number='[1-9][0-9]*'
 mapfile -t sources < <(find formats database exchange documents app tools -type f \( -name '*.cpp' -o -name '*.h' \) \
-    | grep -Ev '(^|/)tests/|^formats/DocKinds\.' | sort)
-compared="\\b${code}\\b[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*${number}\\b|\\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>-]*\\b${code}\\b|\\b${code}\\b[[:space:]]*%"
-assigned="\\b${code}\\b[[:space:]]*=[[:space:]]*${number}\\b"
-asked="\\b(DocKinds::[A-Za-z]+|TitleOf|TitleFor|AnswerType)\\([[:space:]]*${number}[[:space:]]*[,)]"
+    | grep -Ev '(^|/)(tests|testing)/|^formats/DocKinds\.' | sort)
 sql="\"[^\"]*\\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\\b|\\bFILETYPE[[:space:]]+in[[:space:]]*\\([[:space:]]*[0-9]"
-# The sample rows of the test fixtures (testing/) are given literal codes, as the tests give theirs.
-literal=$( (grep -nHE "${compared}|${asked}|${sql}" "${sources[@]}" || true; printf '%s\n' "${sources[@]}" \
-    | grep -Ev '(^|/)testing/' | xargs grep -nHE "${assigned}" || true) | grep -Ev '\b(subType|utdType)\b' || true)
-# A `case` label with a number inside a switch on a type code: the switch's braces are counted from the
-# line of the switch to the one that closes it.
-labels=$(awk -v code="(^|[^A-Za-z0-9_])${code}([^A-Za-z0-9_]|\$)" '
-    FNR == 1 { depth = 0; inside = 0 }
-    {
-        line = $0
-        sub(/\/\/.*$/, "", line)
-        if (!inside && match(line, /(^|[^A-Za-z0-9_])switch[ \t]*\(/)) {
-            expr = substr(line, RSTART + RLENGTH)
-            sub(/\).*$/, "", expr)
-            if (expr ~ code && expr !~ /(subType|utdType)/) {
-                inside = 1
-                outer = depth
-            }
-        }
-        if (inside && line ~ /^[ \t]*case[ \t]+[1-9][0-9]*[ \t]*:/)
-            printf "%s:%d:%s\n", FILENAME, FNR, $0
-        opened = gsub(/\{/, "{", line)
-        closed = gsub(/\}/, "}", line)
-        depth += opened - closed
-        if (inside && depth <= outer && closed > 0)
-            inside = 0
-    }
-' "${sources[@]}")
-# A type code under a name of its own: a constant given a code of the table (`constexpr int kX = 80;`,
-# `#define X 80`) and then compared with a type code, given to one or handed to a question about kinds is a
-# second list of codes, and so is a literal code given as the type a file is read under when it has none.
-kinds=$(sed -nE 's/^[[:space:]]*\{([0-9]+),[[:space:]]+F::.*/\1/p' formats/DocKinds.cpp | tr '\n' ' ')
-named=$(awk -v kinds="$kinds" -v code="$code" '
-    BEGIN {
-        n = split(kinds, k, " ")
-        for (i = 1; i <= n; i++) kind[k[i]] = 1
-    }
-    # The constants first, over every file: a header may give the name that another file uses.
-    pass == 1 {
-        line = $0
-        sub(/\/\/.*$/, "", line)
-        if (match(line, /(constexpr|const)[ \t][A-Za-z0-9_: \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*=[ \t]*[0-9]+[ \t]*;/) \
-            || match(line, /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+[0-9]+[ \t]*$/)) {
-            text = substr(line, RSTART, RLENGTH)
-            value = text
-            gsub(/[^0-9]*$/, "", value)
-            sub(/^.*[^0-9]/, "", value)
-            sub(/[ \t]*=?[ \t]*[0-9]+[ \t]*;?[ \t]*$/, "", text)
-            sub(/^.*[^A-Za-z0-9_]/, "", text)
-            if ((value in kind) && text !~ code)
-                names = names (names == "" ? "" : "|") text
-        }
-        next
-    }
-    !ready {
-        ready = 1
-        if (names == "")
-            exit
-        name = "([A-Za-z_][A-Za-z0-9_]*::)*(" names ")"
-        c = "(^|[^A-Za-z0-9_])" code "[ \t]*"
-        compared = c "(==|!=|<=|>=|<|>|=)[ \t]*" name "([^A-Za-z0-9_]|$)"
-        reversed = "(^|[^A-Za-z0-9_:])" name "[ \t]*(==|!=|<=|>=|<|>)[ \t]*[A-Za-z_.>-]*" code "([^A-Za-z0-9_]|$)"
-        asked = "(DocKinds::[A-Za-z]+|TitleOf|TitleFor|AnswerType)\\([ \t]*" name "[ \t]*[,)]"
-        fallback = "(Get_PrimeDocType|DocType)\\([^;]*,[ \t]*" name "[ \t]*\\)"
-    }
-    {
-        line = $0
-        sub(/\/\/.*$/, "", line)
-        if (line ~ compared || line ~ reversed || line ~ asked || line ~ fallback)
-            printf "%s:%d:%s\n", FILENAME, FNR, $0
-    }
-' pass=1 "${sources[@]}" pass=2 "${sources[@]}")
-# The type a file is read under when it states none.
-fallback=$(grep -nHE "\b(Get_PrimeDocType|DocType)\([^;]*,[[:space:]]*${number}[[:space:]]*\)" "${sources[@]}" || true)
-literal=$(printf '%s\n%s\n%s\n%s' "$literal" "$labels" "$named" "$fallback" | sed '/^$/d')
+made="\\bDocKind[[:space:]]*[({][[:space:]]*-?${number}\\b"
+compared="\\.code\\(\\)[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*-?${number}\\b|\\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>()-]*\\.code\\(\\)"
+literal=$( (grep -nHE "${sql}" "${sources[@]}" || true; printf '%s\n' "${sources[@]}" | grep -Ev '^tools/window-shots/' \
+    | xargs grep -nHE "${made}|${compared}" || true) | sed '/^$/d')
 if [[ -n "$literal" ]]; then
-    echo "A type code is compared with, given or switched on a number outside the table of kinds (ask formats/DocKinds):" >&2
+    echo "A type code is written as a number outside the table of kinds (ask formats/DocKinds):" >&2
     echo "$literal" >&2
     exit 1
 fi
-echo "check-layers: ${#sources[@]} files use no literal type code outside the table of kinds"
+echo "check-layers: ${#sources[@]} files name no type code by number outside the table of kinds"
 
 # The data module is the owner of the program's parts, not the way to reach them: windows are given the
 # services built on it (exchange/ProgramServices.h) and the interfaces of its duties. Its header is

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "FileModes.h"
 #include "ProgramServices.h"
+#include "QtMessageLog.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TFrm_Settings.h"
@@ -61,10 +62,12 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     }
 
     // The services and the data module already log while they are built (the workstation configuration,
-    // refused participant IDs, the start timer): the log and the exception tracking come before them, or
+    // refused participant IDs, the start timer): the log, with Qt's own messages, and the exception tracking
+    // come before them, or
     // those lines are lost.
     StartExceptionTracking();
     StartLog();
+    QtMessageLog qtMessages;
     TerminationSignals signalsHandler;
     // The services of the run, each built on those before it; then the data module on them and the main
     // window on both. Each goes before what it was built on.

@@ -208,6 +208,22 @@ TEST(ProgramRun, WhatTheServicesLogWhileTheyAreBuiltReachesTheLog)
     EXPECT_TRUE(logged.contains(u"Запуск программы: Quillvane.ЭДО"_s)) << logged.toStdString();
 }
 
+// What Qt itself says during a run (a warning of a window, of the platform) is in the log the user sends to the
+// support.
+TEST(ProgramRun, QtsOwnMessagesReachTheLog)
+{
+    TempHome home;
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [](TProgramServices&, TFrm_Exchange& window) {
+        qWarning("QWidget::repaint: Recursive repaint detected");
+        window.close();
+    };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    EXPECT_TRUE(home.logText().contains(u"; Qt warning: QWidget::repaint: Recursive repaint detected\r\n"_s))
+        << home.logText().toStdString();
+}
+
 TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
 {
     TempHome home;

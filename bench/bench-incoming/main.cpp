@@ -100,7 +100,7 @@ qint64 floorMs(const QString& root, int count)
         doc.FilePath = d.file;
         doc.FILEGUID = d.guid;
         doc.FILENAME = QFileInfo(d.file).fileName();
-        doc.FILETYPE = 21;
+        doc.FILETYPE = DocKind(21);
         doc.FILESIZE = FSizeX64(d.file);
         doc.FILESHA1 = File_SHA1_s(d.file);
         doc.ID_AUTHOR = u"2VQ2002"_s;
@@ -110,13 +110,13 @@ qint64 floorMs(const QString& root, int count)
         doc.DT_STATUS = doc.DT_SEND;
         TDocument sig = doc;
         sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = 81;
+        sig.FILETYPE = DocKinds::DetachedSignature;
         sig.FilePath = d.signature;
         sig.FILENAME = QFileInfo(d.signature).fileName();
         sig.FILESIZE = FSizeX64(d.signature);
         sig.FILESHA1 = File_SHA1_s(d.signature);
         sig.PARENTFILEGUID = d.guid;
-        sig.PARENTFILETYPE = 21;
+        sig.PARENTFILETYPE = doc.FILETYPE;
         QString error;
         if (!store.DB_ImportFile(doc, sig, error))
             Bench::Fail(u"floor: "_s + error);

@@ -80,12 +80,12 @@ QByteArray readFile(const QString& path)
 struct Made
 {
     QString kind;
-    int type = 0;
+    DocKind type;
     QString file;
     QString guid;
 };
 
-Made make(const QString& folder, const QString& kind, int type, const QString& fixture, const QString& item,
+Made make(const QString& folder, const QString& kind, DocKind type, const QString& fixture, const QString& item,
     const QString& number, int rows)
 {
     QString text = Cp1251::decode(readFile(QStringLiteral(QV_SOURCE_DIR) + fixture));
@@ -155,12 +155,7 @@ void store(TProgramServices& program, const Made& made, const QDateTime& sent)
     d.ID_RECIPIENT = u"2VQ1001"_s;
     d.ID_STATUS = 5;
     d.DT_SEND = sent;
-    TDocument sig = d;
-    sig.FILEGUID = Get_Guid();
-    sig.FILETYPE = 81;
-    sig.PARENTFILEGUID = made.guid;
-    sig.PARENTFILETYPE = made.type;
-    sig.FILENAME = d.FILENAME + u".sig"_s;
+    TDocument sig = DetachedSignatureRow(d);
     sig.FilePath = made.file + u".sig"_s;
     QString error;
     if (!Save_Bytes(signatureOf(made.file), sig.FilePath, error))
@@ -222,13 +217,13 @@ int run()
         }
     }
     const QList<Made> made = {
-        make(folder + u"in/"_s, u"upd501"_s, 21,
+        make(folder + u"in/"_s, u"upd501"_s, DocKind(21),
             u"/documents/tests/data/ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s,
             u"СведТов"_s, u"НомСтр"_s, rows),
-        make(folder + u"in/"_s, u"upd2020"_s, 161,
+        make(folder + u"in/"_s, u"upd2020"_s, DocKind(161),
             u"/documents/tests/data/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s,
             u"СведТов"_s, u"НомСтр"_s, rows),
-        make(folder + u"in/"_s, u"torg12"_s, 58, u"/formats/tests/data/DP_TOVTORGPR_seller.xml"_s, u"СвТов"_s,
+        make(folder + u"in/"_s, u"torg12"_s, DocKind(58), u"/formats/tests/data/DP_TOVTORGPR_seller.xml"_s, u"СвТов"_s,
             u"НомТов"_s, rows),
     };
     for (int i = 0; i < made.size(); ++i)

@@ -1,13 +1,17 @@
 // A 2020 УПД of many goods rows to its finished page, the way the viewer builds it (the type table, the
 // templates read from the program folder, the seller title read and every key filled), against the floor
-// of parsing the same file with libxml2 and visiting every element and every attribute value.
+// of parsing the same file with libxml2 and visiting every element and every attribute value. Then the peak
+// resident memory of a process of its own that builds the page of a document of `peak-rows` rows once (as
+// edo-render does), against the size of that document's file.
 //
-//   bench-render2020 [rows=5000] [runs=7]
+//   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]
 //
-// Each line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
-// The page must hold every row: a page that lacks one makes the exit status 1.
+// Each time line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
+// The page must hold every row it shows (the first 5,000, and then the line that says so): a page that lacks
+// one makes the exit status 1.
 
 #include "BenchRun.h"
+#include "Cp1251.h"
 #include "DocumentView.h"
 #include "FnsUpd2020.h"
 #include "TTemplates.h"
@@ -16,6 +20,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -23,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,23 +40,51 @@ namespace {
 const QString kSeller
     = u"/documents/tests/data/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
 
-// The test document with its two goods rows repeated to `rows`, numbered afresh.
+// The test document with its two goods rows repeated to `rows`, numbered afresh. The reader and the writer
+// make the title once; its rows are then repeated as text, so that a document of 200,000 rows costs this
+// benchmark no more memory than a piece of its file.
 QString WriteDocument(const QString& folder, int rows)
 {
     TNSCHFDOPPR rec;
     QString error;
     if (!ON_NSCHFDOPPR_Read(QStringLiteral(QV_SOURCE_DIR) + kSeller, rec, error))
         Bench::Fail(error);
-    const std::vector<TNInvoice_Item> pattern = rec.ТаблСчФакт.СведТов;
-    rec.ТаблСчФакт.СведТов.clear();
-    for (int i = 0; i < rows; ++i) {
-        TNInvoice_Item item = pattern[std::size_t(i) % pattern.size()];
-        item.НомСтр = QString::number(i + 1);
-        rec.ТаблСчФакт.СведТов.push_back(std::move(item));
-    }
     const QString path = folder + u'/' + rec.ИдФайл + u".xml"_s;
     if (!ON_NSCHFDOPPR_Save(path, rec, error))
         Bench::Fail(error);
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        Bench::Fail(u"cannot read "_s + path);
+    const QByteArray text = written.readAll();
+    written.close();
+    const QByteArray open = Cp1251::encode(u"<СведТов "_s);
+    const QByteArray close = Cp1251::encode(u"</СведТов>"_s);
+    const QByteArray number = Cp1251::encode(u"НомСтр=\""_s);
+    const qsizetype first = text.indexOf(open);
+    const qsizetype last = text.lastIndexOf(close);
+    if (first < 0 || last < first)
+        Bench::Fail(u"the written title has no goods rows"_s);
+    // Each pattern row from its start tag to the next one's, its number cut out.
+    std::vector<std::pair<QByteArray, QByteArray>> pattern;
+    for (qsizetype at = first; at >= 0 && at <= last;) {
+        const qsizetype next = text.indexOf(open, at + 1);
+        const qsizetype end = next >= 0 && next <= last ? next : last + close.size();
+        const QByteArray row = text.mid(at, end - at);
+        const qsizetype n = row.indexOf(number) + number.size();
+        pattern.emplace_back(row.left(n), row.mid(row.indexOf('"', n)));
+        at = next >= 0 && next <= last ? next : -1;
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Bench::Fail(u"cannot write "_s + path);
+    out.write(text.left(first));
+    for (int i = 0; i < rows; ++i) {
+        const auto& [head, rest] = pattern[std::size_t(i) % pattern.size()];
+        out.write(head + QByteArray::number(i + 1) + rest);
+    }
+    out.write(text.mid(last + close.size()));
+    if (!out.flush())
+        Bench::Fail(u"cannot write "_s + path);
     return path;
 }
 
@@ -79,6 +115,61 @@ qint64 Floor(const QByteArray& path)
     return total;
 }
 
+// The page of the file built once, as edo-render builds it; false with the error text.
+bool BuildOnce(const QString& file, QString& page, QString& error)
+{
+    TTemplates templates;
+    TDocumentViews views(TViewEnvironment {&templates, {}, {}, {}});
+    TDocument document;
+    return views.BuildPage(file, document, page, error);
+}
+
+// Whether the page of `rows` rows holds each row it shows: the last of them, and the line that says the rest
+// are left out.
+bool HoldsItsRows(const QString& page, qint64 rows)
+{
+    const qint64 shown = std::min(rows, TShownRows::kRows);
+    return page.contains(u">"_s + QString::number(shown) + u"<"_s)
+        && (rows == shown || page.contains(TDocumentViews::ShownRowsNotice(shown, rows)));
+}
+
+// This process's peak resident size, in kB.
+qint64 PeakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return 0;
+}
+
+// The helper: the page of the file built once, its peak on stdout.
+int PeakHelper(const QString& file)
+{
+    QString page, error;
+    if (!BuildOnce(file, page, error))
+        Bench::Fail(error);
+    std::printf("%lld\n", static_cast<long long>(PeakKb()));
+    return 0;
+}
+
+// The peak of a process that builds the page of the file, in MB.
+double PeakMbOfBuilding(const QString& file)
+{
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QCoreApplication::applicationFilePath(), {u"--peak-of"_s, file});
+    if (!helper.waitForFinished(-1) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        Bench::Fail(u"the helper that builds the page ended with status %1"_s.arg(helper.exitCode()));
+    bool number = false;
+    const qint64 kb = QString::fromLatin1(helper.readAllStandardOutput()).trimmed().toLongLong(&number);
+    if (!number || kb <= 0)
+        Bench::Fail(u"the helper told no peak"_s);
+    return double(kb) / 1024.0;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -90,10 +181,11 @@ int run()
     const QStringList args = QCoreApplication::arguments();
     const int rows = args.size() > 1 ? args[1].toInt() : 5000;
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
-    if (rows <= 0 || runs <= 0)
-        Bench::Fail(u"usage: bench-render2020 [rows=5000] [runs=7]"_s);
+    const int peakRows = args.size() > 3 ? args[3].toInt() : 200000;
+    if (rows <= 0 || runs <= 0 || peakRows <= 0)
+        Bench::Fail(u"usage: bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]"_s);
 
-    // A private program folder with the shipped templates in it.
+    // A private program folder with the shipped templates in it (the helper takes it over).
     QTemporaryDir home;
     qputenv("QUILLVANE_HOME", home.path().toLocal8Bit());
     QDir().mkpath(home.filePath(u"Templates"_s));
@@ -102,33 +194,41 @@ int run()
                 QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name, home.filePath(u"Templates/"_s + name)))
             Bench::Fail(u"no template "_s + name);
     }
-    const QString file = WriteDocument(home.path(), rows);
-
-    TTemplates templates;
-    TDocumentViews views(TViewEnvironment {&templates, {}, {}, {}});
-    std::vector<double> ours, floor;
     int status = 0;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        TDocument document;
-        QString page, error;
-        if (!views.BuildPage(file, document, page, error))
-            Bench::Fail(error);
-        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (!page.contains(u">"_s + QString::number(rows) + u"<"_s)) {
-            std::fprintf(stderr, "bench-render2020: the page lacks row %d\n", rows);
-            status = 1;
-        }
+    {
+        const QString file = WriteDocument(home.path(), rows);
+        std::vector<double> ours, floor;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            QString page, error;
+            if (!BuildOnce(file, page, error))
+                Bench::Fail(error);
+            ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!HoldsItsRows(page, rows)) {
+                std::fprintf(stderr, "bench-render2020: the page of %d rows lacks a row it shows\n", rows);
+                status = 1;
+            }
 
-        clock.restart();
-        if (Floor(QFile::encodeName(file)) <= 0)
-            Bench::Fail(u"the floor visited nothing"_s);
-        floor.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
+            if (Floor(QFile::encodeName(file)) <= 0)
+                Bench::Fail(u"the floor visited nothing"_s);
+            floor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        QFile::remove(file);
+        const double o = Median(ours);
+        const double f = Median(floor);
+        Bench::Line(QString::asprintf("render2020-%d-rows: %.2f vs %.2f ms = %.2fx", rows, o, f, o / f));
     }
-    const double o = Median(ours);
-    const double f = Median(floor);
-    Bench::Line(QString::asprintf("render2020-%d-rows: %.2f vs %.2f ms = %.2fx", rows, o, f, o / f));
+    {
+        const QString folder = home.filePath(u"peak"_s);
+        QDir().mkpath(folder);
+        const QString file = WriteDocument(folder, peakRows);
+        const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+        const double peak = PeakMbOfBuilding(file);
+        Bench::Line(QString::asprintf(
+            "render2020-peak-%d: %.1f vs %.1f MB = %.2fx", peakRows, peak, fileMb, peak / std::max(fileMb, 0.01)));
+    }
     return status;
 }
 
@@ -137,5 +237,13 @@ int run()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == u"--peak-of"_s) {
+        const QString file = args[2];
+        Bench::Options helper;
+        helper.needsLines = false;
+        return Bench::Run(
+            "bench-render2020 --peak-of", [&file] { return PeakHelper(file); }, helper);
+    }
     return Bench::Run("bench-render2020", run);
 }

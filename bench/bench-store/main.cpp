@@ -13,6 +13,8 @@
 // Every commit writes each page it changed to the disk before it returns: a document costs the floor its
 // row, its blob and their keys, and each index of DOCS one page more. On a shared disk the time of such a
 // write moves within minutes, so the ratio moves with it; the processor time of both sides is printed too.
+// The user-space share of it is the store's own work (the kernel's is mostly those page writes), and has a
+// line of its own.
 //
 // With QV_BENCH_INACTIVE=NAME,NAME,... those indexes of EDO.FDB are made inactive before the timed documents,
 // to weigh what a smaller set would cost ("sort" names every sort index of the list). An inactive index stays
@@ -44,6 +46,8 @@
 #include <ctime>
 #include <memory>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -71,7 +75,7 @@ TDocument makeDocument(const QString& path)
     d.FilePath = path;
     d.FILENAME = QFileInfo(path).fileName();
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = 21;
+    d.FILETYPE = DocKind(21);
     d.FILESIZE = FSizeX64(path);
     d.FILESHA1 = File_SHA1_s(path);
     d.ID_AUTHOR = u"2VQ200"_s;
@@ -88,6 +92,14 @@ double processCpuMs()
     timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The process's processor time in user space, every thread's (the engine's own threads work for both sides).
+double userCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
 }
 
 // The floor: one connection, two prepared INSERTs, a commit per document.
@@ -117,8 +129,8 @@ public:
         if (!body.open(QIODevice::ReadOnly) || !m_tr.start(error))
             Bench::Fail(u"floor: "_s + error);
         const QVariantList values = {d.DT_SEND, d.DT_STATUS, d.ID_STATUS, d.ID_AUTHOR, d.ID_RECIPIENT,
-            u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE, d.FILETYPE,
-            d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
+            u"ООО Продавец"_s, u"ООО Покупатель"_s, u"УПД (Продавец)"_s, u"1"_s, d.FILENAME, d.FILESIZE,
+            d.FILETYPE.code(), d.FILESHA1, d.FILEGUID, QString(), 0, 0, 120.0, d.STATUS, QString()};
         for (int i = 0; i < values.size(); ++i)
             m_row.bind(i, values[i]);
         m_blob.bind(0, d.FILEGUID);
@@ -228,17 +240,20 @@ int run(int argc, char** argv)
     // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
     // both alike.
     constexpr int kBlock = 10;
-    double floorMs = 0, oursMs = 0, floorCpu = 0, oursCpu = 0;
+    double floorMs = 0, oursMs = 0, floorCpu = 0, oursCpu = 0, floorUser = 0, oursUser = 0;
     QElapsedTimer timer;
     for (int start = 0; start < count; start += kBlock) {
         const int end = qMin(count, start + kBlock);
         double cpu = processCpuMs();
+        double user = userCpuMs();
         timer.start();
         for (int i = start; i < end; ++i)
             floor->insert(docs[i]);
         floorMs += timer.nsecsElapsed() / 1e6;
         floorCpu += processCpuMs() - cpu;
+        floorUser += userCpuMs() - user;
         cpu = processCpuMs();
+        user = userCpuMs();
         timer.start();
         for (int i = start; i < end; ++i) {
             if (!store.DB_ImportFile(docs[i], error))
@@ -246,6 +261,7 @@ int run(int argc, char** argv)
         }
         oursMs += timer.nsecsElapsed() / 1e6;
         oursCpu += processCpuMs() - cpu;
+        oursUser += userCpuMs() - user;
     }
     floor.reset();
     db.Disconnect();
@@ -265,6 +281,8 @@ int run(int argc, char** argv)
         FSizeX64(floorParams.database) / 1048576.0);
     Bench::Line(QString::asprintf(
         "store-import: %.3f vs %.3f ms/document = %.2fx", oursPerDoc, floorPerDoc, oursPerDoc / floorPerDoc));
+    Bench::Line(QString::asprintf("store-user-cpu: %.3f vs %.3f ms/document = %.2fx", oursUser / count,
+        floorUser / count, floorUser > 0 ? oursUser / floorUser : 0.0));
     return 0;
 }
 

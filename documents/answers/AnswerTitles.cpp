@@ -197,7 +197,7 @@ quint8 Position(int index)
 
 } // namespace
 
-const TTitle* TitleFor(int sellerType)
+const TTitle* TitleFor(DocKind sellerType)
 {
     const DocKinds::Kind* kind = DocKinds::Find(sellerType);
     if (!kind || kind->role != DocKinds::Role::SellerTitle || kind->invoiceOnly)
@@ -209,19 +209,19 @@ const TTitle* TitleFor(int sellerType)
     return nullptr;
 }
 
-Tab TabFor(int sellerType)
+Tab TabFor(DocKind sellerType)
 {
     const TTitle* title = TitleFor(sellerType);
     return title ? title->tab : Tab::None;
 }
 
-int AnswerType(int sellerType)
+DocKind AnswerType(DocKind sellerType)
 {
     const TTitle* title = TitleFor(sellerType);
     if (!title || !title->prefix || title->typeFromFile)
-        return 0;
+        return DocKinds::None;
     // An answer title carries its seller title's code plus one.
-    return DocKinds::HasBuyerTitle(sellerType) ? sellerType + 1 : 0;
+    return DocKinds::HasBuyerTitle(sellerType) ? DocKinds::BuyerTitleOf(sellerType) : DocKinds::None;
 }
 
 QString DatedVersion(const QDate& today)
@@ -563,8 +563,8 @@ QString NewGuid(const TRoad& road)
     return (road.services.newGuid ? road.services.newGuid() : Get_Guid()).toUpper();
 }
 
-TCF1Document AnswerDocument(
-    const QString& file, const QString& ident, const QString& guid, int type, const TFileHeader& h, const TDocument& d)
+TCF1Document AnswerDocument(const QString& file, const QString& ident, const QString& guid, DocKind type,
+    const TFileHeader& h, const TDocument& d)
 {
     TCF1Document doc = HandOverRecords::OwnFile(ident, guid, type, {h.ИдОтпр, h.ИдПол, d.FILETYPE, d.FILEGUID});
     doc.FileAddress = file;
@@ -732,7 +732,7 @@ TSigned SignUpd2020(const TRoad& road, const TDocument& document, const TUpd2020
     if (!checked)
         return result;
     const QString file = outgoing.file;
-    result.answerType = Get_PrimeDocType(file, 0);
+    result.answerType = Get_PrimeDocType(file, DocKinds::None);
     // The GUID of the hand-over is the end of ИдФайл, as for every document made here.
     if (!out.HandOver(AnswerDocument(file, rec.ИдФайл, rec.ИдФайл.right(36), result.answerType, rec, document)))
         return result;

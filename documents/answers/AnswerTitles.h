@@ -55,10 +55,10 @@ struct TTitle
 };
 
 // The answer of a seller title the user may sign; null for any other code.
-const TTitle* TitleFor(int sellerType);
-Tab TabFor(int sellerType);
+const TTitle* TitleFor(DocKind sellerType);
+Tab TabFor(DocKind sellerType);
 // The code the answer of the seller title is handed over with, when the table gives it (0 otherwise).
-int AnswerType(int sellerType);
+DocKind AnswerType(DocKind sellerType);
 
 // "5.01", or "5.02" when the day written as yyyyMMdd is above 20190718.
 QString DatedVersion(const QDate& today);
@@ -169,7 +169,7 @@ struct TSigned
     bool ok = false;
     QString banner; // replaces "<body>" of the page
     QString file; // the file written, once written
-    int answerType = 0; // the code handed over with, for the titles built here
+    DocKind answerType; // the code handed over with, for the titles built here
     // The legacy answers: the text of the warning box that tells their failure.
     QString warning;
 };

@@ -106,8 +106,9 @@ bool Create(
         outgoing.xsd = XsdFile(kProposalXsd);
         outgoing.check = TSchemaCheck::NamedInstalled;
     }
-    const TCF1Document doc = HandOverRecords::OwnFile(ident, guid, proposal ? DocKinds::CancellationProposal : 0,
-        {data.ownId, data.senderId, data.parentType, data.parentGuid});
+    const TCF1Document doc
+        = HandOverRecords::OwnFile(ident, guid, proposal ? DocKinds::CancellationProposal : DocKinds::None,
+            {data.ownId, data.senderId, data.parentType, data.parentGuid});
     return SendOutgoing(env, texts, outgoing, doc, errorText, &written);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocKind.h"
 #include "DocumentServices.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ struct TNoticeData
     QString firstName;
     QString patronymic;
     // The received document: the notice's parent.
-    int parentType = 0;
+    DocKind parentType;
     QString parentGuid;
 };
 

@@ -1,5 +1,6 @@
 #include "InvoiceKorsfakt.h"
 
+#include "DocKinds.h"
 #include "ExactDecimal.h"
 #include "FnsSchema.h"
 #include "GoodsAmounts.h"
@@ -115,7 +116,7 @@ QStringList KorsfaktContentOperations()
     return {u"Предлагаю изменить стоимость"_s, u"Уведомляю об изменении стоимости"_s};
 }
 
-bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type, TSCHFDOPPR& source,
+bool ReadFileInvoice(const TDocumentServices& env, const QString& file, DocKind type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error)
 {
     error.clear();
@@ -424,7 +425,7 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         return result;
     if (!send) {
         TDocument document;
-        document.FILETYPE = 0;
+        document.FILETYPE = DocKinds::None;
         document.LocalDraft = u"1"_s;
         if (passed) {
             document.PARENTFILEGUID = form.ParentDoc_GUID.trimmed().toUpper();
@@ -450,8 +451,9 @@ TKorsfaktResult CreateKorsfakt(const TDocumentServices& env, const TCreationDial
         return result;
     }
     // The correction asks for no reply signature, unlike the other documents made here.
-    result.handed = HandOverRecords::OwnFile(rec.ИдФайл, GuidOfFileId(rec.ИдФайл), Get_PrimeDocType(result.file, 0),
-        {rec.ИдОтпр, rec.ИдПол, form.ParentDocType, form.ParentDoc_GUID.trimmed().toUpper(), 0});
+    result.handed
+        = HandOverRecords::OwnFile(rec.ИдФайл, GuidOfFileId(rec.ИдФайл), Get_PrimeDocType(result.file, DocKinds::None),
+            {rec.ИдОтпр, rec.ИдПол, form.ParentDocType, form.ParentDoc_GUID.trimmed().toUpper(), 0});
     TCF1Document& d = result.handed;
     if (!out.HandOver(d))
         return result;

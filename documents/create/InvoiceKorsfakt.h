@@ -74,7 +74,7 @@ struct TKorsfaktForm
     QString RequisitesShippingDocuments;
     QString FollowingStatementChangeStatus;
     QString ParentDoc_GUID;
-    int ParentDocType = 0;
+    DocKind ParentDocType;
 };
 
 // The items of ContentOperation.
@@ -83,7 +83,7 @@ QStringList KorsfaktContentOperations();
 // Reads the source into `source` and the form. False with the reader's error when the file cannot be
 // read. When the sender is not in the profile the form keeps only its header and no rows; that is
 // logged and told ("Чтение профиля"), and the result is still true.
-[[nodiscard]] bool ReadFileInvoice(const TDocumentServices& env, const QString& file, int type, TSCHFDOPPR& source,
+[[nodiscard]] bool ReadFileInvoice(const TDocumentServices& env, const QString& file, DocKind type, TSCHFDOPPR& source,
     TKorsfaktForm& form, QString& error);
 
 // The checks of the create button, in order; on failure the text, the object name of the field to focus,

@@ -147,7 +147,7 @@ CommonHeader SetHeader(
 // The hand-over of the waybill and the act: the attachments follow the document, each asking for the
 // reply signature.
 TCF1Document HandOverRecord(
-    const TPrimeDocForm& form, const QString& fileId, const QString& author, const QString& recipient, int type)
+    const TPrimeDocForm& form, const QString& fileId, const QString& author, const QString& recipient, DocKind type)
 {
     return HandOverRecords::OwnFile(
         fileId, GuidOfFileId(fileId), type, {author, recipient, form.ParentTypeDoc, form.ParentGUIDDoc.trimmed(), 1});
@@ -158,7 +158,7 @@ TCF1Document HandOverRecord(
 template <class Rec>
 bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form, Rec& rec,
     TOutgoingTexts texts, const char16_t* xsd, bool (*save)(const QString&, const Rec&, QString&, QStringList*),
-    void (*release)(Rec&), const std::function<int(const QString&)>& typeOf, TPrimeDocHanded& handed)
+    void (*release)(Rec&), const std::function<DocKind(const QString&)>& typeOf, TPrimeDocHanded& handed)
 {
     texts.handOverFailed
         = {{TToldTo::Log, u"Ошибка при отправке документа: {error}"_s}, {TToldTo::Warning, u"{error}"_s}};
@@ -170,7 +170,8 @@ bool SendPrimeDoc(const TDocumentServices& env, const TCreationDialogs& dialogs,
     outgoing.xsd = XsdFile(QString::fromUtf16(xsd));
     TOutgoingFile out(env, std::move(texts), dialogs.warningBox);
     const bool checked = out.WriteAndCheck(outgoing);
-    const TCF1Document d = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : 0);
+    const TCF1Document d
+        = HandOverRecord(form, rec.ИдФайл, rec.ИдОтпр, rec.ИдПол, checked ? typeOf(outgoing.file) : DocKinds::None);
     release(rec);
     if (!checked || !out.HandOver(d))
         return false;
@@ -424,7 +425,7 @@ bool TOVTORGPR_Create(
         {TToldTo::Notify, u"Успешно проверен документ"_s, u"Проверка тов.накладной"_s, 5}};
     return SendPrimeDoc<TTOVTORGPR>(
         env, dialogs, form, rec, texts, XSD_DP_TOVTORGPR, TOVTORGPR_Save, TOVTORGPR_Free,
-        [](const QString& file) { return Get_PrimeDocType(file, 0); }, handed);
+        [](const QString& file) { return Get_PrimeDocType(file, DocKinds::None); }, handed);
 }
 
 bool REZRUISP_Create(const TDocumentServices& env, const TCreationDialogs& dialogs, const TPrimeDocForm& form,

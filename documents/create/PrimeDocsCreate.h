@@ -63,7 +63,7 @@ struct TPrimeDocForm
     std::vector<TPrimeDocRow> rows;
     QString ContentOperation;
     QDate CargoReleaseDate;
-    int ParentTypeDoc = 0;
+    DocKind ParentTypeDoc;
     QString ParentGUIDDoc;
     QStringList Files;
 };
@@ -112,7 +112,7 @@ struct TPrimeDocHanded
 {
     QString file;
     QString guid;
-    int type = 0;
+    DocKind type;
     QString author;
     QString recipient;
 };

@@ -549,13 +549,13 @@ QString TUtdCreate::RepeatQuestion() const
         + u" уже передан в Quillvane.АРМ из этого окна.\r\nПередать его ещё раз как новый документ?"_s;
 }
 
-bool TUtdCreate::HandOver(int parentType)
+bool TUtdCreate::HandOver(DocKind parentType)
 {
     if (!m_out || !m_out->Passed())
         return false;
     Notify(m_services, u"Создание документа"_s, u"Успешно выполнено"_s, 10);
     const TCF1Document doc = HandOverRecords::OwnFile(m_rec.ИдФайл, m_rec.ИдФайл.right(36),
-        Get_PrimeDocType(m_out->File(), 0), {m_rec.ИдОтпр, m_rec.ИдПол, parentType, m_parentGuid, 1});
+        Get_PrimeDocType(m_out->File(), DocKinds::None), {m_rec.ИдОтпр, m_rec.ИдПол, parentType, m_parentGuid, 1});
     const bool ok = m_out->HandOver(doc);
     QFile::remove(m_out->File());
     if (ok)
@@ -579,8 +579,8 @@ bool TUtdCreate::DraftCard(const QString& saved, TDocument& document) const
         MessageWindow(m_services, u"Формат документа не распознан\r\n"_s + saved);
         return false;
     }
-    const int type = Get_PrimeDocType(saved, 0);
-    if (type == 0) {
+    const DocKind type = Get_PrimeDocType(saved, DocKinds::None);
+    if (type == DocKinds::None) {
         MessageWindow(m_services, u"Тип документа не распознан\r\n"_s + saved);
         return false;
     }

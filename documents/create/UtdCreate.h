@@ -59,7 +59,7 @@ struct TUtdInput
     bool chkServiceDT = false;
     QDate ServiceDTStart;
     QDate ServiceDTFinish;
-    int ParentTypeDoc = 0;
+    DocKind ParentTypeDoc;
     QString edtParentGUIDDoc;
     QString edtIdFileInfo;
     bool chkGosContract = false;
@@ -120,7 +120,7 @@ public:
     QString RepeatQuestion() const;
     // Hands the checked file over under the parent typed; the file goes once handed over. False when it
     // stopped (told, the file removed).
-    [[nodiscard]] bool HandOver(int parentType);
+    [[nodiscard]] bool HandOver(DocKind parentType);
     // The written file is not wanted (the user declined); it goes.
     void Discard();
 

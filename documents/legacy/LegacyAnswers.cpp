@@ -65,10 +65,10 @@ struct TAnswerOut
     QString guid;
     // Empty: the schema is the one the file's namespace names.
     QString xsd;
-    int type = 0;
+    DocKind type;
     QString author;
     QString recipient;
-    int parentType = 0;
+    DocKind parentType;
     QString parentGuid;
     // The log line before a schema error; empty: the file's path.
     QString checkTitle;
@@ -149,7 +149,8 @@ bool CreateXML_ACT_Accept(const TDocumentServices& env, const TDocument& documen
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
     return SaveCheckAndHandOver(env, x.result(),
-        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_ZAKTPRM)), 31, act.ИдПок, act.ИдОтпр, 30, document.FILEGUID,
+        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_ZAKTPRM)), DocKinds::BuyerTitleOf(document.FILETYPE), act.ИдПок,
+            act.ИдОтпр, document.FILETYPE, document.FILEGUID,
             u"АКТ. Титул заказчика. Проверка XML по схеме. Ошибка: "_s, u"АКТ. Титул заказчика"_s, u"Ошибка: "_s},
         errorText, written);
 }
@@ -226,9 +227,10 @@ bool CreateXML_TORG12_Accept(const TDocumentServices& env, const TDocument& docu
     OwnSigner(x, p, true);
     x.close(u"Документ"_s);
     x.close(u"Файл"_s);
+    const DocKind waybill = DocKinds::SellerTitleOf(DocKinds::Family::LegacyTorg12);
     return SaveCheckAndHandOver(env, x.result(),
-        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_PTORG12)), 51, own, seller, 50, document.FILEGUID,
-            u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s, u"ТОРГ12. Титул покупателя"_s,
-            u"Проверка документа:"_s},
+        {id, guid, XsdFile(QString::fromUtf16(XSD_DP_PTORG12)), DocKinds::BuyerTitleOf(waybill), own, seller, waybill,
+            document.FILEGUID, u"ТОРГ12.Титул покупателя. Проверка XML по схеме. Ошибка: "_s,
+            u"ТОРГ12. Титул покупателя"_s, u"Проверка документа:"_s},
         errorText, written);
 }

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace FormatRevision {
 
-QString UnreadVersion(const QString& file, int type)
+QString UnreadVersion(const QString& file, DocKind type)
 {
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return {};
@@ -29,7 +29,7 @@ QStringList Notices(const TDocument& document)
                 + u" не поддерживается: показаны только сведения, которые удалось прочитать."_s;
     const QString answer = document.AnswerFilePath;
     if (!answer.isEmpty() && QFileInfo(answer).isFile()) {
-        const QString version = UnreadVersion(answer, Get_PrimeDocType(answer, 0));
+        const QString version = UnreadVersion(answer, Get_PrimeDocType(answer, DocKinds::None));
         if (!version.isEmpty()) {
             notices << u"Версия формата "_s + version
                     + u" ответного титула не поддерживается: его сведения не показаны или показаны не полностью."_s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace FormatRevision {
 
 // The ВерсФорм of the file when the reader of `type` does not read it; empty when it does, when the file
 // states none or when it cannot be read.
-QString UnreadVersion(const QString& file, int type);
+QString UnreadVersion(const QString& file, DocKind type);
 
 // The lines the page of a document shows about the revisions of the document and of its answer; empty when
 // both are read.

@@ -53,19 +53,19 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
     // The recipient comes first in the name.
     EXPECT_EQ(record.IdAuthor, u"2VQ1001"_s);
     EXPECT_EQ(record.IdRecipient, u"2VQ2002"_s);
-    EXPECT_EQ(record.PrimeDocType, 21);
+    EXPECT_EQ(record.PrimeDocType, DocKind(21));
     EXPECT_EQ(record.RequestSig, 1);
     EXPECT_EQ(record.ParentGUID, QString());
 
     // A correction previewed before it is sent: its card has no type of its own, but names its parent.
     TDocument correction = draft();
-    correction.FILETYPE = 0;
+    correction.FILETYPE = DocKinds::None;
     correction.PARENTFILEGUID = kBuyerGuid;
-    correction.PARENTFILETYPE = 21;
+    correction.PARENTFILETYPE = DocKind(21);
     const TCF1Document linked = HandOverRecords::MadeHere(correction);
-    EXPECT_EQ(linked.PrimeDocType, 21);
+    EXPECT_EQ(linked.PrimeDocType, DocKind(21));
     EXPECT_EQ(linked.ParentGUID, kBuyerGuid);
-    EXPECT_EQ(linked.ParentType, 21);
+    EXPECT_EQ(linked.ParentType, DocKind(21));
 }
 
 // A file its schema refuses never reaches the workstation, whichever window offered to send it.
@@ -291,7 +291,8 @@ TEST_F(LinkedArchive, ADocumentOrSignatureThatCannotBeExportedIsAFailure)
     // The seller's signature would land where a folder stands.
     QDir().mkpath(work + kSeller + u".sig"_s);
     QString error;
-    TLinkedDocsArchive sellerOnly(program->Store, {{kSellerGuid, 21, kSeller}}, home.path(u"out/none.zip"_s), work);
+    TLinkedDocsArchive sellerOnly(
+        program->Store, {{kSellerGuid, DocKind(21), kSeller}}, home.path(u"out/none.zip"_s), work);
     EXPECT_FALSE(sellerOnly.ExportNext(error));
     EXPECT_TRUE(error.contains(work + kSeller + u".sig"_s)) << error.toStdString();
     EXPECT_EQ(sellerOnly.Done(), 0);
@@ -338,15 +339,15 @@ TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
     const QByteArray sellerBody = read(DocumentsData(kSeller));
     const QByteArray buyerBody = read(DocumentsData(kBuyer));
     const QList<Case> cases {
-        {"signatures beside the document", {{kSellerGuid, 21, kSeller}},
+        {"signatures beside the document", {{kSellerGuid, DocKind(21), kSeller}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
-        {"a name that climbs out of the folder", {{kBuyerGuid, 22, u"../../out/evil.xml"_s}},
+        {"a name that climbs out of the folder", {{kBuyerGuid, DocKind(22), u"../../out/evil.xml"_s}},
             {{u"evil.xml"_s, buyerBody}, {u"evil.xml.sig"_s, "BUYER-SIG"}}},
-        {"two rows of one name", {{kSellerGuid, 21, kSeller}, {kBuyerGuid, 22, kSeller}},
+        {"two rows of one name", {{kSellerGuid, DocKind(21), kSeller}, {kBuyerGuid, DocKind(22), kSeller}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"},
                 {sellerBase + u" [2].xml"_s, buyerBody}, {sellerBase + u" [2].xml.sig"_s, "BUYER-SIG"}}},
         {"the signature row beside its document is one entry",
-            {{kSellerGuid, 21, kSeller}, {sellerSignatureGuid, 81, kSeller + u".sig"_s}},
+            {{kSellerGuid, DocKind(21), kSeller}, {sellerSignatureGuid, DocKind(81), kSeller + u".sig"_s}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
     };
     int n = 0;

@@ -2,6 +2,7 @@
 #include "UpdFixture.h"
 
 #include "Cp1251.h"
+#include "FnsLongTitle.h"
 #include "IOwnParticipants.h"
 #include "PrintTestUtil.h"
 #include "TempHome.h"
@@ -133,14 +134,14 @@ TEST_P(DispatchUpd, OpensTheViewer)
     const ViewCase& c = GetParam();
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = c.passedType;
+    doc.FILETYPE = DocKind(c.passedType);
     if (c.withAnswer)
         doc.AnswerFilePath = f.buyer();
     QString info;
     ASSERT_TRUE(f.views.DocumentView(f.seller(c.function), doc, info)) << qPrintable(info);
     ASSERT_EQ(f.viewers.size(), 1u);
     const RecordingViewer& v = f.viewer();
-    EXPECT_EQ(doc.FILETYPE, c.expectedType);
+    EXPECT_EQ(doc.FILETYPE, DocKind(c.expectedType));
     EXPECT_EQ(atFill(v, Button::btn_agree), c.signAtFill);
     EXPECT_TRUE(atFill(v, Button::btn_cancel));
     EXPECT_EQ(atEnd(v, Button::btn_cancel), c.refuseAtEnd);
@@ -180,7 +181,7 @@ TEST_P(DispatchRefuses, OpensNothing)
 {
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = GetParam().passedType;
+    doc.FILETYPE = DocKind(GetParam().passedType);
     QString info;
     EXPECT_FALSE(f.views.DocumentView(GetParam().file(f), doc, info));
     EXPECT_EQ(info, GetParam().info);
@@ -209,7 +210,7 @@ TEST(DocumentView, MissingSellerTitleReportsTheReader)
 {
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = 21;
+    doc.FILETYPE = DocKind(21);
     QString info;
     const QString missing = f.home.path(u"ON_SCHFDOPPR_missing.xml"_s);
     EXPECT_FALSE(f.views.DocumentView(missing, doc, info));
@@ -328,7 +329,7 @@ TEST(DocumentView, TypeTable)
     int viewed = 0;
     for (int type = 0; type <= 255; ++type) {
         SCOPED_TRACE(type);
-        const TViewKind* kind = TDocumentViews::Find(type);
+        const TViewKind* kind = TDocumentViews::Find(DocKind(type));
         const auto form = std::find_if(
             std::begin(forms), std::end(forms), [type](const auto& form) { return form.codes.contains(type); });
         if (form == std::end(forms)) {
@@ -337,7 +338,7 @@ TEST(DocumentView, TypeTable)
         }
         ++viewed;
         ASSERT_NE(kind, nullptr);
-        EXPECT_EQ(kind->type, type);
+        EXPECT_EQ(kind->type, DocKind(type));
         EXPECT_EQ(QString::fromUtf16(kind->view), form->view);
         EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), form->mainTemplate);
         EXPECT_EQ(QString::fromUtf16(kind->rowTemplate), form->rowTemplate);
@@ -379,7 +380,7 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
         doc.AnswerFilePath = c.answer;
         QString info;
         ASSERT_TRUE(views.DocumentView(seller, doc, info)) << qPrintable(info);
-        EXPECT_EQ(doc.FILETYPE, 58);
+        EXPECT_EQ(doc.FILETYPE, DocKind(58));
         const RecordingViewer& v = f.viewer();
         EXPECT_TRUE(atFill(v, Button::btn_agree));
         EXPECT_TRUE(atFill(v, Button::btn_cancel));
@@ -392,7 +393,7 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
         EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
     }
     EXPECT_EQ(banners, 2);
-    const TViewKind* kind = TDocumentViews::Find(58);
+    const TViewKind* kind = TDocumentViews::Find(DocKind(58));
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(QString::fromUtf16(kind->view), u"TOVTORG_View"_s);
     EXPECT_TRUE(kind->timing);
@@ -462,7 +463,7 @@ TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
         QString info;
         ASSERT_TRUE(views.DocumentView(c.file, doc, info)) << qPrintable(info);
         ++expectedBanners;
-        EXPECT_EQ(doc.FILETYPE, c.type);
+        EXPECT_EQ(doc.FILETYPE, DocKind(c.type));
         const RecordingViewer& v = f.viewer();
         EXPECT_EQ(atFill(v, Button::btn_agree), c.agree);
         EXPECT_TRUE(atFill(v, Button::btn_cancel));
@@ -478,7 +479,7 @@ TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
     }
     // A seller title that cannot be read: no viewer, the reader's text, the banner still asked for.
     TDocument broken;
-    broken.FILETYPE = 26;
+    broken.FILETYPE = DocKind(26);
     QString info;
     const size_t opened = f.viewers.size();
     EXPECT_FALSE(views.DocumentView(f.copy(UpdFixture::BuyerFile()), broken, info));
@@ -490,7 +491,7 @@ TEST(DocumentView, CorrectionDocumentKinds)
 {
     for (const int first : {25, 165, 175, 185}) {
         for (int type = first; type < first + 5; ++type) {
-            const TViewKind* kind = TDocumentViews::Find(type);
+            const TViewKind* kind = TDocumentViews::Find(DocKind(type));
             ASSERT_NE(kind, nullptr) << type;
             const bool newer = type > 100;
             EXPECT_EQ(QString::fromUtf16(kind->view),
@@ -528,6 +529,91 @@ TEST(DocumentView, TemplateFoundNowhereIsAnErrorNotABlankPage)
         QString page, error;
         EXPECT_FALSE(g.views.BuildPage(file, again, page, error));
         EXPECT_EQ(error, info);
+    }
+}
+
+// A viewer that builds aside at once, on the caller's thread: it records what the build told it and answers
+// its progress with `reading` (false stops the build there).
+class AsideViewer : public RecordingViewer
+{
+public:
+    bool BuildAside(
+        const QString& caption, std::function<void(const AsideProgress& progress)> build, AsideDone done) override
+    {
+        captions << caption;
+        build([this](const QString& text, qint64 part, qint64 whole) {
+            captions << text;
+            told << std::pair {part, whole};
+            return reading;
+        });
+        doneText = done();
+        return true;
+    }
+
+    bool reading = true;
+    QStringList captions;
+    QList<std::pair<qint64, qint64>> told;
+    QString doneText;
+};
+
+TEST(DocumentView, ALargeFileIsReadAsideAndSaysFirstWhatItShows)
+{
+    const QString tooLarge = u"Документ слишком велик для показа целиком:\nстрок в его таблице 6\u00A0000, на странице "
+                             u"будут\nпервые из них, не более 5\u00A0000. Итоги, подписи и остальные\nсведения будут "
+                             u"показаны полностью.\n\n"_s;
+    const struct
+    {
+        const char* what;
+        int rows; // 0: the fixture as it is
+        bool reading;
+        QStringList firstCaptions; // the window's caption, then the first progress
+        bool shown;
+        QString doneText; // {file} for the file's path
+    } cases[] = {
+        {"a small file is built in place", 0, true, {}, true, {}},
+        {"a large one aside, told its rows before their reading", 6000, true,
+            {u"Чтение документа (2 МБ) ..."_s, tooLarge + u"Прочитано строк: 0 из 6\u00A0000"_s}, true, {}},
+        {"closing its window stops the reading", 6000, false,
+            {u"Чтение документа (2 МБ) ..."_s, tooLarge + u"Прочитано строк: 0 из 6\u00A0000"_s}, false,
+            u"Выявлена ошибка при чтении файла:\r\n{file}\r\nОписание ошибки:\r\nОткрытие документа отменено"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        TTemplates templates;
+        templates.UTD = u"<body>#НомерСчФ# #table#</body>"_s;
+        templates.UTD_Table = u"[#НомСтр#]"_s;
+        std::vector<std::shared_ptr<AsideViewer>> viewers;
+        TDocumentViews views(TViewEnvironment {&templates, [] { return QString(); },
+            [&viewers, &c] {
+                viewers.push_back(std::make_shared<AsideViewer>());
+                viewers.back()->reading = c.reading;
+                return viewers.back();
+            },
+            {}});
+        const QString file = home.path(QFileInfo(UpdFixture::SellerFile()).fileName());
+        ASSERT_TRUE(c.rows ? WriteLongTitle(UpdFixture::SellerFile(), u"СведТов"_s, c.rows, file)
+                           : QFile::copy(UpdFixture::SellerFile(), file));
+        TDocument doc;
+        QString info;
+        ASSERT_TRUE(views.DocumentView(file, doc, info)) << qPrintable(info);
+        ASSERT_EQ(viewers.size(), 1u);
+        const AsideViewer& v = *viewers.front();
+        EXPECT_EQ(v.captions.mid(0, 2), c.firstCaptions);
+        if (c.rows) {
+            ASSERT_FALSE(v.told.isEmpty());
+            EXPECT_EQ(v.told.front(), (std::pair<qint64, qint64> {0, c.rows}));
+            EXPECT_EQ(v.told.size() == 1, !c.reading);
+            EXPECT_TRUE(info.isEmpty()) << qPrintable(info);
+        }
+        EXPECT_EQ(v.doneText, QString(c.doneText).replace(u"{file}"_s, file));
+        EXPECT_EQ(v.calls, c.shown ? u"Show CheckCMS"_s : QString());
+        if (c.shown) {
+            EXPECT_TRUE(v.page.contains(u"[1][2][3]"_s));
+            EXPECT_EQ(v.page.contains(TDocumentViews::ShownRowsNotice(TShownRows::kRows, c.rows)), c.rows > 0);
+            EXPECT_TRUE(atFill(v, Button::btn_agree));
+            EXPECT_EQ(v.shown.FilePath, file);
+        }
     }
 }
 

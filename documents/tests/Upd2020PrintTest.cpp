@@ -227,7 +227,7 @@ TEST(Upd2020View, TypeRowsAndTheirTemplates)
         TDocument doc;
         QString info;
         ASSERT_TRUE(f.views.DocumentView(f.seller(c.function, c.prefix), doc, info)) << qPrintable(info);
-        EXPECT_EQ(doc.FILETYPE, c.type);
+        EXPECT_EQ(doc.FILETYPE, DocKind(c.type));
         ASSERT_EQ(f.viewers.size(), 1u);
         EXPECT_EQ(f.viewers[0]->ButtonVisible(IDocViewer::Button::btn_agree), c.agree);
         EXPECT_TRUE(f.viewers[0]->ButtonVisible(IDocViewer::Button::btnCreateKORSFAKT)); // authored here
@@ -288,7 +288,7 @@ TEST(Upd2020View, NewerRevisionSamplesRender)
         QString page, error;
         ASSERT_TRUE(views.BuildPage(SharedTestData(u"fns/samples/"_s + QString::fromUtf8(name)), doc, page, error))
             << qPrintable(error);
-        EXPECT_GE(doc.FILETYPE, 160);
+        EXPECT_GE(doc.FILETYPE.code(), 160);
         const QRegularExpressionMatch key = QRegularExpression(u"#[\\p{L}\\p{N}_.]+#"_s).match(page);
         EXPECT_FALSE(key.hasMatch()) << qPrintable(key.captured());
         EXPECT_TRUE(page.contains(u"<body>"_s));
@@ -339,7 +339,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
         u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
         u"<Файл ИдФайл=\"ON_NSCHFDOPPR_1\" ВерсФорм=\"5.03\"><Прочее/></Файл>"_s);
     TDocument empty;
-    empty.FILETYPE = 161;
+    empty.FILETYPE = DocKind(161);
     EXPECT_FALSE(f.views.BuildPage(f.home.path(u"ON_NSCHFDOPPR_empty.xml"_s), empty, page, error));
     EXPECT_EQ(error, u"Версия формата 5.03 не поддерживается. Документ не может быть отображен в программе"_s)
         << qPrintable(error);

@@ -424,7 +424,7 @@ TEST(UtdCreate, TheCreateRoadStopsInItsOwnWords)
                 EXPECT_EQ(told[i], expected) << c.name;
         }
         EXPECT_FALSE(QFileInfo::exists(home.path(kIdent + u".xml"_s))) << c.name;
-        EXPECT_FALSE(road.HandOver(0)) << c.name;
+        EXPECT_FALSE(road.HandOver(DocKinds::None)) << c.name;
         EXPECT_TRUE(handed.isEmpty()) << c.name;
     }
 }

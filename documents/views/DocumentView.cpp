@@ -2,6 +2,7 @@
 
 #include "ActPrint.h"
 #include "DocKinds.h"
+#include "FnsXml.h"
 #include "FormatRevision.h"
 #include "IOwnParticipants.h"
 #include "ServiceDocViews.h"
@@ -16,12 +17,16 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kCannotShow = u"Документ не может быть отображен в программе"_s;
+const QString kCancelled = u"Открытие документа отменено"_s;
 
 using DocKinds::View;
 
@@ -74,6 +79,39 @@ const TViewForm* FormOf(View view)
     return nullptr;
 }
 
+// The long table of each form that has one: the element that holds the rows, and a row. The legacy TORG-12
+// and act are read as text, not as a tree, and keep the 1,000 rows of their own forms.
+struct TRowTable
+{
+    View form;
+    const char16_t* table;
+    const char16_t* row;
+};
+const TRowTable kRowTables[] = {
+    {View::Invoice, u"ТаблСчФакт", u"СведТов"},
+    {View::CorrectionInvoice, u"ТаблКСчФ", u"СведТов"},
+    {View::Upd501, u"ТаблСчФакт", u"СведТов"},
+    {View::Upd, u"ТаблСчФакт", u"СведТов"},
+    {View::Ukd501, u"ТаблКСчФ", u"СведТов"},
+    {View::Ukd, u"ТаблКСчФ", u"СведТов"},
+    {View::Torg501, u"СодФХЖ2", u"СвТов"},
+    {View::Act501, u"ОписРабот", u"Работа"},
+};
+
+const TRowTable* RowTableOf(View view)
+{
+    for (const TRowTable& table : kRowTables) {
+        if (table.form == view)
+            return &table;
+    }
+    return nullptr;
+}
+
+QString Count(qint64 n)
+{
+    return QLocale(QLocale::Russian, QLocale::Russia).toString(n);
+}
+
 } // namespace
 
 TViewEnvironment ViewEnvironmentOf(
@@ -97,18 +135,19 @@ const std::vector<TViewKind>& TDocumentViews::Table()
             if (!form)
                 continue;
             const bool invoiceAlone = kind.invoiceOnly && form->invoiceMainTemplate;
-            kinds.push_back({kind.code, form->view, form->build,
-                invoiceAlone ? form->invoiceMainTemplate : form->mainTemplate,
-                invoiceAlone ? form->invoiceRowTemplate : form->rowTemplate,
-                DocKinds::OffersSigningBeforeFill(kind.code), form->createCorrectionWhenOwn,
-                form->hideCancelWhenAnswered, form->timing, form->onCallersRecord, DocKinds::ViewButtonsOf(kind.code)});
+            kinds.push_back(
+                {kind.code, form->view, form->build, invoiceAlone ? form->invoiceMainTemplate : form->mainTemplate,
+                    invoiceAlone ? form->invoiceRowTemplate : form->rowTemplate,
+                    DocKinds::OffersSigningBeforeFill(kind.code), form->createCorrectionWhenOwn,
+                    form->hideCancelWhenAnswered, form->timing, form->onCallersRecord,
+                    DocKinds::ViewButtonsOf(kind.code), kind.view});
         }
         return kinds;
     }();
     return table;
 }
 
-const TViewKind* TDocumentViews::Find(int type)
+const TViewKind* TDocumentViews::Find(DocKind type)
 {
     for (const TViewKind& kind : Table()) {
         if (kind.type == type)
@@ -131,9 +170,9 @@ bool TDocumentViews::CompleteCard(const QString& fileName, TDocument& document, 
     document.FILESIZE = static_cast<quint32>(FSizeX64(fileName));
     if (withSha1 && document.FILESHA1.isEmpty())
         document.FILESHA1 = File_SHA1_s(fileName);
-    if (document.FILETYPE == 0)
-        document.FILETYPE = Get_PrimeDocType(fileName, 0);
-    if (document.FILETYPE == 0) {
+    if (document.FILETYPE == DocKinds::None)
+        document.FILETYPE = Get_PrimeDocType(fileName, DocKinds::None);
+    if (document.FILETYPE == DocKinds::None) {
         error = u"Неизвестный тип документа"_s;
         return false;
     }
@@ -153,7 +192,7 @@ bool TDocumentViews::DocumentView(const QString& fileName, TDocument& document, 
         return false;
     if (!CompleteCard(fileName, document, true, info))
         return false;
-    const QString type = QString::number(document.FILETYPE);
+    const QString type = QString::number(document.FILETYPE.code());
     XLog(u"@DocumentView FILETYPE ["_s + type + u"]..."_s);
     bool result = false;
     if (const TViewKind* kind = Find(document.FILETYPE))
@@ -176,14 +215,48 @@ bool TDocumentViews::BuildPage(
     TDocument copy = document;
     TDocument& target = kind->onCallersRecord ? document : copy;
     error.clear();
-    if ((this->*kind->build)(target, page, error)) {
-        FormatRevision::AddNotices(page, FormatRevision::Notices(target));
-        return true;
+    return Build(*kind, target, page, error);
+}
+
+QString TDocumentViews::ShownRowsNotice(qint64 shown, qint64 rows)
+{
+    return u"Документ слишком велик для показа целиком: строк в его таблице "_s + Count(rows)
+        + u", на странице первые "_s + Count(shown)
+        + u". Итоги, подписи и остальные сведения показаны полностью; все строки есть в файле документа "
+          u"(«Сохранить»)."_s;
+}
+
+bool TDocumentViews::Build(
+    const TViewKind& kind, TDocument& target, QString& page, QString& error, const TRowsProgress& progress) const
+{
+    FnsXml::RowCut cut;
+    std::optional<FnsXml::RowCutScope> scope;
+    if (const TRowTable* rows = RowTableOf(kind.form)) {
+        cut.table = QString::fromUtf16(rows->table);
+        cut.row = QString::fromUtf16(rows->row);
+        cut.keepRows = TShownRows::kRows;
+        cut.keepBytes = TShownRows::kBytes;
+        if (progress) {
+            cut.progress = [&progress](const FnsXml::RowCut& c) { return progress(c.rows, c.expected); };
+        }
+        scope.emplace(target.FilePath, cut);
     }
-    if (error.isEmpty())
-        error = kCannotShow;
-    error = FormatRevision::Explained(error, target);
-    return false;
+    const bool built = (this->*kind.build)(target, page, error);
+    scope.reset();
+    if (cut.stopped) {
+        error = kCancelled;
+        return false;
+    }
+    if (!built) {
+        // A reader that finds no title element fails without a text; the user still learns why nothing opens.
+        error = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
+        return false;
+    }
+    QStringList notices = FormatRevision::Notices(target);
+    if (cut.Cut())
+        notices << ShownRowsNotice(cut.kept, cut.rows);
+    FormatRevision::AddNotices(page, notices);
+    return true;
 }
 
 bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString& info)
@@ -193,51 +266,117 @@ bool TDocumentViews::RunView(const TViewKind& kind, TDocument& document, QString
     info.clear();
     if (kind.buttons == DocKinds::ViewButtons::AfterShow)
         XLog(u"@x1"_s);
+    if (RowTableOf(kind.form) && FSizeX64(document.FilePath) > TShownRows::kAsideBytes && RunAside(kind, document))
+        return true;
     QElapsedTimer clock;
     clock.start();
     TDocument copy = document;
     TDocument& target = kind.onCallersRecord ? document : copy;
     QString page;
     QString error;
-    const bool built = (this->*kind.build)(target, page, error);
+    const bool built = Build(kind, target, page, error);
     const qint64 builtAt = clock.elapsed();
     if (!built) {
-        // A reader that finds no title element fails without a text; the user still learns why nothing opens.
-        info = FormatRevision::Explained(error.isEmpty() ? kCannotShow : error, target);
+        info = error;
         return false;
     }
-    FormatRevision::AddNotices(page, FormatRevision::Notices(target));
     const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
     if (!viewer) {
         info = kCannotShow;
         return false;
     }
+    const qint64 filling = Fill(kind, *viewer, target, page);
+    if (kind.timing) {
+        info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
+            + QString::number(filling) + u" мсек"_s;
+    }
+    return true;
+}
+
+qint64 TDocumentViews::Fill(
+    const TViewKind& kind, IDocViewer& viewer, const TDocument& target, const QString& page) const
+{
     using Button = IDocViewer::Button;
     const bool answered = !target.AnswerFilePath.isEmpty() && QFileInfo::exists(target.AnswerFilePath);
     if (kind.buttons == DocKinds::ViewButtons::BeforeFill) {
-        viewer->SetButtonVisible(Button::btn_cancel, true);
-        viewer->SetButtonVisible(Button::btn_agree, kind.agree);
+        viewer.SetButtonVisible(Button::btn_cancel, true);
+        viewer.SetButtonVisible(Button::btn_agree, kind.agree);
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
-            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
+            viewer.SetButtonVisible(Button::btnCreateKORSFAKT, true);
     }
-    viewer->ShowHTML(target, page);
-    const qint64 filledAt = clock.elapsed();
+    QElapsedTimer clock;
+    clock.start();
+    viewer.ShowHTML(target, page);
+    const qint64 filling = clock.elapsed();
     if (kind.buttons == DocKinds::ViewButtons::BeforeFill && kind.hideCancelWhenAnswered && answered)
-        viewer->SetButtonVisible(Button::btn_cancel, false);
-    viewer->Show();
-    viewer->btnCheckCMSClick();
+        viewer.SetButtonVisible(Button::btn_cancel, false);
+    viewer.Show();
+    viewer.btnCheckCMSClick();
     if (kind.buttons == DocKinds::ViewButtons::AfterShow) {
         // The legacy invoices take no answer here: only the correction, and the refusal while none exists.
         if (kind.createCorrectionWhenOwn && AuthoredHere(target))
-            viewer->SetButtonVisible(Button::btnCreateKORSFAKT, true);
-        viewer->SetButtonVisible(Button::btn_agree, false);
-        viewer->SetButtonVisible(Button::btn_cancel, !answered);
+            viewer.SetButtonVisible(Button::btnCreateKORSFAKT, true);
+        viewer.SetButtonVisible(Button::btn_agree, false);
+        viewer.SetButtonVisible(Button::btn_cancel, !answered);
     }
-    if (kind.timing) {
-        info = u"Создание документа: "_s + QString::number(builtAt) + u" мсек\r\n"_s + u"Отображение документа: "_s
-            + QString::number(filledAt - builtAt) + u" мсек"_s;
-    }
-    return true;
+    return filling;
+}
+
+bool TDocumentViews::RunAside(const TViewKind& kind, const TDocument& document) const
+{
+    const std::shared_ptr<IDocViewer> viewer = m_env.createViewer ? m_env.createViewer() : nullptr;
+    if (!viewer)
+        return false;
+    // What the worker reads is its own: the card, and the templates as they stand now (the settings may
+    // reload the program's while it reads).
+    struct Aside
+    {
+        TTemplates templates;
+        std::optional<TDocumentViews> views;
+        TDocument document;
+        QString page;
+        QString error;
+        bool built = false;
+    };
+    auto aside = std::make_shared<Aside>();
+    if (m_env.templates)
+        aside->templates = *m_env.templates;
+    TViewEnvironment environment = m_env;
+    environment.templates = &aside->templates;
+    environment.createViewer = {};
+    aside->views.emplace(std::move(environment));
+    aside->document = document;
+    const QString caption
+        = u"Чтение документа ("_s + Count((FSizeX64(document.FilePath) + (1 << 19)) >> 20) + u" МБ) ..."_s;
+    // The kind is a row of the type table, which lives for the run.
+    const auto build = [aside, &kind](const IDocViewer::AsideProgress& tell) {
+        const auto progress = [&tell](qint64 read, qint64 expected) {
+            if (expected <= 0)
+                return tell(u"Чтение документа ..."_s, 0, 0);
+            QString caption = u"Прочитано строк: "_s + Count(read) + u" из "_s + Count(expected);
+            if (expected > TShownRows::kRows) {
+                // In lines, as the window's panel shows its caption.
+                caption.prepend(u"Документ слишком велик для показа целиком:\nстрок в его таблице "_s + Count(expected)
+                    + u", на странице будут\nпервые из них, не более "_s + Count(TShownRows::kRows)
+                    + u". Итоги, подписи и остальные\nсведения будут показаны полностью.\n\n"_s);
+            }
+            return tell(caption, read, expected);
+        };
+        aside->built = aside->views->Build(kind, aside->document, aside->page, aside->error, progress);
+    };
+    IDocViewer* shown = viewer.get();
+    const auto done = [aside, &kind, shown]() -> QString {
+        if (!aside->built) {
+            const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + aside->document.FilePath + u"\r\n"_s
+                + u"Описание ошибки:"_s + u"\r\n"_s + aside->error;
+            XLog(message);
+            return message;
+        }
+        (void)aside->views->Fill(kind, *shown, aside->document, aside->page);
+        aside->page.clear();
+        return {};
+    };
+    return viewer->BuildAside(caption, build, done);
 }
 
 bool TDocumentViews::RunServiceView(const TViewKind& kind, TDocument& document, QString& info)
@@ -317,7 +456,7 @@ bool TDocumentViews::GetHTML_UTD2020(TDocument& document, QString& page, QString
         Get_IdentFileName(answer, identifier);
         // A buyer title of a revision the reader does not read is left out: the page says so, and shows the
         // seller's title.
-        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, 0)).isEmpty();
+        const bool readable = FormatRevision::UnreadVersion(answer, Get_PrimeDocType(answer, DocKinds::None)).isEmpty();
         if (identifier.contains(u"NSCHFDOPPOK"_s) && readable && !ON_NSCHFDOPPOK_Read(answer, buyer, error))
             return false;
     }
@@ -411,7 +550,8 @@ bool TDocumentViews::GetHTML_REZRUISP(TDocument& document, QString& page, QStrin
 {
     const QString mainTemplate = m_env.templates ? m_env.templates->REZRUISP : QString();
     const QString answer = document.AnswerFilePath;
-    const int answerType = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, 0) : 0;
+    const DocKind answerType
+        = !answer.isEmpty() && QFileInfo(answer).isFile() ? Get_PrimeDocType(answer, DocKinds::None) : DocKinds::None;
     TREZRUZAK customer;
     if (DocKinds::IsKind(answerType, DocKinds::Family::Act501, DocKinds::Role::BuyerTitle)) {
         QString readError;

@@ -39,7 +39,7 @@ struct TViewKind
 {
     using Builder = bool (TDocumentViews::*)(TDocument& document, QString& page, QString& error) const;
 
-    int type; // FILETYPE
+    DocKind type; // FILETYPE
     const char16_t* view; // name of the view operation, as the log and the tests know it
     Builder build;
     const char16_t* mainTemplate; // base names in TTemplates
@@ -50,7 +50,26 @@ struct TViewKind
     bool timing; // the view reports the building and filling times
     bool onCallersRecord; // the builder's changes to the card reach the caller
     DocKinds::ViewButtons buttons = DocKinds::ViewButtons::BeforeFill;
+    DocKinds::View form = DocKinds::View::None;
 };
+
+// What a page shows of a long table (the goods rows, the works of an act). The page engine takes about
+// 100 KB for each table row it lays out, and twice that to print it: 5,000 rows, more than all but the
+// rarest documents have, cost it under a gigabyte. Nor more rows than take 8 MB of the file's text, since
+// a row of the 2020 forms may carry thousands of marking codes. The rows left out are read and counted,
+// never kept, and the page says at its top what it shows.
+struct TShownRows
+{
+    static constexpr qint64 kRows = 5000;
+    static constexpr qint64 kBytes = 8 << 20;
+    // A file of a form with a long table that is larger than this is read beside its window, which shows
+    // how the reading goes and lets it be stopped; a smaller one is read in well under a second.
+    static constexpr qint64 kAsideBytes = 2 << 20;
+};
+
+// How the reading of a long table goes: rows read, and rows the file holds (an estimate made before the
+// reading; 0 when unknown). False stops the build.
+using TRowsProgress = std::function<bool(qint64 read, qint64 expected)>;
 
 class TDocumentViews
 {
@@ -59,7 +78,7 @@ public:
 
     // The type table; types not in it, and informal files (80), have no view.
     static const std::vector<TViewKind>& Table();
-    static const TViewKind* Find(int type);
+    static const TViewKind* Find(DocKind type);
 
     // Opens a viewer for the file. Info holds the error text on failure and the timing text on success.
     [[nodiscard]] bool DocumentView(const QString& fileName, TDocument& document, QString& info);
@@ -68,6 +87,9 @@ public:
     // (without the SHA-1 unless `withSha1`) and the type's builder runs.
     [[nodiscard]] bool BuildPage(
         const QString& fileName, TDocument& document, QString& page, QString& error, bool withSha1 = false);
+
+    // The line a page of a long table shows at its top when it shows only the first of its `rows`.
+    static QString ShownRowsNotice(qint64 shown, qint64 rows);
 
     // Whether the document's author is one of the own participants (letter case ignored).
     bool AuthoredHere(const TDocument& document) const;
@@ -101,6 +123,15 @@ private:
     // the participants and date, the GUID when empty. False with the error text when the type stays unknown.
     [[nodiscard]] bool CompleteCard(const QString& fileName, TDocument& document, bool withSha1, QString& error) const;
     [[nodiscard]] bool RunView(const TViewKind& kind, TDocument& document, QString& info);
+    // The build of a large file in a viewer that reads it aside; false when there is none to take it.
+    [[nodiscard]] bool RunAside(const TViewKind& kind, const TDocument& document) const;
+    // The built page into the viewer, with the buttons set around it as the kind has them. Returns the time
+    // the filling took, in milliseconds.
+    qint64 Fill(const TViewKind& kind, IDocViewer& viewer, const TDocument& target, const QString& page) const;
+    // The type's builder with its long table cut to what a page shows (`progress` follows the reading and
+    // may stop it), and the lines about the revisions and the cut at the page's top.
+    [[nodiscard]] bool Build(const TViewKind& kind, TDocument& target, QString& page, QString& error,
+        const TRowsProgress& progress = {}) const;
     [[nodiscard]] bool RunServiceView(const TViewKind& kind, TDocument& document, QString& info);
     void AddNoticeBanner(const TDocument& document, QString& page) const;
     [[nodiscard]] bool BuildCorrectionPage(TDocument& document, QString& page, QString& error, bool newer) const;

@@ -57,10 +57,10 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
     QString name;
     QString position;
     QString inn;
-    int answerType = 0;
+    DocKind answerType;
     if (AnswerExists(document)) {
         const QString answer = Get_Text(document.AnswerFilePath);
-        answerType = Get_PrimeDocType(document.AnswerFilePath, 0);
+        answerType = Get_PrimeDocType(document.AnswerFilePath, DocKinds::None);
         if (DocKinds::IsKind(answerType, DocKinds::Family::LegacyAct, DocKinds::Role::BuyerTitle)) {
             info.CustomerState = 2;
             info.CustomerDate = LegacyText::Attr(answer, u"ДатаЗаказ"_s);

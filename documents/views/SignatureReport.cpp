@@ -246,8 +246,8 @@ bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QStr
     QString page;
     QString buildError;
     const bool built = views.BuildPage(file, document, page, buildError, false);
-    if (document.FILETYPE != 0)
-        XLog(u"@GetHTML_DocumentView FILETYPE ["_s + QString::number(document.FILETYPE) + u"]..."_s);
+    if (document.FILETYPE != DocKinds::None)
+        XLog(u"@GetHTML_DocumentView FILETYPE ["_s + QString::number(document.FILETYPE.code()) + u"]..."_s);
     if (!built) {
         // The dispatch's own "cannot show" becomes this routine's text; a reader's or the type's reason stays.
         if (!buildError.isEmpty() && buildError != u"Документ не может быть отображен в программе"_s)

@@ -22,7 +22,7 @@ constexpr qint64 kMinSignatureSize = 500;
 // An answer title answers the document of the type just below its own.
 bool IsAnswerTitle(const TDocument& d)
 {
-    return !d.PARENTFILEGUID.isEmpty() && d.FILETYPE == d.PARENTFILETYPE + 1;
+    return !d.PARENTFILEGUID.isEmpty() && d.FILETYPE == DocKinds::BuyerTitleOf(d.PARENTFILETYPE);
 }
 
 // The name a listed file takes in the staging folder and in the archive: its base name alone.
@@ -189,7 +189,7 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
         return;
     async = true;
     QPointer<TArchiveExport> self(this);
-    const int rowType = row.FILETYPE;
+    const DocKind rowType = row.FILETYPE;
     m_printForms(document.FilePath, document, m_withSignatures,
         [self, folder, rowType, document](bool ok, const QStringList& files, const QString& text) {
             if (!self || self->m_finished)

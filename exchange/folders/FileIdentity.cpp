@@ -11,7 +11,7 @@ QString Identifier(const QString& file)
     return ident;
 }
 
-int DocType(const QString& file, int defaultCode)
+DocKind DocType(const QString& file, DocKind defaultCode)
 {
     return Get_PrimeDocType(file, defaultCode);
 }

@@ -78,11 +78,11 @@ QByteArray TCF1HandOver::PacketBytes(const TCF1Document& doc, const QString& cop
     row.append({u"file_name"_s, doc.FileName});
     if (!doc.FileGUID.isEmpty())
         row.append({u"file_guid"_s, doc.FileGUID});
-    row.append({u"primedoctype"_s, QString::number(doc.PrimeDocType)});
+    row.append({u"primedoctype"_s, QString::number(doc.PrimeDocType.code())});
     if (!doc.ParentGUID.isEmpty())
         row.append({u"parent_guid"_s, doc.ParentGUID});
-    if (doc.ParentType > 0)
-        row.append({u"parent_type"_s, QString::number(doc.ParentType)});
+    if (doc.ParentType.code() > 0)
+        row.append({u"parent_type"_s, QString::number(doc.ParentType.code())});
     row.append({u"use_sig"_s, u"1"_s});
     if (!doc.IdAuthor.isEmpty())
         row.append({u"id_author"_s, doc.IdAuthor});

@@ -13,7 +13,6 @@
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -42,7 +41,9 @@ void removeAll(QString& text, const QString& part)
 // The leftover marks of the protocol: every "*.work.wait" and "*.finish".
 bool isLeftover(const QString& name)
 {
-    return MatchesMask(name, u"*.work.wait"_s) || MatchesMask(name, u"*.finish"_s);
+    static const QRegularExpression waiting = MaskExpression(u"*.work.wait"_s);
+    static const QRegularExpression finished = MaskExpression(u"*.finish"_s);
+    return waiting.match(name).hasMatch() || finished.match(name).hasMatch();
 }
 
 void collapseResultExtensions(QString& name)
@@ -172,8 +173,7 @@ QString TCheckNewDocs::Mark() const
     // The run marker's path tells program folders apart; the machine's name, folders of one path on two
     // machines that share exchange folders over the network.
     const QByteArray key = (QSysInfo::machineHostName() + u'\n' + runMarker()).toUtf8();
-    return u"qv-"_s
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(8).toUpper());
+    return u"qv-"_s + Sha1Stream::Of(key).left(8);
 }
 
 QString TCheckNewDocs::OwnerFile(const QString& folder, const QString& mark)
@@ -363,7 +363,7 @@ TCheckNewDocs::Waiting TCheckNewDocs::WaitingIn(const QString& folder, const QSt
 
 // ---- description of a refused document ------------------------------------------------------------------
 
-QString TCheckNewDocs::KindWord(int type)
+QString TCheckNewDocs::KindWord(DocKind type)
 {
     return DocKinds::KindWord(type);
 }
@@ -372,7 +372,7 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
 {
     if (!IsRegularFile(file))
         return {};
-    const int type = Get_PrimeDocType(file, 0);
+    const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     TDocInfoX info;
     QString error;
     if (!GetDocNumSumInfo(type, file, info, error, REZRUISP_ReadWorks))
@@ -453,7 +453,7 @@ TCheckNewDocs::Outcome TCheckNewDocs::readPacket(
         ErrorText = u"Ошибка при чтении файла ("_s + fileName + u"): "_s + ExceptionMessage(e);
         return Outcome::Failed;
     }
-    // The rows stored before the stop stay; storing them again at the next start replaces them.
+    // The rows stored before the stop stay; the next start reads the packet again and passes them over.
     if (stopped)
         return Outcome::Stopped;
     if ((!UserText.isEmpty() || !failures.isEmpty()) && m_hooks.userMessage) {

@@ -132,7 +132,7 @@ public:
 
     // The refused document as the user knows it: kind word, number and date; empty when unknown.
     static QString DescribeDocument(const QString& file);
-    static QString KindWord(int type);
+    static QString KindWord(DocKind type);
 
     void SetStore(TDocumentStore* store) { m_store = store; }
     void SetExchangeFolders(const QStringList& folders) { m_exchangeFolders = folders; }

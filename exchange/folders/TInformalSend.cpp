@@ -23,7 +23,7 @@ bool TInformalSend::handOver(const TCF1Document& document, QString& error) const
     return ok;
 }
 
-int TInformalSend::FileType(const QString& file)
+DocKind TInformalSend::FileType(const QString& file)
 {
     return FileIdentity::DocType(file, DocKinds::InformalFile);
 }
@@ -41,7 +41,7 @@ void TInformalSend::Reset()
 {
     m_mainSent = false;
     m_guid.clear();
-    m_type = 0;
+    m_type = DocKinds::None;
     m_key.clear();
     m_sentFiles.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocKind.h"
 #include "DocumentServices.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ struct TInformalParcel
     QString MainFile;
     QStringList Files;
     bool RequestSig = true;
-    int ParentDocType = 0;
+    DocKind ParentDocType;
     QString ParentDocGUID;
     QString DocNumber;
     QString DocSum;
@@ -45,10 +46,10 @@ public:
     void Reset();
 
     QString MainGuid() const { return m_guid; }
-    int MainType() const { return m_type; }
+    DocKind MainType() const { return m_type; }
 
     // The document type a file is handed over with: its FNS type, else 80.
-    static int FileType(const QString& file);
+    static DocKind FileType(const QString& file);
 
 private:
     void follow(const TInformalParcel& parcel);
@@ -58,7 +59,7 @@ private:
     const TDocumentServices& m_services;
     bool m_mainSent = false;
     QString m_guid;
-    int m_type = 0;
+    DocKind m_type;
     QString m_key;
     QSet<QString> m_sentFiles;
 };

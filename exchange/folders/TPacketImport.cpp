@@ -65,12 +65,12 @@ QDateTime TPacketImport::nowUtc() const
     return wallClock(m_hooks.nowUtc ? m_hooks.nowUtc() : LocalToUTC());
 }
 
-bool TPacketImport::IsAwaitingAnswerType(int type)
+bool TPacketImport::IsAwaitingAnswerType(DocKind type)
 {
     return DocKinds::AwaitsAnswer(type);
 }
 
-bool TPacketImport::IsAnswerType(int type)
+bool TPacketImport::IsAnswerType(DocKind type)
 {
     return DocKinds::RefusalReopensParent(type);
 }
@@ -173,19 +173,20 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         doc.FilePath = ds.FieldByName(u"file_address"_s).AsString();
         doc.FILEGUID = ds.FieldByName(u"file_guid"_s).AsString().toUpper();
         doc.FILENAME = ds.FieldByName(u"file_name"_s).AsString();
-        const int primeDocType = ds.FieldByName(u"primedoctype"_s).AsInteger();
+        const DocKind primeDocType(ds.FieldByName(u"primedoctype"_s).AsInteger());
         // A file outside the exchange folders is never opened, not even to be measured; nor is anything
         // but a regular file (a FIFO's open would never return). A second hard link makes a file of
         // elsewhere look as if it lay in the folder: it counts as outside.
         const FileCheck docCheck = checkFile(doc.FilePath, folders);
         const bool usable = docCheck == FileCheck::Usable;
-        if (usable) {
+        // Its SHA-1 is the store's to measure, on the body's one way into the blob.
+        if (usable)
             doc.FILESIZE = FSizeX64(doc.FilePath);
-            doc.FILESHA1 = File_SHA1_s(doc.FilePath);
-        }
-        doc.FILETYPE = primeDocType != 0 ? primeDocType : (usable ? Get_PrimeDocType(doc.FilePath, 0) : 0);
+        doc.FILETYPE = primeDocType != DocKinds::None
+            ? primeDocType
+            : (usable ? Get_PrimeDocType(doc.FilePath, DocKinds::None) : DocKinds::None);
         doc.PARENTFILEGUID = ds.FieldByName(u"parent_guid"_s).AsString().toUpper();
-        doc.PARENTFILETYPE = ds.FieldByName(u"parent_type"_s).AsInteger();
+        doc.PARENTFILETYPE = DocKind(ds.FieldByName(u"parent_type"_s).AsInteger());
         doc.ID_FOLDER = 0;
         if (IsAwaitingAnswerType(doc.FILETYPE))
             doc.ID_STATUS = DocStatus::AwaitingAnswer;

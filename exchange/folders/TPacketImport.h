@@ -17,9 +17,9 @@ class TDocumentStore;
 // answer title, puts its parent back to waiting for an answer.
 //
 // Every row counts: the import fails when any accepted row could not be stored, so the packet is kept
-// and read again rather than moved away with a document missing. Re-reading is harmless, as storing a
-// GUID again with the same body replaces it; a row whose GUID is stored with another body is refused
-// (told to the user, nothing stored) and does not keep the packet back.
+// and read again rather than moved away with a document missing. Re-reading is harmless, as a GUID stored
+// with the same body is passed over and stays as the user left it; a row whose GUID is stored with another
+// body is refused (told to the user, nothing stored) and does not keep the packet back.
 class TPacketImport
 {
 public:
@@ -69,13 +69,12 @@ public:
     static bool IsInsideFolders(const QString& path, const QStringList& folders);
 
     // Seller titles that wait for the user's answer.
-    static bool IsAwaitingAnswerType(int type);
+    static bool IsAwaitingAnswerType(DocKind type);
     // Answer titles whose refusal puts their parent back to waiting.
-    static bool IsAnswerType(int type);
+    static bool IsAnswerType(DocKind type);
 
     // The GUID of a document's detached signature: the same signature of the same document always gets the
-    // same one, so reading a packet again replaces its signature row and blob instead of leaving the old
-    // blob behind.
+    // same one, so reading a packet again finds its signature stored instead of storing it twice.
     static QString SignatureGuid(const QString& documentGuid, const QString& signatureSha1);
 
     // The send time of a packet row: "yyyyMMddThhmmss" gets its colons, then the ISO form is read;

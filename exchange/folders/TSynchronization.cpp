@@ -440,7 +440,7 @@ bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) con
     if (!st.open(tr, error))
         return false;
     while (st.next(error))
-        docs.append({st.value(0).toString().toUpper(), st.value(1).toInt()});
+        docs.append({st.value(0).toString().toUpper(), DocKind(st.value(1).toInt())});
     return error.isEmpty();
 }
 

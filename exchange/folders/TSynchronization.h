@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "DocKind.h"
 #include "TUsersSearch.h"
 
 #include <QDate>
@@ -87,7 +88,7 @@ public:
     struct LocalDoc
     {
         QString guid;
-        int type = 0;
+        DocKind type;
     };
     [[nodiscard]] bool LocalDocuments(QList<LocalDoc>& docs, QString& error) const;
     // Deletes the local documents of the period that the server's list names under a checked kind.

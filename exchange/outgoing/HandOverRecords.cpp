@@ -11,7 +11,7 @@ namespace HandOverRecords {
 
 namespace {
 
-TCF1Document Linked(const QString& name, const QString& guid, int type, const THandOverLink& link)
+TCF1Document Linked(const QString& name, const QString& guid, DocKind type, const THandOverLink& link)
 {
     TCF1Document record;
     record.FileGUID = guid;
@@ -27,12 +27,12 @@ TCF1Document Linked(const QString& name, const QString& guid, int type, const TH
 
 } // namespace
 
-TCF1Document OwnFile(const QString& fileId, const QString& guid, int type, const THandOverLink& link)
+TCF1Document OwnFile(const QString& fileId, const QString& guid, DocKind type, const THandOverLink& link)
 {
     return Linked(fileId + u".xml"_s, guid, type, link);
 }
 
-TCF1Document AsIs(const QString& file, const QString& guid, int type, const THandOverLink& link)
+TCF1Document AsIs(const QString& file, const QString& guid, DocKind type, const THandOverLink& link)
 {
     TCF1Document record = Linked(QFileInfo(file).fileName(), guid, type, link);
     record.FileAddress = file;
@@ -47,7 +47,8 @@ TCF1Document MadeHere(const TDocument& document)
     // The file name was checked when the document was taken in; what it gives goes into the record.
     (void)Get_USERS_FromFileName(document.FilePath, author, recipient, date, guid);
     // A preview of a file just made carries no type of its own (the correction document's is 0).
-    const int type = document.FILETYPE != 0 ? document.FILETYPE : Get_PrimeDocType(document.FilePath, 0);
+    const DocKind type
+        = document.FILETYPE != DocKinds::None ? document.FILETYPE : Get_PrimeDocType(document.FilePath, DocKinds::None);
     // A document made as the answer or correction to another goes out linked to it.
     TCF1Document record
         = OwnFile(ident, guid, type, {author, recipient, document.PARENTFILETYPE, document.PARENTFILEGUID, 1});

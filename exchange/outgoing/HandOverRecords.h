@@ -15,7 +15,7 @@ struct THandOverLink
 {
     QString author = {};
     QString recipient = {};
-    int parentType = 0;
+    DocKind parentType = {};
     QString parentGuid = {};
     int requestSig = 0;
 };
@@ -23,9 +23,9 @@ struct THandOverLink
 namespace HandOverRecords {
 
 // A file written here under its ИдФайл: it travels as "<ИдФайл>.xml" under `guid`.
-TCF1Document OwnFile(const QString& fileId, const QString& guid, int type, const THandOverLink& link);
+TCF1Document OwnFile(const QString& fileId, const QString& guid, DocKind type, const THandOverLink& link);
 // A file handed over as it is, under its own file name and `guid`.
-TCF1Document AsIs(const QString& file, const QString& guid, int type, const THandOverLink& link);
+TCF1Document AsIs(const QString& file, const QString& guid, DocKind type, const THandOverLink& link);
 
 // A file made here and previewed (document.FilePath): its ИдФайл + ".xml" as the exchange name, the GUID,
 // author and recipient its file name gives, its type (the file's own when the card has none), the parent

@@ -11,7 +11,7 @@ QString NoKindText()
     return u"Укажите хотя бы один из типов документа для поиска"_s;
 }
 
-QList<int> Types(const TDocSearchSettings& s)
+QList<DocKind> Types(const TDocSearchSettings& s)
 {
     using G = DocKinds::SearchGroup;
     const std::pair<bool, G> boxes[] = {
@@ -30,7 +30,7 @@ QList<int> Types(const TDocSearchSettings& s)
         {s.Utd2020 && s.Utd2020Trace, G::UpdTraced},
         {s.Utd2020 && s.Utd2020Mark, G::UpdMarked},
     };
-    QList<int> t;
+    QList<DocKind> t;
     for (const auto& [on, group] : boxes) {
         if (on)
             t << DocKinds::SearchCodes(group);
@@ -63,11 +63,11 @@ bool FilterCondition(const TDocSearchSettings& s, TListCondition& condition, QSt
         return false;
     }
     QStringList parts;
-    const QList<int> types = Types(s);
+    const QList<DocKind> types = Types(s);
     if (!types.isEmpty()) {
         QStringList codes;
-        for (int t : types)
-            codes << QString::number(t);
+        for (DocKind t : types)
+            codes << QString::number(t.code());
         // The codes are the system's constants, never typed by the user.
         parts << u"FILETYPE in ("_s + codes.join(u", "_s) + u')';
     }
@@ -104,8 +104,8 @@ bool GuidCondition(const QString& text, TListCondition& condition, QString& mess
         message = u"Вы указали некорректный идентификатор - ["_s + text + u"]"_s;
         return false;
     }
-    condition.sql
-        = u"where (FILEGUID = :GUID or PARENTFILEGUID = :GUID) and FILETYPE <> %1"_s.arg(DocKinds::DetachedSignature);
+    condition.sql = u"where (FILEGUID = :GUID or PARENTFILEGUID = :GUID) and FILETYPE <> %1"_s.arg(
+        DocKinds::DetachedSignature.code());
     // GUIDs are stored in upper case.
     condition.params[u"GUID"_s] = text.toUpper();
     return true;

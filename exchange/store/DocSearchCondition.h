@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocKind.h"
 #include "TDocList.h"
 
 #include <QDate>
@@ -39,7 +40,7 @@ namespace DocSearch {
 QString NoKindText();
 
 // The type codes the switches select, in the dialog's order.
-QList<int> Types(const TDocSearchSettings& s);
+QList<DocKind> Types(const TDocSearchSettings& s);
 
 // The list condition ("where ..." with its bound values) of the filter search. False, with the message
 // for the user, when no kind is switched on or the choices leave nothing to search by; no condition is

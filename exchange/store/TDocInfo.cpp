@@ -18,24 +18,30 @@ namespace {
 
 // An element by its name, with or without attributes: its attributes and content up to its end tag, with
 // one blank after it.
-QString element(const QString& text, const QString& name)
+QString element(const RawXmlBytes& text, const QString& name)
 {
     return RawElement(text, name) + u' ';
 }
 
 // The attributes of an element's start tag, with one blank after them.
-QString tag(const QString& text, const QString& name)
+QString tag(const RawXmlBytes& text, const QString& name)
 {
     return RawStartTag(text, name) + u' ';
 }
 
+// An attribute of a piece cut out, or the first one of that name anywhere in the document.
 QString attribute(const QString& piece, const QString& name)
 {
     return CopyStrBetween(piece, name + u"=\""_s, u"\""_s);
 }
 
+QString attribute(const RawXmlBytes& text, const QString& name)
+{
+    return RawBetween(text, name + u"=\""_s, u"\""_s);
+}
+
 // The number and the date a document's head element carries in two of its attributes.
-void numberAndDate(const QString& text, const QString& name, const QString& numberName, const QString& dateName,
+void numberAndDate(const RawXmlBytes& text, const QString& name, const QString& numberName, const QString& dateName,
     QString& number, QString& date)
 {
     const QString e = tag(text, name);
@@ -53,25 +59,31 @@ QString attributeIfAny(const QString& piece, const QString& name)
 constexpr qint64 kWholeCardText = 8 << 20;
 constexpr qint64 kCardPart = 256 << 10;
 
-// The text the card's markers are looked for in. The values sit in the head (number, date, parties) and
+// The bytes the card's markers are looked for in. The values sit in the head (number, date, parties) and
 // after the goods table (totals); a large document is its table, so its middle is never read: memory
-// stays the same whatever the document's size. `whole` says whether the text is the whole file.
-QString cardText(const QString& file, bool& whole)
+// stays the same whatever the document's size. `whole` says whether the bytes are the whole file. They are
+// searched as they are and only the values are decoded, in the encoding identification reads the file in,
+// so a UTF-8 document gets its number and names too.
+RawXmlBytes cardText(const QString& file, bool& whole)
 {
     whole = true;
-    const qint64 size = FSizeX64(file);
-    // Decoded as identification decodes it, so a UTF-8 document gets its number and names too.
-    if (size <= kWholeCardText)
-        return XmlFileText(file);
-    whole = false;
     QFile in(file);
     if (!OpenForReading(in))
         return {};
-    const QByteArray head = in.read(kCardPart);
-    if (!in.seek(size - kCardPart))
-        return XmlBytesText(head, head);
-    const QByteArray tail = in.read(kCardPart);
-    return XmlBytesText(head, head) + u"\r\n"_s + XmlBytesText(tail, head);
+    const qint64 size = in.size();
+    if (size <= kWholeCardText) {
+        QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return {};
+        const bool utf8 = XmlDeclaresUtf8(bytes);
+        return RawXmlBytes(std::move(bytes), utf8);
+    }
+    whole = false;
+    QByteArray bytes = in.read(kCardPart);
+    const bool utf8 = XmlDeclaresUtf8(bytes);
+    if (in.seek(size - kCardPart))
+        bytes += "\r\n" + in.read(kCardPart);
+    return RawXmlBytes(std::move(bytes), utf8);
 }
 
 // "dd.MM.yyyy" as a date; invalid when the text is no such date.
@@ -83,7 +95,7 @@ QDateTime dateOf(const QString& text)
     return date;
 }
 
-bool summaryFromText(int type, const QString& text, bool wholeText, const QString& fileName, TDocInfo& info,
+bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, const QString& fileName, TDocInfo& info,
     const TDocInfoSources& sources)
 {
     DocInfo_Clear(info);
@@ -142,11 +154,11 @@ void DocInfo_Clear(TDocInfo& info)
 }
 
 bool GetDocNumSumInfo(
-    int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
+    DocKind typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources)
 {
     error.clear();
     bool whole = true;
-    const QString text = cardText(fileName, whole);
+    const RawXmlBytes text = cardText(fileName, whole);
     return summaryFromText(typeCode, text, whole, fileName, info, sources);
 }
 
@@ -167,12 +179,12 @@ QString DocDisplayName(const TDocument& doc)
 bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TDocInfoSources& sources)
 {
     error.clear();
-    const int type = doc.FILETYPE;
+    const DocKind type = doc.FILETYPE;
     bool whole = true;
     const DocKinds::Card card = DocKinds::CardOf(type);
     // Informal files and signature containers are no FNS text.
-    const QString text = (type == DocKinds::InformalFile || type == DocKinds::SignatureContainer)
-        ? QString()
+    const RawXmlBytes text = (type == DocKinds::InformalFile || type == DocKinds::SignatureContainer)
+        ? RawXmlBytes()
         : cardText(doc.FilePath, whole);
 
     const QString seller = XML2Value(attribute(element(text, u"СвПрод"_s), u" НаимОрг"_s));

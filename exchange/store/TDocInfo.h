@@ -32,7 +32,7 @@ bool ActExecutorTitleCard(const QString& file, QString& number, QString& total);
 // Number, date and total of a document file by its type code; true when a number was found and the
 // date is set.
 [[nodiscard]] bool GetDocNumSumInfo(
-    int typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources = {});
+    DocKind typeCode, const QString& fileName, TDocInfo& info, QString& error, const TDocInfoSources& sources = {});
 
 // Completes the card of `doc` (organisations, number, date text, total, display name) from the file at
 // its FilePath, by its FILETYPE. The values are cut from the raw windows-1251 text with start and end

@@ -23,11 +23,11 @@ struct TDocument
     QString DOCNUMBER;
     QString FILENAME;
     qint64 FILESIZE = 0;
-    int FILETYPE = 0;
+    DocKind FILETYPE;
     QString FILESHA1;
     QString FILEGUID;
     QString PARENTFILEGUID;
-    int PARENTFILETYPE = 0;
+    DocKind PARENTFILETYPE;
     int ID_FOLDER = 0; // 0 no folder, -1 the deleted view, else FOLDERS.ID
     QString SUMMA; // as text, "," or "." as decimal separator
     QString STATUS;

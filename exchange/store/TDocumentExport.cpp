@@ -22,13 +22,14 @@ using namespace StoreSql;
 namespace {
 
 // The answer rows of a document: the condition on FILETYPE, or empty when no answer is looked for.
-QString answerCondition(int type, bool listExport)
+QString answerCondition(DocKind type, bool listExport)
 {
     switch (DocKinds::AnswerLookupFor(type, listExport)) {
     case DocKinds::AnswerLookup::Clarification:
-        return u"FILETYPE = %1"_s.arg(DocKinds::ClarificationNotice);
+        return u"FILETYPE = %1"_s.arg(DocKinds::ClarificationNotice.code());
     case DocKinds::AnswerLookup::OwnOrClarification:
-        return u"(FILETYPE = %1 OR FILETYPE = %2)"_s.arg(type + 1).arg(DocKinds::ClarificationNotice);
+        return u"(FILETYPE = %1 OR FILETYPE = %2)"_s.arg(DocKinds::BuyerTitleOf(type).code())
+            .arg(DocKinds::ClarificationNotice.code());
     case DocKinds::AnswerLookup::None:
         break;
     }
@@ -55,11 +56,17 @@ bool blobToFile(const FbStatement& st, int column, const QString& file, QString&
     return true;
 }
 
-// The detached signatures of a document, their bodies first column.
+// The order in which a document's signatures were stored: a signature row is never changed, so the transaction
+// that made its version is the one that stored it. Where its row lies says nothing: the engine puts a new row
+// in the room an old version left, ahead of rows stored before it.
+const QString kStoredOrder = u" ORDER BY d.RDB$RECORD_VERSION, d.RDB$DB_KEY"_s;
+
+// The detached signatures of a document, their bodies first column, the first stored first.
 QString signaturesSql()
 {
     return u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-           "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature);
+           "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = %1"_s.arg(DocKinds::DetachedSignature.code())
+        + kStoredOrder;
 }
 
 bool copyFile(const QString& source, const QString& target)
@@ -291,10 +298,11 @@ bool TDocumentExport::DB_ExportP7S_File(const QString& fileGuid, const QString& 
         }
     }
     XLog(u"@DB_ExportP7S_File ExportSignatures, guid="_s + guid);
-    const QString sql
-        = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-          "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = %1 OR d.FILETYPE = %2)"_s.arg(DocKinds::DetachedSignature)
-              .arg(DocKinds::SignatureContainer);
+    const QString sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
+                        "WHERE d.PARENTFILEGUID = :GUID AND (d.FILETYPE = %1 OR d.FILETYPE = %2)"_s
+                            .arg(DocKinds::DetachedSignature.code())
+                            .arg(DocKinds::SignatureContainer.code())
+        + kStoredOrder;
     XLog(u"@DB_ExportP7S_File ExportSignature.v2 SQL: "_s + sql);
     FbStatement st(db);
     QString sigError;

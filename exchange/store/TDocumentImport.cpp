@@ -7,17 +7,19 @@
 #include "FbTransaction.h"
 #include "StoreSql.h"
 #include "TDatabase.h"
+#include "TDocInfo.h"
 #include "TDocumentStore.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
 #include "Unit_Log.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace StoreSql;
@@ -37,23 +39,29 @@ QVariant StoredAmount(const QString& text)
 }
 
 // Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
-class HashingReader : public QIODevice
+// What passes is written to `copy` as well, when given: the cache copy holds the very bytes of the blob.
+class BodyReader : public QIODevice
 {
 public:
-    explicit HashingReader(QIODevice& source)
+    BodyReader(QIODevice& source, QIODevice* copy)
         : m_source(source)
-        , m_hash(QCryptographicHash::Sha1)
+        , m_copy(copy)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    QString hex() const { return QString::fromLatin1(m_hash.result().toHex().toUpper()); }
+    QString hex() { return m_hash.hex(); }
+    // The copy could not be written whole; the blob does not depend on it.
+    bool copyFailed() const { return m_copyFailed; }
 
 protected:
     qint64 readData(char* data, qint64 len) override
     {
         const qint64 got = m_source.read(data, len);
-        if (got > 0)
+        if (got > 0) {
             m_hash.addData(QByteArrayView(data, got));
+            if (m_copy && !m_copyFailed && m_copy->write(data, got) != got)
+                m_copyFailed = true;
+        }
         if (got < 0)
             setErrorString(m_source.errorString());
         return got;
@@ -63,19 +71,17 @@ protected:
 
 private:
     QIODevice& m_source;
-    QCryptographicHash m_hash;
+    QIODevice* m_copy;
+    Sha1Stream m_hash;
+    bool m_copyFailed = false;
 };
 
 // Hashes what is written to it: the SHA-1 of a stored blob without holding the blob.
 class HashingSink : public QIODevice
 {
 public:
-    HashingSink()
-        : m_hash(QCryptographicHash::Sha1)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QString hex() const { return QString::fromLatin1(m_hash.result().toHex().toUpper()); }
+    HashingSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QString hex() { return m_hash.hex(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -86,7 +92,7 @@ protected:
     }
 
 private:
-    QCryptographicHash m_hash;
+    Sha1Stream m_hash;
 };
 
 bool sameSha1(const QString& a, const QString& b)
@@ -94,54 +100,153 @@ bool sameSha1(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A copy into the body cache: written under a temporary name beside the target and renamed over it, so a
-// reader never sees half a file. The cache is a copy of the blob, so unlike a document the copy is not
-// forced to the disk: after a crash a lost copy is written again from the blob by the next export.
-//
-// `expectedSha1`, when given, is the SHA-1 of the stored blob: a file that no longer matches it (changed
-// after it was stored) is not put into the cache, so the cache never holds what the blob does not.
-int copyIntoCache(const QString& source, const QString& target, const QString& expectedSha1 = {})
+const QString kNoSha1 = u"не удалось вычислить SHA-1"_s;
+
+// The SHA-1 of a file as 40 upper-case hex digits; never waits on a FIFO put in the file's place.
+bool fileSha1(const QString& path, QString& sha1, QString& error)
 {
-    if (!QFileInfo(source).isFile())
-        return FileCopy_NoSource;
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder))
-        return FileCopy_NoTargetFolder;
-    QFile in(source);
-    QFile out(target + u".~"_s + Get_UUID());
-    if (!OpenForReading(in) || !out.open(QIODevice::WriteOnly))
-        return FileCopy_ReadWriteFailed;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QFile in(path);
+    if (!OpenForReading(in, &error))
+        return false;
+    Sha1Stream hash;
     QByteArray piece(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(piece.data(), piece.size());
-        if (got < 0 || (got > 0 && out.write(piece.constData(), got) != got)) {
-            out.remove();
-            return FileCopy_ReadWriteFailed;
+    for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
+        if (got < 0) {
+            error = in.errorString();
+            return false;
         }
-        if (got == 0)
-            break;
         hash.addData(QByteArrayView(piece.constData(), got));
     }
-    if (!expectedSha1.isEmpty() && !sameSha1(QString::fromLatin1(hash.result().toHex()), expectedSha1)) {
-        out.remove();
-        return FileCopy_ReadWriteFailed;
+    sha1 = hash.hex();
+    if (sha1.isEmpty())
+        error = kNoSha1;
+    return !sha1.isEmpty();
+}
+
+// Whether two files hold the same bytes; only small files (signatures) are compared.
+bool sameBytes(const QString& a, const QString& b)
+{
+    const qint64 size = FSizeX64(a);
+    if (size < 0 || size != FSizeX64(b) || size > (1 << 20))
+        return false;
+    QFile fa(a), fb(b);
+    return OpenForReading(fa) && OpenForReading(fb) && fa.readAll() == fb.readAll();
+}
+
+// Where a document's copy goes in the body cache. A detached signature goes beside its document's body; a
+// second one (the signature that came back with an answer) beside the first.
+QString cacheTarget(const TDocument& doc)
+{
+    if (doc.FILETYPE != DocKinds::DetachedSignature)
+        return TDocumentStore::CacheFilePath(doc.FILEGUID);
+    const QString first = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".sig"_s;
+    return FSizeX64(first) > 500 ? TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".p7s"_s : first;
+}
+
+void logCopyError(int code, const QString& source, const QString& target)
+{
+    XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + source + u"] в ["_s + target + u"]"_s,
+        u"Errors"_s);
+}
+
+// A copy into the body cache: written under a temporary name beside its target and renamed over it, so a
+// reader never sees half a file. The cache is a copy of the blob, so unlike a document the copy is not
+// forced to the disk: after a crash a lost copy is written again from the blob by the next export. A copy
+// that is never put in place goes with its object.
+class CacheCopy
+{
+public:
+    // `near` names the folder: the copy is written beside it.
+    CacheCopy(const QString& source, const QString& near)
+        : m_source(source)
+        , m_file(near + u".~"_s + Get_UUID())
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            m_code = QFileInfo(QFileInfo(near).absolutePath()).isDir() ? FileCopy_ReadWriteFailed
+                                                                       : FileCopy_NoTargetFolder;
     }
-    if (!out.flush()
-        || ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        out.remove();
-        return FileCopy_ReadWriteFailed;
+    ~CacheCopy()
+    {
+        if (!m_placed && m_file.exists())
+            m_file.remove();
     }
-    out.close();
-    return FileCopy_Done;
+    CacheCopy(const CacheCopy&) = delete;
+    CacheCopy& operator=(const CacheCopy&) = delete;
+
+    // Where the body is written while it goes into the blob; null when the copy could not be begun.
+    QIODevice* sink() { return m_code == FileCopy_Done ? &m_file : nullptr; }
+    void markFailed() { m_code = FileCopy_ReadWriteFailed; }
+
+    // Puts the copy in place at `target`, or logs why it could not be.
+    void place(const QString& target)
+    {
+        if (m_code == FileCopy_Done
+            && (!m_file.flush()
+                || ::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(target).constData())
+                    != 0))
+            m_code = FileCopy_ReadWriteFailed;
+        m_placed = m_code == FileCopy_Done;
+        m_file.close();
+        if (!m_placed)
+            logCopyError(m_code, m_source, target);
+    }
+
+private:
+    QString m_source;
+    QFile m_file;
+    int m_code = FileCopy_Done;
+    bool m_placed = false;
+};
+
+// Copies a file into the cache at `target` the same way, for a document whose copy is missing.
+void copyIntoCache(const QString& source, const QString& target)
+{
+    QFile in(source);
+    CacheCopy copy(source, target);
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    if (!OpenForReading(in))
+        copy.markFailed();
+    while (copy.sink()) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got == 0)
+            break;
+        if (got < 0 || copy.sink()->write(piece.constData(), got) != got)
+            copy.markFailed();
+    }
+    copy.place(target);
+}
+
+// A document passed over keeps its cache copy; one lost to a crash between the commit and the copy is
+// written again from the file, whose body is the stored one.
+void ensureCached(const TDocument& doc)
+{
+    if (doc.FILETYPE != DocKinds::DetachedSignature) {
+        if (!IsRegularFile(TDocumentStore::CacheFilePath(doc.FILEGUID)))
+            copyIntoCache(doc.FilePath, TDocumentStore::CacheFilePath(doc.FILEGUID));
+        return;
+    }
+    const QString body = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID);
+    if (!sameBytes(doc.FilePath, body + u".sig"_s) && !sameBytes(doc.FilePath, body + u".p7s"_s))
+        copyIntoCache(doc.FilePath, cacheTarget(doc));
 }
 
 } // namespace
+
+// One document of an import and what became of it.
+struct TDocumentImport::Incoming
+{
+    TDocument* doc = nullptr;
+    QDateTime statusTime;
+    bool passedOver = false;
+    std::unique_ptr<CacheCopy> copy; // the copy written on the blob's way, put in place after the commit
+};
 
 TDocumentImport::TDocumentImport(TDocumentStore& store)
     : m_store(store)
 {
 }
+
+TDocumentImport::~TDocumentImport() = default;
 
 bool TDocumentImport::DB_ImportFile(TDocument& doc, QString& error)
 {
@@ -157,6 +262,7 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
 {
     error.clear();
     m_lastRefused = false;
+    m_lastPassedOver = false;
     for (TDocument* doc : docs) {
         doc->FILEGUID = doc->FILEGUID.toUpper();
         doc->PARENTFILEGUID = doc->PARENTFILEGUID.toUpper();
@@ -180,28 +286,12 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
             return false;
         }
     }
-    // The card is read from the files before the lock: it touches no table.
-    QList<QDateTime> statusTimes;
-    for (TDocument* doc : docs) {
-        QDateTime statusTime = doc->DT_SEND;
-        // A document whose card cannot be read is stored all the same: it is what came in.
-        QString cardError;
-        (void)Get_DocInfo(*doc, statusTime, cardError, m_store.m_hooks.card);
-        statusTimes << statusTime;
-    }
-    // A signature stored together with its document describes the same document, as it would had it
-    // been stored after it.
-    for (qsizetype i = 1; i < docs.size(); ++i) {
-        TDocument& sig = *docs[i];
-        const TDocument& first = *docs.first();
-        if (sig.FILETYPE == DocKinds::DetachedSignature && sig.PARENTFILEGUID == first.FILEGUID) {
-            sig.AUTHORORGANIZATION = first.AUTHORORGANIZATION;
-            sig.RECIPIENTORGANIZATION = first.RECIPIENTORGANIZATION;
-            sig.DOCNUMBER = first.DOCNUMBER;
-            sig.DocDateText = first.DocDateText;
-        }
-    }
 
+    std::vector<Incoming> rows(size_t(docs.size()));
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        rows[size_t(i)].doc = docs[i];
+        rows[size_t(i)].statusTime = docs[i]->DT_SEND;
+    }
     QMutexLocker lock(&TDocumentStore::StoreLock());
     FbTransaction tr(m_store.m_db.dbMain());
     if (!tr.start(error)) {
@@ -210,8 +300,8 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
             u"Errors"_s);
         return false;
     }
-    for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (!importRow(tr, *docs[i], statusTimes[i], error))
+    for (Incoming& row : rows) {
+        if (!takeRow(tr, row, rows.front(), error))
             return false; // rolled back as the transaction goes
     }
     if (!tr.commit(error)) {
@@ -220,18 +310,30 @@ bool TDocumentImport::importDocuments(const QList<TDocument*>& docs, QString& er
             u"Errors"_s);
         return false;
     }
-    // A stored body has only the signature rows stored with it or after it: any older ones went with its
-    // older row. Their cache copies go too, before the new signature takes the first place, also where the
+    m_lastPassedOver = rows.front().passedOver;
+    // A body stored afresh has only the signature rows stored with it: any older ones went with an older
+    // row of it. Their cache copies go too, before its new signature takes the first place, also where the
     // database had no row left (the document was deleted, or the database was restored from an archive
     // without it), so that an old copy never shows as a second signature beside the same one.
-    for (const TDocument* doc : docs) {
-        if (doc->FILETYPE != DocKinds::DetachedSignature) {
-            QFile::remove(TDocumentStore::CacheFilePath(doc->FILEGUID) + u".sig"_s);
-            QFile::remove(TDocumentStore::CacheFilePath(doc->FILEGUID) + u".p7s"_s);
+    for (const Incoming& row : rows) {
+        if (!row.passedOver && row.doc->FILETYPE != DocKinds::DetachedSignature) {
+            QFile::remove(TDocumentStore::CacheFilePath(row.doc->FILEGUID) + u".sig"_s);
+            QFile::remove(TDocumentStore::CacheFilePath(row.doc->FILEGUID) + u".p7s"_s);
         }
     }
-    for (TDocument* doc : docs)
-        copyToCache(*doc);
+    // The signatures go into the cache before their document's body: a body in the cache is one whose
+    // signatures are there too, and a crash between the two leaves the cache without the body, which the
+    // export then takes from the blobs whole.
+    for (const bool signatures : {true, false}) {
+        for (Incoming& row : rows) {
+            if ((row.doc->FILETYPE == DocKinds::DetachedSignature) != signatures)
+                continue;
+            if (row.passedOver)
+                ensureCached(*row.doc);
+            else if (row.copy)
+                row.copy->place(cacheTarget(*row.doc));
+        }
+    }
     return true;
 }
 
@@ -259,14 +361,34 @@ bool TDocumentImport::storedSha1(FbTransaction& tr, const QString& guid, bool& f
         HashingSink sink;
         ok = blob->readBlob(0, sink, error);
         sha1 = sink.hex();
+        if (ok && sha1.isEmpty())
+            error = kNoSha1;
     }
     blob->closeCursor();
     return ok && error.isEmpty();
 }
 
-bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTime& statusTime, QString& error)
+bool TDocumentImport::hasSignature(
+    FbTransaction& tr, const QString& parentGuid, const QString& sha1, bool& found, QString& error)
 {
-    FbConnection& db = m_store.m_db.dbMain();
+    FbStatement* st = m_store.statement(tr,
+        u"SELECT 1 FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1 AND FILESHA1 = :FILESHA1"_s.arg(
+            DocKinds::DetachedSignature.code()),
+        error);
+    if (!st)
+        return false;
+    st->bind(u"FILEGUID"_s, parentGuid);
+    st->bind(u"FILESHA1"_s, sha1.toUpper());
+    if (!st->open(tr, error))
+        return false;
+    found = st->next(error);
+    st->closeCursor();
+    return error.isEmpty();
+}
+
+bool TDocumentImport::takeRow(FbTransaction& tr, Incoming& row, const Incoming& first, QString& error)
+{
+    TDocument& doc = *row.doc;
     auto fail = [&](const QString& message) {
         error = message;
         XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
@@ -275,24 +397,74 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
         return false;
     };
 
-    // A GUID names one body. Storing it again is the re-read of a packet after a crash and replaces
-    // the row with the same body; a different body under a stored GUID is refused before anything
-    // changes, whoever sent it. The SHA-1 the caller measured settles it early; the one measured on the
-    // way into the blob settles it for good.
+    // What the store holds under this GUID settles it. The same body again (the re-read of a packet after a
+    // crash, a document delivered twice) leaves the stored document as the user left it; a different body
+    // is refused before anything changes, whoever sent it.
     bool stored = false;
     QString storedHash;
     if (!storedSha1(tr, doc.FILEGUID, stored, storedHash, error))
         return fail(error);
-    auto refuse = [&](const QString& newHash) {
-        m_lastRefused = true;
-        error = u"Документ с этим идентификатором уже получен с другим содержимым: FILEGUID="_s + doc.FILEGUID
-            + u", SHA-1 полученного ранее: "_s + storedHash.toUpper() + u", SHA-1 нового: "_s + newHash.toUpper()
-            + u", отправитель: "_s + doc.ID_AUTHOR + u" Файл ["_s + doc.FilePath + u"]"_s;
-        XLog(error, u"Errors"_s);
+    if (stored) {
+        QString fileHash;
+        if (!fileSha1(doc.FilePath, fileHash, error))
+            return fail(error);
+        if (!sameSha1(storedHash, fileHash)) {
+            m_lastRefused = true;
+            error = u"Документ с этим идентификатором уже получен с другим содержимым: FILEGUID="_s + doc.FILEGUID
+                + u", SHA-1 полученного ранее: "_s + storedHash.toUpper() + u", SHA-1 нового: "_s + fileHash
+                + u", отправитель: "_s + doc.ID_AUTHOR + u" Файл ["_s + doc.FilePath + u"]"_s;
+            XLog(error, u"Errors"_s);
+            return false;
+        }
+        doc.FILESHA1 = fileHash;
+        row.passedOver = true;
+        return true;
+    }
+
+    // The signature of the document in hand describes the same document, as it would had it been stored
+    // after it: from the card just read, or from the row of a document passed over.
+    const bool signatureOfFirst
+        = &row != &first && doc.FILETYPE == DocKinds::DetachedSignature && doc.PARENTFILEGUID == first.doc->FILEGUID;
+    const TDocument* described = first.doc;
+    TDocument storedParent;
+    if (signatureOfFirst && first.passedOver) {
+        // A signature the document already has, under whichever GUID, is not stored twice.
+        QString sigHash;
+        bool had = false;
+        if (!fileSha1(doc.FilePath, sigHash, error) || !hasSignature(tr, doc.PARENTFILEGUID, sigHash, had, error))
+            return fail(error);
+        if (had) {
+            doc.FILESHA1 = sigHash;
+            row.passedOver = true;
+            return true;
+        }
+        if (!readDocument(m_store.m_db.dbMain(), tr, doc.PARENTFILEGUID, storedParent, error))
+            return fail(error);
+        described = &storedParent;
+    }
+    // A document whose card cannot be read is stored all the same: it is what came in.
+    QString cardError;
+    (void)Get_DocInfo(doc, row.statusTime, cardError, m_store.m_hooks.card);
+    if (signatureOfFirst) {
+        doc.AUTHORORGANIZATION = described->AUTHORORGANIZATION;
+        doc.RECIPIENTORGANIZATION = described->RECIPIENTORGANIZATION;
+        doc.DOCNUMBER = described->DOCNUMBER;
+        doc.DocDateText = described->DocDateText;
+    }
+    return insertRow(tr, row, error);
+}
+
+bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error)
+{
+    TDocument& doc = *row.doc;
+    FbConnection& db = m_store.m_db.dbMain();
+    auto fail = [&](const QString& message) {
+        error = message;
+        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
+                + message,
+            u"Errors"_s);
         return false;
     };
-    if (stored && !doc.FILESHA1.isEmpty() && !sameSha1(storedHash, doc.FILESHA1))
-        return refuse(doc.FILESHA1);
 
     // An answer takes its parent's total and names, and moves the parent's status.
     if (DocKinds::IsParent(doc.PARENTFILETYPE) && DocKinds::IsAnswerTo(doc.FILETYPE, doc.PARENTFILETYPE)) {
@@ -316,30 +488,19 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
                 if (!doc.DOCNAME.contains(u" № "_s))
                     doc.DOCNAME = doc.DOCNAME + u' ' + parent.DOCNAME;
                 QString statusError;
-                if (!m_store.setStatus(tr, doc.PARENTFILEGUID, status, statusTime, statusError))
+                if (!m_store.setStatus(tr, doc.PARENTFILEGUID, status, row.statusTime, statusError))
                     return fail(statusError);
             }
         }
     }
 
-    QString deleteError;
-    if (!m_store.deleteRows(tr, doc.FILEGUID, deleteError, nullptr))
-        return fail(deleteError);
-
     doc.USERVIEWDOC = m_store.isOwnParticipant(doc.ID_AUTHOR) ? u"."_s : QString();
     if (doc.DOCNUMBER.isEmpty())
         doc.DOCNUMBER = u"-"_s;
 
-    // The blob is the master copy of the body; the import fails without it.
-    FbStatement* exists
-        = m_store.openCached(tr, u"SELECT 1 FROM FILES WHERE FILEGUID = :FILEGUID"_s, doc.FILEGUID, error);
-    if (!exists)
-        return fail(error);
-    const bool hasBlob = exists->next(error);
-    exists->closeCursor();
-    if (!error.isEmpty())
-        return fail(error);
-    if (!hasBlob) {
+    // The blob is the master copy of the body; the import fails without it. A blob whose row is gone (its
+    // deletion stopped half-way) is no body of this document: the one delivered takes its place.
+    {
         QFile body(doc.FilePath);
         auto blobFail = [&](const QString& message) {
             error = u"Ошибка. Исключение при импорте файла ["_s + doc.FilePath + u"] FILEGUID["_s + doc.FILEGUID
@@ -351,22 +512,26 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
         QString openError;
         if (!OpenForReading(body, &openError))
             return blobFail(openError);
-        FbStatement* blob
-            = m_store.statement(tr, u"INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA)"_s, error);
+        FbStatement* blob = m_store.statement(
+            tr, u"UPDATE OR INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA) MATCHING (FILEGUID)"_s, error);
         if (!blob)
             return blobFail(error);
-        // Streamed in pieces and hashed on the way: memory stays the same whatever the body's size.
-        HashingReader reader(body);
+        // Streamed in pieces, hashed and copied into the cache on the way: memory stays the same whatever the
+        // body's size, and the body is read once.
+        row.copy = std::make_unique<CacheCopy>(doc.FilePath, cacheTarget(doc));
+        BodyReader reader(body, row.copy->sink());
         blob->bind(u"FILEGUID"_s, doc.FILEGUID);
         blob->bindBlob(u"DATA"_s, &reader);
         const bool written = blob->execute(tr, error);
         blob->clearBindings(); // the device goes out of scope
         if (!written)
             return blobFail(error);
+        if (reader.copyFailed())
+            row.copy->markFailed();
         // The row describes the body that went into the blob, whatever was measured before.
-        if (stored && !sameSha1(reader.hex(), storedHash))
-            return refuse(reader.hex());
         doc.FILESHA1 = reader.hex();
+        if (doc.FILESHA1.isEmpty())
+            return blobFail(kNoSha1);
     }
 
     // Prepared once for every document: a document without a send time or a total stores NULL in them, as
@@ -392,11 +557,11 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
     insert->bind(u"DOCNUMBER"_s, doc.DOCNUMBER);
     insert->bind(u"FILENAME"_s, doc.FILENAME);
     insert->bind(u"FILESIZE"_s, doc.FILESIZE);
-    insert->bind(u"FILETYPE"_s, doc.FILETYPE);
+    insert->bind(u"FILETYPE"_s, doc.FILETYPE.code());
     insert->bind(u"FILESHA1"_s, doc.FILESHA1);
     insert->bind(u"FILEGUID"_s, doc.FILEGUID);
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
-    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE);
+    insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE.code());
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
     insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
     insert->bind(u"STATUS"_s, doc.STATUS);
@@ -405,22 +570,4 @@ bool TDocumentImport::importRow(FbTransaction& tr, TDocument& doc, const QDateTi
         return fail(error);
 
     return true;
-}
-
-void TDocumentImport::copyToCache(const TDocument& doc)
-{
-    QString target;
-    if (doc.FILETYPE == DocKinds::DetachedSignature) {
-        target = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".sig"_s;
-        // A second signature (the one that came back with an answer) goes beside the first.
-        if (FSizeX64(target) > 500)
-            target = TDocumentStore::CacheFilePath(doc.PARENTFILEGUID) + u".p7s"_s;
-    } else {
-        target = TDocumentStore::CacheFilePath(doc.FILEGUID);
-    }
-    const int code = copyIntoCache(doc.FilePath, target, doc.FILESHA1);
-    if (code != FileCopy_Done)
-        XLog(u"Ошибка "_s + QString::number(code) + u" при копировании файла ["_s + doc.FilePath + u"] в ["_s + target
-                + u"]"_s,
-            u"Errors"_s);
 }

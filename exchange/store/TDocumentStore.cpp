@@ -131,8 +131,8 @@ bool TDocumentStore::deleteRows(FbTransaction& tr, const QString& guid, QString&
     // The document goes with its detached signatures; their blobs stay. Two statements rather than one
     // with OR: the engine cannot combine the two indexes for a parameter and would scan the table.
     const QString docSql = u"DELETE FROM DOCS WHERE FILEGUID = :FILEGUID"_s;
-    const QString signaturesSql
-        = u"DELETE FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(DocKinds::DetachedSignature);
+    const QString signaturesSql = u"DELETE FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(
+        DocKinds::DetachedSignature.code());
     const QString docsSql = docSql + u";\r\n"_s + signaturesSql;
     const QString filesSql = u"DELETE FROM FILES WHERE FILEGUID = :FILEGUID"_s;
     bool ok = true;
@@ -182,7 +182,7 @@ bool TDocumentStore::signatureBlobGuids(FbTransaction& tr, const QString& guid, 
 {
     FbStatement* st = openCached(tr,
         u"SELECT FILEGUID FROM DOCS WHERE PARENTFILEGUID = :FILEGUID AND FILETYPE = %1"_s.arg(
-            DocKinds::DetachedSignature),
+            DocKinds::DetachedSignature.code()),
         guid, error);
     if (!st)
         return false;
@@ -327,7 +327,7 @@ bool TDocumentStore::DB_RestoreDocsStatus(int* changed)
     guids.clear();
     XLog(u"DB_RestoreDocsStatus.Get.Status_Cancel.Start..."_s);
     const QString refusedSql = u"SELECT DISTINCT a.FILEGUID FROM DOCS b JOIN DOCS a ON a.FILEGUID = b.PARENTFILEGUID "
-                               "WHERE b.FILETYPE = %1 AND a.ID_STATUS = %2"_s.arg(DocKinds::ClarificationNotice)
+                               "WHERE b.FILETYPE = %1 AND a.ID_STATUS = %2"_s.arg(DocKinds::ClarificationNotice.code())
                                    .arg(DocStatus::AwaitingAnswer);
     if (!restoreList(refusedSql, u"DB_RestoreDocsStatus70. Запрос списка - Ошибка: "_s,
             u"DB_RestoreDocsStatus.Path.Status_Cancel.Start...CDS.RecordCount="_s, DocStatus::Refused))

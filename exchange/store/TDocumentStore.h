@@ -75,6 +75,7 @@ public:
         return m_import.DB_ImportFile(doc, signature, error);
     }
     bool LastImportRefused() const { return m_import.LastImportRefused(); }
+    bool LastImportPassedOver() const { return m_import.LastImportPassedOver(); }
     [[nodiscard]] bool DB_DeleteFile(const TDocument& doc, QString& error);
     [[nodiscard]] bool DB_DocumentSetStatus(
         const QString& fileGuid, int status, QString& error, const QDateTime& statusTime);
@@ -132,7 +133,7 @@ public:
     [[nodiscard]] bool DB_DocumentSetFolder(const QString& fileGuid, int folderId, QString& error);
 
 private:
-    // The import runs on the store's statements, row removal and status change.
+    // The import runs on the store's statements and status change.
     friend class TDocumentImport;
 
     // The import's statements, prepared once on the main connection and reused (bound anew each time).

@@ -41,8 +41,8 @@ void AppendFullTextHit(ClientDataSet& table, const TDocument& d, const QString& 
     table.FieldByName(u"FILENAME"_s).SetAsString(d.FILENAME);
     table.FieldByName(u"DOCNAME"_s).SetAsString(d.DOCNAME);
     table.FieldByName(u"DOCNUMBER"_s).SetAsString(d.DOCNUMBER);
-    table.FieldByName(u"FILETYPE"_s).SetAsInteger(d.FILETYPE);
-    table.FieldByName(u"PARENTFILETYPE"_s).SetAsInteger(d.PARENTFILETYPE);
+    table.FieldByName(u"FILETYPE"_s).SetAsInteger(d.FILETYPE.code());
+    table.FieldByName(u"PARENTFILETYPE"_s).SetAsInteger(d.PARENTFILETYPE.code());
     table.FieldByName(u"PARENTFILEGUID"_s).SetAsString(d.PARENTFILEGUID);
     table.FieldByName(u"AUTHORORGANIZATION"_s).SetAsString(d.AUTHORORGANIZATION);
     table.FieldByName(u"ID_AUTHOR"_s).SetAsString(d.ID_AUTHOR);

@@ -4,8 +4,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TDocument.h"
-
-#include <QCryptographicHash>
+#include "Unit_FS.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,10 +42,7 @@ bool InsertDocsRows(FbConnection& db, const QList<DocsRow>& rows, QString& error
         st.bind(u"V"_s, r.viewed);
         st.bind(u"STT"_s, r.statusText);
         st.bind(u"SIZE"_s, qint64(r.body.size()));
-        st.bind(u"SHA1"_s,
-            r.body.isEmpty()
-                ? QString()
-                : QString::fromLatin1(QCryptographicHash::hash(r.body, QCryptographicHash::Sha1).toHex().toUpper()));
+        st.bind(u"SHA1"_s, r.body.isEmpty() ? QString() : Sha1Stream::Of(r.body));
         if (!st.execute(tr, error))
             return false;
         if (r.body.isEmpty())

@@ -183,7 +183,7 @@ TEST(CheckDescription, KindWords)
         {59, u"Товарная накладная"}, {165, u"КСчФ"}, {175, u"КСчФ.Прослеживаемость"}, {185, u"КСчФ.Маркировка"},
         {70, u""}, {0, u""}};
     for (const auto& c : cases)
-        EXPECT_EQ(TCheckNewDocs::KindWord(c.type), QString::fromUtf16(c.word)) << c.type;
+        EXPECT_EQ(TCheckNewDocs::KindWord(DocKind(c.type)), QString::fromUtf16(c.word)) << c.type;
 }
 
 // A refused act is described by the number its reader gives, also where the raw markers miss it.
@@ -404,7 +404,8 @@ TEST_F(CheckNewDocsTest, MissingDocumentIsReportedOnceAndStoredWhenItArrives)
 }
 
 // Closing while a large packet is read: the row in hand is finished, the packet gets its name back at
-// once, and the next start reads it whole (the rows stored before are stored again, not twice).
+// once, and the next start reads it whole: the rows stored before are looked up and passed over, as the user
+// left them, and the rest stored.
 TEST_F(CheckNewDocsTest, ClosingInsideAPacketLeavesItForTheNextStart)
 {
     QList<Row> rows;
@@ -431,10 +432,27 @@ TEST_F(CheckNewDocsTest, ClosingInsideAPacketLeavesItForTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(cf2 + u"M.CF2"_s)) << QDir(cf2).entryList().join(u' ').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << "a close is no failure to tell";
 
+    // Before the next start the user opened the first document; the version of each stored row (the
+    // transaction that wrote it) tells whether the next start wrote it again.
+    ASSERT_TRUE(store.DB_DocumentSetRead(guids[0], error));
+    const QString version = u"SELECT RDB$RECORD_VERSION FROM DOCS WHERE FILEGUID = :GUID"_s;
+    const QString signatureVersion
+        = u"SELECT RDB$RECORD_VERSION FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s;
+    QVariantList before;
+    for (int i = 0; i < 2; ++i)
+        before << scalar(version, guids[i]) << scalar(signatureVersion, guids[i]);
+
     check.SetHooks(hooks());
     EXPECT_TRUE(turn(cf2, u".CF2"_s));
-    for (const QString& guid : std::as_const(guids))
+    for (const QString& guid : std::as_const(guids)) {
         EXPECT_EQ(docs(guid), 1);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, guid), 1);
+    }
+    QVariantList after;
+    for (int i = 0; i < 2; ++i)
+        after << scalar(version, guids[i]) << scalar(signatureVersion, guids[i]);
+    EXPECT_EQ(after, before) << "the rows stored before the close are not written again";
+    EXPECT_EQ(column(u"USERVIEWDOC"_s, guids[0]).toString(), u"."_s);
     EXPECT_TRUE(QFileInfo::exists(processed(cf2, u"M.CF2"_s)));
 }
 

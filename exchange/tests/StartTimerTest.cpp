@@ -135,9 +135,17 @@ TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
             names << row.value(u"NAME"_s).toString();
         return names;
     };
+    // The indexes earlier versions built for the list and another index now serves, as those versions made
+    // them: named here, not taken from the code that drops them.
+    const struct
     {
-        // An earlier version's start built the author's index of its own and recorded it; one of the new
-        // set is missing.
+        QString name;
+        QString statement;
+    } retired[] = {
+        {u"IDX_DOCS_ID_AUTHOR"_s, u"CREATE INDEX IDX_DOCS_ID_AUTHOR ON DOCS (ID_AUTHOR)"_s},
+    };
+    {
+        // An earlier version's start built them and recorded them; one of the new set is missing.
         TProgramServices program(kStart);
         TDM first(program);
         start(first);
@@ -147,21 +155,24 @@ TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
         QString error;
         ASSERT_TRUE(db.Connect(error)) << error.toStdString();
         TDocumentStore store(db);
-        ASSERT_TRUE(store.ExecuteQuery(u"CREATE INDEX IDX_DOCS_ID_AUTHOR ON DOCS (ID_AUTHOR)"_s, error));
+        for (const auto& index : retired) {
+            ASSERT_TRUE(store.ExecuteQuery(index.statement, error)) << error.toStdString();
+            ASSERT_TRUE(INI_Write(u"DB"_s, index.name, u"1"_s, AppPaths::IniFile()));
+        }
         ASSERT_TRUE(store.ExecuteQuery(u"DROP INDEX IDX_DOCS_SUMMA_DESC"_s, error));
-        ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_ID_AUTHOR"_s, u"1"_s, AppPaths::IniFile()));
         ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_SUMMA_DESC"_s, u"0"_s, AppPaths::IniFile()));
     }
-    ASSERT_TRUE(indexes().contains(u"IDX_DOCS_ID_AUTHOR"_s));
+    for (const auto& index : retired)
+        ASSERT_TRUE(indexes().contains(index.name)) << index.name.toStdString();
     {
         TProgramServices program(kStart);
         TDM upgraded(program);
         start(upgraded);
     }
     const QStringList after = indexes();
-    for (const QString& retired : DocList::RetiredIndexes()) {
-        EXPECT_FALSE(after.contains(retired)) << retired.toStdString();
-        EXPECT_EQ(ini(u"DB"_s, retired), u"0"_s) << retired.toStdString();
+    for (const auto& index : retired) {
+        EXPECT_FALSE(after.contains(index.name)) << index.name.toStdString();
+        EXPECT_EQ(ini(u"DB"_s, index.name), u"0"_s) << index.name.toStdString();
     }
     for (const DocList::SortIndex& index : DocList::SortIndexes())
         EXPECT_TRUE(after.contains(index.name)) << index.name.toStdString();
@@ -231,7 +242,7 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     TDocument d;
     DocumentClear(d);
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = 21;
+    d.FILETYPE = DocKind(21);
     d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
     d.FilePath = home.path(d.FILENAME);
     QFile file(d.FilePath);

@@ -110,8 +110,20 @@ TEST_F(StoreExport, DocumentNeitherCachedNorStoredIsAnError)
 
 TEST_F(StoreExport, ThirdSignatureNameDiffersByExport)
 {
-    TDocument second = signature(seller, QByteArray(615, 'T'));
-    import(second);
+    // The signatures come in the order they were stored, wherever the engine put their rows: a change of the
+    // document's status leaves an old version of its row behind, and once that is collected the next row
+    // stored may take its place, ahead of the rows stored before it.
+    {
+        FbConnection reader;
+        ASSERT_TRUE(reader.open(db.Params(), error)) << error.toStdString();
+        FbTransaction older(reader);
+        ASSERT_TRUE(older.start(error)) << error.toStdString(); // keeps the old version until it ends
+        ASSERT_TRUE(store.DB_DocumentSetStatus(seller.FILEGUID, 7, error, {}));
+        ASSERT_TRUE(store.DB_DocumentSetStatus(seller.FILEGUID, 5, error, {}));
+        TDocument second = signature(seller, QByteArray(615, 'T'));
+        import(second);
+    }
+    (void)count(u"SELECT COUNT(*) FROM DOCS"_s); // collects it
     TDocument third = signature(seller, QByteArray(620, '3'));
     import(third);
     QDir(TDocumentStore::GetStorageDir()).removeRecursively();

@@ -52,7 +52,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = type;
+        d.FILETYPE = DocKind(type);
         d.FILENAME = u"ON_TEST_"_s + guid + u".xml"_s;
         d.FilePath = writeFile(d.FILENAME, text);
         d.FILESIZE = FSizeX64(d.FilePath);
@@ -81,7 +81,7 @@ protected:
         using namespace Qt::StringLiterals;
         TDocument d = parent;
         d.FILEGUID = Get_Guid();
-        d.FILETYPE = 81;
+        d.FILETYPE = DocKind(81);
         d.PARENTFILEGUID = parent.FILEGUID;
         d.PARENTFILETYPE = parent.FILETYPE;
         d.SUMMA.clear();
@@ -93,8 +93,8 @@ protected:
 
     void import(TDocument& d) { ASSERT_TRUE(store.DB_ImportFile(d, error)) << error.toStdString(); }
 
-    // One value of a DOCS row (or of any single-row query), read on a connection of its own.
-    QVariant scalar(const QString& sql, const QString& guid = {})
+    // Every value of the first row of a query, read on a connection of its own; empty when there is no row.
+    QVariantList values(const QString& sql, const QString& guid = {})
     {
         FbConnection c;
         QString e;
@@ -106,9 +106,19 @@ protected:
         if (!guid.isEmpty())
             st.bind(QStringLiteral("GUID"), guid);
         EXPECT_TRUE(st.open(tr, e)) << e.toStdString();
-        if (!st.next(e))
-            return QVariant(QStringLiteral("<no row>"));
-        return st.value(0);
+        QVariantList row;
+        if (st.next(e)) {
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+        }
+        return row;
+    }
+
+    // One value of a DOCS row (or of any single-row query).
+    QVariant scalar(const QString& sql, const QString& guid = {})
+    {
+        const QVariantList row = values(sql, guid);
+        return row.isEmpty() ? QVariant(QStringLiteral("<no row>")) : row.first();
     }
 
     QVariant column(const QString& column, const QString& guid)

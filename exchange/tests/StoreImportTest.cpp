@@ -18,6 +18,8 @@ TEST_F(StoreTest, ImportStoresRowBlobAndCacheCopy)
     TDocument d = doc(21, kUpd21);
     d.ID_STATUS = 5;
     d.DT_SEND = {};
+    // A blob a deletion stopped half-way left behind is nobody's body: the delivered one takes its place.
+    exec(u"INSERT INTO FILES (FILEGUID, DATA) VALUES ('"_s + d.FILEGUID.toUpper() + u"', 'stale')"_s);
     import(d);
     EXPECT_EQ(d.DOCNAME, u"УПД (Продавец) № 15 от 01.02.2021"_s);
     EXPECT_EQ(column(u"DOCNAME"_s, d.FILEGUID).toString(), d.DOCNAME);
@@ -27,6 +29,8 @@ TEST_F(StoreTest, ImportStoresRowBlobAndCacheCopy)
     EXPECT_TRUE(column(u"DT_SEND"_s, d.FILEGUID).isNull()) << "no send time is stored as NULL";
     EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID).toString(), QString());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1);
+    EXPECT_EQ(values(u"SELECT DATA FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID).value(0).toByteArray(),
+        Cp1251::encode(kUpd21));
     QFile cached(cache(d.FILEGUID + u".file"_s));
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_EQ(cached.readAll(), Cp1251::encode(kUpd21));
@@ -140,55 +144,83 @@ TEST_F(StoreTest, AnswerWithoutStoredParentChangesNothingElse)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 1);
 }
 
+// A document delivered again (the same file sent twice, a packet read again after a crash) finds what the
+// user did with it as it was: its one row untouched, and only a signature it did not have added. Another
+// body under its GUID is refused, whoever sent it.
 TEST_F(StoreTest, StoredGuidTakesOnlyItsOwnBodyAgain)
 {
-    // The re-read after a crash brings the same body (with whichever signature came along); anything
-    // else under a stored GUID is refused and the stored document stays as it was.
+    const QByteArray firstSignature(600, 'a');
     struct Case
     {
         const char* what;
         bool sameBody;
-        bool sameBodyMeasuredWrong; // the caller's SHA-1 says "same", the file on disk is another
-        bool stored;
+        QByteArray signature; // delivered with it
+        bool firstSignaturesGuid; // under the GUID the first signature was stored with
+        bool passedOver;
+        int signatures; // signature rows afterwards
     };
     const Case cases[] = {
-        {"same body, new signature: replaced", true, false, true},
-        {"different body: refused", false, false, false},
-        {"different body under the stored SHA-1: refused", false, true, false},
+        {"same file and signature", true, firstSignature, true, true, 1},
+        {"same file, its signature under another GUID", true, firstSignature, false, true, 1},
+        {"same file, a signature it did not have", true, QByteArray(700, 'b'), false, true, 2},
+        {"different body", false, QByteArray(700, 'b'), false, false, 1},
     };
+    ASSERT_TRUE(store.DB_FolderCreate(u"Бухгалтерия"_s, error)) << error.toStdString();
+    QList<TFolderRow> folders;
+    ASSERT_TRUE(store.DB_GetFolders(folders, error));
+    ASSERT_EQ(folders.size(), 1);
     for (const Case& c : cases) {
         TDocument d = doc(21, kUpd21);
-        TDocument s1 = signature(d, QByteArray(600, 'a'));
+        d.ID_STATUS = 5;
+        TDocument s1 = signature(d, firstSignature);
         ASSERT_TRUE(store.DB_ImportFile(d, s1, error)) << error.toStdString();
-        const QString storedSha1 = column(u"FILESHA1"_s, d.FILEGUID).toString();
+        // The user answered it, filed it and has seen it.
+        TDocument answered = d;
+        answered.ID_STATUS = 7;
+        answered.STATUS = u"Подписан"_s;
+        ASSERT_TRUE(store.UpdateStatus(answered, error));
+        ASSERT_TRUE(store.DB_DocumentSetFolder(d.FILEGUID, folders[0].ID, error));
+        ASSERT_TRUE(store.DB_DocumentSetRead(d.FILEGUID, error));
+        const QString docRow = u"SELECT * FROM DOCS WHERE FILEGUID = :GUID"_s;
+        const QVariantList before = values(docRow, d.FILEGUID);
+        const QVariantList sigBefore = values(docRow, s1.FILEGUID);
 
         TDocument again = d;
         again.FilePath = writeFile(u"again-"_s + d.FILEGUID + u".xml"_s, c.sameBody ? kUpd21 : u"<Чужой/>"_s);
-        again.FILESHA1 = c.sameBody || c.sameBodyMeasuredWrong ? d.FILESHA1 : File_SHA1_s(again.FilePath);
         again.ID_AUTHOR = u"2VQ666"_s;
-        TDocument s2 = signature(again, QByteArray(700, 'b'));
+        again.ID_STATUS = 5;
+        again.DOCNUMBER = u"NEW"_s;
+        TDocument s2 = signature(again, c.signature);
+        if (c.firstSignaturesGuid)
+            s2.FILEGUID = s1.FILEGUID;
         const bool ok = store.DB_ImportFile(again, s2, error);
-        EXPECT_EQ(ok, c.stored) << c.what;
-        EXPECT_EQ(store.LastImportRefused(), !c.stored) << c.what;
-        if (!c.stored) {
+        EXPECT_EQ(ok, c.passedOver) << c.what;
+        EXPECT_EQ(store.LastImportPassedOver(), c.passedOver) << c.what;
+        EXPECT_EQ(store.LastImportRefused(), !c.passedOver) << c.what;
+        if (c.passedOver) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(again.FILESHA1, File_SHA1_s(again.FilePath)) << c.what;
+        } else {
             EXPECT_TRUE(error.startsWith(u"Документ с этим идентификатором уже получен с другим содержимым: "_s))
                 << error.toStdString();
-            EXPECT_TRUE(error.contains(storedSha1)) << c.what;
+            EXPECT_TRUE(error.contains(d.FILESHA1)) << c.what;
             EXPECT_TRUE(error.contains(File_SHA1_s(again.FilePath))) << c.what;
             EXPECT_TRUE(error.contains(u"2VQ666"_s)) << c.what;
         }
 
+        EXPECT_EQ(values(docRow, d.FILEGUID), before) << c.what << ": the row is as the user left it";
+        EXPECT_EQ(values(docRow, s1.FILEGUID), sigBefore) << c.what;
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE FILEGUID = :GUID"_s, d.FILEGUID), 1) << c.what;
-        EXPECT_EQ(column(u"FILESHA1"_s, d.FILEGUID).toString(), storedSha1) << c.what;
-        EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.stored ? u"2VQ666"_s : u"2VQ200"_s) << c.what;
-        const TDocument& keptSig = c.stored ? s2 : s1;
-        const TDocument& goneSig = c.stored ? s1 : s2;
-        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID), 1)
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID),
+            c.signatures)
             << c.what;
-        EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, keptSig.FILEGUID), 1) << c.what;
-        EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, goneSig.FILEGUID), 0) << c.what;
-        EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), keptSig.FILESIZE) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s))) << c.what;
+        EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), firstSignature.size()) << c.what;
+        EXPECT_EQ(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s)), c.signatures == 2) << c.what;
+        if (c.signatures == 2) {
+            // The signature added describes the stored document, not what the delivery said of it.
+            EXPECT_EQ(column(u"DOCNUMBER"_s, s2.FILEGUID).toString(), u"15"_s) << c.what;
+            EXPECT_EQ(column(u"AUTHORORGANIZATION"_s, s2.FILEGUID).toString(), u"ООО \"Продавец\""_s) << c.what;
+        }
     }
 
     // No blob without its row, and every cached file is the blob it copies.
@@ -199,12 +231,63 @@ TEST_F(StoreTest, StoredGuidTakesOnlyItsOwnBodyAgain)
         const QString name = file.fileName();
         const QString guid = name.left(36);
         QString sql = u"SELECT f.DATA FROM FILES f WHERE f.FILEGUID = :GUID"_s;
-        if (name.endsWith(u".sig"_s))
-            sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID "
-                  "WHERE d.PARENTFILEGUID = :GUID AND d.FILETYPE = 81"_s;
+        if (name.endsWith(u".sig"_s) || name.endsWith(u".p7s"_s))
+            sql = u"SELECT f.DATA FROM DOCS d JOIN FILES f ON f.FILEGUID = d.FILEGUID WHERE d.PARENTFILEGUID = :GUID "
+                  "AND d.FILETYPE = 81 AND d.FILESIZE = "_s
+                + QString::number(file.size());
         QFile f(file.filePath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(scalar(sql, guid).toByteArray(), f.readAll()) << name.toStdString();
+    }
+}
+
+// An answer read again (its packet after a crash, or sent twice) is stored already: it does not move its
+// parent's status back to what it said when it first came.
+TEST_F(StoreTest, AnswerReadAgainLeavesItsParentAlone)
+{
+    for (const int readAgain : {70, 22}) {
+        TDocument parent = doc(21, kUpd21);
+        parent.ID_STATUS = 5;
+        import(parent);
+        TDocument refusal = answer(parent, 70);
+        import(refusal);
+        TDocument buyersTitle = answer(parent, 22);
+        buyersTitle.DT_SEND = refusal.DT_SEND.addDays(1);
+        import(buyersTitle);
+        ASSERT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 3);
+        const QDateTime statusTime = column(u"DT_STATUS"_s, parent.FILEGUID).toDateTime();
+
+        TDocument again = readAgain == 70 ? refusal : buyersTitle;
+        again.DT_SEND = buyersTitle.DT_SEND.addDays(1);
+        import(again);
+        EXPECT_TRUE(store.LastImportPassedOver()) << readAgain;
+        EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 3) << readAgain;
+        EXPECT_EQ(column(u"DT_STATUS"_s, parent.FILEGUID).toDateTime(), statusTime) << readAgain;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID"_s, parent.FILEGUID), 2) << readAgain;
+    }
+}
+
+// A crash between the commit and the cache copies loses the copies, not the document: the packet read again
+// finds the document stored and writes what the cache lacks from the files, whose bodies are the stored ones.
+TEST_F(StoreTest, PassedOverDocumentGetsBackTheCacheCopiesACrashLost)
+{
+    for (const QStringList& lost :
+        {QStringList {u".file"_s}, QStringList {u".file.sig"_s}, QStringList {u".file"_s, u".file.sig"_s}}) {
+        TDocument d = doc(21, kUpd21);
+        TDocument s = signature(d, QByteArray(600, 's'));
+        ASSERT_TRUE(store.DB_ImportFile(d, s, error)) << error.toStdString();
+        for (const QString& suffix : lost)
+            ASSERT_TRUE(QFile::remove(cache(d.FILEGUID + suffix)));
+        TDocument again = d;
+        TDocument sigAgain = s;
+        ASSERT_TRUE(store.DB_ImportFile(again, sigAgain, error)) << error.toStdString();
+        EXPECT_TRUE(store.LastImportPassedOver());
+        QFile body(cache(d.FILEGUID + u".file"_s));
+        ASSERT_TRUE(body.open(QIODevice::ReadOnly)) << lost.join(u' ').toStdString();
+        EXPECT_EQ(body.readAll(), Cp1251::encode(kUpd21));
+        EXPECT_EQ(FSizeX64(cache(d.FILEGUID + u".file.sig"_s)), 600) << lost.join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file.p7s"_s))) << "the signature is there once";
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, d.FILEGUID), 1);
     }
 }
 
@@ -241,7 +324,7 @@ TEST_F(StoreTest, OutsideInputIsRefusedBeforeAnythingIsWritten)
         {"GUID without dashes", [](TDocument& d) { d.FILEGUID = Get_UUID(); }},
         {"signature naming no parent GUID",
             [](TDocument& d) {
-                d.FILETYPE = 81;
+                d.FILETYPE = DocKind(81);
                 d.PARENTFILEGUID = u"x/../y"_s;
             }},
         {"missing document file", [](TDocument& d) { d.FilePath += u".gone"_s; }},
@@ -257,34 +340,26 @@ TEST_F(StoreTest, OutsideInputIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(QDir(TDocumentStore::GetStorageDir()).isEmpty());
 }
 
-TEST_F(StoreTest, FailedBlobInsertKeepsThePreviousVersion)
+TEST_F(StoreTest, FailedBlobInsertLeavesNoTrace)
 {
     TDocument parent = doc(21, kUpd21);
     parent.ID_STATUS = 5;
     import(parent);
-    TDocument old = answer(parent, 22, u"<Файл>старый</Файл>"_s);
-    TDocument oldSig = signature(old, QByteArray(600, 's'));
-    ASSERT_TRUE(store.DB_ImportFile(old, oldSig, error)) << error.toStdString();
-    // Undo the answer's effect so the failed import's parent change can be seen.
-    ASSERT_TRUE(store.DB_DocumentSetStatus(parent.FILEGUID, 5, error, {}));
+    const QVariantList parentBefore = values(u"SELECT * FROM DOCS WHERE FILEGUID = :GUID"_s, parent.FILEGUID);
 
     exec(u"CREATE EXCEPTION E_TEST 'disk full'"_s);
     exec(u"CREATE TRIGGER T_FILES FOR FILES BEFORE INSERT AS BEGIN EXCEPTION E_TEST; END"_s);
-    TDocument next = old;
-    next.FilePath = writeFile(u"new.xml"_s, u"<Файл>старый</Файл>"_s);
-    next.DOCNUMBER = u"NEW"_s;
-    EXPECT_FALSE(store.DB_ImportFile(next, error));
+    TDocument a = answer(parent, 22, u"<Файл>ответ</Файл>"_s);
+    TDocument s = signature(a, QByteArray(600, 's'));
+    EXPECT_FALSE(store.DB_ImportFile(a, s, error));
     EXPECT_TRUE(error.contains(u"disk full"_s)) << error.toStdString();
 
-    EXPECT_EQ(column(u"DOCNUMBER"_s, old.FILEGUID).toString(), u"-"_s);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, old.FILEGUID), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, old.FILEGUID), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES WHERE FILEGUID = :GUID"_s, oldSig.FILEGUID), 1);
-    EXPECT_TRUE(QFileInfo::exists(cache(old.FILEGUID + u".file.sig"_s)));
-    EXPECT_EQ(column(u"ID_STATUS"_s, parent.FILEGUID).toInt(), 5) << "the parent's change went with the rest";
-    QFile body(cache(old.FILEGUID + u".file"_s));
-    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Cp1251::decode(body.readAll()), u"<Файл>старый</Файл>"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 1);
+    EXPECT_EQ(values(u"SELECT * FROM DOCS WHERE FILEGUID = :GUID"_s, parent.FILEGUID), parentBefore)
+        << "the parent's change went with the rest";
+    EXPECT_EQ(QDir(TDocumentStore::GetStorageDir()).entryList(QDir::Files), QStringList {parent.FILEGUID + u".file"_s})
+        << "no copy of the answer, nor of its signature, nor a half-written one";
 }
 
 TEST_F(StoreTest, DocumentAndSignatureAreOneChange)
@@ -296,7 +371,8 @@ TEST_F(StoreTest, DocumentAndSignatureAreOneChange)
     EXPECT_FALSE(store.DB_ImportFile(d, s, error));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILES"_s), 0);
-    EXPECT_FALSE(QFileInfo::exists(cache(d.FILEGUID + u".file"_s)));
+    // The body was on its way into the cache with its blob: that copy goes with the change.
+    EXPECT_EQ(QDir(TDocumentStore::GetStorageDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(StoreTest, SignatureOfInformalFileSeesItsParentInTheSameChange)
@@ -378,7 +454,7 @@ TEST_F(StoreTest, GetDocumentInfoReadsTheRowOrLeavesTheRecordCleared)
 {
     TDocument d = doc(21, kUpd21);
     d.PARENTFILEGUID = Get_Guid().toLower();
-    d.PARENTFILETYPE = 3;
+    d.PARENTFILETYPE = DocKind(3);
     import(d);
     TDocument read;
     read.STATUS = u"kept?"_s;

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DocsRows.h"
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -103,7 +104,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = type;
+        d.FILETYPE = DocKind(type);
         d.FILENAME = u"ON_TEST_"_s + guid + u".xml"_s;
         d.FilePath = home.path(u"in/"_s) + d.FILENAME;
         writeBytes(d.FilePath, body);
@@ -126,7 +127,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = Get_Guid();
-        d.FILETYPE = type;
+        d.FILETYPE = DocKind(type);
         d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
         d.FilePath = home.path(u"in/"_s) + d.FILENAME;
         writeBytes(d.FilePath, body);
@@ -136,12 +137,7 @@ protected:
         d.ID_STATUS = 2;
         d.DT_SEND = QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC);
         d.PARENTFILEGUID = parent;
-        TDocument sig = d;
-        sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = 81;
-        sig.PARENTFILEGUID = d.FILEGUID;
-        sig.PARENTFILETYPE = type;
-        sig.FILENAME = d.FILENAME + u".sig"_s;
+        TDocument sig = DetachedSignatureRow(d);
         sig.FilePath = d.FilePath + u".sig"_s;
         writeBytes(sig.FilePath, signature);
         sig.FILESIZE = signature.size();
@@ -669,7 +665,7 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
     Outcome out = run(j);
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.view.Document.FILEGUID, seller.FILEGUID);
-    EXPECT_EQ(out.view.Document.FILETYPE, 21);
+    EXPECT_EQ(out.view.Document.FILETYPE, DocKind(21));
     EXPECT_EQ(contents(out.view.FilePath), Cp1251::encode(u"<Файл>продавец</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath + u".sig"_s), QByteArray(410, 'B'));
@@ -684,7 +680,7 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
         (u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing).toStdString());
     EXPECT_EQ(lost.error, lost.view.ErrorText);
     EXPECT_EQ(lost.view.Document.FILEGUID, buyer.FILEGUID);
-    EXPECT_EQ(lost.view.Document.FILETYPE, 22);
+    EXPECT_EQ(lost.view.Document.FILETYPE, DocKind(22));
     EXPECT_EQ(lost.view.FilePath, lost.view.Document.FilePath);
     EXPECT_EQ(contents(lost.view.FilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(lost.view.FilePath + u".sig"_s), QByteArray(410, 'B'));

@@ -88,7 +88,7 @@ TFrm_Dev::TFrm_Dev(TProgramServices& program, QWidget* parent)
     ExecuteQueryText = new QPlainTextEdit(page);
     ExecuteQueryText->setPlainText(
         u" select DATA from FILES where FILEGUID in (select a.FILEGUID FROM DOCS a where a.PARENTFILEGUID=:FILEGUID and a.FILETYPE=%1)"_s
-            .arg(DocKinds::DetachedSignature));
+            .arg(DocKinds::DetachedSignature.code()));
     Grid = new QTableWidget(page);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addLayout(buttons);

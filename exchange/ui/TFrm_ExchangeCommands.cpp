@@ -166,14 +166,14 @@ void TFrm_Exchange::pmDocsPopup()
 namespace {
 
 // The checks of a file chosen for sending or viewing: its FNS identifier and a known type.
-bool RecognisedFile(IUserNotices& notices, const QString& file, int& type)
+bool RecognisedFile(IUserNotices& notices, const QString& file, DocKind& type)
 {
     if (FileIdentity::Identifier(file).isEmpty()) {
         notices.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + file);
         return false;
     }
-    type = FileIdentity::DocType(file, 0);
-    if (type == 0) {
+    type = FileIdentity::DocType(file, DocKinds::None);
+    if (type == DocKinds::None) {
         notices.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + file);
         return false;
     }
@@ -195,7 +195,7 @@ bool OpenChosenFile(TFrm_Exchange& window, bool viewOnly, TDocument& document, Q
     QString file;
     if (!Dialogs::SelectFile(&window, u"XML-документ|*.xml"_s, file))
         return false;
-    int type = 0;
+    DocKind type;
     if (!RecognisedFile(window.Program().Notices, file, type))
         return false;
     // A file that leaves is checked as on every other road out: the operator would refuse it after signing.
@@ -244,7 +244,7 @@ void TFrm_Exchange::ViewFromFileClick()
         u"Информация о документе:\r\nОтправитель: "_s + document.ID_AUTHOR + u"\r\n"_s + u"Получатель: "_s
             + document.ID_RECIPIENT + u"\r\n"_s + u"Дата документа: "_s + date + u"\r\n"_s + u"Размер файла: "_s
             + QString::number(document.FILESIZE) + u"\r\n"_s + u"Хеш-файла: "_s + document.FILESHA1 + u"\r\n"_s
-            + u"Тип файла: "_s + QString::number(document.FILETYPE) + u"\r\n"_s + u"Идентификатор: "_s
+            + u"Тип файла: "_s + QString::number(document.FILETYPE.code()) + u"\r\n"_s + u"Идентификатор: "_s
             + document.FILEGUID + u"\r\n"_s + u"Дополнительная информация:\r\n"_s + info);
 }
 

@@ -124,7 +124,7 @@ bool TFrm_FullTextSearchResults::Opening() const
     return m_opening && m_opening->Running();
 }
 
-bool TFrm_FullTextSearchResults::OpensParent(int type)
+bool TFrm_FullTextSearchResults::OpensParent(DocKind type)
 {
     return DocKinds::OpensParent(type);
 }
@@ -184,8 +184,8 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
     doc.FILENAME = text(u"FILENAME");
     doc.DOCNAME = text(u"DOCNAME");
     doc.DOCNUMBER = text(u"DOCNUMBER");
-    doc.FILETYPE = hits.FieldByName(u"FILETYPE"_s).AsInteger();
-    doc.PARENTFILETYPE = hits.FieldByName(u"PARENTFILETYPE"_s).AsInteger();
+    doc.FILETYPE = DocKind(hits.FieldByName(u"FILETYPE"_s).AsInteger());
+    doc.PARENTFILETYPE = DocKind(hits.FieldByName(u"PARENTFILETYPE"_s).AsInteger());
     doc.AUTHORORGANIZATION = text(u"AUTHORORGANIZATION");
     doc.ID_AUTHOR = text(u"ID_AUTHOR");
     doc.ID_RECIPIENT = text(u"ID_RECIPIENT");
@@ -193,7 +193,7 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
     doc.SUMMA = text(u"SUMMA");
     doc.DT_SEND = hits.FieldByName(u"DT_SEND"_s).AsDateTime();
     m_program.Notices.WriteLog(
-        u"Открытие найденного документа 1: "_s + doc.FILEGUID + u" тип "_s + QString::number(doc.FILETYPE));
+        u"Открытие найденного документа 1: "_s + doc.FILEGUID + u" тип "_s + QString::number(doc.FILETYPE.code()));
     PanelWait->show();
     btn_CancelSearch->hide();
 

@@ -40,7 +40,7 @@ public:
     std::function<void(const TDocument& document)> ShowUnknownTypeCard;
 
     // Answer titles and notices open the document they answer.
-    static bool OpensParent(int type);
+    static bool OpensParent(DocKind type);
 
     // ---- handlers ------------------------------------------------------------------------------------
     void EDOGridDblClick();

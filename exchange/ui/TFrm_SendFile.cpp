@@ -333,7 +333,7 @@ void TFrm_SendFile::Reset()
     SetRecipient({}, {});
     MainFile->clear();
     Files->clear();
-    ParentDocType = 0;
+    ParentDocType = DocKinds::None;
     ParentDocGUID.clear();
     ParentDocInfo->clear();
     m_send.Reset();

@@ -37,7 +37,7 @@ public:
     static TFrm_SendFile& OpenForDocument(TProgramServices& program, const TDocument& document);
 
     // Set by the opener before showing: the parent document (0 and empty for none).
-    int ParentDocType = 0;
+    DocKind ParentDocType;
     QString ParentDocGUID;
 
     // Runs the selection windows; tests answer in the user's place.

@@ -5,8 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 using namespace DocKinds;
+
+// A kind is no number: comparing one with a number, an unnamed enum's constant included, or counting with
+// it does not compile, and a number becomes a kind only through the explicit conversion.
+namespace {
+
+enum { UnnamedInformalFile = 80 };
+
+// True when one of the operations takes `A` and `B`, in either order.
+template <typename A, typename B, typename... Operation>
+constexpr bool kTakes = (... || (std::is_invocable_v<Operation, A, B> || std::is_invocable_v<Operation, B, A>));
+template <typename A, typename B>
+constexpr bool kCompared = kTakes<A, B, std::equal_to<>, std::not_equal_to<>, std::less<>, std::greater<>,
+    std::less_equal<>, std::greater_equal<>>;
+template <typename A, typename B>
+constexpr bool kCounted = kTakes<A, B, std::plus<>, std::minus<>, std::multiplies<>, std::modulus<>>;
+
+static_assert(kCompared<DocKind, DocKind>);
+static_assert(!kCompared<DocKind, int>);
+static_assert(!kCompared<DocKind, decltype(UnnamedInformalFile)>);
+static_assert(!kCounted<DocKind, int>);
+static_assert(std::is_constructible_v<DocKind, int>);
+static_assert(!std::is_convertible_v<int, DocKind>);
+static_assert(!std::is_convertible_v<decltype(UnnamedInformalFile), DocKind>);
+// Nor is it a number where one is taken: a switch, an index, QString::number.
+static_assert(!std::is_convertible_v<DocKind, int>);
+
+} // namespace
 
 // The answers the program gave for every code 0..255 while its lists of codes were spread over the store,
 // the exchange, the card and the viewer, recorded one question at a time. The table of kinds has to give
@@ -34,7 +64,7 @@ const Codes kBuyerTitles
 struct Flag
 {
     const char* question;
-    bool (*ask)(int code);
+    bool (*ask)(DocKind code);
     Codes yes;
 };
 
@@ -62,7 +92,7 @@ const Flag kFlags[] = {
 template <typename Value> struct Choice
 {
     const char* question;
-    Value (*ask)(int code);
+    Value (*ask)(DocKind code);
     QMap<Value, Codes> codes; // every other code gives Value {}
 };
 
@@ -110,12 +140,12 @@ const Choice<ViewButtons> kViewButtons = {"ViewButtonsOf", ViewButtonsOf,
     {{ViewButtons::BeforeFill, span(20, 29) + Codes {58} + span(160, 189)}, {ViewButtons::AfterShow, span(1, 4)},
         {ViewButtons::ViewerRules, {30, 33, 50}}, {ViewButtons::Service, {10, 11, 70, 82}}}};
 
-AnswerLookup fullExport(int code)
+AnswerLookup fullExport(DocKind code)
 {
     return AnswerLookupFor(code, false);
 }
 
-AnswerLookup listExport(int code)
+AnswerLookup listExport(DocKind code)
 {
     return AnswerLookupFor(code, true);
 }
@@ -135,14 +165,14 @@ template <typename Value> void expectChoice(const Choice<Value>& choice)
             if (it.value().contains(code))
                 expected = it.key();
         }
-        EXPECT_EQ(choice.ask(code), expected) << choice.question << " of " << code;
+        EXPECT_EQ(choice.ask(DocKind(code)), expected) << choice.question << " of " << code;
     }
 }
 
 struct Name
 {
     const char* question;
-    QString (*ask)(int code);
+    QString (*ask)(DocKind code);
     QMap<int, QString> names; // every other code gives no name
 };
 
@@ -189,7 +219,7 @@ TEST(DocKinds, FlagsOfEveryCode)
 {
     for (const Flag& flag : kFlags) {
         for (int code = 0; code <= 255; ++code)
-            EXPECT_EQ(flag.ask(code), flag.yes.contains(code)) << flag.question << " of " << code;
+            EXPECT_EQ(flag.ask(DocKind(code)), flag.yes.contains(code)) << flag.question << " of " << code;
     }
 }
 
@@ -211,7 +241,7 @@ TEST(DocKinds, NamesOfEveryCode)
 {
     for (const Name& name : kNames) {
         for (int code = 0; code <= 255; ++code)
-            EXPECT_EQ(name.ask(code), name.names.value(code)) << name.question << " of " << code;
+            EXPECT_EQ(name.ask(DocKind(code)), name.names.value(code)) << name.question << " of " << code;
     }
 }
 
@@ -222,12 +252,13 @@ TEST(DocKinds, SigningOfferedBeforeFillWhereAnAnswerIsAwaited)
 {
     Codes awaitedElsewhere;
     for (int code = 0; code <= 255; ++code) {
-        if (OffersSigningBeforeFill(code)) {
-            EXPECT_TRUE(AwaitsAnswer(code)) << code;
-            EXPECT_EQ(ViewButtonsOf(code), ViewButtons::BeforeFill) << code;
-        } else if (AwaitsAnswer(code)) {
+        const DocKind kind(code);
+        if (OffersSigningBeforeFill(kind)) {
+            EXPECT_TRUE(AwaitsAnswer(kind)) << code;
+            EXPECT_EQ(ViewButtonsOf(kind), ViewButtons::BeforeFill) << code;
+        } else if (AwaitsAnswer(kind)) {
             awaitedElsewhere.insert(code);
-            EXPECT_EQ(ViewButtonsOf(code), ViewButtons::ViewerRules) << code;
+            EXPECT_EQ(ViewButtonsOf(kind), ViewButtons::ViewerRules) << code;
         }
     }
     EXPECT_EQ(awaitedElsewhere, (Codes {30, 33, 50}));
@@ -240,7 +271,7 @@ TEST(DocKinds, AnswerToItsParent)
     for (int parent = 0; parent <= 255; ++parent) {
         for (int answer = 0; answer <= 255; ++answer) {
             const bool expected = answer == parent + 1 || answer == 70 || answer == 71;
-            ASSERT_EQ(IsAnswerTo(answer, parent), expected) << answer << " to " << parent;
+            ASSERT_EQ(IsAnswerTo(DocKind(answer), DocKind(parent)), expected) << answer << " to " << parent;
         }
     }
 }
@@ -249,7 +280,7 @@ TEST(DocKinds, CodeListIsAscendingSqlText)
 {
     EXPECT_EQ(CodeList(AwaitsUser),
         u"21, 23, 26, 28, 30, 33, 50, 58, 80, 161, 163, 166, 168, 171, 173, 176, 178, 181, 183, 186, 188"_s);
-    EXPECT_EQ(CodeList([](int code) { return PairSideOf(code) != PairSide::None; }),
+    EXPECT_EQ(CodeList([](DocKind code) { return PairSideOf(code) != PairSide::None; }),
         u"1, 2, 3, 4, 20, 21, 25, 26, 50, 58, 160, 161"_s);
     EXPECT_EQ(CodeList(RestoredAtStart), u"34, 59, 162, 164, 167, 169, 172, 174, 177, 179, 182, 184, 187, 189"_s);
 }
@@ -258,12 +289,12 @@ TEST(DocKinds, RowsAgreeWithEachOther)
 {
     QSet<int> seen;
     for (const Kind& kind : All()) {
-        EXPECT_FALSE(seen.contains(kind.code)) << "two rows of " << kind.code;
-        seen.insert(kind.code);
+        EXPECT_FALSE(seen.contains(kind.code.code())) << "two rows of " << kind.code;
+        seen.insert(kind.code.code());
         EXPECT_EQ(Find(kind.code), &kind) << kind.code;
         // A buyer title carries its seller title's code plus one, in the same family.
         if (kind.role == Role::BuyerTitle) {
-            const Kind* seller = Find(kind.code - 1);
+            const Kind* seller = Find(DocKind(kind.code.code() - 1));
             ASSERT_NE(seller, nullptr) << kind.code;
             EXPECT_EQ(seller->role, Role::SellerTitle) << kind.code;
             EXPECT_EQ(seller->family, kind.family) << kind.code;
@@ -283,8 +314,8 @@ TEST(DocKinds, RowsAgreeWithEachOther)
             EXPECT_TRUE(kind.role == Role::BuyerTitle || kind.role == Role::Answer) << kind.code;
         }
     }
-    EXPECT_EQ(Find(-1), nullptr);
-    EXPECT_EQ(Find(256), nullptr);
+    EXPECT_EQ(Find(DocKind(-1)), nullptr);
+    EXPECT_EQ(Find(DocKind(256)), nullptr);
 }
 
 TEST(DocKinds, RevisionsTheReadersRead)
@@ -320,7 +351,7 @@ TEST(DocKinds, RevisionsTheReadersRead)
         {999, "5.03", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadsVersion(c.code, QString::fromUtf8(c.version)), c.read) << c.code << " " << c.version;
+        EXPECT_EQ(ReadsVersion(DocKind(c.code), QString::fromUtf8(c.version)), c.read) << c.code << " " << c.version;
     // Every kind of an FNS format knows at least one revision.
     for (const Kind& kind : All()) {
         if (kind.family != Family::Informal && kind.family != Family::Signature) {
@@ -349,17 +380,21 @@ TEST(DocKinds, SearchBoxesSelectTheirCodes)
         {SearchGroup::UpdTraced, {170, 171, 172, 173, 174}},
         {SearchGroup::UpdMarked, {180, 181, 182, 183, 184}},
     };
-    for (const auto& [group, codes] : cases)
-        EXPECT_EQ(SearchCodes(group), codes) << int(group);
+    for (const auto& [group, codes] : cases) {
+        QList<int> numbers;
+        for (DocKind kind : SearchCodes(group))
+            numbers << kind.code();
+        EXPECT_EQ(numbers, codes) << int(group);
+    }
 }
 
 TEST(DocKinds, CreatedUnderTheFirstSellerTitle)
 {
-    EXPECT_EQ(SellerTitleOf(Family::Act501), 33);
-    EXPECT_EQ(SellerTitleOf(Family::LegacyAct), 30);
-    EXPECT_EQ(SellerTitleOf(Family::Upd), 160);
-    EXPECT_EQ(SellerTitleOf(Family::Signature), 0);
-    EXPECT_TRUE(IsKind(34, Family::Act501, Role::BuyerTitle));
-    EXPECT_FALSE(IsKind(33, Family::Act501, Role::BuyerTitle));
-    EXPECT_FALSE(IsKind(31, Family::Act501, Role::BuyerTitle));
+    EXPECT_EQ(SellerTitleOf(Family::Act501), DocKind(33));
+    EXPECT_EQ(SellerTitleOf(Family::LegacyAct), DocKind(30));
+    EXPECT_EQ(SellerTitleOf(Family::Upd), DocKind(160));
+    EXPECT_EQ(SellerTitleOf(Family::Signature), DocKind(0));
+    EXPECT_TRUE(IsKind(DocKind(34), Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(DocKind(33), Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(DocKind(31), Family::Act501, Role::BuyerTitle));
 }

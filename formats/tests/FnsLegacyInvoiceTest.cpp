@@ -31,7 +31,7 @@ TEST(LegacyInvoice, PublishedLayoutReadInFull)
     const QString path = fixture(u"ON_SFAKT_invoice.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_SFAKT_1_897_01_05_02_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, 0), 3); // a corrected invoice: it carries НомИспрСчФ
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(3)); // a corrected invoice: it carries НомИспрСчФ
 
     TInvoiceInfo r;
     ASSERT_TRUE(ON_SFAKT_Read(path, r, error)) << s(error);
@@ -150,7 +150,7 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
     const QString path = fixture(u"ON_KORSFAKT_correction.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, 0), 4);
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(4));
 
     TKorInvoiceInfo r;
     ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
@@ -200,7 +200,7 @@ TEST(LegacyCorrectionInvoice, OlderLayoutReadInFull)
     const QString path = fixture(u"ON_KORSFAKT_correction_5.01.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, 0), 2);
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(2));
 
     TKorInvoiceInfo r;
     ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);

@@ -4,6 +4,7 @@
 // every test title is built of, and the checks every title's writer and reader go through.
 
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "FnsSchema.h"
 #include "FnsXml.h"
 #include "TempHome.h"
@@ -300,7 +301,7 @@ void writeCheckRead(Save save, Read read, Rec& rec, const QString& path, const S
     else
         xsd = schema;
     EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, 0), type);
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(type));
     ASSERT_TRUE(read(path, back, error, nullptr)) << s(error);
 }
 

@@ -94,6 +94,19 @@ TEST(FnsXmlMalformed, EveryReaderAndTheSchemaCheckReportTheFault)
         EXPECT_FALSE(ON_SFAKT_Read(path, invoice, error));
         EXPECT_TRUE(error.startsWith(u"Чтение документа: "_s)) << s(error);
 
+        // A page's load, which reads the file in pieces and cuts a long table, names the same fault.
+        FnsXml::RowCut cut;
+        cut.table = u"ИнфПок"_s;
+        cut.row = u"A"_s;
+        cut.keepRows = 1;
+        FnsXml::Document whole;
+        FnsXml::Document pieces;
+        QString wholeError;
+        QString piecesError;
+        EXPECT_EQ(whole.loadFile(path, wholeError), FnsXml::Document::LoadResult::Error);
+        EXPECT_EQ(pieces.loadFile(path, cut, piecesError), FnsXml::Document::LoadResult::Error);
+        EXPECT_EQ(piecesError, wholeError);
+
         EXPECT_FALSE(Check_XML(path, xsd, error));
         EXPECT_TRUE(error.startsWith(u"Ошибка в XML: "_s)) << s(error);
         EXPECT_TRUE(error.contains(u"\r\nСтрока ["_s)) << s(error);
@@ -134,6 +147,9 @@ TEST(FnsXmlMalformed, EmptyAndMissingFiles)
         TKorInvoiceInfo kor;
         EXPECT_FALSE(ON_KORSFAKT_Read(path, kor, error));
         EXPECT_EQ(error, u"Нет информации в XML"_s);
+        FnsXml::RowCut cut;
+        FnsXml::Document pieces;
+        EXPECT_EQ(pieces.loadFile(path, cut, error), FnsXml::Document::LoadResult::Empty);
     }
     TSCHFDOPPOK rec;
     QString error;

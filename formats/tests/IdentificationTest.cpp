@@ -1,4 +1,5 @@
 #include "Cp1251.h"
+#include "DocKinds.h"
 #include "UNIT_XML.h"
 #include "Unit_Const.h"
 
@@ -111,7 +112,7 @@ TEST(Get_PrimeDocType, TypeTable)
         const QString prefix = QString::fromUtf16(c.prefix);
         const QString line = QString::fromUtf16(c.documentLine);
         const QString file = writeFile(home, u"f"_s + QString::number(++n) + u".xml"_s, prefix + kTail, line);
-        EXPECT_EQ(Get_PrimeDocType(file, c.defaultCode), c.expected)
+        EXPECT_EQ(Get_PrimeDocType(file, DocKind(c.defaultCode)), DocKind(c.expected))
             << prefix.toStdString() << " " << line.toStdString() << " default " << c.defaultCode;
     }
 }
@@ -128,7 +129,7 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
         file.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + filler
             + u"<Файл\tИдФайл=\"ON_SCHFDOPPR_"_s + kTail + u"\">\r\n"_s + doc(u"СЧФДОП"_s) + u"</Файл>"_s));
         file.close();
-        EXPECT_EQ(Get_PrimeDocType(home.path(u"lines.xml"_s), 80), expected);
+        EXPECT_EQ(Get_PrimeDocType(home.path(u"lines.xml"_s), DocKind(80)), DocKind(expected));
     }
 
     // line breaks of every kind count, and a function written on a line of its own is found
@@ -137,7 +138,7 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     file.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r<Файл\n ИдФайл=\"ON_NSCHFDOPPR_"_s
         + kTail + u"\">\r\n<Документ\r\n\tФункция=\"ДОП\"/></Файл>"_s));
     file.close();
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"breaks.xml"_s), 0), 163);
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"breaks.xml"_s), DocKinds::None), DocKind(163));
 
     // a CR LF pair split between two blocks of the line reader is one line break: the identifier on line 10
     // is still found
@@ -149,18 +150,61 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     split.write(first + "\n" + QByteArray("<!-- -->\r\n").repeated(8)
         + Cp1251::encode(u"<Файл ИдФайл=\"DP_REZRUISP_"_s + kTail + u"\"/>"_s));
     split.close();
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"split.xml"_s), 0), 33);
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"split.xml"_s), DocKinds::None), DocKind(33));
 
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"missing.xml"_s), 80), 80);
-    EXPECT_EQ(Get_PrimeDocType(QString(), 5), 5);
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"missing.xml"_s), DocKind(80)), DocKind(80));
+    EXPECT_EQ(Get_PrimeDocType(QString(), DocKind(5)), DocKind(5));
+}
+
+TEST(Get_PrimeDocType, MarkersBetweenThePiecesOfALargeFile)
+{
+    // The text is searched a piece of 1 MiB at a time: a marker, a value or a character split between two
+    // pieces is found as in the whole text.
+    constexpr int kPiece = 1 << 20;
+    TempHome home;
+    struct Case
+    {
+        const char* name;
+        QString ident;
+        QString marker; // put so that the first piece ends `before` bytes into it
+        int before;
+        bool utf8;
+        int expected;
+    };
+    const QString function = u" Функция=\"ДОП\""_s;
+    const Case cases[] = {
+        {"the blank before the name ends the piece", u"ON_SCHFDOPPR_"_s, function, 1, false, 23},
+        {"the name split", u"ON_SCHFDOPPR_"_s, function, 5, false, 23},
+        {"the value split", u"ON_SCHFDOPPR_"_s, function, 11, false, 23},
+        {"the closing quote in the next piece", u"ON_SCHFDOPPR_"_s, function, 13, false, 23},
+        {"a letter of the value split in UTF-8", u"ON_SCHFDOPPR_"_s, function, 18, true, 23},
+        {"a correction number split", u"ON_SFAKT_"_s, u" НомИспрСчФ=\"1\""_s, 6, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString head = u"<?xml version=\"1.0\" encoding=\""_s + (c.utf8 ? u"utf-8"_s : u"windows-1251"_s)
+            + u"\"?>\r\n<Файл ИдФайл=\""_s + c.ident + kTail + u"\">\r\n<!--"_s;
+        const auto encode = [&c](const QString& text) { return c.utf8 ? text.toUtf8() : Cp1251::encode(text); };
+        QByteArray bytes = encode(head);
+        const QByteArray marker = encode(c.marker);
+        const int split = c.before;
+        bytes += QByteArray(kPiece - bytes.size() - 3 - split, 'x') + "-->";
+        bytes += marker + encode(u"/></Файл>"_s);
+        ASSERT_EQ(bytes.mid(kPiece - split, marker.size()), marker);
+        QFile file(home.path(u"large.xml"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(Get_PrimeDocType(home.path(u"large.xml"_s), DocKinds::None), DocKind(c.expected));
+    }
 }
 
 TEST(Get_PrimeDocType, PublishedSamplesInBothEncodings)
 {
     QV_NEEDS_SHARED_DATA();
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example.xml"_s), 0), 161);
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), 0), 161);
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd-schf.xml"_s), 0), 160);
+    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example.xml"_s), DocKinds::None), DocKind(161));
+    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), DocKinds::None), DocKind(161));
+    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd-schf.xml"_s), DocKinds::None), DocKind(160));
     QString ident;
     Get_IdentFileName(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), ident);
     EXPECT_TRUE(ident.startsWith(u"ON_NSCHFDOPPR_2BM-5009876546-500901001-000000000000000000001_"_s))

@@ -7,13 +7,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -52,100 +52,12 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// SHA-1 of FIPS 180, kept beside the library's digest as the fallback route; its state lives in the
-// object, so concurrent callers never share it.
-class Sha1
-{
-public:
-    void update(const unsigned char* data, size_t size)
-    {
-        m_length += size;
-        while (size > 0) {
-            const size_t take = std::min(size, m_block.size() - m_used);
-            std::memcpy(m_block.data() + m_used, data, take);
-            m_used += take;
-            data += take;
-            size -= take;
-            if (m_used == m_block.size()) {
-                compress();
-                m_used = 0;
-            }
-        }
-    }
-
-    QString finish()
-    {
-        const quint64 bits = m_length * 8;
-        m_block[m_used++] = 0x80;
-        if (m_used > 56) {
-            std::fill(m_block.begin() + m_used, m_block.end(), 0);
-            compress();
-            m_used = 0;
-        }
-        std::fill(m_block.begin() + m_used, m_block.begin() + 56, 0);
-        for (int i = 0; i < 8; ++i)
-            m_block[56 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-        compress();
-        QString text;
-        for (const quint32 word : m_h)
-            text += u"%1"_s.arg(word, 8, 16, QChar(u'0'));
-        return text.toUpper();
-    }
-
-private:
-    static quint32 rol(quint32 v, int n) { return (v << n) | (v >> (32 - n)); }
-
-    void compress()
-    {
-        std::array<quint32, 80> w {};
-        for (int i = 0; i < 16; ++i) {
-            w[i] = (quint32(m_block[4 * i]) << 24) | (quint32(m_block[4 * i + 1]) << 16)
-                | (quint32(m_block[4 * i + 2]) << 8) | quint32(m_block[4 * i + 3]);
-        }
-        for (int i = 16; i < 80; ++i)
-            w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        quint32 a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4];
-        for (int i = 0; i < 80; ++i) {
-            quint32 f, k;
-            if (i < 20) {
-                f = (b & c) | (~b & d);
-                k = 0x5A827999;
-            } else if (i < 40) {
-                f = b ^ c ^ d;
-                k = 0x6ED9EBA1;
-            } else if (i < 60) {
-                f = (b & c) | (b & d) | (c & d);
-                k = 0x8F1BBCDC;
-            } else {
-                f = b ^ c ^ d;
-                k = 0xCA62C1D6;
-            }
-            const quint32 t = rol(a, 5) + f + e + k + w[i];
-            e = d;
-            d = c;
-            c = rol(b, 30);
-            b = a;
-            a = t;
-        }
-        m_h[0] += a;
-        m_h[1] += b;
-        m_h[2] += c;
-        m_h[3] += d;
-        m_h[4] += e;
-    }
-
-    std::array<quint32, 5> m_h {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    std::array<unsigned char, 64> m_block {};
-    size_t m_used = 0;
-    quint64 m_length = 0;
-};
-
 QString builtinSha1(const QString& file)
 {
     QFile in(file);
     if (!OpenForReading(in))
         return {};
-    Sha1 sha;
+    Sha1Stream sha;
     QByteArray piece(65536, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
@@ -153,9 +65,9 @@ QString builtinSha1(const QString& file)
             return {};
         if (got == 0)
             break;
-        sha.update(reinterpret_cast<const unsigned char*>(piece.constData()), size_t(got));
+        sha.addData(QByteArrayView(piece.constData(), got));
     }
-    return sha.finish();
+    return sha.hex();
 }
 
 // DER pieces of the detached CMS digested-data message that Get_HashFile can write out.
@@ -341,31 +253,18 @@ QString GetTmpFileName()
 
 // ---- Masks, search and deletion -------------------------------------------------------------------
 
+QRegularExpression MaskExpression(const QString& mask)
+{
+    if (mask == u"*.*"_s)
+        return MaskExpression(QString());
+    // A mask of the original platform knows no sets of characters: its '[' is the character itself.
+    return QRegularExpression::fromWildcard(
+        mask.isEmpty() ? u"*"_s : QString(mask).replace(u"["_s, u"[[]"_s), Qt::CaseInsensitive);
+}
+
 bool MatchesMask(const QString& name, const QString& mask)
 {
-    if (mask.isEmpty() || mask == u"*"_s || mask == u"*.*"_s)
-        return true;
-    // Iterative wildcard match with one backtrack point: linear enough for file names and masks.
-    const QString n = name.toCaseFolded();
-    const QString m = mask.toCaseFolded();
-    qsizetype i = 0, j = 0, star = -1, mark = 0;
-    while (i < n.size()) {
-        if (j < m.size() && (m[j] == u'?' || m[j] == n[i])) {
-            ++i;
-            ++j;
-        } else if (j < m.size() && m[j] == u'*') {
-            star = j++;
-            mark = i;
-        } else if (star >= 0) {
-            j = star + 1;
-            i = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (j < m.size() && m[j] == u'*')
-        ++j;
-    return j == m.size();
+    return MaskExpression(mask).match(name).hasMatch();
 }
 
 bool File_Search(const QString& folder, const QString& mask, QStringList& list, qint64 limit)
@@ -373,9 +272,10 @@ bool File_Search(const QString& folder, const QString& mask, QStringList& list, 
     const QString dir = WithTrailingSlash(folder);
     const QStringList names
         = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QRegularExpression expression = MaskExpression(mask);
     qint64 added = 0;
     for (const QString& name : names) {
-        if (!MatchesMask(name, mask))
+        if (!expression.match(name).hasMatch())
             continue;
         const QFileInfo info(dir + name);
         if (!info.isFile())
@@ -706,6 +606,49 @@ void File_SHA1(const QString& file, bool skipPlatform, QString& hash)
         hash = builtinSha1(file);
 }
 
+struct Sha1Stream::Impl
+{
+    EVP_MD_CTX* ctx = nullptr;
+    bool failed = false;
+};
+
+Sha1Stream::Sha1Stream()
+    : m_impl(std::make_unique<Impl>())
+{
+    // Looked up once: a digest named at every start costs a search of the library's providers.
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    m_impl->ctx = sha1 ? EVP_MD_CTX_new() : nullptr;
+    m_impl->failed = !m_impl->ctx || EVP_DigestInit_ex(m_impl->ctx, sha1, nullptr) != 1;
+}
+
+Sha1Stream::~Sha1Stream()
+{
+    EVP_MD_CTX_free(m_impl->ctx);
+}
+
+void Sha1Stream::addData(QByteArrayView bytes)
+{
+    if (!m_impl->failed && EVP_DigestUpdate(m_impl->ctx, bytes.data(), size_t(bytes.size())) != 1)
+        m_impl->failed = true;
+}
+
+QString Sha1Stream::hex()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (m_impl->failed || EVP_DigestFinal_ex(m_impl->ctx, digest, &size) != 1)
+        return {};
+    m_impl->failed = true;
+    return ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
+}
+
+QString Sha1Stream::Of(QByteArrayView bytes)
+{
+    Sha1Stream sha;
+    sha.addData(bytes);
+    return sha.hex();
+}
+
 QString File_SHA1_s(const QString& file)
 {
     QString hash;
@@ -719,16 +662,7 @@ void Str_SHA1(const QString& text, QString& hash)
     if (text.isEmpty())
         return;
     // Hashed in memory: the same bytes as a file holding the text would give, without a file to leak.
-    const QByteArray bytes = Cp1251::encode(text);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &size, EVP_sha1(), nullptr) == 1) {
-        hash = ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
-        return;
-    }
-    Sha1 sha;
-    sha.update(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
-    hash = sha.finish();
+    hash = Sha1Stream::Of(Cp1251::encode(text));
 }
 
 QString Str_SHA1_s(const QString& text)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QFile;
+class QRegularExpression;
 struct TWait;
 
 // File and folder toolbox shared by every layer. Plain functions without state of their own, safe on any
@@ -31,8 +35,10 @@ QString GetTmpFileName();
 
 // ---- Masks, search and deletion -------------------------------------------------------------------
 
-// Matches a file name against a mask of '*' and '?' without regard to case; "*.*", "*" and an empty mask
-// match every name, also names without a dot.
+// A file name mask of '*' and '?' as an expression (Qt's wildcard conversion, '[' a plain character) that
+// matches names without regard to case; "*.*", "*" and an empty mask match every name, also names without a
+// dot. Made once for a loop over names: making one costs far more than matching a name.
+QRegularExpression MaskExpression(const QString& mask);
 bool MatchesMask(const QString& name, const QString& mask);
 
 inline constexpr qint64 kNoSearchLimit = 999999999999LL;
@@ -90,10 +96,33 @@ QByteArray VersionMarker(const QString& version);
 [[nodiscard]] int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 blockSize, QString& error,
     QString& hash, TWait* wait, int& percent, QStringList* log, const QString& oid = {});
 
-// SHA-1 of a file as 40 upper-case hexadecimal digits; empty when the file does not exist. The digest
-// library is used unless `skipPlatform`; the built-in digest is the fallback.
+// SHA-1 of a file as 40 upper-case hexadecimal digits; empty when the file does not exist. The file's hashed
+// message (Get_HashFile) unless `skipPlatform`; the fallback is the plain digest of the file read in pieces of
+// 64 KiB (Sha1Stream).
 void File_SHA1(const QString& file, bool skipPlatform, QString& hash);
 QString File_SHA1_s(const QString& file);
+// SHA-1 of bytes given piece by piece (a body on its way somewhere else). The program's one SHA-1 is the digest
+// library's, which also hashes files for their CMS message and gives certificates their thumbprints.
+class Sha1Stream
+{
+public:
+    Sha1Stream();
+    ~Sha1Stream();
+    Sha1Stream(const Sha1Stream&) = delete;
+    Sha1Stream& operator=(const Sha1Stream&) = delete;
+
+    void addData(QByteArrayView bytes);
+    // 40 upper-case hexadecimal digits of everything given, empty when the library failed on the way; nothing
+    // more may be given after it.
+    QString hex();
+
+    // The SHA-1 of bytes given at once.
+    static QString Of(QByteArrayView bytes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 // SHA-1 of a text's windows-1251 bytes; empty for an empty text.
 void Str_SHA1(const QString& text, QString& hash);
 QString Str_SHA1_s(const QString& text);

@@ -11,15 +11,37 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <typeinfo>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Held while a file is opened, appended to and closed, whichever writer and thread writes.
+// Writes `value` as `width` digits (more when it has more), then `after` unless that is 0. The time of a log
+// line and the date of its file are written so rather than through a format, which is read anew at every call.
+void putDigits(char*& out, int value, int width, char after)
+{
+    char digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u : unsigned(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 10);
+    for (int i = n; i < width; ++i)
+        *out++ = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    if (after)
+        *out++ = after;
+}
+
+// Held while a file is opened or appended to, whichever writer and thread writes.
 std::mutex g_fileLock;
 // Set while this thread writes a line: an exception report raised from inside a write (an allocation that
 // fails) must not wait for the lock its own thread holds.
@@ -27,10 +49,22 @@ thread_local bool t_writing = false;
 
 } // namespace
 
+// The files a writer has open, by name, with the program folder and the day they belong to.
+struct TLogWriter::OpenFiles
+{
+    QString programDir;
+    QString folder; // the program's log folder of `programDir`
+    QDate day;
+    std::map<QString, std::unique_ptr<QFile>> files;
+};
+
 TLogWriter::TLogWriter()
     : m_clock([] { return QDateTime::currentDateTime(); })
+    , m_files(std::make_unique<OpenFiles>())
 {
 }
+
+TLogWriter::~TLogWriter() = default;
 
 void TLogWriter::Start()
 {
@@ -40,6 +74,8 @@ void TLogWriter::Start()
 void TLogWriter::Stop()
 {
     m_started = false;
+    std::lock_guard lock(g_fileLock);
+    m_files->files.clear();
 }
 
 bool TLogWriter::Started() const
@@ -116,8 +152,15 @@ QString TLogWriter::Folder() const
 QString TLogWriter::FileName(const QString& channel, const QDate& date, bool dated)
 {
     QString name = QString::fromUtf16(AppPaths::ExeBaseName);
-    if (dated)
-        name += u'.' + date.toString(u"yyyy_MM_dd"_s);
+    if (dated) {
+        char text[16];
+        char* out = text;
+        *out++ = '.';
+        putDigits(out, date.year(), 4, '_');
+        putDigits(out, date.month(), 2, '_');
+        putDigits(out, date.day(), 2, 0);
+        name += QLatin1StringView(text, out - text);
+    }
     if (!channel.isEmpty())
         name += u'.' + channel;
     return name + u".log"_s;
@@ -167,9 +210,21 @@ void TLogWriter::write(const QString& text, const QString& channel, bool dated)
         return;
     // One moment for the line and its file, so a line written at midnight lands in the file of its own date.
     const QDateTime now = Now();
-    const QString line = now.toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s) + u"; "_s + mask(text) + u"\r\n"_s;
-    const QByteArray bytes = line.toUtf8();
-    const QString name = FileName(channel, now.date(), dated);
+    const QDate day = now.date();
+    const QTime time = now.time();
+    // "yyyy-MM-dd hh:mm:ss.zzz; "
+    char stamp[32];
+    char* out = stamp;
+    putDigits(out, day.year(), 4, '-');
+    putDigits(out, day.month(), 2, '-');
+    putDigits(out, day.day(), 2, ' ');
+    putDigits(out, time.hour(), 2, ':');
+    putDigits(out, time.minute(), 2, ':');
+    putDigits(out, time.second(), 2, '.');
+    putDigits(out, time.msec(), 3, ';');
+    *out++ = ' ';
+    const QByteArray bytes = QByteArray(stamp, out - stamp) + mask(text).toUtf8() + "\r\n";
+    const QString name = FileName(channel, day, dated);
 
     if (t_writing)
         return;
@@ -179,20 +234,42 @@ void TLogWriter::write(const QString& text, const QString& channel, bool dated)
         ~Writing() { t_writing = false; }
     } writing;
     std::lock_guard lock(g_fileLock);
-    if (!append(ProgramLogFolder(), name, bytes))
-        append(FallbackLogFolder(), name, bytes);
+    append(name, day, bytes);
 }
 
-bool TLogWriter::append(const QString& folder, const QString& name, const QByteArray& line) const
+bool TLogWriter::append(const QString& name, const QDate& day, const QByteArray& line)
 {
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return false;
-    QFile file(folder + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool ok = file.write(line) == line.size();
-    file.close();
-    return ok;
+    OpenFiles& open = *m_files;
+    // Another program folder (a test's), or another day: what is open belongs to the one before.
+    const QString programDir = AppPaths::ProgramDir();
+    if (programDir != open.programDir || day != open.day) {
+        open.files.clear();
+        open.programDir = programDir;
+        open.folder = ProgramLogFolder();
+        open.day = day;
+    }
+    std::unique_ptr<QFile>& file = open.files[name];
+    if (file) {
+        // Removed since it was opened: a line written to it would be lost with it.
+        struct stat st
+        {
+        };
+        if (::fstat(file->handle(), &st) == 0 && st.st_nlink > 0 && file->write(line) == line.size())
+            return true;
+        file.reset();
+    }
+    for (const QString& folder : {open.folder, FallbackLogFolder()}) {
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            continue;
+        auto made = std::make_unique<QFile>(folder + name);
+        if (made->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+            && made->write(line) == line.size()) {
+            file = std::move(made);
+            return true;
+        }
+    }
+    open.files.erase(name);
+    return false;
 }
 
 void TLogWriter::DeleteOldFiles(int days) const

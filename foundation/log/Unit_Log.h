@@ -8,11 +8,17 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 // Log files: one per day and channel in the folder "LOG/" of the program folder, or in "LOG/" of the user's
 // temporary folder when that one cannot be written. Every line is "yyyy-mm-dd hh:mm:ss.zzz; " + text + CR LF,
 // appended under one process-wide lock so that lines of different threads never mix. Files are UTF-8.
+//
+// A file stays open for appending once its first line is written, so a line costs one write: each line is
+// on the disk when the call returns, as when every line opened its file. A file removed since (old logs
+// cleared, the folder deleted) is made again at its next line; the files of a day are closed when the next
+// day's first line comes, and all of them by Stop().
 //
 // One writer serves the whole process (LogWriter()); the free functions below go through it. A test may make
 // its own writer with an injected clock.
@@ -22,6 +28,9 @@ public:
     using Clock = std::function<QDateTime()>;
 
     TLogWriter();
+    ~TLogWriter();
+    TLogWriter(const TLogWriter&) = delete;
+    TLogWriter& operator=(const TLogWriter&) = delete;
 
     // Nothing is written before Start().
     void Start();
@@ -56,14 +65,17 @@ public:
     static QString FallbackLogFolder();
 
 private:
+    struct OpenFiles;
+
     void write(const QString& text, const QString& channel, bool dated);
-    bool append(const QString& folder, const QString& name, const QByteArray& line) const;
+    bool append(const QString& name, const QDate& day, const QByteArray& line);
     QString mask(QString text) const;
 
     mutable std::mutex m_stateLock; // clock and secrets
     Clock m_clock;
     QStringList m_secrets;
     std::atomic<bool> m_started {false}; // read without a lock, also by the crash report
+    std::unique_ptr<OpenFiles> m_files; // used under the lock of the files
 };
 
 // The process-wide writer.

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +91,37 @@ TEST(Log, ALineJustAfterMidnightGoesToTheNewDatesFile)
     const QString after = readText(home.path(u"LOG/quillvane-edo.2024_01_01.DB.log"_s));
     EXPECT_EQ(before, u"2023-12-31 23:59:59.999; до полуночи\r\n"_s);
     EXPECT_EQ(after, u"2024-01-01 00:00:00.001; после полуночи\r\n"_s);
+}
+
+// A log file stays open between lines: a file or folder removed meanwhile, or another program folder, still
+// gets the next line where it belongs.
+TEST(Log, TheNextLineFindsItsFileWhateverBecameOfTheOpenOne)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(TempHome&)> change;
+        bool otherHome;
+    } cases[] = {
+        {"file removed", [](TempHome& home) { QFile::remove(home.path(u"LOG/quillvane-edo.2024_03_05.DB.log"_s)); },
+            false},
+        {"folder removed", [](TempHome& home) { QDir(home.path(u"LOG"_s)).removeRecursively(); }, false},
+        {"another program folder", [](TempHome&) {}, true},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        ClockedWriter log;
+        log.writer.XLog(u"первая"_s, u"DB"_s);
+        c.change(home);
+        std::optional<TempHome> other;
+        if (c.otherHome)
+            other.emplace();
+        log.writer.XLog(u"вторая"_s, u"DB"_s);
+        const TempHome& target = other ? *other : home;
+        EXPECT_EQ(
+            readText(target.path(u"LOG/quillvane-edo.2024_03_05.DB.log"_s)), u"2024-03-05 09:07:03.045; вторая\r\n"_s)
+            << c.what;
+    }
 }
 
 TEST(Log, NothingIsWrittenBeforeStart)

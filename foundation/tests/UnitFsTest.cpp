@@ -120,6 +120,11 @@ TEST(UnitFs, MaskMatching)
         {u"a12.txt", u"a?.txt", false},
         {u"ON_NSCHFDOPPR_1.xml", u"ON_*_*.xml", true},
         {u"ON_NSCHFDOPPR.xml", u"ON_*_*.xml", false},
+        // Every other character of a mask is itself: a bracket begins no set, a dot is no "any character".
+        {u"Акт [2].xml", u"Акт [2].xml", true},
+        {u"Акт 2.xml", u"Акт [2].xml", false},
+        {u"a+b(1)^$.xml", u"a+b(1)^$.*", true},
+        {u"axml", u"a.xml", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesMask(QString::fromUtf16(c.name), QString::fromUtf16(c.mask)), c.match)

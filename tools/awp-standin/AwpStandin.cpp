@@ -176,16 +176,16 @@ QString AwpStandin::Participant::fullName() const
     return QStringList {family, firstName, secondName}.join(u' ').simplified();
 }
 
-int JournalKind(int typeCode)
+int JournalKind(DocKind typeCode)
 {
     // The stand-in's own lists, not the table's columns: the tests check that the two agree on every kind.
-    static constexpr int invoices[]
-        = {DocKinds::OriginalInvoice, DocKinds::OriginalCorrectionInvoice, 3, 4, 20, 25, 160, 165, 170, 175, 180, 185};
-    static constexpr int notices[]
-        = {10, 11, DocKinds::ClarificationNotice, DocKinds::CancellationProposal, DocKinds::ReceiptNotice};
-    if (std::ranges::find(invoices, typeCode) != std::end(invoices))
+    static constexpr int invoices[] = {DocKinds::OriginalInvoice.code(), DocKinds::OriginalCorrectionInvoice.code(), 3,
+        4, 20, 25, 160, 165, 170, 175, 180, 185};
+    static constexpr int notices[] = {10, 11, DocKinds::ClarificationNotice.code(),
+        DocKinds::CancellationProposal.code(), DocKinds::ReceiptNotice.code()};
+    if (std::ranges::find(invoices, typeCode.code()) != std::end(invoices))
         return 1;
-    if (std::ranges::find(notices, typeCode) != std::end(notices))
+    if (std::ranges::find(notices, typeCode.code()) != std::end(notices))
         return 2;
     return 3;
 }
@@ -466,7 +466,7 @@ bool AwpStandin::handleHandOver(const QString& packet)
                 entry.guid = text(u"file_guid"_s).toUpper();
                 entry.date = now.date();
                 const DataField type = in.FindField(u"primedoctype"_s);
-                entry.kind = JournalKind(type ? type.AsInteger() : 0);
+                entry.kind = JournalKind(DocKind(type ? type.AsInteger() : 0));
                 entry.participant = author.toUpper().remove(u"2VQ"_s);
                 AddToJournal(entry);
             }
@@ -580,9 +580,9 @@ bool AwpStandin::Deliver(
             sender = m_directory[m_own.size()].id();
         if (recipient.isEmpty() && !m_own.empty())
             recipient = m_own.front().id();
-        const int type = Get_PrimeDocType(source, DocKinds::InformalFile);
+        const DocKind type = Get_PrimeDocType(source, DocKinds::InformalFile);
         QString parentGuid;
-        int parentType = 0;
+        DocKind parentType;
         findParent(source, type, parentGuid, parentType);
 
         const QDateTime now = Now();
@@ -608,17 +608,17 @@ bool AwpStandin::Deliver(
         set(packet, u"file_address_sig"_s, target + u".sig"_s);
         set(packet, u"file_guid"_s, guid.toUpper());
         set(packet, u"file_name"_s, QFileInfo(source).fileName());
-        packet.FieldByName(u"primedoctype"_s).SetAsInteger(type);
+        packet.FieldByName(u"primedoctype"_s).SetAsInteger(type.code());
         set(packet, u"parent_guid"_s, parentGuid);
-        packet.FieldByName(u"parent_type"_s).SetAsInteger(parentType);
+        packet.FieldByName(u"parent_type"_s).SetAsInteger(parentType.code());
         packet.Post();
         const QString packetFile = CF2Dir() + stamp + u".CF2"_s;
         if (!SavePacket(packet, packetFile, error))
             return false;
         if (packets)
             packets->append(packetFile);
-        log(u"Входящий документ "_s + QFileInfo(source).fileName() + u" (тип "_s + QString::number(type) + u") -> "_s
-            + packetFile);
+        log(u"Входящий документ "_s + QFileInfo(source).fileName() + u" (тип "_s + QString::number(type.code())
+            + u") -> "_s + packetFile);
 
         JournalEntry entry;
         entry.guid = guid.toUpper();
@@ -630,10 +630,10 @@ bool AwpStandin::Deliver(
     return true;
 }
 
-void AwpStandin::findParent(const QString& source, int type, QString& guid, int& parentType) const
+void AwpStandin::findParent(const QString& source, DocKind type, QString& guid, DocKind& parentType) const
 {
     guid.clear();
-    parentType = 0;
+    parentType = DocKinds::None;
     bool buyerTitle = false;
     const QString id = answeredFileId(source, buyerTitle);
     if (id.isEmpty())
@@ -652,12 +652,12 @@ void AwpStandin::findParent(const QString& source, int type, QString& guid, int&
         const QString candidate = it.next();
         if (QFileInfo(candidate).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
             continue;
-        parentType = Get_PrimeDocType(candidate, 0);
-        if (parentType != 0)
+        parentType = Get_PrimeDocType(candidate, DocKinds::None);
+        if (parentType != DocKinds::None)
             return;
     }
     if (buyerTitle && DocKinds::RoleOf(type) == DocKinds::Role::BuyerTitle)
-        parentType = type - 1;
+        parentType = DocKinds::AnsweredTitleOf(type);
 }
 
 void AwpStandin::AddToJournal(const JournalEntry& entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocKind.h"
 #include "StandinSigner.h"
 
 #include <QDateTime>
@@ -147,7 +148,7 @@ private:
     void loadJournal();
     // The GUID and type of the document that the answer `source` of type `type` answers; empty and 0 when
     // it answers nothing.
-    void findParent(const QString& source, int type, QString& guid, int& parentType) const;
+    void findParent(const QString& source, DocKind type, QString& guid, DocKind& parentType) const;
     void saveJournal();
     void registerStandardRequests();
 
@@ -169,4 +170,4 @@ private:
 };
 
 // The kind of a document type code in the period list: 1 invoices, 2 notices, 3 primary documents.
-int JournalKind(int typeCode);
+int JournalKind(DocKind typeCode);

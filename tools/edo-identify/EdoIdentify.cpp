@@ -225,7 +225,7 @@ QString Line(const QString& file, bool* passed)
     const bool exists = QFileInfo(file).isFile();
     if (passed)
         *passed = false;
-    const int type = Get_PrimeDocType(file, DocKinds::InformalFile);
+    const DocKind type = Get_PrimeDocType(file, DocKinds::InformalFile);
     QString sender, recipient, date, guid;
     if (!Get_USERS_FromFileName(file, sender, recipient, date, guid)) {
         // A name of another layout splits into pieces that are not IDs, a date and a GUID: show none.
@@ -234,7 +234,7 @@ QString Line(const QString& file, bool* passed)
         date.clear();
         guid.clear();
     }
-    QStringList fields {flat(file), u"type="_s + QString::number(type), u"sender="_s + flat(sender),
+    QStringList fields {flat(file), u"type="_s + QString::number(type.code()), u"sender="_s + flat(sender),
         u"recipient="_s + flat(recipient), u"date="_s + flat(date), u"guid="_s + flat(guid)};
     if (!exists) {
         fields.append(u"schema=error: Не найден файл: "_s + flat(file));
@@ -250,7 +250,7 @@ QString Line(const QString& file, bool* passed)
     if (passed)
         *passed = !failed;
     for (const Reader& r : readers()) {
-        if (std::find(r.types.begin(), r.types.end(), type) != r.types.end()) {
+        if (std::find(r.types.begin(), r.types.end(), type.code()) != r.types.end()) {
             fields.append(u"read="_s + flat(r.summary(file)));
             break;
         }

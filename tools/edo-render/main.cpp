@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         Say(error);
         return 1;
     }
-    Say(u"FILETYPE "_s + QString::number(document.FILETYPE) + u": "_s + out);
+    Say(u"FILETYPE "_s + QString::number(document.FILETYPE.code()) + u": "_s + out);
     if (pdf.isEmpty())
         return 0;
     // The viewer's export: A4 landscape, 1 cm margins, page numbers with the document's name.

@@ -30,7 +30,6 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,7 +163,7 @@ bool readStore(const QString& programDir, StoreContents& c)
         }
         while (st.next(error)) {
             c.allRows.insert(st.value(0).toString().toUpper());
-            if (st.value(1).toInt() == DocKinds::DetachedSignature)
+            if (DocKind(st.value(1).toInt()) == DocKinds::DetachedSignature)
                 ++c.signatures[st.value(2).toString().toUpper()];
             else
                 ++c.rows[st.value(0).toString().toUpper()];
@@ -182,10 +181,29 @@ bool readStore(const QString& programDir, StoreContents& c)
             PrintLine(u"FAIL: "_s + error);
             return false;
         }
-        c.bodies[st.value(0).toString().toUpper()]
-            = QString::fromLatin1(QCryptographicHash::hash(blob.data(), QCryptographicHash::Sha1).toHex().toUpper());
+        c.bodies[st.value(0).toString().toUpper()] = Sha1Stream::Of(blob.data());
     }
     return true;
+}
+
+// Documents (signatures not counted) the client's database holds, -1 when it cannot be read: with one
+// client, a restart inside a big packet must leave more of them each time.
+int storedDocuments(const QString& programDir)
+{
+    TDatabase db;
+    db.SetFileName(programDir + u"EDO.FDB"_s);
+    QString error;
+    if (!QFileInfo::exists(programDir + u"EDO.FDB"_s) || !db.Connect(error))
+        return -1;
+    FbTransaction tr(db.dbRead(), FbTransaction::Mode::ReadOnly);
+    FbStatement st(db.dbRead());
+    if (!tr.start(error)
+        || !st.prepare(tr,
+            u"SELECT COUNT(*) FROM DOCS WHERE FILETYPE <> "_s + QString::number(DocKinds::DetachedSignature.code()),
+            error)
+        || !st.open(tr, error) || !st.next(error))
+        return -1;
+    return st.value(0).toInt();
 }
 
 // Every delivered document once in one of the stores, with its body and one signature; nothing else.
@@ -421,8 +439,13 @@ int main(int argc, char** argv)
             return 1;
         }
         const Counts c = countPackets(cf2);
+        QString stored;
+        if (clients.size() == 1) {
+            const int n = storedDocuments(programDirs.first());
+            stored = u", документов в базе "_s + (n < 0 ? u"?"_s : QString::number(n));
+        }
         PrintLine(u"Остановка "_s + QString::number(k) + u" через "_s + QString::number(ms) + u" мс: обработано "_s
-            + QString::number(c.processed) + u", ожидает "_s + QString::number(c.waiting));
+            + QString::number(c.processed) + u", ожидает "_s + QString::number(c.waiting) + stored);
     }
 
     // Last run: until every packet is through (or ten minutes pass without progress).

@@ -166,8 +166,8 @@ QByteArray SignatureOf(const QString& file, QString& error)
 }
 
 // Stores a document with a detached signature as the incoming road does.
-bool Import(TProgramServices& program, const QString& file, const QString& guid, int type, const QDateTime& sent,
-    const QString& sender, const QString& parentGuid = {}, int parentType = 0)
+bool Import(TProgramServices& program, const QString& file, const QString& guid, DocKind type, const QDateTime& sent,
+    const QString& sender, const QString& parentGuid = {}, DocKind parentType = {})
 {
     TDocument d;
     DocumentClear(d);
@@ -311,7 +311,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     QString shownGuid;
     for (int n = 0; n < 28; ++n) {
         const QString kind = n % 5 == 3 ? u"СЧФ"_s : (n % 7 == 5 ? u"ДОП"_s : u"СЧФДОП"_s);
-        const int type = kind == u"СЧФ"_s ? 20 : (kind == u"ДОП"_s ? 23 : 21);
+        const DocKind type(kind == u"СЧФ"_s ? 20 : (kind == u"ДОП"_s ? 23 : 21));
         const QDateTime sent = now.addSecs(-n * 3 * 3600 - 600);
         const QString sender = senders[n % senders.size()];
         const Made made
@@ -333,7 +333,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                 + sent.date().toString(u"yyyyMMdd"_s) + u'_' + answerGuid + u".xml"_s;
             if (!Save_Bytes(Cp1251::encode(text), answer, error))
                 Say(error);
-            if (!Import(program, answer, answerGuid, 22, sent.addSecs(1800), sender, made.guid, 21))
+            if (!Import(program, answer, answerGuid, DocKind(22), sent.addSecs(1800), sender, made.guid, DocKind(21)))
                 return 1;
             if (shownGuid.isEmpty())
                 shownGuid = made.guid;

@@ -349,7 +349,7 @@ void TFrm_InvoiceKORSFAKT::ShowForm()
     KORSFAKT_ChangeDT->setDate(m_form.KORSFAKT_ChangeDT);
     SID_Recipient->setText(m_form.SID_Recipient);
     edtParentDoc_GUID->setText(m_form.ParentDoc_GUID);
-    edtParentDocType->setValue(m_form.ParentDocType);
+    edtParentDocType->setValue(m_form.ParentDocType.code());
     FillGrid();
     ShowCurrentRow();
 }
@@ -372,7 +372,7 @@ void TFrm_InvoiceKORSFAKT::CollectForm()
     m_form.RequisitesShippingDocuments = RequisitesShippingDocuments->text();
     m_form.FollowingStatementChangeStatus = FollowingStatementChangeStatus->text();
     m_form.ParentDoc_GUID = edtParentDoc_GUID->text();
-    m_form.ParentDocType = edtParentDocType->value();
+    m_form.ParentDocType = DocKind(edtParentDocType->value());
     m_form.basis.clear();
     const auto cell = [this](int row, int column) { return CellText(BasisAdjustments, row, column); };
     for (int row = 0; row < BasisAdjustments->rowCount(); ++row) {
@@ -393,7 +393,7 @@ const TKorsfaktForm& TFrm_InvoiceKORSFAKT::Form()
 
 // ---- commands -----------------------------------------------------------------------------------
 
-bool TFrm_InvoiceKORSFAKT::ReadFileInvoice(const QString& file, int type, QString& error)
+bool TFrm_InvoiceKORSFAKT::ReadFileInvoice(const QString& file, DocKind type, QString& error)
 {
     m_form = TKorsfaktForm {};
     const bool ok = ::ReadFileInvoice(m_env, file, type, m_source, m_form, error);

@@ -26,7 +26,7 @@ public:
     // dispatch) is the opener's.
     explicit TFrm_InvoiceKORSFAKT(TDocumentServices services, TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool ReadFileInvoice(const QString& file, int type, QString& error);
+    [[nodiscard]] bool ReadFileInvoice(const QString& file, DocKind type, QString& error);
     // "Обновить суммы".
     void btnRefreshDataClick();
     // "Предпросмотр УКД" / "Отправить УКД".

@@ -24,7 +24,7 @@ struct TNoticeFill
     QString file;
     QString signature;
     QString guid;
-    int type = DocKinds::InformalFile;
+    DocKind type = DocKinds::InformalFile;
     QDate date;
     QString sourceFileName; // the notice of receipt names it
     // The own participant and the signing person.

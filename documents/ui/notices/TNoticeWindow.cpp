@@ -100,7 +100,7 @@ QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
     auto* type = new QSpinBox(form->parentWidget());
     type->setObjectName(name);
     type->setRange(0, 999);
-    type->setValue(DocKinds::InformalFile);
+    type->setValue(DocKinds::InformalFile.code());
     form->addRow(u"Тип документа"_s, type);
     return type;
 }
@@ -124,7 +124,7 @@ void TNoticeWindow::Fill(const TNoticeFill& f)
     Document.file->setText(f.file);
     Document.signature->setText(f.signature);
     Document.guid->setText(f.guid);
-    Document.type->setValue(f.type);
+    Document.type->setValue(f.type.code());
     if (f.date.isValid())
         Document.date->setDate(f.date);
     if (Document.sourceName)
@@ -150,7 +150,7 @@ TNoticeData TNoticeWindow::TakeFields() const
     d.documentFile = Document.file->text();
     d.signatureFile = Document.signature->text();
     d.parentGuid = Document.guid->text();
-    d.parentType = Document.type->value();
+    d.parentType = DocKind(Document.type->value());
     d.documentDate = Document.date->date();
     TakeSigner(d);
     return d;

@@ -90,7 +90,7 @@ TEST_P(ViewerButtons, FollowRecipientStatusAndDraft)
     TDocument d;
     d.FILENAME = u"ON_TEST.xml"_s;
     d.ID_RECIPIENT = c.recipient;
-    d.FILETYPE = c.type;
+    d.FILETYPE = DocKind(c.type);
     d.ID_STATUS = c.status;
     d.LocalDraft = c.localDraft;
     d.ViewOnly = c.viewOnly;
@@ -188,7 +188,7 @@ TEST_F(ViewerTest, DisplayNameFitsAFileName)
 {
     TFrm_DocViewer viewer(*program);
     TDocument d;
-    d.FILETYPE = 99;
+    d.FILETYPE = DocKind(99);
     d.FILENAME = u"a:b*c?.xml"_s;
     d.FilePath = home.path(u"missing.xml"_s);
     d.DOCNUMBER = u"7/1"_s;
@@ -557,7 +557,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
-    d.FILETYPE = 0;
+    d.FILETYPE = DocKinds::None;
     AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
     QString info;
     ASSERT_TRUE(Views().DocumentView(d.FilePath, d, info)) << info.toStdString();
@@ -565,7 +565,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     QPointer<TFrm_DocViewer> viewer = ShownViewer();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->windowTitle(), u"Просмотр документа: "_s + SellerName());
-    EXPECT_EQ(viewer->Document.FILETYPE, 21);
+    EXPECT_EQ(viewer->Document.FILETYPE, DocKind(21));
     EXPECT_TRUE(viewer->HTMLText.contains(u"УТ-0157"_s));
     EXPECT_TRUE(viewer->IsSetVisible(Control::btn_agree));
     ASSERT_TRUE(LoadedIn(*viewer));

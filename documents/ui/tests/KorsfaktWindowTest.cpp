@@ -120,7 +120,7 @@ TEST_F(KorsfaktWindow, TheViewerOpensItWithTheSource)
 TEST_F(KorsfaktWindow, AFailedReadingIsShownByTheViewer)
 {
     TFrm_DocViewer::Services services;
-    services.createCorrection = [](const QString&, int, QString& error) {
+    services.createCorrection = [](const QString&, DocKind, QString& error) {
         error = u"Не удалось прочитать файл"_s;
         return false;
     };
@@ -151,7 +151,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
     QString error;
     const QString source = home.path(SellerName());
     ASSERT_TRUE(Save_Text(Get_Text(Data(SellerName())).replace(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s), source, error));
-    ASSERT_TRUE(window->ReadFileInvoice(source, 21, error)) << qPrintable(error);
+    ASSERT_TRUE(window->ReadFileInvoice(source, DocKind(21), error)) << qPrintable(error);
 
     // The after count of the first row, then "Обновить суммы".
     window->DBGridEh1->setCurrentCell(0, 1);
@@ -206,7 +206,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
     Shot(*window, u"korsfakt-edit.png"_s);
     window->btn_DocCreateClick();
     ASSERT_EQ(handed.size(), 1) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
-    EXPECT_EQ(handed.first().PrimeDocType, 26);
+    EXPECT_EQ(handed.first().PrimeDocType, DocKind(26));
     EXPECT_EQ(handed.first().ParentGUID, SellerGuid());
     EXPECT_TRUE(handed.first().FileAddress.startsWith(program->TempDir()));
     // Handed over: the window closes (and frees itself).
@@ -260,7 +260,7 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
     TDocumentServices env = HandingOver(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
     QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(env);
     window->show();
-    const int type = Get_PrimeDocType(file, 0);
+    const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     ASSERT_TRUE(window->ReadFileInvoice(file, type, error)) << qPrintable(error);
     ASSERT_EQ(window->DBGridEh1->rowCount(), 8);
     // The page shows the signer the file carries: the source's, not the profile's "Директор".

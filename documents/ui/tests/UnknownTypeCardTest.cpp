@@ -3,11 +3,14 @@
 #include "ViewerFixture.h"
 
 #include "CardActions.h"
+#include "DocumentWindows.h"
 #include "NoticeWindows.h"
 #include "WaitFor.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QTimeZone>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -54,9 +57,9 @@ protected:
     {
         TDocument sig = informal;
         sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = 81;
+        sig.FILETYPE = DocKind(81);
         sig.PARENTFILEGUID = informal.FILEGUID;
-        sig.PARENTFILETYPE = 80;
+        sig.PARENTFILETYPE = DocKind(80);
         sig.FILENAME = informal.FILENAME + u".sig"_s;
         sig.FilePath = write(u"in/"_s + sig.FILEGUID + u".sig"_s, bytes);
         sig.FILESIZE = bytes.size();
@@ -92,22 +95,51 @@ TEST_F(UnknownTypeCard, ShowsTheExchangeData)
     EXPECT_FALSE(window->isVisible()) << "closing hides the one card";
 }
 
+// The card the program's document windows open comes over the main window, in its middle as far as the screen
+// lets it, and stays within the screen, also shown again after the user dragged it off.
 TEST_F(UnknownTypeCard, OpensOverItsMainWindowAndWithinTheScreen)
 {
-    // A main window half beyond the screen's lower right corner.
-    QWidget main;
-    const QRect area = main.screen()->availableGeometry();
-    main.setGeometry(area.right() - 200, area.bottom() - 150, 600, 400);
-    main.show();
-    TFrm_DocViewerUnknownType window(*program, services, &main);
-    window.Document = card(informal);
-    window.UpdateInf();
-    for (int shown = 0; shown < 2; ++shown) {
-        window.show();
-        EXPECT_TRUE(area.contains(window.frameGeometry())) << shown;
-        window.close();
-        // The user drags it off the screen between two documents.
-        window.move(area.right() + 100, area.top() - 50);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char* what;
+        QRect main;
+        bool middle; // the card's middle is the main window's
+    } cases[] = {
+        {"inside the screen, off its middle",
+            QRect(area.left() + 10, area.top() + 10, area.width() - 60, area.height() - 80), true},
+        {"half beyond the screen's lower right corner", QRect(area.right() - 200, area.bottom() - 150, 600, 400),
+            false},
+    };
+    for (const auto& c : cases) {
+        QWidget main;
+        main.setGeometry(c.main);
+        main.show();
+        TDocumentWindows documents(*program, Views(), &main);
+        for (int shown = 0; shown < 2; ++shown) {
+            documents.ShowUnknownTypeCard(card(informal));
+            TFrm_DocViewerUnknownType* window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* shownCard = qobject_cast<TFrm_DocViewerUnknownType*>(w); shownCard && shownCard->isVisible())
+                    window = shownCard;
+            }
+            ASSERT_TRUE(window) << c.what;
+            ASSERT_TRUE(window->windowHandle());
+            EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle()) << c.what;
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame)) << c.what << " " << shown;
+            if (shown == 0) {
+                EXPECT_TRUE(frame.intersects(main.frameGeometry())) << c.what;
+                if (c.middle) {
+                    EXPECT_EQ(frame.center(), main.frameGeometry().center()) << c.what;
+                } else {
+                    EXPECT_EQ(frame.bottomRight(), area.bottomRight()) << c.what << ": as near its middle as can be";
+                }
+            }
+            window->close();
+            // The user drags it off the screen between two documents.
+            window->move(area.right() + 100, area.top() - 50);
+        }
     }
 }
 
@@ -227,18 +259,18 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
     document.FilePath = u"/tmp/doc.pdf"_s;
     document.FILENAME = u"doc.pdf"_s;
     document.FILEGUID = SellerGuid();
-    document.FILETYPE = 80;
+    document.FILETYPE = DocKind(80);
     document.ID_AUTHOR = u"2VQ1001"_s;
     document.ID_RECIPIENT = u"2VQ2002"_s;
     const TCF1Document record = HandOverRecords::SignBack(document, BuyerGuid(), moscow);
     EXPECT_EQ(record.FileAddress, document.FilePath);
     EXPECT_EQ(record.FileGUID, BuyerGuid());
     EXPECT_EQ(record.FileName, u"doc.pdf [2024.03.15 093005].p7s"_s);
-    EXPECT_EQ(record.PrimeDocType, 90);
+    EXPECT_EQ(record.PrimeDocType, DocKind(90));
     EXPECT_EQ(record.RequestSig, 0);
     EXPECT_EQ(record.IdAuthor, u"2VQ2002"_s);
     EXPECT_EQ(record.IdRecipient, u"2VQ1001"_s);
-    EXPECT_EQ(record.ParentType, 80);
+    EXPECT_EQ(record.ParentType, DocKind(80));
     EXPECT_EQ(record.ParentGUID, SellerGuid());
 }
 

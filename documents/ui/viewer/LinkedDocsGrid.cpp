@@ -23,7 +23,7 @@ namespace LinkedDocsGrid {
 namespace {
 
 // The kind of a document at a glance.
-QIcon TypeIcon(int type)
+QIcon TypeIcon(DocKind type)
 {
     struct Family
     {
@@ -111,7 +111,7 @@ void Fill(QTableWidget* grid, ClientDataSet& linked)
     linked.First();
     for (int r = 0; !linked.Eof(); ++r, linked.Next()) {
         auto* icon = new QTableWidgetItem();
-        icon->setIcon(TypeIcon(linked.FieldByName(u"ID_IMAGE"_s).AsInteger()));
+        icon->setIcon(TypeIcon(DocKind(linked.FieldByName(u"ID_IMAGE"_s).AsInteger())));
         grid->setItem(r, 0, icon);
         auto* name = new QTableWidgetItem(linked.FieldByName(u"DOCNAME"_s).AsString());
         name->setData(Qt::UserRole, linked.FieldByName(u"FILEGUID"_s).AsString());
@@ -176,7 +176,7 @@ void OpenRow(
 {
     TDocument linked;
     // The dispatch tells the kind from the file.
-    linked.FILETYPE = 0;
+    linked.FILETYPE = DocKinds::None;
     linked.FILEGUID = guid.toUpper();
     linked.FILENAME = fileName;
     linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir(), u"yyMMddhmmss"_s), fileName);

@@ -48,7 +48,7 @@ TFrm_DocViewer::Services TProgramViews::ViewerServices() const
     };
     services.updateStatus = [&program](const TDocument& document) { program.Queries.UpdateStatus(document); };
     services.answerRoad = [&program] { return AnswerTitles::RoadOf(program.Documents); };
-    services.createCorrection = [this](const QString& file, int type, QString& error) {
+    services.createCorrection = [this](const QString& file, DocKind type, QString& error) {
         TCreationDialogs dialogs;
         dialogs.preview = [this](const QString& written, TDocument& document, QString& info) {
             return DocumentView(written, document, info);

@@ -23,6 +23,7 @@
 #include "TFrm_SendFile.h"
 #include "TLinkedDocs.h"
 #include "TPageAgree.h"
+#include "TWorkerJob.h"
 #include "UNIT_XML.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
@@ -65,7 +66,7 @@ namespace {
 using Control = TFrm_DocViewer::Control;
 
 // The invoice-only kinds take no answer title; their recipient may only refuse.
-bool InvoiceOnly(int type)
+bool InvoiceOnly(DocKind type)
 {
     return DocKinds::InvoiceOnly(type);
 }
@@ -165,6 +166,9 @@ using DocumentActions::TLinkedDocsArchive;
 
 TFrm_DocViewer::~TFrm_DocViewer()
 {
+    // A build still reading is stopped and waited for: its progress reaches a window that is still whole.
+    delete m_build;
+    m_build = nullptr;
     // The archive's worker ends before anything of the window goes.
     delete m_zip;
     m_zip = nullptr;
@@ -256,6 +260,10 @@ void TFrm_DocViewer::FormCreate()
     m_view->addAction(m_page->action(QWebEnginePage::SelectAll));
     connect(m_page, &SafeWebPage::documentLoaded, this, [this](bool ok) {
         m_loaded = true;
+        if (m_asideLoading) {
+            m_asideLoading = false;
+            PanelWait->Stop();
+        }
         emit pageLoaded(ok);
     });
     layout->addWidget(m_view, 1);
@@ -306,6 +314,14 @@ void TFrm_DocViewer::showEvent(QShowEvent* event)
         m_shownOnce = true;
         FormShow();
     }
+}
+
+void TFrm_DocViewer::closeEvent(QCloseEvent* event)
+{
+    // A page still being built is not wanted any more: its reading stops, and nothing fills the window.
+    if (m_build)
+        m_build->Cancel();
+    QWidget::closeEvent(event);
 }
 
 void TFrm_DocViewer::FormShow()
@@ -472,6 +488,60 @@ void TFrm_DocViewer::btnCheckCMSClick()
     // The page is whole now: what the open does after it (the viewed mark, the list's reload) need not
     // hold its load back.
     LoadQueuedPage();
+}
+
+bool TFrm_DocViewer::BuildAside(
+    const QString& caption, std::function<void(const AsideProgress& progress)> build, AsideDone done)
+{
+    if (m_build)
+        return false;
+    auto* job = new TWorkerJob(u"PageBuild"_s, this);
+    m_build = job;
+    // Nothing on the tool bar has a document to work on until the page is there.
+    findChild<QToolBar*>(u"ToolBar"_s)->setEnabled(false);
+    PanelWait->Start(caption);
+    PanelWait->CancelButton()->show();
+    connect(PanelWait, &TWaitPanel::cancelClicked, this, &QWidget::close);
+    Show();
+    const AsideProgress progress = [this, job](const QString& text, qint64 part, qint64 whole) {
+        if (job->Cancelled())
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, text, part, whole] {
+                if (!m_build)
+                    return;
+                PanelWait->SetCaption(text);
+                QProgressBar* bar = PanelWait->Bar();
+                bar->setVisible(whole > 0);
+                bar->setRange(0, int(qMin<qint64>(whole, INT_MAX)));
+                bar->setValue(int(qMin(part, whole)));
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    const bool started = job->Start([build = std::move(build), progress] { build(progress); },
+        [this, job, done = std::move(done)] {
+            m_build = nullptr;
+            job->deleteLater();
+            if (job->Cancelled())
+                return;
+            disconnect(PanelWait, &TWaitPanel::cancelClicked, this, nullptr);
+            PanelWait->Stop();
+            findChild<QToolBar*>(u"ToolBar"_s)->setEnabled(true);
+            const QString error = done();
+            if (!error.isEmpty()) {
+                Dialogs::Error(this, error);
+                close();
+                return;
+            }
+            // The engine lays a long table out for a while yet.
+            if (!m_loaded) {
+                m_asideLoading = true;
+                PanelWait->Start(u"Отображение документа ..."_s);
+            }
+        });
+    return started;
 }
 
 QString TFrm_DocViewer::GetDocSimplename() const

@@ -28,6 +28,7 @@ struct TProgramServices;
 class TLinkedDocsZipJob;
 class TPageAgree;
 class TWaitPanel;
+class TWorkerJob;
 
 // The window one rendered document is shown in, with what can be done with it: print, PDF, saving the
 // file with its signatures and answer, its identifiers, sending a document made here. The viewing
@@ -81,7 +82,7 @@ public:
         std::function<AnswerTitles::TRoad()> answerRoad;
         // Opens the correction document's window on the exported source file (path, type code); false
         // with the reason when the source cannot be read.
-        std::function<bool(const QString& file, int type, QString& error)> createCorrection;
+        std::function<bool(const QString& file, DocKind type, QString& error)> createCorrection;
         // Opens the informal sending window for attachments to the document.
         std::function<void(const TDocument& document)> addFiles;
     };
@@ -95,6 +96,8 @@ public:
     void ShowHTML(const TDocument& document, const QString& html) override;
     void Show() override;
     void btnCheckCMSClick() override;
+    bool BuildAside(
+        const QString& caption, std::function<void(const AsideProgress& progress)> build, AsideDone done) override;
 
     // ---- state --------------------------------------------------------------------------------------
     // The page as shown; banners and the signature report go into this text.
@@ -156,6 +159,9 @@ public:
     // A PDF export or a print is under way.
     bool Busy() const { return m_busy > 0; }
     bool WaitPanelShown() const;
+    TWaitPanel* WaitPanel() const { return PanelWait; }
+    // A page is being built aside, or shown after such a build and not yet loaded.
+    bool BuildingAside() const { return m_build != nullptr || m_asideLoading; }
     QWebEngineView* View() const { return m_view; }
 
 signals:
@@ -169,6 +175,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -216,6 +223,9 @@ private:
     LinkedDocs::Loader m_loadLinked;
     ClientDataSet m_linked;
     TLinkedDocsZipJob* m_zip = nullptr;
+    // The page's build beside the window (BuildAside).
+    TWorkerJob* m_build = nullptr;
+    bool m_asideLoading = false;
     bool m_wanted[kControlCount] = {};
     bool m_loaded = false;
     bool m_loadQueued = false;

@@ -613,7 +613,7 @@ void TPageAgree::btn_ACT_AgreeClick()
 {
     if (TabFor(m_document.FILETYPE) != Tab::Act)
         return;
-    if (AnswerType(m_document.FILETYPE) != 0) {
+    if (AnswerType(m_document.FILETYPE) != DocKinds::None) {
         Finish(SignAct501(Road(), m_document));
         return;
     }

@@ -9,8 +9,8 @@ namespace {
 QString typeList(const TDocSearchSettings& s)
 {
     QStringList codes;
-    for (int t : DocSearch::Types(s))
-        codes << QString::number(t);
+    for (DocKind t : DocSearch::Types(s))
+        codes << QString::number(t.code());
     return codes.join(u',');
 }
 

@@ -265,7 +265,7 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     EXPECT_EQ(opened[0].LocalDraft, u"1"_s);
     EXPECT_TRUE(opened[0].ViewOnly.isEmpty());
     EXPECT_EQ(opened[1].ViewOnly, u"1"_s);
-    EXPECT_NE(opened[0].FILETYPE, 0);
+    EXPECT_NE(opened[0].FILETYPE, DocKinds::None);
     const QStringList info = dialogs.Texts(Dialogs::Kind::Information);
     ASSERT_EQ(info.size(), 1);
     EXPECT_TRUE(info[0].startsWith(u"Информация о документе:\r\nОтправитель: 2VQ2002\r\n"_s));

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
+#include "DocsRows.h"
 #include "DocumentWindowsStub.h"
 #include "RunLock.h"
 #include "TDocGridModel.h"
@@ -45,7 +46,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = type;
+        d.FILETYPE = DocKind(type);
         d.FILENAME = QStringLiteral("ON_TEST_") + guid + QStringLiteral(".xml");
         d.FilePath = write(QStringLiteral("in/") + d.FILENAME, Cp1251::encode(text));
         d.FILESIZE = FSizeX64(d.FilePath);
@@ -54,12 +55,7 @@ protected:
         d.ID_STATUS = 2;
         d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(8, 0), Qt::UTC);
         d.PARENTFILEGUID = parent;
-        TDocument sig = d;
-        sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = 81;
-        sig.PARENTFILEGUID = guid;
-        sig.PARENTFILETYPE = type;
-        sig.FILENAME = d.FILENAME + QStringLiteral(".sig");
+        TDocument sig = DetachedSignatureRow(d);
         sig.FilePath = write(QStringLiteral("in/") + sig.FILENAME, "SIG");
         sig.FILESIZE = 3;
         QString error;

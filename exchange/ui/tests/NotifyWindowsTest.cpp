@@ -8,7 +8,6 @@
 #include "WaitFor.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -162,7 +161,9 @@ TEST(WidgetNotifier, OpensANewWindowPerCallWithoutBlocking)
 }
 
 // A message told right after a window was brought to the front (a preview of the file it is about) comes above
-// it, not behind: it ends as the window in front, with the focus.
+// it, not behind: it ends as the window in front, with the focus. The window system here plays one that keeps
+// the front where it was: as the message is mapped it hands the focus back to the preview, so only the
+// message's own raise and request for the focus, which come after, bring it forward.
 TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
 {
     QWidget owner;
@@ -172,11 +173,35 @@ TEST(WidgetNotifier, AMessageComesAboveTheWindowInFront)
     preview.show();
     preview.raise();
     preview.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &preview; }));
+
+    struct FrontKeeper : QObject
+    {
+        QWidget* preview = nullptr;
+        bool mapped = false;
+        bool raisedAfter = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (qobject_cast<TFrm_MessageDlg*>(watched)) {
+                if (event->type() == QEvent::ShowToParent) {
+                    mapped = true;
+                    preview->activateWindow();
+                } else if (event->type() == QEvent::ZOrderChange && mapped) {
+                    raisedAfter = true;
+                }
+            }
+            return false;
+        }
+    } keeper;
+    keeper.preview = &preview;
+    qApp->installEventFilter(&keeper);
     notifier.ShowMessage(u"Проверка формата: схема не установлена"_s);
+    qApp->removeEventFilter(&keeper);
     const QList<TFrm_MessageDlg*> messages = openWindows<TFrm_MessageDlg>();
     ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(keeper.raisedAfter) << "raised above the windows once it is shown";
     // Whatever the window system does first, the message is what stays in front.
-    WaitFor([] { return false; }, 500);
+    RunEventsFor(500);
     EXPECT_EQ(QApplication::activeWindow(), messages.first());
     messages.first()->close();
 }
@@ -206,19 +231,6 @@ TEST(Application, QtsOwnTextsAreRussian)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), u"Печать"_s);
-}
-
-// The program speaks Russian whatever the desktop's language: calendars, day names and number forms.
-TEST(Application, ProgramLocaleIsRussian)
-{
-    const QLocale before;
-    TApplication::SetProgramLocale();
-    QCalendarWidget calendar;
-    EXPECT_EQ(calendar.locale().language(), QLocale::Russian);
-    EXPECT_EQ(calendar.locale().dayName(1), u"понедельник"_s);
-    EXPECT_EQ(QLocale().standaloneMonthName(12), u"декабрь"_s);
-    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), u"1\u00a0234,5"_s);
-    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     TDocument document;
     DocumentClear(document);
     document.FILEGUID = Get_Guid();
-    document.FILETYPE = 21;
+    document.FILETYPE = DocKind(21);
     document.DOCNAME = u"УПД № 7"_s;
     document.ID_AUTHOR = u"2VQ200"_s;
     document.ID_RECIPIENT = u"2VQ100"_s;
@@ -196,7 +196,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
         window->SendInformalFilesClick();
         EXPECT_TRUE(send->isVisible());
         EXPECT_TRUE(send->ParentDocInfo->text().isEmpty());
-        EXPECT_EQ(send->ParentDocType, 0);
+        EXPECT_EQ(send->ParentDocType, DocKinds::None);
         EXPECT_TRUE(send->ParentDocGUID.isEmpty());
         EXPECT_TRUE(send->Doc_Sender->toolTip().isEmpty());
         EXPECT_TRUE(send->Doc_Recipient->toolTip().isEmpty());
