@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "TDocInfo.h"
-#include "TLocalRecipients.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -22,7 +21,6 @@ TProgramServices::TProgramServices(const QDateTime& startMoment)
     Database.SetAdminPassword(TProgramSettings::AdminPassword());
     Load_Config();
     Templates.LoadCPL(Settings.UseSimpleCPL());
-    TLocalRecipients::CreateTable(LocalRecipients);
     TDocInfoSources card;
     card.organization = [this](const QString& id) { return Users.Get_Organization(id); };
     card.actExecutorTitle = ActExecutorTitleCard;

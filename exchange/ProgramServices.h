@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AwpConfig.h"
-#include "ClientDataSet.h"
 #include "DocumentServices.h"
 #include "TCF1HandOver.h"
 #include "TDatabase.h"
@@ -53,15 +52,8 @@ struct TProgramServices
     TServiceRequests Requests;
     // What the program tells its user.
     TUserNotices Notices;
-    // The tables the windows share: the documents linked to one (Q_LinkedDocs), the last participant search
-    // (CDS_EDO_UsersSearch), the recipients kept by hand (CDS_LocalRecipients) and the organisations of the
-    // participants (ADQ_Organizations).
-    ClientDataSet LinkedDocs;
-    ClientDataSet UsersSearch;
-    ClientDataSet LocalRecipients;
-    ClientDataSet Organizations;
-    // The queries of the windows that show documents.
-    TDocumentQueries Queries {Database, Store, LinkedDocs, Organizations};
+    // The queries of the windows that show documents, each into a table of the window's own.
+    TDocumentQueries Queries {Database, Store};
     // The own participants as the workstation configuration names them.
     TOwnParticipants Own {Database, RunFolder.Path()};
     // The one bundle of the documents' roads out: profiles, hand-over, notices, clock, program version.

@@ -38,7 +38,7 @@ TDocumentWindows::TDocumentWindows(TProgramServices& program, const TProgramView
         [this](const QString& file, TDocument& document, QString& info) { return DocumentView(file, document, info); },
         mainWindow);
     TFrm_DocViewerUnknownType::Services card;
-    card.showLinkedDocs = [this](const QString& caption) { ShowLinkedDocs(caption); };
+    card.showLinkedDocs = [this](const ClientDataSet& rows, const QString& caption) { ShowLinkedDocs(rows, caption); };
     card.notices = &m_notices;
     m_unknown = new TFrm_DocViewerUnknownType(program, card, mainWindow);
 }
@@ -83,10 +83,10 @@ void TDocumentWindows::ShowUnknownTypeCard(const TDocument& document)
     m_unknown->activateWindow();
 }
 
-void TDocumentWindows::ShowLinkedDocs(const QString& caption)
+void TDocumentWindows::ShowLinkedDocs(const ClientDataSet& rows, const QString& caption)
 {
     if (m_linked)
-        m_linked->ShowLinked(caption);
+        m_linked->ShowLinked(rows, caption);
 }
 
 void TDocumentWindows::ShowUtdCreate()

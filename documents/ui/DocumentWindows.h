@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
     void ShowUnknownTypeCard(const TDocument& document) override;
-    void ShowLinkedDocs(const QString& caption) override;
+    void ShowLinkedDocs(const ClientDataSet& rows, const QString& caption) override;
     void ShowUtdCreate() override;
     void ShowPrimeDocsCreate() override;
     void ShowReceiptNotice(const TDocument& document) override;

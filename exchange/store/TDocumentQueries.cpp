@@ -9,12 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-TDocumentQueries::TDocumentQueries(
-    TDatabase& database, TDocumentStore& store, ClientDataSet& linkedDocs, ClientDataSet& organizations)
+TDocumentQueries::TDocumentQueries(TDatabase& database, TDocumentStore& store)
     : m_database(database)
     , m_store(store)
-    , m_linkedDocs(linkedDocs)
-    , m_organizations(organizations)
 {
 }
 
@@ -25,20 +22,20 @@ void TDocumentQueries::UpdateStatus(const TDocument& document)
         emit statusWritten();
 }
 
-bool TDocumentQueries::Get_LinkedDocs(const QString& guid, QString& error)
+bool TDocumentQueries::Get_LinkedDocs(const QString& guid, ClientDataSet& linked, QString& error)
 {
     if (QThread::currentThread() == thread())
-        return LinkedDocs::Get_LinkedDocs(m_database.dbRead(), guid, m_linkedDocs, error);
+        return LinkedDocs::Get_LinkedDocs(m_database.dbRead(), guid, linked, error);
     // The main thread's read connection is never used by two threads at once.
     FbConnection own;
     if (!own.open(m_database.Params(), error))
         return false;
-    return LinkedDocs::Get_LinkedDocs(own, guid, m_linkedDocs, error);
+    return LinkedDocs::Get_LinkedDocs(own, guid, linked, error);
 }
 
-bool TDocumentQueries::Open_Organizations(QString& error)
+bool TDocumentQueries::Open_Organizations(ClientDataSet& organizations, QString& error)
 {
     return QueryToDataSet(m_database.dbRead(),
         u"SELECT distinct r.INN, r.KPP, r.ORGANIZATION FROM USERS  r \nwhere r.KPP<>''\norder by r.ORGANIZATION "_s, {},
-        m_organizations, error);
+        organizations, error);
 }

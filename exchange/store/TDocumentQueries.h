@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-class ClientDataSet;
 class TDatabase;
 class TDocumentStore;
 
@@ -15,12 +14,11 @@ class TDocumentQueries : public QObject, public IDocumentQueries
 {
     Q_OBJECT
 public:
-    TDocumentQueries(
-        TDatabase& database, TDocumentStore& store, ClientDataSet& linkedDocs, ClientDataSet& organizations);
+    TDocumentQueries(TDatabase& database, TDocumentStore& store);
 
     void UpdateStatus(const TDocument& document) override;
-    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, QString& error) override;
-    [[nodiscard]] bool Open_Organizations(QString& error) override;
+    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, ClientDataSet& linked, QString& error) override;
+    [[nodiscard]] bool Open_Organizations(ClientDataSet& organizations, QString& error) override;
 
 signals:
     void statusWritten();
@@ -28,6 +26,4 @@ signals:
 private:
     TDatabase& m_database;
     TDocumentStore& m_store;
-    ClientDataSet& m_linkedDocs;
-    ClientDataSet& m_organizations;
 };

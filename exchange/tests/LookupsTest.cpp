@@ -301,22 +301,23 @@ TEST_F(LinkedDocsTest, BrokenTemplatesAreReported)
     EXPECT_EQ(linked(parent.guid).size(), 5) << error.toStdString();
 }
 
-TEST_F(LinkedDocsTest, DataModuleRunsItFromAWorkerOnItsOwnConnection)
+TEST_F(LinkedDocsTest, QueriesRunItFromAWorkerOnTheirOwnConnection)
 {
     TProgramServices program(kStart);
     TDM dm(program);
     dm.TM_OnStartTimer();
     bool ok = false;
     QString workerError;
-    QThread* worker = QThread::create([&] { ok = program.Queries.Get_LinkedDocs(notice.guid, workerError); });
+    ClientDataSet rows;
+    QThread* worker = QThread::create([&] { ok = program.Queries.Get_LinkedDocs(notice.guid, rows, workerError); });
     worker->start();
     worker->wait();
     delete worker;
     ASSERT_TRUE(ok) << workerError.toStdString();
-    EXPECT_EQ(program.LinkedDocs.RecordCount(), 5);
+    EXPECT_EQ(rows.RecordCount(), 5);
 
-    ASSERT_TRUE(program.Queries.Get_LinkedDocs(unrelated.guid, error)) << error.toStdString();
-    EXPECT_EQ(program.LinkedDocs.RecordCount(), 1);
+    ASSERT_TRUE(program.Queries.Get_LinkedDocs(unrelated.guid, rows, error)) << error.toStdString();
+    EXPECT_EQ(rows.RecordCount(), 1);
 }
 
 TEST_F(UsersLookupTest, OrganisationsListHasKppRowsOnceByName)
@@ -328,10 +329,11 @@ TEST_F(UsersLookupTest, OrganisationsListHasKppRowsOnceByName)
     TProgramServices program(kStart);
     TDM dm(program);
     dm.TM_OnStartTimer();
-    ASSERT_TRUE(program.Queries.Open_Organizations(error)) << error.toStdString();
-    ASSERT_EQ(program.Organizations.RecordCount(), 2);
-    EXPECT_EQ(program.Organizations.FieldByName(u"ORGANIZATION"_s).AsString(), u"А-компания"_s);
-    EXPECT_EQ(program.Organizations.FieldByName(u"INN"_s).AsString(), u"7701000003"_s);
+    ClientDataSet organizations;
+    ASSERT_TRUE(program.Queries.Open_Organizations(organizations, error)) << error.toStdString();
+    ASSERT_EQ(organizations.RecordCount(), 2);
+    EXPECT_EQ(organizations.FieldByName(u"ORGANIZATION"_s).AsString(), u"А-компания"_s);
+    EXPECT_EQ(organizations.FieldByName(u"INN"_s).AsString(), u"7701000003"_s);
 
     // The import on another thread's connections names organisations through the data module's hooks.
     const TDocumentStore::Hooks hooks = program.Own.StoreHooks();

@@ -96,7 +96,7 @@ protected:
         // would hold the event loop for as long as making the database takes.
         dm->TM_OnStart.stop();
         ASSERT_EQ(program->Awp.Get_AWP_Dir_Requests(), standin.RequestsDir());
-        search = std::make_unique<TUsersSearch>(program->Requests, program->Notices, program->UsersSearch);
+        search = std::make_unique<TUsersSearch>(program->Requests, program->Notices, found);
         search->Warn = [this](const QString& text) { warnings << text; };
         search->Wait().IntervalMs = 5;
         search->Wait().Turns = 40;
@@ -133,6 +133,8 @@ protected:
     AwpStandin standin {home.path(u"awp"_s)};
     std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
+    // What the search and the details request load, as their window holds it.
+    ClientDataSet found;
     std::unique_ptr<TUsersSearch> search;
     QStringList warnings;
     bool finished = false;
@@ -149,7 +151,7 @@ TEST_F(UsersSearchRun, AnsweredSearchShowsTheResultAndSelects)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
     EXPECT_TRUE(search->ResultVisible());
     EXPECT_TRUE(search->DetailsVisible());
-    ASSERT_EQ(program->UsersSearch.RecordCount(), 1);
+    ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_TRUE(requestFiles().isEmpty())
         << "answer and ready signal are removed: " << requestFiles().join(u' ').toStdString();
 
@@ -171,7 +173,7 @@ TEST_F(UsersSearchRun, BlockedAccountIsNotChosen)
     search->ID_User = u"2VQ16"_s;
     answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
-    ASSERT_EQ(program->UsersSearch.RecordCount(), 1);
+    ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_FALSE(search->btn_selectClick());
     EXPECT_TRUE(search->SelectedUser.ID.isEmpty());
     auto& notes = static_cast<TRecordingNotifier&>(program->Notices.Notifier()).Entries;
@@ -188,7 +190,7 @@ TEST_F(UsersSearchRun, LateAnswerIsStillTaken)
     ASSERT_TRUE(runSearch());
     EXPECT_TRUE(answered);
     EXPECT_GT(search->Wait().Turn(), 1);
-    EXPECT_EQ(program->UsersSearch.RecordCount(), 1);
+    EXPECT_EQ(found.RecordCount(), 1);
     EXPECT_TRUE(warnings.isEmpty());
 }
 
@@ -268,7 +270,7 @@ TEST_F(UsersSearchRun, RequestThatCannotBeWrittenIsReported)
 
 TEST_F(UsersSearchRun, OwnParticipantDetails)
 {
-    TSelectUser select(program->Requests, program->Awp.CDS_Users(), program->UsersSearch);
+    TSelectUser select(program->Requests, program->Awp.CDS_Users(), found);
     select.Warn = [this](const QString& text) { warnings << text; };
     select.Wait().IntervalMs = 5;
     select.Wait().Turns = 40;
@@ -291,8 +293,8 @@ TEST_F(UsersSearchRun, OwnParticipantDetails)
     answerAtTurn(select.Wait(), 1);
     EXPECT_FALSE(select.btn_SelectClick());
     WaitUntil([&] { return done; });
-    EXPECT_EQ(program->UsersSearch.RecordCount(), 1);
-    EXPECT_EQ(program->UsersSearch.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
+    EXPECT_EQ(found.RecordCount(), 1);
+    EXPECT_EQ(found.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
     EXPECT_TRUE(warnings.isEmpty());
 
     // A participant that is no number: nothing is sent, the wait's message all the same.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "DocSearchCondition.h"
 
 #include <QDialog>
@@ -25,6 +26,8 @@ class TFrm_Organizations : public QDialog
 public:
     explicit TFrm_Organizations(TProgramServices& program, QWidget* parent = nullptr);
     void TM_UpdateOrgsTimer();
+    // The organisations listed, loaded anew each time the picker opens.
+    ClientDataSet ADQ_Organizations;
     QTableView* Grid = nullptr;
     QWidget* PanelWait = nullptr;
     QTimer* TM_UpdateOrgs = nullptr;

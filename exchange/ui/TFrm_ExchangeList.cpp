@@ -204,13 +204,14 @@ void TFrm_Exchange::LinkedDocsClick()
     QString error;
     if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error))
         return;
-    if (!m_program.Queries.Get_LinkedDocs(document.FILEGUID, error)) {
+    ClientDataSet linked;
+    if (!m_program.Queries.Get_LinkedDocs(document.FILEGUID, linked, error)) {
         m_dm.Log(error);
         Dialogs::Warning(this, error);
         return;
     }
     if (m_documents)
-        m_documents->ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
+        m_documents->ShowLinkedDocs(linked, document.DOCNAME + u". Связанные документы"_s);
 }
 
 void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)

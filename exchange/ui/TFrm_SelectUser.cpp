@@ -32,7 +32,7 @@ const QStringList kShown
 TFrm_SelectUser::TFrm_SelectUser(TProgramServices& services, QWidget* parent)
     : QDialog(parent)
     , m_users(services.Awp.CDS_Users())
-    , m_logic(services.Requests, services.Awp.CDS_Users(), services.UsersSearch)
+    , m_logic(services.Requests, services.Awp.CDS_Users(), CDS_EDO_UsersSearch)
 {
     setWindowTitle(u"Выбор пользователя"_s);
     m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };

@@ -99,11 +99,12 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 TFrm_UsersSearch::TFrm_UsersSearch(TProgramServices& services, QWidget* parent)
     : QDialog(parent)
-    , m_found(services.UsersSearch)
-    , m_local(services.LocalRecipients)
-    , m_search(services.Requests, services.Notices, services.UsersSearch)
-    , m_directory(services.LocalRecipients)
+    , m_found(CDS_EDO_UsersSearch)
+    , m_local(CDS_LocalRecipients)
+    , m_search(services.Requests, services.Notices, CDS_EDO_UsersSearch)
+    , m_directory(CDS_LocalRecipients)
 {
+    TLocalRecipients::CreateTable(CDS_LocalRecipients);
     setWindowTitle(u"Поиск пользователей"_s);
     m_search.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
 

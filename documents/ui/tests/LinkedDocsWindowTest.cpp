@@ -38,7 +38,7 @@ protected:
         ViewerTest::SetUp();
         StoreLinkedPair();
         QString error;
-        ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+        ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), linked, error)) << error.toStdString();
         view = RecordingView();
     }
 
@@ -53,12 +53,14 @@ protected:
     }
 
     LinkedDocsGrid::DocumentView view;
+    // The opener's Q_LinkedDocs.
+    ClientDataSet linked;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
 {
     TFrm_LinkedDocs window(*program, view);
-    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    window.ShowLinked(linked, u"УПД № УТ-0157. Связанные документы"_s);
     EXPECT_EQ(window.windowTitle(), u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     window.Grid()->setCurrentCell(0, 1);
@@ -78,12 +80,12 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
     AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_TRUE(QDir(home.path(u"Templates"_s)).removeRecursively());
-    program->LinkedDocs.Close();
+    linked.Close();
     QString error;
-    ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+    ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), linked, error)) << error.toStdString();
     TFrm_LinkedDocs window(*program, view);
     window.resize(900, 320);
-    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    window.ShowLinked(linked, u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     Shot(window, u"linked-docs-data-only.png"_s);
 }
@@ -91,7 +93,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
 TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
 {
     TFrm_LinkedDocs window(*program, view);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     const QString archive = home.path(u"out/all.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
     EXPECT_TRUE(dialogs.Shown[0].value.startsWith(u"Документы "_s));
@@ -105,6 +107,20 @@ TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
     EXPECT_FALSE(window.ProgressShown());
 }
 
+// The window keeps the rows it was shown: the opener's table loading other links (another window's) changes
+// neither the list nor what "save all" packs.
+TEST_F(LinkedDocsWindow, KeepsItsRowsWhateverTheOpenersTableHoldsLater)
+{
+    TFrm_LinkedDocs window(*program, view);
+    window.ShowLinked(linked, u"x"_s);
+    linked.EmptyDataSet();
+    EXPECT_EQ(window.Grid()->rowCount(), 4);
+    const QString archive = home.path(u"out/kept.zip"_s);
+    ASSERT_TRUE(saveAll(window, archive));
+    EXPECT_EQ(archiveNames(archive),
+        (QStringList {BuyerName(), BuyerName() + u".sig"_s, SellerName(), SellerName() + u".sig"_s}));
+}
+
 TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 {
     TDocument gone = buyer;
@@ -112,7 +128,7 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
     ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     TFrm_LinkedDocs window(*program, view);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     const QString archive = home.path(u"out/none.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
     EXPECT_FALSE(QFileInfo::exists(archive));
@@ -123,7 +139,6 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 
 TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
 {
-    ClientDataSet& linked = program->LinkedDocs;
     linked.Close();
     linked.ClearFieldDefs();
     for (const char* name :
@@ -141,7 +156,7 @@ TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
         linked.Post();
     }
     TFrm_LinkedDocs window(*program, view);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     window.Grid()->sortItems(2, Qt::AscendingOrder);
     EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"март"_s);
     EXPECT_EQ(window.Grid()->item(0, 2)->text(), u"15.03.2024 10:00:00"_s);

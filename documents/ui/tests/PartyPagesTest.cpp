@@ -53,7 +53,12 @@ protected:
     TPartyPages& pages(TPartyVariant variant)
     {
         p = new TPartyPages(*program, variant, &window);
-        p->RunSelectUser = [](TFrm_SelectUser&) { return true; };
+        p->RunSelectUser = [this](TFrm_SelectUser& select) {
+            // The details request's answer, as the selection window loads it.
+            if (details.Active())
+                select.CDS_EDO_UsersSearch.LoadFromBytes(details.SaveToBytes());
+            return true;
+        };
         p->RunSearchUser = [this](TFrm_UsersSearch& search) {
             search.Search().SelectedUser = found;
             return true;
@@ -70,6 +75,8 @@ protected:
     int answer = QDialog::Accepted;
     std::function<void(TFrm_RegData&)> edit;
     TSelectedUser found;
+    // What the operator answers to the details request of the own participant.
+    ClientDataSet details;
 };
 
 } // namespace
@@ -79,7 +86,7 @@ TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
     TPartyPages& pages = this->pages(TPartyVariant::Utd2020);
     table(program->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s},
         {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s});
-    table(program->UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"UserStatus"_s, u"Region_ID"_s},
+    table(details, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"UserStatus"_s, u"Region_ID"_s},
         {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"Директор"_s, u"76"_s});
     pages.Seller.СтруктПодр = u"kept"_s;
     int chosen = 0;
@@ -99,14 +106,14 @@ TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
     // Details without the person's position: the users directory gives it, as the signer's Должн.
     table(program->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s},
         {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s, u"Главный бухгалтер"_s});
-    table(program->UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
+    table(details, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
         {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"76"_s});
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.SenderUserStatus->text(), u"Главный бухгалтер"_s);
     EXPECT_EQ(chosen, 2);
 
     // An empty details table leaves everything as it was.
-    program->UsersSearch.EmptyDataSet();
+    details.EmptyDataSet();
     pages.ID_Sender->setText(u"unchanged"_s);
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.ID_Sender->text(), u"unchanged"_s);

@@ -689,11 +689,14 @@ TEST_F(PrimeDocsWindow, EveryKindOfPartyOnBothSidesReachesBothCheckedTitles)
             QPointer<W> w = Filled();
             w->DocTypeName->setCurrentIndex(act ? 1 : 0);
             TPartyPages& p = *w->Parties;
-            OneRow(program->UsersSearch,
-                {{u"Organization"_s, c.seller.kind == K::Organisation ? c.seller.name : u"ИП"_s},
-                    {u"INN"_s, c.seller.kind == K::Person ? QString() : c.seller.inn}, {u"KPP"_s, c.seller.kpp},
-                    {u"UserStatus"_s, u"Директор"_s}, {u"Region_ID"_s, u"77"_s}});
-            p.RunSelectUser = [](TFrm_SelectUser&) { return true; };
+            // The details request's answer, as the selection window loads it.
+            p.RunSelectUser = [&c](TFrm_SelectUser& select) {
+                OneRow(select.CDS_EDO_UsersSearch,
+                    {{u"Organization"_s, c.seller.kind == K::Organisation ? c.seller.name : u"ИП"_s},
+                        {u"INN"_s, c.seller.kind == K::Person ? QString() : c.seller.inn}, {u"KPP"_s, c.seller.kpp},
+                        {u"UserStatus"_s, u"Директор"_s}, {u"Region_ID"_s, u"77"_s}});
+                return true;
+            };
             typing = &c.seller;
             p.btn_SelectSender->click();
             EXPECT_EQ(p.vendor->text(), c.seller.shown);

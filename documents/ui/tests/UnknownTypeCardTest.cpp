@@ -322,7 +322,7 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
     for (const QString& name : {u"LinkedDocsGetGUIDs.cpl"_s, u"LinkedDocsExt.cpl"_s})
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
     QStringList captions;
-    services.showLinkedDocs = [&](const QString& caption) { captions << caption; };
+    services.showLinkedDocs = [&](const ClientDataSet&, const QString& caption) { captions << caption; };
     auto window = makeCard();
     window->Document.DOCNAME = u"Договор.pdf"_s;
     bool done = false;
@@ -332,8 +332,8 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
     ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
     EXPECT_FALSE(window->WaitShown());
     EXPECT_EQ(captions, QStringList {u"Договор.pdf. Связанные документы"_s});
-    // The document and its signature, handed to the data module's query on the main thread.
-    EXPECT_EQ(program->LinkedDocs.RecordCount(), 2);
+    // The document and its signature, handed to the card's query on the main thread.
+    EXPECT_EQ(window->LinkedDocs().RecordCount(), 2);
     // A query that fails is told by the card, not by the worker.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
     done = false;

@@ -102,7 +102,7 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TProgramServices& program, 
     TaskGetLinkedDocs = new TTask(m_thread.get(), u"TaskGetLinkedDocs"_s);
     const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_program.Database);
     TaskGetLinkedDocs->SetOnExecute([load](TTask*, quint16, QVariant& param) {
-        // Worker thread: Q_LinkedDocs is filled on the main thread when the task ends.
+        // Worker thread: the card's Q_LinkedDocs is filled on the main thread when the task ends.
         LinkedDocsGrid::RunLoad(load, param);
     });
     TaskGetLinkedDocs->SetOnFinish(
@@ -224,8 +224,8 @@ void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 {
     PanelWait->hide();
     // A failure is told here, on the main thread, once the worker is done with it.
-    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_program.LinkedDocs) && m_services.showLinkedDocs)
-        m_services.showLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
+    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_linked) && m_services.showLinkedDocs)
+        m_services.showLinkedDocs(m_linked, Document.DOCNAME + u". Связанные документы"_s);
     emit linkedDocsLoaded();
 }
 

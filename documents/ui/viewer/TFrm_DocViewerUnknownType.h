@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "TDocument.h"
 
 #include <QDateTime>
@@ -26,8 +27,8 @@ class TFrm_DocViewerUnknownType : public QWidget
 public:
     struct Services
     {
-        // The linked-documents window, showing Q_LinkedDocs under this caption.
-        std::function<void(const QString& caption)> showLinkedDocs;
+        // The linked-documents window, showing the card's Q_LinkedDocs under this caption.
+        std::function<void(const ClientDataSet& rows, const QString& caption)> showLinkedDocs;
         INoticeWindows* notices = nullptr;
         // The signature check of a file; the data module's check window unless replaced.
         std::function<void(const QString& file, std::function<void(bool ok, const QString& error)> done)>
@@ -55,6 +56,8 @@ public:
     QString FieldText(const QString& name) const;
     bool WaitShown() const;
     bool LinkedDocsLoading() const;
+    // The documents linked to the card's document, as its task last loaded them.
+    const ClientDataSet& LinkedDocs() const { return m_linked; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +75,7 @@ private:
 
     TProgramServices& m_program;
     Services m_services;
+    ClientDataSet m_linked;
     std::map<QString, QLineEdit*> m_fields;
     QWidget* PanelWait = nullptr;
     std::unique_ptr<TWCThread> m_thread;

@@ -64,10 +64,13 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(TProgramServices& program, LinkedDocsGrid::Docu
 
 TFrm_LinkedDocs::~TFrm_LinkedDocs() = default;
 
-void TFrm_LinkedDocs::ShowLinked(const QString& caption)
+void TFrm_LinkedDocs::ShowLinked(const ClientDataSet& rows, const QString& caption)
 {
     setWindowTitle(caption);
-    LinkedDocsGrid::Fill(DBGridEh, m_program.LinkedDocs);
+    m_linked.Close();
+    if (rows.Active())
+        m_linked.LoadFromBytes(rows.SaveToBytes());
+    LinkedDocsGrid::Fill(DBGridEh, m_linked);
     show();
     raise();
     activateWindow();
@@ -104,7 +107,7 @@ void TFrm_LinkedDocs::SaveToZipClick()
     QString target = u"Документы "_s + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target) || target.isEmpty())
         return;
-    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_program.LinkedDocs);
+    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_linked);
     PB->setRange(0, int(rows.size()));
     PB->setValue(0);
     PB->setVisible(true);

@@ -419,13 +419,17 @@ TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(select(stored.FILEGUID));
     QStringList captions;
-    documents.showLinkedDocs = [&](const QString& caption) { captions << caption; };
+    int rows = -1;
+    documents.showLinkedDocs = [&](const ClientDataSet& linked, const QString& caption) {
+        captions << caption;
+        rows = linked.RecordCount();
+    };
     window->SetDocumentWindows(&documents);
     window->LinkedDocsClick();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
     // The document and its signature.
-    EXPECT_EQ(program->LinkedDocs.RecordCount(), 2);
+    EXPECT_EQ(rows, 2);
     // Without its statement templates the query fails: told, and no window.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
     window->LinkedDocsClick();
