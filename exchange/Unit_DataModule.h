@@ -161,7 +161,7 @@ public:
     // ---- zip export of the list without print forms ------------------------------------------------
     // Starts the zip task on a copy of the rows; false when it could not be queued.
     bool StartExportToZip(const QList<TDocument>& rows, const QString& archive);
-    // The warning of a failed packing; the message window until the main window sets a box.
+    // The warning of a failed packing; the message window while no main window gives a box of its own.
     std::function<void(const QString&)> ZipExportWarn;
 
 signals:

@@ -75,7 +75,7 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     // The skin the settings name, before the first window is drawn.
     ApplySkin(services->Settings.SkinName(), services->Settings.SkinActive());
     auto dm = std::make_unique<TDM>(*services);
-    auto window = std::make_unique<TFrm_Exchange>(*dm, *services, std::move(lock));
+    auto window = std::make_unique<TFrm_Exchange>(*dm, *services, std::move(lock), options.windowParts);
     services->Notices.SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     QPointer<TFrm_Exchange> windowGuard(window.get());
     QObject::connect(&signalsHandler, &TerminationSignals::terminationRequested, &app, [windowGuard] {
@@ -97,12 +97,9 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         if (windowGuard)
             windowGuard->close();
     });
-    std::shared_ptr<void> prepared;
-    if (options.prepare)
-        prepared = options.prepare(*services, *window);
     window->show();
     if (options.started)
-        QTimer::singleShot(0, window.get(), [&] { options.started(*services, *window); });
+        QTimer::singleShot(0, window.get(), [&] { options.started(*services, *dm, *window); });
     const int rc = app.exec();
     // A close that did not come through the window (quit from elsewhere) still lets go of the lock first.
     window->close();
@@ -110,7 +107,6 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     // application object does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool updateAccepted = window->Tag == TFrm_Exchange::kUpdateAcceptedTag;
-    prepared.reset();
     // The notices are told on the desktop no more once the window is gone.
     services->Notices.SetNotifier(nullptr);
     window.reset();

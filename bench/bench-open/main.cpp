@@ -192,8 +192,8 @@ int run()
             Bench::Fail(u"the templates cannot be copied"_s);
     }
 
-    // As the program does: the services, the data module on them, the main window, the viewing dispatch and
-    // the document windows, which outlive the main window that holds them.
+    // As the program does: the services, the data module on them, and the main window with the viewing
+    // dispatch and the document windows made on it.
     auto services = std::make_unique<TProgramServices>();
     auto dm = std::make_unique<TDM>(*services);
     dm->TM_OnStart.stop();
@@ -231,11 +231,8 @@ int run()
     // The indexes the program's first start builds: the open looks for the signatures and answers by parent.
     TDM::CreateIndexs(services->Store);
 
-    auto window = std::make_unique<TFrm_Exchange>(*dm, *services, TRunLock());
-    auto views = std::make_unique<TProgramViews>(*services);
-    auto windows = std::make_unique<TDocumentWindows>(*services, *views, window.get());
-    window->SetDocumentWindows(windows.get());
-    window->WarmUpViewers = &WarmUpViewersSoon;
+    auto window = std::make_unique<TFrm_Exchange>(
+        *dm, *services, TRunLock(), TMainWindowParts {&MakeDocumentWindows, &WarmUpViewersSoon});
     window->resize(1400, 820);
     window->show();
     window->UpdateDocs(0);
@@ -326,8 +323,6 @@ int run()
     std::fflush(stdout);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    windows.reset();
-    views.reset();
     window.reset();
     dm.reset();
     services.reset();

@@ -25,7 +25,26 @@ template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slo
     return *slot;
 }
 
+// The dispatch and the windows on it, kept together.
+struct TDocumentParts
+{
+    TDocumentParts(TProgramServices& program, QWidget& mainWindow)
+        : views(program)
+        , documents(program, views, &mainWindow)
+    {
+    }
+
+    TProgramViews views;
+    TDocumentWindows documents;
+};
+
 } // namespace
+
+std::shared_ptr<IDocumentWindows> MakeDocumentWindows(TProgramServices& program, QWidget& mainWindow)
+{
+    auto parts = std::make_shared<TDocumentParts>(program, mainWindow);
+    return std::shared_ptr<IDocumentWindows>(parts, &parts->documents);
+}
 
 TDocumentWindows::TDocumentWindows(TProgramServices& program, const TProgramViews& views, QWidget* mainWindow)
     : m_program(program)

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 class TFrm_DocViewerUnknownType;
 class TFrm_LinkedDocs;
@@ -51,3 +53,8 @@ private:
     QPointer<TFrm_UTD_Create> m_utdCreate;
     QPointer<TFrm_PrimeDocs_Catalog> m_catalog;
 };
+
+// The documents' windows as the program plugs them into its main window (TMainWindowParts): the one viewing
+// dispatch on the services, then the windows that open documents through it, made in this order and
+// destroyed in the reverse one when the last holder lets go.
+std::shared_ptr<IDocumentWindows> MakeDocumentWindows(TProgramServices& program, QWidget& mainWindow);

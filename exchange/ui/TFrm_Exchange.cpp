@@ -4,6 +4,7 @@
 #include "ProgramServices.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 #include "Unit_ExceptLog.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
@@ -23,19 +24,27 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_Exchange::TFrm_Exchange(TDM& dm, TProgramServices& program, TRunLock runLock, QWidget* parent)
+TFrm_Exchange::TFrm_Exchange(
+    TDM& dm, TProgramServices& program, TRunLock runLock, TMainWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm)
     , m_program(program)
     , RunLockHandle(std::move(runLock))
+    , m_warmUpViewers(std::move(parts.warmUpViewers))
 {
     FormCreate();
+    if (parts.documentWindows)
+        m_documents = parts.documentWindows(m_program, *this);
 }
 
 TFrm_Exchange::~TFrm_Exchange()
 {
     // A search still running stops before the window's widgets go.
     delete m_search;
+    // The documents' windows go before the window they were made on; the data module, which outlives this
+    // window, warns no more through it.
+    m_documents.reset();
+    m_dm.ZipExportWarn = {};
 }
 
 QString TFrm_Exchange::VersionText() const
@@ -98,11 +107,13 @@ void TFrm_Exchange::FormCreate()
     connect(&m_dm, &TDM::waitPanelRequested, this, [this](const QString& caption) { ShowWait(true, caption); });
     connect(&m_dm, &TDM::documentListLoaded, this, [this] {
         ShowWait(false);
-        if (WarmUpViewers)
-            std::exchange(WarmUpViewers, {})();
+        if (m_warmUpViewers)
+            std::exchange(m_warmUpViewers, {})();
         emit documentListLoaded();
     });
     connect(&m_dm, &TDM::updateDocsRequested, this, [this] { UpdateDocs(-1); });
+    // A packing that fails in the background is warned about in a box over this window.
+    m_dm.ZipExportWarn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
     TDM::Log(u"Запуск программы: "_s + windowTitle());
 }
 

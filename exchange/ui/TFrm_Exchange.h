@@ -54,6 +54,17 @@ public:
     virtual void EndSearch() = 0;
 };
 
+// What the program plugs into the main window as it is made.
+struct TMainWindowParts
+{
+    // Makes the windows of the documents (viewers, card, linked documents, creation, notices, print forms)
+    // with the main window as their parent; they go before it. Without them their menu entries stay greyed
+    // out and a failed view is shown as an error.
+    std::function<std::shared_ptr<IDocumentWindows>(TProgramServices& program, QWidget& mainWindow)> documentWindows;
+    // Run once when the first list load has ended (the viewers' page engine starts then).
+    std::function<void()> warmUpViewers;
+};
+
 // The main window: the filter tree and the user's folders on the left, the document list of the
 // current filter on the right, the wait panel over the list while long work runs, the status bar fed by
 // the incoming check. Opening a document exports it in a worker job and shows it through the viewing
@@ -66,8 +77,10 @@ public:
     static constexpr int kUpdateAcceptedTag = 777;
 
     // Shows the data module's list and works on the program's services; takes over the single-instance lock
-    // and holds it until the window closes.
-    TFrm_Exchange(TDM& dm, TProgramServices& program, TRunLock runLock, QWidget* parent = nullptr);
+    // and holds it until the window closes. The window is whole once made: `parts` are made and plugged in
+    // here.
+    TFrm_Exchange(
+        TDM& dm, TProgramServices& program, TRunLock runLock, TMainWindowParts parts = {}, QWidget* parent = nullptr);
     ~TFrm_Exchange() override;
 
     // Set by the update command; kUpdateAcceptedTag asks the program to start the update script once the
@@ -90,13 +103,8 @@ public:
     // ---- what other parts plug in -------------------------------------------------------------------
     // The local time the day filters count from.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // The windows of the documents (viewers, card, linked documents, creation, notices, print forms);
-    // they need this window as their parent, so the program hands them over once it exists. Until then
-    // their menu entries stay greyed out and a failed view is shown as an error.
-    void SetDocumentWindows(IDocumentWindows* windows) { m_documents = windows; }
-    IDocumentWindows* DocumentWindows() const { return m_documents; }
-    // Run once when the first list load has ended (the viewers' page engine starts then).
-    std::function<void()> WarmUpViewers;
+    // The windows of the documents the program plugged in; null when none were.
+    IDocumentWindows* DocumentWindows() const { return m_documents.get(); }
     // The program's services (app/): the service windows this window opens and its own roads out take their
     // parts from them.
     TProgramServices& Program() const { return m_program; }
@@ -342,7 +350,8 @@ private:
     QAction* pMenu_SigDoc = nullptr;
     QAction* pMenu_SendDocAgain = nullptr;
     TFrm_DocFilter* m_docFilter = nullptr;
-    IDocumentWindows* m_documents = nullptr;
+    std::shared_ptr<IDocumentWindows> m_documents;
+    std::function<void()> m_warmUpViewers;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);

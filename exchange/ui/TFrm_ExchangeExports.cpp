@@ -108,7 +108,7 @@ void TFrm_Exchange::StartArchiveExport(
     }
     m_export = new TArchiveExport(m_program.Store, TArchiveExport::Mode(mode), rows, staging, archive, this);
     if (mode == kModeFolders)
-        m_export->SetPrintForms(PrintFormsOf(m_documents), withSignatures);
+        m_export->SetPrintForms(PrintFormsOf(m_documents.get()), withSignatures);
     connect(m_export, &TArchiveExport::progress, this, [this](int position) {
         PB->setValue(position);
         emit exportStep(position);

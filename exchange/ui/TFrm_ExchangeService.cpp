@@ -52,8 +52,6 @@ void TFrm_Exchange::OpenSendInvite()
 
 void TFrm_Exchange::SaveDocumentsWithoutPdfClick()
 {
-    if (!m_dm.ZipExportWarn)
-        m_dm.ZipExportWarn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
     SaveDocumentsWithoutPdf(m_dm, m_program.Notices, this);
 }
 

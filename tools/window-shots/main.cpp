@@ -224,20 +224,16 @@ struct Shots
     std::unique_ptr<TProgramServices> services;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TFrm_Exchange> window;
-    std::unique_ptr<TProgramViews> views;
-    std::unique_ptr<TDocumentWindows> documents;
 };
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
-// Runs the event loop to its end, then lets the windows go before the data module and the services they
-// show, in the reverse of their making.
+// Runs the event loop to its end, then lets the window (with the documents' windows) go before the data
+// module and the services it shows, in the reverse of their making.
 int RunAndRelease(QApplication& app, Shots& shots)
 {
     const int rc = app.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shots.documents.reset();
-    shots.views.reset();
     shots.window.reset();
     shots.dm.reset();
     shots.services.reset();
@@ -340,12 +336,9 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         }
     }
 
-    shots->window = std::make_unique<TFrm_Exchange>(dm, program, TRunLock());
+    shots->window = std::make_unique<TFrm_Exchange>(
+        dm, program, TRunLock(), TMainWindowParts {&MakeDocumentWindows, &WarmUpViewersSoon});
     TFrm_Exchange& window = *shots->window;
-    shots->views = std::make_unique<TProgramViews>(*shots->services);
-    shots->documents = std::make_unique<TDocumentWindows>(*shots->services, *shots->views, &window);
-    window.SetDocumentWindows(shots->documents.get());
-    window.WarmUpViewers = &WarmUpViewersSoon;
     window.resize(1400, 820);
     window.show();
     window.UpdateDocs(0);

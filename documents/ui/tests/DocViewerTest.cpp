@@ -580,9 +580,11 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
-    TFrm_Exchange window(*dm, *program, TRunLock());
-    TDocumentWindows documents(*program, Views(), &window);
-    window.SetDocumentWindows(&documents);
+    TMainWindowParts parts;
+    parts.documentWindows = [this](TProgramServices& services, QWidget& on) {
+        return std::shared_ptr<IDocumentWindows>(std::make_shared<TDocumentWindows>(services, Views(), &on));
+    };
+    TFrm_Exchange window(*dm, *program, TRunLock(), parts);
     window.UpdateDocs(0);
     ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));
     ASSERT_TRUE(dm->qEDO_Docs.LocateGuid(SellerGuid()));

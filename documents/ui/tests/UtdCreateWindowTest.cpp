@@ -446,18 +446,23 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
-    TFrm_Exchange main(*dm, *program, TRunLock());
     TProgramViews views(*program);
-    TDocumentWindows documents(*program, views, &main);
-    main.SetDocumentWindows(&documents);
+    TDocumentWindows* documents = nullptr;
+    TMainWindowParts parts;
+    parts.documentWindows = [&](TProgramServices& services, QWidget& on) {
+        auto made = std::make_shared<TDocumentWindows>(services, views, &on);
+        documents = made.get();
+        return std::shared_ptr<IDocumentWindows>(made);
+    };
+    TFrm_Exchange main(*dm, *program, TRunLock(), parts);
     main.E2->trigger();
-    TFrm_UTD_Create& window = documents.UtdCreate();
+    TFrm_UTD_Create& window = documents->UtdCreate();
     EXPECT_TRUE(window.isVisible());
     window.edtDoc_number->setText(u"kept"_s);
     window.close();
     EXPECT_FALSE(window.isVisible());
     main.E2->trigger();
-    EXPECT_EQ(&documents.UtdCreate(), &window);
+    EXPECT_EQ(&documents->UtdCreate(), &window);
     EXPECT_EQ(window.edtDoc_number->text(), u"kept"_s);
 }
 

@@ -226,10 +226,10 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     QString error;
     ASSERT_TRUE(
         program->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + broken.FILEGUID + u"'"_s, error));
+    makeWindow(true);
     window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);
     ASSERT_TRUE(loaded());
     QList<bool> checks;
-    window->SetDocumentWindows(&documents);
     documents.exportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
                                      const std::function<void(bool, const QStringList&, const QString&)>& done) {
         checks << withSignatures;

@@ -99,7 +99,12 @@ TEST_F(MainCommandsTest, CancellationProposalGoesToItsWindowWithTheCurrentDocume
     EXPECT_FALSE(n50->isEnabled());
     QStringList opened;
     documents.showCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
-    window->SetDocumentWindows(&documents);
+    // The same row in a window made with the document windows.
+    makeWindow(true);
+    listAll();
+    ASSERT_TRUE(select(r.guid));
+    n50 = window->MenuAction(u"N50"_s);
+    ASSERT_TRUE(n50);
     window->pmDocsPopup();
     EXPECT_TRUE(n50->isEnabled());
     window->SendCancellationProposalClick();
@@ -243,7 +248,7 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
     awpRunning();
     QList<TDocument> opened;
-    window->SetDocumentWindows(&documents);
+    makeWindow(true);
     documents.documentView = [&opened](const QString&, TDocument& document, QString& info) {
         document.ID_AUTHOR = u"2VQ2002"_s;
         opened << document;

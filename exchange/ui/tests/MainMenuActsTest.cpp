@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 TEST_F(MainWindowTest, ActsAndWaybillsOnlyWhileTheWorkstationRuns)
 {
+    makeWindow(true);
     EXPECT_EQ(window->N37->text(), u"Создание АКТ-ов и Товарных накладных"_s);
     EXPECT_TRUE(window->MenuCreate()->actions().contains(window->N37));
     int shown = 0;
     documents.showPrimeDocsCreate = [&shown] { ++shown; };
-    window->SetDocumentWindows(&documents);
     emit window->MenuCreate()->aboutToShow();
     EXPECT_TRUE(window->N37->isEnabled());
 

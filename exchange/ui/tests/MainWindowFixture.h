@@ -29,7 +29,22 @@ protected:
     {
         DataModuleTest::SetUp();
         program->Own.IDUsers = QStringLiteral("'2vq100'");
-        window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock());
+        makeWindow(false);
+    }
+
+    // The window made (anew) as the program makes it, with the test's document windows (`documents`)
+    // plugged in or with none.
+    void makeWindow(bool withDocuments)
+    {
+        window.reset();
+        TMainWindowParts parts;
+        if (withDocuments) {
+            // The stub is the test's: the window only borrows it.
+            parts.documentWindows = [this](TProgramServices&, QWidget&) {
+                return std::shared_ptr<IDocumentWindows>(std::shared_ptr<void>(), &documents);
+            };
+        }
+        window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock(), parts);
     }
 
     void TearDown() override

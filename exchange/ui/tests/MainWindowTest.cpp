@@ -274,7 +274,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        window->SetDocumentWindows(&documents);
+        makeWindow(true);
         documents.documentView = [this](const QString& file, TDocument& document, QString& info) {
             opened.append({file, document});
             if (!viewError.isEmpty()) {
@@ -349,7 +349,7 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
 {
     const TDocument stored = store(u"<Файл/>"_s);
     // Without the document windows (and so without the card) a failed view is told in a box.
-    window->SetDocumentWindows(nullptr);
+    makeWindow(false);
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(open());
     const QStringList errors = dialogs.Texts(Dialogs::Kind::Error);
@@ -424,7 +424,6 @@ TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
         captions << caption;
         rows = linked.RecordCount();
     };
-    window->SetDocumentWindows(&documents);
     window->LinkedDocsClick();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
