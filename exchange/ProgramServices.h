@@ -3,6 +3,7 @@
 #include "AwpConfig.h"
 #include "DocumentServices.h"
 #include "TCF1HandOver.h"
+#include "TConsole.h"
 #include "TDatabase.h"
 #include "TDocumentQueries.h"
 #include "TDocumentStore.h"
@@ -54,6 +55,8 @@ struct TProgramServices
     TUserNotices Notices;
     // The queries of the windows that show documents, each into a table of the window's own.
     TDocumentQueries Queries {Database, Store};
+    // The developer console's statements.
+    TConsole Console {Database, Store};
     // The own participants as the workstation configuration names them.
     TOwnParticipants Own {Database, RunFolder.Path()};
     // The one bundle of the documents' roads out: profiles, hand-over, notices, clock, program version.

@@ -1,12 +1,9 @@
 #include "TSynchronization.h"
 
 #include "AwpConfig.h"
-#include "FbStatement.h"
-#include "FbTransaction.h"
 #include "IIncomingCheck.h"
 #include "IServiceRequests.h"
 #include "IUserNotices.h"
-#include "TDatabase.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TServiceRequests.h"
@@ -36,13 +33,12 @@ QString periodText(const QDate& start, const QDate& end)
 } // namespace
 
 TSynchronization::TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp,
-    IIncomingCheck& check, TDatabase& database, TDocumentStore& store, QObject* parent)
+    IIncomingCheck& check, TDocumentStore& store, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
     , m_notices(notices)
     , m_awp(awp)
     , m_check(check)
-    , m_database(database)
     , m_store(store)
 {
     m_wait.Turns = kListTurns;
@@ -425,23 +421,17 @@ void TSynchronization::giveUpDays()
 bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) const
 {
     docs.clear();
-    FbConnection& db = m_database.dbRead();
-    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
-    FbStatement st(db);
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"select a.FILEGUID, a.FILETYPE from DOCS a where a.DT_SEND >= :DT1 and a.DT_SEND < :DT2 "
-            u"and (a.ID_AUTHOR = :ID or a.ID_RECIPIENT = :ID)"_s,
-            error))
+    QList<QVariantMap> rows;
+    if (!m_store.QueryRows(u"select a.FILEGUID, a.FILETYPE from DOCS a where a.DT_SEND >= :DT1 and a.DT_SEND < :DT2 "
+                           u"and (a.ID_AUTHOR = :ID or a.ID_RECIPIENT = :ID)"_s,
+            {{u"DT1"_s, QDateTime(m_options.start, QTime(0, 0))},
+                {u"DT2"_s, QDateTime(m_options.end.addDays(1), QTime(0, 0))},
+                {u"ID"_s, (u"2VQ"_s + m_options.participant).toUpper()}},
+            rows, error))
         return false;
-    st.bind(u"DT1"_s, QDateTime(m_options.start, QTime(0, 0)));
-    st.bind(u"DT2"_s, QDateTime(m_options.end.addDays(1), QTime(0, 0)));
-    st.bind(u"ID"_s, (u"2VQ"_s + m_options.participant).toUpper());
-    if (!st.open(tr, error))
-        return false;
-    while (st.next(error))
-        docs.append({st.value(0).toString().toUpper(), DocKind(st.value(1).toInt())});
-    return error.isEmpty();
+    for (const QVariantMap& row : rows)
+        docs.append({row.value(u"FILEGUID"_s).toString().toUpper(), DocKind(row.value(u"FILETYPE"_s).toInt())});
+    return true;
 }
 
 void TSynchronization::DeleteDocs(const QSet<QString>& listed)

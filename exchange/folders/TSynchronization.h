@@ -17,7 +17,6 @@ class AwpConfig;
 class IIncomingCheck;
 class IServiceRequests;
 class IUserNotices;
-class TDatabase;
 class TDocumentStore;
 
 // The synchronisation of the local database with the operator's server for one own participant and a
@@ -46,10 +45,10 @@ public:
     };
 
     // The requests go to the workstation program of `awp`, which is asked to be running; the local documents
-    // are read from `database` and deleted through `store`; once days are asked for again, `check` is asked
-    // for an incoming check shortly.
+    // are read and deleted through `store`; once days are asked for again, `check` is asked for an incoming
+    // check shortly.
     TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp, IIncomingCheck& check,
-        TDatabase& database, TDocumentStore& store, QObject* parent = nullptr);
+        TDocumentStore& store, QObject* parent = nullptr);
     ~TSynchronization() override;
 
     // The confirmation of the local deletion; a test answers in the user's place.
@@ -116,7 +115,6 @@ private:
     IUserNotices& m_notices;
     const AwpConfig& m_awp;
     IIncomingCheck& m_check;
-    TDatabase& m_database;
     TDocumentStore& m_store;
     TRequestWait m_wait;
     Options m_options;

@@ -46,10 +46,24 @@ bool TDocumentStore::ExecuteQuery(const QString& sql, QString& error, const QDat
 bool TDocumentStore::QueryRows(
     const QString& sql, QList<QVariantMap>& rows, QString& error, const QDateTime& dt1, const QDateTime& dt2)
 {
+    QVariantMap params;
+    if (dt1.isValid())
+        params.insert(u"DT1"_s, dt1);
+    if (dt2.isValid())
+        params.insert(u"DT2"_s, dt2);
+    return QueryRows(sql, params, rows, error);
+}
+
+bool TDocumentStore::QueryRows(const QString& sql, const QVariantMap& params, QList<QVariantMap>& rows, QString& error)
+{
     error.clear();
     FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
     FbStatement st(m_db.dbRead());
-    if (!openWithDates(tr, st, sql, dt1, dt2, error))
+    if (!tr.start(error) || !st.prepare(tr, sql, error))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.bind(it.key(), it.value());
+    if (!st.open(tr, error))
         return false;
     while (st.next(error)) {
         QVariantMap row;

@@ -36,7 +36,7 @@ protected:
         program->Settings.SetAwpConfigDir(dir);
         ASSERT_TRUE(program->Load_Config());
         sync = std::make_unique<TSynchronization>(
-            program->Requests, program->Notices, program->Awp, checks, program->Database, program->Store);
+            program->Requests, program->Notices, program->Awp, checks, program->Store);
         sync->Wait().IntervalMs = 5;
         sync->TM_Wait.setInterval(10);
         sync->Confirm = [this](const QString& text) {
@@ -404,7 +404,7 @@ TEST(SynchronizationDays, EachDayAndKindOnce)
     TProgramServices program;
     TDM dm(program);
     dm.TM_OnStart.stop();
-    TSynchronization sync(program.Requests, program.Notices, program.Awp, dm, program.Database, program.Store);
+    TSynchronization sync(program.Requests, program.Notices, program.Awp, dm, program.Store);
     QString days;
     sync.AddToLoad(3, days, kDay1);
     sync.AddToLoad(3, days, kDay1);

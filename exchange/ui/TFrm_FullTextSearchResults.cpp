@@ -7,7 +7,6 @@
 #include "IUserNotices.h"
 #include "ProgramServices.h"
 #include "ReadableColumns.h"
-#include "TDatabase.h"
 #include "TFullTextSearch.h"
 #include "Unit_Dialogs.h"
 
@@ -199,8 +198,7 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
 
     // Made for each opening: the database's password may have changed since the last one.
     delete m_opening;
-    m_opening
-        = new TFullTextHitOpenJob(m_program.Database.Params(), m_program.Own.StoreHooks(), m_program.TempDir(), this);
+    m_opening = new TFullTextHitOpenJob(m_program.Database, m_program.Own.StoreHooks(), m_program.TempDir(), this);
     connect(m_opening, &TFullTextHitOpenJob::opened, this, &TFrm_FullTextSearchResults::Opened);
     m_opening->Start(doc);
 }

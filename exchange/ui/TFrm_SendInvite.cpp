@@ -5,7 +5,6 @@
 #include "IOwnParticipants.h"
 #include "IUserNotices.h"
 #include "ProgramServices.h"
-#include "TDatabase.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_Dialogs.h"

@@ -7,7 +7,6 @@
 #include "IUserNotices.h"
 #include "ProgramServices.h"
 #include "ReadableColumns.h"
-#include "TDatabase.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
 
@@ -70,7 +69,7 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingCheck& check, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
-    , m_sync(program.Requests, program.Notices, program.Awp, check, program.Database, program.Store)
+    , m_sync(program.Requests, program.Notices, program.Awp, check, program.Store)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };
