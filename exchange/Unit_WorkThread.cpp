@@ -617,15 +617,19 @@ void TThreadWork::Report_InvoiceTorg12Items()
         ErrorText = error;
         return;
     }
-    QString file = newReportFile(ReportFiles);
-    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
-        ErrorText = error;
-        return;
-    }
-    ReportFiles << file;
-    if (!OpenFile(file))
-        UnopenedFiles << file;
-    if (ExtractItemIndex <= 0)
+    // Each report is a file of its own, opened at once.
+    const auto report = [&] {
+        const QString file = newReportFile(ReportFiles);
+        if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
+            ErrorText = error;
+            return false;
+        }
+        ReportFiles << file;
+        if (!OpenFile(file))
+            UnopenedFiles << file;
+        return true;
+    };
+    if (!report() || ExtractItemIndex <= 0)
         return;
     try {
         pairs.First();
@@ -641,14 +645,7 @@ void TThreadWork::Report_InvoiceTorg12Items()
         ErrorText = e.message();
         return;
     }
-    file = newReportFile(ReportFiles);
-    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
-        ErrorText = error;
-        return;
-    }
-    ReportFiles << file;
-    if (!OpenFile(file))
-        UnopenedFiles << file;
+    report();
 }
 
 // ---- jobs 2 to 7 ---------------------------------------------------------------------------------------

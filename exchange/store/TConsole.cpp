@@ -4,6 +4,7 @@
 #include "FbTransaction.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
+#include "TQueryDataSet.h"
 
 using namespace Qt::StringLiterals;
 
@@ -124,7 +125,7 @@ bool TConsole::Fetch(const QString& sql, int maxRows, Rows& rows, QString& error
     FbConnection& db = m_database.dbRead();
     FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
     FbStatement st(db);
-    if (!tr.start(error) || !st.prepare(tr, sql, error) || !st.open(tr, error)) {
+    if (!OpenQuery(tr, st, sql, {}, error)) {
         error = ConsoleFailure(error);
         return false;
     }
