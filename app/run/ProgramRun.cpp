@@ -63,8 +63,7 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
 
     // The services and the data module already log while they are built (the workstation configuration,
     // refused participant IDs, the start timer): the log, with Qt's own messages, and the exception tracking
-    // come before them, or
-    // those lines are lost.
+    // come before them, or those lines are lost.
     StartExceptionTracking();
     StartLog();
     QtMessageLog qtMessages;
