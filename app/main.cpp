@@ -1,12 +1,8 @@
 #include "DocumentWindows.h"
 #include "ProgramRun.h"
-#include "ProgramServices.h"
 #include "ProgramViews.h"
 #include "TApplication.h"
-#include "TFrm_Exchange.h"
 #include "oids.h"
-
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -15,12 +11,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     Init_OIDS();
     ProgramRunOptions options;
-    options.prepare = [](const TProgramServices& services, TFrm_Exchange& window) {
-        // The document windows hold the one viewing dispatch and the roads its viewers take.
-        auto documents = std::make_shared<TDocumentWindows>(services, &window);
-        window.SetDocumentWindows(documents.get());
-        window.WarmUpViewers = &WarmUpViewersSoon;
-        return std::shared_ptr<void>(documents);
-    };
+    options.windowParts.documentWindows = &MakeDocumentWindows;
+    options.windowParts.warmUpViewers = &WarmUpViewersSoon;
     return RunProgram(app, options);
 }

@@ -35,17 +35,22 @@ FieldType fieldTypeOf(const QVariant& value)
 
 } // namespace
 
+bool OpenQuery(FbTransaction& tr, FbStatement& st, const QString& sql, const QVariantMap& params, QString& error)
+{
+    if (!tr.start(error) || !st.prepare(tr, sql, error))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.bind(it.key(), it.value());
+    return st.open(tr, error);
+}
+
 bool QueryToDataSet(
     FbConnection& connection, const QString& sql, const QVariantMap& params, ClientDataSet& dataset, QString& error)
 {
     error.clear();
     FbTransaction tr(connection, FbTransaction::Mode::ReadOnly);
     FbStatement st(connection);
-    if (!tr.start(error) || !st.prepare(tr, sql, error))
-        return false;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        st.bind(it.key(), it.value());
-    if (!st.open(tr, error))
+    if (!OpenQuery(tr, st, sql, params, error))
         return false;
 
     const int columns = st.columnCount();

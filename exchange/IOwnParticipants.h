@@ -5,15 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-// The own participants as the data module knows them at this moment (they change when the workstation
+// The own participants as the program knows them at this moment (they change when the workstation
 // configuration or the settings are read again), and what a store on another thread's connections needs
-// of them. The data module answers; a test answers in its place.
+// of them. The services' TOwnParticipants answers; a test answers in its place.
 class IOwnParticipants
 {
 public:
     virtual ~IOwnParticipants() = default;
 
-    // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'" (TDM::IDUsers).
+    // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'" (IDUsers).
     virtual QString OwnIds() const = 0;
     // The same upper case, one ID an item; "0" alone when there are none.
     virtual QStringList Get_IDUsers() const = 0;

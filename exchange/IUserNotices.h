@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// How a part of the program tells its user and the log something, as the data module does for every
-// window: a timed desktop notification (also logged), the message window for long texts, a line of the
-// general log. The data module answers; a test answers in its place and keeps what was told.
+// How a part of the program tells its user and the log something, the same for every window: a timed
+// desktop notification (also logged), the message window for long texts, a line of the general log. The
+// services' TUserNotices answers; a test answers in its place and keeps what was told.
 class IUserNotices
 {
 public:

@@ -13,8 +13,8 @@ public:
 
     // A new job on the data module, not started yet; it frees itself when it has ended.
     virtual TThreadWork* NewThreadWork() = 0;
-    // Set while a maintenance job runs (TDM::MaintenanceActive).
-    virtual std::atomic<bool>& MaintenanceActive() = 0;
+    // Set while a maintenance job runs (the data module's MaintenanceActive).
+    virtual std::atomic<bool>& MaintenanceFlag() = 0;
 
 protected:
     IWorkerJobs() = default;

@@ -1,78 +1,82 @@
 #pragma once
 
 #include "AwpConfig.h"
-#include "ClientDataSet.h"
 #include "Clock.h"
 #include "DocumentServices.h"
-#include "IDocumentQueries.h"
-#include "IOwnParticipants.h"
-#include "IProgramSettings.h"
-#include "IServiceRequests.h"
-#include "IUserNotices.h"
-#include "IWorkerJobs.h"
+#include "TCF1HandOver.h"
+#include "TConsole.h"
 #include "TDatabase.h"
+#include "TDocumentQueries.h"
 #include "TDocumentStore.h"
-#include "TLateAnswers.h"
 #include "TLookups.h"
+#include "TOwnParticipants.h"
+#include "TProgramSettings.h"
 #include "TReferenceTables.h"
+#include "TRunFolder.h"
+#include "TServiceRequests.h"
 #include "TTemplates.h"
+#include "TUserNotices.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class TDM;
-
-// What the windows take from the running program, each part by its name. The data module owns every part
-// for the whole run; this is built once from it at the program's start, right after it (RunProgram), and
-// each window is handed the parts it uses, never the data module itself. Tests build it from their data
-// module.
+// The program's services for its run, each an object of its own held here and built in the order of the
+// members below, so that each is there before the ones that use it and is destroyed after them. The program's
+// spine (app/) builds them first; the data module is built on them, and the windows are handed the parts they
+// use. Tests build them as the program does.
 struct TProgramServices
 {
-    explicit TProgramServices(TDM& dm);
+    // `startMoment` names the per-run temporary folder.
+    explicit TProgramServices(const QDateTime& startMoment = QDateTime::currentDateTime());
     ~TProgramServices();
-    TProgramServices(const TProgramServices&) = delete;
-    TProgramServices& operator=(const TProgramServices&) = delete;
+    TProgramServices(TProgramServices&) = delete;
+    TProgramServices& operator=(TProgramServices&) = delete;
 
-private:
-    // The data module's settings behind IProgramSettings.
-    std::unique_ptr<IProgramSettings> m_settings;
-    // The data module's worker jobs behind IWorkerJobs.
-    std::unique_ptr<IWorkerJobs> m_jobs;
-
-public:
-    // The program's one clock.
-    TClock& Clock;
-    // The main thread's connection pair (a job on a worker opens its own from its parameters) and the
-    // document store on it.
-    TDatabase& Database;
-    TDocumentStore& Store;
+    // The program's one clock: every part that asks the time reads it, and a test sets it.
+    TClock Clock;
+    // The per-run temporary folder: made first and removed last.
+    TRunFolder RunFolder;
+    // The ini file's settings of the run.
+    TProgramSettings Settings;
+    // The main thread's connection pair, opened by the start timer (a job on a worker opens its own from its
+    // parameters), and the document store on it.
+    TDatabase Database;
+    TDocumentStore Store {Database};
     // The workstation program's configuration: its folders and own participants (CDS_Users).
-    AwpConfig& Awp;
-    const TTemplates& Templates;
-    const TReferenceTables& References;
+    AwpConfig Awp;
+    // The print templates, and the built-in reference lists.
+    TTemplates Templates;
+    TReferenceTables References;
     // Participant lookups in USERS on the main thread's read connection.
-    TUsersLookup& Users;
-    TLateAnswers& LateAnswers;
-    // The data module's shared tables: the documents linked to one (Q_LinkedDocs), the last participant
-    // search (CDS_EDO_UsersSearch), the recipients kept by hand (CDS_LocalRecipients), the organisations of
-    // the participants (ADQ_Organizations) and the full-text search's hits (CdsFTSearch).
-    ClientDataSet& LinkedDocs;
-    ClientDataSet& UsersSearch;
-    ClientDataSet& LocalRecipients;
-    ClientDataSet& Organizations;
-    ClientDataSet& FullTextHits;
-    IUserNotices& Notices;
-    IServiceRequests& Requests;
-    IOwnParticipants& Own;
-    IDocumentQueries& Queries;
-    IProgramSettings& Settings;
-    IWorkerJobs& Jobs;
-    // The per-run temporary folder, with a trailing '/'.
-    QString TempDir;
+    TUsersLookup Users {Database.dbRead()};
+    // The hand-over of outgoing files into the CF1 folder (CreateCF1).
+    TCF1HandOver HandOver;
+    // The service requests to the workstation program, with the late answers of those given up on.
+    TServiceRequests Requests;
+    // What the program tells its user.
+    TUserNotices Notices;
+    // The queries of the windows that show documents, each into a table of the window's own.
+    TDocumentQueries Queries {Database, Store};
+    // The developer console's statements.
+    TConsole Console {Database, Store};
+    // The own participants as the workstation configuration names them.
+    TOwnParticipants Own {Database, RunFolder.Path()};
     // The one bundle of the documents' roads out: profiles, hand-over, notices, clock, program version.
     TDocumentServices Documents;
     // Goes first when the services go: a window made once for the run on them goes with it.
     QObject Lifetime;
+
+    // With a trailing '/'.
+    QString TempDir() const { return RunFolder.Path(); }
+
+    // Loads the workstation configuration from its local copy and the configured folder (the default CF1
+    // folder when none is configured, which becomes the configured one); the own participants become its
+    // and the list limit is read again. False when the folder held no complete configuration; an unreadable
+    // file is logged.
+    bool Load_Config();
+    // Reads the workstation configuration again when its files in the configured folder have appeared or
+    // changed since the last reading (asked at each turn of the incoming check); true when it read them. A
+    // change of the own participants is announced.
+    bool ReReadAwpConfig();
 };

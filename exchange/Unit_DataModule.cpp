@@ -4,22 +4,13 @@
 
 #include "AppPaths.h"
 #include "FbEngine.h"
-#include "IncludeXsdLocation.h"
-#include "InstallSettings.h"
-#include "TDocInfo.h"
-#include "TLinkedDocs.h"
-#include "TLocalRecipients.h"
-#include "TQueryDataSet.h"
+#include "ProgramServices.h"
 #include "TWorkerJob.h"
-#include "Unit_Const.h"
-#include "Unit_FS.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
-#include "Unit_WorkThread.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -34,16 +25,9 @@ constexpr int kRepairRetryMs = 250;
 
 } // namespace
 
-const QStringList& TDM::SkinNames()
-{
-    static const QStringList names {
-        u"Windows 10 (internal)"_s, u"Beijing Ext (internal)"_s, u"MetroUI (internal)"_s, u"WLM (internal)"_s};
-    return names;
-}
-
-TDM::TDM(QObject* parent, const QDateTime& startMoment)
+TDM::TDM(TProgramServices& program, QObject* parent)
     : QObject(parent)
-    , Awp([](const QString& text) { XLog(text); })
+    , m_program(program)
     , WCThread(u"WCThread"_s)
     , CheckNewDocs(&WCThread, u"CheckNewDocs"_s)
     , wcthrd2(u"wcthrd2"_s)
@@ -60,25 +44,24 @@ TDM::TDM(QObject* parent, const QDateTime& startMoment)
     TM_DocsCheckNew.setInterval(1000);
     InitCheckTask();
     InitZipTask();
-    SetIniWriteFailureListener([this](const QString& file, const QString& reason) {
-        QMetaObject::invokeMethod(
-            this, [this, file, reason] { IniWriteFailed(file, reason); }, Qt::QueuedConnection);
-    });
     tskRelayPanelGetData.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRelayPanelGetDataExecute(param); });
     tskRelayPanelGetData.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRelayPanelGetDataFinish(param); });
     tskRestoreDocsStatus.SetOnExecute([this](TTask*, quint16, QVariant& param) { tskRestoreDocsStatusExecute(param); });
     tskRestoreDocsStatus.SetOnFinish(
         [this](TTask*, quint16, const QVariant& param) { tskRestoreDocsStatusFinish(param); });
-    SkinName = SkinNames().first();
-    TLocalRecipients::CreateTable(CDS_LocalRecipients);
     // The list task's connection and what the lookups remember go with the database's connections.
-    Database.OnDisconnect = [this] {
+    m_program.Database.OnDisconnect = [this] {
         qEDO_Docs_Thread.Close();
-        IBQ_Users.Reset();
+        m_program.Users.Reset();
         m_viewingPair.reset();
     };
-    DataModuleCreate(startMoment);
+    // A hand-over asks for a check, so that the workstation program's answer is picked up soon.
+    m_program.HandOver.SetCheckRequest([this](int ms) { Docs_CheckNew(ms / 1000); });
+    // A status written by an answer and a new list limit show in the list.
+    connect(&m_program.Queries, &TDocumentQueries::statusWritten, this, &TDM::updateDocsRequested);
+    connect(&m_program.Settings, &TProgramSettings::recordsLimitChanged, this, &TDM::Set_SelectSQL);
+    DataModuleCreate();
     StartEarlyAttach();
     TM_OnStart.start();
 }
@@ -88,89 +71,26 @@ TDM::~TDM()
     DataModuleDestroy();
 }
 
-QString TDM::IniFile()
-{
-    return AppPaths::IniFile();
-}
-
-void TDM::IniWriteFailed(const QString& file, const QString& reason)
-{
-    // Every later write fails the same way (the check writes at every turn): one line, one window.
-    if (m_iniWriteFailureTold)
-        return;
-    m_iniWriteFailureTold = true;
-    XLog(u"Не удалось записать файл настроек "_s + file + u": "_s + reason, u"Errors"_s);
-    const QString shown = QDir::toNativeSeparators(file);
-    ShowMessageFrm(u"Не удалось записать файл настроек "_s + shown + u": "_s + reason
-        + u".\r\n\r\nИзмененные настройки и то, что программа запоминает в этом файле (созданные индексы базы "
-          u"данных, дату обновления справочника участников, принявшего товары), действуют только до закрытия "
-          u"программы и будут потеряны. Проверьте, что "_s
-        + shown
-        + u" — файл, а не папка, и что у пользователя есть право записи в него и в его папку; затем измените "
-          u"настройку еще раз."_s);
-}
-
 void TDM::Log(const QString& text, int level)
 {
     Q_UNUSED(level);
     XLog(text);
 }
 
-void TDM::Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds)
-{
-    Q_UNUSED(kind);
-    XLog(u"Сообщение из области уведомлений: "_s + caption + u" "_s + text);
-    m_notifier->ShowNotification(NotificationHeader(QTime::currentTime()), caption, text, seconds);
-}
-
-void TDM::ShowMessageFrm(const QString& text)
-{
-    m_notifier->ShowMessage(text);
-}
-
-void TDM::SetNotifier(std::unique_ptr<TNotifier> notifier)
-{
-    m_notifier = notifier ? std::move(notifier) : std::make_unique<TRecordingNotifier>();
-}
-
-void TDM::DataModuleCreate(const QDateTime& startMoment)
+void TDM::DataModuleCreate()
 {
     UsersSyncPending = true;
     MaintenanceActive = false;
     // The Firebird client is linked in and the embedded engine comes from the system's installation, so
-    // there is no client library to point at here.
-    PrepareTempDir(startMoment);
-    RecordsLimit = 200;
-    const QString ini = IniFile();
-    AwpConfigDir = AppPaths::FromWindowsDefault(INI_Read(u"Server"_s, u"Dir"_s, u"C:\\Monitoring\\CF1\\"_s, ini));
-    UseThreadExportDoc = INI_Read(u"Main"_s, u"UseThreadExportDoc"_s, u"1"_s, ini) == u"1"_s;
-    UseSimpleCPL = INI_Read(u"Main"_s, u"UseSimpleCPL"_s, u"0"_s, ini) == u"1"_s;
-    IncludeXsdLocation = INI_Read(u"Main"_s, u"IncludeXSInoNamespaceSchemaLocation"_s, u"0"_s, ini) == u"1"_s;
-    Load_Config(AwpConfigDir);
+    // there is no client library to point at here. The per-run folder, the ini's settings, the workstation
+    // configuration and the templates are the services', made before this.
     Set_SelectSQL();
-    const TListCondition recipient = DocList::RecipientCondition(Get_IDUsers());
+    const TListCondition recipient = DocList::RecipientCondition(m_program.Own.Get_IDUsers());
     WhereSQL = recipient.sql;
     WhereParams = recipient.params;
     OrderSQL = u" DT_SEND desc"_s;
-    LoadCPL();
-    const QString skin = INI_Read(u"Themes"_s, u"Name"_s, SkinName, ini);
-    if (skin.compare(SkinName, Qt::CaseInsensitive) != 0)
-        SkinName = skin;
-    SkinActive = INI_Read(u"Themes"_s, u"Active"_s, u"1"_s, ini) == u"1"_s;
-    const QString password = AdminPassword();
-    LogWriter().AddSecret(password);
-    InstallSettings::RegisterSecrets(QDate::currentDate(), ini);
-    Database.SetAdminPassword(password);
-    TDocInfoSources card;
-    card.organization = [this](const QString& id) {
-        QString name;
-        Get_Organization(id, name);
-        return name;
-    };
-    card.actExecutorTitle = ActExecutorTitleCard;
-    Store.SetHooks({[this] { return Get_IDUsers(); }, [this] { return TempDir; }, card});
     // A restore cut short by a close leaves its work file, as large as the database, for good otherwise.
-    const QString cutRestore = TThreadWork::CleanUpCutRestore(Get_DB_FileName());
+    const QString cutRestore = TThreadWork::CleanUpCutRestore(TDatabase::Get_DB_FileName());
     if (!cutRestore.isEmpty())
         XLog(cutRestore, u"dbmanager"_s);
 }
@@ -178,12 +98,12 @@ void TDM::DataModuleCreate(const QDateTime& startMoment)
 void TDM::DataModuleDestroy()
 {
     FbDamage::SetListener({});
-    SetIniWriteFailureListener({});
     TM_OnStart.stop();
     EndEarlyAttach();
     TM_DocsCheckNew.stop();
     // A backup or restore still running finishes with the files it works on before the program goes.
     TThreadWork::WaitForAll(30000);
+    TThreadWork::HostGone(*this);
     FinishCheckTask(30000);
     // The handlers of all three workers reach members of this object that die before the components do:
     // a start still queued (the check's own follow-up, a list reload) must never run, and a run still going
@@ -193,97 +113,44 @@ void TDM::DataModuleDestroy()
     wcthrd1.StopWorker();
     qEDO_Docs_Thread.Close();
     m_viewingPair.reset();
-    // The connections outlive the members the hook reaches.
-    Database.OnDisconnect = {};
-    if (!TempDir.isEmpty())
-        FullRemoveDir(TempDir, true, false, true);
+    // The services outlive this object: nothing of theirs calls it any more. The per-run folder goes with
+    // them, after the check task has ended.
+    m_program.HandOver.SetCheckRequest({});
+    m_program.Database.OnDisconnect = {};
 }
 
-void TDM::PrepareTempDir(const QDateTime& startMoment)
+TThreadWork* TDM::NewThreadWork()
 {
-    const QString tmpRoot = AppPaths::ProgramSubdir(u"tmp"_s);
-    const QString name = startMoment.toString(u"yyMMddhhmmss"_s);
-    TempDir = tmpRoot + name + u'/';
-    // Folders of earlier runs that ended without their clean-up (a crash, a power cut). Only this instance
-    // runs (it holds the single-instance lock), so every other run folder is a leftover; other entries of
-    // "tmp/" belong to nobody's run and are kept.
-    static const QRegularExpression runFolder(u"^\\d{12}$"_s);
-    const QStringList entries = QDir(tmpRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& entry : entries) {
-        if (entry != name && runFolder.match(entry).hasMatch())
-            FullRemoveDir(tmpRoot + entry, true, false, true);
-    }
-    QDir().mkpath(TempDir);
-    // A run started within the same second as an earlier one shares its folder: its files go.
-    DeleteFiles(TempDir, u"*.*"_s, 0, QDateTime::currentDateTime());
+    return new TThreadWork(*this);
 }
 
-void TDM::ReadRecordsLimit()
+bool TDM::DatabaseFree() const
 {
-    // A text that is not a number means no limit.
-    const QString text = INI_Read(u"Database"_s, u"RecordsLimit"_s, QString::number(RecordsLimit), IniFile());
-    bool ok = false;
-    const int limit = text.trimmed().toInt(&ok);
-    RecordsLimit = ok ? limit : 0;
+    // The incoming check, the list load and the zip export work on the data module's connections.
+    return !WCThread.Busy() && !wcthrd2.Busy() && !wcthrd1.Busy();
 }
 
-QString TDM::Get_CF2Dir() const
-{
-    return Awp.Get_CF2Dir();
-}
-
-QString TDM::Get_CF1Dir() const
-{
-    return Awp.Get_CF1Dir();
-}
-
-QString TDM::Get_AWP_Dir_Requests() const
-{
-    return Awp.Get_AWP_Dir_Requests();
-}
-
-bool TDM::CheckAWP_Run()
-{
-    if (Awp.AwpRunning())
-        return true;
-    Show_Inf_Form(QString(), u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s, 0, 5);
-    return false;
-}
-
-bool TDM::Load_Config(QString& dir)
+void TDM::DatabaseReopened()
 {
     QString error;
-    // Taken before reading, so a file written meanwhile is read again at the next turn.
-    m_awpStamp = AwpConfig::FilesStamp(dir.isEmpty() ? AwpConfig::DefaultCF1Dir() : dir);
-    const bool result = Awp.Load_Config(dir, error);
-    IDUsers = Awp.IDUsers();
-    ReadRecordsLimit();
-    return result;
+    if (!m_program.Store.DB_GetFolders(Folders, error))
+        XLog(u"Ошибка при запросе папок: "_s + error, u"DB"_s);
 }
 
-bool TDM::ReReadAwpConfig()
+void TDM::MaintenanceEnded(bool endedWell)
 {
-    const QString dir = AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir() : AwpConfigDir;
-    if (AwpConfig::FilesStamp(dir) == m_awpStamp)
-        return false;
-    XLog(u"Конфигурация Quillvane.АРМ изменилась, чтение из "_s + dir);
-    const QString before = IDUsers;
-    Load_Config(AwpConfigDir);
-    if (IDUsers != before) {
-        XLog(u"Собственные участники: "_s + IDUsers);
-        emit ownParticipantsChanged();
-    }
-    return true;
+    emit updateDocsRequested();
+    // The check tries again (and a database still damaged is told again).
+    if (endedWell)
+        ResetDatabaseDamage();
+    // A timer turn during the job left the check timer off; the check comes back with the database.
+    if (!CheckRunning() && !TM_DocsCheckNew.isActive())
+        TM_DocsCheckNew.start();
 }
 
 void TDM::Set_SelectSQL()
 {
-    SelectSQL = DocList::SelectSQL(RecordsLimit);
-}
-
-void TDM::LoadCPL()
-{
-    Templates.LoadCPL(UseSimpleCPL);
+    SelectSQL = DocList::SelectSQL(m_program.Settings.RecordsLimit());
 }
 
 void TDM::FinishCheckTask(int timeoutMs)
@@ -295,67 +162,32 @@ void TDM::FinishCheckTask(int timeoutMs)
 
 // ---- database ------------------------------------------------------------------------------------------
 
-QString TDM::AdminPassword()
-{
-    return INI_Read(kAdminPasswordSection, kAdminPasswordKey, TDatabase::DefaultAdminPassword, IniFile(), true);
-}
-
-QString TDM::SupportEmail()
-{
-    return INI_Read(kSupportEmailSection, kSupportEmailKey, QString(), IniFile());
-}
-
-QStringList TDM::Get_IDUsers() const
-{
-    QStringList ids;
-    for (const QString& item : IDUsers.split(u',', Qt::SkipEmptyParts)) {
-        QString id = item.trimmed();
-        if (id.size() >= 2 && id.startsWith(u'\'') && id.endsWith(u'\''))
-            id = id.mid(1, id.size() - 2);
-        if (!id.isEmpty())
-            ids << id.toUpper();
-    }
-    if (ids.isEmpty())
-        ids << u"0"_s;
-    return ids;
-}
-
-TDocumentStore::Hooks TDM::StoreHooks() const
-{
-    const QStringList ids = Get_IDUsers();
-    const QString tempDir = TempDir;
-    TDocInfoSources card;
-    auto users = std::make_shared<TUsersLookup>(Database.Params());
-    card.organization = [users](const QString& id) { return users->Get_Organization(id); };
-    card.actExecutorTitle = ActExecutorTitleCard;
-    return {[ids] { return ids; }, [tempDir] { return tempDir; }, card};
-}
-
 void TDM::TM_OnStartTimer()
 {
     TM_OnStart.stop();
     emit startTimerFired();
     // The inbox: documents addressed to one of the own participants, of the kinds the list shows.
-    const TListCondition inbox = DocList::InboxCondition(Get_IDUsers());
+    const TListCondition inbox = DocList::InboxCondition(m_program.Own.Get_IDUsers());
     WhereSQL = inbox.sql;
     WhereParams = inbox.params;
 
     ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
     QString error;
-    const bool existed = QFileInfo::exists(Database.FileName());
+    TDatabase& database = m_program.Database;
+    const bool existed = QFileInfo::exists(database.FileName());
     FbDamage::ClearLast();
-    bool ok = Database.Connect(error);
+    bool ok = database.Connect(error);
     // The database stays open through the connections just attached (or was never opened).
     EndEarlyAttach();
     if (ok) {
         ::Log(u"Открытие базы FIREDAC"_s, u"DB"_s);
         ::Log(u"Запрос к базе"_s, u"DB"_s);
-        ok = Store.DB_GetFolders(Folders, error);
+        ok = m_program.Store.DB_GetFolders(Folders, error);
     }
     if (!ok) {
         ::Log(u"Ошибка при подключении к базе"_s, std::runtime_error(error.toStdString()), u"DB"_s);
         // Without an address the sentence would end in nothing: it is left out.
-        const QString email = SupportEmail().trimmed();
+        const QString email = TProgramSettings::SupportEmail().trimmed();
         emit databaseConnectFailed(u"Ошибка при подключении к базе данных:\r\n"_s + error + u"\r\n"_s
             + (existed ? DamagedAtStartAdvice(FbDamage::LastFault()) : QString())
             + (email.isEmpty() ? QString() : u"Передайте информацию на email: "_s + email + u" "_s + u"\r\n"_s)
@@ -384,7 +216,7 @@ QString TDM::DamagedAtStartAdvice(FbDamage::Fault fault) const
     // says it, and nothing is wrong with the database.
     if (fault != FbDamage::Fault::Damage && fault != FbDamage::Fault::Other)
         return {};
-    const QString file = QDir::toNativeSeparators(Database.FileName());
+    const QString file = QDir::toNativeSeparators(m_program.Database.FileName());
     return u"\r\nБаза данных может быть повреждена. Что поможет: закройте программу и переименуйте файл "_s + file
         + u" (сохраните его, он нужен для разбора ошибки); при следующем запуске программа создаст новую пустую "
           u"базу. Затем восстановите базу из архивной копии: «Настройки» → «Работа с базой данных» → "
@@ -416,7 +248,7 @@ void TDM::DropRetiredIndexes(TDocumentStore& store)
         ::Log(u"Ошибка при чтении списка индексов "_s + error, u"DB"_s);
         return;
     }
-    const QString ini = IniFile();
+    const QString ini = AppPaths::IniFile();
     for (const QVariantMap& row : std::as_const(rows)) {
         const QString name = row.value(u"NAME"_s).toString();
         if (!DocList::RetiredIndexes().contains(name))
@@ -435,7 +267,7 @@ void TDM::DropRetiredIndexes(TDocumentStore& store)
 
 void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString& statement)
 {
-    const QString ini = IniFile();
+    const QString ini = AppPaths::IniFile();
     if (INI_Read(u"DB"_s, name, u"0"_s, ini) != u"0"_s)
         return;
     ::Log(u"Создание индекса "_s + name, u"DB"_s);
@@ -453,18 +285,19 @@ void TDM::CreateIndex(TDocumentStore& store, const QString& name, const QString&
 void TDM::StartEarlyAttach()
 {
     // A database still to be created is created by the start timer's attach.
-    if (!QFileInfo::exists(Database.Params().database))
+    if (!QFileInfo::exists(m_program.Database.Params().database))
         return;
     // The engine's environment is set on this thread, before another one can read it.
     FbEngine::prepareEnvironment();
     m_earlyConnection = std::make_unique<FbConnection>();
     m_earlyAttach = std::make_unique<TWorkerJob>(u"EarlyAttach"_s);
-    const bool started = m_earlyAttach->Start([connection = m_earlyConnection.get(), params = Database.Params()] {
-        // A failure is the start timer's to tell.
-        QString ignored;
-        if (!connection->open(params, ignored))
-            connection->close();
-    });
+    const bool started
+        = m_earlyAttach->Start([connection = m_earlyConnection.get(), params = m_program.Database.Params()] {
+              // A failure is the start timer's to tell.
+              QString ignored;
+              if (!connection->open(params, ignored))
+                  connection->close();
+          });
     if (!started)
         m_earlyAttach.reset();
 }
@@ -486,8 +319,9 @@ std::unique_ptr<TDatabase> TDM::TakeViewingPair()
 
 void TDM::GiveBackViewingPair(std::unique_ptr<TDatabase> pair)
 {
-    if (!pair || m_viewingPair || MaintenanceActive || !Database.IsConnected() || !pair->IsConnected()
-        || pair->Params().database != Database.Params().database)
+    const TDatabase& database = m_program.Database;
+    if (!pair || m_viewingPair || MaintenanceActive || !database.IsConnected() || !pair->IsConnected()
+        || pair->Params().database != database.Params().database)
         return;
     m_viewingPair = std::move(pair);
 }
@@ -495,16 +329,9 @@ void TDM::GiveBackViewingPair(std::unique_ptr<TDatabase> pair)
 void TDM::CloseConnections()
 {
     EndEarlyAttach();
-    Database.Disconnect();
+    m_program.Database.Disconnect();
     qEDO_Docs_Thread.Close();
     m_checkStoreHooks = {};
-}
-
-void TDM::UpdateStatus(const TDocument& document)
-{
-    QString error;
-    if (Store.UpdateStatus(document, error))
-        emit updateDocsRequested();
 }
 
 // ---- document list -------------------------------------------------------------------------------------
@@ -521,7 +348,7 @@ bool TDM::StartDocumentList(const QString& order)
     request.where = WhereSQL;
     request.params = WhereParams;
     request.order = order;
-    request.database = Database.Params();
+    request.database = m_program.Database.Params();
     request.handOverFile = DocsHandOverFile();
     m_docListRunning = tskRelayPanelGetData.START(QVariant::fromValue(request));
     return m_docListRunning;
@@ -594,7 +421,7 @@ void TDM::tskRestoreDocsStatusExecute(QVariant& param)
     int changed = 0;
     TDatabase db;
     QString error;
-    if (!db.ConnectLike(Database, error)) {
+    if (!db.ConnectLike(m_program.Database, error)) {
         XLog(u"DB_RestoreDocsStatus. Ошибка при подключении к базе: "_s + error);
     } else {
         TDocumentStore store(db);
@@ -613,29 +440,4 @@ void TDM::tskRestoreDocsStatusFinish(const QVariant& param)
     // The list shown was read before the repair: once more with the statuses it set.
     if (!StartDocumentList(OrderSQL) && DocumentListRunning())
         m_reloadAfterList = true;
-}
-
-// ---- lookups ---------------------------------------------------------------------------------------------
-
-bool TDM::Get_LinkedDocs(const QString& guid, QString& error)
-{
-    if (QThread::currentThread() == thread())
-        return LinkedDocs::Get_LinkedDocs(Database.dbRead(), guid, Q_LinkedDocs, error);
-    // The main thread's read connection is never used by two threads at once.
-    FbConnection own;
-    if (!own.open(Database.Params(), error))
-        return false;
-    return LinkedDocs::Get_LinkedDocs(own, guid, Q_LinkedDocs, error);
-}
-
-void TDM::CDS_LocalRecipientsBeforePost()
-{
-    TLocalRecipients::BeforePost(CDS_LocalRecipients, Clock.Now());
-}
-
-bool TDM::Open_Organizations(QString& error)
-{
-    return QueryToDataSet(Database.dbRead(),
-        u"SELECT distinct r.INN, r.KPP, r.ORGANIZATION FROM USERS  r \nwhere r.KPP<>''\norder by r.ORGANIZATION "_s, {},
-        ADQ_Organizations, error);
 }

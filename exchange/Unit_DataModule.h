@@ -1,111 +1,70 @@
 #pragma once
 
-#include "AwpConfig.h"
 #include "ClientDataSet.h"
-#include "Clock.h"
 #include "FbDamage.h"
-#include "IDocumentQueries.h"
-#include "IOwnParticipants.h"
-#include "IServiceRequests.h"
-#include "IUserNotices.h"
-#include "TCF1HandOver.h"
+#include "IIncomingCheck.h"
+#include "IWorkerJobs.h"
 #include "TCheckNewDocs.h"
 #include "TDatabase.h"
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
-#include "TLateAnswers.h"
-#include "TLookups.h"
-#include "TNotifier.h"
-#include "TReferenceTables.h"
-#include "TTemplates.h"
+#include "Unit_WorkThread.h"
 #include "wcthread.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
-
 #include <QVariantMap>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-// The data module: the one owner of the program's shared state (settings, exchange folders, document-list
-// query, templates, timers and background tasks) for the whole run. Windows get it through their
-// constructor, each through the interface of the duty it asks for (TProgramServices). Creating it runs
-// DataModuleCreate, destroying it DataModuleDestroy.
+struct TProgramServices;
 class TWorkerJob;
 
-class TDM : public QObject,
-            public IServiceRequests,
-            public IUserNotices,
-            public IOwnParticipants,
-            public IDocumentQueries
+// The data module: the document list the main window shows (its query, its datasets, the task that loads
+// it), the start timer and the incoming check with its timer and task, the zip export task and the state of
+// maintenance. It works on the program's services, which are built before it and go after it; creating it
+// runs DataModuleCreate, destroying it DataModuleDestroy (the check task finished first).
+class TDM : public QObject, public IWorkerJobs, public IIncomingCheck, private IThreadWorkHost
 {
     Q_OBJECT
-public:
-    // Skins the settings offer; the first is in force when the ini names none.
-    static const QStringList& SkinNames();
+    // What this works on: set first, before any component that is given a part of it.
+    TProgramServices& m_program;
 
-    // `startMoment` names the per-run temporary folder (injectable for tests).
-    explicit TDM(QObject* parent = nullptr, const QDateTime& startMoment = QDateTime::currentDateTime());
+public:
+    explicit TDM(TProgramServices& program, QObject* parent = nullptr);
     ~TDM() override;
 
     // ---- fields ------------------------------------------------------------------------------------
-    // The program's one clock: every part that asks the time reads it, and a test sets it.
-    TClock Clock;
     // The users directory is still to be requested; the first check-timer turn asks for it.
     bool UsersSyncPending = true;
     // The check task reported progress; the list is reloaded when it ends.
     bool DocsChanged = false;
     // GUID of the row selected before a list reload, selected again after it.
     QString KeepFileGUID;
-    bool UseSimpleCPL = false;
-    bool UseThreadExportDoc = true;
     // The update file in the requests folder.
     QString UpdateFileName;
     // A maintenance job runs: the check timer skips its turn (read from the check task's thread).
     std::atomic<bool> MaintenanceActive {false};
     bool NewVersionFound = false;
-    // Most rows in the document list; 0 or less: no limit.
-    int RecordsLimit = 200;
     QString SelectSQL;
     QString WhereSQL;
     // Values of the named parameters WhereSQL uses, bound whenever the list query runs.
     QVariantMap WhereParams;
     QString OrderSQL;
-    // Folder of the workstation program's configuration files.
-    QString AwpConfigDir;
-    // Per-run temporary folder with a trailing '/', removed at exit.
-    QString TempDir;
-    TTemplates Templates;
-    // The workstation program's folders and own participants (CDS_Users, CDS_AWP_Config).
-    AwpConfig Awp;
-    // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'".
-    QString IDUsers;
-    // The hand-over of outgoing files (CreateCF1) into the CF1 folder of the workstation configuration.
-    TCF1HandOver HandOver {TCF1HandOver::Hooks {
-        [this] { return Get_CF1Dir(); }, [this](int ms) { Docs_CheckNew(ms / 1000); }, &Clock, {}}};
-    // The requests whose askers gave up on them: their late answers are removed when they come.
-    TLateAnswers LateAnswers;
     // The folders of the running incoming check, set when a check is asked for.
     QString CF1Dir;
     QString CF2Dir;
-    // Skin in force and whether skins are on (the windows draw with it).
-    QString SkinName;
-    bool SkinActive = true;
 
     // ---- components --------------------------------------------------------------------------------
     // Fires once about 100 ms after the message loop starts: opens the database and starts the work.
     QTimer TM_OnStart;
     // The exchange check; armed by the start timer.
     QTimer TM_DocsCheckNew;
-    // The main thread's two connections (dbMain, dbRead) and the document store on them.
-    TDatabase Database;
-    TDocumentStore Store {Database};
     // The user's folders as the start timer read them.
     QList<TFolderRow> Folders;
     // Background tasks: the incoming check, the document-list load and the zip export, each on a worker
@@ -122,60 +81,16 @@ public:
     // The document list the main window shows, and the list task's side of its load.
     TDocListModel qEDO_Docs;
     TDocListLoader qEDO_Docs_Thread;
-    // Built-in reference lists (countries, units, currencies, goods-row kinds).
-    TReferenceTables References;
-    // Participant lookups in USERS on the main thread's read connection.
-    TUsersLookup IBQ_Users {Database.dbRead()};
-    // The documents linked to one document, as the last Get_LinkedDocs found them.
-    ClientDataSet Q_LinkedDocs;
-    // Organisations of the participants table (INN, KPP, ORGANIZATION) for the search dialogs.
-    ClientDataSet ADQ_Organizations;
-    // The recipients directory the user keeps by hand, and the last participant search's result.
-    ClientDataSet CDS_LocalRecipients;
-    ClientDataSet CDS_EDO_UsersSearch;
     // The hits of the main window's full-text search: each document found and its exported copy.
     ClientDataSet CdsFTSearch;
 
     // ---- operations --------------------------------------------------------------------------------
     // A line in the general log. The level (0-3) is neither written nor used; needs no data module.
     static void Log(const QString& text, int level = 0);
-    // A desktop notification for `seconds` seconds, also written to the general log; `kind` is not used.
-    void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds) override;
-    // A new message window with the text (long errors), with a copy button.
-    void ShowMessageFrm(const QString& text) override;
-    void WriteLog(const QString& line) override { Log(line); }
-    // Where notifications and message windows go: the windows in the running program, a recording
-    // stand-in until they are set (tests, window-less runs).
-    TNotifier& Notifier() { return *m_notifier; }
-    void SetNotifier(std::unique_ptr<TNotifier> notifier);
-
-    // The ini file all settings are read from and written to.
-    static QString IniFile();
-    // The exchange folders from the workstation configuration, or "~/Monitoring/CF1/", "CF2/" and
-    // "Requests/" while it is unknown; each with a trailing '/'.
-    QString Get_CF2Dir() const override;
-    QString Get_CF1Dir() const;
-    QString Get_AWP_Dir_Requests() const override;
-    // True while the workstation program's exchange monitoring is on; otherwise tells the user so in a
-    // desktop notification.
-    bool CheckAWP_Run() override;
-
-    // Loads the workstation configuration from the local copy and `dir` (the default CF1 folder when
-    // empty, and `dir` is set to it); reads the list limit. False when `dir` held no complete
-    // configuration; an unreadable file is logged.
-    bool Load_Config(QString& dir);
-    // Reads the workstation configuration again when its files in AwpConfigDir have appeared or changed
-    // since the last reading (asked at each turn of the incoming check); true when it read them. A change
-    // of the own participants is announced by ownParticipantsChanged.
-    bool ReReadAwpConfig();
-    // Builds the document-list query from RecordsLimit.
+    // Builds the document-list query from the settings' list limit.
     void Set_SelectSQL();
-    QString Get_SelectTOPx() const { return DocList::Get_SelectTOPx(RecordsLimit); }
-    // Loads the print templates (simplified ones when UseSimpleCPL).
-    void LoadCPL();
 
     // ---- database ----------------------------------------------------------------------------------
-    static QString Get_DB_FileName() { return TDatabase::Get_DB_FileName(); }
     // The start timer's work: connect both connections, start the first list load and arm the check timer;
     // once the first rows are in, the indexes are created (once per installation) and the statuses
     // repaired in the background. A failure to connect ends the program.
@@ -189,11 +104,8 @@ public:
     static void CreateIndex(TDocumentStore& store, const QString& name, const QString& statement);
     // Drops the list's indexes that an earlier version built and that another index now serves.
     static void DropRetiredIndexes(TDocumentStore& store);
-    bool DB_RestoreDocsStatus() { return Store.DB_RestoreDocsStatus(); }
     // True from the start timer until the start-up index creation and status repair have ended.
     bool StatusRepairRunning() const { return m_repairPending || m_repairRunning; }
-    // Writes the status text and code of one document and reloads the list.
-    void UpdateStatus(const TDocument& document) override;
     // True while a maintenance job runs: the check timer does nothing in its turn.
     bool StopWork() const { return MaintenanceActive; }
     // The store met the engine's error of a damaged or unreadable database file in this run: the user was
@@ -209,19 +121,17 @@ public:
     // loader's, the check's organisation lookup), so a backup, restore or validation has the file alone.
     // Only while none of its tasks runs; each opens again on its own at its next use, the two
     // connections through Database.Connect().
-    void CloseConnections();
+    void CloseConnections() override;
     // The connection pair the export for viewing reads through, kept between opens: a pair of its own for
     // every open spent more on attaching and on the engine's first look at the tables than on the export.
     // Taken by one job at a time (null when none is kept) and given back when it ended well; never kept
     // while the database is closed, so it goes with the connections before a backup, restore or check.
-    std::unique_ptr<TDatabase> TakeViewingPair();
-    void GiveBackViewingPair(std::unique_ptr<TDatabase> pair);
-    // The own participant IDs from IDUsers, upper case; "0" alone when there are none.
-    QStringList Get_IDUsers() const override;
-    QString OwnIds() const override { return IDUsers; }
-    // What a store on another thread's connections needs; values are copied now, so the hooks never
-    // touch this object from that thread. Organisations are looked up on a connection of that thread.
-    TDocumentStore::Hooks StoreHooks() const override;
+    std::unique_ptr<TDatabase> TakeViewingPair() override;
+    void GiveBackViewingPair(std::unique_ptr<TDatabase> pair) override;
+
+    // ---- worker jobs -------------------------------------------------------------------------------
+    TThreadWork* NewThreadWork() override;
+    std::atomic<bool>& MaintenanceFlag() override { return MaintenanceActive; }
 
     // ---- document list -----------------------------------------------------------------------------
     // Starts the list load with this order text; the row now current is selected again afterwards.
@@ -231,51 +141,8 @@ public:
     // Why the last load gave no list (neither its statement nor the previous one could be read, or its file
     // could not be loaded); empty once a load has given one. The rows shown, if any, are of an earlier load.
     QString DocumentListError() const { return m_docListError; }
-    [[nodiscard]] bool Get_DocumentInfoFromCurrentRecord(TDocument& document, QString& error) const
-    {
-        return qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error);
-    }
 
-    // ---- lookups -----------------------------------------------------------------------------------
-    void Get_MonthNameFromID(const QString& number, bool lowerCase, QString& name) const
-    {
-        name = Lookups::MonthNameFromID(number, lowerCase);
-    }
-    void Get_RegionName(int code, QString& name) const { name = Lookups::RegionName(code); }
-    void Get_OKEIByID(const QString& code, const QString& defaultName, QString& name) const
-    {
-        References.Get_OKEIByID(code, defaultName, name);
-    }
-    void Get_CountryByID(const QString& code, const QString& defaultName, QString& name) const
-    {
-        References.Get_CountryByID(code, defaultName, name);
-    }
-    void Get_Organization(const QString& participantId, QString& name)
-    {
-        IBQ_Users.Get_Organization(participantId, name);
-    }
-    [[nodiscard]] bool GetUserInfoBySID(
-        const QString& participantId, QString& inn, QString& kpp, QString& organization, QString& error)
-    {
-        return IBQ_Users.GetUserInfoBySID(participantId, inn, kpp, organization, error);
-    }
-    // Fills Q_LinkedDocs with the documents linked to this one, by the two statement templates of the
-    // templates folder. From a thread other than this object's, the query runs on a connection of its own.
-    [[nodiscard]] bool Get_LinkedDocs(const QString& guid, QString& error) override;
-    // Opens ADQ_Organizations.
-    [[nodiscard]] bool Open_Organizations(QString& error) override;
-    // Stamps the current row of the local recipients directory before it is posted.
-    void CDS_LocalRecipientsBeforePost();
-
-    // The ini keys of the administrator password (stored Base64-coded) and the support address.
-    static inline const QString kAdminPasswordSection = QStringLiteral("Database");
-    static inline const QString kAdminPasswordKey = QStringLiteral("AdminPassword");
-    static inline const QString kSupportEmailSection = QStringLiteral("Main");
-    static inline const QString kSupportEmailKey = QStringLiteral("SupportEmail");
-    static QString AdminPassword();
-    static QString SupportEmail();
-
-    // ---- incoming check and service requests -------------------------------------------------------
+    // ---- incoming check ----------------------------------------------------------------------------
     // Asks for an incoming check after `Delay` seconds. While one runs nothing more happens: its end
     // arms the timer again.
     void Docs_CheckNew(int Delay) override;
@@ -290,23 +157,11 @@ public:
     bool CheckStartedByUser = false;
     // The user chose "Напомнить позже": a found update is not announced again this run.
     bool UpdateReminderDeferred = false;
-    // Sets NewVersionFound from the update file's build number.
-    void Check_UpdateApp();
-
-    [[nodiscard]] bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile,
-        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer")) override;
-    [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-        const QString& AnswerExtension = QStringLiteral(".answer")) override;
-    void GiveUpRequest(
-        const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw) override;
-    // Asks the workstation program for the participants directory changes; a failure is logged.
-    void RunSynchronization();
-    [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
 
     // ---- zip export of the list without print forms ------------------------------------------------
     // Starts the zip task on a copy of the rows; false when it could not be queued.
     bool StartExportToZip(const QList<TDocument>& rows, const QString& archive);
-    // The warning of a failed packing; the message window until the main window sets a box.
+    // The warning of a failed packing; the message window while no main window gives a box of its own.
     std::function<void(const QString&)> ZipExportWarn;
 
 signals:
@@ -316,7 +171,8 @@ signals:
     void waitPanelRequested(const QString& caption);
     // The first list load: the document-list task starts with this order text.
     void documentListRequested(const QString& order);
-    // The list is to be reloaded with the current filter (after UpdateStatus).
+    // The list is to be reloaded with the current filter (after a status was written, a check that brought
+    // documents, a maintenance job).
     void updateDocsRequested();
     // The database could not be opened: the main window shows the text, produces the diagnostic
     // report and closes, which ends the program.
@@ -327,9 +183,6 @@ signals:
     void checkStatusChanged(const QStringList& panels);
     // An update of the program was found: the text for the update panel.
     void newVersionFound(const QString& versionText);
-    // The own participant IDs (IDUsers) changed after the workstation configuration was read again: the
-    // list's filter is built anew.
-    void ownParticipantsChanged();
     // The list task finished: the main window hides its wait panel (qEDO_Docs holds the new rows).
     void documentListLoaded();
     // The list task's finish has put its rows in, or found none to put in: `error` says why the list could not
@@ -339,13 +192,17 @@ signals:
     void zipExportFinished(bool packed, const QString& error);
 
 private:
-    std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
+    // ---- IThreadWorkHost -----------------------------------------------------------------------------
+    TProgramServices& Program() override { return m_program; }
+    bool DatabaseFree() const override;
+    void DatabaseReopened() override;
+    void MaintenanceEnded(bool endedWell) override;
 
-    void DataModuleCreate(const QDateTime& startMoment);
+    void DataModuleCreate();
     void DataModuleDestroy();
-    void ReadRecordsLimit();
     void FinishCheckTask(int timeoutMs);
-    void PrepareTempDir(const QDateTime& startMoment);
+    // Asks the workstation program for the participants directory changes; a failure is logged.
+    void RunSynchronization();
 
     void InitCheckTask();
     void CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param);
@@ -360,9 +217,6 @@ private:
     QString m_announcedUpdate;
     bool m_databaseDamaged = false;
     void DatabaseDamageSeen(const QString& engineText);
-    // An ini write failed (from any thread): told once a run, what the program keeps there being lost.
-    bool m_iniWriteFailureTold = false;
-    void IniWriteFailed(const QString& file, const QString& reason);
     bool m_diskFull = false;
     // The free room on the database's disk when a write last failed for want of it, and when.
     qint64 m_diskFullAvailable = 0;
@@ -374,8 +228,6 @@ private:
     void tskRelayPanelGetDataFinish(const QVariant& param);
 
     bool m_docListRunning = false;
-    // The workstation configuration files as the last reading found them.
-    QString m_awpStamp;
 
     // The start's first attach, begun on a thread of its own while the windows are built, so the engine is
     // loaded and the database open when the start timer attaches its connections; that attach alone tells

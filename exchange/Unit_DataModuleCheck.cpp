@@ -3,7 +3,7 @@
 #include "Unit_DataModule.h"
 
 #include "FbDamage.h"
-#include "TServiceRequests.h"
+#include "ProgramServices.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -37,14 +37,15 @@ void TDM::InitCheckTask()
 
 void TDM::DiskFullSeen(const QString& engineText)
 {
-    m_diskFullAvailable = QStorageInfo(QFileInfo(Database.FileName()).absolutePath()).bytesAvailable();
+    m_diskFullAvailable = QStorageInfo(QFileInfo(m_program.Database.FileName()).absolutePath()).bytesAvailable();
     m_diskFullSince = QDateTime::currentDateTime();
     // Told once until a check stores documents again; the check keeps its rhythm meanwhile.
     if (m_diskFull)
         return;
     m_diskFull = true;
     XLog(u"Недостаточно места на диске для базы данных: "_s + engineText, u"Errors"_s);
-    ShowMessageFrm(u"Недостаточно места на диске для базы данных "_s + QDir::toNativeSeparators(Database.FileName())
+    m_program.Notices.ShowMessageFrm(u"Недостаточно места на диске для базы данных "_s
+        + QDir::toNativeSeparators(m_program.Database.FileName())
         + u".\r\n\r\nНовые документы не сохраняются, пока на диске нет места; база данных не повреждена. "
           u"Освободите место на диске: проверка новых документов повторяется сама и сохранит все полученные "
           u"документы, как только место появится. Пакеты остаются в папках обмена до этого.\r\n\r\n"
@@ -55,13 +56,13 @@ void TDM::DiskFullSeen(const QString& engineText)
 void TDM::DatabaseDamageSeen(const QString& engineText)
 {
     // A database that could not be opened at all is the start-up's to tell (its box and the report).
-    if (m_databaseDamaged || !Database.IsConnected())
+    if (m_databaseDamaged || !m_program.Database.IsConnected())
         return;
     m_databaseDamaged = true;
     TM_DocsCheckNew.stop();
     XLog(u"База данных может быть повреждена: "_s + engineText, u"Errors"_s);
-    ShowMessageFrm(u"Не удалось прочитать или записать базу данных "_s + QDir::toNativeSeparators(Database.FileName())
-        + u":\r\n"_s + engineText
+    m_program.Notices.ShowMessageFrm(u"Не удалось прочитать или записать базу данных "_s
+        + QDir::toNativeSeparators(m_program.Database.FileName()) + u":\r\n"_s + engineText
         + u"\r\n\r\nБаза данных может быть повреждена. Восстановите её из резервной копии "
           u"или проверьте её: «Настройки» → «Работа с базой данных» → «Восстановить из архивной копии» или «Проверить "
           u"корректность данных».\r\n\r\n"
@@ -73,7 +74,7 @@ bool TDM::RoomForAnotherTry() const
 {
     constexpr qint64 kMoreRoom = 1024 * 1024;
     constexpr qint64 kRetrySeconds = 300;
-    const qint64 available = QStorageInfo(QFileInfo(Database.FileName()).absolutePath()).bytesAvailable();
+    const qint64 available = QStorageInfo(QFileInfo(m_program.Database.FileName()).absolutePath()).bytesAvailable();
     return available >= m_diskFullAvailable + kMoreRoom
         || m_diskFullSince.secsTo(QDateTime::currentDateTime()) >= kRetrySeconds;
 }
@@ -88,16 +89,17 @@ void TDM::Docs_CheckNew(int Delay)
     if (m_databaseDamaged)
         return;
     TM_DocsCheckNew.stop();
-    UpdateFileName = Get_AWP_Dir_Requests() + u"Quillvane.Exchange.update"_s;
+    UpdateFileName = m_program.Awp.Get_AWP_Dir_Requests() + u"Quillvane.Exchange.update"_s;
     NewVersionFound = false;
-    CF1Dir = Get_CF1Dir();
-    CF2Dir = Get_CF2Dir();
+    const AwpConfig& awp = m_program.Awp;
+    CF1Dir = awp.Get_CF1Dir();
+    CF2Dir = awp.Get_CF2Dir();
     if (m_checkActive)
         return;
     DocsChanged = false;
     // The worker gets copies: nothing it reads changes while it runs.
-    m_checkFolders = {CF1Dir, CF2Dir, Get_AWP_Dir_Requests(), UpdateFileName};
-    m_checkStoreHooks = StoreHooks();
+    m_checkFolders = {CF1Dir, CF2Dir, awp.Get_AWP_Dir_Requests(), UpdateFileName};
+    m_checkStoreHooks = m_program.Own.StoreHooks();
     m_noSpaceAtCheckStart = FbDamage::Count(FbDamage::Fault::NoSpace);
     m_checkActive = CheckNewDocs.START(TCheckNewDocs::kStartCode, Delay);
 }
@@ -129,7 +131,7 @@ void TDM::TM_DocsCheckNewTimer()
         return;
     }
     // The workstation program may have written its configuration after this program started.
-    ReReadAwpConfig();
+    m_program.ReReadAwpConfig();
     if (UsersSyncPending) {
         RunSynchronization();
         UsersSyncPending = false;
@@ -146,19 +148,19 @@ void TDM::CheckNewDocsExecute(TTask* task, quint16 msg, QVariant& param)
         = [task, damage = FbDamage::Count()] { return task->GetTerminated() || FbDamage::Count() != damage; };
     TDatabase db;
     QString error;
-    if (!db.ConnectLike(Database, error)) {
+    if (!db.ConnectLike(m_program.Database, error)) {
         XLog(u"Ошибка при подключении к базе: "_s + error, u"Errors"_s);
         return;
     }
     TDocumentStore store(db, m_checkStoreHooks);
-    TUsersDirectory users(db, {[folder = m_checkFolders.RequestsDir] { return folder; }, terminated, &Clock});
+    TUsersDirectory users(db, {[folder = m_checkFolders.RequestsDir] { return folder; }, terminated, &m_program.Clock});
     TCheckNewDocs::Hooks hooks;
     hooks.terminated = terminated;
     hooks.progress = [task](int count, int index) {
         task->PostMessage(TCheckNewDocs::kMsgProgress, QVariantList {count, index});
     };
     hooks.userMessage = [task](const QString& text) { task->PostMessage(TCheckNewDocs::kMsgUser, text); };
-    hooks.clock = &Clock;
+    hooks.clock = &m_program.Clock;
     m_check.SetHooks(hooks);
     param = m_check.Execute(msg, delay, m_checkFolders, store, users);
 }
@@ -173,7 +175,7 @@ void TDM::CheckNewDocsMessage(quint16 msg, const QVariant& param)
         emit checkProgress(
             count, index, u"Обработка документов: "_s + QString::number(index) + u" из "_s + QString::number(count));
     } else if (msg == TCheckNewDocs::kMsgUser) {
-        ShowMessageFrm(param.toString());
+        m_program.Notices.ShowMessageFrm(param.toString());
     }
 }
 
@@ -183,7 +185,7 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     NewVersionFound = param.toBool();
     QStringList panels {u"Проверка новых документов выполнена"_s,
         QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
-        u"Размер базы: "_s + QString::number(FSize_Kb(Database.FileName())) + u" Кб"_s, QString()};
+        u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
     // Every waiting entry is counted; only one the turn did not read brings the next turn closer: a packet
     // that failed, or one that can never be read, waits for the usual 30 s.
     const TCheckNewDocs::Waiting waiting = m_check.WaitingIn(CF2Dir, u".CF2"_s);
@@ -197,7 +199,7 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     if (waiting.untried > 0 && !m_diskFull)
         Docs_CheckNew(5);
     if (CheckStartedByUser)
-        Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 0, 5);
+        m_program.Notices.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 0, 5);
     CheckStartedByUser = false;
     if (DocsChanged)
         emit updateDocsRequested();
@@ -208,45 +210,16 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
         emit newVersionFound(version);
         if (m_announcedUpdate != version) {
             m_announcedUpdate = version;
-            Show_Inf_Form(u"Внимание"_s, u"Найдено важное обновление для программы"_s, 0, 10);
+            m_program.Notices.Show_Inf_Form(u"Внимание"_s, u"Найдено важное обновление для программы"_s, 0, 10);
         }
     }
 }
 
-void TDM::Check_UpdateApp()
-{
-    NewVersionFound = m_check.Check_UpdateApp(UpdateFileName);
-}
-
-// ---- service requests ----------------------------------------------------------------------------------
-
-bool TDM::CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-    const QString& AnswerExtension)
-{
-    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, &Clock, {}, [] { return IniFile(); }});
-    return requests.CreateRequest(Code, Value, RequestFile, AnswerFile, ErrorText, AnswerExtension);
-}
-
-bool TDM::CreateRequestPing(
-    QString& RequestFile, QString& AnswerFile, QString& ErrorText, const QString& AnswerExtension)
-{
-    return CreateRequest(RequestCode::Ping, QString(), RequestFile, AnswerFile, ErrorText, AnswerExtension);
-}
-
-void TDM::GiveUpRequest(const QString& RequestFile, const QString& AnswerFile, Untaken untaken)
-{
-    LateAnswers.GiveUp(RequestFile, AnswerFile, untaken == Untaken::Withdraw);
-}
-
-bool TDM::Users_RequestChanges(QString& ErrorText)
-{
-    TServiceRequests requests({[this] { return Get_AWP_Dir_Requests(); }, &Clock, {}, [] { return IniFile(); }});
-    return requests.Users_RequestChanges(ErrorText);
-}
+// ---- directory synchronisation ------------------------------------------------------------------------
 
 void TDM::RunSynchronization()
 {
     QString error;
-    if (!Users_RequestChanges(error))
+    if (!m_program.Requests.Users_RequestChanges(error))
         XLog(u"Ошибка при запросе справочника участников: "_s + error);
 }

@@ -1,6 +1,7 @@
 #include "Unit_DataModule.h"
 
 #include "ArchiveEntries.h"
+#include "ProgramServices.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -31,15 +32,16 @@ bool TDM::StartExportToZip(const QList<TDocument>& rows, const QString& archive)
     job.archive = archive;
     QString error;
     // Made now, so an export started in the same second gets a folder of its own.
-    job.stagingDir = MakeStagingFolder(TempDir, QDateTime::currentDateTime(), error);
+    const QString tempDir = m_program.TempDir();
+    job.stagingDir = MakeStagingFolder(tempDir, QDateTime::currentDateTime(), error);
     if (job.stagingDir.isEmpty()) {
         XLog(error);
         return false;
     }
-    job.database = Database.Params();
-    job.hooks = StoreHooks();
-    job.supportEmail = SupportEmail();
-    job.errorDir = TempDir;
+    job.database = m_program.Database.Params();
+    job.hooks = m_program.Own.StoreHooks();
+    job.supportEmail = TProgramSettings::SupportEmail();
+    job.errorDir = tempDir;
     return tskRelayPanelExportToZip.START(QVariant::fromValue(job));
 }
 
@@ -66,7 +68,7 @@ void TDM::tskRelayPanelExportToZipFinish(const QVariant& param)
     // What the desktop would not open is said with where it lies.
     const auto open = [this](const QString& file) {
         if (!OpenFile(file))
-            ShowMessageFrm(NotOpenedText(file));
+            m_program.Notices.ShowMessageFrm(NotOpenedText(file));
     };
     if (!result.packed) {
         XLog(u"Не удалось создать архив из документов: "_s + result.error);
@@ -74,16 +76,16 @@ void TDM::tskRelayPanelExportToZipFinish(const QVariant& param)
         if (ZipExportWarn)
             ZipExportWarn(text);
         else
-            ShowMessageFrm(text);
+            m_program.Notices.ShowMessageFrm(text);
         if (QFileInfo::exists(result.stagingDir))
             open(result.stagingDir);
     } else {
-        Show_Inf_Form(u"Документы успешно записаны в архив"_s, result.archive, 0, 5);
+        m_program.Notices.Show_Inf_Form(u"Документы успешно записаны в архив"_s, result.archive, 0, 5);
         open(result.archive);
     }
     // The list stays in the per-run folder (removed at exit) rather than going while it may be unread.
     if (!result.errorFile.isEmpty())
         open(result.errorFile);
-    Show_Inf_Form(u"Сохранение документов"_s, u"Завершено"_s, 0, 5);
+    m_program.Notices.Show_Inf_Form(u"Сохранение документов"_s, u"Завершено"_s, 0, 5);
     emit zipExportFinished(result.packed, result.error);
 }

@@ -13,9 +13,9 @@
 #include "FnsUpd501.h"
 #include "InvoiceTorg12Report.h"
 #include "ProcessedPackets.h"
+#include "ProgramServices.h"
 #include "TDatabase.h"
 #include "TLookups.h"
-#include "Unit_DataModule.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -278,8 +278,8 @@ bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QS
 
 // ---- TThreadWork -------------------------------------------------------------------------------------
 
-TThreadWork::TThreadWork(TDM& dm)
-    : m_dm(&dm)
+TThreadWork::TThreadWork(IThreadWorkHost& host)
+    : m_host(&host)
     , m_worker(u"TThreadWork"_s)
 {
     setObjectName(u"TThreadWork"_s);
@@ -310,6 +310,14 @@ bool TThreadWork::WaitForAll(int ms)
     return allEnded;
 }
 
+void TThreadWork::HostGone(IThreadWorkHost& host)
+{
+    for (TThreadWork* job : activeJobs()) {
+        if (job->m_host == &host)
+            job->m_host = nullptr;
+    }
+}
+
 bool TThreadWork::IsAnswerType(DocKind type)
 {
     return DocKinds::IsAnswer(type);
@@ -322,27 +330,27 @@ void TThreadWork::Start()
         return;
     m_started = true;
     activeJobs() << this;
-    if (m_dm) {
-        m_params = m_dm->Database.Params();
-        m_tempDir = m_dm->TempDir;
-        m_hooks = m_dm->StoreHooks();
-        m_exchangeFolders = {m_dm->Get_CF1Dir(), m_dm->Get_CF2Dir()};
+    if (m_host) {
+        TProgramServices& program = m_host->Program();
+        m_params = program.Database.Params();
+        m_tempDir = program.TempDir();
+        m_hooks = program.Own.StoreHooks();
+        m_exchangeFolders = {program.Awp.Get_CF1Dir(), program.Awp.Get_CF2Dir()};
         // The check timer skips its turns from now on, also while this job waits for the database.
         if (IsMaintenanceTask(ThreadWorkTask))
-            m_dm->MaintenanceActive = true;
+            m_host->MaintenanceFlag() = true;
     }
     waitForTurn();
 }
 
 bool TThreadWork::databaseFree() const
 {
-    // The incoming check, the list load and the zip export work on the data module's connections.
-    return !m_dm->WCThread.Busy() && !m_dm->wcthrd2.Busy() && !m_dm->wcthrd1.Busy();
+    return m_host->DatabaseFree();
 }
 
 void TThreadWork::waitForTurn()
 {
-    if (!m_dm) {
+    if (!m_host) {
         // The data module is gone (the program ends): nothing may touch the database any more.
         ErrorText = kErrorPrefix + u"программа завершает работу"_s;
         QMetaObject::invokeMethod(this, &TThreadWork::finished_, Qt::QueuedConnection);
@@ -354,7 +362,7 @@ void TThreadWork::waitForTurn()
             s_maintenance = this;
         go = s_maintenance == this && s_readers == 0 && databaseFree();
         if (s_maintenance == this)
-            m_dm->MaintenanceActive = true;
+            m_host->MaintenanceFlag() = true;
     } else if (isReadingTask(ThreadWorkTask)) {
         go = s_maintenance == nullptr;
     }
@@ -375,7 +383,7 @@ void TThreadWork::waitForTurn()
         ++s_readers;
         m_countedReader = true;
         if (ThreadWorkTask == WorkTask::ExportDoc)
-            m_viewingPair = m_dm->TakeViewingPair();
+            m_viewingPair = m_host->TakeViewingPair();
     }
     // The turn is taken once (the timer that asks again has stopped), so the worker is idle here.
     const bool readsArchive = ThreadWorkTask == WorkTask::Restore && m_restoreStep == RestoreStep::Read;
@@ -392,14 +400,14 @@ void TThreadWork::waitForTurn()
 void TThreadWork::restoreReadDone()
 {
     m_restoreStep = RestoreStep::Replace;
-    bool go = ErrorText.isEmpty() && m_dm;
+    bool go = ErrorText.isEmpty() && m_host;
     // The question may wait long: the database stays held, so nothing is stored in the one it replaces.
     if (go && ConfirmRestore) {
         go = ConfirmRestore(this);
         RestoreCancelled = !go;
     }
     // The program may have ended while the question waited.
-    if (!m_dm) {
+    if (!m_host) {
         go = false;
         if (ErrorText.isEmpty() && !RestoreCancelled)
             ErrorText = kErrorPrefix + u"программа завершает работу"_s;
@@ -417,31 +425,25 @@ void TThreadWork::restoreReadDone()
 
 void TThreadWork::closeDatabase()
 {
-    m_dm->CloseConnections();
+    m_host->CloseConnections();
     m_holdsDatabase = true;
 }
 
-void TThreadWork::endMaintenance(TDM& dm)
+void TThreadWork::endMaintenance(IThreadWorkHost& host)
 {
     if (m_holdsDatabase)
-        reopenDatabase(dm);
+        reopenDatabase(host);
     if (m_holdsDatabase)
         return;
     // Another maintenance job that waits keeps the check away.
     bool waiting = false;
     for (TThreadWork* job : activeJobs())
         waiting = waiting || (job != this && IsMaintenanceTask(job->ThreadWorkTask));
-    dm.MaintenanceActive = waiting;
-    // No list load started while the job held the database, and a restore changed what the list shows.
+    host.MaintenanceFlag() = waiting;
+    // No list load started while the job held the database, and a restore changed what the list shows; a
+    // restore or validation that ended well is what the user was sent to after a damaged database.
     if (!waiting)
-        emit dm.updateDocsRequested();
-    // A restore or validation that ended well is what the user was sent to after a damaged database:
-    // the check tries again (and a database still damaged is told again).
-    if (!waiting && ErrorText.isEmpty() && !RestoreCancelled)
-        dm.ResetDatabaseDamage();
-    // A timer turn during the job left the check timer off; the check comes back with the database.
-    if (!waiting && !dm.CheckRunning() && !dm.TM_DocsCheckNew.isActive())
-        dm.TM_DocsCheckNew.start();
+        host.MaintenanceEnded(ErrorText.isEmpty() && !RestoreCancelled);
 }
 
 QString TThreadWork::PreviousDatabaseFile(const QString& database, const QDateTime& at)
@@ -449,9 +451,10 @@ QString TThreadWork::PreviousDatabaseFile(const QString& database, const QDateTi
     return database + u'.' + at.toString(u"yyyyMMdd_hhmmss"_s) + u".old"_s;
 }
 
-void TThreadWork::reopenDatabase(TDM& dm)
+void TThreadWork::reopenDatabase(IThreadWorkHost& host)
 {
-    const QString database = dm.Database.FileName();
+    TDatabase& db = host.Program().Database;
+    const QString database = db.FileName();
     const QString previous = PreviousFile;
     // Opening would make an empty database in place of a missing file; the previous one comes back instead.
     if (!QFileInfo::exists(database) && !previous.isEmpty() && QFileInfo::exists(previous)) {
@@ -460,7 +463,7 @@ void TThreadWork::reopenDatabase(TDM& dm)
         (void)File_Move(previous, database, moveError);
     }
     QString error;
-    bool ok = QFileInfo::exists(database) && dm.Database.Connect(error);
+    bool ok = QFileInfo::exists(database) && db.Connect(error);
     if (!ok && error.isEmpty())
         error = u"Файл базы данных не найден: "_s + database;
     if (!ok && ThreadWorkTask == WorkTask::Restore && ErrorText.isEmpty() && !previous.isEmpty()
@@ -476,7 +479,7 @@ void TThreadWork::reopenDatabase(TDM& dm)
             ResultText.clear();
             PreviousFile.clear();
             error.clear();
-            ok = dm.Database.Connect(error);
+            ok = db.Connect(error);
         }
     }
     if (!ok) {
@@ -488,9 +491,7 @@ void TThreadWork::reopenDatabase(TDM& dm)
         LogDbEvent(TDbEvent::Error, error);
         return;
     }
-    QString foldersError;
-    if (!dm.Store.DB_GetFolders(dm.Folders, foldersError))
-        XLog(u"Ошибка при запросе папок: "_s + foldersError, u"DB"_s);
+    host.DatabaseReopened();
     m_holdsDatabase = false;
 }
 
@@ -501,15 +502,15 @@ void TThreadWork::finished_()
     if (IsMaintenanceTask(ThreadWorkTask)) {
         if (s_maintenance == this)
             s_maintenance = nullptr;
-        if (TDM* dm = m_dm.data())
-            endMaintenance(*dm);
+        if (m_host)
+            endMaintenance(*m_host);
     } else if (m_countedReader) {
         --s_readers;
         m_countedReader = false;
     }
     // A pair that met an error is not trusted with the next open.
-    if (TDM* dm = m_dm.data(); dm && ErrorText.isEmpty())
-        dm->GiveBackViewingPair(std::move(m_viewingPair));
+    if (m_host && ErrorText.isEmpty())
+        m_host->GiveBackViewingPair(std::move(m_viewingPair));
     m_viewingPair.reset();
     activeJobs().removeAll(this);
     if (OnTerminate) {
@@ -616,15 +617,19 @@ void TThreadWork::Report_InvoiceTorg12Items()
         ErrorText = error;
         return;
     }
-    QString file = newReportFile(ReportFiles);
-    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
-        ErrorText = error;
-        return;
-    }
-    ReportFiles << file;
-    if (!OpenFile(file))
-        UnopenedFiles << file;
-    if (ExtractItemIndex <= 0)
+    // Each report is a file of its own, opened at once.
+    const auto report = [&] {
+        const QString file = newReportFile(ReportFiles);
+        if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
+            ErrorText = error;
+            return false;
+        }
+        ReportFiles << file;
+        if (!OpenFile(file))
+            UnopenedFiles << file;
+        return true;
+    };
+    if (!report() || ExtractItemIndex <= 0)
         return;
     try {
         pairs.First();
@@ -640,14 +645,7 @@ void TThreadWork::Report_InvoiceTorg12Items()
         ErrorText = e.message();
         return;
     }
-    file = newReportFile(ReportFiles);
-    if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
-        ErrorText = error;
-        return;
-    }
-    ReportFiles << file;
-    if (!OpenFile(file))
-        UnopenedFiles << file;
+    report();
 }
 
 // ---- jobs 2 to 7 ---------------------------------------------------------------------------------------

@@ -6,16 +6,18 @@
 #include "TWorkerJob.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include <functional>
 
 class ClientDataSet;
 class QTimer;
-class TDM;
+struct TProgramServices;
 
 // The export of one document for viewing (job 8): what the open command hands over and gets back.
 struct TDocViewInfo
@@ -44,6 +46,39 @@ inline constexpr int ValidateSweep = 7;
 inline constexpr int ExportDoc = 8;
 } // namespace WorkTask
 
+// What a job asks of the data module it works for (the data module answers): the program's services it works
+// on, whether the data module's own tasks leave the database to it, and what the data module does around a
+// maintenance job that holds the database.
+class IThreadWorkHost
+{
+public:
+    virtual ~IThreadWorkHost() = default;
+
+    virtual TProgramServices& Program() = 0;
+    // Set while a maintenance job runs (the data module's MaintenanceActive): the check timer skips its turns.
+    virtual std::atomic<bool>& MaintenanceFlag() = 0;
+    // The incoming check, the list load and the zip export have ended: none of them works on the data
+    // module's connections.
+    virtual bool DatabaseFree() const = 0;
+    // Closes every attachment the data module and its tasks keep.
+    virtual void CloseConnections() = 0;
+    // The connection pair kept for the export for viewing, taken by one job at a time and given back when it
+    // ended well.
+    virtual std::unique_ptr<TDatabase> TakeViewingPair() = 0;
+    virtual void GiveBackViewingPair(std::unique_ptr<TDatabase> pair) = 0;
+    // The connections are open again after a maintenance job: the user's folders are read again.
+    virtual void DatabaseReopened() = 0;
+    // The last maintenance job has given the database back: the list is loaded again, a damage told before
+    // is forgotten when the job `endedWell` (a restore or validation the user was sent to), and the check
+    // comes back.
+    virtual void MaintenanceEnded(bool endedWell) = 0;
+
+protected:
+    IThreadWorkHost() = default;
+    IThreadWorkHost(const IThreadWorkHost&) = default;
+    IThreadWorkHost& operator=(const IThreadWorkHost&) = default;
+};
+
 // One slow job in a thread of its own: the pairs report (1), backup (2), restore (3), validation (4 to
 // 7) and the export of a document for viewing (8). The creating window fills the fields, sets
 // OnTerminate and calls Start(); the handler runs on the creating thread when the job has ended, then
@@ -59,7 +94,7 @@ class TThreadWork : public QObject
 {
     Q_OBJECT
 public:
-    explicit TThreadWork(TDM& dm);
+    explicit TThreadWork(IThreadWorkHost& host);
     ~TThreadWork() override;
 
     // ---- fields, as the creator fills them -----------------------------------------------------
@@ -109,6 +144,9 @@ public:
     static int ActiveCount();
     // Waits up to `ms` milliseconds for the workers of all started jobs (shutdown); true when none runs.
     static bool WaitForAll(int ms);
+    // The host is going (the program ends): the jobs that have not delivered their end touch nothing of it or
+    // of its services any more.
+    static void HostGone(IThreadWorkHost& host);
 
     // Answer titles and notices: opening one shows its parent.
     static bool IsAnswerType(DocKind type);
@@ -145,12 +183,13 @@ private:
     void waitForTurn();
     bool databaseFree() const;
     void closeDatabase();
-    void reopenDatabase(TDM& dm);
-    void endMaintenance(TDM& dm);
+    void reopenDatabase(IThreadWorkHost& host);
+    void endMaintenance(IThreadWorkHost& host);
     void finished_();
     [[nodiscard]] bool openOwnStore(TDatabase& db, QString& error) const;
 
-    QPointer<TDM> m_dm;
+    // Null once the host has gone.
+    IThreadWorkHost* m_host = nullptr;
     // Copied on the main thread at Start(): the worker reads nothing of the data module.
     FbConnection::Params m_params;
     QString m_tempDir;

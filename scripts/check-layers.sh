@@ -75,20 +75,38 @@ if [[ -n "$literal" ]]; then
 fi
 echo "check-layers: ${#sources[@]} files name no type code by number outside the table of kinds"
 
-# The data module is the owner of the program's parts, not the way to reach them: windows are given the
-# services built on it (exchange/ProgramServices.h) and the interfaces of its duties. Its header is
-# included nowhere in documents/ and, in exchange/ui, only by the main window's own files (its list datasets
-# are the data module's); the program's spine in app/ creates it. No window there or in documents/ takes
-# the data module itself.
+# The data module is not the way to the program's parts: the spine in app/ builds the services
+# (exchange/ProgramServices.h) first and the data module on them, and windows are given the services and the
+# interfaces of the data module's duties. Its header is included nowhere in documents/ and, in exchange/ui,
+# only by the main window's own files (its list datasets are the data module's). Outside tests the data
+# module is not named at all except in its own files, the main window's and app/ (tools/ and bench/ are
+# not looked at): a pointer or a reference to it in a window is a road around the services.
 hub='Unit_DataModule\.h'
 allowed='^exchange/ui/TFrm_Exchange[A-Za-z]*\.(cpp|h)$'
 mapfile -t reaching < <(find documents exchange/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
     | grep -Ev "$allowed" | sort)
 included=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?${hub}[\">]" "${reaching[@]}" || true)
-taken=$(printf '%s\n' "${reaching[@]}" | grep -Ev '(^|/)tests/' | xargs grep -nHE '\bTDM[[:space:]]*&' || true)
-if [[ -n "$included" || -n "$taken" ]]; then
-    echo "A window reaches the data module itself (give it the services of exchange/ProgramServices.h):" >&2
-    printf '%s\n' "$included" "$taken" | sed '/^$/d' >&2
+mapfile -t naming < <(find "${logic[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
+    | grep -Ev '(^|/)(tests|testing)/' | grep -Ev "$allowed|^exchange/Unit_DataModule[A-Za-z]*\.(cpp|h)$" | sort)
+named=$(grep -nHwE 'TDM' "${naming[@]}" || true)
+if [[ -n "$included" || -n "$named" ]]; then
+    echo "A window or a part reaches the data module itself (give it the services of exchange/ProgramServices.h):" >&2
+    printf '%s\n' "$included" "$named" | sed '/^$/d' >&2
     exit 1
 fi
-echo "check-layers: ${#reaching[@]} files of documents/ and exchange/ui reach the data module only through its services"
+echo "check-layers: ${#naming[@]} files outside the spine and the data module's and main window's own name no data module"
+
+# A window asks a named service for what the database holds (the store, the document queries, the
+# console): no window file outside tests includes a header of the database layer itself.
+dbheaders=$(find database -type f -name '*.h' -not -path '*/tests/*' -printf '%f\n' | sort -u | sed 's/\./\\./g' \
+    | paste -sd'|')
+mapfile -t windowfiles < <(find exchange/ui documents/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
+    | grep -Ev '(^|/)tests/' | sort)
+dbincluded=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?(${dbheaders})[\">]" \
+    "${windowfiles[@]}" || true)
+if [[ -n "$dbincluded" ]]; then
+    echo "A window includes the database layer (ask the services of exchange/ProgramServices.h):" >&2
+    echo "$dbincluded" >&2
+    exit 1
+fi
+echo "check-layers: ${#windowfiles[@]} window files include nothing of the database layer"

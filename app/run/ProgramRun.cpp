@@ -61,21 +61,21 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         return 1;
     }
 
-    // The data module already logs while it is created (the workstation configuration, refused participant
-    // IDs, the start timer): the log, with Qt's own messages, and the exception tracking come before it, or
-    // those lines are lost.
+    // The services and the data module already log while they are built (the workstation configuration,
+    // refused participant IDs, the start timer): the log, with Qt's own messages, and the exception tracking
+    // come before them, or those lines are lost.
     StartExceptionTracking();
     StartLog();
     QtMessageLog qtMessages;
     TerminationSignals signalsHandler;
-    auto dm = std::make_unique<TDM>();
+    // The services of the run, each built on those before it; then the data module on them and the main
+    // window on both. Each goes before what it was built on.
+    auto services = std::make_unique<TProgramServices>();
     // The skin the settings name, before the first window is drawn.
-    ApplySkin(dm->SkinName, dm->SkinActive);
-    // What the windows are given: the parts of the data module each by its name, once for the run.
-    auto services = std::make_unique<TProgramServices>(*dm);
-    auto window = std::make_unique<TFrm_Exchange>(*dm, std::move(lock));
-    window->SetProgramServices(services.get());
-    dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
+    ApplySkin(services->Settings.SkinName(), services->Settings.SkinActive());
+    auto dm = std::make_unique<TDM>(*services);
+    auto window = std::make_unique<TFrm_Exchange>(*dm, *services, std::move(lock), options.windowParts);
+    services->Notices.SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     QPointer<TFrm_Exchange> windowGuard(window.get());
     QObject::connect(&signalsHandler, &TerminationSignals::terminationRequested, &app, [windowGuard] {
         // As if the user closed the window: open dialogs first, then the main window; every nested loop
@@ -96,21 +96,24 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
         if (windowGuard)
             windowGuard->close();
     });
-    std::shared_ptr<void> prepared;
-    if (options.prepare)
-        prepared = options.prepare(*services, *window);
     window->show();
     if (options.started)
-        QTimer::singleShot(0, window.get(), [&] { options.started(*dm, *window); });
+        QTimer::singleShot(0, window.get(), [&] { options.started(*services, *dm, *window); });
     const int rc = app.exec();
     // A close that did not come through the window (quit from elsewhere) still lets go of the lock first.
     window->close();
     // Windows closed with the main window free themselves later; their web pages must go before the
     // application object does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    prepared.reset();
-    services.reset();
-    dm.reset();
+    const bool updateAccepted = window->Tag == TFrm_Exchange::kUpdateAcceptedTag;
+    // The notices are told on the desktop no more once the window is gone.
+    services->Notices.SetNotifier(nullptr);
     window.reset();
+    // The check task is asked to finish and waited for; then the services go, the per-run folder last.
+    dm.reset();
+    services.reset();
+    // The update replaces the program's files: only once nothing of the run is left.
+    if (updateAccepted)
+        TFrm_Exchange::StartUpdate();
     return rc;
 }

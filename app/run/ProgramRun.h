@@ -1,28 +1,28 @@
 #pragma once
 
+#include "TFrm_Exchange.h"
+
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QApplication;
 class TDM;
-class TFrm_Exchange;
 struct TProgramServices;
 
-// The program's spine: the single-instance check; the data module, the services built once on it and the
-// main window created in order; the message loop; and the teardown in the order that matters (the window
-// lets go of the lock, what `prepare` built goes, then the services, the data module finishes its tasks
-// and removes the per-run folder, and last the window goes and may start the update).
+// The program's spine: the single-instance check; the services of the run, the data module on them and the
+// main window on both, created in that order; the message loop; and the teardown in the order that matters
+// (the window closes and lets go of the lock, then goes with the documents' windows, the data module
+// finishes its tasks, the services go with the per-run folder last, and an accepted update starts).
 struct ProgramRunOptions
 {
     // Shows a warning and waits for the user; the program's own message box unless replaced (tests).
     std::function<void(const QString& text)> warn;
-    // Builds what the program adds on the services and completes the main window before it is shown (the
-    // document windows are wired here); what it returns is kept until the window has closed.
-    std::function<std::shared_ptr<void>(const TProgramServices&, TFrm_Exchange&)> prepare;
+    // What the program plugs into the main window as it is made (the documents' windows, the viewers'
+    // warm-up).
+    TMainWindowParts windowParts;
     // Called with the created objects once the window is shown (tests close it from here).
-    std::function<void(TDM&, TFrm_Exchange&)> started;
+    std::function<void(TProgramServices&, TDM&, TFrm_Exchange&)> started;
 };
 
 inline constexpr char16_t kAlreadyRunningText[]

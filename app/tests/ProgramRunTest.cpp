@@ -5,8 +5,10 @@
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
 #include "LockHolder.h"
+#include "ProgramServices.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
+#include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_Files.h"
 #include "Unit_Log.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -97,8 +100,8 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     });
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [&](TDM& dm, TFrm_Exchange& window) {
-        tempDir = dm.TempDir;
+    options.started = [&](TProgramServices& program, TDM&, TFrm_Exchange& window) {
+        tempDir = program.TempDir();
         lockWhileRunning = window.HoldsRunLock() && QFileInfo::exists(home.path(u"quillvane-edo.run"_s));
         title = window.windowTitle();
         version = window.VersionText();
@@ -121,6 +124,57 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
     EXPECT_TRUE(tempGoneAtUpdate);
 }
 
+// The end in its order: the window closes (the lock goes) and goes, the data module asks a check still running
+// to finish and waits for it while the per-run folder is there, then the folder goes, and only then the update
+// starts.
+TEST(ProgramRun, TheEndClosesTheWindowThenFinishesTheCheckThenRemovesTheFolder)
+{
+    TempHome home;
+    const QString script = home.path(u"App_Upd.cmd"_s);
+    touch(script);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString lock = home.path(u"quillvane-edo.run"_s);
+
+    QString tempDir;
+    QStringList events;
+    std::atomic<bool> checkEnded {false}, folderWhileChecking {true};
+    SetShellRunner([&](const ShellRequest&) {
+        events << (QFileInfo::exists(tempDir) ? u"update, folder there"_s : u"update"_s);
+        return true;
+    });
+    ProgramRunOptions options;
+    options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    options.started = [&](TProgramServices& program, TDM& dm, TFrm_Exchange& window) {
+        tempDir = program.TempDir();
+        dm.TM_DocsCheckNew.stop();
+        dm.CheckNewDocs.SetOnExecute([&](TTask* task, quint16, QVariant&) {
+            while (!task->GetTerminated()) {
+                folderWhileChecking = folderWhileChecking && QFileInfo::exists(tempDir);
+                QThread::msleep(1);
+            }
+            // Some work of its own after the stop, with the folder still there.
+            QThread::msleep(200);
+            folderWhileChecking = folderWhileChecking && QFileInfo::exists(tempDir);
+            checkEnded = true;
+        });
+        ASSERT_TRUE(dm.CheckNewDocs.START());
+        QObject::connect(&window, &QObject::destroyed,
+            [&] { events << (QFileInfo::exists(lock) ? u"window gone, lock held"_s : u"window gone"_s); });
+        QObject::connect(&dm, &QObject::destroyed, [&] {
+            events << (checkEnded ? u"data module gone"_s : u"data module gone, check running"_s);
+            events << (QFileInfo::exists(tempDir) ? u"folder there"_s : u"folder gone"_s);
+        });
+        window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
+        window.close();
+    };
+    EXPECT_EQ(RunProgram(*qApp, options), 0);
+    ResetShellRunner();
+    EXPECT_EQ(events, (QStringList {u"window gone"_s, u"data module gone"_s, u"folder there"_s, u"update"_s}));
+    EXPECT_TRUE(checkEnded);
+    EXPECT_TRUE(folderWhileChecking);
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+}
+
 TEST(ProgramRun, UpdateThatDoesNotStartIsWrittenDown)
 {
     TempHome home;
@@ -130,7 +184,7 @@ TEST(ProgramRun, UpdateThatDoesNotStartIsWrittenDown)
     SetShellRunner([](const ShellRequest&) { return false; });
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [](TDM&, TFrm_Exchange& window) {
+    options.started = [](TProgramServices&, TDM&, TFrm_Exchange& window) {
         window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
         window.close();
     };
@@ -168,8 +222,8 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
 
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [&](TDM& dm, TFrm_Exchange& window) {
-        EXPECT_FALSE(dm.Get_CF2Dir().isEmpty());
+    options.started = [&](TProgramServices& program, TDM&, TFrm_Exchange& window) {
+        EXPECT_FALSE(program.Awp.Get_CF2Dir().isEmpty());
         window.close();
     };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
@@ -179,7 +233,7 @@ TEST(ProgramRun, ShowingRemovesWeekOldLogsAndNotices)
 
 // The data module reads the workstation configuration while it is created, before the main window exists:
 // what goes wrong there still reaches the log.
-TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
+TEST(ProgramRun, WhatTheServicesLogWhileTheyAreBuiltReachesTheLog)
 {
     TempHome home;
     const QString station = home.path(u"station/"_s);
@@ -194,7 +248,7 @@ TEST(ProgramRun, WhatTheDataModuleLogsWhileItIsCreatedReachesTheLog)
 
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [](TDM&, TFrm_Exchange& window) { window.close(); };
+    options.started = [](TProgramServices&, TDM&, TFrm_Exchange& window) { window.close(); };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
 
     QString logged;
@@ -214,7 +268,7 @@ TEST(ProgramRun, QtsOwnMessagesReachTheLog)
     TempHome home;
     ProgramRunOptions options;
     options.warn = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    options.started = [](TDM&, TFrm_Exchange& window) {
+    options.started = [](TProgramServices&, TDM&, TFrm_Exchange& window) {
         qWarning("QWidget::repaint: Recursive repaint detected");
         window.close();
     };
@@ -231,7 +285,8 @@ TEST(ProgramRun, SecondInstanceShowsTheMessageAndTouchesNothing)
     QStringList warnings;
     ProgramRunOptions options;
     options.warn = [&](const QString& text) { warnings.append(text); };
-    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "a second instance must not start"; };
+    options.started
+        = [](TProgramServices&, TDM&, TFrm_Exchange&) { ADD_FAILURE() << "a second instance must not start"; };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
     EXPECT_EQ(warnings,
         QStringList {u"Quillvane.ЭДО: Программа уже запущена,\r\nесли не отображается на Панели задач - "
@@ -248,7 +303,7 @@ TEST(ProgramRun, LockThatCannotBeMadeRefusesToStart)
     QStringList warnings;
     ProgramRunOptions options;
     options.warn = [&](const QString& text) { warnings.append(text); };
-    options.started = [](TDM&, TFrm_Exchange&) { ADD_FAILURE() << "must not run without the lock"; };
+    options.started = [](TProgramServices&, TDM&, TFrm_Exchange&) { ADD_FAILURE() << "must not run without the lock"; };
     EXPECT_EQ(RunProgram(*qApp, options), 1);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Quillvane.ЭДО: Не удалось создать файл блокировки"_s));

@@ -14,6 +14,7 @@
 #include "FbEngine.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "ProgramServices.h"
 #include "TDatabase.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
@@ -93,7 +94,7 @@ void fill(const FbConnection::Params& params, int count, int bytes)
 // Runs one job to its end on the data module and returns its wall time in milliseconds.
 double runJob(TDM& dm, int task, const QString& target)
 {
-    auto* job = new TThreadWork(dm);
+    auto* job = dm.NewThreadWork();
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
     QEventLoop loop;
@@ -164,10 +165,11 @@ int run(int argc, char** argv)
     std::printf("documents: %d of %d bytes; EDO.FDB %.1f MB, filled in %.1f s\n", count, bytes,
         FSizeX64(params.database) / 1048576.0, fillTimer.nsecsElapsed() / 1e9);
 
-    auto dm = std::make_unique<TDM>();
+    auto program = std::make_unique<TProgramServices>();
+    auto dm = std::make_unique<TDM>(*program);
     dm->TM_OnStartTimer();
     dm->TM_DocsCheckNew.stop();
-    if (!dm->Database.IsConnected())
+    if (!program->Database.IsConnected())
         Bench::Fail(u"the data module did not open the database"_s);
     // What the start began ends before anything is measured: the list load on its own connection, and the
     // index building and status repair on a pair of theirs. A job waits for them too, but that wait is not
@@ -190,7 +192,7 @@ int run(int argc, char** argv)
         ::sync();
         const double ms = runGbak(gbak, arguments);
         QString error;
-        if (!dm->Database.Connect(error))
+        if (!program->Database.Connect(error))
             Bench::Fail(error);
         return ms;
     };

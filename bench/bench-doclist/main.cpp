@@ -33,11 +33,13 @@
 // A case that takes long stops after fewer runs (at least one). A line whose rows differ from the floor's
 // (another set or another order) says so on stderr and makes the exit status 1.
 
+#include "AppPaths.h"
 #include "BenchRun.h"
 #include "DocsRows.h"
 #include "FbEngine.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "ProgramServices.h"
 #include "TDocList.h"
 #include "TDocumentStore.h"
 #include "Unit_DataModule.h"
@@ -264,8 +266,9 @@ bool measure(TDM& dm, FbConnection& direct, const Case& c, int runs)
 // "ROWS n" at once, then ends as the program does.
 int childStartup()
 {
-    TDM dm;
-    dm.IDUsers = kOwnIds;
+    TProgramServices program;
+    TDM dm(program);
+    program.Own.IDUsers = kOwnIds;
     // Only the list is measured: the incoming check has no exchange folders here.
     // The main window is showing when the start timer fires: the goal counts from there.
     QElapsedTimer fired;
@@ -373,7 +376,7 @@ void forgetIndexes()
     for (const QString& name : std::as_const(names)) {
         if (held.contains(name) && !store.ExecuteQuery(u"DROP INDEX "_s + name, error))
             Bench::Fail(error);
-        if (!INI_Write(u"DB"_s, name, u"0"_s, TDM::IniFile()))
+        if (!INI_Write(u"DB"_s, name, u"0"_s, AppPaths::IniFile()))
             Bench::Fail(u"the ini cannot be written"_s);
     }
 }
@@ -455,15 +458,16 @@ int run(int argc, char** argv)
     int status = 0;
     {
         // The first start builds the list's indexes and repairs the statuses once; it is not measured.
-        TDM dm(nullptr, now);
-        dm.IDUsers = kOwnIds;
+        TProgramServices program(now);
+        TDM dm(program);
+        program.Own.IDUsers = kOwnIds;
         QElapsedTimer first;
         first.start();
         dm.TM_OnStartTimer();
         dm.TM_DocsCheckNew.stop();
         while (dm.DocumentListRunning())
             QCoreApplication::processEvents();
-        if (!dm.Database.IsConnected())
+        if (!program.Database.IsConnected())
             Bench::Fail(u"no database"_s);
         std::printf("first start to first rows: %lld ms\n", first.elapsed());
         // What the first start left running ends before the next starts are timed: the status repair holds
@@ -482,8 +486,9 @@ int run(int argc, char** argv)
         status = 1;
 
     {
-        TDM dm(nullptr, now);
-        dm.IDUsers = kOwnIds;
+        TProgramServices program(now);
+        TDM dm(program);
+        program.Own.IDUsers = kOwnIds;
         dm.TM_OnStartTimer();
         dm.TM_DocsCheckNew.stop();
         while (dm.DocumentListRunning())
@@ -494,9 +499,9 @@ int run(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         FbConnection direct;
         QString error;
-        if (!direct.open(dm.Database.Params(), error))
+        if (!direct.open(program.Database.Params(), error))
             Bench::Fail(error);
-        const QStringList ids = dm.Get_IDUsers();
+        const QStringList ids = program.Own.Get_IDUsers();
 
         const QString newest = u" DT_SEND desc"_s;
         const QStringList nodes = {u"inbox"_s, u"inbox-today"_s, u"inbox-yesterday"_s, u"inbox-week"_s, u"to-sign"_s,
@@ -534,8 +539,8 @@ int run(int argc, char** argv)
         for (const int limit : {200, 5000}) {
             if (!wanted(u"week-"_s + QString::number(limit)))
                 continue;
-            dm.RecordsLimit = limit;
-            dm.Set_SelectSQL();
+            // The list's statement is built anew for it.
+            program.Settings.SetRecordsLimit(limit);
             if (!measure(dm, direct, {u"week-"_s + QString::number(limit), week, newest, {}}, runs))
                 status = 1;
             const QString sql = dm.SelectSQL + dm.WhereSQL + u" order by "_s + newest;

@@ -141,7 +141,7 @@ QByteArray signatureOf(const QString& file)
 }
 
 // Stores the document with a detached signature as the incoming road does.
-void store(TDM& dm, const Made& made, const QDateTime& sent)
+void store(TProgramServices& program, const Made& made, const QDateTime& sent)
 {
     TDocument d;
     DocumentClear(d);
@@ -161,7 +161,7 @@ void store(TDM& dm, const Made& made, const QDateTime& sent)
     if (!Save_Bytes(signatureOf(made.file), sig.FilePath, error))
         Bench::Fail(error);
     sig.FILESIZE = FSizeX64(sig.FilePath);
-    if (!dm.Store.DB_ImportFile(d, sig, error))
+    if (!program.Store.DB_ImportFile(d, sig, error))
         Bench::Fail(error);
 }
 
@@ -192,11 +192,14 @@ int run()
             Bench::Fail(u"the templates cannot be copied"_s);
     }
 
-    auto dm = std::make_unique<TDM>();
+    // As the program does: the services, the data module on them, and the main window with the viewing
+    // dispatch and the document windows made on it.
+    auto services = std::make_unique<TProgramServices>();
+    auto dm = std::make_unique<TDM>(*services);
     dm->TM_OnStart.stop();
-    dm->IDUsers = u"'2vq1001'"_s;
+    services->Own.IDUsers = u"'2vq1001'"_s;
     QString error;
-    if (!dm->Database.Connect(error))
+    if (!services->Database.Connect(error))
         Bench::Fail(error);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (documents > 0) {
@@ -207,7 +210,7 @@ int run()
             r.recipient = u"2VQ1001"_s;
             filler << r;
             if (filler.size() == 50000 || i == documents - 1) {
-                if (!InsertDocsRows(dm->Database.dbMain(), filler, error))
+                if (!InsertDocsRows(services->Database.dbMain(), filler, error))
                     Bench::Fail(error);
                 filler.clear();
             }
@@ -224,18 +227,12 @@ int run()
             u"НомТов"_s, rows),
     };
     for (int i = 0; i < made.size(); ++i)
-        store(*dm, made[i], now.addSecs(-i));
+        store(*services, made[i], now.addSecs(-i));
     // The indexes the program's first start builds: the open looks for the signatures and answers by parent.
-    TDM::CreateIndexs(dm->Store);
+    TDM::CreateIndexs(services->Store);
 
-    // As the program does: the services on the data module, the main window, the viewing dispatch and the
-    // document windows, which outlive the main window that holds them.
-    auto services = std::make_unique<TProgramServices>(*dm);
-    auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-    window->SetProgramServices(services.get());
-    auto windows = std::make_unique<TDocumentWindows>(*services, window.get());
-    window->SetDocumentWindows(windows.get());
-    window->WarmUpViewers = &WarmUpViewersSoon;
+    auto window = std::make_unique<TFrm_Exchange>(
+        *dm, *services, TRunLock(), TMainWindowParts {&MakeDocumentWindows, &WarmUpViewersSoon});
     window->resize(1400, 820);
     window->show();
     window->UpdateDocs(0);
@@ -326,10 +323,9 @@ int run()
     std::fflush(stdout);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    windows.reset();
     window.reset();
-    services.reset();
     dm.reset();
+    services.reset();
     return status;
 }
 

@@ -74,7 +74,7 @@ TEST_F(SendingADraft, ARefusedFileIsNotHanded)
     TDocument d = draft();
     ASSERT_NO_FATAL_FAILURE(spoil(d));
     QString message;
-    EXPECT_EQ(SendDocument(dm->Store, program->Documents, d, message), SendResult::Failed);
+    EXPECT_EQ(SendDocument(program->Store, program->Documents, d, message), SendResult::Failed);
     EXPECT_TRUE(message.startsWith(u"Документ не прошел проверку по схеме и не будет отправлен:\r\nОшибка в XML: "_s))
         << message.toStdString();
     EXPECT_TRUE(packets().isEmpty());
@@ -111,14 +111,14 @@ TEST_F(SendingADraft, OnceOnly)
         if (c.sentBefore)
             store(DocumentsData(kSeller), kSellerGuid, 21, "SIG");
         TDocument sent;
-        EXPECT_EQ(SentBefore(dm->Store, kSellerGuid, sent), c.sentBefore);
+        EXPECT_EQ(SentBefore(program->Store, kSellerGuid, sent), c.sentBefore);
         QString message;
-        EXPECT_EQ(SendDocument(dm->Store, program->Documents, draft(), message), c.result);
+        EXPECT_EQ(SendDocument(program->Store, program->Documents, draft(), message), c.result);
         EXPECT_EQ(message, c.message) << message.toStdString();
         EXPECT_EQ(packets().size(), c.packets);
     }
     TDocument none;
-    EXPECT_FALSE(SentBefore(dm->Store, u"not a guid"_s, none));
+    EXPECT_FALSE(SentBefore(program->Store, u"not a guid"_s, none));
 }
 
 // A file chosen under a name of the user's goes to the workstation under its own, "<ИдФайл>.xml"; the copy made
@@ -129,7 +129,8 @@ TEST_F(SendingADraft, HandedOverUnderItsOwnName)
     const QByteArray bytes = read(d.FilePath);
     d.FilePath = write(u"draft/мой УПД.xml"_s, bytes);
     QString message;
-    ASSERT_EQ(SendDocument(dm->Store, program->Documents, d, message), SendResult::Handed) << message.toStdString();
+    ASSERT_EQ(SendDocument(program->Store, program->Documents, d, message), SendResult::Handed)
+        << message.toStdString();
     ASSERT_EQ(packets().size(), 1);
     ClientDataSet packet;
     packet.LoadFromFile(standin.CF1Dir() + packets().first());
@@ -148,7 +149,7 @@ TEST_F(SendingADraft, WithoutTheExchangeFolderNothingIsHanded)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString message;
-    EXPECT_EQ(SendDocument(dm->Store, program->Documents, draft(), message), SendResult::Failed);
+    EXPECT_EQ(SendDocument(program->Store, program->Documents, draft(), message), SendResult::Failed);
     EXPECT_TRUE(message.startsWith(u"Задание для АРМ не создано:\r\n"_s)) << message.toStdString();
 }
 
@@ -167,7 +168,8 @@ TEST_F(SavingTheFiles, DocumentSignaturesAndAnswer)
     const QString chosen = home.path(u"out/doc.xml.copy.xml"_s);
     QString warning;
     QString select;
-    ASSERT_TRUE(DocumentActions::SaveDocumentFiles(dm->Store, d, chosen, warning, select)) << warning.toStdString();
+    ASSERT_TRUE(DocumentActions::SaveDocumentFiles(program->Store, d, chosen, warning, select))
+        << warning.toStdString();
     EXPECT_EQ(read(chosen), read(DocumentsData(kSeller)));
     EXPECT_EQ(read(home.path(u"out/docSGN.copySGN.sgn"_s)), "SELLER-SIG");
     EXPECT_EQ(read(chosen + u".sig"_s), "SELLER-SIG");
@@ -198,7 +200,7 @@ TEST_F(SavingTheFiles, StopAtTheFirstFailure)
         const QString chosen = home.path(u"fail/doc.xml"_s);
         QString warning;
         QString select;
-        EXPECT_FALSE(DocumentActions::SaveDocumentFiles(dm->Store, d, chosen, warning, select));
+        EXPECT_FALSE(DocumentActions::SaveDocumentFiles(program->Store, d, chosen, warning, select));
         EXPECT_TRUE(warning.startsWith(c.warning)) << warning.toStdString();
         // The signature that could not be copied is the file to show in its folder.
         EXPECT_EQ(select, c.selects ? d.FilePath + u".sig"_s : QString());
@@ -225,7 +227,8 @@ protected:
     {
         ClientDataSet linked;
         QString error;
-        EXPECT_TRUE(LinkedDocs::OwnConnectionLoader(dm->Database)(kSellerGuid, linked, error)) << error.toStdString();
+        EXPECT_TRUE(LinkedDocs::OwnConnectionLoader(program->Database)(kSellerGuid, linked, error))
+            << error.toStdString();
         return TLinkedDocsArchive::RowsOf(linked);
     }
 
@@ -237,7 +240,7 @@ TEST_F(LinkedArchive, LoaderTakesOnlyAGuid)
 {
     ClientDataSet linked;
     QString error = u"stale"_s;
-    EXPECT_FALSE(LinkedDocs::OwnConnectionLoader(dm->Database)(kSellerGuid.chopped(1), linked, error));
+    EXPECT_FALSE(LinkedDocs::OwnConnectionLoader(program->Database)(kSellerGuid.chopped(1), linked, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(linked.Active());
     // The seller's title, the buyer's title and their detached signatures.
@@ -247,8 +250,8 @@ TEST_F(LinkedArchive, LoaderTakesOnlyAGuid)
 TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
 {
     const QString target = home.path(u"out/all.zip"_s);
-    const QString work = dm->TempDir + u"work/"_s;
-    TLinkedDocsArchive archive(dm->Store, rows(), target, work);
+    const QString work = program->TempDir() + u"work/"_s;
+    TLinkedDocsArchive archive(program->Store, rows(), target, work);
     ASSERT_EQ(archive.Count(), 4);
     QString error;
     while (!archive.AtEnd())
@@ -284,11 +287,12 @@ TEST_F(LinkedArchive, EveryDocumentWithItsSignaturesAndTheOneShown)
 TEST_F(LinkedArchive, ADocumentOrSignatureThatCannotBeExportedIsAFailure)
 {
     const QList<TLinkedDocsArchive::Row> linked = rows();
-    const QString work = dm->TempDir + u"work/"_s;
+    const QString work = program->TempDir() + u"work/"_s;
     // The seller's signature would land where a folder stands.
     QDir().mkpath(work + kSeller + u".sig"_s);
     QString error;
-    TLinkedDocsArchive sellerOnly(dm->Store, {{kSellerGuid, DocKind(21), kSeller}}, home.path(u"out/none.zip"_s), work);
+    TLinkedDocsArchive sellerOnly(
+        program->Store, {{kSellerGuid, DocKind(21), kSeller}}, home.path(u"out/none.zip"_s), work);
     EXPECT_FALSE(sellerOnly.ExportNext(error));
     EXPECT_TRUE(error.contains(work + kSeller + u".sig"_s)) << error.toStdString();
     EXPECT_EQ(sellerOnly.Done(), 0);
@@ -302,9 +306,9 @@ TEST_F(LinkedArchive, ADocumentOrSignatureThatCannotBeExportedIsAFailure)
 
     // The buyer's title is gone from the store and from the cache after the list was loaded.
     TDocument gone = buyer;
-    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(kBuyerGuid));
-    TLinkedDocsArchive archive(dm->Store, linked, home.path(u"out/none.zip"_s), work);
+    TLinkedDocsArchive archive(program->Store, linked, home.path(u"out/none.zip"_s), work);
     bool stopped = false;
     while (!archive.AtEnd() && !stopped)
         stopped = !archive.ExportNext(error);
@@ -350,8 +354,8 @@ TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString target = home.path(u"out/"_s + QString::number(++n) + u".zip"_s);
-        const QString work = dm->TempDir + u"work"_s + QString::number(n) + u"/"_s;
-        TLinkedDocsArchive archive(dm->Store, c.rows, target, work, TLinkedDocsArchive::SignatureNames::FullName);
+        const QString work = program->TempDir() + u"work"_s + QString::number(n) + u"/"_s;
+        TLinkedDocsArchive archive(program->Store, c.rows, target, work, TLinkedDocsArchive::SignatureNames::FullName);
         QString error;
         while (!archive.AtEnd())
             ASSERT_TRUE(archive.ExportNext(error)) << error.toStdString();

@@ -20,7 +20,7 @@
 namespace {
 
 // A top-level window of the run goes with the application's end at the latest.
-template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, const Part& part)
+template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, Part& part)
 {
     if (!slot) {
         slot = new Window(part);
@@ -31,7 +31,12 @@ template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slo
 
 } // namespace
 
-TDocumentWindows::TDocumentWindows(const TProgramServices& program, QWidget* mainWindow)
+std::shared_ptr<IDocumentWindows> MakeDocumentWindows(TProgramServices& program, QWidget& mainWindow)
+{
+    return std::make_shared<TDocumentWindows>(program, &mainWindow);
+}
+
+TDocumentWindows::TDocumentWindows(TProgramServices& program, QWidget* mainWindow)
     : m_program(program)
     , m_mainWindow(mainWindow)
     , m_views(program, *this)
@@ -85,10 +90,10 @@ void TDocumentWindows::ShowUnknownTypeCard(const TDocument& document)
     m_unknown->activateWindow();
 }
 
-void TDocumentWindows::ShowLinkedDocs(const QString& caption)
+void TDocumentWindows::ShowLinkedDocs(const ClientDataSet& rows, const QString& caption)
 {
     if (m_linked)
-        m_linked->ShowLinked(caption);
+        m_linked->ShowLinked(rows, caption);
 }
 
 void TDocumentWindows::ShowUtdCreate()

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 class TFrm_DocViewerUnknownType;
 class TFrm_LinkedDocs;
@@ -23,13 +25,13 @@ struct TProgramServices;
 class TDocumentWindows : public IDocumentWindows, public IViewerRoads
 {
 public:
-    TDocumentWindows(const TProgramServices& program, QWidget* mainWindow);
+    TDocumentWindows(TProgramServices& program, QWidget* mainWindow);
     ~TDocumentWindows() override;
 
     // ---- IDocumentWindows (DocumentView and ShowLinkedDocs are roads as well) -------------------------
     [[nodiscard]] bool DocumentView(const QString& file, TDocument& document, QString& info) override;
     void ShowUnknownTypeCard(const TDocument& document) override;
-    void ShowLinkedDocs(const QString& caption) override;
+    void ShowLinkedDocs(const ClientDataSet& rows, const QString& caption) override;
     void ShowUtdCreate() override;
     void ShowPrimeDocsCreate() override;
     void ShowReceiptNotice(const TDocument& document) override;
@@ -58,7 +60,7 @@ public:
     TFrm_PrimeDocs_Catalog& Catalog();
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     QPointer<QWidget> m_mainWindow;
     TProgramViews m_views;
     TNoticeWindows m_notices;
@@ -68,3 +70,7 @@ private:
     QPointer<TFrm_UTD_Create> m_utdCreate;
     QPointer<TFrm_PrimeDocs_Catalog> m_catalog;
 };
+
+// The documents' windows as the program plugs them into its main window (TMainWindowParts), with the one
+// viewing dispatch they hold; they go when the last holder lets go.
+std::shared_ptr<IDocumentWindows> MakeDocumentWindows(TProgramServices& program, QWidget& mainWindow);

@@ -13,12 +13,12 @@
 // The one road by which a document is opened for viewing: the card is completed from the file, the print
 // form is picked by the type code, built, and shown in a new viewer with its first buttons set.
 
-// What the dispatch takes from the data module.
+// What the dispatch takes from the program.
 struct TViewEnvironment
 {
-    // The templates loaded at start (the data module's).
+    // The templates loaded at start (the program's).
     const TTemplates* templates = nullptr;
-    // The own participant IDs as the data module keeps them (TDM::IDUsers).
+    // The own participant IDs as the program keeps them (IDUsers).
     std::function<QString()> ownIds;
     TDocViewerFactory createViewer;
     // The clarification-notice banner put at the top of a page whose answer is such a notice (PathDoc).

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "IServiceRequests.h"
+#include "IUserNotices.h"
 #include "TServiceRequests.h"
 #include "Unit_Log.h"
 
@@ -182,9 +183,10 @@ bool ReadServiceAnswer(const QString& requestFile, const QString& answerFile, Cl
 
 // ---- TUsersSearch ------------------------------------------------------------------------------------------
 
-TUsersSearch::TUsersSearch(IServiceRequests& requests, ClientDataSet& result, QObject* parent)
+TUsersSearch::TUsersSearch(IServiceRequests& requests, IUserNotices& notices, ClientDataSet& result, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
+    , m_notices(notices)
     , m_result(result)
 {
     connect(&m_wait, &TRequestWait::progress, this, &TUsersSearch::stateChanged);
@@ -281,7 +283,7 @@ bool TUsersSearch::btn_selectClick()
     }
     const auto text = [&](const QString& name) { return FieldText(result, name); };
     if (text(u"CS"_s) != u"1"_s) {
-        m_requests.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);
+        m_notices.Show_Inf_Form(QString(), u"Учетная запись пользователя в данный момент заблокирована"_s, 0, 10);
         return false;
     }
     TSelectedUser& u = SelectedUser;

@@ -10,6 +10,7 @@
 class ClientDataSet;
 class ClientDataSet;
 class IServiceRequests;
+class IUserNotices;
 
 // The participant chosen in the search window, as the calling forms read it after OK.
 struct TSelectedUser
@@ -118,8 +119,8 @@ class TUsersSearch : public QObject
 {
     Q_OBJECT
 public:
-    // `result` is the search result table CDS_EDO_UsersSearch.
-    TUsersSearch(IServiceRequests& requests, ClientDataSet& result, QObject* parent = nullptr);
+    // `result` is the search result table CDS_EDO_UsersSearch; a blocked account is told through `notices`.
+    TUsersSearch(IServiceRequests& requests, IUserNotices& notices, ClientDataSet& result, QObject* parent = nullptr);
 
     // The four edits of the operator tab.
     QString ID_User;
@@ -157,6 +158,7 @@ private:
     void answerMissing();
 
     IServiceRequests& m_requests;
+    IUserNotices& m_notices;
     ClientDataSet& m_result;
     TRequestWait m_wait;
     QString m_answerFile;

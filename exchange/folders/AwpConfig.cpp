@@ -59,6 +59,8 @@ AwpConfig::AwpConfig(LogFn log)
 bool AwpConfig::Load_Config(QString& dir, QString& errorText)
 {
     errorText.clear();
+    // Taken before reading, so a file written meanwhile is read again at the next turn.
+    m_stamp = FilesStamp(dir.isEmpty() ? DefaultCF1Dir() : dir);
     const QString local = LocalCopyDir();
     // A copy written before the users file carried "OGRN" is of an older layout: it goes, and the
     // workstation folder's file replaces it.
@@ -212,4 +214,18 @@ QString AwpConfig::FilesStamp(const QString& dir)
 bool AwpConfig::AwpRunning() const
 {
     return QFileInfo(AppPaths::FindNoCase(Get_CF1Dir(), QString::fromUtf16(RunMarkerName))).isFile();
+}
+
+bool AwpConfig::CheckAWP_Run(IUserNotices& notices) const
+{
+    if (AwpRunning())
+        return true;
+    notices.Show_Inf_Form(
+        QString(), u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s, 0, 5);
+    return false;
+}
+
+bool AwpConfig::FilesChanged(const QString& dir) const
+{
+    return FilesStamp(dir.isEmpty() ? DefaultCF1Dir() : dir) != m_stamp;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "IUserNotices.h"
 #include "IUserProfiles.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 // The workstation program's configuration as the system sees it: the three exchange folders from
 // "Quillvane.AWP.Config.xml" and the own participants from "Quillvane.AWP.Users.xml", both kept in the
 // workstation's configuration folder, with a copy in "config/" of the program folder so that the system
-// still knows its participants when that folder cannot be reached. The data module owns one and answers
-// the folder questions of every other part through it.
+// still knows its participants when that folder cannot be reached. The run has one, among its services;
+// it answers the folder questions of every other part.
 class AwpConfig : public IUserProfiles
 {
 public:
@@ -33,6 +34,9 @@ public:
     // result is that of loading `dir`. An unreadable file does not stop the rest: its message goes to
     // `errorText` (and the log), and the folders fall back to what was loaded before or the defaults.
     [[nodiscard]] bool Load_Config(QString& dir, QString& errorText);
+    // The configuration files in `dir` (the default CF1 folder when empty) have appeared or changed since
+    // the last Load_Config.
+    bool FilesChanged(const QString& dir) const;
     // Loads both files from one folder: true when both were there. Raises DataSetError for a file that
     // is not a packet. After a successful load from any folder but the local copy, the copy is rewritten.
     bool Load_AWP_Files(const QString& folder);
@@ -48,6 +52,9 @@ public:
 
     // True while the workstation program's marker "AWP_run" (any letter case) is in the CF1 folder.
     bool AwpRunning() const;
+    // The same; otherwise tells the user in a desktop notification that the workstation program's exchange
+    // monitoring is off. Asked before every hand-over that needs the workstation program.
+    bool CheckAWP_Run(IUserNotices& notices) const;
 
     // The own participant IDs: "'2vq" + ID_User + "'" for every participant, the last row first, joined
     // by commas, in lower case. Only participants whose ID_User is all digits are in it.
@@ -67,6 +74,8 @@ private:
     QString folderValue(const QString& field, const QString& fallback) const;
 
     LogFn m_log;
+    // The configuration files as the last Load_Config found them.
+    QString m_stamp;
     ClientDataSet m_users;
     ClientDataSet m_config;
     QString m_idUsers;

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// What the service units (synchronization, invitation, participant search, reports) ask of the program
-// around them: the service requests to the workstation program and the notices to the user. The data
-// module answers; a test can answer in its place without the rest of the hub.
+// The service requests to the workstation program, as the service units (synchronization, invitation,
+// participant search, signature check) ask them: a request written into the requests folder, a request
+// given up on. TServiceRequests answers; a test can answer in its place.
 class IServiceRequests
 {
 public:
@@ -24,15 +24,8 @@ public:
     virtual void GiveUpRequest(
         const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw)
         = 0;
-    // The requests folder and the folder of the packets waiting for the incoming check, with a trailing '/'.
+    // The requests folder, with a trailing '/'.
     virtual QString Get_AWP_Dir_Requests() const = 0;
-    virtual QString Get_CF2Dir() const = 0;
-    // True while the workstation program's exchange monitoring is on; otherwise tells the user so.
-    virtual bool CheckAWP_Run() = 0;
-    // A desktop notification for `seconds` seconds, also written to the general log.
-    virtual void Show_Inf_Form(const QString& caption, const QString& text, int kind, int seconds) = 0;
-    // Asks for an incoming check in `Delay` seconds.
-    virtual void Docs_CheckNew(int Delay) = 0;
 
 protected:
     IServiceRequests() = default;

@@ -96,7 +96,7 @@ bool TServiceRequests::CreateRequest(int Code, const QString& Value, QString& Re
     QString& ErrorText, const QString& AnswerExtension)
 {
     ErrorText.clear();
-    const QString folder = WithTrailingSlash(m_hooks.requestsDir ? m_hooks.requestsDir() : QString());
+    const QString folder = WithTrailingSlash(Get_AWP_Dir_Requests());
     const QString stamp = now().toString(u"yyyyMMdd hhmmsszzz"_s);
     // Two requests of the same moment differ by their number; a taken name gets another one, so no
     // request's file replaces another's.
@@ -118,6 +118,16 @@ bool TServiceRequests::CreateRequestPing(
     QString& RequestFile, QString& AnswerFile, QString& ErrorText, const QString& AnswerExtension)
 {
     return CreateRequest(RequestCode::Ping, QString(), RequestFile, AnswerFile, ErrorText, AnswerExtension);
+}
+
+void TServiceRequests::GiveUpRequest(const QString& RequestFile, const QString& AnswerFile, Untaken untaken)
+{
+    LateAnswers.GiveUp(RequestFile, AnswerFile, untaken == Untaken::Withdraw);
+}
+
+QString TServiceRequests::Get_AWP_Dir_Requests() const
+{
+    return m_hooks.requestsDir ? m_hooks.requestsDir() : QString();
 }
 
 bool TServiceRequests::Users_RequestChanges(QString& ErrorText)

@@ -2,6 +2,8 @@
 
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "IServiceRequests.h"
+#include "TLateAnswers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,8 +31,9 @@ inline constexpr int UsersDirectoryChanges = 99;
 
 // Questions only the workstation program can answer, asked by dropping a one-row ".AWPR1" packet into
 // the requests folder; the answer comes back under the request's name followed by the answer extension,
-// and the request's name followed by ".ok" says it is finished.
-class TServiceRequests
+// and the request's name followed by ".ok" says it is finished. The requests whose askers gave up on them
+// are kept with their late answers, which are removed when they come.
+class TServiceRequests final : public IServiceRequests
 {
 public:
     struct Hooks
@@ -47,14 +50,19 @@ public:
 
     TServiceRequests();
     explicit TServiceRequests(Hooks hooks);
+    TServiceRequests(const TServiceRequests&) = delete;
+    TServiceRequests& operator=(const TServiceRequests&) = delete;
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // Writes the request. True when the file was saved; `RequestFile` and `AnswerFile` name it and its
     // answer. A request never replaces another one's file.
     [[nodiscard]] bool CreateRequest(int Code, const QString& Value, QString& RequestFile, QString& AnswerFile,
-        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer"));
+        QString& ErrorText, const QString& AnswerExtension = QStringLiteral(".answer")) override;
     [[nodiscard]] bool CreateRequestPing(QString& RequestFile, QString& AnswerFile, QString& ErrorText,
-        const QString& AnswerExtension = QStringLiteral(".answer"));
+        const QString& AnswerExtension = QStringLiteral(".answer")) override;
+    void GiveUpRequest(
+        const QString& RequestFile, const QString& AnswerFile, Untaken untaken = Untaken::Withdraw) override;
+    QString Get_AWP_Dir_Requests() const override;
 
     // Asks for the participants directory changes since the day before the last request that was sent.
     [[nodiscard]] bool Users_RequestChanges(QString& ErrorText);
@@ -66,6 +74,9 @@ public:
     // The ini place of the last directory request's day.
     static inline const QString kSyncSection = QStringLiteral("Global");
     static inline const QString kSyncKey = QStringLiteral("SynchronizationUsers_v3");
+
+    // The requests whose askers gave up on them.
+    TLateAnswers LateAnswers;
 
 private:
     QDateTime now() const;

@@ -1,9 +1,9 @@
 #include "TSynchronization.h"
 
-#include "FbStatement.h"
-#include "FbTransaction.h"
+#include "AwpConfig.h"
+#include "IIncomingCheck.h"
 #include "IServiceRequests.h"
-#include "TDatabase.h"
+#include "IUserNotices.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TServiceRequests.h"
@@ -32,16 +32,17 @@ QString periodText(const QDate& start, const QDate& end)
 
 } // namespace
 
-TSynchronization::TSynchronization(
-    IServiceRequests& requests, TDatabase& database, TDocumentStore& store, const TClock& clock, QObject* parent)
+TSynchronization::TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp,
+    IIncomingCheck& check, TDocumentStore& store, const TClock& clock, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
-    , m_database(database)
+    , m_notices(notices)
+    , m_awp(awp)
+    , m_check(check)
     , m_store(store)
     , m_clock(clock)
 {
     m_wait.Turns = kListTurns;
-    AskIncomingCheck = [this] { m_requests.Docs_CheckNew(1); };
     DefineFields(CDS_AWPR,
         {{u"id", FieldType::Integer}, {u"ID_Status", FieldType::Integer}, {u"ID_user", FieldType::String, 15},
             {u"Day", FieldType::Date}, {u"FN_Answer", FieldType::String, 255}, {u"FN_Request", FieldType::String, 255},
@@ -68,7 +69,7 @@ void TSynchronization::setStatus(const QString& status)
 
 void TSynchronization::notice(const QString& caption, const QString& text)
 {
-    m_requests.Show_Inf_Form(caption, text, 0, 10);
+    m_notices.Show_Inf_Form(caption, text, 0, 10);
 }
 
 void TSynchronization::AddToLoad(int kind, QString& days, const QDate& date)
@@ -93,7 +94,7 @@ bool TSynchronization::btnCheckDocsRunClick(const Options& options)
     // a run that stops before that must not have lost the period's documents.
     m_options.deleteLocal
         = options.deleteLocal && Confirm && Confirm(u"Выполнить удаление документов из базы перед получением?"_s);
-    if (!m_requests.CheckAWP_Run())
+    if (!m_awp.CheckAWP_Run(m_notices))
         return false;
     TM_Wait.stop();
     if (options.start > options.end) {
@@ -330,8 +331,7 @@ void TSynchronization::requestDays(int listedCount)
     }
     notice(u"Синхронизация"_s, u"Выполняется..."_s);
     TM_Wait.start();
-    if (AskIncomingCheck)
-        AskIncomingCheck();
+    m_check.Docs_CheckNew(1);
 }
 
 void TSynchronization::TM_WaitTimer()
@@ -370,7 +370,7 @@ void TSynchronization::TM_WaitTimer()
     }
     if (CDS_AWPR.RecordCount() > 0)
         CDS_AWPR.SetRecNo(lastChanged > 0 ? lastChanged : qMax(current, 1));
-    const int waiting = int(QDir(m_requests.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
+    const int waiting = int(QDir(m_awp.Get_CF2Dir()).entryList({u"*.CF2"_s}, QDir::Files).size());
     setStatus(u"Найдено файлов для обработки: "_s + QString::number(waiting));
     emit requestsChanged();
     if (CDS_AWPR.RecordCount() != finished)
@@ -422,23 +422,17 @@ void TSynchronization::giveUpDays()
 bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) const
 {
     docs.clear();
-    FbConnection& db = m_database.dbRead();
-    FbTransaction tr(db, FbTransaction::Mode::ReadOnly);
-    FbStatement st(db);
-    if (!tr.start(error)
-        || !st.prepare(tr,
-            u"select a.FILEGUID, a.FILETYPE from DOCS a where a.DT_SEND >= :DT1 and a.DT_SEND < :DT2 "
-            u"and (a.ID_AUTHOR = :ID or a.ID_RECIPIENT = :ID)"_s,
-            error))
+    QList<QVariantMap> rows;
+    if (!m_store.QueryRows(u"select a.FILEGUID, a.FILETYPE from DOCS a where a.DT_SEND >= :DT1 and a.DT_SEND < :DT2 "
+                           u"and (a.ID_AUTHOR = :ID or a.ID_RECIPIENT = :ID)"_s,
+            {{u"DT1"_s, QDateTime(m_options.start, QTime(0, 0))},
+                {u"DT2"_s, QDateTime(m_options.end.addDays(1), QTime(0, 0))},
+                {u"ID"_s, (u"2VQ"_s + m_options.participant).toUpper()}},
+            rows, error))
         return false;
-    st.bind(u"DT1"_s, QDateTime(m_options.start, QTime(0, 0)));
-    st.bind(u"DT2"_s, QDateTime(m_options.end.addDays(1), QTime(0, 0)));
-    st.bind(u"ID"_s, (u"2VQ"_s + m_options.participant).toUpper());
-    if (!st.open(tr, error))
-        return false;
-    while (st.next(error))
-        docs.append({st.value(0).toString().toUpper(), DocKind(st.value(1).toInt())});
-    return error.isEmpty();
+    for (const QVariantMap& row : rows)
+        docs.append({row.value(u"FILEGUID"_s).toString().toUpper(), DocKind(row.value(u"FILETYPE"_s).toInt())});
+    return true;
 }
 
 void TSynchronization::DeleteDocs(const QSet<QString>& listed)

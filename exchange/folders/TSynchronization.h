@@ -14,8 +14,10 @@
 
 #include <functional>
 
+class AwpConfig;
+class IIncomingCheck;
 class IServiceRequests;
-class TDatabase;
+class IUserNotices;
 class TDocumentStore;
 
 // The synchronisation of the local database with the operator's server for one own participant and a
@@ -43,15 +45,15 @@ public:
         bool deleteLocal = false;
     };
 
-    // The local documents are read from `database` and deleted through `store`; `clock` times the day requests.
-    TSynchronization(IServiceRequests& requests, TDatabase& database, TDocumentStore& store, const TClock& clock,
-        QObject* parent = nullptr);
+    // The requests go to the workstation program of `awp`, which is asked to be running; the local documents
+    // are read and deleted through `store`; once days are asked for again, `check` is asked for an incoming
+    // check shortly; `clock` times the day requests.
+    TSynchronization(IServiceRequests& requests, IUserNotices& notices, const AwpConfig& awp, IIncomingCheck& check,
+        TDocumentStore& store, const TClock& clock, QObject* parent = nullptr);
     ~TSynchronization() override;
 
     // The confirmation of the local deletion; a test answers in the user's place.
     std::function<bool(const QString&)> Confirm;
-    // Asks the data module for an incoming check shortly (tests watch it instead).
-    std::function<void()> AskIncomingCheck;
 
     // The day requests table CDS_AWPR.
     ClientDataSet CDS_AWPR;
@@ -109,7 +111,9 @@ private:
     void giveUpDays();
 
     IServiceRequests& m_requests;
-    TDatabase& m_database;
+    IUserNotices& m_notices;
+    const AwpConfig& m_awp;
+    IIncomingCheck& m_check;
     TDocumentStore& m_store;
     const TClock& m_clock;
     TRequestWait m_wait;

@@ -3,7 +3,7 @@
 #include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "DocKinds.h"
-#include "IServiceRequests.h"
+#include "IUserNotices.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TTemplates.h"
@@ -28,7 +28,7 @@ struct MaintenanceMark
 
 } // namespace
 
-bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IServiceRequests& notices,
+bool GetReportDB(TDocumentStore& store, std::atomic<bool>& maintenanceActive, IUserNotices& notices,
     QString& reportFile, QString& errorText, const TClock& clock)
 {
     errorText.clear();

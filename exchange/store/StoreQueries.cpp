@@ -5,6 +5,7 @@
 #include "FbTransaction.h"
 #include "TDatabase.h"
 #include "TDocumentStore.h"
+#include "TQueryDataSet.h"
 
 #include <QMutexLocker>
 #include <vector>
@@ -20,14 +21,15 @@ void bindDates(FbStatement& st, const QDateTime& dt1, const QDateTime& dt2)
         st.bind(u"DT2"_s, dt2);
 }
 
-// Opens a SELECT on a read transaction with the dates bound.
-bool openWithDates(
-    FbTransaction& tr, FbStatement& st, const QString& sql, const QDateTime& dt1, const QDateTime& dt2, QString& error)
+// The dates as the parameters ":DT1" and ":DT2", each where it is valid.
+QVariantMap datesParams(const QDateTime& dt1, const QDateTime& dt2)
 {
-    if (!tr.start(error) || !st.prepare(tr, sql, error))
-        return false;
-    bindDates(st, dt1, dt2);
-    return st.open(tr, error);
+    QVariantMap params;
+    if (dt1.isValid())
+        params.insert(u"DT1"_s, dt1);
+    if (dt2.isValid())
+        params.insert(u"DT2"_s, dt2);
+    return params;
 }
 } // namespace
 
@@ -46,10 +48,15 @@ bool TDocumentStore::ExecuteQuery(const QString& sql, QString& error, const QDat
 bool TDocumentStore::QueryRows(
     const QString& sql, QList<QVariantMap>& rows, QString& error, const QDateTime& dt1, const QDateTime& dt2)
 {
+    return QueryRows(sql, datesParams(dt1, dt2), rows, error);
+}
+
+bool TDocumentStore::QueryRows(const QString& sql, const QVariantMap& params, QList<QVariantMap>& rows, QString& error)
+{
     error.clear();
     FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
     FbStatement st(m_db.dbRead());
-    if (!openWithDates(tr, st, sql, dt1, dt2, error))
+    if (!OpenQuery(tr, st, sql, params, error))
         return false;
     while (st.next(error)) {
         QVariantMap row;
@@ -66,7 +73,7 @@ bool TDocumentStore::QueryToCDS(
     error.clear();
     FbTransaction tr(m_db.dbRead(), FbTransaction::Mode::ReadOnly);
     FbStatement st(m_db.dbRead());
-    if (!openWithDates(tr, st, sql, dt1, dt2, error))
+    if (!OpenQuery(tr, st, sql, datesParams(dt1, dt2), error))
         return false;
     try {
         // Which result column feeds which field, settled once.

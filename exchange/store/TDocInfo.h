@@ -19,14 +19,14 @@ void DocInfo_Clear(TDocInfo& info);
 // What the card needs from elsewhere in the program; an unset source gives nothing.
 struct TDocInfoSources
 {
-    // The organisation of a participant ID from the participants directory (the data module's lookup).
+    // The organisation of a participant ID from the participants directory (the participants lookup).
     std::function<QString(const QString& participantId)> organization;
     // An act executor title read with its format reader: its number and the total of its works.
     std::function<bool(const QString& file, QString& number, QString& total)> actExecutorTitle;
 };
 
 // The card values of an act executor title read with its format reader: its number and the exact sum of
-// the totals of its work blocks. What the data module plugs into `actExecutorTitle`; safe on any thread.
+// the totals of its work blocks. What the program plugs into `actExecutorTitle`; safe on any thread.
 bool ActExecutorTitleCard(const QString& file, QString& number, QString& total);
 
 // Number, date and total of a document file by its type code; true when a number was found and the

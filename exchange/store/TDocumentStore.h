@@ -99,6 +99,9 @@ public:
     // Rows of a SELECT on the read connection, one map of column name to value per row.
     [[nodiscard]] bool QueryRows(const QString& sql, QList<QVariantMap>& rows, QString& error,
         const QDateTime& dt1 = {}, const QDateTime& dt2 = {});
+    // The same with each named parameter (":NAME") bound to its value.
+    [[nodiscard]] bool QueryRows(
+        const QString& sql, const QVariantMap& params, QList<QVariantMap>& rows, QString& error);
     // The column of every row as "'a','b'"; "''" when there is none. Apostrophes inside a value are
     // doubled, so the list stays one SQL literal per value.
     [[nodiscard]] bool GetValuesFromSQLRequest(

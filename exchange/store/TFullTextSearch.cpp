@@ -108,9 +108,9 @@ void TFullTextSearchJob::run()
 }
 
 TFullTextHitOpenJob::TFullTextHitOpenJob(
-    FbConnection::Params database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent)
+    const TDatabase& database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent)
     : QObject(parent)
-    , m_database(std::move(database))
+    , m_database(database.Params())
     , m_hooks(std::move(hooks))
     , m_tempDir(std::move(tempDir))
     , m_worker(u"FullTextHitOpen"_s)

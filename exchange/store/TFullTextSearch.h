@@ -11,6 +11,7 @@
 #include <vector>
 
 class ClientDataSet;
+class TDatabase;
 
 // Whether a document file holds the text, letters compared without regard to case, line by line. Files
 // over 40 KB are never searched (and never found).
@@ -70,8 +71,9 @@ class TFullTextHitOpenJob : public QObject
 {
     Q_OBJECT
 public:
+    // Each opening's pair is opened with the parameters `database` has now.
     TFullTextHitOpenJob(
-        FbConnection::Params database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent = nullptr);
+        const TDatabase& database, TDocumentStore::Hooks hooks, QString tempDir, QObject* parent = nullptr);
     // Waits for the thread.
     ~TFullTextHitOpenJob() override;
 

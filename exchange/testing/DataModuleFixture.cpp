@@ -19,20 +19,20 @@ void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows)
 
 void DataModuleTest::SetUp()
 {
-    dm = std::make_unique<TDM>();
-    dm->TM_OnStart.stop();
+    program = std::make_unique<TProgramServices>();
     auto recorder = std::make_unique<TRecordingNotifier>();
     notes = recorder.get();
-    dm->SetNotifier(std::move(recorder));
-    program = std::make_unique<TProgramServices>(*dm);
+    program->Notices.SetNotifier(std::move(recorder));
+    dm = std::make_unique<TDM>(*program);
+    dm->TM_OnStart.stop();
     QString error;
-    ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
+    ASSERT_TRUE(program->Database.Connect(error)) << error.toStdString();
 }
 
 void DataModuleTest::TearDown()
 {
-    program.reset();
     dm.reset();
+    program.reset();
 }
 
 QString DataModuleTest::write(const QString& relative, const QByteArray& bytes)
@@ -74,17 +74,17 @@ TDocument DataModuleTest::store(const QString& sourceFile, const QString& guid, 
     sig.FilePath = write(u"in/"_s + sig.FILENAME, signature);
     sig.FILESIZE = signature.size();
     QString error;
-    EXPECT_TRUE(dm->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
+    EXPECT_TRUE(program->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
     return d;
 }
 
 TDocument DataModuleTest::card(const TDocument& stored)
 {
     TDocument d = stored;
-    d.FilePath = dm->TempDir + d.FILENAME;
+    d.FilePath = program->TempDir() + d.FILENAME;
     d.AnswerFilePath.clear();
     QString error;
-    EXPECT_TRUE(dm->Store.DB_ExportFile(d, error, ExportFlag::All)) << error.toStdString();
+    EXPECT_TRUE(program->Store.DB_ExportFile(d, error, ExportFlag::All)) << error.toStdString();
     return d;
 }
 
@@ -124,7 +124,7 @@ TDocument DataModuleTest::cardWithoutItsFiles(bool inStore, const QString& sourc
         d.FILEGUID = Get_Guid();
         d.FILETYPE = DocKind(21);
         d.FILENAME = u"absent.xml"_s;
-        d.FilePath = dm->TempDir + d.FILENAME;
+        d.FilePath = program->TempDir() + d.FILENAME;
     }
     return d;
 }

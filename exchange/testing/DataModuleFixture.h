@@ -26,8 +26,8 @@ void InsertDocsRows(TDatabase& database, const QList<DocsRow>& rows);
 // three exchange folders (all made) and its one participant "100".
 void WriteAwpConfig(const QString& cf1, const QString& cf2, const QString& requests, const QString& awp);
 
-// A program folder of its own with an open database and a data module whose messages are recorded; the
-// start timer is stopped, so nothing runs that the test did not start.
+// A program folder of its own with the program's services on an open database, their messages recorded, and
+// a data module on them whose start timer is stopped, so nothing runs that the test did not start.
 class DataModuleTest : public ::testing::Test
 {
 protected:
@@ -36,7 +36,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void insert(const QList<Row>& rows) { InsertDocsRows(dm->Database, rows); }
+    void insert(const QList<Row>& rows) { InsertDocsRows(program->Database, rows); }
 
     // A file of the test's own below the program folder.
     QString write(const QString& relative, const QByteArray& bytes);
@@ -58,8 +58,9 @@ protected:
     QStringList noteTexts(TRecordingNotifier::Kind kind) const;
 
     TempHome home;
-    std::unique_ptr<TDM> dm;
-    // The services the program builds on the data module; windows under test are built from them.
+    // The services as the program builds them, windows under test are built from them; and the data module
+    // on them, which goes first.
     std::unique_ptr<TProgramServices> program;
+    std::unique_ptr<TDM> dm;
     TRecordingNotifier* notes = nullptr;
 };

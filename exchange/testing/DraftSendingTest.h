@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
         Base::SetUp();
-        this->dm->HandOver.SetCheckRequest([](int) {});
+        this->program->HandOver.SetCheckRequest([](int) {});
     }
 
     // The seller's title (the file `source`) as a local draft below the program folder.

@@ -20,13 +20,13 @@
 #include <utility>
 
 // Windows on the stand-in workstation program: a program folder of its own whose ini names the stand-in's
-// CF1 folder, a data module with the program's services on it, its messages recorded and dialogs answered by
+// CF1 folder, the program's services with a data module on them, their messages recorded and dialogs answered by
 // the test.
 class StandinProgramTest : public ::testing::Test
 {
 protected:
     // The stand-in set up, the shared fixtures' schemas copied (each `from` to `to` below the program folder),
-    // the data module started at `start`.
+    // the services and the data module built at `start`.
     void Start(const QDateTime& start, std::initializer_list<std::pair<QString, QString>> schemas = {})
     {
         QString error;
@@ -34,11 +34,11 @@ protected:
         ASSERT_TRUE(INI_Write(QStringLiteral("Server"), QStringLiteral("Dir"), standin.CF1Dir(), AppPaths::IniFile()));
         for (const auto& [from, to] : schemas)
             home.copyShared(from, to);
-        dm = std::make_unique<TDM>(nullptr, start);
-        program = std::make_unique<TProgramServices>(*dm);
+        program = std::make_unique<TProgramServices>(start);
         auto recording = std::make_unique<TRecordingNotifier>();
         notes = recording.get();
-        dm->SetNotifier(std::move(recording));
+        program->Notices.SetNotifier(std::move(recording));
+        dm = std::make_unique<TDM>(*program);
     }
 
     // The stand-in answers each request as soon as it is there.
@@ -51,8 +51,9 @@ protected:
 
     TempHome home;
     AwpStandin standin {home.path(QStringLiteral("awp"))};
-    std::unique_ptr<TDM> dm;
+    // The services, and the data module on them (it goes first).
     std::unique_ptr<TProgramServices> program;
+    std::unique_ptr<TDM> dm;
     TRecordingNotifier* notes = nullptr;
     TDialogScript dialogs;
 };

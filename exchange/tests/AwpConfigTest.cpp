@@ -1,5 +1,6 @@
 #include "AwpConfig.h"
 #include "Cp1251.h"
+#include "ProgramServices.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 
@@ -224,16 +225,16 @@ TEST_F(AwpConfigTest, RunMarkerInAnyLetterCase)
 {
     writeUsers(station(), {u"5"_s});
     writeConfig(station(), home() + u"x/CF1/"_s, home() + u"x/CF2/"_s, home() + u"x/Req/"_s);
-    TDM dm;
-    QString dir = station();
-    ASSERT_TRUE(dm.Load_Config(dir));
-    EXPECT_EQ(dm.IDUsers, u"'2vq5'"_s);
-    EXPECT_EQ(dm.Get_CF1Dir(), home() + u"x/CF1/"_s);
+    TProgramServices program;
+    program.Settings.SetAwpConfigDir(station());
+    ASSERT_TRUE(program.Load_Config());
+    EXPECT_EQ(program.Own.IDUsers, u"'2vq5'"_s);
+    EXPECT_EQ(program.Awp.Get_CF1Dir(), home() + u"x/CF1/"_s);
 
     auto recorder = std::make_unique<TRecordingNotifier>();
     TRecordingNotifier* shown = recorder.get();
-    dm.SetNotifier(std::move(recorder));
-    EXPECT_FALSE(dm.CheckAWP_Run());
+    program.Notices.SetNotifier(std::move(recorder));
+    EXPECT_FALSE(program.Awp.CheckAWP_Run(program.Notices));
     ASSERT_EQ(shown->Entries.size(), 1);
     EXPECT_EQ(shown->Entries[0].kind, TRecordingNotifier::Kind::Notification);
     EXPECT_EQ(shown->Entries[0].caption, QString());
@@ -243,8 +244,8 @@ TEST_F(AwpConfigTest, RunMarkerInAnyLetterCase)
     QFile marker(home() + u"x/CF1/awp_RUN"_s);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    EXPECT_TRUE(dm.CheckAWP_Run());
+    EXPECT_TRUE(program.Awp.CheckAWP_Run(program.Notices));
     EXPECT_EQ(shown->Entries.size(), 1);
     marker.remove();
-    EXPECT_FALSE(dm.CheckAWP_Run());
+    EXPECT_FALSE(program.Awp.CheckAWP_Run(program.Notices));
 }

@@ -1,9 +1,11 @@
+#include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DataModuleFixture.h"
 #include "DatabasePages.h"
 #include "FbDamage.h"
 #include "PacketFixture.h"
+#include "ProgramServices.h"
 #include "TNotifier.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -43,14 +45,15 @@ protected:
     void SetUp() override
     {
         WriteAwpConfig(cf1, cf2, requests, awp);
-        INI_Write(u"Server"_s, u"Dir"_s, awp, TDM::IniFile());
+        INI_Write(u"Server"_s, u"Dir"_s, awp, AppPaths::IniFile());
     }
 
     void makeDataModule()
     {
-        dm = std::make_unique<TDM>();
+        program = std::make_unique<TProgramServices>();
+        dm = std::make_unique<TDM>(*program);
         recorder = new TRecordingNotifier;
-        dm->SetNotifier(std::unique_ptr<TNotifier>(recorder));
+        program->Notices.SetNotifier(std::unique_ptr<TNotifier>(recorder));
         QObject::connect(dm.get(), &TDM::checkStatusChanged, [this](const QStringList& p) {
             panels = p;
             ++finishes;
@@ -86,7 +89,7 @@ protected:
     {
         TDocument doc;
         QString error;
-        return dm->Store.DB_GetDocumentInfo(guid, doc, error) && doc.FILEGUID == guid;
+        return program->Store.DB_GetDocumentInfo(guid, doc, error) && doc.FILEGUID == guid;
     }
 
     TempHome home;
@@ -94,6 +97,7 @@ protected:
     QString cf2 = home.path(u"Monitoring/CF2/"_s);
     QString requests = home.path(u"Monitoring/Requests/"_s);
     QString awp = home.path(u"awp/"_s);
+    std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
     TRecordingNotifier* recorder = nullptr;
     QStringList panels;
@@ -181,12 +185,13 @@ TEST_F(DataModuleCheck, DamageTheStartReadsIsToldTheListSaysSoAndNoPacketIsTaken
     ASSERT_TRUE(stored(kept.first()) && stored(kept.last()));
     QList<QVariantMap> rows;
     QString error;
-    ASSERT_TRUE(dm->Store.QueryRows(
+    ASSERT_TRUE(program->Store.QueryRows(
         u"SELECT RDB$RELATION_ID AS ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DOCS'"_s, rows, error))
         << error.toStdString();
     const int docs = rows.value(0).value(u"ID"_s).toInt();
     dm.reset();
-    ASSERT_GT(DatabasePages::OverwriteDataPages(TDM::Get_DB_FileName(), docs), 0);
+    program.reset();
+    ASSERT_GT(DatabasePages::OverwriteDataPages(TDatabase::Get_DB_FileName(), docs), 0);
     for (int i = 0; i < 3; ++i)
         deliver(u"N%1.CF2"_s.arg(i));
 
@@ -249,23 +254,24 @@ TEST_F(DataModuleCheck, FullProgramFolderInsideAMountOfItsOwn)
         GTEST_SKIP() << "run by DataModuleDiskFull.PacketsWaitForRoomAndAreAllStoredOnceItComes";
     std::printf("disk-full child runs\n");
     std::fflush(stdout);
-    const QString program = home.path(u"program"_s);
-    ASSERT_TRUE(QDir().mkpath(program));
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(program).constData(), "tmpfs", 0, "size=16m,mode=0700"), 0)
+    const QString folder = home.path(u"program"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16m,mode=0700"), 0)
         << std::strerror(errno);
-    const QString ini = TDM::IniFile();
+    const QString ini = AppPaths::IniFile();
     const QByteArray previousHome = qgetenv("QUILLVANE_HOME");
-    qputenv("QUILLVANE_HOME", QFile::encodeName(program));
+    qputenv("QUILLVANE_HOME", QFile::encodeName(folder));
     const auto restore = qScopeGuard([&] {
         dm.reset();
+        program.reset();
         qputenv("QUILLVANE_HOME", previousHome);
-        ::umount(QFile::encodeName(program).constData());
+        ::umount(QFile::encodeName(folder).constData());
     });
-    ASSERT_TRUE(QFile::copy(ini, TDM::IniFile()));
+    ASSERT_TRUE(QFile::copy(ini, AppPaths::IniFile()));
     makeDataModule();
     ASSERT_TRUE(WaitFor([&] { return finishes > 0; }, 20000));
 
-    QFile filler(program + u"/filler"_s);
+    QFile filler(folder + u"/filler"_s);
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
     const QByteArray piece(65536, 'f');
     while (filler.write(piece) == piece.size() && filler.flush()) { }
@@ -329,7 +335,7 @@ TEST(DataModuleDiskFull, PacketsWaitForRoomAndAreAllStoredOnceItComes)
 TEST_F(DataModuleCheck, CheckAskedForWhileOneRunsChangesNothing)
 {
     makeDataModule();
-    ASSERT_TRUE(WaitFor([&] { return dm->Database.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return program->Database.IsConnected(); }));
     dm->TM_DocsCheckNew.stop();
     dm->Docs_CheckNew(1);
     dm->Docs_CheckNew(0);
@@ -360,7 +366,7 @@ TEST_F(DataModuleCheck, ADocumentDeliveredWhileTheRestoreQuestionWaitsIsStoredAf
         EXPECT_TRUE(WaitFor([ended] { return *ended; }, 60000));
     };
     const QString archive = home.path(u"copy.hvdb2"_s);
-    auto* backup = new TThreadWork(*dm);
+    auto* backup = dm->NewThreadWork();
     backup->ThreadWorkTask = WorkTask::Backup;
     backup->TargetFileName = archive;
     run(backup);
@@ -372,7 +378,7 @@ TEST_F(DataModuleCheck, ADocumentDeliveredWhileTheRestoreQuestionWaitsIsStoredAf
     QString second;
     qint64 current = -1;
     bool checkStarted = false;
-    auto* restore = new TThreadWork(*dm);
+    auto* restore = dm->NewThreadWork();
     restore->ThreadWorkTask = WorkTask::Restore;
     restore->TargetFileName = archive;
     restore->ConfirmRestore = [&](TThreadWork* read) {
@@ -400,7 +406,7 @@ TEST_F(DataModuleCheck, ADocumentDeliveredWhileTheRestoreQuestionWaitsIsStoredAf
 TEST_F(DataModuleCheck, TimerTurnDoesNothingWhileMaintenanceRuns)
 {
     makeDataModule();
-    ASSERT_TRUE(WaitFor([&] { return dm->Database.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return program->Database.IsConnected(); }));
     dm->MaintenanceActive = true;
     dm->TM_DocsCheckNewTimer();
     EXPECT_FALSE(dm->CheckRunning());

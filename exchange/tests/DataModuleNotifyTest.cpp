@@ -1,3 +1,4 @@
+#include "ProgramServices.h"
 #include "TNotifier.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
@@ -41,11 +42,12 @@ TEST_F(DataModuleNotify, LogNeedsNoDataModule)
 
 TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
 {
-    TDM dm;
+    TProgramServices program;
+    TDM dm(program);
     auto* recorder = new TRecordingNotifier;
-    dm.SetNotifier(std::unique_ptr<TNotifier>(recorder));
-    dm.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 1, 5);
-    dm.ShowMessageFrm(u"Документ не отправлен"_s);
+    program.Notices.SetNotifier(std::unique_ptr<TNotifier>(recorder));
+    program.Notices.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 1, 5);
+    program.Notices.ShowMessageFrm(u"Документ не отправлен"_s);
 
     EXPECT_TRUE(generalLog(home).contains(u"; Сообщение из области уведомлений: Документы Проверка завершена\r\n"_s));
     ASSERT_EQ(recorder->Entries.size(), 2);
@@ -65,12 +67,13 @@ TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
 // folder goes, and the cancelled run reports no finish.
 TEST_F(DataModuleNotify, TeardownEndsTheCheckTaskBeforeRemovingTheTemporaryFolder)
 {
-    auto dm = std::make_unique<TDM>();
+    auto program = std::make_unique<TProgramServices>();
+    auto dm = std::make_unique<TDM>(*program);
     EXPECT_EQ(dm->WCThread.GetThreadPriority(), QThread::HighestPriority);
     EXPECT_EQ(dm->wcthrd2.GetThreadPriority(), QThread::HighestPriority);
     EXPECT_EQ(dm->wcthrd1.GetThreadPriority(), QThread::NormalPriority);
 
-    const QString tempDir = dm->TempDir;
+    const QString tempDir = program->TempDir();
     std::atomic<bool> started {false};
     std::atomic<bool> folderWasThereAtEnd {false};
     bool finished = false;
@@ -84,6 +87,7 @@ TEST_F(DataModuleNotify, TeardownEndsTheCheckTaskBeforeRemovingTheTemporaryFolde
     ASSERT_TRUE(dm->CheckNewDocs.START(1234, 0));
     ASSERT_TRUE(WaitFor([&] { return started.load(); }));
     dm.reset();
+    program.reset();
     EXPECT_TRUE(folderWasThereAtEnd.load());
     EXPECT_FALSE(QFileInfo::exists(tempDir));
     RunEventsFor(50);

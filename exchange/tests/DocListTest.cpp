@@ -1,6 +1,8 @@
+#include "AppPaths.h"
 #include "DocsFixture.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "ProgramServices.h"
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
@@ -137,10 +139,11 @@ TEST_F(DocListLoad, EmptyOwnIdListGivesAnEmptyInbox)
     Row foreign;
     foreign.recipient = u"0"_s.repeated(2);
     insert(inbox(3) << foreign);
-    TDM dm(nullptr, kStart);
-    dm.IDUsers.clear();
-    ASSERT_EQ(dm.Get_IDUsers(), QStringList {u"0"_s});
-    ASSERT_TRUE(load(200, DocList::InboxCondition(dm.Get_IDUsers()))) << error.toStdString();
+    TProgramServices program(kStart);
+    TDM dm(program);
+    program.Own.IDUsers.clear();
+    ASSERT_EQ(program.Own.Get_IDUsers(), QStringList {u"0"_s});
+    ASSERT_TRUE(load(200, DocList::InboxCondition(program.Own.Get_IDUsers()))) << error.toStdString();
     EXPECT_TRUE(model.Active());
     EXPECT_EQ(model.RecordCount(), 0);
     EXPECT_EQ(model.CurrentRow(), -1);
@@ -464,8 +467,9 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
-        dm = std::make_unique<TDM>(nullptr, kStart);
-        dm->IDUsers = u"'2vq100'"_s;
+        program = std::make_unique<TProgramServices>(kStart);
+        dm = std::make_unique<TDM>(*program);
+        program->Own.IDUsers = u"'2vq100'"_s;
         dm->TM_OnStartTimer();
         // The start's status repair follows its first load in the background.
         ASSERT_TRUE(WaitFor([this] { return !dm->DocumentListRunning() && !dm->StatusRepairRunning(); }));
@@ -475,6 +479,8 @@ protected:
     {
         return WaitFor([this] { return !dm->DocumentListRunning(); });
     }
+
+    std::unique_ptr<TProgramServices> program;
 
     std::unique_ptr<TDM> dm;
 };
@@ -544,11 +550,11 @@ TEST_F(DocListTask, DisconnectReleasesTheListConnection)
     };
     // The fixture's main connection, the data module's two and the list task's.
     EXPECT_EQ(attachments(), 4);
-    dm->Database.Disconnect();
+    program->Database.Disconnect();
     EXPECT_EQ(attachments(), 1);
 
     insert(inbox(2));
-    ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
+    ASSERT_TRUE(program->Database.Connect(error)) << error.toStdString();
     ASSERT_TRUE(dm->StartDocumentList(dm->OrderSQL));
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(dm->qEDO_Docs.RecordCount(), 2);
@@ -573,8 +579,9 @@ TEST_F(DocListStart, StatusRepairFollowsTheFirstRowsAndReloadsOnlyWhenItChangedO
     insert({seller, buyer, waiting});
     for (const auto& [pass, loads, status] : {std::tuple {1, 2, 3}, {2, 1, 3}}) {
         SCOPED_TRACE(pass);
-        TDM dm(nullptr, kStart);
-        dm.IDUsers = u"'2vq100'"_s;
+        TProgramServices program(kStart);
+        TDM dm(program);
+        program.Own.IDUsers = u"'2vq100'"_s;
         QSignalSpy loaded(&dm, &TDM::documentListLoaded);
         dm.TM_OnStartTimer();
         EXPECT_TRUE(dm.StatusRepairRunning()) << "the repair waits for the first rows";
@@ -584,10 +591,10 @@ TEST_F(DocListStart, StatusRepairFollowsTheFirstRowsAndReloadsOnlyWhenItChangedO
         EXPECT_EQ(loaded.count(), loads) << "one reload after a repair that changed a status, none otherwise";
         ASSERT_TRUE(dm.qEDO_Docs.LocateGuid(seller.guid));
         TDocument d;
-        ASSERT_TRUE(dm.Get_DocumentInfoFromCurrentRecord(d, error));
+        ASSERT_TRUE(dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(d, error));
         EXPECT_EQ(d.ID_STATUS, status) << "the list shows the repaired status";
         ASSERT_TRUE(dm.qEDO_Docs.LocateGuid(waiting.guid));
-        ASSERT_TRUE(dm.Get_DocumentInfoFromCurrentRecord(d, error));
+        ASSERT_TRUE(dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(d, error));
         EXPECT_EQ(d.ID_STATUS, 5);
     }
 }
@@ -595,10 +602,11 @@ TEST_F(DocListStart, StatusRepairFollowsTheFirstRowsAndReloadsOnlyWhenItChangedO
 TEST_F(DocListStart, StatusRepairWaitsWhileAMaintenanceJobHoldsTheDatabase)
 {
     insert(inbox(3));
-    TDM dm(nullptr, kStart);
-    dm.IDUsers = u"'2vq100'"_s;
+    TProgramServices program(kStart);
+    TDM dm(program);
+    program.Own.IDUsers = u"'2vq100'"_s;
     const auto indexesBuilt
-        = [] { return INI_Read(u"DB"_s, u"IDX_USERS_FILETYPE"_s, u"0"_s, TDM::IniFile()) == u"1"_s; };
+        = [] { return INI_Read(u"DB"_s, u"IDX_USERS_FILETYPE"_s, u"0"_s, AppPaths::IniFile()) == u"1"_s; };
     dm.TM_OnStartTimer();
     dm.TM_DocsCheckNew.stop();
     // A backup, restore or validation takes its turn while the first load ends: it holds the database, and the

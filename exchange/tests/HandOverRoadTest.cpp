@@ -1,5 +1,7 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
+#include "ProgramServices.h"
 #include "StoreFixture.h"
 #include "TCheckNewDocs.h"
 #include "Unit_DataModule.h"
@@ -21,12 +23,14 @@ TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
 {
     AwpStandin standin(home.path(u"awp"_s));
     ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile(), false));
+    ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile(), false));
 
-    TDM dm;
-    ASSERT_EQ(dm.Get_CF1Dir(), standin.CF1Dir());
+    TProgramServices program;
+
+    TDM dm(program);
+    ASSERT_EQ(program.Awp.Get_CF1Dir(), standin.CF1Dir());
     QList<int> checks;
-    dm.HandOver.SetCheckRequest([&](int ms) { checks.append(ms); });
+    program.HandOver.SetCheckRequest([&](int ms) { checks.append(ms); });
 
     const QString guid = u"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
     const QString name = u"ON_NSCHFDOPPR_2VQ10_2VQ5_20240105_"_s + guid + u".xml"_s;
@@ -49,7 +53,7 @@ TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
     d.DocDate = QDate(2024, 1, 5);
     d.DocSum = u"1 200,50"_s;
     QString packet;
-    ASSERT_TRUE(dm.HandOver.CreateCF1(d, error, packet)) << error.toStdString();
+    ASSERT_TRUE(program.HandOver.CreateCF1(d, error, packet)) << error.toStdString();
     EXPECT_EQ(checks, QList<int> {TCF1HandOver::kCheckDelayMs});
     EXPECT_EQ(QFileInfo(packet).absolutePath() + u'/', standin.CF1Dir());
 
@@ -83,7 +87,7 @@ TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
     EXPECT_EQ(sent.FILETYPE, DocKind(21));
     EXPECT_EQ(sent.ID_STATUS, 5); // a seller title waits for its answer
     EXPECT_EQ(sent.ID_AUTHOR, u"2VQ5"_s); // one of the own participants: the list shows it under "Исходящие"
-    EXPECT_TRUE(dm.Get_IDUsers().contains(sent.ID_AUTHOR));
+    EXPECT_TRUE(program.Own.Get_IDUsers().contains(sent.ID_AUTHOR));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCS WHERE PARENTFILEGUID = :GUID AND FILETYPE = 81"_s, guid), 1);
     EXPECT_FALSE(QFileInfo::exists(packet + u".ok"_s));
 }

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "DocsFixture.h"
+#include "ProgramServices.h"
 #include "TLinkedDocs.h"
 #include "TLookups.h"
 #include "TReferenceTables.h"
@@ -300,21 +301,23 @@ TEST_F(LinkedDocsTest, BrokenTemplatesAreReported)
     EXPECT_EQ(linked(parent.guid).size(), 5) << error.toStdString();
 }
 
-TEST_F(LinkedDocsTest, DataModuleRunsItFromAWorkerOnItsOwnConnection)
+TEST_F(LinkedDocsTest, QueriesRunItFromAWorkerOnTheirOwnConnection)
 {
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+    TDM dm(program);
     dm.TM_OnStartTimer();
     bool ok = false;
     QString workerError;
-    QThread* worker = QThread::create([&] { ok = dm.Get_LinkedDocs(notice.guid, workerError); });
+    ClientDataSet rows;
+    QThread* worker = QThread::create([&] { ok = program.Queries.Get_LinkedDocs(notice.guid, rows, workerError); });
     worker->start();
     worker->wait();
     delete worker;
     ASSERT_TRUE(ok) << workerError.toStdString();
-    EXPECT_EQ(dm.Q_LinkedDocs.RecordCount(), 5);
+    EXPECT_EQ(rows.RecordCount(), 5);
 
-    ASSERT_TRUE(dm.Get_LinkedDocs(unrelated.guid, error)) << error.toStdString();
-    EXPECT_EQ(dm.Q_LinkedDocs.RecordCount(), 1);
+    ASSERT_TRUE(program.Queries.Get_LinkedDocs(unrelated.guid, rows, error)) << error.toStdString();
+    EXPECT_EQ(rows.RecordCount(), 1);
 }
 
 TEST_F(UsersLookupTest, OrganisationsListHasKppRowsOnceByName)
@@ -323,15 +326,17 @@ TEST_F(UsersLookupTest, OrganisationsListHasKppRowsOnceByName)
     addUser(u"2VQ2"_s, u"7701000001"_s, u"770101001"_s, u"Я-компания"_s);
     addUser(u"2VQ3"_s, u"7701000003"_s, u"770101003"_s, u"А-компания"_s);
     addUser(u"2VQ4"_s, u"770100000412"_s, QString(), u"ИП Без КПП"_s);
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+    TDM dm(program);
     dm.TM_OnStartTimer();
-    ASSERT_TRUE(dm.Open_Organizations(error)) << error.toStdString();
-    ASSERT_EQ(dm.ADQ_Organizations.RecordCount(), 2);
-    EXPECT_EQ(dm.ADQ_Organizations.FieldByName(u"ORGANIZATION"_s).AsString(), u"А-компания"_s);
-    EXPECT_EQ(dm.ADQ_Organizations.FieldByName(u"INN"_s).AsString(), u"7701000003"_s);
+    ClientDataSet organizations;
+    ASSERT_TRUE(program.Queries.Open_Organizations(organizations, error)) << error.toStdString();
+    ASSERT_EQ(organizations.RecordCount(), 2);
+    EXPECT_EQ(organizations.FieldByName(u"ORGANIZATION"_s).AsString(), u"А-компания"_s);
+    EXPECT_EQ(organizations.FieldByName(u"INN"_s).AsString(), u"7701000003"_s);
 
     // The import on another thread's connections names organisations through the data module's hooks.
-    const TDocumentStore::Hooks hooks = dm.StoreHooks();
+    const TDocumentStore::Hooks hooks = program.Own.StoreHooks();
     QString organization;
     QThread* worker = QThread::create([&] { organization = hooks.card.organization(u"2vq3"_s); });
     worker->start();

@@ -1,6 +1,7 @@
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "FileBytes.h"
+#include "ProgramServices.h"
 #include "TSendInvite.h"
 #include "TServiceRequests.h"
 #include "TempHome.h"
@@ -69,12 +70,13 @@ protected:
     {
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        dm = std::make_unique<TDM>(nullptr, kNow);
+        program = std::make_unique<TProgramServices>(kNow);
+        dm = std::make_unique<TDM>(*program);
         dm->TM_OnStart.stop();
         QString dir = standin.CF1Dir();
-        dm->AwpConfigDir = dir;
-        ASSERT_TRUE(dm->Load_Config(dir));
-        invite = std::make_unique<TSendInvite>(*dm, clock);
+        program->Settings.SetAwpConfigDir(dir);
+        ASSERT_TRUE(program->Load_Config());
+        invite = std::make_unique<TSendInvite>(program->Requests, clock);
         invite->Random = [] { return 4711; };
         invite->NewGuid = [] { return u"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0"_s; };
         invite->Warn = [this](const QString& text) { warnings << text; };
@@ -97,6 +99,7 @@ protected:
 
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
+    std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
     const TClock clock {kNow};
     std::unique_ptr<TSendInvite> invite;
@@ -198,10 +201,6 @@ TEST(SendInviteRequests, AskedOfTheRequestsAlone)
         bool CreateRequestPing(QString&, QString&, QString&, const QString&) override { return false; }
         void GiveUpRequest(const QString&, const QString&, Untaken) override { }
         QString Get_AWP_Dir_Requests() const override { return dir; }
-        QString Get_CF2Dir() const override { return {}; }
-        bool CheckAWP_Run() override { return true; }
-        void Show_Inf_Form(const QString&, const QString&, int, int) override { }
-        void Docs_CheckNew(int) override { }
     } requests;
     TempHome home;
     requests.dir = home.path(u"requests"_s);

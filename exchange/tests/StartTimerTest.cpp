@@ -1,6 +1,8 @@
+#include "AppPaths.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "ProgramServices.h"
 #include "TDocumentStore.h"
 #include "TempHome.h"
 #include "Unit_Convert.h"
@@ -28,7 +30,7 @@ const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 5, 7));
 
 QString ini(const QString& section, const QString& key)
 {
-    return INI_Read(section, key, u"<none>"_s, TDM::IniFile());
+    return INI_Read(section, key, u"<none>"_s, AppPaths::IniFile());
 }
 
 // 8 KiB under the database's name that are no database.
@@ -54,7 +56,8 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
     TempHome home;
     StartLog();
     {
-        TDM dm(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM dm(program);
         QSignalSpy listLoads(&dm, &TDM::documentListRequested);
         QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
         // On a large database the indexes take seconds: the first rows are shown before they are built.
@@ -70,7 +73,7 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
         EXPECT_FALSE(dm.TM_OnStart.isActive());
         EXPECT_TRUE(dm.TM_DocsCheckNew.isActive());
         EXPECT_EQ(dm.TM_DocsCheckNew.interval(), 1000);
-        EXPECT_TRUE(dm.Database.IsConnected());
+        EXPECT_TRUE(program.Database.IsConnected());
         EXPECT_TRUE(QFile::exists(home.path(u"EDO.FDB"_s)));
         // Own IDs travel as parameters, never inside the statement text.
         EXPECT_TRUE(dm.WhereSQL.startsWith(u"where (a.ID_RECIPIENT in (:IDUSER1)) "_s)) << dm.WhereSQL.toStdString();
@@ -85,9 +88,10 @@ TEST(StartTimer, FreshInstallationCreatesDatabaseAndTheIndexesOnce)
     const qsizetype indexes = 3 + DocList::SortIndexes().size();
     EXPECT_EQ(home.logText().count(u"Создание индекса"_s), indexes);
 
-    TDM again(nullptr, kStart);
+    TProgramServices program(kStart);
+    TDM again(program);
     start(again);
-    EXPECT_TRUE(again.Database.IsConnected());
+    EXPECT_TRUE(program.Database.IsConnected());
     EXPECT_EQ(home.logText().count(u"Создание индекса"_s), indexes) << "the second start creates no index";
     LogWriter().Stop();
 }
@@ -104,7 +108,8 @@ TEST(StartTimer, IndexThatFailsIsRecordedAndNeverTriedAgain)
         ASSERT_TRUE(store.ExecuteQuery(u"CREATE INDEX IDX_USERS_FILETYPE ON DOCS (ID_AUTHOR)"_s, error));
     }
     {
-        TDM dm(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM dm(program);
         start(dm);
         EXPECT_TRUE(dm.TM_DocsCheckNew.isActive()) << "the program runs without the index";
     }
@@ -141,7 +146,8 @@ TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
     };
     {
         // An earlier version's start built them and recorded them; one of the new set is missing.
-        TDM first(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM first(program);
         start(first);
     }
     {
@@ -151,15 +157,16 @@ TEST(StartTimer, UpgradeDropsTheIndexesAnotherNowServesAndBuildsTheNewOnes)
         TDocumentStore store(db);
         for (const auto& index : retired) {
             ASSERT_TRUE(store.ExecuteQuery(index.statement, error)) << error.toStdString();
-            ASSERT_TRUE(INI_Write(u"DB"_s, index.name, u"1"_s, TDM::IniFile()));
+            ASSERT_TRUE(INI_Write(u"DB"_s, index.name, u"1"_s, AppPaths::IniFile()));
         }
         ASSERT_TRUE(store.ExecuteQuery(u"DROP INDEX IDX_DOCS_SUMMA_DESC"_s, error));
-        ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_SUMMA_DESC"_s, u"0"_s, TDM::IniFile()));
+        ASSERT_TRUE(INI_Write(u"DB"_s, u"IDX_DOCS_SUMMA_DESC"_s, u"0"_s, AppPaths::IniFile()));
     }
     for (const auto& index : retired)
         ASSERT_TRUE(indexes().contains(index.name)) << index.name.toStdString();
     {
-        TDM upgraded(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM upgraded(program);
         start(upgraded);
     }
     const QStringList after = indexes();
@@ -177,7 +184,8 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedWithoutSupportAddressLeavesOutTheEmai
 {
     TempHome home;
     ASSERT_NO_FATAL_FAILURE(WriteJunkDatabase(home));
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+    TDM dm(program);
     QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
     start(dm);
     ASSERT_EQ(failures.count(), 1);
@@ -191,11 +199,15 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
     TempHome home;
     StartLog();
     const QString password = u"secret-of-the-site"_s;
-    ASSERT_TRUE(INI_Write(TDM::kAdminPasswordSection, TDM::kAdminPasswordKey, password, {}, true));
-    ASSERT_TRUE(INI_Write(TDM::kSupportEmailSection, TDM::kSupportEmailKey, u"help@example.org"_s));
+    ASSERT_TRUE(
+        INI_Write(TProgramSettings::kAdminPasswordSection, TProgramSettings::kAdminPasswordKey, password, {}, true));
+    ASSERT_TRUE(
+        INI_Write(TProgramSettings::kSupportEmailSection, TProgramSettings::kSupportEmailKey, u"help@example.org"_s));
     ASSERT_NO_FATAL_FAILURE(WriteJunkDatabase(home));
 
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+
+    TDM dm(program);
     QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
     QSignalSpy listLoads(&dm, &TDM::documentListRequested);
     start(dm);
@@ -223,7 +235,8 @@ TEST(StartTimer, DatabaseThatCannotBeOpenedEndsTheStartWithTheSupportText)
 TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
 {
     TempHome home;
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+    TDM dm(program);
     start(dm);
     QSignalSpy reloads(&dm, &TDM::updateDocsRequested);
     TDocument d;
@@ -242,22 +255,22 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     d.ID_STATUS = 2;
     d.DT_SEND = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
     QString error;
-    ASSERT_TRUE(dm.Store.DB_ImportFile(d, error)) << error.toStdString();
+    ASSERT_TRUE(program.Store.DB_ImportFile(d, error)) << error.toStdString();
 
     d.ID_STATUS = 7;
     d.STATUS = u"Подписан"_s;
-    dm.UpdateStatus(d);
+    program.Queries.UpdateStatus(d);
     EXPECT_EQ(reloads.count(), 1);
     TDocument stored;
-    ASSERT_TRUE(dm.Store.DB_GetDocumentInfo(d.FILEGUID, stored, error)) << error.toStdString();
+    ASSERT_TRUE(program.Store.DB_GetDocumentInfo(d.FILEGUID, stored, error)) << error.toStdString();
     EXPECT_EQ(stored.ID_STATUS, 7);
     // A row that is not there is no update: nothing to reload.
     TDocument absent = d;
     absent.FILEGUID = Get_Guid();
-    dm.UpdateStatus(absent);
+    program.Queries.UpdateStatus(absent);
     EXPECT_EQ(reloads.count(), 1);
-    dm.Database.Disconnect();
-    dm.UpdateStatus(d);
+    program.Database.Disconnect();
+    program.Queries.UpdateStatus(d);
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_FALSE(dm.StopWork());
     dm.MaintenanceActive = true;
@@ -300,7 +313,9 @@ TEST(StartTimer, DatabaseHeldByAnotherProcessEndsTheStart)
         out += holder.readAllStandardOutput();
     ASSERT_TRUE(out.contains("held")) << out.toStdString();
 
-    TDM dm(nullptr, kStart);
+    TProgramServices program(kStart);
+
+    TDM dm(program);
     QSignalSpy failures(&dm, &TDM::databaseConnectFailed);
     start(dm);
     holder.kill();
@@ -357,7 +372,8 @@ TEST(StartTimer, ARestoreCutShortLeavesNothingBehindAndNoDatabaseMissing)
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
     {
-        TDM dm(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM dm(program);
         EXPECT_FALSE(QFileInfo::exists(home.path(u"EDO.FDB.restore"_s)));
     }
 }
@@ -386,14 +402,16 @@ TEST(StartTimer, EarlyAttachIsLetGoOfByTheStartAndByMaintenance)
     };
     ASSERT_EQ(attachments(), 1);
     {
-        TDM dm(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM dm(program);
         dm.TM_OnStart.stop();
         EXPECT_TRUE(WaitFor([&] { return attachments() == 2; })) << "the early attach";
         dm.CloseConnections();
         EXPECT_EQ(attachments(), 1);
     }
     {
-        TDM dm(nullptr, kStart);
+        TProgramServices program(kStart);
+        TDM dm(program);
         dm.TM_OnStart.stop();
         EXPECT_TRUE(WaitFor([&] { return attachments() == 2; }));
         dm.TM_OnStartTimer();

@@ -1,5 +1,7 @@
 #include "AwpStandin.h"
 #include "DataModuleFixture.h"
+#include "IIncomingCheck.h"
+#include "ProgramServices.h"
 #include "TServiceRequests.h"
 #include "TSynchronization.h"
 #include "TestPrinters.h"
@@ -31,12 +33,12 @@ protected:
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
         standin.SetRunning(true);
         QString dir = standin.CF1Dir();
-        dm->AwpConfigDir = dir;
-        ASSERT_TRUE(dm->Load_Config(dir));
-        sync = std::make_unique<TSynchronization>(*dm, dm->Database, dm->Store, clock);
+        program->Settings.SetAwpConfigDir(dir);
+        ASSERT_TRUE(program->Load_Config());
+        sync = std::make_unique<TSynchronization>(
+            program->Requests, program->Notices, program->Awp, checks, program->Store, program->Clock);
         sync->Wait().IntervalMs = 5;
         sync->TM_Wait.setInterval(10);
-        sync->AskIncomingCheck = [this] { ++checksAsked; };
         sync->Confirm = [this](const QString& text) {
             confirmations << text;
             return true;
@@ -117,7 +119,7 @@ protected:
     {
         QList<QVariantMap> rows;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(u"select FILEGUID from DOCS order by FILEGUID"_s, rows, error));
+        EXPECT_TRUE(program->Store.QueryRows(u"select FILEGUID from DOCS order by FILEGUID"_s, rows, error));
         QStringList guids;
         for (const QVariantMap& r : rows)
             guids << r.value(u"FILEGUID"_s).toString();
@@ -131,14 +133,18 @@ protected:
     }
 
     AwpStandin standin {home.path(u"awp"_s)};
-    TClock clock;
+    // The incoming checks the synchronisation asks for, counted in place of the data module's.
+    struct CountedChecks final : IIncomingCheck
+    {
+        int asked = 0;
+        void Docs_CheckNew(int) override { ++asked; }
+    } checks;
     std::unique_ptr<TSynchronization> sync;
     QTimer* serve = nullptr;
     std::vector<std::tuple<QString, QDate, int>> server;
     bool refuseList = false;
     QStringList asked;
     QStringList confirmations;
-    int checksAsked = 0;
 };
 
 // The ".ok" packet of a request the workstation program has done.
@@ -185,7 +191,7 @@ TEST_F(Synchronization, MissingDaysAreAskedForOncePerDayAndCheckedKind)
         noteTexts(TRecordingNotifier::Kind::Notification).contains(u"На сервере найдены файлы | Количество: 6"_s));
     EXPECT_TRUE(sync->Status().startsWith(u"Найдено файлов для обработки: "_s)) << sync->Status().toStdString();
     EXPECT_TRUE(confirmations.isEmpty());
-    EXPECT_EQ(checksAsked, 1);
+    EXPECT_EQ(checks.asked, 1);
     // The confirmations and answers of the finished days are gone.
     EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).filter(u".ok"_s).isEmpty());
 }
@@ -203,7 +209,7 @@ TEST_F(Synchronization, NothingMissingAsksForNothing)
         QStringList(
             {u"На сервере найдены файлы | Количество: 2"_s, u"Синхронизация | Нет информации для синхронизации"_s}));
     EXPECT_EQ(sync->Status(), u"Все документы выбранных видов есть в локальной базе: 2"_s);
-    EXPECT_EQ(checksAsked, 0);
+    EXPECT_EQ(checks.asked, 0);
 }
 
 TEST_F(Synchronization, PeriodOfAtMost365Days)
@@ -285,6 +291,7 @@ TEST_F(Synchronization, ClearEndsTheListWaitAtOnce)
 TEST_F(Synchronization, AFinishedDayKeepsItsOwnEndAndStaysFinished)
 {
     serve->stop();
+    TClock& clock = program->Clock;
     clock.Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
     const QString dir = home.path(u"requests/"_s);
     QDir().mkpath(dir);
@@ -394,9 +401,10 @@ TEST_F(Synchronization, ClosedMidRunTheDaysAreStillLoadedButNotFollowed)
 TEST(SynchronizationDays, EachDayAndKindOnce)
 {
     TempHome home;
-    TDM dm;
+    TProgramServices program;
+    TDM dm(program);
     dm.TM_OnStart.stop();
-    TSynchronization sync(dm, dm.Database, dm.Store, dm.Clock);
+    TSynchronization sync(program.Requests, program.Notices, program.Awp, dm, program.Store, program.Clock);
     QString days;
     sync.AddToLoad(3, days, kDay1);
     sync.AddToLoad(3, days, kDay1);

@@ -1,6 +1,8 @@
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "ClientDataSet.h"
 #include "FileBytes.h"
+#include "ProgramServices.h"
 #include "TLocalRecipients.h"
 #include "TUsersSearch.h"
 #include "TempHome.h"
@@ -87,13 +89,14 @@ protected:
         p.active = false;
         standin.Directory().push_back(p);
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile()));
-        dm = std::make_unique<TDM>(nullptr, kStart);
+        ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
+        program = std::make_unique<TProgramServices>(kStart);
+        dm = std::make_unique<TDM>(*program);
         // The program's start (database, list, the incoming check) is no part of a search: left to run, it
         // would hold the event loop for as long as making the database takes.
         dm->TM_OnStart.stop();
-        ASSERT_EQ(dm->Get_AWP_Dir_Requests(), standin.RequestsDir());
-        search = std::make_unique<TUsersSearch>(*dm, dm->CDS_EDO_UsersSearch);
+        ASSERT_EQ(program->Awp.Get_AWP_Dir_Requests(), standin.RequestsDir());
+        search = std::make_unique<TUsersSearch>(program->Requests, program->Notices, found);
         search->Warn = [this](const QString& text) { warnings << text; };
         search->Wait().IntervalMs = 5;
         search->Wait().Turns = 40;
@@ -128,7 +131,10 @@ protected:
 
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
+    std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
+    // What the search and the details request load, as their window holds it.
+    ClientDataSet found;
     std::unique_ptr<TUsersSearch> search;
     QStringList warnings;
     bool finished = false;
@@ -145,7 +151,7 @@ TEST_F(UsersSearchRun, AnsweredSearchShowsTheResultAndSelects)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
     EXPECT_TRUE(search->ResultVisible());
     EXPECT_TRUE(search->DetailsVisible());
-    ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
+    ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_TRUE(requestFiles().isEmpty())
         << "answer and ready signal are removed: " << requestFiles().join(u' ').toStdString();
 
@@ -167,10 +173,10 @@ TEST_F(UsersSearchRun, BlockedAccountIsNotChosen)
     search->ID_User = u"2VQ16"_s;
     answerAtTurn(search->Wait(), 1);
     ASSERT_TRUE(runSearch());
-    ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
+    ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_FALSE(search->btn_selectClick());
     EXPECT_TRUE(search->SelectedUser.ID.isEmpty());
-    auto& notes = static_cast<TRecordingNotifier&>(dm->Notifier()).Entries;
+    auto& notes = static_cast<TRecordingNotifier&>(program->Notices.Notifier()).Entries;
     ASSERT_FALSE(notes.isEmpty());
     EXPECT_EQ(notes.back().text, u"Учетная запись пользователя в данный момент заблокирована"_s);
     EXPECT_EQ(notes.back().seconds, 10);
@@ -184,7 +190,7 @@ TEST_F(UsersSearchRun, LateAnswerIsStillTaken)
     ASSERT_TRUE(runSearch());
     EXPECT_TRUE(answered);
     EXPECT_GT(search->Wait().Turn(), 1);
-    EXPECT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
+    EXPECT_EQ(found.RecordCount(), 1);
     EXPECT_TRUE(warnings.isEmpty());
 }
 
@@ -264,7 +270,7 @@ TEST_F(UsersSearchRun, RequestThatCannotBeWrittenIsReported)
 
 TEST_F(UsersSearchRun, OwnParticipantDetails)
 {
-    TSelectUser select(*dm, dm->Awp.CDS_Users(), dm->CDS_EDO_UsersSearch);
+    TSelectUser select(program->Requests, program->Awp.CDS_Users(), found);
     select.Warn = [this](const QString& text) { warnings << text; };
     select.Wait().IntervalMs = 5;
     select.Wait().Turns = 40;
@@ -275,7 +281,7 @@ TEST_F(UsersSearchRun, OwnParticipantDetails)
     EXPECT_TRUE(select.btn_SelectClick());
     EXPECT_TRUE(requestFiles().isEmpty());
 
-    ClientDataSet& users = dm->Awp.CDS_Users();
+    ClientDataSet& users = program->Awp.CDS_Users();
     if (!users.Active()) {
         users.AddFieldDef(u"ID_User"_s, FieldType::String, 60);
         users.CreateDataSet();
@@ -287,8 +293,8 @@ TEST_F(UsersSearchRun, OwnParticipantDetails)
     answerAtTurn(select.Wait(), 1);
     EXPECT_FALSE(select.btn_SelectClick());
     WaitUntil([&] { return done; });
-    EXPECT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
-    EXPECT_EQ(dm->CDS_EDO_UsersSearch.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
+    EXPECT_EQ(found.RecordCount(), 1);
+    EXPECT_EQ(found.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
     EXPECT_TRUE(warnings.isEmpty());
 
     // A participant that is no number: nothing is sent, the wait's message all the same.

@@ -5,6 +5,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "PacketFixture.h"
+#include "ProgramServices.h"
 #include "TArchiveExport.h"
 #include "TCheckNewDocs.h"
 #include "TempHome.h"
@@ -73,14 +74,15 @@ protected:
     void SetUp() override
     {
         StartLog();
-        dm = std::make_unique<TDM>(nullptr, kStart);
+        program = std::make_unique<TProgramServices>(kStart);
+        dm = std::make_unique<TDM>(*program);
         dm->TM_OnStartTimer();
         // The check is held back: a job's end may arm its timer again, and its turns must find nothing to do.
         dm->TM_DocsCheckNew.stop();
         dm->TM_DocsCheckNew.setInterval(30000);
         dm->UsersSyncPending = false;
         dm->CheckNewDocs.SetOnExecute([](TTask*, quint16, QVariant&) {});
-        ASSERT_TRUE(dm->Database.IsConnected());
+        ASSERT_TRUE(program->Database.IsConnected());
         SetShellRunner([this](const ShellRequest& r) {
             opened << r.file;
             return true;
@@ -91,6 +93,7 @@ protected:
     {
         EXPECT_TRUE(WaitFor([] { return TThreadWork::ActiveCount() == 0; }));
         dm.reset();
+        program.reset();
         ResetShellRunner();
         LogWriter().Stop();
     }
@@ -115,7 +118,7 @@ protected:
         d.PARENTFILEGUID = parent;
         d.DOCNAME = u"Документ "_s + QString::number(type);
         QString error;
-        EXPECT_TRUE(dm->Store.DB_ImportFile(d, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.DB_ImportFile(d, error)) << error.toStdString();
         return d;
     }
 
@@ -139,13 +142,13 @@ protected:
         writeBytes(sig.FilePath, signature);
         sig.FILESIZE = signature.size();
         QString error;
-        EXPECT_TRUE(dm->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
         return d;
     }
 
     TThreadWork* job(int task, const QString& target = {})
     {
-        auto* j = new TThreadWork(*dm);
+        auto* j = dm->NewThreadWork();
         j->ThreadWorkTask = task;
         j->TargetFileName = target;
         return j;
@@ -159,7 +162,7 @@ protected:
             out->error = w->ErrorText;
             out->view = w->ViewInfo;
             out->reports = w->ReportFiles;
-            out->connected = dm->Database.IsConnected();
+            out->connected = program->Database.IsConnected();
             out->maintenance = dm->MaintenanceActive;
             out->result = w->ResultText;
             out->previous = w->PreviousFile;
@@ -175,7 +178,7 @@ protected:
     {
         QList<QVariantMap> result;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(sql, result, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.QueryRows(sql, result, error)) << error.toStdString();
         return result;
     }
 
@@ -191,7 +194,7 @@ protected:
     qint64 countIn(const QString& database, const QString& sql)
     {
         FbConnection c;
-        FbConnection::Params p = dm->Database.Params();
+        FbConnection::Params p = program->Database.Params();
         p.database = database;
         QString e;
         EXPECT_TRUE(c.open(p, e)) << e.toStdString();
@@ -204,17 +207,17 @@ protected:
     void sql(const QString& statement)
     {
         QString error;
-        ASSERT_TRUE(dm->Store.ExecuteQuery(statement, error)) << error.toStdString();
+        ASSERT_TRUE(program->Store.ExecuteQuery(statement, error)) << error.toStdString();
     }
 
-    QString database() const { return dm->Database.FileName(); }
+    QString database() const { return program->Database.FileName(); }
 
     // One turn of the incoming check over one exchange folder, storing what its packets hold.
     void checkTurn(const QString& folder, const QString& extension)
     {
         TCheckNewDocs check;
-        check.SetStore(&dm->Store);
-        check.SetExchangeFolders({dm->Get_CF1Dir(), dm->Get_CF2Dir()});
+        check.SetStore(&program->Store);
+        check.SetExchangeFolders({program->Awp.Get_CF1Dir(), program->Awp.Get_CF2Dir()});
         QString error, userText;
         EXPECT_TRUE(check.Task_ReadDirCF(folder, extension, error, userText)) << error.toStdString();
     }
@@ -242,6 +245,7 @@ protected:
     }
 
     TempHome home;
+    std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
     QStringList opened;
 };
@@ -253,9 +257,9 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     for (int i = 0; i < 12; ++i)
         storeSigned(i % 2 ? 21 : 58, Cp1251::encode(u"<Файл>тело %1</Файл>"_s.arg(i)), QByteArray(300 + i, 'S'));
     QString error;
-    ASSERT_TRUE(dm->Store.DB_FolderCreate(u"Архив 2024"_s, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_FolderCreate(u"Архив 2024"_s, error)) << error.toStdString();
     const TDocument moved = store(1, "<x/>");
-    ASSERT_TRUE(dm->Store.DB_DocumentSetFolder(moved.FILEGUID, 1, error));
+    ASSERT_TRUE(program->Store.DB_DocumentSetFolder(moved.FILEGUID, 1, error));
     const QList<QVariantMap> before = everything();
     // Documents as the list counts them: the signature rows are none.
     const auto documents = [this] {
@@ -295,7 +299,7 @@ TEST_F(WorkJobs, BackupThenRestoreGivesBackEveryRowAndKeepsThePreviousDatabase)
     const auto ask = [this, asked](bool answer) {
         return [this, asked, answer](TThreadWork* read) {
             ++asked->times;
-            asked->held = dm->MaintenanceActive && !dm->Database.IsConnected();
+            asked->held = dm->MaintenanceActive && !program->Database.IsConnected();
             asked->workThere = QFileInfo::exists(TThreadWork::RestoreWorkFile(database()));
             asked->workMode = QFile::permissions(TThreadWork::RestoreWorkFile(database()));
             asked->backupDocuments = read->BackupDocuments;
@@ -368,12 +372,12 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
     const QString foreign = home.path(u"foreign.fdb"_s);
     {
         FbConnection c;
-        FbConnection::Params p = dm->Database.Params();
+        FbConnection::Params p = program->Database.Params();
         p.database = foreign;
         QString e;
         ASSERT_TRUE(c.create(p, e)) << e.toStdString();
     }
-    FbServices services(u"SYSDBA"_s, dm->Database.Params().password);
+    FbServices services(u"SYSDBA"_s, program->Database.Params().password);
     QString error;
     ASSERT_TRUE(services.backup(foreign, home.path(u"foreign.hvdb2"_s), error)) << error.toStdString();
     writeBytes(home.path(u"garbage.hvdb2"_s), QByteArray(70000, 'g'));
@@ -427,7 +431,7 @@ TEST_F(WorkJobs, FailedRestoreLeavesTheWorkingDatabaseInPlaceAndOpen)
     const QString archive = home.path(u"good.hvdb2"_s);
     ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
     FbConnection stray;
-    ASSERT_TRUE(stray.open(dm->Database.Params(), error)) << error.toStdString();
+    ASSERT_TRUE(stray.open(program->Database.Params(), error)) << error.toStdString();
     Outcome busy = run(job(WorkTask::Restore, archive));
     EXPECT_TRUE(busy.error.contains(u"используется"_s)) << busy.error.toStdString();
     EXPECT_TRUE(busy.connected);
@@ -506,10 +510,10 @@ TEST_F(WorkJobs, ValidationPassesAHealthyDatabaseAndReportsADamagedPage)
     }
 
     const QString copy = home.path(u"COPY.FDB"_s);
-    dm->Database.Disconnect();
+    program->Database.Disconnect();
     ASSERT_TRUE(QFile::copy(database(), copy));
     QString error;
-    ASSERT_TRUE(dm->Database.Connect(error)) << error.toStdString();
+    ASSERT_TRUE(program->Database.Connect(error)) << error.toStdString();
     damageFirstDataPage(copy, docsRelation);
     for (int task : {WorkTask::ValidateAnalyse, WorkTask::ValidateCheckOnly}) {
         Outcome out = run(job(task, copy));
@@ -539,7 +543,7 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
     backup->OnTerminate = [out, this](TThreadWork* w) {
         out->done = true;
         out->error = w->ErrorText;
-        out->connected = dm->Database.IsConnected();
+        out->connected = program->Database.IsConnected();
         out->maintenance = dm->MaintenanceActive;
     };
     int reloads = 0;
@@ -547,14 +551,14 @@ TEST_F(WorkJobs, MaintenanceWaitsForARunningCheckAndKeepsTheCheckAway)
     backup->Start();
     EXPECT_TRUE(dm->StopWork()) << "the check timer skips its turns from the start";
     RunEventsFor(400);
-    EXPECT_TRUE(dm->Database.IsConnected()) << "the running check still works on the database";
+    EXPECT_TRUE(program->Database.IsConnected()) << "the running check still works on the database";
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(out->done);
 
     release = true;
     // The check has ended and the job holds the database: no check starts, whoever asks for one, and a
     // timer turn leaves the timer off.
-    ASSERT_TRUE(WaitFor([&] { return !dm->Database.IsConnected() || out->done; }));
+    ASSERT_TRUE(WaitFor([&] { return !program->Database.IsConnected() || out->done; }));
     ASSERT_FALSE(out->done) << "the job ended before the database was seen closed";
     dm->Docs_CheckNew(0);
     EXPECT_FALSE(dm->CheckRunning());
@@ -603,11 +607,11 @@ TEST_F(WorkJobs, ExportForViewingFindsTheBodyInTheCacheTheDatabaseOrBoth)
         }
         TThreadWork* j = job(WorkTask::ExportDoc);
         QString error;
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(doc.FILEGUID, j->ViewInfo.Document, error));
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(doc.FILEGUID, j->ViewInfo.Document, error));
         j->ViewInfo.FILEGUID = doc.FILEGUID;
         Outcome out = run(j);
         EXPECT_EQ(out.error, QString());
-        EXPECT_EQ(out.view.FilePath, dm->TempDir + doc.FILENAME);
+        EXPECT_EQ(out.view.FilePath, program->TempDir() + doc.FILENAME);
         EXPECT_EQ(out.view.Document.FilePath, out.view.FilePath);
         EXPECT_EQ(contents(out.view.FilePath), body);
         EXPECT_EQ(contents(out.view.FilePath + u".sig"_s), QByteArray(500, 'S'));
@@ -657,7 +661,7 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
         = storeSigned(22, Cp1251::encode(u"<Файл>покупатель</Файл>"_s), QByteArray(410, 'B'), seller.FILEGUID);
     TThreadWork* j = job(WorkTask::ExportDoc);
     QString error;
-    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(buyer.FILEGUID, j->ViewInfo.Document, error));
+    ASSERT_TRUE(program->Store.DB_GetDocumentInfo(buyer.FILEGUID, j->ViewInfo.Document, error));
     Outcome out = run(j);
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.view.Document.FILEGUID, seller.FILEGUID);
@@ -783,7 +787,7 @@ TEST_F(PairsReport, InvoicesAndWaybillsOfThePeriodArePaired)
     fillPeriod();
     ClientDataSet pairs;
     QString error;
-    ASSERT_TRUE(QueryInvoiceTorg12Pairs(dm->Store, at(1, 15, 0), at(3, 8, 0), dm->TempDir, pairs, error))
+    ASSERT_TRUE(QueryInvoiceTorg12Pairs(program->Store, at(1, 15, 0), at(3, 8, 0), program->TempDir(), pairs, error))
         << error.toStdString();
     const QList<PairRow> expected = {
         {W1, u"ТН-1"_s, u"01.02.2024"_s, u"1200.00"_s, I1, u"УПД-1"_s, u"01.02.2024"_s, u"1100.00"_s,
@@ -798,7 +802,7 @@ TEST_F(PairsReport, InvoicesAndWaybillsOfThePeriodArePaired)
     pairs.First();
     EXPECT_EQ(pairs.FieldByName(u"TORG12_DT_SEND"_s).AsDateTime(), at(1, 0, 0));
     EXPECT_EQ(pairs.FieldByName(u"INV_DT_SEND"_s).AsDateTime(), at(1, 10, 0));
-    EXPECT_EQ(QDir(dm->TempDir).entryList(QDir::Files), QStringList()) << "exported bodies are deleted";
+    EXPECT_EQ(QDir(program->TempDir()).entryList(QDir::Files), QStringList()) << "exported bodies are deleted";
 }
 
 TEST_F(PairsReport, JobWritesAndOpensTheReportAndASecondOneWithTheItemPiece)
@@ -877,7 +881,7 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
         SCOPED_TRACE(damaged ? "damaged under the running client" : "a sound database");
         sql(u"DELETE FROM DOCS"_s);
         sql(u"DELETE FROM FILES"_s);
-        const QString cf2 = dm->Get_CF2Dir();
+        const QString cf2 = program->Awp.Get_CF2Dir();
         QDir(cf2).removeRecursively();
         const auto turn = [&] { checkTurn(cf2, u".CF2"_s); };
         const auto count = [this](const QString& guid) {
@@ -948,7 +952,7 @@ TEST_F(WorkJobs, RestoreBringsBackTheDocumentsReceivedAfterItsArchiveEachOnce)
 // really comes back.
 TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
 {
-    const QString cf1 = dm->Get_CF1Dir(), cf2 = dm->Get_CF2Dir();
+    const QString cf1 = program->Awp.Get_CF1Dir(), cf2 = program->Awp.Get_CF2Dir();
     const auto column = [this](const QString& name, const QString& guid) {
         return rows(u"SELECT "_s + name + u" AS V FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s)
             .value(0)
@@ -964,11 +968,11 @@ TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
     checkTurn(cf1, u".CF1.ok"_s);
     ASSERT_EQ(column(u"ID_STATUS"_s, seller).toInt(), 5);
     QString error;
-    ASSERT_TRUE(dm->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(program->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
     // The user deleted a document the same day.
     TDocument gone;
-    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(deleted, gone, error));
-    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     // Delivered before the backup, stored after it (the check had not come to it yet): what counts is when
     // it was stored, not when the workstation program wrote it.
     const QString waited = deliverPacket(cf2, u"C.CF2"_s);
@@ -999,7 +1003,7 @@ TEST_F(WorkJobs, RestoreBringsBackOnlyWhatWasStoredAfterItsArchive)
 // signature.
 TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
 {
-    const QString cf2 = dm->Get_CF2Dir();
+    const QString cf2 = program->Awp.Get_CF2Dir();
     const QString archive = home.path(u"backups/empty.hvdb2"_s);
     QDir().mkpath(home.path(u"backups"_s));
     ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
@@ -1012,7 +1016,7 @@ TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
     EXPECT_FALSE(QFileInfo::exists(cache + u".p7s"_s));
     TDocument row;
     QString error;
-    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, row, error));
+    ASSERT_TRUE(program->Store.DB_GetDocumentInfo(guid, row, error));
     ASSERT_EQ(row.FILEGUID, guid);
     const struct
     {
@@ -1023,9 +1027,9 @@ TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
         {TArchiveExport::Mode::Single, {row.FILENAME, row.FILENAME + u".sig"_s}},
     };
     for (const auto& c : cases) {
-        const QString staging = MakeStagingFolder(dm->TempDir, QDateTime::currentDateTime(), error);
+        const QString staging = MakeStagingFolder(program->TempDir(), QDateTime::currentDateTime(), error);
         ASSERT_FALSE(staging.isEmpty()) << error.toStdString();
-        TArchiveExport exportJob(dm->Store, c.mode, {row}, staging, home.path(u"out.zip"_s));
+        TArchiveExport exportJob(program->Store, c.mode, {row}, staging, home.path(u"out.zip"_s));
         bool finished = false;
         QObject::connect(&exportJob, &TArchiveExport::finished, [&finished] { finished = true; });
         exportJob.Start();

@@ -32,14 +32,14 @@ protected:
         seller = store(xml(kSellerName), kSeller, 21, QByteArray(600, 's'));
         answer = store(xml(kAnswerName), kAnswer, 22, QByteArray(700, 'a'), kSeller, 21);
         QString error;
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(kSeller, seller, error)) << error.toStdString();
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(kAnswer, answer, error)) << error.toStdString();
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(kSeller, seller, error)) << error.toStdString();
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(kAnswer, answer, error)) << error.toStdString();
         answer.DOCNAME = u"Ответ покупателя"_s;
         QList<QVariantMap> rows;
-        ASSERT_TRUE(dm->Store.QueryRows(
+        ASSERT_TRUE(program->Store.QueryRows(
             u"select FILEGUID from DOCS where FILETYPE = 81 and PARENTFILEGUID = '"_s + kSeller + u"'"_s, rows, error));
         ASSERT_EQ(rows.size(), 1);
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(rows[0].value(u"FILEGUID"_s).toString(), signature, error));
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(rows[0].value(u"FILEGUID"_s).toString(), signature, error));
     }
     // Runs the task to its end; the outcome it told.
     bool exportRows(const QList<TDocument>& rows, const QString& archive)
@@ -87,7 +87,7 @@ TEST_F(ZipExportTask, AnswerAndSignatureRowsExportTheirParentIntoItsFolder)
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification),
         QStringList({u"Документы успешно записаны в архив | "_s + archive, u"Сохранение документов | Завершено"_s}));
     // The staging folder went with the packing.
-    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(program->TempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ZipExportTask, DocumentsOfOneFileNameAndTheirAnswersEachKeepTheirOwnContent)
@@ -123,8 +123,8 @@ TEST_F(ZipExportTask, DocumentsOfOneFileNameAndTheirAnswersEachKeepTheirOwnConte
         EXPECT_EQ(entries.at(p.docName + u"/"_s + p.answerId + u".xml"_s), p.answerBody);
     }
     // Nothing of the export is left in the per-run folder: the answers were staged with their documents.
-    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-        << QDir(dm->TempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    EXPECT_TRUE(QDir(program->TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(program->TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }
 
 TEST_F(ZipExportTask, AFailedDocumentIsListedAndTheRestPacked)
@@ -136,9 +136,9 @@ TEST_F(ZipExportTask, AFailedDocumentIsListedAndTheRestPacked)
     const QString archive = home.path(u"docs.zip"_s);
     ASSERT_TRUE(exportRows({lost, seller}, archive));
     EXPECT_EQ(ArchiveNames(ReadArchive(archive)).size(), 6);
-    const QStringList errorFiles = QDir(dm->TempDir).entryList({u"*.txt"_s}, QDir::Files);
+    const QStringList errorFiles = QDir(program->TempDir()).entryList({u"*.txt"_s}, QDir::Files);
     ASSERT_EQ(errorFiles.size(), 1);
-    const QString text = Get_Text(dm->TempDir + errorFiles[0]);
+    const QString text = Get_Text(program->TempDir() + errorFiles[0]);
     EXPECT_TRUE(text.startsWith(u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s));
     EXPECT_TRUE(text.contains(u"Документ: Пропавший\r\n"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Документ: Пропавший\r\nФайл: "_s + seller.FILENAME + u"\r\nОшибка: "_s));
@@ -161,10 +161,12 @@ TEST_F(ZipExportTask, ShutdownMidTaskEndsItBeforeTheTemporaryFolderGoes)
     QList<TDocument> many;
     for (int i = 0; i < 400; ++i)
         many << seller;
-    const QString tempDir = dm->TempDir;
+    const QString tempDir = program->TempDir();
     ASSERT_TRUE(dm->StartExportToZip(many, home.path(u"big.zip"_s)));
     ASSERT_TRUE(WaitFor([&] { return dm->wcthrd1.GetRunningTask() != nullptr; }, 30000));
+    // The data module goes as the program's end has it, then the services with the per-run folder.
     dm.reset();
+    program.reset();
     EXPECT_FALSE(QFileInfo::exists(tempDir));
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ClientDataSet;
 struct TDocument;
 
 // The windows of the documents that the main window opens: the viewers and the card of a document
@@ -20,8 +21,8 @@ public:
     [[nodiscard]] virtual bool DocumentView(const QString& file, TDocument& document, QString& info) = 0;
     // The card of a document the viewers could not show.
     virtual void ShowUnknownTypeCard(const TDocument& document) = 0;
-    // The linked-documents window, showing what Get_LinkedDocs last loaded under this caption.
-    virtual void ShowLinkedDocs(const QString& caption) = 0;
+    // The linked-documents window, showing these rows (what Get_LinkedDocs loaded) under this caption.
+    virtual void ShowLinkedDocs(const ClientDataSet& rows, const QString& caption) = 0;
     // The one 2020 УПД creation window, and the one TORG-12 and act creation window.
     virtual void ShowUtdCreate() = 0;
     virtual void ShowPrimeDocsCreate() = 0;

@@ -1,6 +1,7 @@
 #include "TFrm_DBManager.h"
 
 #include "DbReport.h"
+#include "IWorkerJobs.h"
 #include "ProgramServices.h"
 #include "TFrm_ShowInfo.h"
 #include "Unit_Dialogs.h"
@@ -23,9 +24,10 @@ namespace {
 const QString kFilter = u"База Quillvane.ЭДО|*.hvdb2"_s;
 }
 
-TFrm_DBManager::TFrm_DBManager(const TProgramServices& program, QWidget* parent)
+TFrm_DBManager::TFrm_DBManager(TProgramServices& program, IWorkerJobs& jobs, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
+    , m_jobs(jobs)
 {
     StartJob = [](TThreadWork* job) { job->Start(); };
     setWindowTitle(u"Работа с базой данных"_s);
@@ -88,7 +90,7 @@ TThreadWork* TFrm_DBManager::runJob(int task, const QString& target, const QStri
     m_program.Notices.Show_Inf_Form(u"База данных"_s, notice, 0, NoticeSeconds(sizeOf));
     PB_Wait->show();
     DBPanel->setEnabled(false);
-    auto* job = m_program.Jobs.NewThreadWork();
+    auto* job = m_jobs.NewThreadWork();
     job->ThreadWorkTask = task;
     job->TargetFileName = target;
     job->OnTerminate = [self = QPointer<TFrm_DBManager>(this)](TThreadWork* ended) {
@@ -183,8 +185,7 @@ void TFrm_DBManager::btnReportClick()
 {
     DBPanel->setEnabled(false);
     QString file, error;
-    if (GetReportDB(
-            m_program.Store, m_program.Jobs.MaintenanceActive(), m_program.Requests, file, error, m_program.Clock)) {
+    if (GetReportDB(m_program.Store, m_jobs.MaintenanceFlag(), m_program.Notices, file, error, m_program.Clock)) {
         m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Открытие отчета..."_s, 0, 3);
         Dialogs::OpenWritten(this, file);
     } else {

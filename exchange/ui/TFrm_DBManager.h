@@ -9,16 +9,18 @@ class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class IWorkerJobs;
 struct TProgramServices;
 class TThreadWork;
 
 // "Работа с базой данных": backup into a ".hvdb2" archive, restore from one, the check of the database in
-// four modes and the report on its content. The long jobs run as worker jobs; the buttons wait meanwhile.
+// four modes and the report on its content. The long jobs run as the data module's worker jobs (`jobs`); the
+// buttons wait meanwhile.
 class TFrm_DBManager : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_DBManager(const TProgramServices& program, QWidget* parent = nullptr);
+    TFrm_DBManager(TProgramServices& program, IWorkerJobs& jobs, QWidget* parent = nullptr);
 
     // Starts a prepared job (tests look at it first).
     std::function<void(TThreadWork* job)> StartJob;
@@ -55,5 +57,6 @@ private:
     // A job prepared and its window state set; DBManagerThreadFinish gets its end.
     TThreadWork* runJob(int task, const QString& target, const QString& notice, const QString& sizeOf);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
+    IWorkerJobs& m_jobs;
 };

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 // ---- the organisation picker ------------------------------------------------------------------------
 
-TFrm_Organizations::TFrm_Organizations(const TProgramServices& program, QWidget* parent)
+TFrm_Organizations::TFrm_Organizations(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
 {
@@ -36,7 +36,7 @@ TFrm_Organizations::TFrm_Organizations(const TProgramServices& program, QWidget*
     resize(700, 450);
     auto* layout = new QVBoxLayout(this);
     Grid = new QTableView(this);
-    m_model = new ClientDataSetModel(&m_program.Organizations, this);
+    m_model = new ClientDataSetModel(&ADQ_Organizations, this);
     Grid->setModel(m_model);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,22 +67,22 @@ void TFrm_Organizations::TM_UpdateOrgsTimer()
 {
     TM_UpdateOrgs->stop();
     PanelWait->show();
-    m_program.Organizations.Close();
+    ADQ_Organizations.Close();
     QString error;
-    if (!m_program.Queries.Open_Organizations(error))
+    if (!m_program.Queries.Open_Organizations(ADQ_Organizations, error))
         m_program.Notices.WriteLog(u"Организации не загружены: "_s + error);
     PanelWait->hide();
     const std::pair<QString, QString> captions[]
         = {{u"ORGANIZATION"_s, u"Организация"_s}, {u"INN"_s, u"ИНН"_s}, {u"KPP"_s, u"КПП"_s}};
     for (const auto& [field, caption] : captions) {
-        if (DataField f = m_program.Organizations.FindField(field))
+        if (DataField f = ADQ_Organizations.FindField(field))
             f.SetDisplayLabel(caption);
     }
 }
 
 // ---- the search dialog ------------------------------------------------------------------------------
 
-TFrm_DocFilter::TFrm_DocFilter(const TProgramServices& program, TFrm_Exchange& main, QWidget* parent)
+TFrm_DocFilter::TFrm_DocFilter(TProgramServices& program, TFrm_Exchange& main, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
     , m_main(main)
@@ -268,7 +268,7 @@ void TFrm_DocFilter::SearchClick()
 void TFrm_DocFilter::SearchText(const QString& text)
 {
     if (!m_results) {
-        m_results = new TFrm_FullTextSearchResults(m_program, this);
+        m_results = new TFrm_FullTextSearchResults(m_program, m_main.SearchHits(), this);
         if (IDocumentWindows* documents = m_main.DocumentWindows()) {
             m_results->DocumentView = [documents](const QString& file, TDocument& document, QString& info) {
                 return documents->DocumentView(file, document, info);
@@ -296,7 +296,7 @@ void TFrm_DocFilter::ChooseClick()
     if (!m_organizations)
         m_organizations = new TFrm_Organizations(m_program, this);
     const int result = ExecDialog ? ExecDialog(*m_organizations) : m_organizations->exec();
-    ClientDataSet& orgs = m_program.Organizations;
+    ClientDataSet& orgs = m_organizations->ADQ_Organizations;
     if (result != QDialog::Accepted || !orgs.Active() || orgs.RecordCount() == 0)
         return;
     const QModelIndex current = m_organizations->Grid->currentIndex();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "DocSearchCondition.h"
 
 #include <QDialog>
@@ -23,14 +24,16 @@ class TFrm_Organizations : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_Organizations(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_Organizations(TProgramServices& program, QWidget* parent = nullptr);
     void TM_UpdateOrgsTimer();
+    // The organisations listed, loaded anew each time the picker opens.
+    ClientDataSet ADQ_Organizations;
     QTableView* Grid = nullptr;
     QWidget* PanelWait = nullptr;
     QTimer* TM_UpdateOrgs = nullptr;
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     ClientDataSetModel* m_model = nullptr;
 };
 
@@ -40,7 +43,7 @@ class TFrm_DocFilter : public QDialog
 {
     Q_OBJECT
 public:
-    TFrm_DocFilter(const TProgramServices& program, TFrm_Exchange& main, QWidget* parent = nullptr);
+    TFrm_DocFilter(TProgramServices& program, TFrm_Exchange& main, QWidget* parent = nullptr);
 
     // The choices as they stand.
     TDocSearchSettings Settings() const;
@@ -89,7 +92,7 @@ signals:
 private:
     void SearchText(const QString& text);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TFrm_Exchange& m_main;
     TFrm_Organizations* m_organizations = nullptr;
     TFrm_FullTextSearchResults* m_results = nullptr;

@@ -1,8 +1,10 @@
 #include "TFrm_Exchange.h"
 
 #include "AppPaths.h"
+#include "ProgramServices.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
+#include "Unit_Dialogs.h"
 #include "Unit_ExceptLog.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
@@ -22,19 +24,27 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_Exchange::TFrm_Exchange(TDM& dm, TRunLock runLock, QWidget* parent)
+TFrm_Exchange::TFrm_Exchange(
+    TDM& dm, TProgramServices& program, TRunLock runLock, TMainWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm)
+    , m_program(program)
     , RunLockHandle(std::move(runLock))
+    , m_warmUpViewers(std::move(parts.warmUpViewers))
 {
     FormCreate();
+    if (parts.documentWindows)
+        m_documents = parts.documentWindows(m_program, *this);
 }
 
 TFrm_Exchange::~TFrm_Exchange()
 {
     // A search still running stops before the window's widgets go.
     delete m_search;
-    FormDestroy();
+    // The documents' windows go before the window they were made on; the data module, which outlives this
+    // window, warns no more through it.
+    m_documents.reset();
+    m_dm.ZipExportWarn = {};
 }
 
 QString TFrm_Exchange::VersionText() const
@@ -97,11 +107,13 @@ void TFrm_Exchange::FormCreate()
     connect(&m_dm, &TDM::waitPanelRequested, this, [this](const QString& caption) { ShowWait(true, caption); });
     connect(&m_dm, &TDM::documentListLoaded, this, [this] {
         ShowWait(false);
-        if (WarmUpViewers)
-            std::exchange(WarmUpViewers, {})();
+        if (m_warmUpViewers)
+            std::exchange(m_warmUpViewers, {})();
         emit documentListLoaded();
     });
     connect(&m_dm, &TDM::updateDocsRequested, this, [this] { UpdateDocs(-1); });
+    // A packing that fails in the background is warned about in a box over this window.
+    m_dm.ZipExportWarn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
     TDM::Log(u"Запуск программы: "_s + windowTitle());
 }
 
@@ -124,7 +136,7 @@ void TFrm_Exchange::FormShow()
     // Old logs and old notices would otherwise pile up for ever.
     const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
     LogWriter().DeleteOldFiles(7);
-    const QString cf2 = m_dm.Get_CF2Dir();
+    const QString cf2 = m_program.Awp.Get_CF2Dir();
     if (!cf2.isEmpty())
         DeleteFiles(cf2, u"*.CF6"_s, 0, weekAgo);
     PlaceOverlays();
@@ -149,10 +161,8 @@ void TFrm_Exchange::FormClose()
     RunLockHandle.Release();
 }
 
-void TFrm_Exchange::FormDestroy()
+void TFrm_Exchange::StartUpdate()
 {
-    if (Tag != kUpdateAcceptedTag)
-        return;
     // Started with an argument list and not waited for: the script replaces this program's files.
     const QString script = AppPaths::ProgramDir() + u"App_Upd.cmd"_s;
     const QFileInfo info(script);
@@ -174,4 +184,9 @@ bool TFrm_Exchange::DocumentListRunning() const
 int TFrm_Exchange::ListedCount() const
 {
     return m_dm.qEDO_Docs.RecordCount();
+}
+
+ClientDataSet& TFrm_Exchange::SearchHits() const
+{
+    return m_dm.CdsFTSearch;
 }

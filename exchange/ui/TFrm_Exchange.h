@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class ClientDataSet;
+class IUserNotices;
 class QAction;
 class QDialog;
 class QLabel;
@@ -25,6 +27,7 @@ class QTableView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TClock;
 class TArchiveExport;
 class IDocumentWindows;
 class TDM;
@@ -46,10 +49,21 @@ public:
     // (0..rows) and its wait panel "Подождите ..." shown; the window is shown.
     virtual void BeginSearch(const QString& caption, int rows) = 0;
     virtual void Progress(int position) = 0;
-    // A hit was appended to the data module's CdsFTSearch: the window shows it and sums again.
+    // A hit was appended to the data module's CdsFTSearch (SearchHits): the window shows it and sums again.
     virtual void HitAdded() = 0;
     // The waiting state ends (cancel button and wait panel hidden, sums again), found or not.
     virtual void EndSearch() = 0;
+};
+
+// What the program plugs into the main window as it is made.
+struct TMainWindowParts
+{
+    // Makes the windows of the documents (viewers, card, linked documents, creation, notices, print forms)
+    // with the main window as their parent; they go before it. Without them their menu entries stay greyed
+    // out and a failed view is shown as an error.
+    std::function<std::shared_ptr<IDocumentWindows>(TProgramServices& program, QWidget& mainWindow)> documentWindows;
+    // Run once when the first list load has ended (the viewers' page engine starts then).
+    std::function<void()> warmUpViewers;
 };
 
 // The main window: the filter tree and the user's folders on the left, the document list of the
@@ -63,12 +77,18 @@ public:
     // The tag value that asks for the update script at exit.
     static constexpr int kUpdateAcceptedTag = 777;
 
-    // Takes over the single-instance lock and holds it until the window closes.
-    TFrm_Exchange(TDM& dm, TRunLock runLock, QWidget* parent = nullptr);
+    // Shows the data module's list and works on the program's services; takes over the single-instance lock
+    // and holds it until the window closes. The window is whole once made: `parts` are made and plugged in
+    // here.
+    TFrm_Exchange(
+        TDM& dm, TProgramServices& program, TRunLock runLock, TMainWindowParts parts = {}, QWidget* parent = nullptr);
     ~TFrm_Exchange() override;
 
-    // Set by the update command; kUpdateAcceptedTag starts the update script when the window is destroyed.
+    // Set by the update command; kUpdateAcceptedTag asks the program to start the update script once the
+    // run's window, data module and services are gone (StartUpdate).
     int Tag = 0;
+    // Starts "App_Upd.cmd" with " /SILENT" and does not wait; a start that fails is written down.
+    static void StartUpdate();
 
     bool HoldsRunLock() const { return RunLockHandle.IsHeld(); }
     QString VersionText() const;
@@ -82,17 +102,13 @@ public:
     QString UpdatePanelText() const;
 
     // ---- what other parts plug in -------------------------------------------------------------------
-    // The windows of the documents (viewers, card, linked documents, creation, notices, print forms);
-    // they need this window as their parent, so the program hands them over once it exists. Until then
-    // their menu entries stay greyed out and a failed view is shown as an error.
-    void SetDocumentWindows(IDocumentWindows* windows) { m_documents = windows; }
-    IDocumentWindows* DocumentWindows() const { return m_documents; }
-    // The program's services, built once on the data module (app/): the service windows this window opens
-    // and its own roads out take their parts from them. Set before the window is shown.
-    void SetProgramServices(const TProgramServices* services) { m_services = services; }
-    // Run once when the first list load has ended (the viewers' page engine starts then).
-    std::function<void()> WarmUpViewers;
-    const TProgramServices& Program() const { return *m_services; }
+    // The windows of the documents the program plugged in; null when none were.
+    IDocumentWindows* DocumentWindows() const { return m_documents.get(); }
+    // The program's services (app/): the service windows this window opens and its own roads out take their
+    // parts from them.
+    TProgramServices& Program() const { return m_program; }
+    // The data module's hits of the full-text search, shown by the results window.
+    ClientDataSet& SearchHits() const;
 
     // ---- service windows (one instance each, created at first use; the menus open them) --------------
     void OpenSettings();
@@ -245,7 +261,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FormDestroy();
     // The incoming check's progress gauge, status panels and the update panel.
     void CreateCheckControls();
     void CreateFilterTree(QWidget* parent);
@@ -271,6 +286,7 @@ private:
     void ShowColumnsMenu(const QPoint& at);
 
     TDM& m_dm;
+    TProgramServices& m_program;
     TRunLock RunLockHandle;
     QLabel* appVersion = nullptr;
     QProgressBar* PB_Progress = nullptr;
@@ -333,8 +349,8 @@ private:
     QAction* pMenu_SigDoc = nullptr;
     QAction* pMenu_SendDocAgain = nullptr;
     TFrm_DocFilter* m_docFilter = nullptr;
-    IDocumentWindows* m_documents = nullptr;
-    const TProgramServices* m_services = nullptr;
+    std::shared_ptr<IDocumentWindows> m_documents;
+    std::function<void()> m_warmUpViewers;
 
     // Exports and reports.
     void StartArchiveExport(int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures);
@@ -348,4 +364,4 @@ private:
 // "Сохранить документы без PDF": the list shown packed into a zip archive in the background, without
 // print forms. Asks for the archive's name; nothing starts when the list is empty or the dialog is
 // cancelled. False when nothing was started.
-bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent);
+bool SaveDocumentsWithoutPdf(TDM& dm, IUserNotices& notices, const TClock& clock, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "ProgramServices.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
 #include "Unit_FS.h"
@@ -36,7 +37,7 @@ void TFrm_Exchange::CreateCheckControls()
     ShowParticipantsState();
     // The workstation program wrote its configuration after the start: the tree's filters name the own
     // participants, so the one chosen is built again.
-    connect(&m_dm, &TDM::ownParticipantsChanged, this, [this] {
+    connect(&m_program.Own, &TOwnParticipants::ownParticipantsChanged, this, [this] {
         ShowParticipantsState();
         TViewClick();
     });
@@ -89,9 +90,11 @@ void TFrm_Exchange::CreateCheckControls()
 
 void TFrm_Exchange::ShowParticipantsState()
 {
-    const bool none = m_dm.IDUsers.trimmed().isEmpty();
+    const bool none = m_program.Own.IDUsers.trimmed().isEmpty();
     m_noParticipants->setText(none ? u"Собственные участники не известны: нет конфигурации Quillvane.АРМ в "_s
-                + QDir::toNativeSeparators(m_dm.AwpConfigDir.isEmpty() ? AwpConfig::DefaultCF1Dir() : m_dm.AwpConfigDir)
+                + QDir::toNativeSeparators(m_program.Settings.AwpConfigDir().isEmpty()
+                        ? AwpConfig::DefaultCF1Dir()
+                        : m_program.Settings.AwpConfigDir())
                                    : QString());
     m_noParticipants->setVisible(none);
 }

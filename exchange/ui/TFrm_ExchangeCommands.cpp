@@ -4,6 +4,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "AppPaths.h"
 #include "DocKinds.h"
 #include "FileIdentity.h"
 #include "FnsSchema.h"
@@ -36,7 +37,7 @@ namespace {
 // is ever opened from them.
 void OpenWebAddress(QWidget* parent, const QString& key)
 {
-    const QString address = INI_Read(u"Install"_s, key, QString(), TDM::IniFile()).trimmed();
+    const QString address = INI_Read(u"Install"_s, key, QString(), AppPaths::IniFile()).trimmed();
     const QUrl url(address);
     if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s)) {
         Dialogs::OpenWarning(parent, u"Не указан адрес страницы: "_s + address);
@@ -149,7 +150,7 @@ void TFrm_Exchange::pmDocsPopup()
 {
     TDocument current;
     QString error;
-    const bool row = m_dm.Get_DocumentInfoFromCurrentRecord(current, error);
+    const bool row = m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error);
     for (QAction* a : m_gridMenu->actions())
         a->setEnabled(row);
     pMenu_SigDoc->setEnabled(row && current.FILETYPE == DocKinds::InformalFile);
@@ -165,15 +166,15 @@ void TFrm_Exchange::pmDocsPopup()
 namespace {
 
 // The checks of a file chosen for sending or viewing: its FNS identifier and a known type.
-bool RecognisedFile(TDM& dm, const QString& file, DocKind& type)
+bool RecognisedFile(IUserNotices& notices, const QString& file, DocKind& type)
 {
     if (FileIdentity::Identifier(file).isEmpty()) {
-        dm.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + file);
+        notices.ShowMessageFrm(u"Формат документа не распознан\r\n"_s + file);
         return false;
     }
     type = FileIdentity::DocType(file, DocKinds::None);
     if (type == DocKinds::None) {
-        dm.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + file);
+        notices.ShowMessageFrm(u"Тип документа не распознан\r\n"_s + file);
         return false;
     }
     return true;
@@ -189,13 +190,13 @@ void TellReadFailure(QWidget* parent, const QString& file, const QString& error)
 
 // Steps shared by sending a prepared file and viewing one: the chosen file must be an FNS document of a
 // known type; it is opened as a local draft. False, told already, when it is not shown.
-bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& document, QString& info)
+bool OpenChosenFile(TFrm_Exchange& window, bool viewOnly, TDocument& document, QString& info)
 {
     QString file;
     if (!Dialogs::SelectFile(&window, u"XML-документ|*.xml"_s, file))
         return false;
     DocKind type;
-    if (!RecognisedFile(dm, file, type))
+    if (!RecognisedFile(window.Program().Notices, file, type))
         return false;
     // A file that leaves is checked as on every other road out: the operator would refuse it after signing.
     // Only the check is taken here; the viewer it opens in hands it over.
@@ -223,18 +224,18 @@ bool OpenChosenFile(TFrm_Exchange& window, TDM& dm, bool viewOnly, TDocument& do
 
 void TFrm_Exchange::SendCreatedXmlClick()
 {
-    if (!m_dm.CheckAWP_Run())
+    if (!m_program.Awp.CheckAWP_Run(m_program.Notices))
         return;
     TDocument document;
     QString info;
-    (void)OpenChosenFile(*this, m_dm, false, document, info);
+    (void)OpenChosenFile(*this, false, document, info);
 }
 
 void TFrm_Exchange::ViewFromFileClick()
 {
     TDocument document;
     QString info;
-    if (!OpenChosenFile(*this, m_dm, true, document, info))
+    if (!OpenChosenFile(*this, true, document, info))
         return;
     const QString date = document.DocDateText.isEmpty() && document.DT_SEND.isValid()
         ? document.DT_SEND.toString(u"dd.MM.yyyy"_s)
@@ -249,7 +250,7 @@ void TFrm_Exchange::ViewFromFileClick()
 
 void TFrm_Exchange::SendInformalFilesClick()
 {
-    if (!m_dm.CheckAWP_Run())
+    if (!m_program.Awp.CheckAWP_Run(m_program.Notices))
         return;
     TFrm_SendFile& send = TFrm_SendFile::Instance(Program());
     send.ExecDialog = ExecDialog;
@@ -266,13 +267,13 @@ void TFrm_Exchange::SendInformalFilesClick()
 
 void TFrm_Exchange::RoamingInvitationClick()
 {
-    if (ShowSendInvite && m_dm.CheckAWP_Run())
+    if (ShowSendInvite && m_program.Awp.CheckAWP_Run(m_program.Notices))
         ShowSendInvite();
 }
 
 void TFrm_Exchange::SynchronizationClick()
 {
-    if (ShowSynchronization && m_dm.CheckAWP_Run())
+    if (ShowSynchronization && m_program.Awp.CheckAWP_Run(m_program.Notices))
         ShowSynchronization();
 }
 
@@ -309,19 +310,19 @@ void TFrm_Exchange::SiteClick()
 
 void TFrm_Exchange::pMenu_SendDocAgainClick()
 {
-    if (!m_dm.CheckAWP_Run())
+    if (!m_program.Awp.CheckAWP_Run(m_program.Notices))
         return;
     TDocument document;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error))
         return;
     if (!Dialogs::Confirm(this, u"Повторить отправку документа?"_s))
         return;
     ShowWait(true);
-    document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILENAME);
+    document.FilePath = TDocumentStore::ExportTargetPath(m_program.TempDir(), document.FILENAME);
     QElapsedTimer clock;
     clock.start();
-    const bool exported = m_dm.Store.DB_ExportFile(document, error, 0);
+    const bool exported = m_program.Store.DB_ExportFile(document, error, 0);
     ShowWait(false);
     m_dm.Log(u"Экспорт документа ["_s + document.FILEGUID + u"]{"_s + document.DOCNAME + u"} из базы: "_s
         + QString::number(clock.elapsed()) + u" мсек. "_s + error);
@@ -336,7 +337,7 @@ void TFrm_Exchange::pMenu_SendDocAgainClick()
     texts.handOverFailed = {{TToldTo::Log, u"Ошибка при повторной отправке документа: {error}"_s},
         {TToldTo::Warning, u"Не удалось выполнить отправку документа:\r\n{error}"_s}};
     TOutgoingFile road(
-        Program().Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
+        m_program.Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
         [this](const QString& text) { Dialogs::Information(this, text); });
     (void)road.SendWritten(HandOverRecords::Again(document), TSchemaCheck::None);
 }
@@ -347,11 +348,12 @@ void TFrm_Exchange::pMenu_SigDocClick()
         return;
     TDocument document;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error) || document.FILETYPE != DocKinds::InformalFile)
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error)
+        || document.FILETYPE != DocKinds::InformalFile)
         return;
     ShowWait(true);
-    document.FilePath = TDocumentStore::ExportTargetPath(m_dm.TempDir, document.FILEGUID.toUpper());
-    const bool exported = m_dm.Store.DB_ExportFile(document, error, ExportFlag::Signatures);
+    document.FilePath = TDocumentStore::ExportTargetPath(m_program.TempDir(), document.FILEGUID.toUpper());
+    const bool exported = m_program.Store.DB_ExportFile(document, error, ExportFlag::Signatures);
     ShowWait(false);
     m_dm.Log(u"Экспорт документа ["_s + document.FILEGUID + u"] из базы "_s + error);
     if (!exported) {
@@ -364,17 +366,17 @@ void TFrm_Exchange::pMenu_SigDocClick()
         = {{TToldTo::Information, u"Документ будет подписан и направлен получателю: "_s + document.ID_AUTHOR}};
     texts.handOverFailed = {{TToldTo::Warning, u"Ошибка: {error}"_s}};
     TOutgoingFile road(
-        Program().Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
+        m_program.Documents, texts, [this](const QString& text) { Dialogs::Warning(this, text); }, {},
         [this](const QString& text) { Dialogs::Information(this, text); });
     (void)road.SendWritten(
-        HandOverRecords::SignBack(document, NewGuid(Program().Documents), m_dm.Clock.Now()), TSchemaCheck::None);
+        HandOverRecords::SignBack(document, NewGuid(m_program.Documents), m_program.Clock.Now()), TSchemaCheck::None);
 }
 
 void TFrm_Exchange::SendReceiptNoticeClick()
 {
     TDocument document;
     QString error;
-    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+    if (m_documents && m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error))
         m_documents->ShowReceiptNotice(document);
 }
 
@@ -382,6 +384,6 @@ void TFrm_Exchange::SendCancellationProposalClick()
 {
     TDocument document;
     QString error;
-    if (m_documents && m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+    if (m_documents && m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error))
         m_documents->ShowCancellationProposal(document);
 }

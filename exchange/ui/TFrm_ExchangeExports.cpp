@@ -63,7 +63,7 @@ void TFrm_Exchange::SaveListToZipClick()
 {
     if (ExportRunning() || m_dm.qEDO_Docs.RecordCount() == 0)
         return;
-    QString archive = u"Документы "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы "_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     StartArchiveExport(kModeList, ListedDocuments(), archive, false);
@@ -73,9 +73,9 @@ void TFrm_Exchange::SaveCurrentToZipClick()
 {
     TDocument current;
     QString error;
-    if (ExportRunning() || !m_dm.Get_DocumentInfoFromCurrentRecord(current, error))
+    if (ExportRunning() || !m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error))
         return;
-    QString archive = u"Документы "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы "_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     StartArchiveExport(kModeSingle, {current}, archive, false);
@@ -87,7 +87,7 @@ void TFrm_Exchange::SaveFoldersWithPdfToZipClick()
         return;
     // The rows as they are now: a list reload during the export must not move it.
     const QList<TDocument> rows = ListedDocuments();
-    QString archive = u"Документы и PDF "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы и PDF "_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, u".zip"_s, archive))
         return;
     if (QFileInfo(archive).suffix() != u"zip"_s)
@@ -101,14 +101,14 @@ void TFrm_Exchange::StartArchiveExport(
     int mode, const QList<TDocument>& rows, const QString& archive, bool withSignatures)
 {
     QString error;
-    const QString staging = MakeStagingFolder(m_dm.TempDir, m_dm.Clock.Now(), error);
+    const QString staging = MakeStagingFolder(m_program.TempDir(), m_program.Clock.Now(), error);
     if (staging.isEmpty()) {
         Dialogs::Warning(this, u"Обнаружена ошибка при сохранении документов: \r\n"_s + error);
         return;
     }
-    m_export = new TArchiveExport(m_dm.Store, TArchiveExport::Mode(mode), rows, staging, archive, this);
+    m_export = new TArchiveExport(m_program.Store, TArchiveExport::Mode(mode), rows, staging, archive, this);
     if (mode == kModeFolders)
-        m_export->SetPrintForms(PrintFormsOf(m_documents), withSignatures);
+        m_export->SetPrintForms(PrintFormsOf(m_documents.get()), withSignatures);
     connect(m_export, &TArchiveExport::progress, this, [this](int position) {
         PB->setValue(position);
         emit exportStep(position);
@@ -138,23 +138,24 @@ void TFrm_Exchange::onArchiveExportFinished()
         Dialogs::OpenWritten(this, job->StagingFolder());
     } else if (job->Cancelled()) {
         // What went in before the cancel is packed; the user is told it is not the whole list.
-        m_dm.Show_Inf_Form(u"Сохранение документов отменено"_s,
+        m_program.Notices.Show_Inf_Form(u"Сохранение документов отменено"_s,
             u"В архив записано документов: "_s + QString::number(job->Packed()) + u" из "_s
                 + QString::number(job->Count()) + u"\r\n"_s + job->Archive(),
             0, 10);
         Dialogs::OpenWritten(this, job->Archive());
     } else {
-        m_dm.Show_Inf_Form(single ? u"Документ успешно сохранен в архив"_s : u"Документы успешно записаны в архив"_s,
-            job->Archive(), 0, 5);
+        m_program.Notices.Show_Inf_Form(
+            single ? u"Документ успешно сохранен в архив"_s : u"Документы успешно записаны в архив"_s, job->Archive(),
+            0, 5);
         Dialogs::OpenWritten(this, job->Archive());
     }
     const QStringList errors = job->ErrorEntries();
     if (!errors.isEmpty()) {
         // Kept in the per-run folder until the program ends: the user reads it when they will.
-        m_errorListFile = TDocumentStore::ExportTargetPath(
-            m_dm.TempDir, u"Список ошибок "_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s);
-        const QString text = u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s + TDM::SupportEmail()
-            + u"):\r\n"_s + errors.join(QString());
+        m_errorListFile = TDocumentStore::ExportTargetPath(m_program.TempDir(),
+            u"Список ошибок "_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s);
+        const QString text = u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s
+            + TProgramSettings::SupportEmail() + u"):\r\n"_s + errors.join(QString());
         QString error;
         if (Save_Text(text, GetFN(m_errorListFile), error))
             Dialogs::OpenWritten(this, m_errorListFile);
@@ -168,7 +169,7 @@ void TFrm_Exchange::onArchiveExportFinished()
 
 void TFrm_Exchange::SaveRegisterClick()
 {
-    QString file = u"Реестр документов ["_s + m_dm.Clock.Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
+    QString file = u"Реестр документов ["_s + m_program.Clock.Now().toString(u"yyyy.MM.dd hh-mm-ss"_s) + u"].html"_s;
     if (!Dialogs::SaveFile(this, u"Реестр документов. Web-страница|*.html"_s, u".html"_s, file))
         return;
     ShowWait(true);
@@ -206,7 +207,8 @@ void TFrm_Exchange::SaveRegisterClick()
         Dialogs::Message(this, u"Произошла ошибка при сохранении в файл:\r\n"_s + error);
         return;
     }
-    m_dm.Show_Inf_Form(QString(), u"Реестр успешно сохранен в файл: \r\n"_s + QFileInfo(file).fileName(), 0, 5);
+    m_program.Notices.Show_Inf_Form(
+        QString(), u"Реестр успешно сохранен в файл: \r\n"_s + QFileInfo(file).fileName(), 0, 5);
     // The spreadsheet program of the desktop is whatever opens an HTML register there.
     Dialogs::OpenWritten(this, file);
 }
@@ -216,11 +218,11 @@ void TFrm_Exchange::SaveRegisterClick()
 void TFrm_Exchange::PairsReportClick()
 {
     if (!m_reports)
-        m_reports = new TFrm_Reports(m_dm.Clock.Now(), this);
+        m_reports = new TFrm_Reports(m_program.Clock.Now(), this);
     const int result = ExecDialog ? ExecDialog(*m_reports) : m_reports->exec();
     if (result != QDialog::Accepted)
         return;
-    auto* job = new TThreadWork(m_dm);
+    auto* job = m_dm.NewThreadWork();
     job->ThreadWorkTask = WorkTask::Report;
     job->ReportFlag = 1;
     job->DateFrom = m_reports->DateFrom();
@@ -233,7 +235,7 @@ void TFrm_Exchange::PairsReportClick()
         // onFinishReport
         self->ShowWait(false);
         if (!finished->ErrorText.isEmpty())
-            self->m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + finished->ErrorText, 0, 30);
+            self->m_program.Notices.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + finished->ErrorText, 0, 30);
         // The report lies under "Отчеты/" whether the desktop could open it or not.
         for (const QString& file : std::as_const(finished->UnopenedFiles))
             Dialogs::OpenWarning(self, NotOpenedText(file));
@@ -241,7 +243,7 @@ void TFrm_Exchange::PairsReportClick()
     };
     job->Start();
     ShowWait(true);
-    m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Подождите, выполняется анализ данных..."_s, 0, 30);
+    m_program.Notices.Show_Inf_Form(u"Создание отчета"_s, u"Подождите, выполняется анализ данных..."_s, 0, 30);
 }
 
 // ---- the diagnostic report -------------------------------------------------------------------------
@@ -249,36 +251,36 @@ void TFrm_Exchange::PairsReportClick()
 void TFrm_Exchange::DiagnosticReportClick()
 {
     QString archive
-        = u"Отчет о работе Quillvane.ЭДО ["_s + m_dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u"].rqev1"_s;
+        = u"Отчет о работе Quillvane.ЭДО ["_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u"].rqev1"_s;
     if (!Dialogs::SaveFile(this, u"Отчет о работе Quillvane.ЭДО|*.rqev1"_s, u".rqev1"_s, archive))
         return;
-    m_dm.Show_Inf_Form(u"Подождите"_s, u"Сбор данных..."_s, 0, 10);
+    m_program.Notices.Show_Inf_Form(u"Подождите"_s, u"Сбор данных..."_s, 0, 10);
     QString error;
-    QString work = MakeStagingFolder(m_dm.TempDir, m_dm.Clock.Now(), error);
-    if (work.isEmpty() || !DiagnosticReport::Write(archive, work, m_dm.Clock.Now().date(), error)) {
+    QString work = MakeStagingFolder(m_program.TempDir(), m_program.Clock.Now(), error);
+    if (work.isEmpty() || !DiagnosticReport::Write(archive, work, m_program.Clock.Now().date(), error)) {
         if (!work.isEmpty())
             FullRemoveDir(work, true, false, true);
-        m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + error, 0, 30);
+        m_program.Notices.Show_Inf_Form(u"Создание отчета"_s, u"Ошибка: "_s + error, 0, 30);
         return;
     }
     FullRemoveDir(work, true, false, true);
-    m_dm.Show_Inf_Form(u"Создание отчета"_s, u"Успешно выполнено"_s, 0, 5);
+    m_program.Notices.Show_Inf_Form(u"Создание отчета"_s, u"Успешно выполнено"_s, 0, 5);
     Dialogs::ShowWrittenInFolder(this, archive);
     // The report goes to the maker's support through the workstation program, from the own participant
     // the workstation shows first.
     const QString recipient = DiagnosticReport::SupportParticipantId();
-    ClientDataSet& users = m_dm.Awp.CDS_Users();
+    ClientDataSet& users = m_program.Awp.CDS_Users();
     if (!IsValidParticipantId(recipient) || !users.Active() || users.RecordCount() == 0) {
         XLog(u"Отчет о работе не передан в Quillvane.АРМ: не задан участник тех.поддержки или отправитель"_s);
         return;
     }
-    TCF1Document doc = HandOverRecords::AsIs(archive, NewGuid(Program().Documents), DocKinds::InformalFile,
+    TCF1Document doc = HandOverRecords::AsIs(archive, NewGuid(m_program.Documents), DocKinds::InformalFile,
         {u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed(), recipient});
     doc.Private = true;
     TOutgoingTexts texts;
     texts.handedOver
         = {{TToldTo::Notify, u"Отчет будет передан через Quillvane.АРМ, спасибо!"_s, u"Отправка отчета"_s, 5}};
     texts.handOverFailed = {{TToldTo::Log, u"Отчет о работе не передан в Quillvane.АРМ: {error}"_s}};
-    TOutgoingFile road(Program().Documents, texts);
+    TOutgoingFile road(m_program.Documents, texts);
     (void)road.SendWritten(doc, TSchemaCheck::None);
 }

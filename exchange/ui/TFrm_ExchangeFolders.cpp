@@ -2,6 +2,7 @@
 
 #include "TFrm_Exchange.h"
 
+#include "ProgramServices.h"
 #include "TDocGridModel.h"
 #include "Unit_DataModule.h"
 #include "Unit_Dialogs.h"
@@ -141,7 +142,7 @@ bool TFrm_Exchange::FoldersPanelShown() const
 void TFrm_Exchange::RefreshFolders()
 {
     QString error;
-    if (!m_dm.Store.DB_GetFolders(m_dm.Folders, error))
+    if (!m_program.Store.DB_GetFolders(m_dm.Folders, error))
         m_dm.Log(error);
     fillFolders(DBGFolders, m_dm.Folders, CurrentFolderId(DBGFolders));
     DBGFolders->setVerticalScrollBarPolicy(
@@ -162,7 +163,7 @@ void TFrm_Exchange::btn_FolderAddClick()
     if (!Dialogs::InputQuery(this, u"Создание новой папки"_s, u"Укажите имя папки: "_s, name) || name.isEmpty())
         return;
     QString error;
-    if (!m_dm.Store.DB_FolderCreate(name, error)) {
+    if (!m_program.Store.DB_FolderCreate(name, error)) {
         m_dm.Log(u"Ошибка. Добавление папки: "_s + error);
         Dialogs::Message(this, error);
         return;
@@ -181,7 +182,7 @@ void TFrm_Exchange::btn_FolderRenameClick()
     if (name.isEmpty())
         return;
     QString error;
-    if (!m_dm.Store.DB_FolderRename(CurrentFolderId(DBGFolders), name, error)) {
+    if (!m_program.Store.DB_FolderRename(CurrentFolderId(DBGFolders), name, error)) {
         m_dm.Log(u"Ошибка. Изменение имени папки: "_s + error);
         Dialogs::Message(this, error);
         return;
@@ -198,7 +199,7 @@ void TFrm_Exchange::btn_FolderDeleteClick()
                 + u"Примечание: документы, которые были в папке - не удаляются"_s))
         return;
     QString error;
-    if (!m_dm.Store.DB_FolderDelete(CurrentFolderId(DBGFolders), error)) {
+    if (!m_program.Store.DB_FolderDelete(CurrentFolderId(DBGFolders), error)) {
         m_dm.Log(u"Ошибка. Удаление папки: "_s + error);
         Dialogs::Message(this, error);
         return;
@@ -212,7 +213,7 @@ void TFrm_Exchange::SaveToFolderClick(bool listMode)
 {
     TDocument current;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(current, error) || FolderMoveRunning())
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error) || FolderMoveRunning())
         return;
     m_folderListMode = listMode;
     fillFolders(m_targetFolders, m_dm.Folders, CurrentFolderId(m_targetFolders));
@@ -237,8 +238,8 @@ void TFrm_Exchange::btn_SaveToFolderClick()
     if (!m_folderListMode) {
         TDocument current;
         QString error;
-        if (m_dm.Get_DocumentInfoFromCurrentRecord(current, error)
-            && !m_dm.Store.DB_DocumentSetFolder(current.FILEGUID, folderId, error))
+        if (m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error)
+            && !m_program.Store.DB_DocumentSetFolder(current.FILEGUID, folderId, error))
             Dialogs::Message(this, error);
         PanelFolders->hide();
         return;
@@ -277,7 +278,7 @@ void TFrm_Exchange::FolderMoveNext()
     }
     const QString guid = m_move->guids[m_move->next];
     QString error;
-    const bool ok = m_dm.Store.DB_DocumentSetFolder(guid, m_move->folderId, error);
+    const bool ok = m_program.Store.DB_DocumentSetFolder(guid, m_move->folderId, error);
     ++m_move->next;
     PB_SaveToFolder->setValue(m_move->next);
     emit folderMoveStep(m_move->next);
@@ -305,13 +306,13 @@ void TFrm_Exchange::MoveToDeletedClick()
 {
     TDocument current;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(current, error))
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error))
         return;
     if (!Dialogs::Confirm(this,
             u"Переместить документ "_s + u'"' + current.DOCNAME + u'"' + u" в папку "_s + u"\"Удаленные\""_s + u"?"_s))
         return;
     ShowWait(true);
-    if (!m_dm.Store.DB_DocumentSetFolder(current.FILEGUID, -1, error)) {
+    if (!m_program.Store.DB_DocumentSetFolder(current.FILEGUID, -1, error)) {
         ShowWait(false);
         Dialogs::Message(this, error);
         return;
@@ -323,12 +324,12 @@ void TFrm_Exchange::DeleteFromBaseClick()
 {
     TDocument current;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(current, error))
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(current, error))
         return;
     if (!Dialogs::Confirm(this, u"Удалить документ "_s + u'"' + current.DOCNAME + u'"' + u" из локальной базы?"_s))
         return;
     ShowWait(true);
-    if (!m_dm.Store.DB_DeleteFile(current, error)) {
+    if (!m_program.Store.DB_DeleteFile(current, error)) {
         ShowWait(false);
         Dialogs::Message(this, error);
         return;

@@ -4,6 +4,7 @@
 
 #include "DocKinds.h"
 #include "IDocumentWindows.h"
+#include "ProgramServices.h"
 #include "TArchiveExport.h"
 #include "TDocGridModel.h"
 #include "TDocList.h"
@@ -201,15 +202,16 @@ void TFrm_Exchange::LinkedDocsClick()
 {
     TDocument document;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(document, error))
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(document, error))
         return;
-    if (!m_dm.Get_LinkedDocs(document.FILEGUID, error)) {
+    ClientDataSet linked;
+    if (!m_program.Queries.Get_LinkedDocs(document.FILEGUID, linked, error)) {
         m_dm.Log(error);
         Dialogs::Warning(this, error);
         return;
     }
     if (m_documents)
-        m_documents->ShowLinkedDocs(document.DOCNAME + u". Связанные документы"_s);
+        m_documents->ShowLinkedDocs(linked, document.DOCNAME + u". Связанные документы"_s);
 }
 
 void TFrm_Exchange::ShowColumnsMenu(const QPoint& at)
@@ -301,7 +303,8 @@ void TFrm_Exchange::UpdateDocs(int index, const QString& condition, const QVaria
 {
     ShowWait(false);
     if (index >= 0 && index <= 10) {
-        const TListCondition filter = DocList::FilterCondition(index, m_dm.Get_IDUsers(), m_dm.Clock.Now());
+        const TListCondition filter
+            = DocList::FilterCondition(index, m_program.Own.Get_IDUsers(), m_program.Clock.Now());
         m_dm.WhereSQL = filter.sql;
         m_dm.WhereParams = filter.params;
     }
@@ -310,7 +313,8 @@ void TFrm_Exchange::UpdateDocs(int index, const QString& condition, const QVaria
         m_dm.WhereParams = params;
     }
     if (m_dm.DocumentListRunning()) {
-        m_dm.Show_Inf_Form(u"Запрос к базе"_s, u"Подожите, предыдуший запрос еще не завершился..."_s, 0, 10);
+        m_program.Notices.Show_Inf_Form(
+            u"Запрос к базе"_s, u"Подожите, предыдуший запрос еще не завершился..."_s, 0, 10);
         return;
     }
     StartList(m_dm.OrderSQL);
@@ -393,22 +397,23 @@ void TFrm_Exchange::EDOGridDblClick()
         return;
     TDocViewInfo info;
     QString error;
-    if (!m_dm.Get_DocumentInfoFromCurrentRecord(info.Document, error))
+    if (!m_dm.qEDO_Docs.Get_DocumentInfoFromCurrentRecord(info.Document, error))
         return;
     if (info.Document.FILETYPE == DocKinds::SignatureContainer) {
         // A signature container is shown through the document it signs.
         info.ContainerGUID = info.Document.FILEGUID;
         const QString parent = info.Document.PARENTFILEGUID;
         TDocument parentDoc;
-        if (!m_dm.Store.DB_GetDocumentInfo(parent, parentDoc, error) || parentDoc.FILEGUID.isEmpty()) {
-            m_dm.ShowMessageFrm(error.isEmpty() ? u"Документ не найден в базе данных: FILEGUID="_s + parent : error);
+        if (!m_program.Store.DB_GetDocumentInfo(parent, parentDoc, error) || parentDoc.FILEGUID.isEmpty()) {
+            m_program.Notices.ShowMessageFrm(
+                error.isEmpty() ? u"Документ не найден в базе данных: FILEGUID="_s + parent : error);
             return;
         }
         info.Document = parentDoc;
     }
     info.FILEGUID = info.Document.FILEGUID;
     info.USERVIEWDOC = info.Document.USERVIEWDOC;
-    auto* job = new TThreadWork(m_dm);
+    auto* job = m_dm.NewThreadWork();
     job->ThreadWorkTask = WorkTask::ExportDoc;
     job->ViewInfo = info;
     QPointer<TFrm_Exchange> self(this);
@@ -449,7 +454,7 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
     if (info.USERVIEWDOC != u"."_s) {
         const QString guid = info.ContainerGUID.size() == 36 ? info.ContainerGUID : info.FILEGUID;
         QString error;
-        if (!m_dm.Store.DB_DocumentSetRead(guid, error)) {
+        if (!m_program.Store.DB_DocumentSetRead(guid, error)) {
             m_dm.Log(
                 u"Ошибка при обновлении статуса (просмотрено) для FileGUID="_s + guid + u" текст ошибки: "_s + error);
             Dialogs::Warning(this, u"Ошибка при обновлении статуса (просмотрено)\r\nтекст ошибки: "_s + error);

@@ -4,6 +4,7 @@
 #include "TFrm_Exchange.h"
 
 #include "IDocumentWindows.h"
+#include "ProgramServices.h"
 #include "Unit_DataModule.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void TFrm_Exchange::CreateUtd2020Click()
 
 void TFrm_Exchange::CreateActsAndWaybillsClick()
 {
-    if (!m_documents || !m_dm.CheckAWP_Run())
+    if (!m_documents || !m_program.Awp.CheckAWP_Run(m_program.Notices))
         return;
     m_documents->ShowPrimeDocsCreate();
 }

@@ -3,6 +3,7 @@
 #include "TFrm_Exchange.h"
 
 #include "ArchiveEntries.h"
+#include "ProgramServices.h"
 #include "TDocList.h"
 #include "TFullTextSearch.h"
 #include "Unit_DataModule.h"
@@ -26,7 +27,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     }
     // A folder of its own, even for a search started within the second of an export.
     QString stagingError;
-    const QString staging = MakeStagingFolder(m_dm.TempDir, QDateTime::currentDateTime(), stagingError);
+    const QString staging = MakeStagingFolder(m_program.TempDir(), QDateTime::currentDateTime(), stagingError);
     if (staging.isEmpty()) {
         if (done)
             done(false, 0, stagingError);
@@ -49,7 +50,8 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     DefineFullTextSearchFields(m_dm.CdsFTSearch);
     results.BeginSearch(u"Результаты поиска: "_s + text, count);
 
-    auto* job = new TFullTextSearchJob(std::move(rows), text, staging, m_dm.Database.Params(), m_dm.StoreHooks(), this);
+    auto* job = new TFullTextSearchJob(
+        std::move(rows), text, staging, m_program.Database.Params(), m_program.Own.StoreHooks(), this);
     m_search = job;
     struct Outcome
     {

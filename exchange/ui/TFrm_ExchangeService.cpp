@@ -18,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Window, typename Parts> void showOnce(TFrm_Exchange* owner, Parts& parts)
+template <typename Window, typename... Parts> void showOnce(TFrm_Exchange* owner, Parts&... parts)
 {
     auto* window = owner->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window)
-        window = new Window(parts, owner);
+        window = new Window(parts..., owner);
     window->show();
     window->raise();
     window->activateWindow();
@@ -32,29 +32,27 @@ template <typename Window, typename Parts> void showOnce(TFrm_Exchange* owner, P
 
 void TFrm_Exchange::OpenSettings()
 {
-    showOnce<TFrm_Settings>(this, Program());
+    showOnce<TFrm_Settings>(this, m_program, static_cast<IWorkerJobs&>(m_dm));
 }
 
 void TFrm_Exchange::OpenSynchronization()
 {
-    showOnce<TFrm_synchronization>(this, Program());
+    showOnce<TFrm_synchronization>(this, m_program, static_cast<IIncomingCheck&>(m_dm));
 }
 
 void TFrm_Exchange::OpenSynchronizationQuick()
 {
-    showOnce<TFrm_SynchronizationQuick>(this, Program().Notices);
+    showOnce<TFrm_SynchronizationQuick>(this, m_program.Notices);
 }
 
 void TFrm_Exchange::OpenSendInvite()
 {
-    showOnce<TFrm_SendInvite>(this, Program());
+    showOnce<TFrm_SendInvite>(this, m_program);
 }
 
 void TFrm_Exchange::SaveDocumentsWithoutPdfClick()
 {
-    if (!m_dm.ZipExportWarn)
-        m_dm.ZipExportWarn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
-    SaveDocumentsWithoutPdf(m_dm, this);
+    SaveDocumentsWithoutPdf(m_dm, m_program.Notices, m_program.Clock, this);
 }
 
 void TFrm_Exchange::CreateServiceEntries()
@@ -75,12 +73,12 @@ void TFrm_Exchange::CreateServiceEntries()
         connect(zip, &QAction::triggered, this, &TFrm_Exchange::SaveDocumentsWithoutPdfClick);
 }
 
-bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent)
+bool SaveDocumentsWithoutPdf(TDM& dm, IUserNotices& notices, const TClock& clock, QWidget* parent)
 {
     const TDocListModel& list = dm.qEDO_Docs;
     if (!list.Active() || list.RecordCount() == 0)
         return false;
-    dm.Show_Inf_Form(u"Сохранение документов"_s, u"Запуск ..."_s, 0, 5);
+    notices.Show_Inf_Form(u"Сохранение документов"_s, u"Запуск ..."_s, 0, 5);
     // The worker packs the rows as they are now, whatever the list shows meanwhile.
     QList<TDocument> rows;
     for (int row = 0; row < list.RecordCount(); ++row) {
@@ -88,7 +86,7 @@ bool SaveDocumentsWithoutPdf(TDM& dm, QWidget* parent)
         if (Get_DocumentInfoFromRow(list.Table(), row, doc))
             rows << doc;
     }
-    QString archive = u"Документы и PDF "_s + dm.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString archive = u"Документы и PDF "_s + clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(parent, u"Zip-архив|*.zip"_s, u"zip"_s, archive))
         return false;
     // This export makes no print forms, so the answer changes nothing; the question stays as users know it.

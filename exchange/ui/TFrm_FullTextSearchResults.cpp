@@ -7,7 +7,6 @@
 #include "IUserNotices.h"
 #include "ProgramServices.h"
 #include "ReadableColumns.h"
-#include "TDatabase.h"
 #include "TFullTextSearch.h"
 #include "Unit_Dialogs.h"
 
@@ -59,9 +58,10 @@ public:
 
 } // namespace
 
-TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(const TProgramServices& program, QWidget* parent)
+TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(TProgramServices& program, ClientDataSet& hits, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
+    , m_hits(hits)
 {
     setObjectName(u"TFrm_FullTextSearchResults"_s);
     setWindowTitle(u"Результаты поиска"_s);
@@ -69,7 +69,7 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(const TProgramServices& p
     auto* layout = new QVBoxLayout(this);
     EDOGrid = new QTableView(this);
     EDOGrid->setObjectName(u"EDOGrid"_s);
-    m_model = new HitsModel(&m_program.FullTextHits, this);
+    m_model = new HitsModel(&m_hits, this);
     m_sorted = new QSortFilterProxyModel(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -83,9 +83,8 @@ TFrm_FullTextSearchResults::TFrm_FullTextSearchResults(const TProgramServices& p
     connect(EDOGrid, &QTableView::doubleClicked, this, [this] { EDOGridDblClick(); });
     connect(m_sorted, &QAbstractItemModel::modelReset, this, [this] {
         // Only the listed fields are shown, in the table's own order.
-        const ClientDataSet& t = m_program.FullTextHits;
-        for (int c = 0; c < t.FieldCount(); ++c) {
-            const QString field = const_cast<ClientDataSet&>(t).Field(c).FieldName();
+        for (int c = 0; c < m_hits.FieldCount(); ++c) {
+            const QString field = m_hits.Field(c).FieldName();
             bool shown = false;
             for (const Column& col : kColumns)
                 shown
@@ -171,7 +170,7 @@ void TFrm_FullTextSearchResults::btn_CancelSearchClick()
 
 void TFrm_FullTextSearchResults::EDOGridDblClick()
 {
-    ClientDataSet& hits = m_program.FullTextHits;
+    ClientDataSet& hits = m_hits;
     const QModelIndex current = m_sorted->mapToSource(EDOGrid->currentIndex());
     if (Opening() || !hits.Active() || hits.RecordCount() == 0 || !current.isValid())
         return;
@@ -199,8 +198,7 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
 
     // Made for each opening: the database's password may have changed since the last one.
     delete m_opening;
-    m_opening
-        = new TFullTextHitOpenJob(m_program.Database.Params(), m_program.Own.StoreHooks(), m_program.TempDir, this);
+    m_opening = new TFullTextHitOpenJob(m_program.Database, m_program.Own.StoreHooks(), m_program.TempDir(), this);
     connect(m_opening, &TFullTextHitOpenJob::opened, this, &TFrm_FullTextSearchResults::Opened);
     m_opening->Start(doc);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ClientDataSet;
 class ClientDataSetModel;
 class QLabel;
 class QProgressBar;
@@ -17,14 +18,14 @@ class QTableView;
 struct TProgramServices;
 class TFullTextHitOpenJob;
 
-// The hits of the main window's full-text search (the data module's CdsFTSearch), sorted and filtered in
+// The hits of the main window's full-text search (`hits`, the data module's CdsFTSearch), sorted and filtered in
 // memory. A double click opens a hit: answers and notices through the document they answer. The export
 // runs in the full-text search unit (TFullTextHitOpenJob), so the window never waits on the database.
 class TFrm_FullTextSearchResults : public QDialog, public IFullTextSearchResults
 {
     Q_OBJECT
 public:
-    explicit TFrm_FullTextSearchResults(const TProgramServices& program, QWidget* parent = nullptr);
+    TFrm_FullTextSearchResults(TProgramServices& program, ClientDataSet& hits, QWidget* parent = nullptr);
     ~TFrm_FullTextSearchResults() override;
 
     // ---- IFullTextSearchResults ----------------------------------------------------------------------
@@ -60,7 +61,8 @@ private:
     void UpdateFooter();
     void Opened(const TDocument& document, const QString& error, bool exportFailed);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
+    ClientDataSet& m_hits;
     ClientDataSetModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     TFullTextHitOpenJob* m_opening = nullptr;

@@ -29,10 +29,10 @@ const QStringList kShown
     = {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserFullName"_s, u"Organization"_s};
 } // namespace
 
-TFrm_SelectUser::TFrm_SelectUser(const TProgramServices& services, QWidget* parent)
+TFrm_SelectUser::TFrm_SelectUser(TProgramServices& services, QWidget* parent)
     : QDialog(parent)
     , m_users(services.Awp.CDS_Users())
-    , m_logic(services.Requests, services.Awp.CDS_Users(), services.UsersSearch)
+    , m_logic(services.Requests, services.Awp.CDS_Users(), CDS_EDO_UsersSearch)
 {
     setWindowTitle(u"Выбор пользователя"_s);
     m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "TUsersSearch.h"
 
 #include <QDialog>
@@ -12,13 +13,16 @@ class QTableView;
 struct TProgramServices;
 
 // "Выбор пользователя": one of the workstation's own participants. With RequestDetails set, OK first asks
-// the operator for the chosen participant's details (loaded into the data module's search result).
+// the operator for the chosen participant's details (loaded into the window's CDS_EDO_UsersSearch).
 class TFrm_SelectUser : public QDialog
 {
     Q_OBJECT
 public:
-    // The workstation's participants, the service requests and the search result table of the services.
-    explicit TFrm_SelectUser(const TProgramServices& services, QWidget* parent = nullptr);
+    // The workstation's participants and the service requests of the services.
+    explicit TFrm_SelectUser(TProgramServices& services, QWidget* parent = nullptr);
+
+    // The chosen participant's details, after a details request.
+    ClientDataSet CDS_EDO_UsersSearch;
 
     TSelectUser& Logic() { return m_logic; }
     // Set by the caller before the window is shown; false when created.

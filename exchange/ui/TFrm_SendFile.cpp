@@ -40,7 +40,7 @@ QString participantText(const QString& id, const QString& fullName, const QStrin
 
 } // namespace
 
-TFrm_SendFile::TFrm_SendFile(const TProgramServices& program, QWidget* parent)
+TFrm_SendFile::TFrm_SendFile(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
     , m_send(program.Documents)
@@ -121,7 +121,7 @@ TFrm_SendFile::TFrm_SendFile(const TProgramServices& program, QWidget* parent)
 
 TFrm_SendFile::~TFrm_SendFile() = default;
 
-TFrm_SendFile& TFrm_SendFile::Instance(const TProgramServices& program)
+TFrm_SendFile& TFrm_SendFile::Instance(TProgramServices& program)
 {
     QPointer<TFrm_SendFile>& window = instance();
     if (!window) {
@@ -132,7 +132,7 @@ TFrm_SendFile& TFrm_SendFile::Instance(const TProgramServices& program)
     return *window;
 }
 
-TFrm_SendFile& TFrm_SendFile::OpenForDocument(const TProgramServices& program, const TDocument& document)
+TFrm_SendFile& TFrm_SendFile::OpenForDocument(TProgramServices& program, const TDocument& document)
 {
     TFrm_SendFile& w = Instance(program);
     w.ParentDocType = document.FILETYPE;

@@ -27,14 +27,14 @@ class TFrm_SendFile : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SendFile(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_SendFile(TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_SendFile() override;
 
     // The one window of the run, made at first use; it goes with the data module.
-    static TFrm_SendFile& Instance(const TProgramServices& program);
+    static TFrm_SendFile& Instance(TProgramServices& program);
     // Shows the window for attachments to the document: the document as parent, and the own participant of
     // the document as sender and its partner as recipient.
-    static TFrm_SendFile& OpenForDocument(const TProgramServices& program, const TDocument& document);
+    static TFrm_SendFile& OpenForDocument(TProgramServices& program, const TDocument& document);
 
     // Set by the opener before showing: the parent document (0 and empty for none).
     DocKind ParentDocType;
@@ -81,7 +81,7 @@ private:
     void EndSending();
     int exec(QDialog& dialog);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TInformalSend m_send;
     TFrm_SelectUser* m_selectUser = nullptr;
     TFrm_UsersSearch* m_usersSearch = nullptr;

@@ -5,7 +5,6 @@
 #include "IOwnParticipants.h"
 #include "IUserNotices.h"
 #include "ProgramServices.h"
-#include "TDatabase.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
 #include "Unit_Dialogs.h"
@@ -33,7 +32,7 @@ QString usersText(ClientDataSet& users, const QString& field)
 
 } // namespace
 
-TFrm_SendInvite::TFrm_SendInvite(const TProgramServices& program, QWidget* parent)
+TFrm_SendInvite::TFrm_SendInvite(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
     , m_invite(program.Requests, program.Clock)

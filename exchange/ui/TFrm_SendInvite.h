@@ -19,7 +19,7 @@ class TFrm_SendInvite : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SendInvite(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_SendInvite(TProgramServices& program, QWidget* parent = nullptr);
 
     TSendInvite& Logic() { return m_invite; }
     TFrm_SelectUser* SenderChoice() const { return m_selectUser; }
@@ -60,7 +60,7 @@ private:
     void finished(bool ok, const QString& error);
     void setWaiting(bool waiting);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TSendInvite m_invite;
     TFrm_SelectUser* m_selectUser = nullptr;
     TFrm_UsersSearch* m_search = nullptr;

@@ -5,7 +5,7 @@
 #include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
 #include "IOwnParticipants.h"
-#include "IProgramSettings.h"
+#include "IWorkerJobs.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
 #include "ProgramServices.h"
@@ -102,17 +102,18 @@ void ApplySkin(const QString& name, bool active)
         return;
     }
     int index = 0;
-    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
-        if (ProgramSkinNames()[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < TProgramSettings::SkinNames().size(); ++i) {
+        if (TProgramSettings::SkinNames()[i].compare(name, Qt::CaseInsensitive) == 0)
             index = i;
     }
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QApplication::setPalette(skinPalette(index));
 }
 
-TFrm_Settings::TFrm_Settings(const TProgramServices& program, QWidget* parent)
+TFrm_Settings::TFrm_Settings(TProgramServices& program, IWorkerJobs& jobs, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
+    , m_jobs(jobs)
 {
     Skin = ApplySkin;
     setWindowTitle(u"Настройки"_s);
@@ -128,8 +129,7 @@ TFrm_Settings::TFrm_Settings(const TProgramServices& program, QWidget* parent)
     resize(880, 470);
 
     // Creation: the workstation configuration as it is now.
-    QString dir = m_program.Settings.AwpConfigDir();
-    Panel_AWP_Settings->setVisible(m_program.Settings.Load_Config(dir));
+    Panel_AWP_Settings->setVisible(m_program.Load_Config());
     Dir_AWP->setText(m_program.Settings.AwpConfigDir());
     showAwpSettings();
 }
@@ -168,8 +168,8 @@ QWidget* TFrm_Settings::buildFoldersPage()
         line->addWidget(open);
         form->addRow(label, line);
     };
-    folderRow(Dir_CF, u"Папка обмена исходящими файлами"_s, [this] { return m_program.Settings.Get_CF1Dir(); });
-    folderRow(Dir_CF2, u"Папка обмена входящими файлами"_s, [this] { return m_program.Settings.Get_CF2Dir(); });
+    folderRow(Dir_CF, u"Папка обмена исходящими файлами"_s, [this] { return m_program.Awp.Get_CF1Dir(); });
+    folderRow(Dir_CF2, u"Папка обмена входящими файлами"_s, [this] { return m_program.Awp.Get_CF2Dir(); });
     folderRow(Dir_EDI, u"Папка обмена произвольными файлами"_s, [this] { return Dir_EDI->text(); });
     folderRow(Dir_Invoices, u"Папка для сохранения входящих счетов-фактур"_s, [this] { return Dir_Invoices->text(); });
     folderRow(Dir_Notifications, u"Папка для сохранения уведомлений"_s, [this] { return Dir_Notifications->text(); });
@@ -241,8 +241,8 @@ QWidget* TFrm_Settings::buildOptionsPage()
     rgbx_SkinName = new QGroupBox(page);
     auto* skins = new QVBoxLayout(rgbx_SkinName);
     m_skins = new QButtonGroup(this);
-    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
-        auto* button = new QRadioButton(ProgramSkinNames()[i], rgbx_SkinName);
+    for (int i = 0; i < TProgramSettings::SkinNames().size(); ++i) {
+        auto* button = new QRadioButton(TProgramSettings::SkinNames()[i], rgbx_SkinName);
         m_skins->addButton(button, i);
         skins->addWidget(button);
     }
@@ -265,6 +265,7 @@ QWidget* TFrm_Settings::buildOptionsPage()
             return;
         writeFlag(u"Main"_s, u"UseSimpleCPL"_s, on);
         m_program.Settings.SetUseSimpleCPL(on);
+        m_program.Templates.LoadCPL(on);
     });
     chkIncludeXSInoNamespaceSchemaLocation = new QCheckBox(u"Добавлять в XML информацию о версии схемы (XSD)"_s, page);
     connect(chkIncludeXSInoNamespaceSchemaLocation, &QCheckBox::toggled, this, [this](bool on) {
@@ -316,8 +317,8 @@ void TFrm_Settings::FormShow()
     chk_UseSimpleCPL->setChecked(m_program.Settings.UseSimpleCPL());
     chkIncludeXSInoNamespaceSchemaLocation->setChecked(IncludeXsdLocation);
     chk_SkinUse->setChecked(m_program.Settings.SkinActive());
-    for (int i = 0; i < ProgramSkinNames().size(); ++i) {
-        if (ProgramSkinNames()[i].compare(m_program.Settings.SkinName(), Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < TProgramSettings::SkinNames().size(); ++i) {
+        if (TProgramSettings::SkinNames()[i].compare(m_program.Settings.SkinName(), Qt::CaseInsensitive) == 0)
             m_skins->button(i)->setChecked(true);
     }
     m_filling = false;
@@ -364,7 +365,7 @@ void TFrm_Settings::btnSelectAwpDirClick()
     if (!loaded)
         return;
     const QString before = m_program.Own.OwnIds();
-    m_program.Settings.TakeOwnParticipants();
+    m_program.Own.IDUsers = m_program.Awp.IDUsers();
     showAwpSettings();
     Panel_AWP_Settings->show();
     (void)INI_Write(u"Server"_s, u"Dir"_s, folder, AppPaths::IniFile());
@@ -373,7 +374,7 @@ void TFrm_Settings::btnSelectAwpDirClick()
 
 void TFrm_Settings::announceOwnParticipants(const QString& before)
 {
-    m_program.Settings.AnnounceOwnParticipants(before);
+    m_program.Own.AnnounceOwnParticipants(before);
 }
 
 void TFrm_Settings::btnDeleteUserClick()
@@ -398,8 +399,7 @@ void TFrm_Settings::btnDeleteUserClick()
         XLog(u"Не удалось сохранить локальную копию конфигурации Quillvane.АРМ: "_s + e.message());
     }
     const QString before = m_program.Own.OwnIds();
-    QString dir = m_program.Settings.AwpConfigDir();
-    (void)m_program.Settings.Load_Config(dir);
+    (void)m_program.Load_Config();
     announceOwnParticipants(before);
 }
 
@@ -424,7 +424,7 @@ void TFrm_Settings::btnAdminClick()
 void TFrm_Settings::btnDBManagerClick()
 {
     if (!m_dbManager)
-        m_dbManager = new TFrm_DBManager(m_program, this);
+        m_dbManager = new TFrm_DBManager(m_program, m_jobs, this);
     m_dbManager->show();
     m_dbManager->raise();
 }
@@ -451,10 +451,11 @@ void TFrm_Settings::btnAdminPasswordClick()
     }
     // Registered before anything can write it, so no log line ever carries it.
     LogWriter().AddSecret(password);
-    if (!m_program.Settings.SetAdminPassword(password)) {
+    if (!TProgramSettings::WriteAdminPassword(password)) {
         Dialogs::Warning(this, u"Не удалось сохранить пароль в файл настроек: "_s + AppPaths::IniFile());
         return;
     }
+    m_program.Database.SetAdminPassword(password);
     AdminPasswordEdit->clear();
     XLog(u"Пароль администратора базы данных изменен"_s);
 }
@@ -470,9 +471,9 @@ void TFrm_Settings::skinUseChanged(bool checked)
 
 void TFrm_Settings::skinChosen(int index)
 {
-    if (m_filling || index < 0 || index >= ProgramSkinNames().size())
+    if (m_filling || index < 0 || index >= TProgramSettings::SkinNames().size())
         return;
-    const QString name = ProgramSkinNames()[index];
+    const QString name = TProgramSettings::SkinNames()[index];
     if (name.compare(m_program.Settings.SkinName(), Qt::CaseInsensitive) != 0) {
         m_program.Settings.SetSkin(name, m_program.Settings.SkinActive());
         Skin(name, m_program.Settings.SkinActive());

@@ -16,6 +16,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QWidget;
+class IWorkerJobs;
 struct TProgramServices;
 class TFrm_DBManager;
 class TFrm_Dev;
@@ -27,7 +28,7 @@ class TFrm_Settings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_Settings(const TProgramServices& program, QWidget* parent = nullptr);
+    TFrm_Settings(TProgramServices& program, IWorkerJobs& jobs, QWidget* parent = nullptr);
     ~TFrm_Settings() override;
 
     // Puts a skin in force (tests watch it).
@@ -88,7 +89,9 @@ private:
     void announceOwnParticipants(const QString& before);
     void writeFlag(const QString& section, const QString& key, bool on);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
+    // The maintenance window's jobs.
+    IWorkerJobs& m_jobs;
     // Set while the window fills its controls: nothing the controls report then is a user's change.
     bool m_filling = false;
     TFrm_DBManager* m_dbManager = nullptr;

@@ -101,14 +101,15 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 } // namespace
 
-TFrm_UsersSearch::TFrm_UsersSearch(const TProgramServices& services, QWidget* parent)
+TFrm_UsersSearch::TFrm_UsersSearch(TProgramServices& services, QWidget* parent)
     : QDialog(parent)
-    , m_found(services.UsersSearch)
-    , m_local(services.LocalRecipients)
+    , m_found(CDS_EDO_UsersSearch)
+    , m_local(CDS_LocalRecipients)
     , m_clock(services.Clock)
-    , m_search(services.Requests, services.UsersSearch)
-    , m_directory(services.LocalRecipients, services.Clock)
+    , m_search(services.Requests, services.Notices, CDS_EDO_UsersSearch)
+    , m_directory(CDS_LocalRecipients, services.Clock)
 {
+    TLocalRecipients::CreateTable(CDS_LocalRecipients);
     setWindowTitle(u"Поиск пользователей"_s);
     m_search.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "TLocalRecipients.h"
 #include "TUsersSearch.h"
 
@@ -22,8 +23,13 @@ class TFrm_UsersSearch : public QDialog
 {
     Q_OBJECT
 public:
-    // The service requests, the search result and the recipients directory of the services.
-    explicit TFrm_UsersSearch(const TProgramServices& services, QWidget* parent = nullptr);
+    // The service requests of the services; the search result and the recipients directory are the window's.
+    explicit TFrm_UsersSearch(TProgramServices& services, QWidget* parent = nullptr);
+
+    // The last search's participants, and the recipients kept by hand (loaded from their file when the
+    // window is made).
+    ClientDataSet CDS_EDO_UsersSearch;
+    ClientDataSet CDS_LocalRecipients;
 
     TUsersSearch& Search() { return m_search; }
     TLocalRecipients& Directory() { return m_directory; }

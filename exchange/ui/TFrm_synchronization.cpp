@@ -7,7 +7,6 @@
 #include "IUserNotices.h"
 #include "ProgramServices.h"
 #include "ReadableColumns.h"
-#include "TDatabase.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
 
@@ -67,10 +66,10 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
 
 } // namespace
 
-TFrm_synchronization::TFrm_synchronization(const TProgramServices& program, QWidget* parent)
+TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingCheck& check, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
-    , m_sync(program.Requests, program.Database, program.Store, program.Clock)
+    , m_sync(program.Requests, program.Notices, program.Awp, check, program.Store, program.Clock)
 {
     setWindowTitle(u"Синхронизация документов"_s);
     m_sync.Confirm = [this](const QString& text) { return Dialogs::Confirm(this, text); };

@@ -9,6 +9,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class IIncomingCheck;
 struct TProgramServices;
 class TDateField;
 
@@ -18,7 +19,8 @@ class TFrm_synchronization : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_synchronization(const TProgramServices& program, QWidget* parent = nullptr);
+    // Days asked for again are fetched by the incoming check `check`, asked for at once.
+    TFrm_synchronization(TProgramServices& program, IIncomingCheck& check, QWidget* parent = nullptr);
 
     TSynchronization& Logic() { return m_sync; }
 
@@ -48,6 +50,6 @@ private:
     // The participant's number from the current row of the users table.
     QString participant() const;
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TSynchronization m_sync;
 };

@@ -22,6 +22,7 @@
 //
 // Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
 
+#include "AppPaths.h"
 #include "AwpStandin.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
@@ -165,7 +166,7 @@ QByteArray SignatureOf(const QString& file, QString& error)
 }
 
 // Stores a document with a detached signature as the incoming road does.
-bool Import(TDM& dm, const QString& file, const QString& guid, DocKind type, const QDateTime& sent,
+bool Import(TProgramServices& program, const QString& file, const QString& guid, DocKind type, const QDateTime& sent,
     const QString& sender, const QString& parentGuid = {}, DocKind parentType = {})
 {
     TDocument d;
@@ -192,7 +193,7 @@ bool Import(TDM& dm, const QString& file, const QString& guid, DocKind type, con
         return false;
     }
     sig.FILESIZE = FSizeX64(sig.FilePath);
-    if (!dm.Store.DB_ImportFile(d, sig, error)) {
+    if (!program.Store.DB_ImportFile(d, sig, error)) {
         Say(error);
         return false;
     }
@@ -220,24 +221,22 @@ TFrm_DocViewer* ShownViewer()
 struct Shots
 {
     QString out;
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TProgramServices> services;
+    std::unique_ptr<TDM> dm;
     std::unique_ptr<TFrm_Exchange> window;
-    std::unique_ptr<TDocumentWindows> documents;
 };
 
 void OpenInTurn(std::shared_ptr<Shots> shots, int row, int count, QElapsedTimer* clock);
 
-// Runs the event loop to its end, then lets the windows go before the services and the data module they
-// show, in the reverse of their making.
+// Runs the event loop to its end, then lets the window (with the documents' windows) go before the data
+// module and the services it shows, in the reverse of their making.
 int RunAndRelease(QApplication& app, Shots& shots)
 {
     const int rc = app.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shots.documents.reset();
     shots.window.reset();
-    shots.services.reset();
     shots.dm.reset();
+    shots.services.reset();
     return rc;
 }
 
@@ -264,12 +263,15 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
 
     auto shots = std::make_shared<Shots>();
     shots->out = out;
-    shots->dm = std::make_unique<TDM>();
+    // As the program does: the services, and the data module on them.
+    shots->services = std::make_unique<TProgramServices>();
+    TProgramServices& program = *shots->services;
+    shots->dm = std::make_unique<TDM>(program);
     TDM& dm = *shots->dm;
     dm.TM_OnStart.stop();
-    dm.IDUsers = u"'2vq2002'"_s;
+    program.Own.IDUsers = u"'2vq2002'"_s;
     QString error;
-    if (!dm.Database.Connect(error)) {
+    if (!program.Database.Connect(error)) {
         Say(error);
         return 1;
     }
@@ -280,8 +282,8 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     const QStringList organisations = {u"ООО \"Северная Звезда\""_s, u"АО \"Уральский завод\""_s,
         u"ООО \"Поставщик & Ко\""_s, u"ИП Смирнов О. П."_s, u"ООО \"Торговый дом Восток\""_s};
     {
-        FbTransaction tr(dm.Database.dbMain());
-        FbStatement st(dm.Database.dbMain());
+        FbTransaction tr(program.Database.dbMain());
+        FbStatement st(program.Database.dbMain());
         if (!tr.start(error)
             || !st.prepare(tr, u"INSERT INTO USERS (ID_USER, ORGANIZATION) VALUES (:ID, :ORG)"_s, error))
             Say(error);
@@ -297,9 +299,9 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
             Say(error);
     }
     for (const QString& folder : {u"Договоры 2024"_s, u"Акты сверки"_s, u"На оплату"_s})
-        if (!dm.Store.DB_FolderCreate(folder, error))
+        if (!program.Store.DB_FolderCreate(folder, error))
             Say(error);
-    if (!dm.Store.DB_GetFolders(dm.Folders, error))
+    if (!program.Store.DB_GetFolders(dm.Folders, error))
         Say(error);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QString shownGuid;
@@ -310,11 +312,11 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         const QString sender = senders[n % senders.size()];
         const Made made
             = MakeDocument(home + u"in/"_s, seller, kind, n, sent.date(), suppliers[n % suppliers.size()], sender);
-        if (!Import(dm, made.file, made.guid, type, sent, sender))
+        if (!Import(program, made.file, made.guid, type, sent, sender))
             return 1;
         // The older ones have been looked at.
         if (n > 6 && n % 3 != 0)
-            if (!dm.Store.DB_DocumentSetRead(made.guid, error))
+            if (!program.Store.DB_DocumentSetRead(made.guid, error))
                 Say(error);
         // Every fourth УПД has the buyer's answer already.
         if (kind == u"СЧФДОП"_s && n % 4 == 2) {
@@ -327,21 +329,16 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                 + sent.date().toString(u"yyyyMMdd"_s) + u'_' + answerGuid + u".xml"_s;
             if (!Save_Bytes(Cp1251::encode(text), answer, error))
                 Say(error);
-            if (!Import(dm, answer, answerGuid, DocKind(22), sent.addSecs(1800), sender, made.guid, DocKind(21)))
+            if (!Import(program, answer, answerGuid, DocKind(22), sent.addSecs(1800), sender, made.guid, DocKind(21)))
                 return 1;
             if (shownGuid.isEmpty())
                 shownGuid = made.guid;
         }
     }
 
-    // As the program does.
-    shots->services = std::make_unique<TProgramServices>(dm);
-    shots->window = std::make_unique<TFrm_Exchange>(dm, TRunLock());
+    shots->window = std::make_unique<TFrm_Exchange>(
+        dm, program, TRunLock(), TMainWindowParts {&MakeDocumentWindows, &WarmUpViewersSoon});
     TFrm_Exchange& window = *shots->window;
-    window.SetProgramServices(shots->services.get());
-    shots->documents = std::make_unique<TDocumentWindows>(*shots->services, &window);
-    window.SetDocumentWindows(shots->documents.get());
-    window.WarmUpViewers = &WarmUpViewersSoon;
     window.resize(1400, 820);
     window.show();
     window.UpdateDocs(0);
@@ -480,12 +477,13 @@ int StartOnce(QApplication& app, int count, const QString& run, bool measureStep
 {
     QElapsedTimer clock;
     clock.start();
-    auto dm = std::make_unique<TDM>();
-    dm->IDUsers = u"'2vq2002'"_s;
+    auto program = std::make_unique<TProgramServices>();
+    auto dm = std::make_unique<TDM>(*program);
+    program->Own.IDUsers = u"'2vq2002'"_s;
     // The incoming check has no exchange folders here: once the start timer has armed it, it is stopped, and
     // only the list is measured.
     QObject::connect(&dm->TM_OnStart, &QTimer::timeout, dm.get(), [&dm] { dm->TM_DocsCheckNew.stop(); });
-    auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
+    auto window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock());
     window->show();
     qint64 loaded = -1;
     qint64 shown = -1;
@@ -546,6 +544,7 @@ int StartOnce(QApplication& app, int count, const QString& run, bool measureStep
     window->close();
     window.reset();
     dm.reset();
+    program.reset();
     return rc;
 }
 
@@ -589,7 +588,7 @@ int RunDamaged(QApplication& app, const QString& out)
     Say(u"EDO.FDB: "_s + QString::number(size) + u" -> "_s + QString::number(size / 2) + u" байт"_s);
     AwpStandin standin(home + u"exchange"_s);
     QString error;
-    if (!standin.Setup(error) || !INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), TDM::IniFile())) {
+    if (!standin.Setup(error) || !INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile())) {
         Say(error);
         return 1;
     }
@@ -606,9 +605,10 @@ int RunDamaged(QApplication& app, const QString& out)
         return packets.size();
     };
 
-    auto dm = std::make_unique<TDM>();
-    auto window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-    dm->SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
+    auto program = std::make_unique<TProgramServices>();
+    auto dm = std::make_unique<TDM>(*program);
+    auto window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock());
+    program->Notices.SetNotifier(std::make_unique<TWidgetNotifier>(window.get()));
     window->show();
     int rc = 1;
     const auto messageWindow = []() -> TFrm_MessageDlg* {
@@ -640,8 +640,10 @@ int RunDamaged(QApplication& app, const QString& out)
         },
         u"окно о повреждённой базе"_s, 120000);
     rc = app.exec();
+    program->Notices.SetNotifier(nullptr);
     window.reset();
     dm.reset();
+    program.reset();
     return rc;
 }
 

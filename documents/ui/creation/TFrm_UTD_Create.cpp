@@ -140,7 +140,7 @@ QString iconText(const ClientDataSet& t, int row, int field)
 
 } // namespace
 
-TFrm_UTD_Create::TFrm_UTD_Create(const TProgramServices& services, QWidget* parent)
+TFrm_UTD_Create::TFrm_UTD_Create(TProgramServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , Environment(services.Documents)
     , m_services(services)

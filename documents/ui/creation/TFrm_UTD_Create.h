@@ -30,7 +30,7 @@ class TFrm_UTD_Create : public QWidget
     Q_OBJECT
 public:
     // The document bundle, the reference tables, the participants and the notices of the services.
-    explicit TFrm_UTD_Create(const TProgramServices& services, QWidget* parent = nullptr);
+    explicit TFrm_UTD_Create(TProgramServices& services, QWidget* parent = nullptr);
     ~TFrm_UTD_Create() override;
 
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
@@ -154,7 +154,7 @@ private:
     // The file written and checked, saved where the user chooses and shown in the viewer.
     void saveAndPreview();
 
-    const TProgramServices& m_services;
+    TProgramServices& m_services;
     TTreasuryRegister m_treasury;
     qint64 m_currentKey = 0;
     // The create road; it remembers what this window handed over (the window is reused between openings).

@@ -42,7 +42,7 @@ using CreationWidgets::NewEdit;
 using CreationWidgets::NewList;
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    const TProgramServices& program, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+    TProgramServices& program, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
     : QWidget(parent)
     , m_program(program)
     , m_env(std::move(services))
@@ -66,8 +66,7 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     FormCreate();
 }
 
-TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    const TProgramServices& program, QWidget* parent)
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TProgramServices& program, QWidget* parent)
     : TFrm_UniversalTransferDocument_Create(program, program.Documents, {}, parent)
 {
 }

@@ -25,10 +25,10 @@ class TFrm_UniversalTransferDocument_Create : public QWidget
 {
     Q_OBJECT
 public:
-    TFrm_UniversalTransferDocument_Create(const TProgramServices& program, TDocumentServices services,
+    TFrm_UniversalTransferDocument_Create(TProgramServices& program, TDocumentServices services,
         TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
     // The services' own document bundle.
-    explicit TFrm_UniversalTransferDocument_Create(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_UniversalTransferDocument_Create(TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_UniversalTransferDocument_Create() override;
 
     // Column order of the goods grid.
@@ -118,7 +118,7 @@ private:
     void SendFinished(bool lastSucceeded);
     TPrimeDocKind Kind() const;
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TDocumentServices m_env;
     TCreationDialogs m_dialogs;
     TAttachmentSender* m_sender = nullptr;

@@ -21,7 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-TPartyPages::TPartyPages(const TProgramServices& services, TPartyVariant variant, QWidget* window)
+TPartyPages::TPartyPages(TProgramServices& services, TPartyVariant variant, QWidget* window)
     : QObject(window)
     , m_services(services)
     , m_variant(variant)
@@ -188,7 +188,7 @@ void TPartyPages::SelectSenderClick()
     if (!SelectUser(true))
         return;
     ClientDataSet& users = m_services.Awp.CDS_Users();
-    ClientDataSet& details = m_services.UsersSearch;
+    ClientDataSet& details = m_select->CDS_EDO_UsersSearch;
     if (!users.Active() || users.IsEmpty() || !details.Active() || details.IsEmpty())
         return;
     ID_Sender->setText(u"2VQ"_s + FieldText(users, u"ID_User"_s));

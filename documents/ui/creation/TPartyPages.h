@@ -24,7 +24,7 @@ class TPartyPages : public QObject
     Q_OBJECT
 public:
     // The workstation's participants, the participant search and the notices of the services.
-    TPartyPages(const TProgramServices& services, TPartyVariant variant, QWidget* window);
+    TPartyPages(TProgramServices& services, TPartyVariant variant, QWidget* window);
     ~TPartyPages() override;
 
     TParties Parties;
@@ -104,7 +104,7 @@ private:
     void show(const TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
     void editParty(TSCHFDOPPR_User& party, QLineEdit* name, QLineEdit* inn, QLineEdit* kpp);
 
-    const TProgramServices& m_services;
+    TProgramServices& m_services;
     TPartyVariant m_variant;
     QWidget* m_window;
     TFrm_SelectUser* m_select = nullptr;

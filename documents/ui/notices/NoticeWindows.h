@@ -52,7 +52,7 @@ public:
 class TNoticeWindows : public INoticeWindows
 {
 public:
-    explicit TNoticeWindows(const TProgramServices& program);
+    explicit TNoticeWindows(TProgramServices& program);
     ~TNoticeWindows() override;
     TNoticeWindows(const TNoticeWindows&) = delete;
     TNoticeWindows& operator=(const TNoticeWindows&) = delete;
@@ -65,7 +65,7 @@ public:
     TFrm_PRANNUL& Frm_PRANNUL();
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     QPointer<TFrm_CreateNotification> m_notification;
     QPointer<TFrm_CreateCancel> m_cancel;
     QPointer<TFrm_PRANNUL> m_proposal;

@@ -44,7 +44,7 @@ void FillSigner(TNoticeFill& fill, const TUserProfile& profile)
     fill.signerKpp = profile.KPP;
 }
 
-void FillNoticeOtherSide(const TProgramServices& program, TNoticeFill& fill, bool otherIsAuthor)
+void FillNoticeOtherSide(TProgramServices& program, TNoticeFill& fill, bool otherIsAuthor)
 {
     QString inn;
     QString kpp;
@@ -66,8 +66,7 @@ void FillNoticeOtherSide(const TProgramServices& program, TNoticeFill& fill, boo
     fill.senderKpp = party.kpp;
 }
 
-void OpenReceiptNotice(
-    const TProgramServices& program, INoticeWindows& windows, const TDocument& document, QWidget* parent)
+void OpenReceiptNotice(TProgramServices& program, INoticeWindows& windows, const TDocument& document, QWidget* parent)
 {
     TUserProfile profile;
     QString error;
@@ -84,7 +83,7 @@ void OpenReceiptNotice(
     windows.OpenNotification(fill);
 }
 
-TNoticeFill CancellationProposalFill(const TProgramServices& program, const TDocument& document, QWidget* parent)
+TNoticeFill CancellationProposalFill(TProgramServices& program, const TDocument& document, QWidget* parent)
 {
     TNoticeFill fill;
     TUserProfile profile;
@@ -104,7 +103,7 @@ TNoticeFill CancellationProposalFill(const TProgramServices& program, const TDoc
 }
 
 void OpenCancellationProposal(
-    const TProgramServices& program, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent)
+    TProgramServices& program, TFrm_PRANNUL& window, const TDocument& document, QWidget* parent)
 {
     window.Fill(CancellationProposalFill(program, document, parent));
     window.show();

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateCancel::TFrm_CreateCancel(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+TFrm_CreateCancel::TFrm_CreateCancel(TProgramServices& program, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(
         program, std::move(env), u"Frm_CreateCancel"_s, u"Создание уведомления об уточнении к документу"_s, parent)
 {

@@ -11,7 +11,7 @@ class TFrm_CreateCancel : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    TFrm_CreateCancel(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    TFrm_CreateCancel(TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
 
     // sBitBtn1 "Отправить": the notice written and handed over, then the window closes.
     void SendClick();

@@ -14,8 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_CreateNotification::TFrm_CreateNotification(
-    const TProgramServices& program, TDocumentServices env, QWidget* parent)
+TFrm_CreateNotification::TFrm_CreateNotification(TProgramServices& program, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(program, std::move(env), u"Frm_CreateNotification"_s, u"Извещение о получении"_s, parent)
 {
     auto* layout = new QVBoxLayout(this);

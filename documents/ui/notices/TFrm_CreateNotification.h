@@ -10,7 +10,7 @@ class TFrm_CreateNotification : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    TFrm_CreateNotification(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    TFrm_CreateNotification(TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
 
     // sBitBtn1 "Отправить": the notice written and handed over; the window stays open.
     void SendClick();

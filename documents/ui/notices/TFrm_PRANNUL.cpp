@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_PRANNUL::TFrm_PRANNUL(const TProgramServices& program, TDocumentServices env, QWidget* parent)
+TFrm_PRANNUL::TFrm_PRANNUL(TProgramServices& program, TDocumentServices env, QWidget* parent)
     : TNoticeWindow(program, std::move(env), u"Frm_PRANNUL"_s, u"Предложение об аннулировании"_s, parent)
 {
     auto* layout = new QHBoxLayout(this);

@@ -12,7 +12,7 @@ class TFrm_PRANNUL : public TNoticeWindow
 {
     Q_OBJECT
 public:
-    TFrm_PRANNUL(const TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
+    TFrm_PRANNUL(TProgramServices& program, TDocumentServices env, QWidget* parent = nullptr);
 
     // "Отправить запрос на аннулирование": the proposal written and handed over; the window stays open.
     void btn_SendClick();

@@ -21,7 +21,7 @@
 using namespace Qt::StringLiterals;
 
 TNoticeWindow::TNoticeWindow(
-    const TProgramServices& program, TDocumentServices env, const QString& name, const QString& title, QWidget* parent)
+    TProgramServices& program, TDocumentServices env, const QString& name, const QString& title, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_env(std::move(env))
@@ -188,7 +188,7 @@ void TNoticeWindow::SearchSenderClick()
 
 namespace {
 
-template <typename Window> Window& Instance(QPointer<Window>& slot, const TProgramServices& program)
+template <typename Window> Window& Instance(QPointer<Window>& slot, TProgramServices& program)
 {
     if (!slot) {
         slot = new Window(program, program.Documents);
@@ -208,7 +208,7 @@ template <typename Window> void Open(Window& window, const TNoticeFill& fill)
 
 } // namespace
 
-TNoticeWindows::TNoticeWindows(const TProgramServices& program)
+TNoticeWindows::TNoticeWindows(TProgramServices& program)
     : m_program(program)
 {
 }

@@ -24,8 +24,8 @@ class TNoticeWindow : public QWidget
     Q_OBJECT
 public:
     // The window of the object name and title given.
-    TNoticeWindow(const TProgramServices& program, TDocumentServices env, const QString& name, const QString& title,
-        QWidget* parent);
+    TNoticeWindow(
+        TProgramServices& program, TDocumentServices env, const QString& name, const QString& title, QWidget* parent);
     ~TNoticeWindow() override;
 
     // The opener's values put into the fields.
@@ -92,7 +92,7 @@ protected:
     // The fields read back into a notice.
     TNoticeData TakeFields() const;
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TDocumentServices m_env;
     QString m_written;
 

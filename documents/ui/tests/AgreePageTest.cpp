@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        SetOwnParticipant(dm->Awp,
+        SetOwnParticipant(program->Awp,
             {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s}, {u"UserFName"_s, u"Олег"_s},
                 {u"UserSName"_s, u"Петрович"_s}, {u"UserStatus"_s, u"Директор"_s},
                 {u"Organization"_s, u"ООО \"Лесная Поляна\""_s}, {u"INN"_s, u"5001234569"_s},
@@ -173,7 +173,7 @@ TEST_F(AgreePageTest, StatusAndProfileGate)
         EXPECT_EQ(!viewer.AgreePage()->isHidden(), r.opens);
     }
 
-    dm->Awp.CDS_Users().Close();
+    program->Awp.CDS_Users().Close();
     TFrm_DocViewer viewer(*program, roads);
     viewer.ShowHTML(Shown(21), kPage);
     viewer.btn_agreeClick();
@@ -341,7 +341,7 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
     ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
     bool handOverWorks = false;
     const QString blocker = write(u"blocker"_s, "x");
-    dm->HandOver.SetHooks({[&] { return handOverWorks ? standin.CF1Dir() : blocker + u"/cf1/"_s; }, {}, {}, {}});
+    program->HandOver.SetHooks({[&] { return handOverWorks ? standin.CF1Dir() : blocker + u"/cf1/"_s; }, {}, {}, {}});
 
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
     IViewerRoads& services = ProgramRoads();
@@ -360,7 +360,7 @@ TEST_F(AgreePageTest, SigningReachesTheWorkstation)
         const int before = int(noteTexts(TRecordingNotifier::Kind::Notification).size());
         viewer.AgreePage()->SignUpd501Click();
         TDocument now;
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
         if (!works) {
             const QStringList said = noteTexts(TRecordingNotifier::Kind::Notification).mid(before);
             ASSERT_EQ(said.size(), 1);

@@ -547,7 +547,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
 {
     for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    dm->LoadCPL();
+    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
     d.FILETYPE = DocKinds::None;
@@ -570,13 +570,12 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
 {
     for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
         write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    dm->LoadCPL();
+    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
-    TFrm_Exchange window(*dm, TRunLock());
-    window.SetProgramServices(program.get());
-    TDocumentWindows documents(*program, &window);
-    window.SetDocumentWindows(&documents);
+    TMainWindowParts parts;
+    parts.documentWindows = &MakeDocumentWindows;
+    TFrm_Exchange window(*dm, *program, TRunLock(), parts);
     window.UpdateDocs(0);
     ASSERT_TRUE(WaitFor([&] { return !dm->DocumentListRunning(); }));
     ASSERT_TRUE(dm->qEDO_Docs.LocateGuid(SellerGuid()));
@@ -590,7 +589,7 @@ TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
     // The page carries the seller's title and the buyer's answer exported with it.
     EXPECT_TRUE(viewer->HTMLText.contains(u"УТ-0157"_s));
     EXPECT_TRUE(QFileInfo::exists(viewer->Document.AnswerFilePath));
-    EXPECT_EQ(viewer->Document.FilePath, dm->TempDir + SellerName());
+    EXPECT_EQ(viewer->Document.FilePath, program->TempDir() + SellerName());
     // Closing the main window closes the viewers it opened.
     window.close();
     EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }));

@@ -122,16 +122,16 @@ protected:
             {"Документ о передаче результатов работ", [] { return new TFrm_REZRUISPContentFactEconomicLife; },
                 [](QWidget* w) { w->findChild<QPushButton*>(u"btn_AddBasis"_s)->click(); }},
             {"Информация (реквизиты)", [this] { return new TFrm_RegData(program->Notices, TPartyVariant::Utd2020); }},
-            {"Настройки", [this] { return new TFrm_Settings(*program); }},
-            {"Работа с базой данных", [this] { return new TFrm_DBManager(*program); }},
+            {"Настройки", [this] { return new TFrm_Settings(*program, *dm); }},
+            {"Работа с базой данных", [this] { return new TFrm_DBManager(*program, *dm); }},
             {"Консоль разработчика", [this] { return new TFrm_Dev(*program); }},
-            {"Синхронизация документов", [this] { return new TFrm_synchronization(*program); }},
+            {"Синхронизация документов", [this] { return new TFrm_synchronization(*program, *dm); }},
             {"Получение документов", [this] { return new TFrm_SynchronizationQuick(program->Notices); }},
             {"Отправка заявки в Роуминговый Центр", [this] { return new TFrm_SendInvite(*program); }},
             {"Отправка произвольных документов", [this] { return new TFrm_SendFile(*program); }},
             {"Поиск пользователей", [this] { return new TFrm_UsersSearch(*program); }},
             {"Выбор пользователя", [this] { return new TFrm_SelectUser(*program); }},
-            {"Результаты поиска", [this] { return new TFrm_FullTextSearchResults(*program); }},
+            {"Результаты поиска", [this] { return new TFrm_FullTextSearchResults(*program, dm->CdsFTSearch); }},
             {"Организации", [this] { return new TFrm_Organizations(*program); }},
             {"Отчеты", [] { return new TFrm_Reports(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }},
             {"Сообщение", [] { return new TFrm_MessageDlg(u"Текст"_s); }},
@@ -300,7 +300,7 @@ TEST_F(EscapeClosesWindows, OnAnOpenListClosesTheListAndNotTheWindow)
 
 TEST_F(EscapeClosesWindows, TheSynchronisationStopsItsTimers)
 {
-    auto* window = new TFrm_synchronization(*program);
+    auto* window = new TFrm_synchronization(*program, *dm);
     // As after "Запросить": the ping every 30 s and the follow-up of the day requests run.
     window->Logic().tmrPingAWP.start();
     window->Logic().TM_Wait.start();

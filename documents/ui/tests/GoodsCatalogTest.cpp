@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DataModuleFixture.h"
+#include "ProgramServices.h"
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TNotifier.h"
 #include "TRowTableModel.h"
@@ -29,9 +30,8 @@ class GoodsCatalog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
-        program = std::make_unique<TProgramServices>(*dm);
-        dm->SetNotifier(std::make_unique<TRecordingNotifier>());
+        program = std::make_unique<TProgramServices>(QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
+        program->Notices.SetNotifier(std::make_unique<TRecordingNotifier>());
         goods.AddFieldDef(u"name"_s, FieldType::String, 500);
         goods.AddFieldDef(u"okei_id"_s, FieldType::String, 4);
         goods.AddFieldDef(u"okei_name"_s, FieldType::String, 50);
@@ -74,7 +74,6 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TProgramServices> program;
     TDialogScript dialogs;
     ClientDataSet goods;

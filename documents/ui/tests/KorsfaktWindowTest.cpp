@@ -45,8 +45,8 @@ protected:
         home.copyShared(
             u"fns/xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_01.xsd"_s);
         // The author of the fixture is an own participant: the invoice was authored here.
-        dm->IDUsers = u"'2vq1001'"_s;
-        ClientDataSet& users = dm->Awp.CDS_Users();
+        program->Own.IDUsers = u"'2vq1001'"_s;
+        ClientDataSet& users = program->Awp.CDS_Users();
         users.Close();
         users.ClearFieldDefs();
         const std::pair<QString, QString> profile[] = {{u"ID_User"_s, u"1001"_s}, {u"UserFamily"_s, u"Иванов"_s},
@@ -207,7 +207,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
     ASSERT_EQ(handed.size(), 1) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
     EXPECT_EQ(handed.first().PrimeDocType, DocKind(26));
     EXPECT_EQ(handed.first().ParentGUID, SellerGuid());
-    EXPECT_TRUE(handed.first().FileAddress.startsWith(dm->TempDir));
+    EXPECT_TRUE(handed.first().FileAddress.startsWith(program->TempDir()));
     // Handed over: the window closes (and frees itself).
     ASSERT_TRUE(WaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -115,7 +115,7 @@ TEST_F(ViewerLinked, DoubleClickOpensTheLinkedDocumentWithItsSignature)
     }
     viewer.OpenLinkedDocClick();
     ASSERT_EQ(viewed.size(), 1);
-    EXPECT_TRUE(viewed[0].startsWith(dm->TempDir)) << viewed[0].toStdString();
+    EXPECT_TRUE(viewed[0].startsWith(program->TempDir())) << viewed[0].toStdString();
     EXPECT_TRUE(viewed[0].endsWith(u"/"_s + BuyerName())) << viewed[0].toStdString();
     EXPECT_EQ(read(viewed[0]), read(Data(BuyerName())));
     EXPECT_EQ(read(viewed[0] + u".sig"_s), "BUYER-SIG");
@@ -153,7 +153,7 @@ TEST_F(ViewerLinked, SaveAllPacksEveryDocumentItsSignatureAndThePage)
     EXPECT_TRUE(
         noteTexts(TRecordingNotifier::Kind::Notification).contains(u"Документы записаны в архив | "_s + archive));
     // The page opened as it was printed, then the archive's folder.
-    EXPECT_EQ(opened, (QStringList {dm->TempDir + SellerName() + u".pdf"_s, home.path(u"out"_s)}));
+    EXPECT_EQ(opened, (QStringList {program->TempDir() + SellerName() + u".pdf"_s, home.path(u"out"_s)}));
     EXPECT_FALSE(ArchiveBar(viewer)->isVisible());
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
 }
@@ -166,7 +166,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
     // The buyer's title is gone from the store and from the cache after the list was loaded.
     TDocument gone = buyer;
     QString error;
-    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     const QString archive = home.path(u"out/none.zip"_s);
     QDir().mkpath(home.path(u"out"_s));
@@ -178,7 +178,7 @@ TEST_F(ViewerLinked, OneDocumentThatCannotBeExportedMeansNoArchive)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Обнаружена ошибка при сохранении документов: \r\n"_s));
     // The rows exported before it are not left behind.
-    EXPECT_EQ(WorkFolders(dm->TempDir), QStringList {});
+    EXPECT_EQ(WorkFolders(program->TempDir()), QStringList {});
 }
 
 TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
@@ -202,7 +202,7 @@ TEST_F(ViewerLinked, ClosingTheViewerWhileThePageIsPrintedWritesNoArchive)
     // Nothing that was on its way arrives later.
     RunEventsFor(1000);
     EXPECT_FALSE(QFileInfo::exists(archive));
-    EXPECT_EQ(WorkFolders(dm->TempDir), QStringList {});
+    EXPECT_EQ(WorkFolders(program->TempDir()), QStringList {});
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning).isEmpty());
     EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).filter(u"Документы записаны в архив"_s).isEmpty());
 }
@@ -247,7 +247,7 @@ TEST_F(ViewerLinked, AFailureAfterTheRowsIsToldAsItsOwn)
             // The work folder is opened for the user and still holds the exported rows.
             ASSERT_EQ(opened.size(), 2) << opened.join(u", "_s).toStdString();
             const QString work = opened.last();
-            EXPECT_TRUE(work.startsWith(dm->TempDir)) << work.toStdString();
+            EXPECT_TRUE(work.startsWith(program->TempDir())) << work.toStdString();
             EXPECT_TRUE(QFileInfo::exists(QDir(work).filePath(BuyerName()))) << work.toStdString();
         }
         EXPECT_FALSE(viewer.ArchiveRunning());
@@ -266,7 +266,7 @@ TEST_F(ViewerLinked, AStoredNameWithFoldersKeepsThePageInThePerRunFolder)
     saveAll(viewer, archive);
     ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
     EXPECT_FALSE(QFileInfo::exists(home.path(u"escape.xml.pdf"_s)));
-    EXPECT_TRUE(QFileInfo::exists(dm->TempDir + u"escape.xml.pdf"_s));
+    EXPECT_TRUE(QFileInfo::exists(program->TempDir() + u"escape.xml.pdf"_s));
     const auto entries = ReadArchive(archive);
     ASSERT_TRUE(entries.count(u"escape.xml.pdf"_s));
     EXPECT_TRUE(entries.at(u"escape.xml.pdf"_s).startsWith("%PDF"));

@@ -38,7 +38,7 @@ protected:
         ViewerTest::SetUp();
         StoreLinkedPair();
         QString error;
-        ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+        ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), linked, error)) << error.toStdString();
     }
 
     bool saveAll(TFrm_LinkedDocs& window, const QString& archive)
@@ -50,12 +50,15 @@ protected:
         window.SaveToZipClick();
         return WaitFor([&] { return done; }, 60000);
     }
+
+    // The opener's Q_LinkedDocs.
+    ClientDataSet linked;
 };
 
 TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
 {
     TFrm_LinkedDocs window(*program, roads);
-    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    window.ShowLinked(linked, u"УПД № УТ-0157. Связанные документы"_s);
     EXPECT_EQ(window.windowTitle(), u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     window.Grid()->setCurrentCell(0, 1);
@@ -65,7 +68,7 @@ TEST_F(LinkedDocsWindow, ShowsTheRowsLoadedAndOpensOne)
     window.DBGridEhDblClick();
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewedGuids[0], guid.toUpper());
-    EXPECT_TRUE(viewed[0].startsWith(dm->TempDir));
+    EXPECT_TRUE(viewed[0].startsWith(program->TempDir()));
     EXPECT_TRUE(QFileInfo::exists(viewed[0]));
 }
 
@@ -75,12 +78,12 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
     AppPaths::SetExecutableDir(QStringLiteral(QV_PROGRAM_DIR));
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_TRUE(QDir(home.path(u"Templates"_s)).removeRecursively());
-    dm->Q_LinkedDocs.Close();
+    linked.Close();
     QString error;
-    ASSERT_TRUE(dm->Get_LinkedDocs(SellerGuid(), error)) << error.toStdString();
+    ASSERT_TRUE(program->Queries.Get_LinkedDocs(SellerGuid(), linked, error)) << error.toStdString();
     TFrm_LinkedDocs window(*program, roads);
     window.resize(900, 320);
-    window.ShowLinked(u"УПД № УТ-0157. Связанные документы"_s);
+    window.ShowLinked(linked, u"УПД № УТ-0157. Связанные документы"_s);
     ASSERT_EQ(window.Grid()->rowCount(), 4);
     Shot(window, u"linked-docs-data-only.png"_s);
 }
@@ -88,7 +91,7 @@ TEST_F(LinkedDocsWindow, AProgramFolderOfDataOnlyUsesTheStatementsBesideTheExecu
 TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
 {
     TFrm_LinkedDocs window(*program, roads);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     const QString archive = home.path(u"out/all.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
     EXPECT_TRUE(dialogs.Shown[0].value.startsWith(u"Документы "_s));
@@ -102,14 +105,28 @@ TEST_F(LinkedDocsWindow, SaveAllGivesSignaturesTheDocumentsFullName)
     EXPECT_FALSE(window.ProgressShown());
 }
 
+// The window keeps the rows it was shown: the opener's table loading other links (another window's) changes
+// neither the list nor what "save all" packs.
+TEST_F(LinkedDocsWindow, KeepsItsRowsWhateverTheOpenersTableHoldsLater)
+{
+    TFrm_LinkedDocs window(*program, roads);
+    window.ShowLinked(linked, u"x"_s);
+    linked.EmptyDataSet();
+    EXPECT_EQ(window.Grid()->rowCount(), 4);
+    const QString archive = home.path(u"out/kept.zip"_s);
+    ASSERT_TRUE(saveAll(window, archive));
+    EXPECT_EQ(archiveNames(archive),
+        (QStringList {BuyerName(), BuyerName() + u".sig"_s, SellerName(), SellerName() + u".sig"_s}));
+}
+
 TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 {
     TDocument gone = buyer;
     QString error;
-    ASSERT_TRUE(dm->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
     QFile::remove(TDocumentStore::CacheFilePath(BuyerGuid()));
     TFrm_LinkedDocs window(*program, roads);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     const QString archive = home.path(u"out/none.zip"_s);
     ASSERT_TRUE(saveAll(window, archive));
     EXPECT_FALSE(QFileInfo::exists(archive));
@@ -120,7 +137,6 @@ TEST_F(LinkedDocsWindow, ARowThatCannotBeExportedMeansNoArchive)
 
 TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
 {
-    ClientDataSet& linked = dm->Q_LinkedDocs;
     linked.Close();
     linked.ClearFieldDefs();
     for (const char* name :
@@ -138,7 +154,7 @@ TEST_F(LinkedDocsWindow, SendTimesSortByTheMoment)
         linked.Post();
     }
     TFrm_LinkedDocs window(*program, roads);
-    window.ShowLinked(u"x"_s);
+    window.ShowLinked(linked, u"x"_s);
     window.Grid()->sortItems(2, Qt::AscendingOrder);
     EXPECT_EQ(window.Grid()->item(0, 1)->text(), u"март"_s);
     EXPECT_EQ(window.Grid()->item(0, 2)->text(), u"15.03.2024 10:00:00"_s);

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DataModuleFixture.h"
+#include "ProgramServices.h"
 #include "TFrm_RegData.h"
 #include "TFrm_SelectUser.h"
 #include "TFrm_UsersSearch.h"
@@ -36,11 +37,10 @@ class PartyPages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDM>(nullptr, QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
-        program = std::make_unique<TProgramServices>(*dm);
+        program = std::make_unique<TProgramServices>(QDateTime(QDate(2024, 4, 5), QTime(9, 0)));
         auto recording = std::make_unique<TRecordingNotifier>();
         notes = recording.get();
-        dm->SetNotifier(std::move(recording));
+        program->Notices.SetNotifier(std::move(recording));
         TFrm_RegData::ExecHook = [this](TFrm_RegData& dialog) {
             ++dialogs;
             if (edit)
@@ -53,7 +53,12 @@ protected:
     TPartyPages& pages(TPartyVariant variant)
     {
         p = new TPartyPages(*program, variant, &window);
-        p->RunSelectUser = [](TFrm_SelectUser&) { return true; };
+        p->RunSelectUser = [this](TFrm_SelectUser& select) {
+            // The details request's answer, as the selection window loads it.
+            if (details.Active())
+                select.CDS_EDO_UsersSearch.LoadFromBytes(details.SaveToBytes());
+            return true;
+        };
         p->RunSearchUser = [this](TFrm_UsersSearch& search) {
             search.Search().SelectedUser = found;
             return true;
@@ -62,7 +67,6 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TProgramServices> program;
     TRecordingNotifier* notes = nullptr;
     QWidget window;
@@ -71,6 +75,8 @@ protected:
     int answer = QDialog::Accepted;
     std::function<void(TFrm_RegData&)> edit;
     TSelectedUser found;
+    // What the operator answers to the details request of the own participant.
+    ClientDataSet details;
 };
 
 } // namespace
@@ -78,9 +84,9 @@ protected:
 TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
 {
     TPartyPages& pages = this->pages(TPartyVariant::Utd2020);
-    table(dm->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s},
+    table(program->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s},
         {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s});
-    table(dm->CDS_EDO_UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"UserStatus"_s, u"Region_ID"_s},
+    table(details, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"UserStatus"_s, u"Region_ID"_s},
         {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"Директор"_s, u"76"_s});
     pages.Seller.СтруктПодр = u"kept"_s;
     int chosen = 0;
@@ -98,16 +104,16 @@ TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
     EXPECT_EQ(chosen, 1);
 
     // Details without the person's position: the users directory gives it, as the signer's Должн.
-    table(dm->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s},
+    table(program->Awp.CDS_Users(), {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s},
         {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s, u"Главный бухгалтер"_s});
-    table(dm->CDS_EDO_UsersSearch, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
+    table(details, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
         {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"76"_s});
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.SenderUserStatus->text(), u"Главный бухгалтер"_s);
     EXPECT_EQ(chosen, 2);
 
     // An empty details table leaves everything as it was.
-    dm->CDS_EDO_UsersSearch.EmptyDataSet();
+    details.EmptyDataSet();
     pages.ID_Sender->setText(u"unchanged"_s);
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.ID_Sender->text(), u"unchanged"_s);

@@ -198,7 +198,7 @@ TEST_F(PrimeDocsWindow, TheActDialogCancelled)
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
         QStringList {u"Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
     EXPECT_TRUE(handed.isEmpty());
-    EXPECT_TRUE(QDir(dm->TempDir).entryList({u"DP_*"_s}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(program->TempDir()).entryList({u"DP_*"_s}, QDir::Files).isEmpty());
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
     delete w;
@@ -449,9 +449,10 @@ TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)
     AwpStandin standin(home.path(u"awp"_s));
     QString error;
     ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
-    dm->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
-    handOver = [this](const TCF1Document& d, QString& e, QString& cf1) { return dm->HandOver.CreateCF1(d, e, cf1); };
-    dm->IDUsers = u"'2vq1001'"_s;
+    program->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
+    handOver
+        = [this](const TCF1Document& d, QString& e, QString& cf1) { return program->HandOver.CreateCF1(d, e, cf1); };
+    program->Own.IDUsers = u"'2vq1001'"_s;
 
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
     w->SendDocumentClick();
@@ -461,16 +462,16 @@ TEST_F(PrimeDocsWindow, TheRoadThroughTheWorkstationToTheOutbox)
 
     ASSERT_EQ(standin.ProcessHandOvers(), 1);
     TCheckNewDocs check;
-    check.SetStore(&dm->Store);
+    check.SetStore(&program->Store);
     check.SetExchangeFolders({standin.CF1Dir(), standin.CF2Dir()});
     QString userText;
     ASSERT_TRUE(check.Task_ReadDirCF(standin.CF1Dir(), u".CF1.ok"_s, error, userText)) << qPrintable(error);
     EXPECT_TRUE(userText.isEmpty()) << qPrintable(userText);
     TDocument sent;
-    ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(guid, sent, error)) << qPrintable(error);
+    ASSERT_TRUE(program->Store.DB_GetDocumentInfo(guid, sent, error)) << qPrintable(error);
     EXPECT_EQ(sent.FILETYPE, handed.first().PrimeDocType);
     // Authored by an own participant: the list shows it under "Исходящие".
-    EXPECT_TRUE(dm->Get_IDUsers().contains(sent.ID_AUTHOR));
+    EXPECT_TRUE(program->Own.Get_IDUsers().contains(sent.ID_AUTHOR));
     EXPECT_EQ(sent.ID_RECIPIENT, u"2VQ2002"_s);
 }
 
@@ -480,7 +481,7 @@ TEST_F(PrimeDocsWindow, EveryUnitCodeWithALeadingZeroReachesBothCheckedTitles)
 {
     using W = TFrm_UniversalTransferDocument_Create;
     QStringList units;
-    const ClientDataSet& okei = dm->References.CDS_Units_OKEI;
+    const ClientDataSet& okei = program->References.CDS_Units_OKEI;
     for (int row = 0; row < okei.RecordCount(); ++row) {
         if (okei.TextAt(row, 0).startsWith(u'0'))
             units << okei.TextAt(row, 0);
@@ -651,7 +652,7 @@ TEST_F(PrimeDocsWindow, EveryKindOfPartyOnBothSidesReachesBothCheckedTitles)
     };
     TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([](TFrm_REZRUISPContentFactEconomicLife&) { return true; });
     SetOwnParticipant(
-        dm->Awp, {{u"ID_User"_s, u"1001"_s}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserFName"_s, u"Алексей"_s}});
+        program->Awp, {{u"ID_User"_s, u"1001"_s}, {u"UserFamily"_s, u"Иванов"_s}, {u"UserFName"_s, u"Алексей"_s}});
     const TTypedParty* typing = nullptr;
     TFrm_RegData::ExecHook = [&](TFrm_RegData& d) {
         const TTypedParty& t = *typing;
@@ -692,11 +693,14 @@ TEST_F(PrimeDocsWindow, EveryKindOfPartyOnBothSidesReachesBothCheckedTitles)
             QPointer<W> w = Filled();
             w->DocTypeName->setCurrentIndex(act ? 1 : 0);
             TPartyPages& p = *w->Parties;
-            OneRow(dm->CDS_EDO_UsersSearch,
-                {{u"Organization"_s, c.seller.kind == K::Organisation ? c.seller.name : u"ИП"_s},
-                    {u"INN"_s, c.seller.kind == K::Person ? QString() : c.seller.inn}, {u"KPP"_s, c.seller.kpp},
-                    {u"UserStatus"_s, u"Директор"_s}, {u"Region_ID"_s, u"77"_s}});
-            p.RunSelectUser = [](TFrm_SelectUser&) { return true; };
+            // The details request's answer, as the selection window loads it.
+            p.RunSelectUser = [&c](TFrm_SelectUser& select) {
+                OneRow(select.CDS_EDO_UsersSearch,
+                    {{u"Organization"_s, c.seller.kind == K::Organisation ? c.seller.name : u"ИП"_s},
+                        {u"INN"_s, c.seller.kind == K::Person ? QString() : c.seller.inn}, {u"KPP"_s, c.seller.kpp},
+                        {u"UserStatus"_s, u"Директор"_s}, {u"Region_ID"_s, u"77"_s}});
+                return true;
+            };
             typing = &c.seller;
             p.btn_SelectSender->click();
             EXPECT_EQ(p.vendor->text(), c.seller.shown);

@@ -19,9 +19,9 @@ protected:
         ViewerTest::SetUp();
         QString error;
         ASSERT_TRUE(standin.Setup(error)) << error.toStdString();
-        QString dir = standin.CF1Dir();
-        ASSERT_TRUE(dm->Load_Config(dir));
-        ASSERT_EQ(dm->Get_AWP_Dir_Requests(), standin.RequestsDir());
+        program->Settings.SetAwpConfigDir(standin.CF1Dir());
+        ASSERT_TRUE(program->Load_Config());
+        ASSERT_EQ(program->Awp.Get_AWP_Dir_Requests(), standin.RequestsDir());
         file = write(u"check/doc.pdf"_s, "%PDF-1.4 informal file");
         for (const QString& suffix : {u".sig"_s, u".p7s"_s, u" [3].sig"_s})
             write(u"check/doc.pdf"_s + suffix, standin.Signer()->SignFile(file, error));
@@ -73,7 +73,7 @@ TEST_F(SignatureCheck, EachWayTheWorkstationProgramAnswers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         standin.SetRequestMode(c.mode, 1000, 4, u"Проверка не выполнена"_s);
-        TCMSCheck check(*dm);
+        TCMSCheck check(program->Requests);
         bool ok = false;
         QString error;
         ASSERT_TRUE(run(check, ok, error));
@@ -93,7 +93,7 @@ TEST_F(SignatureCheck, EachWayTheWorkstationProgramAnswers)
 TEST_F(SignatureCheck, ALateAnswerIsRemovedUnread)
 {
     standin.SetRequestMode(Mode::Late, 1000);
-    TCMSCheck check(*dm);
+    TCMSCheck check(program->Requests);
     bool ok = true;
     QString error;
     ASSERT_TRUE(run(check, ok, error));
@@ -104,9 +104,9 @@ TEST_F(SignatureCheck, ALateAnswerIsRemovedUnread)
     const QString request = check.Wait().RequestFile();
     write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".answer"_s, "late answer");
     write(u"awp/Requests/"_s + QFileInfo(request).fileName() + u".ok"_s, QByteArray(200, 'x'));
-    EXPECT_EQ(dm->LateAnswers.Sweep(), 2);
+    EXPECT_EQ(program->Requests.LateAnswers.Sweep(), 2);
     EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
-    EXPECT_EQ(dm->LateAnswers.Sweep(), 0);
+    EXPECT_EQ(program->Requests.LateAnswers.Sweep(), 0);
 }
 
 TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
@@ -114,7 +114,7 @@ TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
     standin.SetRequestMode(Mode::Silent);
     QString ok;
     {
-        TCMSCheck check(*dm);
+        TCMSCheck check(program->Requests);
         QString error;
         ASSERT_TRUE(check.CMS_CheckFile(file, error)) << error.toStdString();
         ok = check.Wait().OkFile();
@@ -122,13 +122,13 @@ TEST_F(SignatureCheck, AWindowClosedWhileWaitingGivesItsRequestUp)
     }
     EXPECT_TRUE(requestFiles().isEmpty()) << requestFiles().join(u' ').toStdString();
     write(u"awp/Requests/"_s + QFileInfo(ok).fileName(), QByteArray(200, 'x'));
-    EXPECT_EQ(dm->LateAnswers.Sweep(), 1);
+    EXPECT_EQ(program->Requests.LateAnswers.Sweep(), 1);
 }
 
 TEST_F(SignatureCheck, ASmallReadySignalIsNotReadyYet)
 {
     standin.SetRequestMode(Mode::Silent);
-    TCMSCheck check(*dm);
+    TCMSCheck check(program->Requests);
     // 100 bytes: the workstation program is still writing it.
     QObject::connect(&check.Wait(), &TRequestWait::progress, &check, [&](int turn) {
         if (turn == 1)
@@ -146,7 +146,7 @@ TEST_F(SignatureCheck, ARequestThatCannotBeWritten)
     // The requests folder is a file: nothing can be written into it.
     QDir(standin.RequestsDir()).removeRecursively();
     write(u"awp/Requests"_s, "not a folder");
-    TCMSCheck check(*dm);
+    TCMSCheck check(program->Requests);
     QString error;
     EXPECT_FALSE(check.CMS_CheckFile(file, error));
     EXPECT_TRUE(error.startsWith(u"Не удалось передать сервисный запрос к Quillvane.АРМ\r\n"_s)) << error.toStdString();
@@ -177,7 +177,7 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
     ASSERT_EQ(window->Grid()->rowCount(), 3);
     EXPECT_EQ(window->FieldText(1), u"Подпись верна"_s);
     Shot(*window, u"signature-check.png"_s);
-    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(12, 30, 5, 7)));
+    program->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(12, 30, 5, 7)));
     bool printed = false;
     bool pdfOk = false;
     QObject::connect(window, &TFrm_CMSCheck::protocolFinished, [&](bool result) {
@@ -187,8 +187,8 @@ TEST_F(SignatureCheck, ThreeRowProtocolAsPdf)
     window->PrintProtocolClick();
     ASSERT_TRUE(WaitFor([&] { return printed; }, 60000));
     ASSERT_TRUE(pdfOk);
-    EXPECT_EQ(window->LastPdf(), dm->TempDir + u"20240315 123005.007.pdf"_s);
-    EXPECT_TRUE(QFileInfo::exists(dm->TempDir + u"20240315 123005.007.html"_s));
+    EXPECT_EQ(window->LastPdf(), program->TempDir() + u"20240315 123005.007.pdf"_s);
+    EXPECT_TRUE(QFileInfo::exists(program->TempDir() + u"20240315 123005.007.html"_s));
     EXPECT_EQ(opened, QStringList {window->LastPdf()});
     const QString text = PdfText(window->LastPdf());
     EXPECT_TRUE(text.contains(u"Протокол: doc.pdf"_s)) << text.toStdString();

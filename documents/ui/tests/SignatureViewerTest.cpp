@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(signer) << error.toStdString();
         for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
             write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        dm->LoadCPL();
+        program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
     }
 
     QByteArray signatureOf(const QString& file)

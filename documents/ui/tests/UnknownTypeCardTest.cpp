@@ -52,7 +52,7 @@ protected:
         sig.FilePath = write(u"in/"_s + sig.FILEGUID + u".sig"_s, bytes);
         sig.FILESIZE = bytes.size();
         QString error;
-        ASSERT_TRUE(dm->Store.DB_ImportFile(sig, error)) << error.toStdString();
+        ASSERT_TRUE(program->Store.DB_ImportFile(sig, error)) << error.toStdString();
     }
 
     std::unique_ptr<TFrm_DocViewerUnknownType> makeCard()
@@ -319,8 +319,8 @@ TEST_F(UnknownTypeCard, LinkedDocumentsComeFromTheCardsTask)
     ASSERT_TRUE(WaitFor([&] { return done; }, 30000));
     EXPECT_FALSE(window->WaitShown());
     EXPECT_EQ(captions, QStringList {u"Договор.pdf. Связанные документы"_s});
-    // The document and its signature, handed to the data module's query on the main thread.
-    EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
+    // The document and its signature, handed to the card's query on the main thread.
+    EXPECT_EQ(window->LinkedDocs().RecordCount(), 2);
     // A query that fails is told by the card, not by the worker.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
     done = false;
@@ -337,12 +337,12 @@ TEST_F(UnknownTypeCard, SignAndSendBackHandsOverTheContainer)
     window->show();
     dialogs.Cancel();
     window->SignDocumentClick();
-    EXPECT_TRUE(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).isEmpty());
+    EXPECT_TRUE(QDir(program->Awp.Get_CF1Dir()).entryList({u"*.CF1"_s}).isEmpty());
     dialogs.Accept();
     window->SignDocumentClick();
     EXPECT_EQ(
         dialogs.Texts(Dialogs::Kind::Confirm), (QStringList {u"Подписать документ?"_s, u"Подписать документ?"_s}));
-    EXPECT_EQ(QDir(dm->Get_CF1Dir()).entryList({u"*.CF1"_s}).size(), 1);
+    EXPECT_EQ(QDir(program->Awp.Get_CF1Dir()).entryList({u"*.CF1"_s}).size(), 1);
     EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification)
                     .contains(u"Документ будет подписан и направлен получателю: 2VQ1001"_s));
     EXPECT_FALSE(window->isVisible());

@@ -448,26 +448,29 @@ TEST_F(UtdCreateWindow, GoodsGridNewRowsAndTheDetailsEditor)
 
 TEST_F(UtdCreateWindow, MenuEntryShowsTheOneWindowWhichClosingOnlyHides)
 {
-    TFrm_Exchange main(*dm, TRunLock());
-    main.SetProgramServices(program.get());
-    TDocumentWindows documents(*program, &main);
-    main.SetDocumentWindows(&documents);
+    TDocumentWindows* documents = nullptr;
+    TMainWindowParts parts;
+    parts.documentWindows = [&](TProgramServices& services, QWidget& on) {
+        auto made = std::make_shared<TDocumentWindows>(services, &on);
+        documents = made.get();
+        return std::shared_ptr<IDocumentWindows>(made);
+    };
+    TFrm_Exchange main(*dm, *program, TRunLock(), parts);
     main.E2->trigger();
-    TFrm_UTD_Create& window = documents.UtdCreate();
+    TFrm_UTD_Create& window = documents->UtdCreate();
     EXPECT_TRUE(window.isVisible());
     window.edtDoc_number->setText(u"kept"_s);
     window.close();
     EXPECT_FALSE(window.isVisible());
     main.E2->trigger();
-    EXPECT_EQ(&documents.UtdCreate(), &window);
+    EXPECT_EQ(&documents->UtdCreate(), &window);
     EXPECT_EQ(window.edtDoc_number->text(), u"kept"_s);
 }
 
 // "Добавить" of the program's window opens the run's one catalogue in the window's mode.
 TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
 {
-    TFrm_Exchange main(*dm, TRunLock());
-    main.SetProgramServices(program.get());
+    TFrm_Exchange main(*dm, *program, TRunLock());
     TDocumentWindows documents(*program, &main);
     TFrm_UTD_Create& window = documents.UtdCreate();
     window.btnAddRecordClick();
@@ -798,8 +801,8 @@ TEST_F(UtdCreateWindow, BuyerChangedByHandGoesOutOnlyOnceConfirmed)
 // reaches the file that passed its schema with that zero; the list is wide enough to read name and code.
 TEST_F(UtdCreateWindow, EveryCodeWithALeadingZeroReachesTheCheckedFile)
 {
-    const QStringList units = CodesWithALeadingZero(dm->References.CDS_Units_OKEI);
-    const QStringList countries = CodesWithALeadingZero(dm->References.CDS_Countries);
+    const QStringList units = CodesWithALeadingZero(program->References.CDS_Units_OKEI);
+    const QStringList countries = CodesWithALeadingZero(program->References.CDS_Countries);
     ASSERT_TRUE(units.contains(u"055"_s));
     ASSERT_TRUE(countries.contains(u"031"_s));
     w->show();

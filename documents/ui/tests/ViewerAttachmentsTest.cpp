@@ -24,7 +24,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         {"sent", u"2VQ2002"_s, u"2VQ1001"_s, u"2VQ2002"_s, u"2VQ1001"_s},
         {"between own participants", u"2VQ2003"_s, u"2VQ2002"_s, u"2VQ2002"_s, u"2VQ2003"_s},
     };
-    dm->IDUsers = u"'2vq2003','2vq2002'"_s;
+    program->Own.IDUsers = u"'2vq2003','2vq2002'"_s;
     for (const Case& c : cases) {
         TFrm_DocViewer viewer(*program, ProgramRoads());
         TDocument d;

@@ -109,7 +109,7 @@ protected:
     void SetUp() override
     {
         DataModuleTest::SetUp();
-        dm->IDUsers = QStringLiteral("'2vq2002'");
+        program->Own.IDUsers = QStringLiteral("'2vq2002'");
         SetShellRunner([this](const ShellRequest& request) {
             opened.append(request.file.isEmpty() ? request.program : request.file);
             return true;

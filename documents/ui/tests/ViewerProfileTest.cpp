@@ -11,7 +11,7 @@ using Control = TFrm_DocViewer::Control;
 // workstation's participants list gets no answer buttons.
 TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
 {
-    dm->IDUsers = u"'2vq2002','2vq3003'"_s;
+    program->Own.IDUsers = u"'2vq2002','2vq3003'"_s;
     AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
 
     for (const auto& [recipient, answers] : {std::pair {u"2VQ2002"_s, true}, std::pair {u"2VQ3003"_s, false}}) {

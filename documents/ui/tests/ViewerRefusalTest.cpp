@@ -120,14 +120,14 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
 {
     QV_NEEDS_SHARED_DATA();
     home.copyShared(u"fns/xsd/DP_UVUTOCH_1_985_00_01_03_01.xsd"_s, u"xsd/1115113_1.03.xsd"_s);
-    SetOwnParticipant(dm->Awp,
+    SetOwnParticipant(program->Awp,
         {{u"ID_User"_s, u"2002"_s}, {u"UserFamily"_s, u"Кузнецов"_s}, {u"UserFName"_s, u"Олег"_s},
             {u"UserStatus"_s, u"Директор"_s}, {u"Organization"_s, u"ООО \"Лесная Поляна\""_s},
             {u"INN"_s, u"5001234569"_s}, {u"KPP"_s, u"500101001"_s}});
     AwpStandin standin(home.path(u"awp"_s));
     QString error;
     ASSERT_TRUE(standin.Setup(error)) << qPrintable(error);
-    dm->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
+    program->HandOver.SetHooks({[&standin] { return standin.CF1Dir(); }, {}, {}, {}});
 
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "signature");
     for (const QString& reason : {QString(), u"Цена\nне та"_s}) {
@@ -140,7 +140,7 @@ TEST_F(ViewerTest, TheRefusalReachesTheWorkstation)
         const int warnings = int(dialogs.Texts(Kind::Warning).size());
         viewer.btn_sendcancelClick();
         TDocument now;
-        ASSERT_TRUE(dm->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(SellerGuid(), now, error)) << qPrintable(error);
         const QStringList said = dialogs.Texts(Kind::Warning).mid(warnings);
         if (reason.isEmpty()) {
             EXPECT_EQ(said, QStringList {u"Введите описание причины отказа."_s});

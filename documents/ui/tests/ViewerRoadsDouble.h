@@ -80,7 +80,7 @@ public:
         return false;
     }
     void OpenAttachments(const TDocument& document) override { attachmentsOf << document.FILEGUID; }
-    void ShowLinkedDocs(const QString& caption) override { captions << caption; }
+    void ShowLinkedDocs(const ClientDataSet&, const QString& caption) override { captions << caption; }
     INoticeWindows& NoticeWindows() override { return notices; }
     void CheckSignature(const QString& file, CMSCheckDone done, QWidget*) override
     {

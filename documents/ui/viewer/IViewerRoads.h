@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class ClientDataSet;
 class INoticeWindows;
 class QWidget;
 struct TDocument;
@@ -53,8 +54,8 @@ public:
     virtual void OpenAttachments(const TDocument& document) = 0;
 
     // ---- the card -----------------------------------------------------------------------------------
-    // The linked-documents window, showing what the card loaded under this caption.
-    virtual void ShowLinkedDocs(const QString& caption) = 0;
+    // The linked-documents window, showing these rows (what the card loaded) under this caption.
+    virtual void ShowLinkedDocs(const ClientDataSet& rows, const QString& caption) = 0;
     // The windows of the notice of receipt and of the clarification notice.
     virtual INoticeWindows& NoticeWindows() = 0;
     // The workstation program's check of a file's signature, in its window over `parent`; `done` gets the

@@ -153,7 +153,7 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
     param = QVariantList {ok, error, ok ? found.SaveToBytes() : QByteArray()};
 }
 
-bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
+bool TakeLoaded(TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target)
 {
     const QVariantList values = result.toList();
     const QString error = values.value(1).toString();
@@ -172,7 +172,7 @@ bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant
     return true;
 }
 
-void OpenCurrentRow(const TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads)
+void OpenCurrentRow(TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads)
 {
     const int row = grid->currentRow();
     if (!grid->item(row, 1))
@@ -183,7 +183,7 @@ void OpenCurrentRow(const TProgramServices& program, QWidget* window, const QTab
     linked.FILETYPE = DocKinds::None;
     linked.FILEGUID = GuidAt(grid, row).toUpper();
     linked.FILENAME = fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir, u"yyMMddhmmss"_s), fileName);
+    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir(), u"yyMMddhmmss"_s), fileName);
     QString error;
     if (!program.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
         program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);

@@ -37,12 +37,12 @@ void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>
 // The main thread's side once the task ended: the rows into `target` (true), or the failure logged and
 // shown in a box titled "Ошибка при запросе списка документов" (false; nothing is told for a text that
 // was no GUID).
-bool TakeLoaded(const TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target);
+bool TakeLoaded(TProgramServices& program, QWidget* window, const QVariant& result, ClientDataSet& target);
 
 // Exports the grid's current row (with its signatures) into a work folder of its own and shows it through
 // the viewing dispatch of `roads`; a failed export is logged and shown, a refusal of the dispatch tells its
 // reason. No row, nothing.
-void OpenCurrentRow(const TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads);
+void OpenCurrentRow(TProgramServices& program, QWidget* window, const QTableWidget* grid, IViewerRoads& roads);
 
 // What both windows tell of their archive: a row that could not be exported (logged and shown), the
 // archive written (a notification) or not (logged and shown, the work folder opened for the user).

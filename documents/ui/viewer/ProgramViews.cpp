@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
-TProgramViews::TProgramViews(const TProgramServices& program, IViewerRoads& roads)
+TProgramViews::TProgramViews(TProgramServices& program, IViewerRoads& roads)
     : m_program(program)
     , m_roads(roads)
     , m_environment(ViewEnvironmentOf(program.Templates, program.Own, {}))

@@ -14,7 +14,7 @@ struct TProgramServices;
 class TProgramViews
 {
 public:
-    TProgramViews(const TProgramServices& program, IViewerRoads& roads);
+    TProgramViews(TProgramServices& program, IViewerRoads& roads);
     TProgramViews(const TProgramViews&) = delete;
     TProgramViews& operator=(const TProgramViews&) = delete;
 
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] bool DocumentView(const QString& fileName, TDocument& document, QString& info) const;
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     IViewerRoads& m_roads;
     TViewEnvironment m_environment;
 };

@@ -74,7 +74,7 @@ TFrm_CMSCheck::SignatureState TFrm_CMSCheck::SignatureStateOf(int status)
     }
 }
 
-TFrm_CMSCheck::TFrm_CMSCheck(const TProgramServices& program, QWidget* parent)
+TFrm_CMSCheck::TFrm_CMSCheck(TProgramServices& program, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_check(program.Requests)
@@ -191,7 +191,7 @@ void TFrm_CMSCheck::PrintProtocolClick()
     }
     const QDateTime now = m_program.Clock.Now();
     const QString html = CMSProtocolHtml(report, templateText, now, MainWindowTitle());
-    const QString base = m_program.TempDir + now.toString(u"yyyyMMdd hhmmss.zzz"_s);
+    const QString base = m_program.TempDir() + now.toString(u"yyyyMMdd hhmmss.zzz"_s);
     QString error;
     if (!Save_Text(html, base + u".html"_s, error)) {
         m_program.Notices.ShowMessageFrm(error);
@@ -209,7 +209,7 @@ void TFrm_CMSCheck::PrintProtocolClick()
         emit protocolFinished(false);
 }
 
-TFrm_CMSCheck* CMS_CheckFile(const TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent)
+TFrm_CMSCheck* CMS_CheckFile(TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent)
 {
     auto* window = new TFrm_CMSCheck(program, parent);
     window->show();

@@ -19,7 +19,7 @@ class TFrm_CMSCheck : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFrm_CMSCheck(const TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_CMSCheck(TProgramServices& program, QWidget* parent = nullptr);
     ~TFrm_CMSCheck() override;
 
     // How a row's "SignatureStatus" is drawn: 1 valid, 0 and 2 invalid, anything else (3: valid with a
@@ -49,7 +49,7 @@ signals:
 private:
     void showCurrent();
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     TCMSCheck m_check;
     QTableWidget* m_grid = nullptr;
     QLineEdit* m_fields[5] = {};
@@ -63,4 +63,4 @@ private:
 // check failed (the window closes); the caller shows the error text.
 using CMSCheckDone = std::function<void(bool ok, const QString& error)>;
 TFrm_CMSCheck* CMS_CheckFile(
-    const TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);
+    TProgramServices& program, const QString& file, CMSCheckDone done, QWidget* parent = nullptr);

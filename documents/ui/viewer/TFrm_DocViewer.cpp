@@ -153,7 +153,7 @@ QString SignatureOf(const QString& file)
 
 } // namespace
 
-TFrm_DocViewer::TFrm_DocViewer(const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
+TFrm_DocViewer::TFrm_DocViewer(TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_roads(roads)
@@ -754,7 +754,7 @@ void TFrm_DocViewer::btnDocInfoClick()
 
 void TFrm_DocViewer::btnSendDocClick()
 {
-    if (!m_program.Requests.CheckAWP_Run())
+    if (!m_program.Awp.CheckAWP_Run(m_program.Notices))
         return;
     QString message;
     if (DocumentActions::SendDocument(m_program.Store, m_program.Documents, Document, message)
@@ -902,7 +902,7 @@ void TFrm_DocViewer::SaveLinkedDocsClick()
     m_linkedPB->setRange(0, int(rows.size()));
     m_linkedPB->setValue(0);
     m_linkedPB->setVisible(true);
-    if (!m_zip->Start(rows, target, WorkFolder(m_program.TempDir, u"yyMMddhhmmss"_s),
+    if (!m_zip->Start(rows, target, WorkFolder(m_program.TempDir(), u"yyMMddhhmmss"_s),
             TLinkedDocsArchive::SignatureNames::Sgn, Document))
         m_linkedPB->setVisible(false);
 }
@@ -913,8 +913,8 @@ void TFrm_DocViewer::ArchivePage()
     // document's as a base name, so a stored name with folders in it leads neither the PDF out of the
     // per-run folder nor its entry out of the archive.
     const QString name
-        = QFileInfo(TDocumentStore::ExportTargetPath(m_program.TempDir, Document.FILENAME + u".pdf"_s)).fileName();
-    const QString pdf = m_program.TempDir + name;
+        = QFileInfo(TDocumentStore::ExportTargetPath(m_program.TempDir(), Document.FILENAME + u".pdf"_s)).fileName();
+    const QString pdf = m_program.TempDir() + name;
     PageToPdf(pdf, PageFooter(GetDocSimplename()), [this, pdf, name](bool ok, const QString& error) {
         if (!ok)
             m_program.Notices.WriteLog(error);

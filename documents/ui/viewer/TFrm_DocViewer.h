@@ -61,7 +61,7 @@ public:
     static constexpr int kControlCount = int(Control::Panel_LinkedFiles) + 1;
 
     // The window's commands go through `roads`; a road it does not offer leaves its command out.
-    TFrm_DocViewer(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
+    TFrm_DocViewer(TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_DocViewer() override;
 
     // ---- IDocViewer ---------------------------------------------------------------------------------
@@ -175,7 +175,7 @@ private:
     // The archive's worker asks for the page: it is printed here and handed in.
     void ArchivePage();
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     IViewerRoads& m_roads;
     QWebEngineView* m_view = nullptr;
     SafeWebPage* m_page = nullptr;

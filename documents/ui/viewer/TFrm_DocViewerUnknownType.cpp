@@ -42,8 +42,7 @@ const QString kExportError = u"Экспорт дополнительных св�
 
 } // namespace
 
-TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
-    const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
+TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_roads(roads)
@@ -99,7 +98,7 @@ TFrm_DocViewerUnknownType::TFrm_DocViewerUnknownType(
     TaskGetLinkedDocs = new TTask(m_thread.get(), u"TaskGetLinkedDocs"_s);
     const LinkedDocs::Loader load = LinkedDocs::OwnConnectionLoader(m_program.Database);
     TaskGetLinkedDocs->SetOnExecute([load](TTask*, quint16, QVariant& param) {
-        // Worker thread: Q_LinkedDocs is filled on the main thread when the task ends.
+        // Worker thread: the card's Q_LinkedDocs is filled on the main thread when the task ends.
         LinkedDocsGrid::RunLoad(load, param);
     });
     TaskGetLinkedDocs->SetOnFinish(
@@ -221,8 +220,8 @@ void TFrm_DocViewerUnknownType::TaskGetLinkedDocsFinish(const QVariant& result)
 {
     PanelWait->hide();
     // A failure is told here, on the main thread, once the worker is done with it.
-    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_program.LinkedDocs))
-        m_roads.ShowLinkedDocs(Document.DOCNAME + u". Связанные документы"_s);
+    if (LinkedDocsGrid::TakeLoaded(m_program, this, result, m_linked))
+        m_roads.ShowLinkedDocs(m_linked, Document.DOCNAME + u". Связанные документы"_s);
     emit linkedDocsLoaded();
 }
 

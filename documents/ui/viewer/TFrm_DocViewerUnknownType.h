@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "TDocument.h"
 
 #include <QWidget>
@@ -23,7 +24,7 @@ class TFrm_DocViewerUnknownType : public QWidget
     Q_OBJECT
 public:
     // The linked documents, the notice windows and the signature checks go through `roads`.
-    TFrm_DocViewerUnknownType(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
+    TFrm_DocViewerUnknownType(TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_DocViewerUnknownType() override;
 
     // The card's document: FilePath is the exported file, its signatures lie beside it.
@@ -43,6 +44,8 @@ public:
     QString FieldText(const QString& name) const;
     bool WaitShown() const;
     bool LinkedDocsLoading() const;
+    // The documents linked to the card's document, as its task last loaded them.
+    const ClientDataSet& LinkedDocs() const { return m_linked; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,8 +61,9 @@ private:
     void OpenNotice(bool clarification);
     void CheckSignature(const QString& file);
 
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     IViewerRoads& m_roads;
+    ClientDataSet m_linked;
     std::map<QString, QLineEdit*> m_fields;
     QWidget* PanelWait = nullptr;
     std::unique_ptr<TWCThread> m_thread;

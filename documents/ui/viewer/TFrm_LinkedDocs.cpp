@@ -23,7 +23,7 @@
 using namespace Qt::StringLiterals;
 using DocumentActions::TLinkedDocsArchive;
 
-TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, IViewerRoads& roads, QWidget* parent)
+TFrm_LinkedDocs::TFrm_LinkedDocs(TProgramServices& program, IViewerRoads& roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program(program)
     , m_roads(roads)
@@ -64,10 +64,13 @@ TFrm_LinkedDocs::TFrm_LinkedDocs(const TProgramServices& program, IViewerRoads& 
 
 TFrm_LinkedDocs::~TFrm_LinkedDocs() = default;
 
-void TFrm_LinkedDocs::ShowLinked(const QString& caption)
+void TFrm_LinkedDocs::ShowLinked(const ClientDataSet& rows, const QString& caption)
 {
     setWindowTitle(caption);
-    LinkedDocsGrid::Fill(DBGridEh, m_program.LinkedDocs);
+    m_linked.Close();
+    if (rows.Active())
+        m_linked.LoadFromBytes(rows.SaveToBytes());
+    LinkedDocsGrid::Fill(DBGridEh, m_linked);
     show();
     raise();
     activateWindow();
@@ -100,12 +103,12 @@ void TFrm_LinkedDocs::SaveToZipClick()
     QString target = u"Документы "_s + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target) || target.isEmpty())
         return;
-    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_program.LinkedDocs);
+    const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_linked);
     PB->setRange(0, int(rows.size()));
     PB->setValue(0);
     PB->setVisible(true);
     BitBtn1->setEnabled(false);
-    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir, u"yyMMddhmmss"_s),
+    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir(), u"yyMMddhmmss"_s),
             TLinkedDocsArchive::SignatureNames::FullName)) {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);

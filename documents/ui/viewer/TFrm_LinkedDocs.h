@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "LinkedDocsGrid.h"
 
 #include <QWidget>
@@ -12,19 +13,19 @@ class QTableWidget;
 struct TProgramServices;
 class TLinkedDocsZipJob;
 
-// "Документооборот": the documents linked to one document as the data module's Q_LinkedDocs last held
-// them. The opener fills that query and calls ShowLinked; the window never reloads it. A row opens in
-// its viewer; "save all" packs every row with its signatures into one zip off the main thread.
+// "Документооборот": the documents linked to one document, as the opener's Q_LinkedDocs held them when it
+// called ShowLinked; the window keeps its copy and never reloads it. A row opens in its viewer; "save all"
+// packs every row with its signatures into one zip off the main thread.
 class TFrm_LinkedDocs : public QWidget
 {
     Q_OBJECT
 public:
     // A row opens through the viewing dispatch of `roads`.
-    TFrm_LinkedDocs(const TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
+    TFrm_LinkedDocs(TProgramServices& program, IViewerRoads& roads, QWidget* parent = nullptr);
     ~TFrm_LinkedDocs() override;
 
-    // Caption, the rows of Q_LinkedDocs, shown and raised.
-    void ShowLinked(const QString& caption);
+    // Caption, a copy of the rows, shown and raised.
+    void ShowLinked(const ClientDataSet& rows, const QString& caption);
 
     void DBGridEhDblClick();
     // BitBtn1: the listed documents into a zip archive the user names.
@@ -40,8 +41,10 @@ signals:
     void saveFinished();
 
 private:
-    const TProgramServices& m_program;
+    TProgramServices& m_program;
     IViewerRoads& m_roads;
+    // The rows shown.
+    ClientDataSet m_linked;
     QTableWidget* DBGridEh = nullptr;
     QLineEdit* m_fileName = nullptr;
     QPushButton* BitBtn1 = nullptr;

@@ -50,7 +50,7 @@ protected:
     {
         QList<QVariantMap> rows;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.QueryRows(u"select count(*) as N from DOCS"_s, rows, error)) << error.toStdString();
         return rows.isEmpty() ? -1 : rows[0].value(u"N"_s).toInt();
     }
     void closeInfos()
@@ -106,7 +106,7 @@ TEST_F(DBManagerWindow, NoticeLastsASecondPerTenMegabytesPlusFive)
 
 TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
 {
-    TFrm_DBManager window(*program);
+    TFrm_DBManager window(*program, *dm);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Работа с базой данных"_s);
     EXPECT_EQ(window.cmbx_validatemode->currentIndex(), -1);
@@ -124,11 +124,11 @@ TEST_F(DBManagerWindow, EachModeStartsItsValidationJob)
         window.btnValidateClick();
     }
     EXPECT_EQ(tasks, QList<int>({4, 4, 5, 6, 7}));
-    EXPECT_EQ(targets.first(), TDM::Get_DB_FileName());
+    EXPECT_EQ(targets.first(), TDatabase::Get_DB_FileName());
     ASSERT_FALSE(notes->Entries.isEmpty());
     EXPECT_EQ(notes->Entries.last().caption, u"База данных"_s);
     EXPECT_EQ(notes->Entries.last().text, u"Проверка корректности базы..."_s);
-    EXPECT_EQ(notes->Entries.last().seconds, TFrm_DBManager::NoticeSeconds(TDM::Get_DB_FileName()));
+    EXPECT_EQ(notes->Entries.last().seconds, TFrm_DBManager::NoticeSeconds(TDatabase::Get_DB_FileName()));
     EXPECT_TRUE(infoTexts().isEmpty());
 }
 
@@ -140,8 +140,8 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     firstSignature.parent = first.guid;
     secondSignature.parent = second.guid;
     insert({first, firstSignature, second, secondSignature});
-    TFrm_DBManager window(*program);
-    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+    TFrm_DBManager window(*program, *dm);
+    program->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
     window.show();
 
     // Cancelled: nothing starts.
@@ -201,8 +201,8 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_EQ(docsCount(), 5);
     EXPECT_TRUE(infoTexts().isEmpty());
     EXPECT_EQ(notes->Entries.last().text, u"Восстановление отменено"_s);
-    const QString dbDir = QFileInfo(TDM::Get_DB_FileName()).path();
-    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(TDM::Get_DB_FileName())));
+    const QString dbDir = QFileInfo(TDatabase::Get_DB_FileName()).path();
+    EXPECT_FALSE(QFileInfo::exists(TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName())));
     EXPECT_TRUE(QDir(dbDir).entryList({u"EDO.FDB.*.old"_s}).isEmpty());
 
     // "Yes": the archive's content, the replaced database kept beside it under a dated name, and the end told.
@@ -259,7 +259,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     const auto reset = qScopeGuard([] { AppPaths::SetExecutableDir({}); });
     ASSERT_FALSE(QFileInfo::exists(home.path(u"Templates"_s)));
     ASSERT_TRUE(QFileInfo::exists(TTemplates::TemplateFile(u"DBR.cpl"_s))) << "the build lays out the templates";
-    TFrm_DBManager window(*program);
+    TFrm_DBManager window(*program, *dm);
     window.btnReportClick();
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_TRUE(window.DBPanel->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     QString file, error;
     QDir().mkpath(TTemplates::GetTemplatesDir());
     ASSERT_TRUE(Save_Text(QString(), TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error, dm->Clock));
+    EXPECT_FALSE(GetReportDB(program->Store, dm->MaintenanceActive, program->Notices, file, error, program->Clock));
     EXPECT_EQ(error, u"Отсутствует файл с шаблоном для генерации отчета"_s);
     EXPECT_FALSE(dm->MaintenanceActive);
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
@@ -287,7 +287,7 @@ TEST_F(DBManagerWindow, ReportFromTheTemplateBesideTheProgramOrAClearFailure)
     // A statement the engine refuses is a failure too.
     ASSERT_TRUE(Save_Text(u"select nothing from NOWHERE"_s, TTemplates::GetTemplatesDir() + u"dbr.cpl"_s, error));
     file.clear();
-    EXPECT_FALSE(GetReportDB(dm->Store, dm->MaintenanceActive, *dm, file, error, dm->Clock));
+    EXPECT_FALSE(GetReportDB(program->Store, dm->MaintenanceActive, program->Notices, file, error, program->Clock));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(dm->MaintenanceActive);
 }
@@ -338,55 +338,6 @@ TEST_F(DBManagerWindow, ConsoleRunsWhatIsTypedAndShowsAtMostAThousandRows)
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 2);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[1].contains(u"update NOWHERE set X = 1"_s));
     EXPECT_EQ(docsCount(), 1);
-}
-
-TEST(ConsoleFailure, SaysWhatFailedAndWhatToDoBeforeTheEnginesText)
-{
-    const struct
-    {
-        const char16_t* engine;
-        const char16_t* first;
-    } cases[] = {
-        {u"Dynamic SQL Error -SQL error code = -104 -Token unknown - line 1, column 8 -frm",
-            u"В тексте оператора ошибка: база данных не разобрала его."},
-        {u"Dynamic SQL Error -SQL error code = -204 -Table unknown -NOWHERE -At line 1, column 8",
-            u"В базе нет таблицы или представления с таким именем."},
-        {u"Dynamic SQL Error -SQL error code = -206 -Column unknown -X", u"В таблице нет поля с таким именем."},
-        {u"violation of PRIMARY or UNIQUE KEY constraint \"PK_DOCS\" on table \"DOCS\"",
-            u"Запись с таким ключом уже есть в базе."},
-        {u"lock conflict on no wait transaction", u"Записи заняты другой операцией программы."},
-        {u"something the console does not know", u"База данных не выполнила оператор. Проверьте его текст."},
-    };
-    for (const auto& c : cases) {
-        const QString engine = QString::fromUtf16(c.engine);
-        const QString text = ConsoleFailure(engine);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf16(c.first))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(u"\r\nТекст ошибки базы данных: "_s + engine)) << text.toStdString();
-    }
-}
-
-TEST(ConsoleStatements, OneStatementAtATime)
-{
-    const struct
-    {
-        const char16_t* text;
-        QStringList statements;
-    } cases[] = {
-        {u"delete from DOCS\ndelete from FILES", {u"delete from DOCS"_s, u"delete from FILES"_s}},
-        {u"delete from DOCS;\r\ndelete from FILES;", {u"delete from DOCS"_s, u"delete from FILES"_s}},
-        {u"update DOCS set DOCNAME = 'a;b' where ID_STATUS = 2; delete from FILES",
-            {u"update DOCS set DOCNAME = 'a;b' where ID_STATUS = 2"_s, u"delete from FILES"_s}},
-        // An indented line goes on with its statement; so does a subquery.
-        {u"delete from DOCS\n  where FILEGUID in\n  (select FILEGUID from FILES)",
-            {u"delete from DOCS\n  where FILEGUID in\n  (select FILEGUID from FILES)"_s}},
-        {u" select DATA from FILES", {u"select DATA from FILES"_s}},
-        {u"update DOCS set DOCNAME = 'x\ndelete from FILES'", {u"update DOCS set DOCNAME = 'x\ndelete from FILES'"_s}},
-        {u" ; \n", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        EXPECT_EQ(ConsoleStatements(QString::fromUtf16(c.text)), c.statements);
-    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        dm->Clock.Set(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        program->Clock.Set(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
         window->MenuDocSearchClick();
         filter = window->DocFilter();
         ASSERT_NE(filter, nullptr);

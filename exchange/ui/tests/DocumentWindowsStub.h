@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "IDocumentWindows.h"
 #include "TDocument.h"
 
@@ -11,7 +12,7 @@ struct TDocumentWindowsStub : IDocumentWindows
 {
     std::function<bool(const QString& file, TDocument& document, QString& info)> documentView;
     std::function<void(const TDocument& document)> showUnknownTypeCard;
-    std::function<void(const QString& caption)> showLinkedDocs;
+    std::function<void(const ClientDataSet& rows, const QString& caption)> showLinkedDocs;
     std::function<void()> showUtdCreate;
     std::function<void()> showPrimeDocsCreate;
     std::function<void(const TDocument& document)> showReceiptNotice;
@@ -28,10 +29,10 @@ struct TDocumentWindowsStub : IDocumentWindows
         if (showUnknownTypeCard)
             showUnknownTypeCard(document);
     }
-    void ShowLinkedDocs(const QString& caption) override
+    void ShowLinkedDocs(const ClientDataSet& rows, const QString& caption) override
     {
         if (showLinkedDocs)
-            showLinkedDocs(caption);
+            showLinkedDocs(rows, caption);
     }
     void ShowUtdCreate() override
     {

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "ProgramServices.h"
 #include "RunLock.h"
 #include "TFrm_Exchange.h"
 #include "TempHome.h"
@@ -17,9 +18,10 @@ using namespace Qt::StringLiterals;
 TEST(ExchangeCheckPanels, ProgressEndAndUpdateReachTheWindow)
 {
     TempHome home;
-    TDM dm;
+    TProgramServices program;
+    TDM dm(program);
     dm.TM_OnStart.stop();
-    TFrm_Exchange window(dm, TRunLock());
+    TFrm_Exchange window(dm, program, TRunLock());
     emit dm.checkProgress(12, 3, u"Обработка документов: 3 из 12"_s);
     EXPECT_EQ(window.StatusPanelText(3), u"Обработка документов: 3 из 12"_s);
 
@@ -56,11 +58,12 @@ TEST(ExchangeCheckPanels, ProgressEndAndUpdateReachTheWindow)
 TEST(ExchangeCheckPanels, TheStatusBarShowsItsTextsWholeAt1600Pixels)
 {
     TempHome home;
-    TDM dm;
+    TProgramServices program;
+    TDM dm(program);
     dm.TM_OnStart.stop();
-    dm.IDUsers.clear();
-    dm.AwpConfigDir = home.path(u"Рабочие папки бухгалтерии/Quillvane/Мониторинг обмена/CF1/"_s);
-    TFrm_Exchange window(dm, TRunLock());
+    program.Own.IDUsers.clear();
+    program.Settings.SetAwpConfigDir(home.path(u"Рабочие папки бухгалтерии/Quillvane/Мониторинг обмена/CF1/"_s));
+    TFrm_Exchange window(dm, program, TRunLock());
     window.resize(1600, 760);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

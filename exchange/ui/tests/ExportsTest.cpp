@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        dm->Clock.Set(kNow);
+        program->Clock.Set(kNow);
         SetShellRunner([this](const ShellRequest& r) {
             opened << (r.file.isEmpty() ? r.program : r.file);
             return true;
@@ -60,7 +60,7 @@ protected:
     void set(const QString& guid, const QString& column, const QString& value)
     {
         QString error;
-        ASSERT_TRUE(dm->Store.ExecuteQuery(
+        ASSERT_TRUE(program->Store.ExecuteQuery(
             u"UPDATE DOCS SET "_s + column + u" = '"_s + value + u"' WHERE FILEGUID = '"_s + guid + u"'"_s, error))
             << error.toStdString();
     }
@@ -94,7 +94,7 @@ TEST_F(ExportsTest, ListExportNamesTwinsApartAndPacksTheSignatures)
     EXPECT_EQ(noteTexts(Kind::Notification).last(), u"Документы успешно записаны в архив | "_s + archive);
     EXPECT_EQ(opened, QStringList {archive});
     // The staging folder is gone once packed.
-    EXPECT_TRUE(QDir(dm->TempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(program->TempDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ExportsTest, TheWaitPanelShowsItsCaptionBarAndButtonAndACancelSaysWhatWentIn)
@@ -224,11 +224,12 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     const TDocument broken = store(u"<Файл/>"_s, 50);
     QFile::remove(TDocumentStore::CacheFilePath(broken.FILEGUID));
     QString error;
-    ASSERT_TRUE(dm->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + broken.FILEGUID + u"'"_s, error));
+    ASSERT_TRUE(
+        program->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + broken.FILEGUID + u"'"_s, error));
+    makeWindow(true);
     window->UpdateDocs(-1, u"where FILETYPE in (22, 50)"_s);
     ASSERT_TRUE(loaded());
     QList<bool> checks;
-    window->SetDocumentWindows(&documents);
     documents.exportPrintForms = [&checks](const QString& file, const TDocument&, bool withSignatures,
                                      const std::function<void(bool, const QStringList&, const QString&)>& done) {
         checks << withSignatures;
@@ -253,7 +254,7 @@ TEST_F(ExportsTest, AnswerRowGivesAFolderWithTheSellerTitleTheAnswerAndThePrintF
     EXPECT_EQ(entries.at(folder + u"ON_NSCHFDOPPR_sellerSGN.sgn"_s), bigSignature);
     // The error list stays readable in the per-run folder.
     const QString list = window->LastErrorListFile();
-    ASSERT_TRUE(list.startsWith(dm->TempDir)) << list.toStdString();
+    ASSERT_TRUE(list.startsWith(program->TempDir())) << list.toStdString();
     const QString text = Cp1251::decode(read(list));
     EXPECT_TRUE(text.startsWith(u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s));
     EXPECT_TRUE(text.contains(u"Файл: "_s + broken.FILENAME)) << text.toStdString();

@@ -98,7 +98,7 @@ TEST_F(MainWindowSearch, FindsTheDocumentsHoldingTheText)
     hits.First();
     EXPECT_EQ(hits.FieldByName(u"FILEGUID"_s).AsString(), hit.FILEGUID);
     const QString copy = hits.FieldByName(u"FileAddress"_s).AsString();
-    EXPECT_TRUE(copy.startsWith(dm->TempDir)) << copy.toStdString();
+    EXPECT_TRUE(copy.startsWith(program->TempDir())) << copy.toStdString();
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(hits.FieldByName(u"DT_SEND"_s).AsDateTime(), hit.DT_SEND);
 }

@@ -22,8 +22,8 @@ class MainCommandsTest : public MainWindowTest
 protected:
     void awpRunning()
     {
-        QDir().mkpath(dm->Get_CF1Dir());
-        QFile f(dm->Get_CF1Dir() + u"AWP_run"_s);
+        QDir().mkpath(program->Awp.Get_CF1Dir());
+        QFile f(program->Awp.Get_CF1Dir() + u"AWP_run"_s);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     void listAll()
@@ -34,7 +34,7 @@ protected:
     QList<ClientDataSet*> packets()
     {
         QList<ClientDataSet*> out;
-        for (const QFileInfo& f : QDir(dm->Get_CF1Dir()).entryInfoList({u"*.CF1"_s}, QDir::Files)) {
+        for (const QFileInfo& f : QDir(program->Awp.Get_CF1Dir()).entryInfoList({u"*.CF1"_s}, QDir::Files)) {
             auto* cds = new ClientDataSet(window.get());
             cds->LoadFromFile(f.absoluteFilePath());
             out << cds;
@@ -99,7 +99,12 @@ TEST_F(MainCommandsTest, CancellationProposalGoesToItsWindowWithTheCurrentDocume
     EXPECT_FALSE(n50->isEnabled());
     QStringList opened;
     documents.showCancellationProposal = [&opened](const TDocument& d) { opened << d.FILEGUID; };
-    window->SetDocumentWindows(&documents);
+    // The same row in a window made with the document windows.
+    makeWindow(true);
+    listAll();
+    ASSERT_TRUE(select(r.guid));
+    n50 = window->MenuAction(u"N50"_s);
+    ASSERT_TRUE(n50);
     window->pmDocsPopup();
     EXPECT_TRUE(n50->isEnabled());
     window->SendCancellationProposalClick();
@@ -137,7 +142,7 @@ TEST_F(MainCommandsTest, WithoutTheWorkstationTheCommandsOnlyTellSo)
 
 TEST_F(MainCommandsTest, SigningSendsTheSignatureFromTheRecipientToTheAuthor)
 {
-    dm->Clock.Set(QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9), Qt::UTC));
+    program->Clock.Set(QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9), Qt::UTC));
     const TDocument scan = store(u"скан"_s, 80);
     listAll();
     ASSERT_TRUE(select(scan.FILEGUID));
@@ -166,8 +171,8 @@ TEST_F(MainCommandsTest, ResendingHandsTheDocumentOverUnderItsOwnGuid)
     awpRunning();
     const TDocument sent = store(u"<Файл/>"_s, 21);
     QString error;
-    ASSERT_TRUE(
-        dm->Store.ExecuteQuery(u"UPDATE DOCS SET ID_STATUS = 6 WHERE FILEGUID = '"_s + sent.FILEGUID + u"'"_s, error));
+    ASSERT_TRUE(program->Store.ExecuteQuery(
+        u"UPDATE DOCS SET ID_STATUS = 6 WHERE FILEGUID = '"_s + sent.FILEGUID + u"'"_s, error));
     listAll();
     ASSERT_TRUE(select(sent.FILEGUID));
     dialogs.Accept();
@@ -243,7 +248,7 @@ TEST_F(MainCommandsTest, ChosenFilesAreCheckedThenOpenedAsDrafts)
     home.copyShared(u"fns/xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s, u"xsd/ON_SCHFDOPPR_1_995_01_05_01_05.xsd"_s);
     awpRunning();
     QList<TDocument> opened;
-    window->SetDocumentWindows(&documents);
+    makeWindow(true);
     documents.documentView = [&opened](const QString&, TDocument& document, QString& info) {
         document.ID_AUTHOR = u"2VQ2002"_s;
         opened << document;

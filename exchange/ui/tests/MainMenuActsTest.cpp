@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 TEST_F(MainWindowTest, ActsAndWaybillsOnlyWhileTheWorkstationRuns)
 {
+    makeWindow(true);
     EXPECT_EQ(window->N37->text(), u"Создание АКТ-ов и Товарных накладных"_s);
     EXPECT_TRUE(window->MenuCreate()->actions().contains(window->N37));
     int shown = 0;
     documents.showPrimeDocsCreate = [&shown] { ++shown; };
-    window->SetDocumentWindows(&documents);
     emit window->MenuCreate()->aboutToShow();
     EXPECT_TRUE(window->N37->isEnabled());
 
@@ -21,8 +21,8 @@ TEST_F(MainWindowTest, ActsAndWaybillsOnlyWhileTheWorkstationRuns)
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification).last(),
         u"В Quillvane.АРМ - не включен мониторинг. Запустите АРМ и включите обмен"_s);
 
-    QDir().mkpath(dm->Get_CF1Dir());
-    QFile marker(dm->Get_CF1Dir() + u"awp_RUN"_s);
+    QDir().mkpath(program->Awp.Get_CF1Dir());
+    QFile marker(program->Awp.Get_CF1Dir() + u"awp_RUN"_s);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     window->N37->trigger();

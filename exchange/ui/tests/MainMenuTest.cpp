@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, MenuBarCreatesTheUtdThroughItsHook)
 
     int shown = 0;
     documents.showUtdCreate = [&shown] { ++shown; };
-    window->SetDocumentWindows(&documents);
+    makeWindow(true);
     emit window->MenuCreate()->aboutToShow();
     EXPECT_TRUE(window->E2->isEnabled());
     window->E2->trigger();

@@ -28,9 +28,23 @@ protected:
     void SetUp() override
     {
         DataModuleTest::SetUp();
-        dm->IDUsers = QStringLiteral("'2vq100'");
-        window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-        window->SetProgramServices(program.get());
+        program->Own.IDUsers = QStringLiteral("'2vq100'");
+        makeWindow(false);
+    }
+
+    // The window made (anew) as the program makes it, with the test's document windows (`documents`)
+    // plugged in or with none.
+    void makeWindow(bool withDocuments)
+    {
+        window.reset();
+        TMainWindowParts parts;
+        if (withDocuments) {
+            // The stub is the test's: the window only borrows it.
+            parts.documentWindows = [this](TProgramServices&, QWidget&) {
+                return std::shared_ptr<IDocumentWindows>(std::shared_ptr<void>(), &documents);
+            };
+        }
+        window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock(), parts);
     }
 
     void TearDown() override
@@ -60,7 +74,7 @@ protected:
         sig.FilePath = write(QStringLiteral("in/") + sig.FILENAME, "SIG");
         sig.FILESIZE = 3;
         QString error;
-        EXPECT_TRUE(dm->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
+        EXPECT_TRUE(program->Store.DB_ImportFile(d, sig, error)) << error.toStdString();
         return d;
     }
 
@@ -69,7 +83,7 @@ protected:
     {
         QList<QVariantMap> rows;
         QString error;
-        EXPECT_TRUE(dm->Store.QueryRows(QStringLiteral("SELECT ") + name
+        EXPECT_TRUE(program->Store.QueryRows(QStringLiteral("SELECT ") + name
                 + QStringLiteral(" AS V FROM DOCS WHERE FILEGUID = '") + guid + QStringLiteral("'"),
             rows, error))
             << error.toStdString();

@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, TreeHoldsTheElevenFiltersFullyExpanded)
 
 TEST_F(MainWindowTest, EachNodeSetsItsConditionWithDayBoundsInUtc)
 {
-    dm->Clock.Set(kEastMidnight);
+    program->Clock.Set(kEastMidnight);
     const QStringList own {u"2VQ100"_s};
     int index = 0;
     for (QTreeWidgetItemIterator it(window->FilterTree()); *it; ++it, ++index) {
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, EachNodeSetsItsConditionWithDayBoundsInUtc)
 
 TEST_F(MainWindowTest, TodayJustAfterMidnightEastOfUtcListsSincePreviousUtcMidnight)
 {
-    dm->Clock.Set(kEastMidnight);
+    program->Clock.Set(kEastMidnight);
     Row sinceUtcMidnight, beforeIt, toSign, toSignOtherType;
     sinceUtcMidnight.sent = kUtcToday.addSecs(3600);
     beforeIt.sent = kUtcToday.addSecs(-3600);
@@ -274,7 +274,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        window->SetDocumentWindows(&documents);
+        makeWindow(true);
         documents.documentView = [this](const QString& file, TDocument& document, QString& info) {
             opened.append({file, document});
             if (!viewError.isEmpty()) {
@@ -313,7 +313,7 @@ TEST_F(MainWindowOpen, ExportsShowsAndMarksAsViewed)
     ASSERT_TRUE(select(stored.FILEGUID));
     ASSERT_TRUE(open());
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].file, dm->TempDir + stored.FILENAME);
+    EXPECT_EQ(opened[0].file, program->TempDir() + stored.FILENAME);
     EXPECT_EQ(opened[0].document.FILEGUID, stored.FILEGUID);
     EXPECT_TRUE(QFileInfo::exists(opened[0].file));
     EXPECT_TRUE(QFileInfo::exists(opened[0].file + u".sig"_s));
@@ -340,7 +340,7 @@ TEST_F(MainWindowOpen, SignatureContainerOpensItsParentAndMarksItself)
     ASSERT_TRUE(open());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].document.FILEGUID, parent.FILEGUID);
-    EXPECT_EQ(opened[0].file, dm->TempDir + parent.FILENAME);
+    EXPECT_EQ(opened[0].file, program->TempDir() + parent.FILENAME);
     EXPECT_EQ(column(u"USERVIEWDOC"_s, container.guid).toString(), u"."_s);
     EXPECT_NE(column(u"USERVIEWDOC"_s, parent.FILEGUID).toString(), u"."_s);
 }
@@ -349,13 +349,13 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
 {
     const TDocument stored = store(u"<Файл/>"_s);
     // Without the document windows (and so without the card) a failed view is told in a box.
-    window->SetDocumentWindows(nullptr);
+    makeWindow(false);
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(open());
     const QStringList errors = dialogs.Texts(Dialogs::Kind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0],
-        u"Выявлена ошибка при чтении файла:\r\n"_s + dm->TempDir + stored.FILENAME
+        u"Выявлена ошибка при чтении файла:\r\n"_s + program->TempDir() + stored.FILENAME
             + u"\r\nОписание ошибки:\r\nДокумент не может быть отображен в программе"_s);
     EXPECT_EQ(column(u"USERVIEWDOC"_s, stored.FILEGUID).toString(), u"."_s);
 }
@@ -404,7 +404,7 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
         EXPECT_EQ(cards[0].FILETYPE, DocKind(c.type));
         EXPECT_EQ(cards[0].ID_AUTHOR, stored.ID_AUTHOR);
-        EXPECT_EQ(cards[0].FilePath, dm->TempDir + stored.FILENAME);
+        EXPECT_EQ(cards[0].FilePath, program->TempDir() + stored.FILENAME);
         EXPECT_TRUE(QFileInfo::exists(cards[0].FilePath));
         // No page was built for an answer without its document.
         EXPECT_EQ(opened.size() - viewsBefore, c.parent.isEmpty() ? 1 : 0);
@@ -419,13 +419,16 @@ TEST_F(MainWindowOpen, LinkedDocumentsOfTheCurrentRow)
     ASSERT_TRUE(show(0));
     ASSERT_TRUE(select(stored.FILEGUID));
     QStringList captions;
-    documents.showLinkedDocs = [&](const QString& caption) { captions << caption; };
-    window->SetDocumentWindows(&documents);
+    int rows = -1;
+    documents.showLinkedDocs = [&](const ClientDataSet& linked, const QString& caption) {
+        captions << caption;
+        rows = linked.RecordCount();
+    };
     window->LinkedDocsClick();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_TRUE(captions[0].endsWith(u". Связанные документы"_s));
     // The document and its signature.
-    EXPECT_EQ(dm->Q_LinkedDocs.RecordCount(), 2);
+    EXPECT_EQ(rows, 2);
     // Without its statement templates the query fails: told, and no window.
     QFile::remove(home.path(u"Templates/LinkedDocsExt.cpl"_s));
     window->LinkedDocsClick();
@@ -593,7 +596,7 @@ TEST_F(MainWindowTest, DeleteFromBaseRemovesTheDocumentAndItsSignature)
     EXPECT_EQ(column(u"FILEGUID"_s, stored.FILEGUID).toString(), u"<no row>"_s);
     QList<QVariantMap> rows;
     QString error;
-    ASSERT_TRUE(dm->Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error));
+    ASSERT_TRUE(program->Store.QueryRows(u"SELECT COUNT(*) AS N FROM DOCS"_s, rows, error));
     EXPECT_EQ(rows[0].value(u"N"_s).toInt(), 0);
     EXPECT_TRUE(listedGuids().isEmpty());
 }
@@ -629,27 +632,25 @@ TEST_F(MainWindowTest, ConfigurationWrittenAfterTheStartFillsTheInbox)
     const QString station = home.path(u"station/CF1/"_s);
     QDir().mkpath(station);
     window.reset();
-    dm->IDUsers.clear();
-    dm->AwpConfigDir = station;
-    QString none = station;
-    dm->Load_Config(none);
-    window = std::make_unique<TFrm_Exchange>(*dm, TRunLock());
-    window->SetProgramServices(program.get());
+    program->Own.IDUsers.clear();
+    program->Settings.SetAwpConfigDir(station);
+    program->Load_Config();
+    window = std::make_unique<TFrm_Exchange>(*dm, *program, TRunLock());
     ASSERT_TRUE(show(0));
     EXPECT_TRUE(listedGuids().isEmpty());
     EXPECT_TRUE(window->NoParticipantsText().startsWith(u"Собственные участники не известны"_s))
         << window->NoParticipantsText().toStdString();
-    EXPECT_FALSE(dm->ReReadAwpConfig()) << "nothing written, nothing read";
+    EXPECT_FALSE(program->ReReadAwpConfig()) << "nothing written, nothing read";
 
     WriteAwpConfig(station, home.path(u"station/CF2/"_s), home.path(u"station/Requests/"_s), station);
 
     // The next turn of the incoming check reads it, and the inbox is loaded for the participant.
     dm->UsersSyncPending = false;
     dm->TM_DocsCheckNewTimer();
-    EXPECT_EQ(dm->IDUsers, u"'2vq100'"_s);
-    EXPECT_EQ(dm->Get_CF2Dir(), home.path(u"station/CF2/"_s));
+    EXPECT_EQ(program->Own.IDUsers, u"'2vq100'"_s);
+    EXPECT_EQ(program->Awp.Get_CF2Dir(), home.path(u"station/CF2/"_s));
     ASSERT_TRUE(WaitFor([this] { return !dm->DocumentListRunning() && !dm->CheckRunning(); }, 30000));
     EXPECT_EQ(listedGuids(), QStringList {mine.guid});
     EXPECT_TRUE(window->NoParticipantsText().isEmpty());
-    EXPECT_FALSE(dm->ReReadAwpConfig()) << "read once per change";
+    EXPECT_FALSE(program->ReReadAwpConfig()) << "read once per change";
 }

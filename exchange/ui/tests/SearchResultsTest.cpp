@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        results = std::make_unique<TFrm_FullTextSearchResults>(*program);
+        results = std::make_unique<TFrm_FullTextSearchResults>(*program, window->SearchHits());
         results->DocumentView = [this](const QString& file, TDocument& document, QString& info) {
             viewed << document;
             viewedFiles << file;
@@ -89,7 +89,7 @@ TEST_F(SearchResultsTest, ABuyerTitleOpensTheSellerTitleItAnswers)
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewed[0].FILEGUID, sellerGuid);
     EXPECT_EQ(viewed[0].FILETYPE, DocKind(160));
-    EXPECT_EQ(viewedFiles[0], dm->TempDir + u"ON_NSCHFDOPPR_s.xml"_s);
+    EXPECT_EQ(viewedFiles[0], program->TempDir() + u"ON_NSCHFDOPPR_s.xml"_s);
     // Exported with its answer, for the page that shows both.
     EXPECT_TRUE(QFileInfo::exists(viewedFiles[0] + u".sig"_s));
     EXPECT_TRUE(dialogs.Shown.isEmpty());
@@ -108,7 +108,8 @@ TEST_F(SearchResultsTest, AnInformalFileThatCannotBeShownGoesStraightToTheCard)
     // A hit whose body is gone says so and opens nothing.
     QFile::remove(TDocumentStore::CacheFilePath(other.FILEGUID));
     QString error;
-    ASSERT_TRUE(dm->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + other.FILEGUID + u"'"_s, error));
+    ASSERT_TRUE(
+        program->Store.ExecuteQuery(u"DELETE FROM FILES WHERE FILEGUID = '"_s + other.FILEGUID + u"'"_s, error));
     viewed.clear();
     ASSERT_TRUE(open(58));
     EXPECT_TRUE(viewed.isEmpty());

@@ -42,7 +42,7 @@ protected:
     QList<Packet> packets() const
     {
         QList<Packet> out;
-        QDir dir(dm->Get_CF1Dir());
+        QDir dir(program->Awp.Get_CF1Dir());
         for (const QFileInfo& f : dir.entryInfoList({u"*.CF1"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
             ClientDataSet cds;
             cds.LoadFromFile(f.absoluteFilePath());
@@ -168,8 +168,8 @@ TEST_F(SendFileTest, AFailedMainFileSendsNothingElse)
 // earlier parent, no parties of that document, and nothing it would send under that parent.
 TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
 {
-    QDir().mkpath(dm->Get_CF1Dir());
-    QFile marker(dm->Get_CF1Dir() + u"AWP_run"_s);
+    QDir().mkpath(program->Awp.Get_CF1Dir());
+    QFile marker(program->Awp.Get_CF1Dir() + u"AWP_run"_s);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     TDocument document;
@@ -241,7 +241,7 @@ TEST_F(SendFileTest, DocumentDateTypedPickedOrRefused)
     send->show();
     ASSERT_TRUE(pressSend());
     ASSERT_EQ(packets().size(), 1);
-    QDir dir(dm->Get_CF1Dir());
+    QDir dir(program->Awp.Get_CF1Dir());
     ClientDataSet cds;
     cds.LoadFromFile(dir.entryInfoList({u"*.CF1"_s}, QDir::Files).value(0).absoluteFilePath());
     EXPECT_EQ(cds.FieldByName(u"doc_date"_s).AsDateTime().date(), QDate(2026, 12, 17));

@@ -31,8 +31,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7))));
         dm->TM_OnStart.stop();
         QString dir = standin.CF1Dir();
-        dm->AwpConfigDir = dir;
-        ASSERT_TRUE(dm->Load_Config(dir));
+        program->Settings.SetAwpConfigDir(dir);
+        ASSERT_TRUE(program->Load_Config());
         AnswerRequests();
     }
 };
@@ -84,7 +84,7 @@ TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
 
 TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
 {
-    TFrm_synchronization window(*program);
+    TFrm_synchronization window(*program, *dm);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Синхронизация документов"_s);
     // Two own participants: the choice is shown.
@@ -203,14 +203,14 @@ TEST_F(ServiceWindows, ZipWithoutPdfStartsNothingWhenEmptyOrCancelled)
 {
     TDialogScript dialogs;
     // An empty list: not even the notice.
-    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get()));
+    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, program->Notices, program->Clock, window.get()));
     EXPECT_TRUE(dialogs.Shown.isEmpty());
 
     insert({Row {}});
     window->UpdateDocs(-1, u"where FILETYPE <> 81"_s);
     ASSERT_TRUE(loaded());
-    dm->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
-    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, window.get()));
+    program->Clock.Set(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)));
+    EXPECT_FALSE(SaveDocumentsWithoutPdf(*dm, program->Notices, program->Clock, window.get()));
     ASSERT_EQ(dialogs.Shown.size(), 1);
     EXPECT_EQ(dialogs.Shown[0].value, u"Документы и PDF 20240315 090507.zip"_s);
     EXPECT_EQ(dialogs.Shown[0].filter, u"Zip-архив|*.zip"_s);

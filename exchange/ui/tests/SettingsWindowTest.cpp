@@ -4,6 +4,7 @@
 #include "DataModuleFixture.h"
 #include "GridChecks.h"
 #include "InstallSettings.h"
+#include "ProgramServices.h"
 #include "SecretSettings.h"
 #include "TFrm_Dev.h"
 #include "TFrm_Settings.h"
@@ -67,14 +68,15 @@ protected:
 
     void makeDm()
     {
-        dm = std::make_unique<TDM>(nullptr, kStart);
-        program = std::make_unique<TProgramServices>(*dm);
+        dm.reset();
+        program = std::make_unique<TProgramServices>(kStart);
+        dm = std::make_unique<TDM>(*program);
         dm->TM_OnStart.stop();
     }
     QStringList userIds()
     {
         QStringList ids;
-        ClientDataSet& users = dm->Awp.CDS_Users();
+        ClientDataSet& users = program->Awp.CDS_Users();
         for (int row = 0; row < users.RecordCount(); ++row)
             ids << users.TextAt(row, users.FieldByName(u"ID_User"_s).Index());
         return ids;
@@ -82,8 +84,8 @@ protected:
 
     TempHome home;
     AwpStandin standin {home.path(u"awp"_s)};
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TProgramServices> program;
+    std::unique_ptr<TDM> dm;
     TDialogScript dialogs;
     QStringList started;
 };
@@ -93,7 +95,7 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     // No ini at all: the window fills itself from the defaults and the file stays away.
     makeDm();
     {
-        TFrm_Settings window(*program);
+        TFrm_Settings window(*program, *dm);
         window.show();
         EXPECT_EQ(window.windowTitle(), u"Настройки"_s);
         EXPECT_EQ(window.Pages->currentIndex(), 0);
@@ -107,9 +109,9 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     ASSERT_TRUE(INI_Write(u"Database"_s, u"RecordsLimit"_s, u"abc"_s, AppPaths::IniFile()));
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
-    EXPECT_EQ(dm->RecordsLimit, 0);
+    EXPECT_EQ(program->Settings.RecordsLimit(), 0);
     const QByteArray before = Get_Text(AppPaths::IniFile()).toUtf8();
-    TFrm_Settings window(*program);
+    TFrm_Settings window(*program, *dm);
     int skinCalls = 0;
     window.Skin = [&](const QString&, bool) { ++skinCalls; };
     window.show();
@@ -126,19 +128,19 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
     // What the user changes goes to the ini at once.
     window.SelectTOPx_V->setValue(700);
     EXPECT_EQ(INI_Read(u"Database"_s, u"RecordsLimit"_s, {}, AppPaths::IniFile()), u"700"_s);
-    EXPECT_EQ(dm->RecordsLimit, 700);
+    EXPECT_EQ(program->Settings.RecordsLimit(), 700);
     EXPECT_TRUE(dm->SelectSQL.contains(u"700"_s)) << dm->SelectSQL.toStdString();
     window.chk_UseSimpleCPL->setChecked(true);
     EXPECT_EQ(INI_Read(u"Main"_s, u"UseSimpleCPL"_s, {}, AppPaths::IniFile()), u"1"_s);
-    EXPECT_TRUE(dm->UseSimpleCPL);
+    EXPECT_TRUE(program->Settings.UseSimpleCPL());
 
     // The skin in force is written again but not put in force again; another one is.
     window.m_skins->button(0)->click();
-    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, AppPaths::IniFile()), TDM::SkinNames()[0]);
+    EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, AppPaths::IniFile()), TProgramSettings::SkinNames()[0]);
     EXPECT_EQ(skinCalls, 0);
     window.m_skins->button(2)->click();
     EXPECT_EQ(INI_Read(u"Themes"_s, u"Name"_s, {}, AppPaths::IniFile()), u"MetroUI (internal)"_s);
-    EXPECT_EQ(dm->SkinName, u"MetroUI (internal)"_s);
+    EXPECT_EQ(program->Settings.SkinName(), u"MetroUI (internal)"_s);
     EXPECT_EQ(skinCalls, 1);
     window.chk_SkinUse->setChecked(false);
     EXPECT_EQ(INI_Read(u"Themes"_s, u"Active"_s, {}, AppPaths::IniFile()), u"0"_s);
@@ -155,7 +157,7 @@ TEST_F(SettingsWindow, ShowingWritesNothingAndUserEditsWriteAtOnce)
 TEST_F(SettingsWindow, WorkstationFolderNeedsItsMarkerInAnyCase)
 {
     makeDm();
-    TFrm_Settings window(*program);
+    TFrm_Settings window(*program, *dm);
     window.show();
     // A folder without the marker is refused and nothing is written.
     const QString empty = home.path(u"elsewhere/"_s);
@@ -187,8 +189,8 @@ TEST_F(SettingsWindow, TheParticipantsPageShowsEveryColumnWhole)
 {
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
-    ASSERT_GT(dm->Awp.CDS_Users().RecordCount(), 0);
-    TFrm_Settings window(*program);
+    ASSERT_GT(program->Awp.CDS_Users().RecordCount(), 0);
+    TFrm_Settings window(*program, *dm);
     window.show();
     window.Pages->setCurrentIndex(1);
     EXPECT_EQ(CutColumn(window.GridUsers), QString());
@@ -200,11 +202,11 @@ TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipan
 {
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
-    const QString first = dm->IDUsers;
+    const QString first = program->Own.IDUsers;
     ASSERT_FALSE(first.isEmpty());
     int told = 0;
-    QObject::connect(dm.get(), &TDM::ownParticipantsChanged, [&] { ++told; });
-    TFrm_Settings window(*program);
+    QObject::connect(&program->Own, &TOwnParticipants::ownParticipantsChanged, [&] { ++told; });
+    TFrm_Settings window(*program, *dm);
     window.show();
 
     // The same folder again: the participants are the same, nothing to tell.
@@ -223,8 +225,8 @@ TEST_F(SettingsWindow, AnotherWorkstationFolderTellsTheMainWindowOfItsParticipan
     dialogs.Accept(other.CF1Dir() + u"AWP_run"_s);
     window.btnSelectAwpDirClick();
     EXPECT_EQ(told, 1);
-    EXPECT_NE(dm->IDUsers, first);
-    EXPECT_TRUE(dm->IDUsers.contains(u"'2vq9'"_s)) << dm->IDUsers.toStdString();
+    EXPECT_NE(program->Own.IDUsers, first);
+    EXPECT_TRUE(program->Own.IDUsers.contains(u"'2vq9'"_s)) << program->Own.IDUsers.toStdString();
 }
 
 TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
@@ -232,28 +234,28 @@ TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
     ASSERT_TRUE(INI_Write(u"Server"_s, u"Dir"_s, standin.CF1Dir(), AppPaths::IniFile()));
     makeDm();
     ASSERT_EQ(userIds().size(), 2);
-    TFrm_Settings window(*program);
+    TFrm_Settings window(*program, *dm);
     window.show();
 
     // The workstation program still lists both: the one removed comes back with its files.
     const QString removed = userIds()[0];
-    ASSERT_TRUE(dm->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
+    ASSERT_TRUE(program->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
     window.btnDeleteUserClick();
     EXPECT_EQ(userIds().size(), 2);
 
     // Once the workstation's own list has lost him, the removal holds, also through the local copy.
     const QString usersFile = standin.CF1Dir() + QString::fromUtf16(AwpConfig::UsersFileName);
     QFile::remove(usersFile);
-    ASSERT_TRUE(dm->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
+    ASSERT_TRUE(program->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
     window.btnDeleteUserClick();
     EXPECT_EQ(userIds(), QStringList {userIds().value(0)});
     EXPECT_FALSE(userIds().contains(removed));
-    EXPECT_FALSE(dm->IDUsers.contains(removed));
+    EXPECT_FALSE(program->Own.IDUsers.contains(removed));
     makeDm();
     EXPECT_EQ(userIds().size(), 1);
 
     // The last one cannot go.
-    TFrm_Settings again(*program);
+    TFrm_Settings again(*program, *dm);
     again.btnDeleteUserClick();
     EXPECT_EQ(userIds().size(), 1);
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
@@ -264,9 +266,9 @@ TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
 TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
 {
     makeDm();
-    TFrm_Settings window(*program);
+    TFrm_Settings window(*program, *dm);
     const QDate today(2024, 3, 15);
-    dm->Clock.Set(QDateTime(today, QTime(12, 0)));
+    program->Clock.Set(QDateTime(today, QTime(12, 0)));
     const QString code = InstallSettings::DayConsoleCode(today);
     EXPECT_EQ(code.size(), 40);
     EXPECT_NE(code, InstallSettings::DayConsoleCode(today.addDays(1)));
@@ -319,13 +321,13 @@ TEST_F(SettingsWindow, ConsoleCodeOfTheDayOrTheSetOneAndNeverLogged)
 TEST_F(SettingsWindow, AdminPasswordIsSavedCodedAndNeverLogged)
 {
     makeDm();
-    EXPECT_EQ(TDM::AdminPassword(), u"plumtrove"_s);
-    TFrm_Settings window(*program);
+    EXPECT_EQ(TProgramSettings::AdminPassword(), u"plumtrove"_s);
+    TFrm_Settings window(*program, *dm);
     window.show();
     EXPECT_TRUE(window.AdminPasswordEdit->text().isEmpty());
     window.AdminPasswordEdit->setText(u"Grain-Of-Salt-42"_s);
     window.btnAdminPassword->click();
-    EXPECT_EQ(TDM::AdminPassword(), u"Grain-Of-Salt-42"_s);
+    EXPECT_EQ(TProgramSettings::AdminPassword(), u"Grain-Of-Salt-42"_s);
     EXPECT_TRUE(window.AdminPasswordEdit->text().isEmpty());
     EXPECT_FALSE(Get_Text(AppPaths::IniFile()).contains(u"Grain-Of-Salt-42"_s));
     EXPECT_EQ(QFile::permissions(AppPaths::IniFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -337,7 +339,7 @@ TEST_F(SettingsWindow, AdminPasswordIsSavedCodedAndNeverLogged)
 TEST_F(SettingsWindow, DownloadOpensOnlyAWebAddress)
 {
     makeDm();
-    TFrm_Settings window(*program);
+    TFrm_Settings window(*program, *dm);
     window.btnDownloadClick();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
@@ -360,7 +362,7 @@ int darkestIn(const QImage& image, const QRect& area)
 
 TEST(Skins, ADisabledMenuEntryIsDrawnDisabled)
 {
-    for (const QString& skin : TDM::SkinNames()) {
+    for (const QString& skin : TProgramSettings::SkinNames()) {
         SCOPED_TRACE(skin.toStdString());
         ApplySkin(skin, true);
         // The list's popup on a row that is not an informal file.

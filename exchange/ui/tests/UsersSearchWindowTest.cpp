@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "ClientDataSet.h"
 #include "GridChecks.h"
 #include "StandinProgramTest.h"
@@ -186,15 +187,15 @@ TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
     const int sid = columnOf(window.GridLocal, u"UserSID"_s);
     const QModelIndex cell = window.GridLocal->model()->index(1, sid);
     ASSERT_TRUE(window.GridLocal->model()->setData(cell, u"42"_s));
-    EXPECT_EQ(dm->CDS_LocalRecipients.FieldByName(u"UserSID"_s).AsString(), u"42"_s);
-    EXPECT_FALSE(dm->CDS_LocalRecipients.FieldByName(u"DT_Change"_s).IsNull());
+    EXPECT_EQ(window.CDS_LocalRecipients.FieldByName(u"UserSID"_s).AsString(), u"42"_s);
+    EXPECT_FALSE(window.CDS_LocalRecipients.FieldByName(u"DT_Change"_s).IsNull());
 
     // A click into the mark column cycles the mark of that row.
     const int mark = columnOf(window.GridLocal, u"ID_Status"_s);
     window.GridLocal->scrollTo(window.GridLocal->model()->index(1, mark));
     QTest::mouseClick(window.GridLocal->viewport(), Qt::LeftButton, {},
         window.GridLocal->visualRect(window.GridLocal->model()->index(1, mark)).center());
-    EXPECT_EQ(dm->CDS_LocalRecipients.FieldByName(u"ID_Status"_s).AsInteger(), 4);
+    EXPECT_EQ(window.CDS_LocalRecipients.FieldByName(u"ID_Status"_s).AsInteger(), 4);
     EXPECT_TRUE(QFile::exists(window.Get_LocalRecipientsFileName()));
 
     window.btn_GarHelp->click();
@@ -219,7 +220,7 @@ TEST_F(ParticipantWindows, OwnDirectoryOnItsTab)
 
 TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
 {
-    ClientDataSet& users = dm->Awp.CDS_Users();
+    ClientDataSet& users = program->Awp.CDS_Users();
     ASSERT_TRUE(users.Active());
     ASSERT_EQ(users.RecordCount(), 2);
     {
@@ -263,8 +264,8 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     window.btn_Select->click();
     EXPECT_TRUE(window.PanelWait->isVisible());
     ASSERT_TRUE(WaitFor([&] { return window.result() == QDialog::Accepted; }, 5000));
-    ASSERT_EQ(dm->CDS_EDO_UsersSearch.RecordCount(), 1);
-    EXPECT_EQ(dm->CDS_EDO_UsersSearch.FieldByName(u"ID_User"_s).AsString(), number);
+    ASSERT_EQ(window.CDS_EDO_UsersSearch.RecordCount(), 1);
+    EXPECT_EQ(window.CDS_EDO_UsersSearch.FieldByName(u"ID_User"_s).AsString(), number);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
 }
 
@@ -302,7 +303,7 @@ TEST_F(ParticipantWindows, ClosedMidSearchTheLateAnswerNeverShows)
         EXPECT_FALSE(window.GridResult->isVisible());
         EXPECT_FALSE(window.PanelWait->isVisible());
         EXPECT_TRUE(window.btn_Search->isEnabled());
-        EXPECT_TRUE(!dm->CDS_EDO_UsersSearch.Active() || dm->CDS_EDO_UsersSearch.IsEmpty());
+        EXPECT_TRUE(!window.CDS_EDO_UsersSearch.Active() || window.CDS_EDO_UsersSearch.IsEmpty());
         EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
     }
 }
