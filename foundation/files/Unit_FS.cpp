@@ -606,39 +606,35 @@ void File_SHA1(const QString& file, bool skipPlatform, QString& hash)
         hash = builtinSha1(file);
 }
 
-struct Sha1Stream::Impl
+void Sha1Stream::FreeContext::operator()(EVP_MD_CTX* ctx) const
 {
-    EVP_MD_CTX* ctx = nullptr;
-    bool failed = false;
-};
+    EVP_MD_CTX_free(ctx);
+}
 
 Sha1Stream::Sha1Stream()
-    : m_impl(std::make_unique<Impl>())
 {
     // Looked up once: a digest named at every start costs a search of the library's providers.
     static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    m_impl->ctx = sha1 ? EVP_MD_CTX_new() : nullptr;
-    m_impl->failed = !m_impl->ctx || EVP_DigestInit_ex(m_impl->ctx, sha1, nullptr) != 1;
-}
-
-Sha1Stream::~Sha1Stream()
-{
-    EVP_MD_CTX_free(m_impl->ctx);
+    if (sha1)
+        m_ctx.reset(EVP_MD_CTX_new());
+    if (m_ctx && EVP_DigestInit_ex(m_ctx.get(), sha1, nullptr) != 1)
+        m_ctx.reset();
 }
 
 void Sha1Stream::addData(QByteArrayView bytes)
 {
-    if (!m_impl->failed && EVP_DigestUpdate(m_impl->ctx, bytes.data(), size_t(bytes.size())) != 1)
-        m_impl->failed = true;
+    if (m_ctx && EVP_DigestUpdate(m_ctx.get(), bytes.data(), size_t(bytes.size())) != 1)
+        m_ctx.reset();
 }
 
 QString Sha1Stream::hex()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (m_impl->failed || EVP_DigestFinal_ex(m_impl->ctx, digest, &size) != 1)
+    const bool done = m_ctx && EVP_DigestFinal_ex(m_ctx.get(), digest, &size) == 1;
+    m_ctx.reset();
+    if (!done)
         return {};
-    m_impl->failed = true;
     return ByteArrayToStr(QByteArray(reinterpret_cast<const char*>(digest), int(size)));
 }
 

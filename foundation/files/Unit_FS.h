@@ -11,6 +11,7 @@
 class QFile;
 class QRegularExpression;
 struct TWait;
+struct evp_md_ctx_st;
 
 // File and folder toolbox shared by every layer. Plain functions without state of their own, safe on any
 // thread. Paths use '/'; a folder argument may come with or without its trailing '/'.
@@ -107,9 +108,6 @@ class Sha1Stream
 {
 public:
     Sha1Stream();
-    ~Sha1Stream();
-    Sha1Stream(const Sha1Stream&) = delete;
-    Sha1Stream& operator=(const Sha1Stream&) = delete;
 
     void addData(QByteArrayView bytes);
     // 40 upper-case hexadecimal digits of everything given, empty when the library failed on the way; nothing
@@ -120,8 +118,13 @@ public:
     static QString Of(QByteArrayView bytes);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // Frees the library's digest context where the library is known, so that this header needs none of it.
+    struct FreeContext
+    {
+        void operator()(evp_md_ctx_st* ctx) const;
+    };
+    // None once the library failed or the digest was read: nothing more is taken.
+    std::unique_ptr<evp_md_ctx_st, FreeContext> m_ctx;
 };
 // SHA-1 of a text's windows-1251 bytes; empty for an empty text.
 void Str_SHA1(const QString& text, QString& hash);

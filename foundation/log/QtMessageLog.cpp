@@ -51,15 +51,16 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         previous(type, context, message);
 }
 
-} // namespace
-
-QtMessageLog::QtMessageLog()
-{
-    g_previous = qInstallMessageHandler(&handleMessage);
-}
-
-QtMessageLog::~QtMessageLog()
+void restorePrevious()
 {
     // The handler before stays known: a message of another thread that is being handled still reaches it.
     qInstallMessageHandler(g_previous.load());
+}
+
+} // namespace
+
+QtMessageLog::QtMessageLog()
+    : m_restore(&restorePrevious)
+{
+    g_previous = qInstallMessageHandler(&handleMessage);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QScopeGuard>
+
 // Qt's own messages (its warnings and errors, the platform's, the page engine's) reach the program's general
 // log while the object lives, as the user sends it to the support, and go on to the handler that was there
 // before (Qt's own, which writes them to stderr for whoever started the program from a shell). A message is
@@ -11,7 +13,8 @@ class QtMessageLog
 {
 public:
     QtMessageLog();
-    ~QtMessageLog();
-    QtMessageLog(const QtMessageLog&) = delete;
-    QtMessageLog& operator=(const QtMessageLog&) = delete;
+
+private:
+    // Puts the handler that was there before back when the object goes.
+    QScopeGuard<void (*)()> m_restore;
 };
