@@ -85,13 +85,8 @@ Firebird::IUtil* util()
 
 Status::Status()
     : m_status(master()->getStatus())
-    , m_wrapper(m_status)
+    , m_wrapper(m_status.get())
 {
-}
-
-Status::~Status()
-{
-    m_status->dispose();
 }
 
 bool Status::failed() const

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <firebird/Interface.h>
+#include <memory>
 #include <vector>
 
 class FbTransaction;
@@ -21,9 +22,6 @@ class Status
 {
 public:
     Status();
-    ~Status();
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
 
     Firebird::CheckStatusWrapper* operator&() { return &m_wrapper; }
     bool failed() const;
@@ -35,7 +33,11 @@ public:
     void clear() { m_wrapper.clearException(); }
 
 private:
-    Firebird::IStatus* m_status;
+    struct Dispose
+    {
+        void operator()(Firebird::IStatus* status) const { status->dispose(); }
+    };
+    std::unique_ptr<Firebird::IStatus, Dispose> m_status;
     Firebird::CheckStatusWrapper m_wrapper;
 };
 
