@@ -389,6 +389,22 @@ int readPiece(void* context, char* buffer, int length)
     return int(static_cast<QFile*>(context)->read(buffer, length));
 }
 
+// What a loader's parse came to: a document, an empty text, or the parser's message in Russian with its line.
+Document::LoadResult parseOutcome(bool parsed, bool empty, const QString& message, int line, QString& error)
+{
+    if (parsed) {
+        error.clear();
+        return Document::LoadResult::Ok;
+    }
+    if (empty) {
+        error.clear();
+        return Document::LoadResult::Empty;
+    }
+    const QString text = MessageRu(message);
+    error = line > 0 ? text + u" (строка "_s + QString::number(line) + u')' : text;
+    return Document::LoadResult::Error;
+}
+
 } // namespace
 
 _xmlDoc* ParseSafe(const QByteArray& bytes, QString& error, int& line, bool& empty)
@@ -570,17 +586,7 @@ Document::LoadResult Document::loadBytes(const QByteArray& bytes, QString& error
     bool empty = false;
     QString message;
     m_doc = ParseSafe(bytes, message, line, empty);
-    if (m_doc) {
-        error.clear();
-        return LoadResult::Ok;
-    }
-    if (empty) {
-        error.clear();
-        return LoadResult::Empty;
-    }
-    message = MessageRu(message);
-    error = line > 0 ? message + u" (строка "_s + QString::number(line) + u')' : message;
-    return LoadResult::Error;
+    return parseOutcome(m_doc != nullptr, empty, message, line, error);
 }
 
 Document::LoadResult Document::loadFile(const QString& fileName, QString& error)
@@ -649,17 +655,7 @@ Document::LoadResult Document::loadFile(const QString& fileName, RowCut& cut, QS
         error = cut.stopped ? u"чтение остановлено"_s : file.errorString();
         return LoadResult::Error;
     }
-    if (m_doc) {
-        error.clear();
-        return LoadResult::Ok;
-    }
-    if (empty) {
-        error.clear();
-        return LoadResult::Empty;
-    }
-    message = MessageRu(message);
-    error = line > 0 ? message + u" (строка "_s + QString::number(line) + u')' : message;
-    return LoadResult::Error;
+    return parseOutcome(m_doc != nullptr, empty, message, line, error);
 }
 
 namespace {
