@@ -67,19 +67,6 @@ void setIdentity(TRegDataFields& f, TSCHFDOPPR_IdentInfo& id)
     }
 }
 
-// The forms the schemas give the codes (ИННЮЛТип, ИННФЛТип, КППТип): the first two digits are never "00".
-bool wellFormedInn(const QString& inn)
-{
-    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])(?:[0-9]{8}|[0-9]{10})$"_s);
-    return re.match(inn).hasMatch();
-}
-
-bool wellFormedKpp(const QString& kpp)
-{
-    static const QRegularExpression re(u"^(?:[0-9][1-9]|[1-9][0-9])[0-9]{2}[0-9A-Z]{2}[0-9]{3}$"_s);
-    return re.match(kpp).hasMatch();
-}
-
 } // namespace
 
 QStringList PartyKindNames()
@@ -221,20 +208,30 @@ bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal, TPartyVariant var
         return false;
     }
     // Checked here, where the code is typed, so the user reads what a code is rather than the schema's
-    // pattern when the document is created. An empty code is the writer's to leave out.
-    if (!f.INN.isEmpty() && !wellFormedInn(f.INN)) {
-        refusal = {u"Проверка ИНН"_s,
+    // pattern when the document is created. An empty code is the writer's to leave out. The forms are the
+    // ones the schemas give the codes (ИННЮЛТип, ИННФЛТип, КППТип): the first two digits are never "00".
+    static const struct
+    {
+        QString TRegDataFields::*code;
+        QRegularExpression form;
+        QString title;
+        QString what;
+    } codes[] = {
+        {&TRegDataFields::INN, QRegularExpression(u"^(?:[0-9][1-9]|[1-9][0-9])(?:[0-9]{8}|[0-9]{10})$"_s),
+            u"Проверка ИНН"_s,
             u"ИНН: 10 цифр у организации или 12 цифр у индивидуального предпринимателя, первые две цифры не "
-            u"«00»; указано «"_s
-                + f.INN + u"»"_s};
-        return false;
-    }
-    if (!f.KPP.isEmpty() && !wellFormedKpp(f.KPP)) {
-        refusal = {u"Проверка КПП"_s,
+            u"«00»"_s},
+        {&TRegDataFields::KPP, QRegularExpression(u"^(?:[0-9][1-9]|[1-9][0-9])[0-9]{2}[0-9A-Z]{2}[0-9]{3}$"_s),
+            u"Проверка КПП"_s,
             u"КПП: 9 цифр (пятый и шестой знаки могут быть заглавными латинскими буквами A-Z), первые две цифры "
-            u"не «00»; указано «"_s
-                + f.KPP + u"»"_s};
-        return false;
+            u"не «00»"_s},
+    };
+    for (const auto& c : codes) {
+        const QString& typed = f.*c.code;
+        if (!typed.isEmpty() && !c.form.match(typed).hasMatch()) {
+            refusal = {c.title, c.what + u"; указано «"_s + typed + u"»"_s};
+            return false;
+        }
     }
     // The party as "Применить" would make it.
     TRegDataFields typedFields = f;
