@@ -23,6 +23,16 @@ QString variant(const TempHome& home, const QString& fixtureName, const QString&
 const QString kSignerBlock = u"    <Подписант>\n      <ЮЛ ИННЮЛ=\"7701234560\" Должн=\"Главный бухгалтер\">\n"
                              u"        <ФИО Фамилия=\" Иванова \" Имя=\"Анна\"/>\n      </ЮЛ>\n    </Подписант>\n"_s;
 
+// A published correction-invoice sample, read once it has passed its schema and its root has given its kind.
+void readCorrection(const QString& sample, const QString& xsd, DocKind kind, TKorInvoiceInfo& r)
+{
+    const QString path = fixture(sample);
+    QString error;
+    ASSERT_TRUE(Check_XML(path, sharedXsd(xsd), error)) << s(error);
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), kind);
+    ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
+}
+
 } // namespace
 
 TEST(LegacyInvoice, PublishedLayoutReadInFull)
@@ -147,13 +157,9 @@ TEST(LegacyInvoice, OlderAttributeForms)
 TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
 {
     QV_NEEDS_SHARED_DATA();
-    const QString path = fixture(u"ON_KORSFAKT_correction.xml"_s);
-    QString error;
-    ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(4));
-
     TKorInvoiceInfo r;
-    ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
+    ASSERT_NO_FATAL_FAILURE(
+        readCorrection(u"ON_KORSFAKT_correction.xml"_s, u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s, DocKind(4), r));
     const TInvoiceInfo& i = r.Info;
     EXPECT_EQ(i.НомерСчФ, u"КСФ-3"_s);
     EXPECT_EQ(i.ДатаСчФ, u"20.03.2015"_s);
@@ -197,13 +203,9 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
 TEST(LegacyCorrectionInvoice, OlderLayoutReadInFull)
 {
     QV_NEEDS_SHARED_DATA();
-    const QString path = fixture(u"ON_KORSFAKT_correction_5.01.xml"_s);
-    QString error;
-    ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(2));
-
     TKorInvoiceInfo r;
-    ASSERT_TRUE(ON_KORSFAKT_Read(path, r, error)) << s(error);
+    ASSERT_NO_FATAL_FAILURE(
+        readCorrection(u"ON_KORSFAKT_correction_5.01.xml"_s, u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s, DocKind(2), r));
     const TInvoiceInfo& i = r.Info;
     EXPECT_EQ(i.ВерсФорм, u"5.01"_s);
     EXPECT_EQ(i.НомерСчФ, u"КСФ-7"_s);
