@@ -230,6 +230,17 @@ void ensureCached(const TDocument& doc)
         copyIntoCache(doc.FilePath, cacheTarget(doc));
 }
 
+// A document the store could not take: the reason in `error`, and in the errors' log with the document's GUID
+// and file. False, for the caller to return.
+bool saveFailed(const TDocument& doc, const QString& message, QString& error)
+{
+    error = message;
+    XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
+            + message,
+        u"Errors"_s);
+    return false;
+}
+
 } // namespace
 
 // One document of an import and what became of it.
@@ -389,13 +400,7 @@ bool TDocumentImport::hasSignature(
 bool TDocumentImport::takeRow(FbTransaction& tr, Incoming& row, const Incoming& first, QString& error)
 {
     TDocument& doc = *row.doc;
-    auto fail = [&](const QString& message) {
-        error = message;
-        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
-                + message,
-            u"Errors"_s);
-        return false;
-    };
+    auto fail = [&](const QString& message) { return saveFailed(doc, message, error); };
 
     // What the store holds under this GUID settles it. The same body again (the re-read of a packet after a
     // crash, a document delivered twice) leaves the stored document as the user left it; a different body
@@ -458,13 +463,7 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
 {
     TDocument& doc = *row.doc;
     FbConnection& db = m_store.m_db.dbMain();
-    auto fail = [&](const QString& message) {
-        error = message;
-        XLog(u"Ошибка при сохранении файла в базу: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s + doc.FilePath + u"] "_s
-                + message,
-            u"Errors"_s);
-        return false;
-    };
+    auto fail = [&](const QString& message) { return saveFailed(doc, message, error); };
 
     // An answer takes its parent's total and names, and moves the parent's status.
     if (DocKinds::IsParent(doc.PARENTFILETYPE) && DocKinds::IsAnswerTo(doc.FILETYPE, doc.PARENTFILETYPE)) {
