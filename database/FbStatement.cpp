@@ -163,6 +163,21 @@ struct FbStatement::Impl
     std::vector<unsigned char> outBuffer;
     IMessageMetadata* builtInput = nullptr;
 
+    // Every placeholder of the name takes the binding; false when the statement has no such parameter.
+    bool bindNamed(const QString& name, const Binding& binding)
+    {
+        const QString key = name.toUpper();
+        bool found = false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] != key)
+                continue;
+            if (size_t(i) < bindings.size())
+                bindings[size_t(i)] = binding;
+            found = true;
+        }
+        return found;
+    }
+
     void releaseInputMessage()
     {
         if (builtInput) {
@@ -365,15 +380,7 @@ void FbStatement::bind(int index, const QVariant& value)
 
 bool FbStatement::bind(const QString& name, const QVariant& value)
 {
-    const QString key = name.toUpper();
-    bool found = false;
-    for (qsizetype i = 0; i < m_impl->names.size(); ++i) {
-        if (m_impl->names[i] == key) {
-            bind(int(i), value);
-            found = true;
-        }
-    }
-    return found;
+    return m_impl->bindNamed(name, Binding {value, nullptr, true});
 }
 
 void FbStatement::bindBlob(int index, QIODevice* source)
@@ -385,15 +392,7 @@ void FbStatement::bindBlob(int index, QIODevice* source)
 
 bool FbStatement::bindBlob(const QString& name, QIODevice* source)
 {
-    const QString key = name.toUpper();
-    bool found = false;
-    for (qsizetype i = 0; i < m_impl->names.size(); ++i) {
-        if (m_impl->names[i] == key) {
-            bindBlob(int(i), source);
-            found = true;
-        }
-    }
-    return found;
+    return m_impl->bindNamed(name, Binding {{}, source, true});
 }
 
 void FbStatement::clearBindings()
