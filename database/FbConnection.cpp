@@ -58,10 +58,7 @@ bool FbConnection::attach(const Params& params, bool createFile, int pageSize, Q
     }
     dpb->dispose();
     provider->release();
-    if (status.failed() || !attachment) {
-        error = status.text();
-        if (attachment)
-            attachment->release();
+    if (!FbInternal::Obtained(status, attachment, error)) {
         notify(TDbEvent::Error, error);
         return false;
     }

@@ -120,12 +120,8 @@ bool FbServices::run(Action action, const QString& database, const QString& file
             &status, "service_mgr", attach->getBufferLength(&status), attach->getBuffer(&status));
     attach->dispose();
     provider->release();
-    if (status.failed() || !service) {
-        error = status.text();
-        if (service)
-            service->release();
+    if (!FbInternal::Obtained(status, service, error))
         return false;
-    }
 
     IXpbBuilder* start = util->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
     const QByteArray dbPath = QFile::encodeName(database);

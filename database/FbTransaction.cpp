@@ -54,12 +54,8 @@ bool FbTransaction::start(QString& error)
         transaction
             = connection->attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
     tpb->dispose();
-    if (status.failed() || !transaction) {
-        error = status.text();
-        if (transaction)
-            transaction->release();
+    if (!FbInternal::Obtained(status, transaction, error))
         return false;
-    }
     m_handle = new FbInternal::TransactionHandle {transaction};
     connection->active.push_back(this);
     return true;

@@ -41,6 +41,19 @@ private:
     Firebird::CheckStatusWrapper m_wrapper;
 };
 
+// What an engine call that hands out an object came to: true with the object; otherwise false with the status's
+// text in `error`, and an object the engine handed out all the same released.
+template <typename Object> bool Obtained(const Status& status, Object*& object, QString& error)
+{
+    if (!status.failed() && object)
+        return true;
+    error = status.text();
+    if (object)
+        object->release();
+    object = nullptr;
+    return false;
+}
+
 // A text as an engine parameter block item: UTF-8, at most 255 bytes.
 QByteArray toEngineText(const QString& text);
 
