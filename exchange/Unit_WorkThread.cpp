@@ -207,6 +207,22 @@ void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
     }
 }
 
+// The stored document exported with its signatures into the report's folder for `read` to take what the report
+// shows of it, and removed again; one that cannot be exported is logged and not read.
+template <typename Read> void readExported(TDocumentStore& store, const QString& folder, const QString& guid, Read read)
+{
+    TDocument doc;
+    DocumentClear(doc);
+    doc.FILEGUID = guid;
+    doc.FilePath = TDocumentStore::ExportTargetPath(folder, guid);
+    QString exportError;
+    if (store.DB_ExportFile(doc, exportError, ExportFlag::Signatures))
+        read(doc.FilePath);
+    else
+        XLog(u"Отчет: документ не выгружен: FILEGUID="_s + guid + u" "_s + exportError, u"Report"_s);
+    removeWithSignatures(doc.FilePath);
+}
+
 } // namespace
 
 // ---- free routines -------------------------------------------------------------------------------------
@@ -236,28 +252,11 @@ bool GetInformationFromXML(ClientDataSet& pairs, TDocumentStore& store, const QS
             const QString invGuid = pairs.FieldByName(u"INV_GUID"_s).AsString();
             QString torgDate, invDate, items;
             bool haveInvoice = false;
-            QString exportError;
-            if (!torgGuid.isEmpty()) {
-                TDocument doc;
-                DocumentClear(doc);
-                doc.FILEGUID = torgGuid;
-                doc.FilePath = TDocumentStore::ExportTargetPath(folder, torgGuid);
-                if (store.DB_ExportFile(doc, exportError, ExportFlag::Signatures))
-                    torgDate = waybillDate(doc.FilePath);
-                else
-                    XLog(u"Отчет: документ не выгружен: FILEGUID="_s + torgGuid + u" "_s + exportError, u"Report"_s);
-                removeWithSignatures(doc.FilePath);
-            }
+            if (!torgGuid.isEmpty())
+                readExported(store, folder, torgGuid, [&](const QString& file) { torgDate = waybillDate(file); });
             if (!invGuid.isEmpty()) {
-                TDocument doc;
-                DocumentClear(doc);
-                doc.FILEGUID = invGuid;
-                doc.FilePath = TDocumentStore::ExportTargetPath(folder, invGuid);
-                if (store.DB_ExportFile(doc, exportError, ExportFlag::Signatures))
-                    haveInvoice = invoiceDetails(doc.FilePath, invDate, items);
-                else
-                    XLog(u"Отчет: документ не выгружен: FILEGUID="_s + invGuid + u" "_s + exportError, u"Report"_s);
-                removeWithSignatures(doc.FilePath);
+                readExported(store, folder, invGuid,
+                    [&](const QString& file) { haveInvoice = invoiceDetails(file, invDate, items); });
             }
             pairs.Edit();
             if (!torgDate.isEmpty())
