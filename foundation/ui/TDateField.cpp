@@ -1,6 +1,7 @@
 #include "TDateField.h"
 
 #include "Clock.h"
+#include "CommitOnPick.h"
 #include "Unit_Dialogs.h"
 
 #include <QAction>
@@ -223,12 +224,7 @@ QWidget* TDateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     auto* field = new TDateField(parent);
     field->setCaption(m_caption);
     field->setMaximumWidth(QWIDGETSIZE_MAX);
-    // A picked date is the cell's new value at once.
-    connect(field, &TDateField::datePicked, this, [this, field] {
-        auto* self = const_cast<TDateDelegate*>(this);
-        emit self->commitData(field);
-        emit self->closeEditor(field);
-    });
+    CommitOnPick(this, field, &TDateField::datePicked);
     return field;
 }
 

@@ -1,5 +1,6 @@
 #include "TClassifierDelegate.h"
 
+#include "CommitOnPick.h"
 #include "TReferenceTables.h"
 
 #include <QAbstractItemView>
@@ -58,12 +59,7 @@ QWidget* TClassifierDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     // The cell is narrower than a unit's full name or a country's long one: the list is not.
     combo->view()->setMinimumWidth(ListWidth(combo));
     combo->completer()->popup()->setMinimumWidth(ListWidth(combo));
-    // An entry picked from the list is the cell's value at once.
-    connect(combo, &QComboBox::activated, this, [this, combo] {
-        auto* self = const_cast<TClassifierDelegate*>(this);
-        emit self->commitData(combo);
-        emit self->closeEditor(combo);
-    });
+    CommitOnPick(this, combo, &QComboBox::activated);
     return combo;
 }
 

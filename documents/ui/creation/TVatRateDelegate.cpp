@@ -1,5 +1,6 @@
 #include "TVatRateDelegate.h"
 
+#include "CommitOnPick.h"
 #include "GoodsAmounts.h"
 
 #include <QAbstractItemView>
@@ -16,12 +17,7 @@ QWidget* TVatRateDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* combo = new QComboBox(parent);
     combo->addItems(m_rates());
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
-    // A rate picked from the list is the cell's value at once.
-    connect(combo, &QComboBox::activated, this, [this, combo] {
-        auto* self = const_cast<TVatRateDelegate*>(this);
-        emit self->commitData(combo);
-        emit self->closeEditor(combo);
-    });
+    CommitOnPick(this, combo, &QComboBox::activated);
     return combo;
 }
 
