@@ -277,6 +277,9 @@ private:
     bool StartList(const QString& order);
     void onFinishDocExport(TThreadWork* job);
     void RefreshFolders();
+    // What the store made of a change of the folders (`action` names it for the log): the list read again, or
+    // the refusal logged and shown.
+    void FolderChanged(bool done, const QString& action, const QString& error);
     int CurrentFolderId(const QListWidget* grid) const;
     QString CurrentFolderName() const;
     void FolderMoveNext();

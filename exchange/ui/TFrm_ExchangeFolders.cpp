@@ -157,18 +157,24 @@ void TFrm_Exchange::DBGFoldersCellClick()
         UpdateDocsFromFolders(CurrentFolderId(DBGFolders));
 }
 
+void TFrm_Exchange::FolderChanged(bool done, const QString& action, const QString& error)
+{
+    if (!done) {
+        m_dm.Log(u"Ошибка. "_s + action + u": "_s + error);
+        Dialogs::Message(this, error);
+        return;
+    }
+    RefreshFolders();
+}
+
 void TFrm_Exchange::btn_FolderAddClick()
 {
     QString name;
     if (!Dialogs::InputQuery(this, u"Создание новой папки"_s, u"Укажите имя папки: "_s, name) || name.isEmpty())
         return;
     QString error;
-    if (!m_program.Store.DB_FolderCreate(name, error)) {
-        m_dm.Log(u"Ошибка. Добавление папки: "_s + error);
-        Dialogs::Message(this, error);
-        return;
-    }
-    RefreshFolders();
+    const bool done = m_program.Store.DB_FolderCreate(name, error);
+    FolderChanged(done, u"Добавление папки"_s, error);
 }
 
 void TFrm_Exchange::btn_FolderRenameClick()
@@ -182,12 +188,8 @@ void TFrm_Exchange::btn_FolderRenameClick()
     if (name.isEmpty())
         return;
     QString error;
-    if (!m_program.Store.DB_FolderRename(CurrentFolderId(DBGFolders), name, error)) {
-        m_dm.Log(u"Ошибка. Изменение имени папки: "_s + error);
-        Dialogs::Message(this, error);
-        return;
-    }
-    RefreshFolders();
+    const bool done = m_program.Store.DB_FolderRename(CurrentFolderId(DBGFolders), name, error);
+    FolderChanged(done, u"Изменение имени папки"_s, error);
 }
 
 void TFrm_Exchange::btn_FolderDeleteClick()
@@ -199,12 +201,8 @@ void TFrm_Exchange::btn_FolderDeleteClick()
                 + u"Примечание: документы, которые были в папке - не удаляются"_s))
         return;
     QString error;
-    if (!m_program.Store.DB_FolderDelete(CurrentFolderId(DBGFolders), error)) {
-        m_dm.Log(u"Ошибка. Удаление папки: "_s + error);
-        Dialogs::Message(this, error);
-        return;
-    }
-    RefreshFolders();
+    const bool done = m_program.Store.DB_FolderDelete(CurrentFolderId(DBGFolders), error);
+    FolderChanged(done, u"Удаление папки"_s, error);
 }
 
 // ---- moving documents into a folder -----------------------------------------------------------------
