@@ -191,3 +191,54 @@ QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QS
         return {};
     return text.decode(cutTo(QByteArrayView(text.bytes()), at + start.size(), QByteArrayView(text.encode(endMarker))));
 }
+
+namespace {
+
+bool nameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' || c == u':';
+}
+
+// Where the value of attribute `name` begins (just after its opening quote) and the quote; -1 when none.
+qsizetype attributeValue(const QString& fragment, const QString& name, QChar& quote)
+{
+    const QString bare = name.trimmed();
+    if (bare.isEmpty())
+        return -1;
+    for (qsizetype at = fragment.indexOf(bare); at >= 0; at = fragment.indexOf(bare, at + 1)) {
+        if (at > 0 && nameChar(fragment.at(at - 1)))
+            continue;
+        qsizetype i = at + bare.size();
+        while (i < fragment.size() && fragment.at(i).isSpace())
+            ++i;
+        if (i >= fragment.size() || fragment.at(i) != u'=')
+            continue;
+        ++i;
+        while (i < fragment.size() && fragment.at(i).isSpace())
+            ++i;
+        if (i < fragment.size() && (fragment.at(i) == u'"' || fragment.at(i) == u'\'')) {
+            quote = fragment.at(i);
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QString RawAttribute(const QString& fragment, const QString& name)
+{
+    QChar quote;
+    const qsizetype begin = attributeValue(fragment, name, quote);
+    if (begin < 0)
+        return {};
+    const qsizetype end = fragment.indexOf(quote, begin);
+    return end < 0 ? QString() : fragment.mid(begin, end - begin);
+}
+
+bool HasRawAttribute(const QString& fragment, const QString& name)
+{
+    QChar quote;
+    const qsizetype begin = attributeValue(fragment, name, quote);
+    return begin >= 0 && fragment.indexOf(quote, begin) >= 0;
+}

@@ -53,3 +53,10 @@ QString RawStartTag(const RawXmlBytes& text, const QString& name);
 QString RawElement(const RawXmlBytes& text, const QString& name, const QString& endMarker = QString());
 // The text between the first `startMarker` and the next `endMarker` after it; empty when either is missing.
 QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QString& endMarker);
+
+// The raw value of attribute `name` inside `fragment`: the first place where the name stands (not as the
+// tail of a longer name), then "=" with blanks allowed around it, then a value in double or single quotes,
+// as XML allows both. Empty when there is none.
+QString RawAttribute(const QString& fragment, const QString& name);
+// Whether `fragment` holds attribute `name` at all, be its value empty or not.
+bool HasRawAttribute(const QString& fragment, const QString& name);

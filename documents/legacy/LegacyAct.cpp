@@ -4,6 +4,7 @@
 #include "LegacyParty.h"
 #include "LegacyText.h"
 #include "RawXmlCut.h"
+#include "TDocInfoX.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
 #include "Unit_FS.h"
@@ -205,16 +206,48 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
         info.HolderДолжн = Attr(to, u"Должн"_s);
     }
 
-    const QString works = Block(text, u"ОписРабот"_s);
-    const auto total = [&](const QString& name) {
-        const QString value = Attr(works, name);
-        return value.isEmpty() ? u"0"_s : value;
+    // The works stand in one or more blocks, each with its own totals and period: the act's totals are the
+    // sums over the blocks, its period runs from the earliest start to the latest end. A total no block
+    // gives stays empty rather than reading 0.
+    QStringList withoutVat, withVat, vat;
+    QDate first, last;
+    for (qsizetype at = RawElementStart(text, u"ОписРабот"_s); at >= 0;
+         at = RawElementStart(text, u"ОписРабот"_s, at + 1)) {
+        const qsizetype close = text.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        const QString block = text.mid(at, close - at) + kBlank;
+        const auto take = [&](const QString& name, QStringList& values) {
+            if (HasAttr(block, name))
+                values << Attr(block, name).trimmed();
+        };
+        take(u"СумБезНДСИт"_s, withoutVat);
+        take(u"СумУчНДСИт"_s, withVat);
+        take(u"СумНДСИт"_s, vat);
+        const QString start = Attr(block, u"НачРабот"_s);
+        const QString end = Attr(block, u"КонРабот"_s);
+        const QDate startDate = QDate::fromString(start, u"dd.MM.yyyy"_s);
+        const QDate endDate = QDate::fromString(end, u"dd.MM.yyyy"_s);
+        if (!start.isEmpty()
+            && (info.НачРабот.isEmpty() || (startDate.isValid() && (!first.isValid() || startDate < first)))) {
+            info.НачРабот = start;
+            first = startDate;
+        }
+        if (!end.isEmpty() && (info.КонРабот.isEmpty() || (endDate.isValid() && (!last.isValid() || endDate > last)))) {
+            info.КонРабот = end;
+            last = endDate;
+        }
+    }
+    const auto total = [](QStringList values) {
+        if (values.size() < 2)
+            return values.value(0);
+        for (QString& value : values)
+            value.replace(u',', u'.');
+        return DecimalSum(values);
     };
-    info.СумБезНДСИт = total(u"СумБезНДСИт"_s);
-    info.СумУчНДСИт = total(u"СумУчНДСИт"_s);
-    info.СумНДСИт = total(u"СумНДСИт"_s);
-    info.НачРабот = Attr(works, u"НачРабот"_s);
-    info.КонРабот = Attr(works, u"КонРабот"_s);
+    info.СумБезНДСИт = total(withoutVat);
+    info.СумУчНДСИт = total(withVat);
+    info.СумНДСИт = total(vat);
 
     info.Works = NewWorks();
     ClientDataSet& ds = *info.Works;
@@ -223,6 +256,7 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
         TWorkRecord w;
         if (!GetRecord(element, w))
             continue;
+        ++info.WorksShown;
         ds.Append();
         ds.FieldByName(u"ID"_s).SetAsString(w.Number);
         ds.FieldByName(u"name"_s).SetAsString((w.НаимРабот + kBlank + w.Описание).trimmed());
@@ -238,6 +272,9 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
         ds.FieldByName(u"is_Work"_s).SetAsInteger(w.Описание.isEmpty() ? 0 : 1);
         ds.Post();
     }
+    // The works past those shown are only counted, so the page can say it shows fewer than the act holds.
+    for (qsizetype at = RawElementStart(text, u"Работа"_s); at >= 0; at = RawElementStart(text, u"Работа"_s, at + 1))
+        ++info.WorksInFile;
     return true;
 }
 
@@ -252,8 +289,8 @@ QString ACT_FillTemplate(const QString& actTemplate, const QString& customerName
     text(u"#SUM_ONLY#"_s, info.СумБезНДСИт);
     text(u"#SUM_NDS#"_s, info.СумНДСИт);
     text(u"#SUM_ALL#"_s, info.СумУчНДСИт);
-    text(u"#SUM_ALL_STR#"_s, SumNumToFull(Number(info.СумУчНДСИт)));
-    text(u"#SUM_NDS_STR#"_s, SumNumToFull(Number(info.СумНДСИт)));
+    text(u"#SUM_ALL_STR#"_s, info.СумУчНДСИт.isEmpty() ? QString() : SumNumToFull(Number(info.СумУчНДСИт)));
+    text(u"#SUM_NDS_STR#"_s, info.СумНДСИт.isEmpty() ? QString() : SumNumToFull(Number(info.СумНДСИт)));
     const TACT_UserInfo& e = info.Executor;
     text(u"#implementer_org#"_s, e.Organisation.Name);
     text(u"#implementer_org_inn#"_s, e.Organisation.INN);

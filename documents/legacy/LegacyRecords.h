@@ -118,6 +118,13 @@ struct TSum_All
     QString GrossInWordsFile; // БруттоПр as the file gives it
     QString NetInWords;
     QString SumWithVatInWords;
+    // Whether the rows or the waybill give each total at all; one none gives is shown as nothing, not as 0.
+    bool PlacesKnown = false;
+    bool GrossKnown = false;
+    bool NetKnown = false;
+    bool SumWithoutVatKnown = false;
+    bool VatKnown = false;
+    bool SumWithVatKnown = false;
 };
 
 struct TTORG12
@@ -144,8 +151,9 @@ struct TTORG12
     TTORG12_Member ГрузОт;
     TTORG12_Member ГрузПолуч;
     TTORG12_Member Плательщик;
-    // The goods rows (fields in TORG12_Table_Create); the holder frees them.
+    // The goods rows (fields in TORG12_Table_Create), at most kTorg12MaxRows; the holder frees them.
     std::shared_ptr<ClientDataSet> Goods;
+    qint32 RowsInFile = 0; // the goods rows the file holds
     TSigner SellerSigner;
     TSum_All Sum;
     QString SellerText; // set by the caller
@@ -223,9 +231,12 @@ struct TACT_Info
     QString Заголовок; // with a blank appended
     // The works (fields in ACT_CreateHTMLFromXML); freed after rendering.
     std::shared_ptr<ClientDataSet> Works;
+    // The sums over the work blocks (one block's as written); empty when no block gives the total.
     QString СумБезНДСИт;
     QString СумУчНДСИт;
     QString СумНДСИт;
+    qint32 WorksShown = 0; // the works put into the dataset, at most kActMaxWorks
+    qint32 WorksInFile = 0; // the works the file holds
     TACT_UserInfo Executor;
     QString ДатаИсполн;
     QString СдалДолжность;

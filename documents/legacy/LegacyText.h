@@ -10,11 +10,17 @@ namespace LegacyText {
 // Entity references and character references decoded, and CDATA sections opened, once.
 QString Decode(const QString& xmlText);
 
-// The raw text between `name` + "=\"" and the next double quote inside `fragment` (a blank appended first,
-// so a value at the very end is found); empty when missing.
+// The raw value of attribute `name` inside `fragment`, in double or single quotes (RawAttribute); empty when
+// missing.
 QString RawAttr(const QString& fragment, const QString& name);
+// Whether the attribute is there at all: a value the file leaves out is shown as nothing, not as 0.
+bool HasAttr(const QString& fragment, const QString& name);
 // The same value decoded.
 QString Attr(const QString& fragment, const QString& name);
+
+// The name a party block gives a person who is the party: an entrepreneur (СвФЛ/ФИОИП of the legacy forms,
+// СвИП) as "ИП " and his full name, a private person (СвФЛ/ФИО) by his full name; empty for an organisation.
+QString PersonPartyName(const QString& block);
 
 // The decoded content between "<name>" and "</name>".
 QString Element(const QString& text, const QString& name);

@@ -14,6 +14,9 @@
 
 #include <QFileInfo>
 
+#include <limits>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace LegacyText;
 
@@ -69,48 +72,91 @@ struct RowSums
 {
     QStringList gross, net, only, vat, withVat;
     qint64 places = 0;
+    bool placesGiven = false;
 };
 
-// One goods row appended to the table.
-void Analise_record(const QString& row, ClientDataSet& goods, RowSums& sums)
+// A number the file gives; none where it leaves the attribute out or writes no number there, so the cell
+// stays empty instead of reading 0.
+std::optional<double> DecimalOf(const QString& fragment, const QString& name)
+{
+    if (!HasAttr(fragment, name))
+        return std::nullopt;
+    bool ok = false;
+    const double value = RawAttr(fragment, name).trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<qint64> IntegerOf(const QString& fragment, const QString& name)
+{
+    if (!HasAttr(fragment, name))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = RawAttr(fragment, name).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The row's value as a decimal text for the totals, when the file gives one.
+void AddGiven(QStringList& values, const QString& fragment, const QString& name)
+{
+    if (DecimalOf(fragment, name))
+        values << RawAttr(fragment, name).trimmed().replace(u',', u'.');
+}
+
+// The totals of the goods rows grow by one row's values.
+void SumRow(const QString& row, RowSums& sums)
 {
     const QString r = row + kBlank;
-    const auto integer = [&](const QString& name) { return Get_Integer(r, name + u"=\""_s, u"\""_s, 0); };
-    const auto decimal = [&](const QString& name) { return Get_Float(r, name + u"=\""_s, u"\""_s, 0); };
-    const auto raw = [&](const QString& name) { return RawAttr(r, name).trimmed().replace(u',', u'.'); };
+    if (const auto places = IntegerOf(r, u"КолМест"_s)) {
+        sums.places += *places;
+        sums.placesGiven = true;
+    }
+    // The totals are summed as decimals, so a hundred rows of 0.1 give 10, not 9.99999.
+    AddGiven(sums.gross, r, u"Брутто"_s);
+    AddGiven(sums.net, r, u"Нетто"_s);
+    AddGiven(sums.only, r, u"СумБезНДС"_s);
+    AddGiven(sums.vat, r, u"СумНДС"_s);
+    AddGiven(sums.withVat, r, u"СумУчНДС"_s);
+}
+
+// One goods row appended to the table; a value the file leaves out stays null, shown as an empty cell.
+void Analise_record(const QString& row, ClientDataSet& goods)
+{
+    const QString r = row + kBlank;
     goods.Append();
+    const auto integer = [&](const char16_t* field, const QString& name) {
+        if (const auto value = IntegerOf(r, name))
+            goods.FieldByName(QString::fromUtf16(field)).SetAsInteger(*value);
+    };
+    const auto decimal = [&](const char16_t* field, const QString& name) {
+        if (const auto value = DecimalOf(r, name))
+            goods.FieldByName(QString::fromUtf16(field)).SetAsFloat(*value);
+    };
     goods.FieldByName(u"name"_s).SetAsString(Attr(r, u"НаимТов"_s));
-    const int okei = integer(u"ОКЕИ_Тов"_s);
-    goods.FieldByName(u"okei_id"_s).SetAsInteger(okei);
+    const std::optional<qint64> okei = IntegerOf(r, u"ОКЕИ_Тов"_s);
+    if (okei)
+        goods.FieldByName(u"okei_id"_s).SetAsInteger(*okei);
     QString unit = Attr(r, u"НаимЕдИзм"_s);
-    if (unit.trimmed().isEmpty())
-        unit = LegacyLookups::Okei(okei);
+    if (unit.trimmed().isEmpty() && okei)
+        unit = LegacyLookups::Okei(int(*okei));
     goods.FieldByName(u"okei_name"_s).SetAsString(unit);
-    goods.FieldByName(u"Count_in_Place"_s).SetAsInteger(integer(u"Место"_s));
-    const int places = integer(u"КолМест"_s);
-    goods.FieldByName(u"Count_Place"_s).SetAsInteger(places);
+    integer(u"Count_in_Place", u"Место"_s);
+    integer(u"Count_Place", u"КолМест"_s);
     goods.FieldByName(u"Packing"_s).SetAsString(Attr(r, u"ВидУпак"_s));
-    goods.FieldByName(u"Massa_all"_s).SetAsFloat(decimal(u"Брутто"_s));
-    goods.FieldByName(u"count"_s).SetAsFloat(decimal(u"Нетто"_s));
-    goods.FieldByName(u"price"_s).SetAsFloat(decimal(u"Цена"_s));
-    // The rate was seen written with a blank before its equals sign as well; both forms add up.
-    const int rate = integer(u"СтавкаНДС"_s) + integer(u"СтавкаНДС "_s);
-    goods.FieldByName(u"nds"_s).SetAsString(QString::number(rate));
+    decimal(u"Massa_all", u"Брутто"_s);
+    decimal(u"count", u"Нетто"_s);
+    decimal(u"price", u"Цена"_s);
+    // A rate is a decimal ("18", "10.00000"); blanks around its equals sign, as seen in some files, are read
+    // as XML allows them. No rate given is no rate, not 0 %.
+    if (const auto rate = DecimalOf(r, u"СтавкаНДС"_s))
+        goods.FieldByName(u"nds"_s).SetAsString(NumberText(*rate));
     goods.FieldByName(u"Characterization"_s).SetAsString(Attr(r, u"ХарактерТов"_s));
     goods.FieldByName(u"Grade"_s).SetAsString(Attr(r, u"СортТов"_s));
     goods.FieldByName(u"Article"_s).SetAsString(Attr(r, u"АртикулТов"_s));
     goods.FieldByName(u"code_product"_s).SetAsString(Attr(r, u"КодТов"_s));
-    goods.FieldByName(u"summ_only"_s).SetAsFloat(decimal(u"СумБезНДС"_s));
-    goods.FieldByName(u"summ_with_nds"_s).SetAsFloat(decimal(u"СумУчНДС"_s));
-    goods.FieldByName(u"summ_nds"_s).SetAsFloat(decimal(u"СумНДС"_s));
+    decimal(u"summ_only", u"СумБезНДС"_s);
+    decimal(u"summ_with_nds", u"СумУчНДС"_s);
+    decimal(u"summ_nds", u"СумНДС"_s);
     goods.Post();
-    // The totals are summed as decimals, so a hundred rows of 0.1 give 10, not 9.99999.
-    sums.places += places;
-    sums.gross << raw(u"Брутто"_s);
-    sums.net << raw(u"Нетто"_s);
-    sums.only << raw(u"СумБезНДС"_s);
-    sums.vat << raw(u"СумНДС"_s);
-    sums.withVat << raw(u"СумУчНДС"_s);
 }
 
 QString Names(const QString& family, const QString& first, const QString& patronymic)
@@ -291,35 +337,59 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     rec.SellerSigner.Отчество = Attr(signer, u"Отчество"_s);
 
     RowSums sums;
-    // The rows as the file lists them: their own numbers may start anywhere and skip.
+    // The rows as the file lists them: their own numbers may start anywhere and skip. Rows past those shown
+    // are read for the totals and counted, so the page says it shows fewer than the waybill holds.
     const QString table = CopyStrBetween(text, u"<Таблица>"_s, u"</Таблица>"_s);
-    for (const QString& row : RawElements(table, u"СвТов"_s, kTorg12MaxRows))
-        Analise_record(row, *rec.Goods, sums);
+    const QStringList rows = RawElements(table, u"СвТов"_s, std::numeric_limits<int>::max());
+    rec.RowsInFile = static_cast<qint32>(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i < kTorg12MaxRows)
+            Analise_record(rows.at(i), *rec.Goods);
+        SumRow(rows.at(i), sums);
+    }
     TSum_All& sum = rec.Sum;
-    sum.Places = static_cast<qint32>(sums.places);
-    sum.Gross = Number(DecimalSum(sums.gross));
-    sum.Net = Number(DecimalSum(sums.net));
-    sum.SumWithoutVat = Number(DecimalSum(sums.only));
-    sum.Vat = Number(DecimalSum(sums.vat));
-    sum.SumWithVat = Number(DecimalSum(sums.withVat));
-
-    const QString totals = Fragment(text, u"<ВсегоНакл"_s, u">"_s);
-    const auto total = [&](const QString& name, double& value) {
-        if (totals.contains(u' ' + name + u"=\""_s))
-            value = Number(Attr(totals, u' ' + name));
+    const auto rowsTotal = [](const QStringList& values, double& value, bool& known) {
+        known = !values.isEmpty();
+        value = known ? Number(DecimalSum(values)) : 0.0;
     };
-    total(u"БруттоВс"_s, sum.Gross);
-    total(u"НеттоВс"_s, sum.Net);
-    total(u"СумБезНДСВс"_s, sum.SumWithoutVat);
-    total(u"СумНДСВс"_s, sum.Vat);
-    total(u"СумУчНДСВс"_s, sum.SumWithVat);
+    sum.Places = static_cast<qint32>(sums.places);
+    sum.PlacesKnown = sums.placesGiven;
+    rowsTotal(sums.gross, sum.Gross, sum.GrossKnown);
+    rowsTotal(sums.net, sum.Net, sum.NetKnown);
+    rowsTotal(sums.only, sum.SumWithoutVat, sum.SumWithoutVatKnown);
+    rowsTotal(sums.vat, sum.Vat, sum.VatKnown);
+    rowsTotal(sums.withVat, sum.SumWithVat, sum.SumWithVatKnown);
 
-    if (sum.GrossInWords.isEmpty())
+    // The totals the waybill states win over the rows' sums: those of the table first, then its summary.
+    const QString totals = Fragment(text, u"<ВсегоНакл"_s, u">"_s);
+    const auto stated = [](const QString& fragment, const QString& name, double& value, bool& known) {
+        if (const auto given = DecimalOf(fragment, name)) {
+            value = *given;
+            known = true;
+            return true;
+        }
+        return false;
+    };
+    double places = 0;
+    if (stated(totals, u"КолМестВс"_s, places, sum.PlacesKnown)
+        || stated(general, u"ВсМест"_s, places, sum.PlacesKnown))
+        sum.Places = static_cast<qint32>(places);
+    if (!stated(totals, u"БруттоВс"_s, sum.Gross, sum.GrossKnown))
+        (void)stated(general, u"Брутто"_s, sum.Gross, sum.GrossKnown);
+    if (!stated(totals, u"НеттоВс"_s, sum.Net, sum.NetKnown))
+        (void)stated(general, u"Нетто"_s, sum.Net, sum.NetKnown);
+    (void)stated(totals, u"СумБезНДСВс"_s, sum.SumWithoutVat, sum.SumWithoutVatKnown);
+    (void)stated(totals, u"СумНДСВс"_s, sum.Vat, sum.VatKnown);
+    (void)stated(totals, u"СумУчНДСВс"_s, sum.SumWithVat, sum.SumWithVatKnown);
+
+    if (sum.GrossInWords.isEmpty() && sum.GrossKnown)
         sum.GrossInWords = MassaToStr(sum.Gross);
-    if (sum.NetInWords.isEmpty())
+    if (sum.NetInWords.isEmpty() && sum.NetKnown)
         sum.NetInWords = NumToFull(QString(), QString(), false, sum.Net);
-    sum.PlacesInWords = NumToFull(u" шт."_s, QString(), false, sum.Places);
-    sum.SumWithVatInWords = NumToFull(u"руб."_s, u"коп."_s, false, sum.SumWithVat);
+    if (sum.PlacesKnown)
+        sum.PlacesInWords = NumToFull(u" шт."_s, QString(), false, sum.Places);
+    if (sum.SumWithVatKnown)
+        sum.SumWithVatInWords = NumToFull(u"руб."_s, u"коп."_s, false, sum.SumWithVat);
     return true;
 }
 
@@ -379,10 +449,10 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
             ++count;
             QString r = row;
             Put(r, u"#i#"_s, QString::number(count));
-            Put(r, u"#count_in_place#"_s, QString::number(goods.FieldByName(u"Count_in_Place"_s).AsInteger()));
+            Put(r, u"#count_in_place#"_s, goods.FieldByName(u"Count_in_Place"_s).AsString());
             for (int f = 0; f < goods.FieldCount(); ++f) {
                 DataField field = goods.Field(f);
-                const QString text = floats.contains(field.FieldName(), Qt::CaseInsensitive)
+                const QString text = floats.contains(field.FieldName(), Qt::CaseInsensitive) && !field.IsNull()
                     ? NumberText(field.AsFloat()).replace(u',', u'.')
                     : field.AsString();
                 Put(r, u'#' + field.FieldName().toLower() + u'#', Html(text));
@@ -405,25 +475,30 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     text(u"#payer_info#"_s, TORG12_PartyLine(rec.Плательщик));
     text(u"#payer_okpo#"_s, rec.Плательщик.ОКПО);
     text(u"#record_count#"_s, NumToFull(QString(), QString(), true, count));
-    text(u"#count_str#"_s, sum.NetInWords.isEmpty() ? MassaToStr(sum.Net) : sum.NetInWords);
-    text(u"#count#"_s, Get_R(sum.Net));
-    if (sum.Gross > 0) {
+    // A total neither the rows nor the waybill give stays empty rather than reading 0.
+    const auto amount = [](bool known, double value) { return known ? Get_R(value) : QString(); };
+    text(u"#count_str#"_s, !sum.NetInWords.isEmpty() ? sum.NetInWords : sum.NetKnown ? MassaToStr(sum.Net) : QString());
+    text(u"#count#"_s, amount(sum.NetKnown, sum.Net));
+    if (sum.GrossKnown && sum.Gross > 0) {
         text(u"#count_all#"_s, Get_R(sum.Gross));
         text(u"#count_all_str#"_s, sum.GrossInWords);
     } else {
         text(u"#count_all#"_s, QString());
         text(u"#count_all_str#"_s, sum.GrossInWordsFile);
     }
-    text(u"#count_place_str#"_s, NumToFull(QString(), QString(), true, sum.Places));
+    text(u"#count_place_str#"_s, sum.PlacesKnown ? NumToFull(QString(), QString(), true, sum.Places) : QString());
     text(u"#count_place#"_s, sum.Places < 1 ? QString() : QString::number(sum.Places));
     text(u"#count_pages_attached#"_s,
         rec.AttachedPages < 1 ? u"ноль"_s : NumToFull(QString(), QString(), false, rec.AttachedPages));
-    text(u"#summ_all_str#"_s, rec.СумОтпускПр.isEmpty() ? SumNumToFull(sum.SumWithVat) : rec.СумОтпускПр);
-    text(u"#count_places#"_s, Get_R(sum.Places).remove(u".00"_s));
-    text(u"#massa#"_s, Get_R(sum.Gross));
-    text(u"#sum_only#"_s, Get_R(sum.SumWithoutVat));
-    text(u"#sum_nds#"_s, Get_R(sum.Vat));
-    text(u"#sum_with_nds#"_s, Get_R(sum.SumWithVat));
+    text(u"#summ_all_str#"_s,
+        !rec.СумОтпускПр.isEmpty() ? rec.СумОтпускПр
+            : sum.SumWithVatKnown  ? SumNumToFull(sum.SumWithVat)
+                                   : QString());
+    text(u"#count_places#"_s, sum.PlacesKnown ? Get_R(sum.Places).remove(u".00"_s) : QString());
+    text(u"#massa#"_s, amount(sum.GrossKnown, sum.Gross));
+    text(u"#sum_only#"_s, amount(sum.SumWithoutVatKnown, sum.SumWithoutVat));
+    text(u"#sum_nds#"_s, amount(sum.VatKnown, sum.Vat));
+    text(u"#sum_with_nds#"_s, amount(sum.SumWithVatKnown, sum.SumWithVat));
     text(u"#allowed_goods#"_s, Names(rec.ОтпускРазреш));
     text(u"#allowed_goods_status#"_s, rec.ОтпускРазреш.Должность);
     text(u"#booker#"_s, Names(rec.Бухгалтер));

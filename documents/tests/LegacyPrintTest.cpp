@@ -3,6 +3,7 @@
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
+#include "PrintTemplate.h"
 #include "TTemplates.h"
 #include "TempHome.h"
 #include "Unit_FS.h"
@@ -34,6 +35,11 @@ const QString kZak = u"DP_ZAKTPRM_2VQ1001_2VQ2002_20240323_9C0D1E2F-3A4B-4C5D-9E
 // The same waybill and act with rows numbered from 106 and an entrepreneur signing the waybill.
 const QString kTorgFrom106 = u"DP_OTORG12_2VQ1001_2VQ2002_20240324_8E9F0A1B-2C3D-4E5F-8A6B-7C8D9E0F1A2B.xml"_s;
 const QString kActFrom106 = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240325_9F0A1B2C-3D4E-4F5A-9B6C-7D8E9F0A1B2C.xml"_s;
+// An act of three work blocks by an entrepreneur (the last block without its VAT totals), and a waybill between
+// entrepreneurs whose shipper and second row are written in single quotes and whose second row leaves out
+// every value its schema lets it.
+const QString kActBlocks = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240327_4B5C6D7E-8F90-4A1B-8C2D-3E4F5A6B7C8D.xml"_s;
+const QString kTorgPersons = u"DP_OTORG12_2VQ1001_2VQ2002_20240328_6D7E8F90-A1B2-4C3D-9E4F-5A6B7C8D9E0F.xml"_s;
 
 // Writes a variant of a fixture (text replaced) into `dir`.
 QString Variant(const QTemporaryDir& dir, const QString& source, const QString& name,
@@ -125,6 +131,51 @@ TEST(LegacyTorg12, RowsOfAnyNumberAndTheSellerSigner)
     }
 }
 
+// The parties the file names as entrepreneurs (СвФЛ/ФИОИП) print their names and INNs; attributes written in
+// single quotes, or with blanks around their equals sign, are read as XML has them.
+TEST(LegacyTorg12, EntrepreneurPartiesAndSingleQuotes)
+{
+    const QString page = u"<body>S=#shipper_info#|P=#supplier_info#|C=#consignee_info#|B=#payer_info#|</body>"_s;
+    const QString html = RenderTorg(DocData(kTorgPersons), QString(), page, u"[#i#]"_s);
+    const struct
+    {
+        const char* line;
+        QString expected;
+    } lines[] = {
+        {"shipper in single quotes",
+            u"S=ООО &quot;Склад&quot; &#39;Север&#39;, 77, 123456, г. Москва, ул. Тверская, д. 1, корп. 2, ИНН  "
+            "7701234560, КПП  770101001, "_s},
+        {"supplier", u"P=ИП Орлов Иван, 77, 123456, г. Москва, ул. Тверская, д. 1, ИНН  500100732259|"_s},
+        {"consignee", u"C=ИП Кузьмина Анна Сергеевна, 50, г. Подольск, ул. Ленина, д. 5, ИНН  500200865512|"_s},
+        {"payer", u"B=ИП Кузьмина Анна Сергеевна, ИНН  500200865512|"_s},
+    };
+    for (const auto& l : lines)
+        EXPECT_TRUE(html.contains(l.expected)) << l.line << '\n' << qPrintable(html);
+}
+
+// A cell the file leaves out stays empty, and so does a total that neither the rows nor the waybill give;
+// a total the waybill states (ВсегоНакл, then ТНОбщ) wins over the rows' sum.
+TEST(LegacyTorg12, ValuesTheFileLeavesOutStayEmpty)
+{
+    const QString row = u"[#i#|#okei_id#|#okei_name#|#count_in_place#|#count_place#|#massa_all#|#count#|#price#|"
+                        "#summ_only#|#nds#|#summ_nds#|#summ_with_nds#]"_s;
+    const QString page = u"<body>#s_table#T=#count_place#;#count_all#;#count#;#sum_only#;#sum_nds#;"
+                         "#sum_with_nds#|M=#massa#|W=#summ_all_str#|</body>"_s;
+    const QString html = RenderTorg(DocData(kTorgPersons), QString(), page, row);
+    EXPECT_TRUE(html.contains(u"[1|778|пач|5|2|26.5|25|300|3000|20|600|3600]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[2||усл||||1|||||150.5]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"T=2;27.25;26.00;3000.00;600.00;3750.50|M=27.25|"_s)) << qPrintable(html);
+
+    QTemporaryDir dir;
+    const QString bare = dir.filePath(u"bare.xml"_s);
+    QString error;
+    ASSERT_TRUE(Save_Text(u"<Файл><Таблица><СвТов НомТов=\"1\" НаимТов=\"Т\" НаимЕдИзм=\"шт\" Нетто=\"1\" "
+                          "СумУчНДС=\"5\"/></Таблица></Файл>"_s,
+        bare, error));
+    const QString none = RenderTorg(bare, QString(), page, row);
+    EXPECT_TRUE(none.contains(u"T=;;1.00;;;5.00|M=|"_s)) << qPrintable(none);
+}
+
 TEST(LegacyTorg12, ShowsAtMostAThousandRows)
 {
     QTemporaryDir dir;
@@ -139,7 +190,9 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
         TTORG12 rec;
         ASSERT_TRUE(TORG12_Load(path, QString(), rec, error));
         EXPECT_EQ(rec.Goods->RecordCount(), 1000) << count;
-        EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, 100.0) << count; // a thousand times 0.1, summed as decimals
+        EXPECT_EQ(rec.RowsInFile, count);
+        // Every row counts in the totals, summed as decimals: a thousand times 0.1 is 100.
+        EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, count * 0.1) << count;
     }
 }
 
@@ -255,9 +308,28 @@ TEST(LegacyAct, SizeLimitAndMissingTotals)
             EXPECT_EQ(error, u"Размер файла слишком мал"_s);
             continue;
         }
-        EXPECT_TRUE(html.contains(u"S=0;0;"_s)) << qPrintable(html);
+        // Totals the file leaves out are shown as nothing, not as 0.
+        EXPECT_TRUE(html.contains(u"S=;;|"_s)) << qPrintable(html);
         EXPECT_EQ(html.count(u"<tr"_s), 0);
     }
+}
+
+// An act whose works stand in several blocks totals them all; a total no block gives is left out of the sum,
+// and the period runs from the earliest start to the latest end. An entrepreneur executor prints his name.
+TEST(LegacyAct, TotalsOfEveryWorkBlockAndAnEntrepreneurExecutor)
+{
+    const QString page = u"<body>#TABLE#|S=#SUM_ONLY#;#SUM_NDS#;#SUM_ALL#|W=#SUM_ALL_STR#|P=#WORK_INFO#|"
+                         "E=#implementer_org#;#implementer_org_inn#|</body>"_s;
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kActBlocks), page, {}, {}, {}, info, html, error)) << qPrintable(error);
+    EXPECT_EQ(html.count(u"<tr align=\"center\">"_s), 3);
+    EXPECT_TRUE(html.contains(u"S=218187.48;43637.49;261825.47|"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"W=двести шестьдесят одна тысяча восемьсот двадцать пять рублей 47 копеек|"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"P=Период выполнения работ:  с <b>25.02.2024</b>  по  <b>31.03.2024</b>|"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"E=ИП Кузьмина Анна Сергеевна;500100732259|"_s)) << qPrintable(html);
 }
 
 TEST(LegacyInvoice, RowsTotalsAndCurrency)
@@ -442,6 +514,52 @@ TEST(LegacyViews, TheLegacyKindsOpenWithTheirButtons)
         EXPECT_TRUE(info.startsWith(u"Создание документа: "_s));
         EXPECT_TRUE(viewer->page.contains(c.shows)) << qPrintable(viewer->page);
         EXPECT_EQ(viewer->calls, c.calls) << qPrintable(c.file);
+    }
+}
+
+// The legacy waybill and act show at most a thousand rows; a page that shows fewer than its file holds says so
+// at its top, as every long page does.
+TEST(LegacyViews, APageSaysWhenItShowsFewerRowsThanTheFileHolds)
+{
+    TTemplates templates;
+    templates.ACT_HTML = u"<body>#TABLE#</body>"_s;
+    templates.TORG12_HTML = u"<body>#s_table#</body>"_s;
+    templates.TORG12_Table_HTML = u"<tr>#i#</tr>"_s;
+    TViewEnvironment env {&templates, [] { return u"'2vq1'"_s; }, {}, {}};
+    TDocumentViews views(env);
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString table; // the rows are added at the start of this element, after the fixture's three
+        QString row;
+    } kinds[] = {
+        {"waybill", kTorg, u"<Таблица"_s,
+            u"<СвТов НомТов=\"%1\" НаимТов=\"Т\" НаимЕдИзм=\"шт\" Нетто=\"1\" СумУчНДС=\"1\"/>"_s},
+        {"act", kAct, u"<ОписРабот"_s, u"<Работа Номер=\"%1\" НаимРабот=\"Р\" НаимЕдИзм=\"усл\" СумУчНДС=\"1\"/>"_s},
+    };
+    for (const auto& k : kinds) {
+        for (const int extra : {0, 1, 250}) {
+            SCOPED_TRACE(k.what);
+            QString text = Get_Text(DocData(k.file));
+            QString added;
+            for (int n = 0; n < 1000 - 3 + extra; ++n)
+                added += k.row.arg(2000 + n);
+            const qsizetype at = text.indexOf(k.table);
+            ASSERT_GE(at, 0);
+            text.insert(text.indexOf(u'>', at) + 1, added);
+            QDir().mkpath(dir.filePath(QString::number(extra)));
+            const QString path = dir.filePath(QString::number(extra) + u'/' + k.file);
+            QString error;
+            ASSERT_TRUE(Save_Text(text, path, error)) << qPrintable(error);
+            TDocument doc;
+            QString page;
+            ASSERT_TRUE(views.BuildPage(path, doc, page, error)) << qPrintable(error);
+            const QString notice = PrintTemplate::HtmlEscape(TDocumentViews::ShownRowsNotice(1000, 1000 + extra));
+            EXPECT_EQ(page.contains(notice), extra > 0) << extra;
+            EXPECT_EQ(page.count(u"<tr"_s), 1000) << extra;
+        }
     }
 }
 

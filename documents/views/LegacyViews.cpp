@@ -3,6 +3,7 @@
 #include "DocumentView.h"
 
 #include "DocKinds.h"
+#include "FormatRevision.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyText.h"
@@ -78,6 +79,8 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
     if (DocKinds::IsKind(answerType, DocKinds::Family::LegacyAct, DocKinds::Role::Answer)
         || answerType == DocKinds::ClarificationNotice)
         AddNoticeBanner(document, page);
+    if (info.WorksInFile > kActMaxWorks)
+        FormatRevision::AddNotices(page, QStringList {ShownRowsNotice(info.WorksShown, info.WorksInFile)});
     return true;
 }
 
@@ -89,6 +92,8 @@ bool TDocumentViews::GetHTML_TORG12(TDocument& document, QString& page, QString&
         return false;
     const bool ok = TORG12_ConvertToHTML(document, rec, TemplateOf(m_env.templates, u"TORG12_HTML"),
         TemplateOf(m_env.templates, u"TORG12_Table_HTML"), page, error);
+    if (ok && rec.RowsInFile > kTorg12MaxRows)
+        FormatRevision::AddNotices(page, QStringList {ShownRowsNotice(kTorg12MaxRows, rec.RowsInFile)});
     rec.Goods.reset();
     return ok;
 }
