@@ -95,6 +95,85 @@ QDateTime dateOf(const QString& text)
     return date;
 }
 
+// The name a party block gives its party, whichever kind the file holds: an organisation's name (a foreign
+// one too), an entrepreneur as "ИП " and his full name (СвИП, or the legacy forms' СвФЛ/ФИОИП), a private
+// person by his full name (СвФЛ). Empty when the block names none: the directory names the party then.
+QString partyName(const QString& block)
+{
+    if (block.trimmed().isEmpty())
+        return {};
+    const QString organisation = XML2Value(RawAttribute(block, u"НаимОрг"_s)).trimmed();
+    if (!organisation.isEmpty())
+        return organisation;
+    const auto names = [](const QString& tag) {
+        QStringList parts;
+        for (const QString& name : {u"Фамилия"_s, u"Имя"_s, u"Отчество"_s}) {
+            const QString part = XML2Value(RawAttribute(tag, name)).simplified();
+            if (!part.isEmpty())
+                parts << part;
+        }
+        return parts.join(u' ');
+    };
+    const auto entrepreneur
+        = [](const QString& fullName) { return fullName.isEmpty() ? QString() : u"ИП "_s + fullName; };
+    if (RawElementStart(block, u"ФИОИП"_s) >= 0)
+        return entrepreneur(names(RawStartTag(block, u"ФИОИП"_s)));
+    if (const qsizetype at = RawElementStart(block, u"СвИП"_s); at >= 0)
+        return entrepreneur(names(RawStartTag(block.mid(at), u"ФИО"_s)));
+    if (const qsizetype at = RawElementStart(block, u"СвФЛ"_s); at >= 0)
+        return names(RawStartTag(block.mid(at), u"ФИО"_s));
+    return {};
+}
+
+// The total of a legacy act: its works stand in one or more blocks, each with its own total, and the act's
+// is their sum (one block's as written). The blocks stand among the works, which the head and tail of a large
+// act leave out, so the whole file is scanned, a piece at a time, for their start tags.
+QString legacyActTotal(const QString& file, const RawXmlBytes& codec)
+{
+    QFile in(file);
+    if (!OpenForReading(in))
+        return {};
+    const QByteArray open = codec.encode(u"<ОписРабот"_s);
+    constexpr qint64 kPiece = 1 << 20;
+    constexpr qsizetype kLongestTag = 64 << 10;
+    QStringList totals;
+    QByteArray carry;
+    while (true) {
+        const QByteArray piece = in.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        const QByteArray bytes = carry + piece;
+        qsizetype keepFrom = qMax<qsizetype>(0, bytes.size() - open.size() + 1);
+        for (qsizetype at = bytes.indexOf(open); at >= 0; at = bytes.indexOf(open, at + 1)) {
+            const qsizetype after = at + open.size();
+            if (after >= bytes.size()) {
+                keepFrom = qMin(keepFrom, at);
+                break;
+            }
+            const char next = bytes.at(after);
+            if (next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '>' && next != '/')
+                continue;
+            const qsizetype close = bytes.indexOf('>', after);
+            if (close < 0) {
+                // The start tag goes on in the next piece; one longer than any real one is no start tag.
+                if (bytes.size() - at <= kLongestTag)
+                    keepFrom = at;
+                break;
+            }
+            const QString tag = codec.decode(QByteArrayView(bytes).sliced(after, close - after));
+            if (HasRawAttribute(tag, u"СумУчНДСИт"_s))
+                totals << XML2Value(RawAttribute(tag, u"СумУчНДСИт"_s)).trimmed();
+            keepFrom = qMax(keepFrom, close + 1);
+        }
+        carry = bytes.mid(keepFrom);
+    }
+    if (totals.size() < 2)
+        return totals.value(0);
+    for (QString& total : totals)
+        total.replace(u',', u'.');
+    return DecimalSum(totals);
+}
+
 bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, const QString& fileName, TDocInfo& info,
     const TDocInfoSources& sources)
 {
@@ -114,7 +193,7 @@ bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, cons
         break;
     case DocKinds::Summary::LegacyAct:
         numberAndDate(text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s, number, date);
-        total = attributeIfAny(tag(text, u"ОписРабот"_s), u"СумУчНДСИт"_s);
+        total = legacyActTotal(fileName, text);
         break;
     case DocKinds::Summary::Act501: {
         numberAndDate(text, u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s, number, date);
@@ -235,18 +314,19 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
     } else if (card == DocKinds::Card::Act) {
         if (type == DocKinds::SellerTitleOf(DocKinds::Family::LegacyAct)) {
             direct(u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
-            doc.SUMMA = attribute(tag(text, u"ОписРабот"_s), u"СумУчНДСИт"_s);
+            doc.SUMMA = legacyActTotal(doc.FilePath, text);
         } else {
             direct(u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
             doc.SUMMA = attribute(tag(text, u"ОписРабот"_s), u" СтУчНДСИт"_s);
             summary();
         }
-        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Исполнитель"_s), u"НаимОрг"_s));
+        doc.AUTHORORGANIZATION = partyName(element(text, u"Исполнитель"_s));
+        doc.RECIPIENTORGANIZATION = partyName(element(text, u"Заказчик"_s));
     } else if (card == DocKinds::Card::LegacyTorg12) {
         direct(u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
         doc.SUMMA = attribute(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
-        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Поставщик"_s), u"НаимОрг"_s));
-        doc.RECIPIENTORGANIZATION = XML2Value(attribute(element(text, u"Плательщик"_s), u"НаимОрг"_s));
+        doc.AUTHORORGANIZATION = partyName(element(text, u"Поставщик"_s));
+        doc.RECIPIENTORGANIZATION = partyName(element(text, u"Плательщик"_s));
     } else if (card == DocKinds::Card::LegacyTorg12Buyer) {
         direct(u"СвТНП"_s, u"НомТН"_s, u"ДатаТН"_s);
         statusTime = QDateTime::currentDateTimeUtc();
@@ -260,8 +340,8 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
             error = u"Ошибка при конвертировании даты и времени статуса"_s;
     } else if (card == DocKinds::Card::Torg501) {
         summary();
-        doc.AUTHORORGANIZATION = XML2Value(attribute(element(text, u"Продавец"_s), u" НаимОрг"_s));
-        doc.RECIPIENTORGANIZATION = XML2Value(attribute(element(text, u"Покупатель"_s), u" НаимОрг"_s));
+        doc.AUTHORORGANIZATION = partyName(element(text, u"Продавец"_s));
+        doc.RECIPIENTORGANIZATION = partyName(element(text, u"Покупатель"_s));
     }
 
     if (sources.organization) {

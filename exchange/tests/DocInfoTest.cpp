@@ -280,3 +280,88 @@ TEST(DocInfo, ActExecutorTitleTakesNumberAndTotalFromItsReader)
     EXPECT_EQ(doc.SUMMA, u"150.25"_s);
     EXPECT_EQ(doc.AUTHORORGANIZATION, u"ООО Работы"_s);
 }
+
+namespace {
+
+QString SourceData(const QString& path)
+{
+    return QStringLiteral(QV_SOURCE_DIR) + u'/' + path;
+}
+
+// A copy of a fixture with one party block (from "<name" to its end tag) replaced.
+QString WithParty(const TempHome& home, const QString& source, const QString& name, const QString& identity)
+{
+    QFile in(source);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(source);
+    QString text = Cp1251::decode(in.readAll());
+    const qsizetype from = text.indexOf(u'<' + name);
+    const QString endTag = u"</"_s + name + u'>';
+    const qsizetype to = text.indexOf(endTag, from);
+    EXPECT_TRUE(from >= 0 && to > from) << qPrintable(name);
+    text.replace(from, to + endTag.size() - from, u'<' + name + u"><ИдСв>"_s + identity + u"</ИдСв>"_s + endTag);
+    static int n = 0;
+    const QString path = home.path(u"party%1.xml"_s.arg(++n));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp1251::encode(text));
+    return path;
+}
+
+} // namespace
+
+// The list names the party the file holds, whichever kind it is, and the directory only the party a file
+// does not name; a legacy act's total is that of all its work blocks.
+TEST(DocInfo, PartiesOfEveryKindAndTheLegacyActTotal)
+{
+    TempHome home;
+    const QString entrepreneur
+        = u"<СвИП ИННФЛ=\"500200865512\"><ФИО Фамилия=\"Кузьмина\" Имя=\"Анна\" Отчество=\"Сергеевна\"/></СвИП>"_s;
+    const QString person = u"<СвФЛ><ФИО Фамилия=\"Кузьмина\" Имя=\"Анна\"/></СвФЛ>"_s;
+    const QString torg = SourceData(u"formats/tests/data/DP_TOVTORGPR_seller.xml"_s);
+    const QString act = SourceData(u"formats/tests/data/DP_REZRUISP_executor.xml"_s);
+    const struct
+    {
+        const char* what;
+        int type;
+        QString file;
+        QString author, recipient, sum;
+    } cases[] = {
+        {"legacy act of three work blocks by an entrepreneur", 30,
+            SourceData(u"documents/tests/data/DP_IAKTPRM_2VQ1001_2VQ2002_20240327_"_s
+                + u"4B5C6D7E-8F90-4A1B-8C2D-3E4F5A6B7C8D.xml"_s),
+            u"ИП Кузьмина Анна Сергеевна"_s, u"Справочник 2VQ100"_s, u"261825.47"_s},
+        {"legacy TORG-12 between entrepreneurs", 50,
+            SourceData(u"documents/tests/data/DP_OTORG12_2VQ1001_2VQ2002_20240328_"_s
+                + u"6D7E8F90-A1B2-4C3D-9E4F-5A6B7C8D9E0F.xml"_s),
+            u"ИП Орлов Иван"_s, u"ИП Кузьмина Анна Сергеевна"_s, u"3750.5"_s},
+        {"TORG-12 5.01 to an entrepreneur", 58, WithParty(home, torg, u"Покупатель"_s, entrepreneur),
+            u"ООО \"Ромашка\""_s, u"ИП Кузьмина Анна Сергеевна"_s, {}},
+        {"TORG-12 5.01 to a private person", 58, WithParty(home, torg, u"Покупатель"_s, person), u"ООО \"Ромашка\""_s,
+            u"Кузьмина Анна"_s, {}},
+        {"act 5.01 for an entrepreneur", 33, WithParty(home, act, u"Заказчик"_s, entrepreneur), u"ООО \"Мастер\""_s,
+            u"ИП Кузьмина Анна Сергеевна"_s, {}},
+        {"act 5.01 for a private person", 33, WithParty(home, act, u"Заказчик"_s, person), u"ООО \"Мастер\""_s,
+            u"Кузьмина Анна"_s, {}},
+        {"act 5.01 of an organisation for an organisation", 33, act, u"ООО \"Мастер\""_s, u"АО \"Заказ <и> Ко\""_s, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocument doc;
+        DocumentClear(doc);
+        doc.FILETYPE = DocKind(c.type);
+        doc.ID_AUTHOR = u"2VQ200"_s;
+        doc.ID_RECIPIENT = u"2VQ100"_s;
+        doc.FilePath = c.file;
+        QDateTime statusTime;
+        QString error;
+        EXPECT_TRUE(Get_DocInfo(doc, statusTime, error, kDirectory));
+        EXPECT_EQ(doc.AUTHORORGANIZATION, c.author);
+        EXPECT_EQ(doc.RECIPIENTORGANIZATION, c.recipient);
+        if (!c.sum.isEmpty()) {
+            EXPECT_EQ(doc.SUMMA, c.sum);
+            TDocInfo info;
+            EXPECT_TRUE(GetDocNumSumInfo(DocKind(c.type), c.file, info, error));
+            EXPECT_EQ(info.Total, c.sum);
+        }
+    }
+}
