@@ -49,6 +49,22 @@ void numberAndDate(const RawXmlBytes& text, const QString& name, const QString& 
     date = attribute(e, dateName);
 }
 
+// The same of a legacy title, whose values its print form reads in either quote form.
+void legacyNumberAndDate(const RawXmlBytes& text, const QString& name, const QString& numberName,
+    const QString& dateName, QString& number, QString& date)
+{
+    const QString e = tag(text, name);
+    number = RawAttribute(e, numberName);
+    date = RawAttribute(e, dateName);
+}
+
+// A legacy TORG-12's total: that of its table, else the released sum, which its schema requires.
+QString legacyTorg12Total(const RawXmlBytes& text)
+{
+    const QString total = RawAttribute(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
+    return total.isEmpty() ? RawAttribute(tag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s) : total;
+}
+
 // An attribute of a piece cut from the text; nothing where the piece is not there.
 QString attributeIfAny(const QString& piece, const QString& name)
 {
@@ -192,7 +208,7 @@ bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, cons
         numberAndDate(text, u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s, number, date);
         break;
     case DocKinds::Summary::LegacyAct:
-        numberAndDate(text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s, number, date);
+        legacyNumberAndDate(text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s, number, date);
         total = legacyActTotal(fileName, text);
         break;
     case DocKinds::Summary::Act501: {
@@ -206,10 +222,8 @@ bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, cons
         break;
     }
     case DocKinds::Summary::LegacyTorg12:
-        numberAndDate(text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s, number, date);
-        total = attributeIfAny(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
-        if (total.isEmpty())
-            total = attribute(tag(text, u"ОтпускГруз"_s), u"СумОтпуск"_s);
+        legacyNumberAndDate(text, u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s, number, date);
+        total = legacyTorg12Total(text);
         break;
     case DocKinds::Summary::Torg501:
         numberAndDate(text, u"ИдентДок"_s, u"НомДокПТ"_s, u"ДатаДокПТ"_s, number, date);
@@ -290,6 +304,12 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.DOCNUMBER = XML2Value(number);
         doc.DocDateText = XML2Value(date);
     };
+    auto legacyDirect = [&](const QString& name, const QString& numberName, const QString& dateName) {
+        QString number, date;
+        legacyNumberAndDate(text, name, numberName, dateName, number, date);
+        doc.DOCNUMBER = XML2Value(number);
+        doc.DocDateText = XML2Value(date);
+    };
     auto invoiceTotal = [&] { doc.SUMMA = attribute(element(text, u"ВсегоОпл"_s), u"СтТовУчНалВсего"_s); };
 
     if (card == DocKinds::Card::Invoice) {
@@ -313,7 +333,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.RECIPIENTORGANIZATION = buyer;
     } else if (card == DocKinds::Card::Act) {
         if (type == DocKinds::SellerTitleOf(DocKinds::Family::LegacyAct)) {
-            direct(u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
+            legacyDirect(u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s);
             doc.SUMMA = legacyActTotal(doc.FilePath, text);
         } else {
             direct(u"ИдентДок"_s, u"НомДокПРУ"_s, u"ДатаДокПРУ"_s);
@@ -323,12 +343,12 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.AUTHORORGANIZATION = partyName(element(text, u"Исполнитель"_s));
         doc.RECIPIENTORGANIZATION = partyName(element(text, u"Заказчик"_s));
     } else if (card == DocKinds::Card::LegacyTorg12) {
-        direct(u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
-        doc.SUMMA = attribute(tag(text, u"ВсегоНакл"_s), u"СумУчНДСВс"_s);
+        legacyDirect(u"ТН"_s, u"НомТН"_s, u"ДатаТН"_s);
+        doc.SUMMA = XML2Value(legacyTorg12Total(text));
         doc.AUTHORORGANIZATION = partyName(element(text, u"Поставщик"_s));
         doc.RECIPIENTORGANIZATION = partyName(element(text, u"Плательщик"_s));
     } else if (card == DocKinds::Card::LegacyTorg12Buyer) {
-        direct(u"СвТНП"_s, u"НомТН"_s, u"ДатаТН"_s);
+        legacyDirect(u"СвТНП"_s, u"НомТН"_s, u"ДатаТН"_s);
         statusTime = QDateTime::currentDateTimeUtc();
         const QString e = tag(text, u"Документ"_s);
         const QString date = attribute(e, u"ДатаДок"_s).trimmed();

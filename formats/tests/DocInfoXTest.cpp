@@ -1,4 +1,5 @@
 #include "Cp1251.h"
+#include "RawXmlCut.h"
 #include "TDocInfoX.h"
 
 #include "TempHome.h"
@@ -239,3 +240,29 @@ TEST(DocInfoX, DecimalSumIsExactAndShortest)
 }
 
 } // namespace
+
+// An attribute cut from raw text is found in either quote form and with blanks around its equals sign, as
+// XML writes them, and never as the tail of a longer name.
+TEST(RawXmlCut, AttributeInEitherQuote)
+{
+    const struct
+    {
+        QString fragment, name, value;
+        bool present;
+    } cases[] = {
+        {u" НаимОрг=\"ООО 'Ромашка'\" ИННЮЛ=\"1\""_s, u"НаимОрг"_s, u"ООО 'Ромашка'"_s, true},
+        {u" НаимОрг='ООО \"Ромашка\"' ИННЮЛ='1'"_s, u"НаимОрг"_s, u"ООО \"Ромашка\""_s, true},
+        {u" НаимОрг='А' ИННЮЛ='1'"_s, u"ИННЮЛ"_s, u"1"_s, true},
+        {u" СтавкаНДС =\t'20'"_s, u"СтавкаНДС"_s, u"20"_s, true},
+        {u" КолМест=\"2\" Мест=\"5\""_s, u"Мест"_s, u"5"_s, true},
+        {u" КолМест=\"2\""_s, u"Мест"_s, {}, false},
+        {u" Нетто=\"\""_s, u"Нетто"_s, {}, true},
+        {u" НеттоПр=\"пять\""_s, u"Нетто"_s, {}, false},
+        {u" Нетто=\"1"_s, u"Нетто"_s, {}, false},
+        {u" ТекстИнф=\"а\""_s, u" ТекстИнф"_s, u"а"_s, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RawAttribute(c.fragment, c.name), c.value) << qPrintable(c.fragment);
+        EXPECT_EQ(HasRawAttribute(c.fragment, c.name), c.present) << qPrintable(c.fragment);
+    }
+}
