@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +56,21 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     }
     const QString seller = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
+    // The seller title as a valid XML file of another encoding, with and without its byte order mark.
+    QStringList utf16;
+    for (const auto& [name, encoding, bom] : {std::tuple {"utf16le.xml", QStringConverter::Utf16LE, true},
+             std::tuple {"utf16be.xml", QStringConverter::Utf16BE, false}}) {
+        utf16 << home.path(QString::fromUtf8(name));
+        QFile in(seller);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QStringDecoder cp1251("windows-1251");
+        const QString text
+            = QString(cp1251(in.readAll())).replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-16\""_s);
+        QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        QFile f(utf16.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(encode(text));
+    }
     const QString invoice = fixture(u"ON_SFAKT_invoice.xml"_s);
     const QString sample = SharedTestData(u"fns/samples/upd-schf.xml"_s);
     const Case cases[] = {
@@ -127,6 +146,18 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         {"binary_file", binary,
             {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
                 u"schema=error: Файл не является XML-документом: "_s + binary},
+            false},
+        {"utf16_with_bom", utf16[0],
+            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
+                u"windows-1251 и UTF-8: "_s
+                    + utf16[0]},
+            false},
+        {"utf16_without_bom", utf16[1],
+            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
+                u"windows-1251 и UTF-8: "_s
+                    + utf16[1]},
             false},
     };
     for (const Case& c : cases) {
