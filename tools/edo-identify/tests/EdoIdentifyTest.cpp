@@ -10,8 +10,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <gtest/gtest.h>
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,21 +57,6 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     }
     const QString seller = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
-    // The seller title as a valid XML file of another encoding, with and without its byte order mark.
-    QStringList utf16;
-    for (const auto& [name, encoding, bom] : {std::tuple {"utf16le.xml", QStringConverter::Utf16LE, true},
-             std::tuple {"utf16be.xml", QStringConverter::Utf16BE, false}}) {
-        utf16 << home.path(QString::fromUtf8(name));
-        QFile in(seller);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QStringDecoder cp1251("windows-1251");
-        const QString text
-            = QString(cp1251(in.readAll())).replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-16\""_s);
-        QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        QFile f(utf16.last());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(encode(text));
-    }
     const QString invoice = fixture(u"ON_SFAKT_invoice.xml"_s);
     const QString sample = SharedTestData(u"fns/samples/upd-schf.xml"_s);
     const Case cases[] = {
@@ -147,18 +133,6 @@ TEST(EdoInspect, OneLinePerKindOfFile)
             {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
                 u"schema=error: Файл не является XML-документом: "_s + binary},
             false},
-        {"utf16_with_bom", utf16[0],
-            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
-                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
-                u"windows-1251 и UTF-8: "_s
-                    + utf16[0]},
-            false},
-        {"utf16_without_bom", utf16[1],
-            {u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
-                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
-                u"windows-1251 и UTF-8: "_s
-                    + utf16[1]},
-            false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +142,35 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         ASSERT_FALSE(got.isEmpty());
         EXPECT_EQ(got.first(), c.file);
         EXPECT_EQ(got.mid(1), c.expected);
+    }
+}
+
+// A valid XML file in UTF-16 holds a zero byte beside every Latin letter: the line says what it is, with or
+// without its byte order mark, rather than that it is no XML.
+TEST(EdoInspect, AnXmlFileInUtf16IsToldByItsEncoding)
+{
+    TempHome home;
+    QFile in(fixture(u"ON_SCHFDOPPR_seller.xml"_s));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringDecoder cp1251("windows-1251");
+    const QString text
+        = QString(cp1251(in.readAll())).replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-16\""_s);
+    for (const auto& [name, encoding, bom] : {std::tuple {"utf16le.xml", QStringConverter::Utf16LE, true},
+             std::tuple {"utf16be.xml", QStringConverter::Utf16BE, false}}) {
+        SCOPED_TRACE(name);
+        const QString file = home.path(QString::fromUtf8(name));
+        QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_GT(out.write(encode(text)), 0);
+        out.close();
+        bool passed = true;
+        EXPECT_EQ(fields(EdoInspect::Line(file, &passed)),
+            (QStringList {file, u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
+                u"windows-1251 и UTF-8: "_s
+                    + file}));
+        EXPECT_FALSE(passed);
     }
 }
 
