@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -117,7 +118,7 @@ constexpr MessageForm kForms[] = {
     {u"[facet '%s'] The value has a length of '%s'; this exceeds the allowed maximum length of '%s'.",
         u"значение нарушает ограничение длины (%2), наибольшая длина %3"},
     {u"[facet '%s'] The value '%s' is not an element of the set {%s}.",
-        u"значение '%2': поиск среди ограничений завершился с ошибкой, допустимы {%3}"},
+        u"значение '%2' недопустимо, допустимые значения: %3"},
     {u"[facet '%s'] The value '%s' is not accepted by the pattern '%s'.",
         u"значение '%2': проверка по шаблону не удалась, шаблон '%3'"},
     {u"[facet '%s'] The value '%s' is less than the minimum value allowed ('%s').",
@@ -1034,11 +1035,44 @@ std::span<const MessageForm> MessageForms()
     return kForms;
 }
 
+namespace {
+
+// What a pattern asks for where it is one of the schemas' date or time patterns, hundreds of characters long
+// for the leap years: the reader learns the form the value takes instead. Empty for any other pattern.
+QString patternMeaning(const QString& pattern)
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+    if (!re.isValid())
+        return {};
+    const auto takes = [&re](std::initializer_list<const char16_t*> values) {
+        return std::all_of(values.begin(), values.end(),
+            [&re](const char16_t* v) { return re.match(QString::fromUtf16(v)).hasMatch(); });
+    };
+    const auto refuses = [&re](std::initializer_list<const char16_t*> values) {
+        return std::none_of(values.begin(), values.end(),
+            [&re](const char16_t* v) { return re.match(QString::fromUtf16(v)).hasMatch(); });
+    };
+    if (takes({u"15.03.2024", u"01.01.2000", u"31.12.1999"})
+        && refuses({u"15.03.24", u"2024.03.15", u"15-03-2024", u"15.3.2024", u"32.01.2024", u"15.13.2024"}))
+        return u"дата в виде ДД.ММ.ГГГГ"_s;
+    if (takes({u"09.15.02", u"00.00.00", u"23.59.59"}) && refuses({u"9.15.02", u"09:15:02", u"091502", u"24.00.00"}))
+        return u"время в виде ЧЧ.ММ.СС"_s;
+    return {};
+}
+
+} // namespace
+
 QString MessageRu(const QString& libxml2Message)
 {
     QString body = libxml2Message.trimmed();
     const auto [where, length] = placesRu(body);
     body = body.mid(length);
+    static const QRegularExpression patternRefusal
+        = patternOf(u"[facet '%s'] The value '%s' is not accepted by the pattern '%s'.");
+    if (const QRegularExpressionMatch m = patternRefusal.match(body); m.hasMatch()) {
+        if (const QString meaning = patternMeaning(m.captured(3)); !meaning.isEmpty())
+            return where + u"значение '"_s + m.captured(2) + u"' недопустимо, ожидается "_s + meaning;
+    }
     for (const CompiledForm& form : compiledForms()) {
         if (const QRegularExpressionMatch m = form.pattern.match(body); m.hasMatch()) {
             body = filled(form.russian, m, form.namesParts);

@@ -233,6 +233,8 @@ void ApplyTo(QString& page, const TREZRUISP& executor, const TREZRUZAK& customer
         .text(u"ИнфПолФХЖ2.ТекстИнф"_s, info2)
         .text(u"Исполнитель.Дата"_s, executor.ДатаИнфИсп)
         .text(u"Заказчик.Дата"_s, customer.ДатаИнфЗак)
+        .text(u"Заказчик.НаимЭконСубСост"_s, customer.НаимЭконСубСост)
+        .text(u"Заказчик.ОснДоверОргСост"_s, customer.ОснДоверОргСост)
         .text(u"Заказчик.Принял"_s, Accepted(customer.СодФХЖ3))
         // Keys whose block the document may lack: without them the page would show "#…#".
         .blank({u"TextInfo", u"КодОКВ.Стр", u"НаимОКВ.Стр", u"КурсВал.Стр", u"ИдГосКон.Стр", u"ВидОперации.Стр",

@@ -173,7 +173,8 @@ void BuyerTitle(FillList& fills, const TBuyerInformation& info)
     const TInformationAcceptanceGoods& accept = info.СодФХЖ4.СвПрин;
     fills.text(u"Покупатель.СодОпер"_s, accept.СодОпер)
         .text(u"Покупатель.КодСодОпер"_s, AcceptanceResult(accept.КодСодОпер))
-        .html(u"Покупатель.Подписанты"_s, FurtherBuyerSigners(info.Подписант));
+        .html(u"Покупатель.Подписанты"_s, FurtherBuyerSigners(info.Подписант))
+        .text(u"Покупатель.ИнфПолФХЖ4"_s, ShipmentInfoField(info.СодФХЖ4.ИнфПолФХЖ4));
     fills.text(u"Покупатель.НаимЭконСубСост"_s, info.НаимЭконСубСост)
         .text(u"Покупатель.ДатаИнфПок"_s, info.ДатаИнфПок)
         .text(u"Покупатель.ВремИнфПок"_s, info.ВремИнфПок)
@@ -302,9 +303,11 @@ QString SignerExtInfo(const TSCHF_Signers& s, SignerOrgText orgText)
 
 SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers, SignerOrgText orgText)
 {
-    static const QString six
-        = u"<TR><TD>&nbsp;#ФИО#&nbsp;</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD><TD>&nbsp;#ОблПолн#&nbsp;</TD>"
-          u"<TD>&nbsp;#Статус#&nbsp;</TD><TD>&nbsp;#ОснПолн#&nbsp;</TD><TD>&nbsp;#ОснПолнОрг#&nbsp;</TD></TR>"_s;
+    // The six cells are what the full forms print: the position of a УПД signer goes under the name, as the
+    // form has no column of its own for it (the УКД's details text already names it).
+    static const QString six = u"<TR><TD>&nbsp;#ФИО#&nbsp;#ДолжностьПодписанта#</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD>"
+                               u"<TD>&nbsp;#ОблПолн#&nbsp;</TD><TD>&nbsp;#Статус#&nbsp;</TD>"
+                               u"<TD>&nbsp;#ОснПолн#&nbsp;</TD><TD>&nbsp;#ОснПолнОрг#&nbsp;</TD></TR>"_s;
     static const QString three
         = u"<TR><TD>&nbsp;#ОблПолн#&nbsp;</TD><TD>&nbsp;#ExtInfo#&nbsp;</TD><TD>&nbsp;#ФИО#&nbsp; #Должность#</TD></TR>"_s;
     QList<FillList> rows;
@@ -319,10 +322,12 @@ SignerRows SellerSignerRows(const std::vector<TSCHF_Signers>& signers, SignerOrg
         if (!s.ЮЛ.ИННЮЛ.isEmpty()) {
             fills.text(u"ФИО"_s, FullName(s.ЮЛ.ФИО));
             fills.text(u"Должность"_s, s.ЮЛ.Должн);
+            if (orgText == SignerOrgText::Upd && !s.ЮЛ.Должн.isEmpty())
+                fills.html(u"ДолжностьПодписанта"_s, u"<br>&nbsp;"_s + HtmlEscape(s.ЮЛ.Должн) + u"&nbsp;"_s);
         }
         fills.html(u"ExtInfo"_s, SignerExtInfo(s, orgText));
         // A signer of a layout this form does not know names no one: the cells stay empty, not "#ФИО#".
-        fills.blank(u"ФИО"_s).blank(u"Должность"_s);
+        fills.blank(u"ФИО"_s).blank(u"Должность"_s).blank(u"ДолжностьПодписанта"_s);
         rows.append(fills);
     }
     SignerRows result;
@@ -627,6 +632,10 @@ void BuyerTitle(FillList& fills, const TTOVTORGPOK& b)
     // Every signer in turn; the first that has a block fills each key.
     const QString s = u"Покупатель.Подписант"_s;
     for (const TTOVTORG_Signers& signer : b.Подписант) {
+        const bool named
+            = !signer.ФЛ.ФИО.Фамилия.isEmpty() || !signer.ИП.ФИО.Фамилия.isEmpty() || !signer.ЮЛ.ФИО.Фамилия.isEmpty();
+        if (named)
+            fills.text(s + u".ОснПолн"_s, signer.ОснПолн);
         if (!signer.ФЛ.ФИО.Фамилия.isEmpty()) {
             fills.text(s + u".ИНН"_s, signer.ФЛ.ИННФЛ)
                 .text(s + u".ИныеСвед"_s, signer.ФЛ.ИныеСвед)
@@ -793,8 +802,9 @@ FillList Fills(const TTOVTORGPR& seller, const TTOVTORGPOK* buyer, const Section
         u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ИдФайлИнфПол", u"Покупатель.СодФХЖ4.ИнфПолФХЖ4.ТекстИнф",
         u"Покупатель.ДатаИнфПок", u"Покупатель.НаимЭконСубСост", u"Покупатель.Подписант.ИНН",
         u"Покупатель.Подписант.ИныеСвед", u"Покупатель.Подписант.ФИО", u"Покупатель.Подписант.СвГосРегИП",
-        u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.Должность", u"СвЛицПер.Должность", u"СвЛицПер.ИныеСвед",
-        u"СвЛицПер.ФИО", u"Покупатель.ДатаПер", u"Покупатель.ИнфПолФХЖ1", u"TextInfo",
+        u"Покупатель.Подписант.ОснПолн", u"Покупатель.Подписант.НаимОрг", u"Покупатель.Подписант.Должность",
+        u"СвЛицПер.Должность", u"СвЛицПер.ИныеСвед", u"СвЛицПер.ФИО", u"Покупатель.ДатаПер", u"Покупатель.ИнфПолФХЖ1",
+        u"TextInfo",
         // Also the buyer-title keys that only an answer fills.
         u"Покупатель.ИдФайл", u"Покупатель.ВерсПрог", u"Покупатель.ВремИнфПок", u"Покупатель.ОснДоверОргСост",
         u"СодФХЖ3.СодОпер"});

@@ -7,8 +7,11 @@
 #include "TTemplates.h"
 #include "TempHome.h"
 
+#include "Cp1251.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,8 @@ const LongCase kCases[] = {
         u"Бумага"_s, u"Петров"_s},
 };
 
-class LongTable : public ::testing::TestWithParam<LongCase>
+// Pages built from the shipped templates, in a temporary program folder.
+class ShippedPage : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -84,6 +88,10 @@ protected:
 
     TempHome home;
     TTemplates templates;
+};
+
+class LongTable : public ShippedPage, public ::testing::WithParamInterface<LongCase>
+{
 };
 
 } // namespace
@@ -112,3 +120,35 @@ TEST_P(LongTable, ShowsTheFirstRowsAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LongTable, ::testing::ValuesIn(kCases));
+
+// A row of the 2020 forms may carry a hundred thousand marking codes: a few such rows are cut where they pass
+// 8 MB of the file after the first, however few they are.
+TEST_F(ShippedPage, FewRowsHeavyWithMarkingCodesShowNoMoreThan8MB)
+{
+    QFile in(PrintTest::kUpd2020.sellerFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString text = Cp1251::decode(in.readAll());
+    // The first row's codes: 3 MB of them.
+    const QString code = u"<КИЗ>010460700000000121ABC</КИЗ>"_s;
+    ASSERT_EQ(text.count(code), 1);
+    const auto kiz = [](qsizetype i) { return u"0104607000000001"_s + QString::number(i).rightJustified(10, u'0'); };
+    const qsizetype perRow = (3 << 20) / (kiz(0).size() + 11);
+    QString codes;
+    for (qsizetype i = 0; i < perRow; ++i)
+        codes += u"<КИЗ>"_s + kiz(i) + u"</КИЗ>"_s;
+    text.replace(code, codes);
+    const QString heavy = home.path(u"heavy.xml"_s);
+    {
+        QFile out(heavy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(Cp1251::encode(text)) > 0);
+    }
+    // Six rows: the heavy first, the fixture's light second, four heavy copies of the first. The third and the
+    // fourth end 3 and 6 MB after the first, the fifth 9 MB.
+    const QString file = home.path(QFileInfo(PrintTest::kUpd2020.sellerFile).fileName());
+    ASSERT_TRUE(WriteLongTitle(heavy, u"СведТов"_s, 6, file));
+
+    const QString shown = page(file);
+    EXPECT_TRUE(shown.contains(PrintTemplate::HtmlEscape(TDocumentViews::ShownRowsNotice(4, 6))));
+    EXPECT_EQ(shown.count(kiz(0)), 3) << "the heavy rows shown: the first, the third and the fourth";
+    EXPECT_TRUE(shown.contains(u"Автотранспорт"_s)) << "what stands after the table";
+}

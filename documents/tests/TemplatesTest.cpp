@@ -274,6 +274,90 @@ TEST(Templates, NoKeyIsLeftUnfilled)
     }
 }
 
+// Values every full and simple form of their kind has a place for: each shows on the page, whatever block of
+// the page holds it.
+TEST(Templates, EveryFormShowsTheValuesItHasAPlaceFor)
+{
+    const QString position = u"Главный бухгалтер-ревизор"_s;
+    const QString buyerInfo = u"Пломба=ПЛ-5521"_s;
+    const QString basis = u"Доверенность № 77-Б"_s;
+    const QString composer = u"ООО Составитель заказчика"_s;
+    const QString composerBasis = u"Договор поручения № 4"_s;
+    const auto upd = [&] {
+        TSCHFDOPPR seller = UpdFixture::Seller();
+        for (TSCHF_Signers& s : seller.Подписант) {
+            if (!s.ЮЛ.ИННЮЛ.isEmpty())
+                s.ЮЛ.Должн = position;
+        }
+        TSCHFDOPPOK buyer = UpdFixture::Buyer();
+        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Идентиф = QStringList {u"Пломба"_s};
+        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Значен = QStringList {u"ПЛ-5521"_s};
+        return [seller, buyer](const QString& main, const QString& row) {
+            QString page = main;
+            UpdPrint::Fills(seller, buyer, row).applyTo(page);
+            return page;
+        };
+    }();
+    const auto upd2020 = [&] {
+        TNSCHFDOPPR seller = kUpd2020.seller();
+        for (auto& s : seller.Подписант) {
+            if (!s.ЮЛ.ИННЮЛ.isEmpty())
+                s.ЮЛ.Должн = position;
+        }
+        TNSCHFDOPPOK buyer = kUpd2020.buyer();
+        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Идентиф = QStringList {u"Пломба"_s};
+        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Значен = QStringList {u"ПЛ-5521"_s};
+        return [seller, buyer](const QString& main, const QString& row) {
+            QString page = main;
+            Upd2020Print::Fills(seller, buyer, row).applyTo(page);
+            return page;
+        };
+    }();
+    const auto torg = [&](const QString& main, const QString&) {
+        TTOVTORGPOK buyer = kTorg.buyer();
+        buyer.Подписант.front().ОснПолн = basis;
+        QString page = main;
+        const Torg12Print::Sections sections = Torg12Print::TakeSections(page);
+        Torg12Print::ApplyTo(page, kTorg.seller(), &buyer, sections);
+        return page;
+    };
+    const auto act = [&](const QString& main, const QString&) {
+        TREZRUZAK customer = kAct.buyer();
+        customer.НаимЭконСубСост = composer;
+        customer.ОснДоверОргСост = composerBasis;
+        QString page = main;
+        ActPrint::ApplyTo(page, kAct.seller(), customer);
+        return page;
+    };
+    const struct
+    {
+        const char* main;
+        const char* row;
+        std::function<QString(const QString&, const QString&)> render;
+        QStringList values;
+    } cases[] = {
+        {"UTD.cpl", "UTD_Table.cpl", upd, {position, buyerInfo}},
+        {"UTD.simple.cpl", "UTD_Table.simple.cpl", upd, {position, buyerInfo}},
+        {"SCHFDOPPR.cpl", "SCHFDOPPR_Table.cpl", upd, {position}},
+        {"SCHFDOPPR.simple.cpl", "SCHFDOPPR_Table.simple.cpl", upd, {position}},
+        {"NSCHFDOPPR.cpl", "NSCHFDOPPR.table.cpl", upd2020, {position, buyerInfo}},
+        {"NSCHF.cpl", "NSCHF.table.cpl", upd2020, {position}},
+        {"TOVTORG.cpl", "", torg, {basis}},
+        {"TOVTORG.simple.cpl", "", torg, {basis}},
+        {"REZRUISP.cpl", "", act, {composer, composerBasis}},
+        {"REZRUISP.simple.cpl", "", act, {composer, composerBasis}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.main);
+        const QString main = Get_Text(TemplatesDir() + QString::fromUtf8(c.main));
+        const QString row = *c.row ? Get_Text(TemplatesDir() + QString::fromUtf8(c.row)) : QString();
+        ASSERT_FALSE(main.isEmpty());
+        const QString page = c.render(main, row);
+        for (const QString& value : c.values)
+            EXPECT_EQ(page.count(PrintTemplate::HtmlEscape(value)), 1) << qPrintable(value);
+    }
+}
+
 std::vector<TemplateKind> UpdKinds()
 {
     std::vector<TemplateKind> upd;

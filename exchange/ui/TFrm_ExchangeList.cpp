@@ -445,10 +445,15 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence. An
         // informal file has no print form by its nature: its card is its view, not an error. A failed export
-        // (an answer whose document is not stored) is told before the card, which alone cannot say why.
-        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents || !job->ErrorText.isEmpty())
+        // (an answer whose document is not stored) is told before the card, which alone cannot say why. A
+        // kind with a print form whose page could not be built (a file cut short) is told why, as its viewer
+        // tells it of a file too large to build in place, and gets no card meant for the kinds without one.
+        const bool pageFailed
+            = m_documents && job->ErrorText.isEmpty() && DocKinds::ViewOf(document.FILETYPE) != DocKinds::View::None;
+        if (document.FILETYPE == DocKinds::SignatureContainer || !m_documents || !job->ErrorText.isEmpty()
+            || pageFailed)
             Dialogs::Error(this, message);
-        if (m_documents)
+        if (m_documents && !pageFailed)
             m_documents->ShowUnknownTypeCard(document);
     }
     if (info.USERVIEWDOC != u"."_s) {

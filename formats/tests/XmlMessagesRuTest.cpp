@@ -130,7 +130,7 @@ TEST(XmlMessagesRu, EveryFormOfTheLibraryReadsInRussianWithItsNamesKept)
 }
 
 // The schema every refusal below comes from: one attribute per facet, one element per kind of content.
-const char* const kSchema = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kSchema = R"xsd(<?xml version="1.0" encoding="utf-8"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
  <xs:simpleType name="Три"><xs:restriction base="xs:string"><xs:length value="3"/></xs:restriction></xs:simpleType>
  <xs:element name="Файл">
@@ -155,6 +155,12 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="utf-8"?>
       <xs:attribute name="Сумма"><xs:simpleType><xs:restriction base="xs:decimal"><xs:totalDigits value="3"/>
        <xs:fractionDigits value="1"/></xs:restriction></xs:simpleType></xs:attribute>
       <xs:attribute name="Дата" type="xs:date"/>
+      <xs:attribute name="ДатаДок"><xs:simpleType><xs:restriction base="xs:string"><xs:length value="10"/>
+       <xs:pattern value="((((0[1-9]{1}|1[0-9]{1}|2[0-8]{1})\.(0[1-9]{1}|1[0-2]{1}))|((29|30)\.(01|0[3-9]{1}|1[0-2]{1}))|(31\.(01|03|05|07|08|10|12)))\.((19|20)[0-9]{2}))|(29\.02\.((19|20)(((0|2|4|6|8)(0|4|8))|((1|3|5|7|9)(2|6)))))"/>
+       </xs:restriction></xs:simpleType></xs:attribute>
+      <xs:attribute name="Время"><xs:simpleType><xs:restriction base="xs:string"><xs:length value="8"/>
+       <xs:pattern value="([0-1]{1}[0-9]{1}|2[0-3]{1})\.([0-5]{1}[0-9]{1})\.([0-5]{1}[0-9]{1})"/>
+       </xs:restriction></xs:simpleType></xs:attribute>
       <xs:attribute name="Фикс" type="xs:string" fixed="да"/>
      </xs:complexType>
     </xs:element>
@@ -169,7 +175,7 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="utf-8"?>
   </xs:complexType>
  </xs:element>
 </xs:schema>
-)";
+)xsd";
 
 // The reason the error text gives, without the line and the source text that follow it.
 QString reasonOf(const QString& error)
@@ -227,8 +233,14 @@ TEST(XmlMessagesRu, WhatTheLibrarySaysOfBrokenFilesAndRefusedDocumentsReadsInRus
         {"length", u"<Файл><А Обяз=\"1\" Длина=\"ab\"/></Файл>"_s, u"недопустимая длина 2, требуется 3"_s},
         {"min_length", u"<Файл><А Обяз=\"1\" Мин=\"a\"/></Файл>"_s, u"меньше минимального значения"_s},
         {"max_length", u"<Файл><А Обяз=\"1\" Макс=\"abcd\"/></Файл>"_s, u"наибольшая длина 3"_s},
-        {"enumeration", u"<Файл><А Обяз=\"1\" Вид=\"три\"/></Файл>"_s, u"допустимы {'один', 'два'}"_s},
-        {"pattern", u"<Файл><А Обяз=\"1\" Код=\"12\"/></Файл>"_s, u"проверка по шаблону не удалась"_s},
+        {"enumeration", u"<Файл><А Обяз=\"1\" Вид=\"три\"/></Файл>"_s,
+            u"значение 'три' недопустимо, допустимые значения: 'один', 'два'"_s},
+        {"pattern", u"<Файл><А Обяз=\"1\" Код=\"12\"/></Файл>"_s, u"проверка по шаблону не удалась, шаблон '\\d{3}'"_s},
+        // The schemas' date and time patterns are too long to read: the field's form is said instead.
+        {"date_pattern", u"<Файл><А Обяз=\"1\" ДатаДок=\"2024-03-15\"/></Файл>"_s,
+            u"атрибут 'ДатаДок': значение '2024-03-15' недопустимо, ожидается дата в виде ДД.ММ.ГГГГ"_s},
+        {"time_pattern", u"<Файл><А Обяз=\"1\" Время=\"24.00.00\"/></Файл>"_s,
+            u"атрибут 'Время': значение '24.00.00' недопустимо, ожидается время в виде ЧЧ.ММ.СС"_s},
         {"min_inclusive", u"<Файл><А Обяз=\"1\" От=\"0\"/></Файл>"_s, u"меньше наименьшего допустимого ('1')"_s},
         {"max_inclusive", u"<Файл><А Обяз=\"1\" От=\"10\"/></Файл>"_s, u"больше наибольшего допустимого ('9')"_s},
         {"min_exclusive", u"<Файл><А Обяз=\"1\" Между=\"1\"/></Файл>"_s, u"должно быть больше '1'"_s},

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <functional>
@@ -168,6 +169,26 @@ QString formCandidate(const QString& ident)
     return {};
 }
 
+// A text in UTF-16 holds a zero byte beside every Latin letter; it is XML when it starts with markup, with or
+// without its byte order mark.
+bool isUtf16Xml(const QByteArray& head)
+{
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        const bool bom
+            = encoding == QStringConverter::Utf16LE ? head.startsWith("\xFF\xFE") : head.startsWith("\xFE\xFF");
+        const bool bare = head.size() >= 2
+            && (encoding == QStringConverter::Utf16LE ? head[0] != '\0' && head[1] == '\0'
+                                                      : head[0] == '\0' && head[1] != '\0');
+        if (!bom && !bare)
+            continue;
+        QStringDecoder decode(encoding);
+        const QString text = QString(decode(head.left(head.size() & ~qsizetype(1)))).trimmed();
+        if (text.startsWith(u'<'))
+            return true;
+    }
+    return false;
+}
+
 // Why a file cannot be looked at as a document at all: unreadable, empty, or not text that starts as XML.
 // Empty when it can.
 QString unreadableReason(const QString& file)
@@ -186,6 +207,9 @@ QString unreadableReason(const QString& file)
     qsizetype i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
+    if (isUtf16Xml(head))
+        return u"XML-документ в кодировке UTF-16, а документы читаются только в кодировках windows-1251 и UTF-8: "_s
+            + file;
     if (head.contains('\0') || i == text.size() || text[i] != '<')
         return u"Файл не является XML-документом: "_s + file;
     return {};

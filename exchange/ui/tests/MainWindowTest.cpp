@@ -360,10 +360,11 @@ TEST_F(MainWindowOpen, ViewThatFailsIsToldAndStillMarksAsViewed)
     EXPECT_EQ(column(u"USERVIEWDOC"_s, stored.FILEGUID).toString(), u"."_s);
 }
 
-// A refused open shows the card of the document, with no error box first: an informal file has no print
-// form, its card is how it is shown. An answer whose document is not stored has no page to be shown on: the
-// box says so, and the card is the answer's own.
-TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
+// A refused open of a document without a print form shows its card, with no error box first: an informal
+// file has no print form, its card is how it is shown. An answer whose document is not stored has no page to
+// be shown on: the box says so, and the card is the answer's own. A document whose print form could not be
+// built is told why, as its viewer tells it of a file too large to build in place, and gets no card.
+TEST_F(MainWindowOpen, RefusedOpenTellsWhyOrShowsTheCard)
 {
     const QString missing = Get_Guid();
     const struct
@@ -372,12 +373,13 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         int type;
         QString parent;
         int errorBoxes;
+        bool card;
     } cases[] = {
-        {"an informal file", 80, {}, 0},
-        {"a kind the dispatch refused", 20, {}, 0},
-        {"an answer whose document is not stored", 22, missing, 1},
+        {"an informal file", 80, {}, 0, true},
+        {"a УПД whose page could not be built", 21, {}, 1, false},
+        {"an answer whose document is not stored", 22, missing, 1, true},
     };
-    viewError = u"Документ не может быть отображен в программе"_s;
+    viewError = u"Ошибка в XML: файл оборван: не закрыт элемент Файл, открытый в строке 2"_s;
     QList<TDocument> cards;
     documents.showUnknownTypeCard = [&](const TDocument& document) {
         cards << document;
@@ -394,11 +396,21 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         ASSERT_TRUE(loaded());
         ASSERT_TRUE(open());
         const QStringList errors = dialogs.Texts(Dialogs::Kind::Error);
-        EXPECT_EQ(errors.size(), c.errorBoxes);
-        if (!c.parent.isEmpty() && !errors.isEmpty()) {
+        ASSERT_EQ(errors.size(), c.errorBoxes);
+        if (!c.parent.isEmpty()) {
             EXPECT_TRUE(errors[0].endsWith(
                 u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing))
                 << errors[0].toStdString();
+        } else if (c.errorBoxes) {
+            EXPECT_EQ(errors[0],
+                u"Выявлена ошибка при чтении файла:\r\n"_s + program->TempDir() + stored.FILENAME
+                    + u"\r\nОписание ошибки:\r\n"_s + viewError);
+        }
+        // No page was built for an answer without its document.
+        EXPECT_EQ(opened.size() - viewsBefore, c.parent.isEmpty() ? 1 : 0);
+        if (!c.card) {
+            EXPECT_TRUE(cards.isEmpty());
+            continue;
         }
         ASSERT_EQ(cards.size(), 1);
         EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
@@ -406,8 +418,6 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
         EXPECT_EQ(cards[0].ID_AUTHOR, stored.ID_AUTHOR);
         EXPECT_EQ(cards[0].FilePath, program->TempDir() + stored.FILENAME);
         EXPECT_TRUE(QFileInfo::exists(cards[0].FilePath));
-        // No page was built for an answer without its document.
-        EXPECT_EQ(opened.size() - viewsBefore, c.parent.isEmpty() ? 1 : 0);
     }
 }
 

@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +142,35 @@ TEST(EdoInspect, OneLinePerKindOfFile)
         ASSERT_FALSE(got.isEmpty());
         EXPECT_EQ(got.first(), c.file);
         EXPECT_EQ(got.mid(1), c.expected);
+    }
+}
+
+// A valid XML file in UTF-16 holds a zero byte beside every Latin letter: the line says what it is, with or
+// without its byte order mark, rather than that it is no XML.
+TEST(EdoInspect, AnXmlFileInUtf16IsToldByItsEncoding)
+{
+    TempHome home;
+    QFile in(fixture(u"ON_SCHFDOPPR_seller.xml"_s));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringDecoder cp1251("windows-1251");
+    const QString text
+        = QString(cp1251(in.readAll())).replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-16\""_s);
+    for (const auto& [name, encoding, bom] : {std::tuple {"utf16le.xml", QStringConverter::Utf16LE, true},
+             std::tuple {"utf16be.xml", QStringConverter::Utf16BE, false}}) {
+        SCOPED_TRACE(name);
+        const QString file = home.path(QString::fromUtf8(name));
+        QStringEncoder encode(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_GT(out.write(encode(text)), 0);
+        out.close();
+        bool passed = true;
+        EXPECT_EQ(fields(EdoInspect::Line(file, &passed)),
+            (QStringList {file, u"type=80"_s, u"sender="_s, u"recipient="_s, u"date="_s, u"guid="_s,
+                u"schema=error: XML-документ в кодировке UTF-16, а документы читаются только в кодировках "_s
+                u"windows-1251 и UTF-8: "_s
+                    + file}));
+        EXPECT_FALSE(passed);
     }
 }
 
