@@ -232,6 +232,8 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
         {u"10/110"_s, u"3"_s, u"33.335"_s, u"90.92"_s, u"9.09"_s, u"100.01"_s},
         {u"18%"_s, u"3"_s, u"1.15"_s, u"3.45"_s, u"0.62"_s, u"4.07"_s},
         {u"18/118"_s, u"3"_s, u"33.335"_s, u"84.75"_s, u"15.26"_s, u"100.01"_s},
+        // No tax of the seller's: the УПД window writes 0.00 and the amount with tax equal to the one without.
+        {u"НДС исчисляется налоговым агентом"_s, u"4"_s, u"12.5"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s},
     };
     constexpr int changed = 5; // the 10/110 row: 3 → 2
     QString rows;
@@ -261,7 +263,7 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
     window->show();
     const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     ASSERT_TRUE(window->ReadFileInvoice(file, type, error)) << qPrintable(error);
-    ASSERT_EQ(window->DBGridEh1->rowCount(), 8);
+    ASSERT_EQ(window->DBGridEh1->rowCount(), int(std::size(source)));
     // The page shows the signer the file carries: the source's, not the profile's "Директор".
     EXPECT_EQ(window->findChild<QLineEdit*>(u"Signer_UserStatus"_s)->text(), u"Генеральный директор"_s);
 
