@@ -1,5 +1,6 @@
 #include "TFrm_InvoiceKORSFAKT.h"
 
+#include "CloseQuestion.h"
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
@@ -44,6 +45,17 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     setObjectName(u"Frm_InvoiceKORSFAKT"_s);
     setWindowTitle(u"Корректировочный счет-фактура"_s);
     CloseOnEscape(this);
+    m_closeQuestion = new TCloseQuestion(this);
+    // The row page shows one row: the others' typed values are only in the form.
+    m_closeQuestion->AddContent([this] {
+        QStringList rows;
+        for (const TKorsfaktRow& r : m_form.rows) {
+            rows << r.okei_id2 << r.okei2 << r.count2 << r.price2 << r.nds2;
+            for (const TKorsfaktAmount* a : {&r.summa_without_nds, &r.excise, &r.summa_nds, &r.summa_product_with_nds})
+                rows << a->v2 << a->m << a->p;
+        }
+        return rows;
+    });
     auto* layout = new QVBoxLayout(this);
 
     auto* upper = new QTabWidget(this);
@@ -398,6 +410,7 @@ bool TFrm_InvoiceKORSFAKT::ReadFileInvoice(const QString& file, DocKind type, QS
     m_form = TKorsfaktForm {};
     const bool ok = ::ReadFileInvoice(m_env, file, type, m_source, m_form, error);
     ShowForm();
+    m_closeQuestion->MarkKept();
     return ok;
 }
 
@@ -459,6 +472,8 @@ void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
         ShowRefusal(m_result.check);
         return;
     }
-    if (m_result.outcome == TKorsfaktOutcome::Handed)
+    if (m_result.outcome == TKorsfaktOutcome::Handed) {
+        m_closeQuestion->MarkKept();
         close();
+    }
 }
