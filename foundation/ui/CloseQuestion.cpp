@@ -40,6 +40,11 @@ void TCloseQuestion::AddContent(std::function<QStringList()> content)
     m_content.push_back(std::move(content));
 }
 
+void TCloseQuestion::Leave(const QWidget* widget)
+{
+    m_left.insert(widget);
+}
+
 void TCloseQuestion::MarkKept()
 {
     m_kept = Content();
@@ -61,7 +66,7 @@ QStringList TCloseQuestion::Content() const
     QStringList content;
     for (const QWidget* w : m_window->findChildren<QWidget*>()) {
         // A drop-down's list or a completion is a window of its own, its rows no content of this one.
-        if (w->window() != m_window)
+        if (w->window() != m_window || m_left.contains(w))
             continue;
         if (const auto* e = qobject_cast<const QLineEdit*>(w))
             content << e->text();

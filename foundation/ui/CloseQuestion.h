@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -20,6 +21,9 @@ public:
 
     // Content the window keeps outside its widgets (the rows behind an edit that shows one of them).
     void AddContent(std::function<QStringList()> content);
+    // A widget whose content that content stands for (an edit of the current row shows another row when
+    // another is chosen, which changes nothing).
+    void Leave(const QWidget* widget);
     // What the window holds now is kept: filled, sent or saved.
     void MarkKept();
     [[nodiscard]] bool HoldsChanges() const;
@@ -34,6 +38,7 @@ private:
 
     QWidget* m_window;
     std::vector<std::function<QStringList()>> m_content;
+    QSet<const QWidget*> m_left;
     QStringList m_kept;
     bool m_marked = false;
 };

@@ -129,6 +129,8 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     PagesLower->addTab(CreateRowPage(), u"   Редактирование позиции  "_s);
     PagesLower->addTab(CreateBasisPage(), u"  Основание корректировки  "_s);
     PagesLower->addTab(CreateAdditionalPage(), u"  Дополнительные реквизиты  "_s);
+    for (const RowEdit& e : m_rowEdits)
+        m_closeQuestion->Leave(e.edit);
     layout->addWidget(PagesLower);
     resize(1100, 820);
 

@@ -1,3 +1,4 @@
+#include "CloseQuestion.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
 #include "FnsUkd501.h"
@@ -367,3 +368,59 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
 }
 
 } // namespace
+
+// Choosing rows changes nothing: the window filled from the source closes at once. A value typed into a row that
+// is no longer the current one is still typed work, which Escape asks about before it is lost.
+TEST_F(KorsfaktWindow, AsksBeforeATypedRowIsLost)
+{
+    QString error;
+    const QString source = home.path(SellerName());
+    ASSERT_TRUE(Save_Text(Get_Text(Data(SellerName())).replace(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s), source, error));
+    const QString question = TCloseQuestion::Question();
+    const auto open = [&] {
+        QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(HandingOver(QDateTime::currentDateTime()));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(window->ReadFileInvoice(source, DocKind(21), error)) << qPrintable(error);
+        return window;
+    };
+    const auto pickRow = [](TFrm_InvoiceKORSFAKT* window, int row) {
+        QTableWidget* grid = window->DBGridEh1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+        ASSERT_EQ(grid->currentRow(), row);
+    };
+    const auto gone = [](const QPointer<TFrm_InvoiceKORSFAKT>& window) {
+        return WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        });
+    };
+
+    QPointer<TFrm_InvoiceKORSFAKT> window = open();
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 2));
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 1));
+    QTest::keyClick(window->DBGridEh1, Qt::Key_Escape);
+    EXPECT_TRUE(gone(window));
+    EXPECT_FALSE(dialogs.Texts(Dialogs::Kind::Confirm).contains(question));
+
+    window = open();
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 1));
+    // The unit code, which the goods grid does not show.
+    auto* unit = window->findChild<QLineEdit*>(u"okei_id2"_s);
+    QTest::mouseClick(unit, Qt::LeftButton);
+    unit->selectAll();
+    QTest::keyClicks(unit, u"778"_s);
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 0));
+    dialogs.Cancel();
+    QTest::keyClick(window->DBGridEh1, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {question});
+    EXPECT_EQ(window->Form().rows[1].okei_id2, u"778"_s);
+    dialogs.Accept();
+    window->close();
+    EXPECT_TRUE(gone(window));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList(2, question));
+}
