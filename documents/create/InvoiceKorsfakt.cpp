@@ -50,8 +50,9 @@ TSCHFDOPPR_User UserOf(const TKorsfaktParty& party)
     return user;
 }
 
-// The rates a correction document's schema lists; it has none of a tax agent's.
-constexpr bool kKorsfaktTaxAgent = false;
+// The correction's schema lists the tax agent's rate before and after the change (from its second revision
+// on), as the УПД's does: a УПД at that rate is corrected like any other.
+constexpr bool kKorsfaktTaxAgent = true;
 
 // The captions of the row page's edits.
 const TGoodsCaptions kKorsfaktCaptions {u"Количество"_s, u"Цена"_s, u"НДС"_s};
@@ -372,7 +373,8 @@ bool Build_KORSCHFDOPPR(const TDocumentServices& env, const TKorsfaktForm& form,
 
     TKORSCHFDOPPR_onFact3& fact = rec.СодФХЖ3;
     fact.ИныеСвИзмСтоим = form.FollowingStatementChangeStatus;
-    fact.ПередатДокум = form.RequisitesShippingDocuments.isEmpty() ? u" "_s : form.RequisitesShippingDocuments;
+    // Required, but it may be empty: a blank nobody typed would be shown as if it were a requisite.
+    fact.ПередатДокум = form.RequisitesShippingDocuments;
     fact.СодОпер = form.ContentOperation;
     fact.ДатаНапр = DateText(now.date());
     for (const TKorsfaktBasis& b : form.basis)

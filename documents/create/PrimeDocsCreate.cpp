@@ -8,6 +8,7 @@
 #include "PartyRequisites.h"
 #include "Placeholders.h"
 #include "UNIT_XML.h"
+#include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 
 #include <QFileInfo>
@@ -371,6 +372,18 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
     return true;
 }
 
+namespace {
+
+// An act's amount in kopecks: "2200.00" beside the 366.67 of its tax, not "2200".
+QString ActAmount(const QString& amount)
+{
+    QString text;
+    FormatX(amount, kAmountPlaces, text);
+    return text;
+}
+
+} // namespace
+
 void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<TDescriptionWorkPerformed>& works)
 {
     works.clear();
@@ -392,10 +405,10 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         const TGoodsRowAmounts amounts = RowAmounts(++position, row, TPrimeDocKind::Act);
         work.Цена = amounts.price;
         work.Количество = amounts.count;
-        work.СтоимБезНДС = amounts.vat.withoutTax;
+        work.СтоимБезНДС = ActAmount(amounts.vat.withoutTax);
         work.НалСт = amounts.vat.rate;
-        work.СтоимУчНДС = amounts.vat.withTax;
-        work.СумНДС = amounts.vat.tax;
+        work.СтоимУчНДС = ActAmount(amounts.vat.withTax);
+        work.СумНДС = ActAmount(amounts.vat.tax);
         work.Описание = TypedValue(row.Description);
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
@@ -403,9 +416,9 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         block.КонРабот = DateText(row.DT2);
         block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? DateText(row.DT1) : QString();
         totals.Add(amounts.vat);
-        block.СтБезНДСИт = totals.withoutTax.Text();
-        block.СумНДСИт = totals.tax.Text();
-        block.СтУчНДСИт = totals.withTax.Text();
+        block.СтБезНДСИт = ActAmount(totals.withoutTax.Text());
+        block.СумНДСИт = ActAmount(totals.tax.Text());
+        block.СтУчНДСИт = ActAmount(totals.withTax.Text());
     }
 }
 

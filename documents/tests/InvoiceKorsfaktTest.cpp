@@ -1,6 +1,7 @@
 #include "InvoiceKorsfakt.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
+#include "GoodsAmounts.h"
 #include "ServicesStub.h"
 
 #include "TempHome.h"
@@ -100,9 +101,17 @@ TEST(KorsfaktRefresh, AfterValuesAndDifferences)
         {"untouched, rounded by another program",
             Row(u"3"_s, u"3"_s, u"12,5"_s, u"20%"_s, u"37.50"_s, u"7.49"_s, u"44.99"_s), u"3"_s, u"12,5"_s, u"37.50"_s,
             u"7.49"_s, u"44.99"_s, u"0"_s, QString(), u"0"_s, QString()},
+        // The tax agent's rate carries no tax of the seller's, as in the УПД window.
+        {"untouched at the tax agent's rate",
+            Row(u"3"_s, u"3"_s, u"12.5"_s, kTaxAgentRate, u"37.50"_s, u"0.00"_s, u"37.50"_s), u"3"_s, u"12.5"_s,
+            u"37.50"_s, u"0.00"_s, u"37.50"_s, u"0"_s, QString(), u"0"_s, QString()},
+        {"a count changed at the tax agent's rate",
+            Row(u"3"_s, u"2"_s, u"12.5"_s, kTaxAgentRate, u"37.50"_s, u"0.00"_s, u"37.50"_s), u"2"_s, u"12.5"_s,
+            u"25"_s, u"0"_s, u"25"_s, u"12.5"_s, QString(), u"0"_s, QString()},
+        // Worked again, this row would come out 37.5 / 7.5 / 45: only its being untouched keeps the figures.
         {"the same count typed otherwise is untouched",
-            Row(u"3"_s, u"3,00"_s, u"33.335"_s, u"18/118"_s, u"84.75"_s, u"15.26"_s, u"100.01"_s), u"3"_s, u"33.335"_s,
-            u"84.75"_s, u"15.26"_s, u"100.01"_s, u"0"_s, QString(), u"0"_s, QString()},
+            Row(u"3"_s, u"3,0"_s, u"12,5"_s, u"20%"_s, u"37.50"_s, u"7.49"_s, u"44.99"_s), u"3"_s, u"12,5"_s,
+            u"37.50"_s, u"7.49"_s, u"44.99"_s, u"0"_s, QString(), u"0"_s, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,12 +155,7 @@ TEST(KorsfaktRefresh, RefusesWhatItCannotCompute)
             u"Товары, строка 2, «Цена»: после запятой допускается знаков: 11"_s, u"price2"_s},
         {"a rate of no list", u"1"_s, u"10"_s, u"7%"_s,
             u"Товары, строка 2, «НДС»: ставку «7%» корректировочный документ не принимает, укажите одну из ставок: "
-            u"20%, 10%, 0%, без НДС, 20/120, 10/110, 18%, 18/118"_s,
-            u"nds2"_s},
-        {"the tax agent's rate, which the correction's schema lacks", u"3"_s, u"10"_s,
-            u"НДС исчисляется налоговым агентом"_s,
-            u"Товары, строка 2, «НДС»: ставку «НДС исчисляется налоговым агентом» корректировочный документ не "
-            u"принимает, укажите одну из ставок: 20%, 10%, 0%, без НДС, 20/120, 10/110, 18%, 18/118"_s,
+            u"20%, 10%, 0%, без НДС, 20/120, 10/110, 18%, 18/118, НДС исчисляется налоговым агентом"_s,
             u"nds2"_s},
     };
     for (const auto& c : cases) {
@@ -374,7 +378,9 @@ TEST_F(Korsfakt, PreviewThenSchemaCheckAndNothingHandedOver)
     EXPECT_EQ(back.Функция, u"КСЧФДИС"_s);
     EXPECT_EQ(back.ДатаИнфПр, u"18.07.2019"_s);
     EXPECT_EQ(back.ВремИнфПр, u"09.30.05"_s);
-    EXPECT_EQ(back.СодФХЖ3.ПередатДокум, u" "_s);
+    // Nobody typed the shipping documents' requisites: the required attribute is there, and empty.
+    EXPECT_EQ(back.СодФХЖ3.ПередатДокум, QString());
+    EXPECT_TRUE(Get_Text(result.file).contains(u" ПередатДокум=\"\" "_s)) << qPrintable(Get_Text(result.file));
     // 40 → 38 at 350 and now 18% (the source's amounts are those of 20%): 13300 and 2394 after.
     const TKORSCHFDOPPR_Item& first = back.ТаблКСчФ.СведТов.front();
     EXPECT_EQ(first.СтТовБезНДС.После, u"13300"_s);
@@ -555,4 +561,68 @@ TEST_F(Korsfakt, AnEntrepreneurBuyerIsCarried)
     EXPECT_EQ(back.СвКСчФ.СвПокуп.ИдСв.СвИП.ИННФЛ, u"500100732259"_s);
     EXPECT_EQ(back.СвКСчФ.СвПокуп.ИдСв.СвИП.ФИО.Фамилия, u"Петров"_s);
     EXPECT_EQ(back.СвКСчФ.СвПокуп.Адрес.Улица, u"Институтский пер."_s);
+}
+
+// A 2020 УПД made here with a row at the tax agent's rate (no tax of the seller's: the window writes 0.00 and the
+// amount with tax equal to the amount without) is corrected under the schema's revision that lists that rate: the
+// untouched row is written to the kopeck as the УПД has it and corrects nothing, a changed one is worked at the
+// same rate.
+TEST_F(Korsfakt, A2020UpdWithARowAtTheTaxAgentsRate)
+{
+    home.copyShared(u"fns/xsd/ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s, u"xsd/ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s);
+    const QString upd = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+    source = home.path(upd);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/documents/tests/data/"_s + upd, source));
+    ChangeSource(u"НалСт=\"20%\" СтТовУчНал=\"16800.00\""_s,
+        u"НалСт=\"НДС исчисляется налоговым агентом\" СтТовУчНал=\"14000.00\""_s);
+    ChangeSource(u"<СумНал>2800.00</СумНал>"_s, u"<СумНал>0.00</СумНал>"_s);
+    ChangeSource(u"СтТовУчНалВсего=\"17300.00\""_s, u"СтТовУчНалВсего=\"14500.00\""_s);
+
+    const struct
+    {
+        const char* name;
+        QString count; // the tax agent's row after, as typed
+        QStringList rows; // the written row at the tax agent's rate (its attributes and amounts)
+        QString decrease; // ВсегоУм's amount with tax
+    } cases[] = {
+        {"untouched", u"40"_s,
+            {u"КолТовДо=\"40\" КолТовПосле=\"40\" ЦенаТовДо=\"350.00\" ЦенаТовПосле=\"350.00\" "
+             u"НалСтДо=\"НДС исчисляется налоговым агентом\" НалСтПосле=\"НДС исчисляется налоговым агентом\""_s,
+                u"<СтТовБезНДС СтоимДоИзм=\"14000.00\" СтоимПослеИзм=\"14000.00\" СтоимУм=\"0.00\"/>"_s,
+                u"<СумНалДо><СумНДС>0.00</СумНДС></СумНалДо><СумНалПосле><СумНДС>0.00</СумНДС></СумНалПосле>"_s,
+                u"<СтТовУчНал СтоимДоИзм=\"14000.00\" СтоимПослеИзм=\"14000.00\" СтоимУм=\"0.00\"/>"_s},
+            u"0.00"_s},
+        {"a count changed", u"38"_s,
+            {u"КолТовДо=\"40\" КолТовПосле=\"38\" ЦенаТовДо=\"350.00\" ЦенаТовПосле=\"350\" "
+             u"НалСтДо=\"НДС исчисляется налоговым агентом\" НалСтПосле=\"НДС исчисляется налоговым агентом\""_s,
+                u"<СтТовБезНДС СтоимДоИзм=\"14000.00\" СтоимПослеИзм=\"13300.00\" СтоимУм=\"700.00\"/>"_s,
+                u"<СумНалДо><СумНДС>0.00</СумНДС></СумНалДо><СумНалПосле><СумНДС>0.00</СумНДС></СумНалПосле>"_s,
+                u"<СтТовУчНал СтоимДоИзм=\"14000.00\" СтоимПослеИзм=\"13300.00\" СтоимУм=\"700.00\"/>"_s},
+            u"700.00"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind(171), record, form, error)) << qPrintable(error);
+        ASSERT_EQ(form.rows.size(), 2u);
+        EXPECT_EQ(form.rows[0].nds1, kTaxAgentRate);
+        form.KORSFAKT_Number = u"К-17"_s;
+        form.KORSFAKT_DT = QDate(2019, 7, 18);
+        form.basis.push_back({u"Соглашение"_s, QDate(2019, 7, 1), u"С-3"_s, QString()});
+        form.rows[0].count2 = c.count;
+        // The 2020 УПД may leave the buyer's address out; the correction's schema requires it, so it is typed.
+        form.customer.region_id = u"50"_s;
+        form.customer.city = u"Химки"_s;
+        said.clear();
+        const TKorsfaktResult result = CreateKorsfakt(env, dialogs, form, record, true);
+        ASSERT_EQ(result.outcome, TKorsfaktOutcome::Handed) << qPrintable(said.join(u'\n') + log.join(u'\n'));
+        // The writer's own line breaks and indents aside, the row is compared as the file has it.
+        QString written = Get_Text(result.file);
+        written.replace(QRegularExpression(u">\\s+<"_s), u"><"_s);
+        for (const QString& line : c.rows)
+            EXPECT_TRUE(written.contains(line)) << qPrintable(line + u"\n"_s + Get_Text(result.file));
+        EXPECT_TRUE(written.contains(u"<ВсегоУм СтТовБезНДСВсего=\""_s + c.decrease + u"\" СтТовУчНалВсего=\""_s
+            + c.decrease + u"\"><СумНал><СумНДС>0.00</СумНДС></СумНал></ВсегоУм>"_s))
+            << qPrintable(Get_Text(result.file));
+    }
 }

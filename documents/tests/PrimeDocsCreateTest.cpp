@@ -250,6 +250,35 @@ TEST_F(PrimeDocs, CargoReleaseDateOnlyWhenItDiffers)
     EXPECT_EQ(rec.СодФХЖ3.ДатаОтпуск, u"19.07.2019"_s);
 }
 
+// Every amount of an act is written in kopecks, a whole one too: at 20/120 the work of 2200 is 1833.33 and
+// 366.67 and 2200.00 with its tax.
+TEST_F(PrimeDocs, TheActsAmountsHaveTwoDecimals)
+{
+    const struct
+    {
+        const char* name;
+        QString count, price, rate;
+        QString without, tax, with;
+    } cases[] = {
+        {"tax inside a whole amount", u"1"_s, u"2200"_s, u"20/120"_s, u"1833.33"_s, u"366.67"_s, u"2200.00"_s},
+        {"whole amounts at 20%", u"2"_s, u"1100"_s, u"20%"_s, u"2200.00"_s, u"440.00"_s, u"2640.00"_s},
+        {"one decimal, untaxed", u"3"_s, u"0,5"_s, u"без НДС"_s, u"1.50"_s, u"0.00"_s, u"1.50"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TDescriptionWorkPerformed> works;
+        SetTableItems_REZRUISP({Goods(c.count, c.price, c.rate)}, works);
+        ASSERT_EQ(works.size(), 1u);
+        const TREZRUISP_Work& work = works[0].Работа.front();
+        EXPECT_EQ(work.СтоимБезНДС, c.without);
+        EXPECT_EQ(work.СумНДС, c.tax);
+        EXPECT_EQ(work.СтоимУчНДС, c.with);
+        EXPECT_EQ(works[0].СтБезНДСИт, c.without);
+        EXPECT_EQ(works[0].СумНДСИт, c.tax);
+        EXPECT_EQ(works[0].СтУчНДСИт, c.with);
+    }
+}
+
 TEST_F(PrimeDocs, ActWorksInBlocksOfEqualPeriods)
 {
     std::vector<TPrimeDocRow> rows(3, Goods(u"2"_s, u"0.1"_s, u"20%"_s));
@@ -265,10 +294,11 @@ TEST_F(PrimeDocs, ActWorksInBlocksOfEqualPeriods)
     EXPECT_EQ(works[1].Работа.front().Номер, u"1"_s);
     EXPECT_EQ(works[0].НачРабот, u"01.03.2019"_s);
     EXPECT_EQ(works[0].КонРабот, u"31.03.2019"_s);
-    EXPECT_EQ(works[0].СтБезНДСИт, u"0.4"_s);
+    EXPECT_EQ(works[0].СтБезНДСИт, u"0.40"_s);
     EXPECT_EQ(works[0].СумНДСИт, u"0.08"_s);
     EXPECT_EQ(works[0].СтУчНДСИт, u"0.48"_s);
     EXPECT_EQ(works[1].СтУчНДСИт, u"0.24"_s);
+    EXPECT_EQ(works[1].Работа.front().СтоимБезНДС, u"0.20"_s);
     // An empty description, or one of blanks only, is left out of the file; one typed stays as typed.
     EXPECT_TRUE(works[0].Работа[0].Описание.isEmpty());
     rows[1].Description = u"  "_s;

@@ -1,11 +1,13 @@
 #include "TDocInfo.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FnsAct.h"
 #include "RawXmlCut.h"
 #include "TDocInfoX.h"
 #include "UNIT_XML.h"
 #include "Unit_Dates.h"
+#include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 #include "eso.h"
 
@@ -190,6 +192,20 @@ QString legacyActTotal(const QString& file, const RawXmlBytes& codec)
     return DecimalSum(totals);
 }
 
+// What a correction changes the amount with tax by: its increase less its decrease ("-1106.00" for a
+// decrease alone), in kopecks as the file writes its amounts. Nothing when the file has neither total.
+QString correctionTotal(const RawXmlBytes& text)
+{
+    const QString up = attributeIfAny(tag(text, u"ВсегоУвел"_s), u"СтТовУчНалВсего"_s);
+    const QString down = attributeIfAny(tag(text, u"ВсегоУм"_s), u"СтТовУчНалВсего"_s);
+    if (up.isEmpty() && down.isEmpty())
+        return {};
+    const ExactDecimal change = ExactDecimal::ParseOrZero(XML2Value(up)) - ExactDecimal::ParseOrZero(XML2Value(down));
+    QString result;
+    FormatX(change.Text(), 2, result);
+    return result;
+}
+
 bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, const QString& fileName, TDocInfo& info,
     const TDocInfoSources& sources)
 {
@@ -206,6 +222,7 @@ bool summaryFromText(DocKind type, const RawXmlBytes& text, bool wholeText, cons
         break;
     case DocKinds::Summary::UkdSeller:
         numberAndDate(text, u"СвКСчФ"_s, u"НомерКСчФ"_s, u"ДатаКСчФ"_s, number, date);
+        total = correctionTotal(text);
         break;
     case DocKinds::Summary::LegacyAct:
         legacyNumberAndDate(text, u"СвАктИ"_s, u"НомАкт"_s, u"ДатаАкт"_s, number, date);

@@ -1,5 +1,6 @@
 #include "TFrm_InvoiceKORSFAKT.h"
 
+#include "CloseQuestion.h"
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
@@ -44,6 +45,17 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     setObjectName(u"Frm_InvoiceKORSFAKT"_s);
     setWindowTitle(u"Корректировочный счет-фактура"_s);
     CloseOnEscape(this);
+    m_closeQuestion = new TCloseQuestion(this);
+    // The row page shows one row: the others' typed values are only in the form.
+    m_closeQuestion->AddContent([this] {
+        QStringList rows;
+        for (const TKorsfaktRow& r : m_form.rows) {
+            rows << r.okei_id2 << r.okei2 << r.count2 << r.price2 << r.nds2;
+            for (const TKorsfaktAmount* a : {&r.summa_without_nds, &r.excise, &r.summa_nds, &r.summa_product_with_nds})
+                rows << a->v2 << a->m << a->p;
+        }
+        return rows;
+    });
     auto* layout = new QVBoxLayout(this);
 
     auto* upper = new QTabWidget(this);
@@ -117,6 +129,8 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     PagesLower->addTab(CreateRowPage(), u"   Редактирование позиции  "_s);
     PagesLower->addTab(CreateBasisPage(), u"  Основание корректировки  "_s);
     PagesLower->addTab(CreateAdditionalPage(), u"  Дополнительные реквизиты  "_s);
+    for (const RowEdit& e : m_rowEdits)
+        m_closeQuestion->Leave(e.edit);
     layout->addWidget(PagesLower);
     resize(1100, 820);
 
@@ -398,6 +412,7 @@ bool TFrm_InvoiceKORSFAKT::ReadFileInvoice(const QString& file, DocKind type, QS
     m_form = TKorsfaktForm {};
     const bool ok = ::ReadFileInvoice(m_env, file, type, m_source, m_form, error);
     ShowForm();
+    m_closeQuestion->MarkKept();
     return ok;
 }
 
@@ -459,6 +474,8 @@ void TFrm_InvoiceKORSFAKT::btn_DocCreateClick()
         ShowRefusal(m_result.check);
         return;
     }
-    if (m_result.outcome == TKorsfaktOutcome::Handed)
+    if (m_result.outcome == TKorsfaktOutcome::Handed) {
+        m_closeQuestion->MarkKept();
         close();
+    }
 }

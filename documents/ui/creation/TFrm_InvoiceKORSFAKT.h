@@ -14,6 +14,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class TCloseQuestion;
 class TDateField;
 
 // "Корректировочный счет-фактура": the correction document of a УПД the user sent, opened from the
@@ -89,4 +90,5 @@ private:
     std::vector<std::pair<QLineEdit*, std::function<QString&(TKorsfaktForm&)>>> m_formEdits;
     std::vector<RowEdit> m_rowEdits;
     bool m_filling = false;
+    TCloseQuestion* m_closeQuestion = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "TFrm_UniversalTransferDocument_Create.h"
 
+#include "CloseQuestion.h"
 #include "CreationDialogs.h"
 #include "CreationWidgets.h"
 #include "GoodsAmounts.h"
@@ -64,6 +65,8 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     RegisterGoodsTarget(u"UTD"_s, this, &CDS_Invoice, [this] { TakeCatalogRows(); });
     connect(m_sender, &TAttachmentSender::finished, this, &TFrm_UniversalTransferDocument_Create::SendFinished);
     FormCreate();
+    m_closeQuestion = new TCloseQuestion(this);
+    m_closeQuestion->MarkKept();
 }
 
 TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TProgramServices& program, QWidget* parent)
@@ -475,6 +478,8 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
 
 void TFrm_UniversalTransferDocument_Create::SendFinished(bool lastSucceeded)
 {
-    if (lastSucceeded)
-        close();
+    if (!lastSucceeded)
+        return;
+    m_closeQuestion->MarkKept();
+    close();
 }

@@ -16,6 +16,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 struct TProgramServices;
+class TCloseQuestion;
 class TDateField;
 class TPartyPages;
 
@@ -123,4 +124,5 @@ private:
     TCreationDialogs m_dialogs;
     TAttachmentSender* m_sender = nullptr;
     TPrimeDocHanded m_handed;
+    TCloseQuestion* m_closeQuestion = nullptr;
 };

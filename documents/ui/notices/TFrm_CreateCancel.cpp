@@ -1,5 +1,6 @@
 #include "TFrm_CreateCancel.h"
 
+#include "CloseQuestion.h"
 #include "IUserNotices.h"
 #include "ProgramServices.h"
 #include "ServiceNotices.h"
@@ -66,6 +67,7 @@ void TFrm_CreateCancel::SendClick()
         m_program.Notices.ShowMessageFrm(error);
         return;
     }
+    m_closeQuestion->MarkKept();
     Dialogs::Message(this, u"Уведомление сформировано и направлено для отправки в Quillvane.АРМ"_s);
     close();
 }

@@ -1,5 +1,6 @@
 #include "TFrm_CreateNotification.h"
 
+#include "CloseQuestion.h"
 #include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "Unit_Dialogs.h"
@@ -48,5 +49,6 @@ void TFrm_CreateNotification::SendClick()
         Dialogs::Message(this, error);
         return;
     }
+    m_closeQuestion->MarkKept();
     Dialogs::Message(this, u"Извещение сформировано и направлено для отправки в Quillvane.АРМ"_s);
 }

@@ -1,5 +1,6 @@
 #include "TFrm_PRANNUL.h"
 
+#include "CloseQuestion.h"
 #include "ProgramServices.h"
 #include "ServiceNotices.h"
 #include "Unit_Dialogs.h"
@@ -60,5 +61,6 @@ void TFrm_PRANNUL::btn_SendClick()
         Dialogs::Message(this, error);
         return;
     }
+    m_closeQuestion->MarkKept();
     Dialogs::Message(this, u"Запрос на аннулирование сформирован и направлен для отправки в Quillvane.АРМ"_s);
 }

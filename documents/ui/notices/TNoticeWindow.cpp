@@ -1,5 +1,6 @@
 #include "TNoticeWindow.h"
 
+#include "CloseQuestion.h"
 #include "NoticeWindows.h"
 #include "ProgramServices.h"
 #include "ServiceNotices.h"
@@ -29,6 +30,7 @@ TNoticeWindow::TNoticeWindow(
     setObjectName(name);
     setWindowTitle(title);
     CloseOnEscape(this);
+    m_closeQuestion = new TCloseQuestion(this);
 }
 
 TNoticeWindow::~TNoticeWindow() = default;
@@ -137,6 +139,7 @@ void TNoticeWindow::Fill(const TNoticeFill& f)
     Signer.Family->setText(f.family);
     Signer.FName->setText(f.firstName);
     Signer.SName->setText(f.patronymic);
+    m_closeQuestion->MarkKept();
 }
 
 TNoticeData TNoticeWindow::TakeFields() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class TCloseQuestion;
 class TDateField;
 class QFormLayout;
 class QGroupBox;
@@ -95,6 +96,8 @@ protected:
     TProgramServices& m_program;
     TDocumentServices m_env;
     QString m_written;
+    // Filled and sent notices are kept; closed with what was typed since, the window asks.
+    TCloseQuestion* m_closeQuestion = nullptr;
 
 private:
     QLineEdit* AddEdit(QFormLayout* form, const QString& name, const QString& label, bool readOnly);

@@ -30,6 +30,7 @@
 #include "TFrm_UsersSearch.h"
 #include "TFrm_synchronization.h"
 
+#include "CloseQuestion.h"
 #include "GoodsCatalog.h"
 #include "TDateField.h"
 
@@ -291,6 +292,8 @@ TEST_F(EscapeClosesWindows, OnAnOpenListClosesTheListAndNotTheWindow)
             c.fill(window);
         for (const QString& list : everyListClosesAlone(window))
             tried << QString::fromUtf8(c.window) + u": "_s + list;
+        // Reaching a window that holds the rows put in, Escape would have asked before closing it.
+        EXPECT_FALSE(dialogs.Texts(Dialogs::Kind::Confirm).contains(TCloseQuestion::Question()));
         delete window.data();
     }
     // The lists the accountants met: the rate of a УПД row and the unit of the goods catalogue.

@@ -1,3 +1,4 @@
+#include "CloseQuestion.h"
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
 #include "FnsUkd501.h"
@@ -232,6 +233,8 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
         {u"10/110"_s, u"3"_s, u"33.335"_s, u"90.92"_s, u"9.09"_s, u"100.01"_s},
         {u"18%"_s, u"3"_s, u"1.15"_s, u"3.45"_s, u"0.62"_s, u"4.07"_s},
         {u"18/118"_s, u"3"_s, u"33.335"_s, u"84.75"_s, u"15.26"_s, u"100.01"_s},
+        // No tax of the seller's: the УПД window writes 0.00 and the amount with tax equal to the one without.
+        {u"НДС исчисляется налоговым агентом"_s, u"4"_s, u"12.5"_s, u"50.00"_s, u"0.00"_s, u"50.00"_s},
     };
     constexpr int changed = 5; // the 10/110 row: 3 → 2
     QString rows;
@@ -261,7 +264,7 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
     window->show();
     const DocKind type = Get_PrimeDocType(file, DocKinds::None);
     ASSERT_TRUE(window->ReadFileInvoice(file, type, error)) << qPrintable(error);
-    ASSERT_EQ(window->DBGridEh1->rowCount(), 8);
+    ASSERT_EQ(window->DBGridEh1->rowCount(), int(std::size(source)));
     // The page shows the signer the file carries: the source's, not the profile's "Директор".
     EXPECT_EQ(window->findChild<QLineEdit*>(u"Signer_UserStatus"_s)->text(), u"Генеральный директор"_s);
 
@@ -365,3 +368,59 @@ TEST_F(KorsfaktWindow, OneRowChangedOfAUpdAtEveryRate)
 }
 
 } // namespace
+
+// Choosing rows changes nothing: the window filled from the source closes at once. A value typed into a row that
+// is no longer the current one is still typed work, which Escape asks about before it is lost.
+TEST_F(KorsfaktWindow, AsksBeforeATypedRowIsLost)
+{
+    QString error;
+    const QString source = home.path(SellerName());
+    ASSERT_TRUE(Save_Text(Get_Text(Data(SellerName())).replace(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s), source, error));
+    const QString question = TCloseQuestion::Question();
+    const auto open = [&] {
+        QPointer<TFrm_InvoiceKORSFAKT> window = new TFrm_InvoiceKORSFAKT(HandingOver(QDateTime::currentDateTime()));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(window->ReadFileInvoice(source, DocKind(21), error)) << qPrintable(error);
+        return window;
+    };
+    const auto pickRow = [](TFrm_InvoiceKORSFAKT* window, int row) {
+        QTableWidget* grid = window->DBGridEh1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+        ASSERT_EQ(grid->currentRow(), row);
+    };
+    const auto gone = [](const QPointer<TFrm_InvoiceKORSFAKT>& window) {
+        return WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        });
+    };
+
+    QPointer<TFrm_InvoiceKORSFAKT> window = open();
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 2));
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 1));
+    QTest::keyClick(window->DBGridEh1, Qt::Key_Escape);
+    EXPECT_TRUE(gone(window));
+    EXPECT_FALSE(dialogs.Texts(Dialogs::Kind::Confirm).contains(question));
+
+    window = open();
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 1));
+    // The unit code, which the goods grid does not show.
+    auto* unit = window->findChild<QLineEdit*>(u"okei_id2"_s);
+    QTest::mouseClick(unit, Qt::LeftButton);
+    unit->selectAll();
+    QTest::keyClicks(unit, u"778"_s);
+    ASSERT_NO_FATAL_FAILURE(pickRow(window, 0));
+    dialogs.Cancel();
+    QTest::keyClick(window->DBGridEh1, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList {question});
+    EXPECT_EQ(window->Form().rows[1].okei_id2, u"778"_s);
+    dialogs.Accept();
+    window->close();
+    EXPECT_TRUE(gone(window));
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm), QStringList(2, question));
+}
