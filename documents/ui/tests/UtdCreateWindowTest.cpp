@@ -600,11 +600,13 @@ TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
 // 15th of January, not the 13th month the "3" left standing would make, and the file is dated so.
 TEST_F(UtdCreateWindow, DateTypedOverFromHomeReachesTheFile)
 {
+    w->show();
     fillValid();
     w->Doc_date->setDate(QDate(2024, 3, 9));
     QTest::keyClick(w->Doc_date, Qt::Key_Home);
     QTest::keyClicks(w->Doc_date, u"15.1"_s);
     EXPECT_EQ(w->Doc_date->date(), QDate(2024, 1, 15)) << w->Doc_date->text().toStdString();
+    Shot(u"utd-date-typed-over.png"_s);
     TNSCHFDOPPR written;
     ASSERT_NO_FATAL_FAILURE(SaveAs(u"typed-over.xml"_s, written));
     EXPECT_EQ(written.СвСчФакт.ДатаСчФ, u"15.01.2024"_s);
