@@ -115,7 +115,7 @@ void AddUser_REZRUISP(const Out& parent, const QString& elementName, const TREZR
     if (!id.СвИП.ИННФЛ.isEmpty())
         AddEntrepreneur(idSv.add(u"СвИП"_s), id.СвИП);
 
-    AddAddress(p, user.Адрес, u"АдрИно"_s);
+    AddAddress(p, user.Адрес, NamesForeignOrganisation(id), u"АдрИно"_s);
     AddContactsAndBank(p, user.Контакт, user.БанкРекв);
 }
 

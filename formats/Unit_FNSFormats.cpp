@@ -409,23 +409,52 @@ void AddAddressParts(const Out& rf, const TAddress_Info& a)
     rf.opt(u"Кварт"_s, a.Кварт, 1, 20);
 }
 
-void AddAddress(const Out& party, const TAddress_Info& a, const QString& foreignName)
+TWrittenAddress WrittenAddress(const TAddress_Info& a, bool foreignParty)
 {
-    const bool gar = CharCount(a.КодГАР) == 36;
-    if (!gar && a.КодРегион.isEmpty() && a.КодСтр.isEmpty())
+    const bool foreign = CharCount(a.КодСтр) == 3;
+    if (foreignParty && foreign)
+        return TWrittenAddress::Foreign;
+    if (!a.КодРегион.isEmpty())
+        return TWrittenAddress::Russian;
+    if (foreign)
+        return TWrittenAddress::Foreign;
+    if (CharCount(a.КодГАР) == 36)
+        return TWrittenAddress::Gar;
+    return a.КодСтр.isEmpty() ? TWrittenAddress::None : TWrittenAddress::Incomplete;
+}
+
+bool NamesForeignOrganisation(const TTOVTORG_IdentInfo& id)
+{
+    return !id.СвОрг.ИнОрг.НаимОрг.trimmed().isEmpty() && id.СвОрг.СвЮЛ.ИННЮЛ.isEmpty() && id.СвИП.ИННФЛ.isEmpty()
+        && id.СвИП.ФИО.Фамилия.isEmpty() && id.СвФЛ.ИННФЛ.isEmpty() && id.СвФЛ.ФИО.Фамилия.isEmpty();
+}
+
+void AddAddress(const Out& party, const TAddress_Info& a, bool foreignParty, const QString& foreignName)
+{
+    const TWrittenAddress written = WrittenAddress(a, foreignParty);
+    if (written == TWrittenAddress::None)
         return;
     const Out adr = party.add(u"Адрес"_s);
-    if (!a.КодРегион.isEmpty()) {
+    switch (written) {
+    case TWrittenAddress::Russian: {
         const Out rf = adr.add(u"АдрРФ"_s);
         rf.exact(u"Индекс"_s, a.Индекс, 6);
         rf.set(u"КодРегион"_s, CharCount(a.КодРегион) == 2 ? a.КодРегион : u'0' + a.КодРегион);
         AddAddressParts(rf, a);
-    } else if (CharCount(a.КодСтр) == 3) {
+        break;
+    }
+    case TWrittenAddress::Foreign: {
         const Out inf = adr.add(foreignName);
         inf.set(u"КодСтр"_s, a.КодСтр);
         inf.set(u"АдрТекст"_s, a.АдрТекст);
-    } else if (gar) {
+        break;
+    }
+    case TWrittenAddress::Gar:
         adr.add(u"КодГАР"_s).setText(a.КодГАР);
+        break;
+    case TWrittenAddress::None:
+    case TWrittenAddress::Incomplete:
+        break;
     }
 }
 
@@ -451,7 +480,8 @@ void AddUser(const Out& parent, const QString& elementName, const TSCHFDOPPR_Use
         n.opt(u"ИныеСвед"_s, id.СвЮлНеУч.ИныеСвед, 1, 255);
     }
 
-    AddAddress(p, user.Адрес);
+    // Written as СвИнНеУч: an unregistered party abroad.
+    AddAddress(p, user.Адрес, !ul && !ip);
     AddContactsAndBank(p, user.Контакт, user.БанкРекв);
 }
 
@@ -496,7 +526,7 @@ void AddUser_TOVTORG(const Out& parent, const QString& elementName, const TTOVTO
         n.opt(u"ИныеСвед"_s, id.СвОрг.ИнОрг.ИныеСвед, 1, 255);
     }
 
-    AddAddress(p, user.Адрес);
+    AddAddress(p, user.Адрес, NamesForeignOrganisation(id));
 
     if (!user.Контакт.Тлф.isEmpty() || !user.Контакт.ЭлПочта.isEmpty()) {
         const Out c = p.add(u"Контакт"_s);

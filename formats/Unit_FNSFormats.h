@@ -393,9 +393,16 @@ void AddIdentificationFile(const FnsXml::Out& parent, const QString& elementName
 void AddUser(const FnsXml::Out& parent, const QString& elementName, const TSCHFDOPPR_User& user);
 // The parts of a Russian address АдрРФ from the district to the flat, each at its bounds.
 void AddAddressParts(const FnsXml::Out& rf, const TAddress_Info& address);
+// Which of a party's addresses its Адрес holds. A foreign party's own address abroad goes before a Russian
+// one it also holds (one typed for the participant it replaced); any other party's Russian address goes first.
+// Then the address abroad, then the ГАР code. Incomplete: a country code of another length than 3 alone.
+enum class TWrittenAddress { None, Russian, Foreign, Gar, Incomplete };
+TWrittenAddress WrittenAddress(const TAddress_Info& address, bool foreignParty);
+// A TORG-12 or act party that names a foreign organisation only.
+bool NamesForeignOrganisation(const TTOVTORG_IdentInfo& id);
 // `foreignName` is the element of an address outside Russia: АдрИнф in most titles, АдрИно in the act's.
-void AddAddress(
-    const FnsXml::Out& party, const TAddress_Info& address, const QString& foreignName = QStringLiteral("АдрИнф"));
+void AddAddress(const FnsXml::Out& party, const TAddress_Info& address, bool foreignParty,
+    const QString& foreignName = QStringLiteral("АдрИнф"));
 // A party's Контакт and БанкРекв, each only where it holds something (СвБанк likewise).
 void AddContactsAndBank(const FnsXml::Out& party, const TContacts& contacts, const TBankInformation& bank);
 // ИнфПолФХЖ1, or the text-information block of another name laid out alike.

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "TUsersSearch.h"
+#include "TaxpayerNumber.h"
 
 #include <QRegularExpression>
 
@@ -244,6 +245,50 @@ bool CheckRegData(TRegDataFields& f, TRegDataRefusal& refusal, TPartyVariant var
         return false;
     }
     return true;
+}
+
+QString InnControlQuestion(const TRegDataFields& f, TPartyVariant variant)
+{
+    TRegDataFields typedFields = f;
+    TSCHFDOPPR_User typed;
+    FillDataFromForm(typedFields, typed, variant);
+    if (f.INN.isEmpty() || PartyKindOf(typed) == TPartyKind::Foreign || InnControlDigitsMatch(f.INN))
+        return {};
+    return u"Контрольные цифры ИНН «"_s + f.INN
+        + u"» не сходятся с остальными цифрами: в номере, скорее всего, опечатка.\r\nНажмите «OK», чтобы "
+          u"применить реквизиты с этим ИНН, или «Отмена», чтобы исправить его."_s;
+}
+
+QString WrittenAddressText(const TRegDataFields& f, TPartyVariant variant)
+{
+    TRegDataFields typedFields = f;
+    TSCHFDOPPR_User typed;
+    FillDataFromForm(typedFields, typed, variant);
+    const TAddress_Info& a = typed.Адрес;
+    const TWrittenAddress written = WrittenAddress(a, PartyKindOf(typed) == TPartyKind::Foreign);
+    if (written == TWrittenAddress::None || written == TWrittenAddress::Incomplete)
+        return u"В документ адрес не попадёт: заполните Адрес РФ\\ФИАС или иностранный адрес"_s;
+    const struct
+    {
+        TWrittenAddress form;
+        bool filled;
+        QString name;
+    } forms[] = {
+        {TWrittenAddress::Russian, !a.КодРегион.isEmpty(), u"адрес РФ"_s},
+        {TWrittenAddress::Foreign, !a.КодСтр.isEmpty(), u"иностранный адрес"_s},
+        {TWrittenAddress::Gar, !a.КодГАР.isEmpty(), u"адрес в ФИАС"_s},
+    };
+    QString text;
+    QStringList left;
+    for (const auto& form : forms) {
+        if (form.form == written)
+            text = u"В документ попадёт "_s + form.name;
+        else if (form.filled)
+            left << form.name;
+    }
+    if (!left.isEmpty())
+        text += u"; не попадёт "_s + left.join(u", "_s);
+    return text;
 }
 
 QString MissingEntrepreneurName(const TSCHFDOPPR_User& party)

@@ -87,6 +87,15 @@ struct TRegDataRefusal
 // False with the refusal when one fails.
 [[nodiscard]] bool CheckRegData(TRegDataFields& form, TRegDataRefusal& refusal, TPartyVariant variant);
 
+// The question "Применить" asks, once the checks above have passed, before it takes an INN whose control
+// digits do not agree with the digits before them (a slip of one digit that would reach the signed
+// document); empty when the INN is right, not typed, or not the party's (a foreign organisation has none).
+QString InnControlQuestion(const TRegDataFields& form, TPartyVariant variant);
+
+// Which address the file gets for the party the dialog's texts make, as a sentence the dialog shows under
+// its address pages, naming also the filled ones the file leaves out.
+QString WrittenAddressText(const TRegDataFields& form, TPartyVariant variant);
+
 // The caption of the entrepreneur's name field the УПД window cannot write him without ("Фамилия", "Имя"),
 // or empty when the party is no entrepreneur or has both.
 QString MissingEntrepreneurName(const TSCHFDOPPR_User& party);

@@ -391,3 +391,91 @@ TEST(PartyRequisites, SellerFromTheOwnParticipantsDetails)
     EXPECT_TRUE(seller.Адрес.Улица.isEmpty());
     EXPECT_EQ(seller.СтруктПодр, u"kept"_s);
 }
+
+// An INN whose control digits do not agree is asked about once the checks have passed, in both windows and
+// for every kind that carries one; a foreign organisation's INN field is not his and is not looked at.
+TEST(PartyRequisites, InnWithWrongControlDigitsIsAskedAbout)
+{
+    const QString question = u"Контрольные цифры ИНН «%1» не сходятся с остальными цифрами: в номере, скорее всего, "
+                             u"опечатка.\r\nНажмите «OK», чтобы применить реквизиты с этим ИНН, или «Отмена», чтобы "
+                             u"исправить его."_s;
+    const struct
+    {
+        const char* name;
+        TPartyVariant variant;
+        TPartyKind kind;
+        QString inn;
+        bool asked;
+    } cases[] = {
+        {"organisation", TPartyVariant::Utd2020, TPartyKind::Organisation, u"7707083893"_s, false},
+        {"organisation, one digit slipped", TPartyVariant::Utd2020, TPartyKind::Organisation, u"7707083993"_s, true},
+        {"entrepreneur", TPartyVariant::Utd2020, TPartyKind::Entrepreneur, u"500100732259"_s, false},
+        {"entrepreneur, last digit slipped", TPartyVariant::Utd2020, TPartyKind::Entrepreneur, u"500100732250"_s, true},
+        {"no INN", TPartyVariant::Utd2020, TPartyKind::Organisation, QString(), false},
+        {"waybill organisation slipped", TPartyVariant::Torg12Act, TPartyKind::Organisation, u"7707083894"_s, true},
+        {"waybill entrepreneur slipped", TPartyVariant::Torg12Act, TPartyKind::Entrepreneur, u"500100732269"_s, true},
+        {"private person slipped", TPartyVariant::Torg12Act, TPartyKind::Person, u"500100732258"_s, true},
+        {"private person", TPartyVariant::Torg12Act, TPartyKind::Person, u"500100732259"_s, false},
+        {"foreign organisation keeps the found INN", TPartyVariant::Torg12Act, TPartyKind::Foreign, u"7707083894"_s,
+            false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegDataFields f = validForm();
+        f.Kind = c.kind;
+        f.INN = c.inn;
+        f.OrganizationName = u"ООО \"Ромашка\""_s;
+        f.Surname = u"Петров"_s;
+        f.FirstName = u"Пётр"_s;
+        f.Country = u"Германия"_s;
+        TRegDataRefusal refusal;
+        ASSERT_TRUE(CheckRegData(f, refusal, c.variant)) << qPrintable(refusal.text);
+        EXPECT_EQ(InnControlQuestion(f, c.variant), c.asked ? question.arg(c.inn) : QString());
+    }
+}
+
+// The dialog names the address the file gets for the party its texts make, and the filled ones it leaves out.
+TEST(PartyRequisites, DialogSaysWhichAddressTheFileGets)
+{
+    const QString gar = u"0c5b2444-70a0-4932-980c-b4dc0d3f02b5"_s;
+    const struct
+    {
+        const char* name;
+        TPartyVariant variant;
+        TPartyKind kind;
+        QString region, country, gar;
+        QString said;
+    } cases[] = {
+        {"russian only", TPartyVariant::Utd2020, TPartyKind::Organisation, u"77"_s, {}, {},
+            u"В документ попадёт адрес РФ"_s},
+        {"russian organisation with both", TPartyVariant::Utd2020, TPartyKind::Organisation, u"77"_s, u"276"_s, {},
+            u"В документ попадёт адрес РФ; не попадёт иностранный адрес"_s},
+        {"abroad only", TPartyVariant::Utd2020, TPartyKind::Organisation, {}, u"276"_s, {},
+            u"В документ попадёт иностранный адрес"_s},
+        {"gar only", TPartyVariant::Torg12Act, TPartyKind::Organisation, {}, {}, gar,
+            u"В документ попадёт адрес в ФИАС"_s},
+        {"foreign organisation over a russian participant", TPartyVariant::Torg12Act, TPartyKind::Foreign, u"77"_s,
+            u"276"_s, {}, u"В документ попадёт иностранный адрес; не попадёт адрес РФ"_s},
+        {"foreign organisation with a russian address only", TPartyVariant::Torg12Act, TPartyKind::Foreign, u"77"_s, {},
+            gar, u"В документ попадёт адрес РФ; не попадёт адрес в ФИАС"_s},
+        {"entrepreneur with all three", TPartyVariant::Torg12Act, TPartyKind::Entrepreneur, u"77"_s, u"276"_s, gar,
+            u"В документ попадёт адрес РФ; не попадёт иностранный адрес, адрес в ФИАС"_s},
+        {"none", TPartyVariant::Torg12Act, TPartyKind::Organisation, {}, {}, {},
+            u"В документ адрес не попадёт: заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
+        {"country code too short", TPartyVariant::Torg12Act, TPartyKind::Foreign, {}, u"27"_s, {},
+            u"В документ адрес не попадёт: заполните Адрес РФ\\ФИАС или иностранный адрес"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegDataFields f;
+        f.Kind = c.kind;
+        f.OrganizationName = u"Filiale GmbH"_s;
+        f.INN = c.kind == TPartyKind::Entrepreneur ? u"500100732259"_s : u"7707083893"_s;
+        f.Country = u"Германия"_s;
+        f.region_id = c.region;
+        f.INO_CodeCountry = c.country;
+        f.INO_Address = u"Berlin"_s;
+        f.CodeGAR = c.gar;
+        EXPECT_EQ(WrittenAddressText(f, c.variant), c.said);
+    }
+}

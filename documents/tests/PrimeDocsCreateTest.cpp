@@ -2,6 +2,7 @@
 #include "DerivedSchema.h"
 #include "ExactDecimal.h"
 #include "FnsSampleParty.h"
+#include "PartyRequisites.h"
 #include "ServicesStub.h"
 #include "UNIT_XML.h"
 
@@ -414,6 +415,69 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     EXPECT_EQ(act.СодФХЖ2.СодОпер, u"Работы выполнены"_s);
     EXPECT_EQ(act.Подписант.front().ОблПолн, 3);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 2u);
+}
+
+// A buyer made a foreign organisation in the requisites dialog over the Russian participant the search found
+// keeps that participant's Russian address on its page, but the file gets the address abroad typed for him; a
+// Russian organisation given both keeps his Russian one. Both titles, through their schemas.
+TEST_F(PrimeDocs, ForeignBuyerIsWrittenWithItsAddressAbroad)
+{
+    const struct
+    {
+        const char* name;
+        TPartyKind kind;
+        bool abroad;
+    } cases[] = {
+        {"foreign organisation", TPartyKind::Foreign, true},
+        {"russian organisation", TPartyKind::Organisation, false},
+    };
+    const TActBasisDialog basis = [](const QString&, const QString&, TActBasis& b) {
+        b.rows.front() = {u"Договор"_s, u"17"_s, QDate(2019, 1, 10), QString()};
+        return true;
+    };
+    int made = 0;
+    for (const TPrimeDocKind kind : {TPrimeDocKind::Torg12, TPrimeDocKind::Act}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind == TPrimeDocKind::Act ? "act: " : "waybill: ") + c.name);
+            TPrimeDocForm form = ValidForm();
+            form.kind = kind;
+            form.rows[0].DT1 = QDate(2019, 7, 1);
+            form.rows[0].DT2 = QDate(2019, 7, 17);
+            TRegDataFields typed = FillFormData(form.buyer, TPartyVariant::Torg12Act);
+            ASSERT_FALSE(typed.region_id.isEmpty());
+            typed.Kind = c.kind;
+            if (c.kind == TPartyKind::Foreign) {
+                typed.OrganizationName = u"Filiale GmbH"_s;
+                typed.Country = u"Германия"_s;
+            }
+            typed.INO_CodeCountry = u"276"_s;
+            typed.INO_Address = u"Berlin, Unter den Linden 1"_s;
+            TRegDataRefusal refusal;
+            ASSERT_TRUE(CheckRegData(typed, refusal, TPartyVariant::Torg12Act)) << qPrintable(refusal.text);
+            FillDataFromForm(typed, form.buyer, TPartyVariant::Torg12Act);
+            form.consignee = form.buyer;
+            guids = {kGuid.left(35) + QString::number(++made)};
+            TPrimeDocHanded done;
+            TAddress_Info written;
+            QString error;
+            if (kind == TPrimeDocKind::Torg12) {
+                ASSERT_TRUE(TOVTORGPR_Create(env, dialogs, form, done)) << qPrintable(said.join(u'\n'));
+                TTOVTORGPR back;
+                ASSERT_TRUE(TOVTORG_Read(done.file, back, error)) << qPrintable(error);
+                written = back.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1.Покупатель.Адрес;
+            } else {
+                ASSERT_TRUE(REZRUISP_Create(env, dialogs, form, basis, done)) << qPrintable(said.join(u'\n'));
+                TREZRUISP back;
+                ASSERT_TRUE(REZRUISP_Read(done.file, back, error)) << qPrintable(error);
+                written = back.СвДокПРУ.СодФХЖ1.Заказчик.Адрес;
+            }
+            EXPECT_EQ(written.КодСтр, c.abroad ? u"276"_s : QString());
+            EXPECT_EQ(written.АдрТекст, c.abroad ? u"Berlin, Unter den Linden 1"_s : QString());
+            EXPECT_EQ(written.КодРегион, c.abroad ? QString() : typed.region_id);
+            // The Russian address stays with the party, for the dialog to show it again.
+            EXPECT_EQ(form.buyer.Адрес.КодРегион, typed.region_id);
+        }
+    }
 }
 
 // After the 18th of July 2019 both titles carry 5.02. Without the 5.02 schema the check names the schema it

@@ -61,6 +61,9 @@ TEST(FnsParty, IdentificationDecidesWhatIsWritten)
     }
 }
 
+// A party's Адрес holds one form: a foreign party's address abroad before a Russian one it also holds (one
+// left from the participant it replaced), any other party's Russian address first; the same in the УПД and
+// УКД parties and in the TORG-12 ones.
 TEST(FnsParty, AddressChoosesOneForm)
 {
     struct Case
@@ -69,6 +72,7 @@ TEST(FnsParty, AddressChoosesOneForm)
         TAddress_Info address;
         const char16_t* element; // the one child of Адрес, or nullptr for no Адрес / an empty one
         bool hasAddress;
+        bool foreignParty = false;
     };
     const QString gar = u"0c5b2444-70a0-4932-980c-b4dc0d3f02b5"_s;
     TAddress_Info rf;
@@ -82,19 +86,25 @@ TEST(FnsParty, AddressChoosesOneForm)
     badCountry.КодСтр = u"39"_s;
     TAddress_Info shortGar;
     shortGar.КодГАР = gar.left(35);
+    TAddress_Info both = foreign;
+    both.КодРегион = u"77"_s;
+    both.Город = u"Москва"_s;
+    TAddress_Info garAndForeign = foreign;
+    garAndForeign.КодГАР = gar;
     const Case cases[] = {
         {"russian", rf, u"АдрРФ", true},
         {"foreign", foreign, u"АдрИнф", true},
         {"gar", garOnly, u"КодГАР", true},
         {"country_code_of_wrong_length", badCountry, nullptr, true},
         {"gar_too_short", shortGar, nullptr, false},
+        {"russian_party_with_both", both, u"АдрРФ", true},
+        {"russian_party_with_gar_and_abroad", garAndForeign, u"АдрИнф", true},
+        {"foreign_party_with_both", both, u"АдрИнф", true, true},
+        {"foreign_party_russian_only", rf, u"АдрРФ", true, true},
+        {"foreign_party_gar_only", garOnly, u"КодГАР", true, true},
+        {"foreign_party_abroad_only", foreign, u"АдрИнф", true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TSCHFDOPPR_User u = organisation();
-        u.Адрес = c.address;
-        Scratch sc;
-        AddUser(sc.out(), u"СвПрод"_s, u);
+    const auto check = [](const Case& c, const Scratch& sc) {
         const Node adr = sc.root().find(u"Адрес"_s);
         EXPECT_EQ(!adr.isNull(), c.hasAddress);
         if (c.element) {
@@ -102,6 +112,31 @@ TEST(FnsParty, AddressChoosesOneForm)
             EXPECT_EQ(adr.elements().front().name(), QString::fromUtf16(c.element));
         } else {
             EXPECT_FALSE(adr.hasElementChildren());
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("УПД");
+            TSCHFDOPPR_User u = organisation();
+            if (c.foreignParty)
+                u.ИдСв = {}, u.ИдСв.СвЮлНеУч = {u"Kazakh Trade LLP"_s, {}};
+            u.Адрес = c.address;
+            Scratch sc;
+            AddUser(sc.out(), u"СвПрод"_s, u);
+            check(c, sc);
+        }
+        {
+            SCOPED_TRACE("ТОРГ-12");
+            TTOVTORGPR_User u;
+            if (c.foreignParty)
+                u.ИдСв.СвОрг.ИнОрг = {u"Kazakh Trade LLP"_s, {}, u"Казахстан"_s};
+            else
+                u.ИдСв.СвОрг.СвЮЛ = organisation().ИдСв.СвЮЛУч;
+            u.Адрес = c.address;
+            Scratch sc;
+            AddUser_TOVTORG(sc.out(), u"Продавец"_s, u);
+            check(c, sc);
         }
     }
 }

@@ -129,6 +129,16 @@ void TDateField::keyPressEvent(QKeyEvent* event)
     const int point = int(shown.indexOf(u'.', at));
     if (event->text() == u"."_s && !hasSelectedText() && at > 0 && point > at && shown.at(at - 1) != u'.')
         setSelection(at, point - at);
+    // A digit typed at the start of the day, the month or the year begins that part anew: "1" over the "03"
+    // of "15.03.2027" is January, not the 13th month the mask would make of it by keeping the "3". The cursor
+    // standing on a point stands before the next part, as the mask writes there.
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0) >= u'0' && typed.at(0) <= u'9' && !hasSelectedText()) {
+        const int start = at < shown.size() && shown.at(at) == u'.' ? at + 1 : at;
+        const int end = start == 0 || start == 3 ? start + 2 : start == 6 ? int(shown.size()) : -1;
+        if (end > start)
+            setSelection(start, end - start);
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -133,6 +134,12 @@ TFrm_RegData::TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget
     inoForm->addRow(u"Код страны"_s, INO_CodeCountry);
     inoForm->addRow(u"Полный адрес"_s, INO_Address);
     AddressPages->addTab(ino, u" Иностранный адрес "_s);
+    WrittenAddress = new QLabel(this);
+    WrittenAddress->setObjectName(u"WrittenAddress"_s);
+    for (QLineEdit* e : {INN, region_id, CodeGAR, INO_CodeCountry, OrganizationName, Country})
+        connect(e, &QLineEdit::textChanged, this, &TFrm_RegData::showWrittenAddress);
+    connect(PartyKind, &QComboBox::currentIndexChanged, this, &TFrm_RegData::showWrittenAddress);
+    showWrittenAddress();
 
     btn_Clear = PlainButton(u"Очистить поля"_s, this);
     btn_OK = PlainButton(u"Применить"_s, this);
@@ -155,6 +162,7 @@ TFrm_RegData::TFrm_RegData(IUserNotices& notices, TPartyVariant variant, QWidget
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
+    layout->addWidget(WrittenAddress);
     layout->addLayout(buttons);
 
     connect(btn_OK, &QPushButton::clicked, this, &TFrm_RegData::btn_OKClick);
@@ -206,6 +214,11 @@ void TFrm_RegData::kindChanged()
     Country->setEnabled(k == TPartyKind::Foreign);
 }
 
+void TFrm_RegData::showWrittenAddress()
+{
+    WrittenAddress->setText(WrittenAddressText(Fields(), m_variant));
+}
+
 TRegDataFields TFrm_RegData::Fields() const
 {
     return {OrganizationName->text(), INN->text(), KPP->text(), OKPO->text(), OrganizationUnit->text(), AddInfo->text(),
@@ -252,6 +265,11 @@ void TFrm_RegData::btn_OKClick()
     region_id->setText(f.region_id);
     if (!passed) {
         m_notices.Show_Inf_Form(refusal.title, refusal.text, 0, 10);
+        return;
+    }
+    if (const QString question = InnControlQuestion(f, m_variant);
+        !question.isEmpty() && !Dialogs::Confirm(this, question)) {
+        INN->setFocus();
         return;
     }
     accept();

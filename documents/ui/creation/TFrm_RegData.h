@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -15,8 +16,9 @@ class IUserNotices;
 
 // "Информация": the requisites of one party of a created document, edited as typed (nothing is trimmed).
 // "Применить" closes only once the e-mail, the address and an entrepreneur's names pass their checks (in
-// the TORG-12 and act window also a private person's names and a foreign organisation's name and country);
-// "Закрыть" leaves the party as it was.
+// the TORG-12 and act window also a private person's names and a foreign organisation's name and country),
+// and an INN whose control digits do not agree only once the user confirms it; "Закрыть" leaves the party
+// as it was.
 class TFrm_RegData : public QDialog
 {
     Q_OBJECT
@@ -73,6 +75,8 @@ public:
     QLineEdit* FirstName = nullptr;
     QLineEdit* Patronymic = nullptr;
     QTabWidget* AddressPages = nullptr;
+    // Which of the addresses typed the file gets, kept up to date as the party and its addresses change.
+    QLabel* WrittenAddress = nullptr;
     QPushButton* btn_OK = nullptr;
     QPushButton* btn_Clear = nullptr;
     QPushButton* btn_Close = nullptr;
@@ -86,6 +90,7 @@ private:
     TPartyKind kind() const;
     // The fields the party's kind writes are open, the others closed.
     void kindChanged();
+    void showWrittenAddress();
 
     IUserNotices& m_notices;
     TPartyVariant m_variant;

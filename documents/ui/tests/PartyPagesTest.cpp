@@ -7,10 +7,15 @@
 #include "TNotifier.h"
 #include "TPartyPages.h"
 #include "TempHome.h"
+#include "Unit_Dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +223,79 @@ TEST_F(PartyPages, RequisitesDialogRefusesBadInputAndKeepsItOpen)
     EXPECT_TRUE(dialog.INN->text().isEmpty());
     EXPECT_EQ(dialog.INO_Address->text(), u"Minsk"_s);
     EXPECT_EQ(dialog.CodeGAR->text().size(), 36);
+}
+
+// The party window asks before it takes an INN whose control digits do not agree: "Отмена" keeps it open on
+// the INN to mend it, "OK" takes it as typed. Under the address pages it says which address the file gets,
+// also when a foreign organisation is typed over the Russian participant the search found.
+TEST_F(PartyPages, RequisitesDialogAsksAboutAnInnSlipAndSaysWhichAddressIsWritten)
+{
+    TFrm_RegData::ExecHook = nullptr;
+    TDialogScript script;
+    const QString question = u"Контрольные цифры ИНН «%1» не сходятся с остальными цифрами: в номере, скорее всего, "
+                             u"опечатка.\r\nНажмите «OK», чтобы применить реквизиты с этим ИНН, или «Отмена», чтобы "
+                             u"исправить его."_s;
+    TSCHFDOPPR_User party;
+    party.ИдСв.СвЮЛУч = {u"ООО \"Ромашка\""_s, u"7707083893"_s, u"770701001"_s};
+    party.Адрес.КодРегион = u"77"_s;
+    party.Адрес.Город = u"Москва"_s;
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        SCOPED_TRACE(variant == TPartyVariant::Utd2020 ? "УПД" : "ТОРГ-12");
+        script.Shown.clear();
+        TFrm_RegData dialog(program->Notices, variant);
+        dialog.FillFormData(party);
+        dialog.show();
+        EXPECT_EQ(dialog.WrittenAddress->text(), u"В документ попадёт адрес РФ"_s);
+        // One digit slipped as the INN is typed anew.
+        dialog.INN->selectAll();
+        QTest::keyClicks(dialog.INN, u"7707083993"_s);
+        script.Cancel();
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(Dialogs::Kind::Confirm), QStringList {question.arg(u"7707083993"_s)});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.focusWidget(), dialog.INN);
+        // Mended, it is taken without a question.
+        QTest::keyClick(dialog.INN, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(dialog.INN, Qt::Key_Backspace);
+        QTest::keyClicks(dialog.INN, u"893"_s);
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(script.Texts(Dialogs::Kind::Confirm).size(), 1);
+        EXPECT_EQ(dialog.INN->text(), u"7707083893"_s);
+
+        // Confirmed, the INN is taken as typed.
+        dialog.setResult(QDialog::Rejected);
+        dialog.INN->selectAll();
+        QTest::keyClicks(dialog.INN, u"500100732250"_s);
+        dialog.Surname->setText(u"Петров"_s);
+        dialog.FirstName->setText(u"Пётр"_s);
+        script.Accept();
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(Dialogs::Kind::Confirm).value(1), question.arg(u"500100732250"_s));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+
+    // A foreign organisation typed over the Russian participant: its address abroad is the one written.
+    TFrm_RegData dialog(program->Notices, TPartyVariant::Torg12Act);
+    dialog.FillFormData(party);
+    dialog.show();
+    dialog.PartyKind->setCurrentIndex(int(TPartyKind::Foreign));
+    dialog.OrganizationName->selectAll();
+    QTest::keyClicks(dialog.OrganizationName, u"Filiale GmbH"_s);
+    dialog.Country->setText(u"Германия"_s);
+    dialog.AddressPages->setCurrentIndex(2);
+    QTest::keyClicks(dialog.INO_CodeCountry, u"276"_s);
+    QTest::keyClicks(dialog.INO_Address, u"Berlin, Unter den Linden 1"_s);
+    EXPECT_EQ(dialog.WrittenAddress->text(), u"В документ попадёт иностранный адрес; не попадёт адрес РФ"_s);
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        dialog.grab().save(dir + u"/party-foreign-address.png"_s);
+    QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TSCHFDOPPR_User applied = party;
+    dialog.FillDataFromForm(applied);
+    EXPECT_EQ(PartyKindOf(applied), TPartyKind::Foreign);
+    EXPECT_EQ(applied.Адрес.КодСтр, u"276"_s);
+    // The Russian address stays with the party, shown again when the window next opens.
+    EXPECT_EQ(applied.Адрес.КодРегион, u"77"_s);
 }

@@ -22,7 +22,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -173,6 +175,64 @@ protected:
     QStringList failing;
     std::function<bool(const TCF1Document&, QString&, QString&)> handOver;
 };
+
+// A buyer found in the search as a Russian participant and typed over as a foreign organisation, its address
+// abroad typed on its page and the Russian one left standing: the window says the address abroad goes into the
+// file, and the file has it, for the buyer and the consignee copied from him alike.
+TEST_F(PrimeDocsWindow, ForeignBuyerTypedOverARussianParticipantKeepsItsAddressAbroad)
+{
+    QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
+    TPartyPages& p = *w->Parties;
+    TSelectedUser found;
+    found.ID = u"2002"_s;
+    found.Organization = u"ООО \"Лесная Поляна\""_s;
+    found.INN = u"5001234561"_s;
+    found.KPP = u"500101001"_s;
+    found.RegionCode = u"50"_s;
+    found.City = u"Химки"_s;
+    p.RunSearchUser = [&found](TFrm_UsersSearch& search) {
+        search.Search().SelectedUser = found;
+        return true;
+    };
+    QString said;
+    TFrm_RegData::ExecHook = [&said](TFrm_RegData& d) {
+        d.show();
+        d.PartyKind->setCurrentIndex(int(TPartyKind::Foreign));
+        d.OrganizationName->selectAll();
+        QTest::keyClicks(d.OrganizationName, u"Filiale GmbH"_s);
+        d.Country->setText(u"Германия"_s);
+        d.AddressPages->setCurrentIndex(2);
+        QTest::keyClicks(d.INO_CodeCountry, u"276"_s);
+        QTest::keyClicks(d.INO_Address, u"Berlin, Unter den Linden 1"_s);
+        said = d.WrittenAddress->text();
+        Shot(d, u"party-foreign-buyer.png"_s);
+        QTest::mouseClick(d.btn_OK, Qt::LeftButton);
+        return d.result();
+    };
+    // The participant the search found had an INN; the foreign organisation has none, which is confirmed.
+    dialogs.Accept();
+    p.btn_SelectRecipient->click();
+    TFrm_RegData::ExecHook = nullptr;
+    EXPECT_EQ(dialogs.Texts(Dialogs::Kind::Confirm).size(), 1);
+    EXPECT_EQ(said, u"В документ попадёт иностранный адрес; не попадёт адрес РФ"_s);
+    EXPECT_EQ(p.customer->text(), u"Filiale GmbH"_s);
+    p.chk_consignee_is_customerClick();
+    w->SendDocumentClick();
+    ASSERT_EQ(handed.size(), 1) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
+    TTOVTORGPR rec;
+    QString error;
+    ASSERT_TRUE(TOVTORG_Read(handed.first().FileAddress, rec, error)) << qPrintable(error);
+    const TTOVTORGPRContentFactEconomicLife& f = rec.СвДокПТПрКроме.СвДокПТПр.СодФХЖ1;
+    for (const TTOVTORGPR_User* party : {&f.Покупатель, &f.ГрузПолуч}) {
+        EXPECT_EQ(party->ИдСв.СвОрг.ИнОрг.НаимОрг, u"Filiale GmbH"_s);
+        EXPECT_EQ(party->Адрес.КодСтр, u"276"_s);
+        EXPECT_EQ(party->Адрес.АдрТекст, u"Berlin, Unter den Linden 1"_s);
+        EXPECT_TRUE(party->Адрес.КодРегион.isEmpty());
+    }
+    if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR"))
+        QFile::copy(handed.first().FileAddress, qEnvironmentVariable("QV_SCREENSHOT_DIR") + u"/foreign-buyer.xml"_s);
+    w->close();
+}
 
 TEST_F(PrimeDocsWindow, TheActDialogCancelled)
 {

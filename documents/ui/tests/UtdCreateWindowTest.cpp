@@ -41,6 +41,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -593,6 +594,22 @@ TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
         << messages(*notes).first().toStdString();
     EXPECT_TRUE(handedOver().isEmpty());
     TDateField::SetClock(nullptr);
+}
+
+// A date typed over the one the field holds, from Home as a person types it: "15.1" over "09.03.2024" is the
+// 15th of January, not the 13th month the "3" left standing would make, and the file is dated so.
+TEST_F(UtdCreateWindow, DateTypedOverFromHomeReachesTheFile)
+{
+    w->show();
+    fillValid();
+    w->Doc_date->setDate(QDate(2024, 3, 9));
+    QTest::keyClick(w->Doc_date, Qt::Key_Home);
+    QTest::keyClicks(w->Doc_date, u"15.1"_s);
+    EXPECT_EQ(w->Doc_date->date(), QDate(2024, 1, 15)) << w->Doc_date->text().toStdString();
+    Shot(u"utd-date-typed-over.png"_s);
+    TNSCHFDOPPR written;
+    ASSERT_NO_FATAL_FAILURE(SaveAs(u"typed-over.xml"_s, written));
+    EXPECT_EQ(written.СвСчФакт.ДатаСчФ, u"15.01.2024"_s);
 }
 
 // The window keeps its content between openings: the same invoice handed over again needs a confirmation

@@ -141,7 +141,7 @@ TEST(DateField, RequiredRangeAndTheCalendar)
 }
 
 // A date typed over the one the field holds, from Home as a person does: a point ends the day or the month
-// typed so far, whatever stood after it in that part.
+// typed so far, and a digit typed at the start of a part begins it anew, whatever stood after it in that part.
 TEST(DateField, TypedOverTheDateItHolds)
 {
     const struct
@@ -150,6 +150,7 @@ TEST(DateField, TypedOverTheDateItHolds)
         int right; // presses of the Right key after Home
         QString typed;
         QDate date; // invalid: refused
+        QDate held = QDate(2026, 12, 15);
     } cases[] = {
         {"a one-digit day", 0, u"5.12.2026"_s, QDate(2026, 12, 5)},
         {"one-digit day and month", 0, u"1.3.2027"_s, QDate(2027, 3, 1)},
@@ -157,12 +158,17 @@ TEST(DateField, TypedOverTheDateItHolds)
         {"two digits of the day only", 0, u"25"_s, QDate(2026, 12, 25)},
         {"a one-digit month", 2, u"1."_s, QDate(2026, 1, 15)},
         {"no such day", 0, u"31.11"_s, QDate()},
+        {"a one-digit month over a two-digit one", 0, u"15.1"_s, QDate(2027, 1, 15), QDate(2027, 3, 9)},
+        {"the month begun without a point", 0, u"151"_s, QDate(2027, 1, 15), QDate(2027, 3, 9)},
+        {"a one-digit day alone", 0, u"1"_s, QDate(2026, 12, 1)},
+        {"the year typed short", 0, u"09.03.26"_s, QDate(), QDate(2027, 3, 9)},
+        {"the month's second digit only", 3, u"1"_s, QDate(2026, 11, 15)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TDateField field;
         field.show();
-        field.setDate(QDate(2026, 12, 15));
+        field.setDate(c.held);
         QTest::keyClick(&field, Qt::Key_Home);
         for (int i = 0; i < c.right; ++i)
             QTest::keyClick(&field, Qt::Key_Right);
