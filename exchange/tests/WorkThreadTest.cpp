@@ -1,3 +1,4 @@
+#include "ArchiveContents.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
 #include "DocsRows.h"
@@ -1098,10 +1099,8 @@ TEST_F(WorkJobs, SignaturesKeepTheOrderTheyWereStoredInThroughABackupAndRestore)
             exportJob.Start();
             EXPECT_TRUE(WaitFor([&finished] { return finished; }));
             EXPECT_TRUE(exportJob.Succeeded()) << exportJob.ErrorText().toStdString();
-            const TArchiveEntries& entries = exportJob.Entries();
-            for (int i = 0; i < entries.Count(); ++i)
-                written << u"zip%1 "_s.arg(int(mode)) + entries.Names[i] + u": "_s
-                        + QString::number(contents(entries.Files[i]).size());
+            for (const auto& [entry, data] : ReadArchive(home.path(u"out.zip"_s)))
+                written << u"zip%1 "_s.arg(int(mode)) + entry + u": "_s + QString::number(data.size());
         }
         return written;
     };
