@@ -1219,13 +1219,15 @@ TEST_F(WorkJobs, ProcessedPacketsAreDatedByTheirMoveNotByTheirFilesLater)
         const Restored restored = restoreConfirmed(archive);
         ASSERT_EQ(restored.out.error.toStdString(), "");
         EXPECT_FALSE(docColumn(program->Store, u"FILEGUID"_s, deleted).isValid()) << "it stays deleted";
-        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString(), later) << "received after the backup";
+        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString().toStdString(), later.toStdString())
+            << "received after the backup";
         EXPECT_TRUE(restored.notBack.isEmpty()) << restored.notBack.join(u'\n').toStdString();
     }
 }
 
-// An archive without the note of its start (made before it was kept, or moved without it) is dated by its
-// header, whatever its file's time says: a copy made later, or a file time set back, moves nothing.
+// An archive without the note of its start (made before it was kept, or moved without it, or beside the note of
+// an earlier archive of its name) is dated by its header, whatever its file's time says: a copy made later, or a
+// file time set back, moves nothing.
 TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
 {
     const QString cf2 = program->Awp.Get_CF2Dir();
@@ -1235,9 +1237,11 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
     {
         const char* what;
         qint64 fileTimeShift; // seconds from the header's date
+        bool earlierNote; // beside it, the note of an archive made a day before under its name
     } cases[] = {
-        {"copied an hour later", 3600},
-        {"its file time set a day back", -86400},
+        {"copied an hour later", 3600, false},
+        {"its file time set a day back", -86400, false},
+        {"beside an earlier archive's note", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1256,6 +1260,11 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
         ASSERT_TRUE(QFile::remove(TThreadWork::BackupNoteFile(archive)));
         const QDateTime header = FbServices::BackupDate(archive);
         ASSERT_TRUE(header.isValid());
+        if (c.earlierNote)
+            writeBytes(TThreadWork::BackupNoteFile(archive),
+                (header.addSecs(3600).toUTC().toString(Qt::ISODateWithMs) + u'\n'
+                    + header.addDays(-1).toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u'\n')
+                    .toUtf8());
         {
             QFile f(archive);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -1272,8 +1281,10 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
             return true;
         };
         ASSERT_EQ(run(restore).error.toStdString(), "");
-        EXPECT_EQ(told, header) << "the question tells the header's date";
+        EXPECT_EQ(told.toString(Qt::ISODate).toStdString(), header.toString(Qt::ISODate).toStdString())
+            << "the question tells the header's date";
         EXPECT_FALSE(docColumn(program->Store, u"FILEGUID"_s, deleted).isValid()) << "it stays deleted";
-        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString(), later) << "received after the backup";
+        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString().toStdString(), later.toStdString())
+            << "received after the backup";
     }
 }
