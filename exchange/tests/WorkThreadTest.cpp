@@ -1262,7 +1262,7 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
         ASSERT_TRUE(header.isValid());
         if (c.earlierNote)
             writeBytes(TThreadWork::BackupNoteFile(archive),
-                (header.addSecs(3600).toUTC().toString(Qt::ISODateWithMs) + u'\n'
+                (header.addDays(-1).toUTC().toString(Qt::ISODateWithMs) + u'\n'
                     + header.addDays(-1).toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u'\n')
                     .toUtf8());
         {
