@@ -51,7 +51,8 @@ const QString kHeaderDate = u"yyyy-MM-ddTHH:mm:ss"_s;
 }
 
 // The backup's start the note beside `archive` tells; invalid when there is none, or it is not the note of this
-// archive (dated `header`), or it tells a start after the header's second.
+// archive (dated `header`), or it tells a start after the header's second or long before it (the machine's clock
+// was set in between).
 QDateTime readBackupNote(const QString& archive, const QDateTime& header)
 {
     const QString file = TThreadWork::BackupNoteFile(archive);
@@ -62,7 +63,7 @@ QDateTime readBackupNote(const QString& archive, const QDateTime& header)
     if (lines.size() < 2 || lines[1] != header.toString(kHeaderDate))
         return {};
     const QDateTime start = QDateTime::fromString(lines[0], Qt::ISODateWithMs);
-    if (!start.isValid() || start >= header.addSecs(1))
+    if (!start.isValid() || start >= header.addSecs(1) || start < header.addSecs(-600))
         return {};
     return start;
 }

@@ -66,9 +66,10 @@ bool NoteProcessed(const QString& packet, const QDateTime& at, QString& error)
         return false;
     }
     QFile f(info.absolutePath() + u'/' + kJournal);
-    // One write of a whole line, appended: a crash leaves at worst a last line without its end, which is not read.
+    // One write of a whole line, appended, so that the checks of two clients on one exchange folder do not mix
+    // their lines; a crash leaves at worst a last line without its end, which is not read.
     const QByteArray line = (at.toUTC().toString(Qt::ISODateWithMs) + u'\t' + name + u'\n').toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line) != line.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || f.write(line) != line.size()) {
         error = u"Ошибка при записи в журнал обработанных пакетов "_s + f.fileName() + u": "_s + f.errorString();
         return false;
     }
