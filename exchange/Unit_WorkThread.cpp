@@ -34,6 +34,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
+const QString kRestart = u"Перезапустите программу!"_s;
+const QString kErrorPrefix = u"Ошибка: "_s;
+// How often a job that waits for the database looks again.
+constexpr int kTurnPollMs = 100;
+
+// Jobs started and not yet ended; touched on the main thread only.
+QList<TThreadWork*>& activeJobs()
+{
+    static QList<TThreadWork*> jobs;
+    return jobs;
+}
+
+// The maintenance job that holds the database or is next to take it; reading jobs wait while it is set.
+TThreadWork* s_maintenance = nullptr;
+// Reading jobs whose worker runs on connections of their own.
+int s_readers = 0;
+
+bool isReadingTask(int task)
+{
+    return task == WorkTask::Report || task == WorkTask::ExportDoc;
+}
 
 // The note beside an archive: the backup's start (UTC, to the millisecond), then the date its header got, which
 // ties the note to that archive (one made again under the name, or put there by hand, has a header of its own).
@@ -66,27 +87,6 @@ QDateTime readBackupNote(const QString& archive, const QDateTime& header)
     if (!start.isValid() || start >= header.addSecs(1) || start < header.addSecs(-600))
         return {};
     return start;
-}
-const QString kRestart = u"Перезапустите программу!"_s;
-const QString kErrorPrefix = u"Ошибка: "_s;
-// How often a job that waits for the database looks again.
-constexpr int kTurnPollMs = 100;
-
-// Jobs started and not yet ended; touched on the main thread only.
-QList<TThreadWork*>& activeJobs()
-{
-    static QList<TThreadWork*> jobs;
-    return jobs;
-}
-
-// The maintenance job that holds the database or is next to take it; reading jobs wait while it is set.
-TThreadWork* s_maintenance = nullptr;
-// Reading jobs whose worker runs on connections of their own.
-int s_readers = 0;
-
-bool isReadingTask(int task)
-{
-    return task == WorkTask::Report || task == WorkTask::ExportDoc;
 }
 
 void removeWithSignatures(const QString& path)
@@ -412,6 +412,7 @@ void TThreadWork::waitForTurn()
         m_turnTimer->stop();
     if (IsMaintenanceTask(ThreadWorkTask)) {
         closeDatabase();
+        // The machine's time, as the archive's header and the processed packets' moments.
         if (ThreadWorkTask == WorkTask::Backup)
             m_backupStart = TClock::Machine().NowUtc();
     } else if (isReadingTask(ThreadWorkTask)) {
