@@ -1,6 +1,7 @@
 #include "ArchiveContents.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DatabaseSchema.h"
 #include "DocsRows.h"
 #include "FbServices.h"
 #include "FbStatement.h"
@@ -1287,4 +1288,54 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
         EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString().toStdString(), later.toStdString())
             << "received after the backup";
     }
+}
+
+// An archive of a database of the first schema, before its rows kept the order they were stored in, restores
+// as before: the packets processed after it come back into it, and the restored database, opened again, has
+// every row numbered, those of the archive first.
+TEST_F(WorkJobs, ArchiveOfTheFirstSchemaRestoresAndItsRowsAreNumbered)
+{
+    const QString cf2 = program->Awp.Get_CF2Dir();
+    FbConnection::Params params = program->Database.Params();
+    params.database = home.path(u"first/EDO.FDB"_s);
+    QDir().mkpath(home.path(u"first"_s));
+    QString error;
+    DocsRow document;
+    QList<DocsRow> stored {document};
+    for (int i = 0; i < 3; ++i) {
+        DocsRow signature;
+        signature.type = 81;
+        signature.parent = document.guid;
+        signature.parentType = document.type;
+        stored << signature;
+    }
+    {
+        FbConnection first;
+        ASSERT_TRUE(first.create(params, error)) << error.toStdString();
+        const std::vector<DatabaseSchema::Step> steps(
+            DatabaseSchema::Steps().begin(), DatabaseSchema::Steps().begin() + 1);
+        ASSERT_TRUE(DatabaseSchema::Upgrade(first, steps, error)) << error.toStdString();
+        ASSERT_TRUE(InsertDocsRows(first, stored, error)) << error.toStdString();
+    }
+    const QString archive = home.path(u"backups/first-schema.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    FbServices services(u"sysdba"_s, params.password);
+    ASSERT_TRUE(services.backup(params.database, archive, error)) << error.toStdString();
+    nextSecond();
+    const QString later = deliverPacket(cf2, u"A.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+
+    const Restored restored = restoreConfirmed(archive);
+    ASSERT_EQ(restored.out.error.toStdString(), "");
+    EXPECT_EQ(restored.restoredDocuments, 2);
+    const QList<QVariantMap> numbered = rows(u"SELECT FILEGUID, STORE_ORDER FROM DOCS ORDER BY STORE_ORDER"_s);
+    ASSERT_EQ(numbered.size(), 6) << "the archive's four rows and the document brought back with its signature";
+    QStringList order;
+    for (const QVariantMap& row : numbered) {
+        EXPECT_FALSE(row.value(u"STORE_ORDER"_s).isNull());
+        order << row.value(u"FILEGUID"_s).toString();
+    }
+    for (const DocsRow& row : std::as_const(stored))
+        EXPECT_LT(order.indexOf(row.guid), 4) << row.guid.toStdString();
+    EXPECT_GE(order.indexOf(later), 4);
 }
