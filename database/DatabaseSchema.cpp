@@ -57,6 +57,23 @@ const std::vector<Step> kSteps = {
             // The list shows the newest first.
             u"CREATE DESCENDING INDEX IDX_DOCS_DT_SEND ON DOCS (DT_SEND)"_s,
         }},
+    // The order rows were stored in, which a restore keeps: the version and the place of a row that the
+    // engine gives are made afresh, equal for every row, by a restore.
+    {2,
+        {
+            u"ALTER TABLE DOCS ADD STORE_ORDER BIGINT"_s,
+            u"CREATE SEQUENCE GEN_DOCS_STORE_ORDER"_s,
+        }},
+    // Rows stored before take the order they had: that of the transactions that stored them, then their place.
+    {3,
+        {
+            u"UPDATE DOCS SET STORE_ORDER = NEXT VALUE FOR GEN_DOCS_STORE_ORDER "
+            "ORDER BY RDB$RECORD_VERSION, RDB$DB_KEY"_s,
+            u"CREATE TRIGGER DOCS_STORE_ORDER FOR DOCS ACTIVE BEFORE INSERT POSITION 0 AS "
+            "BEGIN "
+            "IF (NEW.STORE_ORDER IS NULL) THEN NEW.STORE_ORDER = NEXT VALUE FOR GEN_DOCS_STORE_ORDER; "
+            "END"_s,
+        }},
 };
 
 bool exec(FbConnection& db, FbTransaction& tr, const QString& sql, QString& error)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <exception>
@@ -53,6 +54,39 @@ int s_readers = 0;
 bool isReadingTask(int task)
 {
     return task == WorkTask::Report || task == WorkTask::ExportDoc;
+}
+
+// The note beside an archive: the backup's start (UTC, to the millisecond), then the date its header got, which
+// ties the note to that archive (one made again under the name, or put there by hand, has a header of its own).
+const QString kHeaderDate = u"yyyy-MM-ddTHH:mm:ss"_s;
+
+[[nodiscard]] bool writeBackupNote(const QString& archive, const QDateTime& start)
+{
+    const QDateTime header = FbServices::BackupDate(archive);
+    if (!start.isValid() || !header.isValid())
+        return false;
+    QSaveFile note(TThreadWork::BackupNoteFile(archive));
+    const QByteArray text
+        = (start.toUTC().toString(Qt::ISODateWithMs) + u'\n' + header.toString(kHeaderDate) + u'\n').toUtf8();
+    return note.open(QIODevice::WriteOnly) && note.write(text) == text.size() && note.commit();
+}
+
+// The backup's start the note beside `archive` tells; invalid when there is none, or it is not the note of this
+// archive (dated `header`), or it tells a start after the header's second or long before it (the machine's clock
+// was set in between).
+QDateTime readBackupNote(const QString& archive, const QDateTime& header)
+{
+    const QString file = TThreadWork::BackupNoteFile(archive);
+    QFile note(file);
+    if (!header.isValid() || !IsRegularFile(file) || !note.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(note.read(256)).split(u'\n');
+    if (lines.size() < 2 || lines[1] != header.toString(kHeaderDate))
+        return {};
+    const QDateTime start = QDateTime::fromString(lines[0], Qt::ISODateWithMs);
+    if (!start.isValid() || start >= header.addSecs(1) || start < header.addSecs(-600))
+        return {};
+    return start;
 }
 
 void removeWithSignatures(const QString& path)
@@ -376,9 +410,12 @@ void TThreadWork::waitForTurn()
     }
     if (m_turnTimer)
         m_turnTimer->stop();
-    if (IsMaintenanceTask(ThreadWorkTask))
+    if (IsMaintenanceTask(ThreadWorkTask)) {
         closeDatabase();
-    else if (isReadingTask(ThreadWorkTask)) {
+        // The machine's time, as the archive's header and the processed packets' moments.
+        if (ThreadWorkTask == WorkTask::Backup)
+            m_backupStart = TClock::Machine().NowUtc();
+    } else if (isReadingTask(ThreadWorkTask)) {
         ++s_readers;
         m_countedReader = true;
         if (ThreadWorkTask == WorkTask::ExportDoc)
@@ -673,6 +710,11 @@ void TThreadWork::DBBackUp()
             [](const QString& line) { LogDbServiceEvent(TDbService::Backup, TDbServiceEvent::Message, line); });
         if (ok && File_Move(work, target, error) != 0)
             ok = false;
+        if (ok && !writeBackupNote(target, m_backupStart)) {
+            // The archive is sound without it: a restore dates it by its header.
+            QFile::remove(BackupNoteFile(target));
+            XLog(u"Не удалось записать время начала архивной копии: "_s + BackupNoteFile(target), u"dbmanager"_s);
+        }
     }
     if (!ok) {
         QFile::remove(work);
@@ -730,13 +772,18 @@ void TThreadWork::DBRestoreCheck()
     const QString work = RestoreWorkFile(m_params.database);
     const QString source = TargetFileName;
     LogDbServiceEvent(TDbService::Restore, TDbServiceEvent::Start);
-    // The archive's moment, which decides what came after it. The header tells when the backup began, to
-    // the second; an archive without one is dated by its file, written when the backup ended: no packet is
-    // stored while a backup of this program runs, so both bound the same packets (unless the file has been
-    // copied since, which dates it later).
+    // The archive's moment, which decides what came after it. The note beside it tells when the backup
+    // began, to the millisecond: what was processed up to then is in the archive. Without the note, the
+    // header tells it to the second, and the header's second itself counts as after (a packet of that second
+    // may have come just after the backup began); an archive without either is dated by its file, written when
+    // the backup ended: no packet is stored while a backup of this program runs, so both bound the same
+    // packets (unless the file has been copied since, which dates it later).
     BackupDate = FbServices::BackupDate(source);
+    m_processedAfter = readBackupNote(source, BackupDate);
     if (!BackupDate.isValid())
         BackupDate = QFileInfo(source).lastModified();
+    if (!m_processedAfter.isValid())
+        m_processedAfter = BackupDate.addMSecs(-1);
     // Counted now that nothing writes into it any more: what the restore replaces.
     CurrentDocuments = countDocuments(m_params);
     QString error;
@@ -760,9 +807,8 @@ bool TThreadWork::bringBack(const QString& work, QString& error)
         return false;
     TDocumentStore store(db, hooks);
     // Only what was stored after the archive's moment: what the user deleted or answered before the backup
-    // stays as the archive keeps it. The header's second itself counts as after (a packet of that second
-    // may have come just after the backup began); what the archive holds of it stays as it is.
-    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, BackupDate);
+    // stays as the archive keeps it; what the archive holds of a packet read again stays as it is.
+    const QStringList packets = ProcessedPackets::Since(m_exchangeFolders, m_processedAfter);
     const ProcessedPackets::Outcome outcome
         = ProcessedPackets::BringBack(store, packets, m_exchangeFolders, [this] { return m_worker.Cancelled(); });
     if (outcome.stopped) {

@@ -154,6 +154,10 @@ public:
     // The file a restore builds before it replaces the database, and the name the replaced database keeps
     // beside it: dated, so that no later restore overwrites an earlier one ("EDO.FDB.20240315_090507.old").
     static QString RestoreWorkFile(const QString& database) { return database + QStringLiteral(".restore"); }
+    // The note a backup leaves beside its archive: the moment it began, to the millisecond, which the archive's
+    // header tells only to the second. A restore from an archive without it (moved alone, or made before the
+    // note was kept) dates the archive by its header.
+    static QString BackupNoteFile(const QString& archive) { return archive + QStringLiteral(".start"); }
     static QString PreviousDatabaseFile(const QString& database, const QDateTime& at);
     // At the start, before the database opens: a restore cut short (the program closed or was killed)
     // leaves its work file; it goes. When the cut came between the two renames of the swap and the
@@ -177,6 +181,11 @@ private:
     void restoreReadDone();
     enum class RestoreStep { Read, Replace };
     RestoreStep m_restoreStep = RestoreStep::Read;
+    // Job 2: when the backup began, taken once the check had ended and the database was closed, so every
+    // packet processed before it is in the archive.
+    QDateTime m_backupStart;
+    // Job 3: the packets processed after this moment come after the archive.
+    QDateTime m_processedAfter;
     void DBValidate(int task);
     void ExportDoc();
 

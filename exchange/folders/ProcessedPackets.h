@@ -14,10 +14,15 @@ class TDocumentStore;
 // a restore from an archive brings back from them what came after the archive.
 namespace ProcessedPackets {
 
-// The packets of the processed folders of `exchangeFolders` stored at `since` or later (in a day folder
-// of its day or later, moved there at that moment or later), in the order they were stored in (by day,
-// then by the time the workstation program wrote them, then by name). An invalid `since` takes them all.
-QStringList Since(const QStringList& exchangeFolders, const QDateTime& since);
+// Notes in the journal of the packet's day folder that the check moved `packet` there at `at`: the moment the
+// restore reads, which nothing done to the file afterwards (a change of its mode or owner, a backup tool)
+// moves. False with the error when the line could not be written; the packet is then dated by its file.
+[[nodiscard]] bool NoteProcessed(const QString& packet, const QDateTime& at, QString& error);
+
+// The packets of the processed folders of `exchangeFolders` stored after `after` (in a day folder of its
+// day or later, moved there later than that moment), in the order they were stored in (by day, then by the
+// time the workstation program wrote them, then by name). An invalid `after` takes them all.
+QStringList Since(const QStringList& exchangeFolders, const QDateTime& after);
 
 // What reading the packets again into a store did.
 struct Outcome

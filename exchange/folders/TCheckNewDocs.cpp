@@ -5,6 +5,7 @@
 #include "DocKinds.h"
 #include "ExchangeFiles.h"
 #include "FnsAct.h"
+#include "ProcessedPackets.h"
 #include "RunLock.h"
 #include "TDocInfoX.h"
 #include "TPacketImport.h"
@@ -679,6 +680,10 @@ bool TCheckNewDocs::Task_ReadDirCF(
             ErrorText = moveError + u". Код ошибки: "_s + QString::number(code);
             XLog(ErrorText, u"Errors"_s);
             m_settled.insert(key);
+        } else if (QString noteError;
+                   // The machine's time, as the archive's header and the files' times: a restore compares them.
+                   !ProcessedPackets::NoteProcessed(movedTo, TClock::Machine().NowUtc(), noteError)) {
+            XLog(noteError, u"Errors"_s);
         }
     }
     if (!m_gathering)

@@ -56,10 +56,10 @@ bool blobToFile(const FbStatement& st, int column, const QString& file, QString&
     return true;
 }
 
-// The order in which a document's signatures were stored: a signature row is never changed, so the transaction
-// that made its version is the one that stored it. Where its row lies says nothing: the engine puts a new row
-// in the room an old version left, ahead of rows stored before it.
-const QString kStoredOrder = u" ORDER BY d.RDB$RECORD_VERSION, d.RDB$DB_KEY"_s;
+// The order in which a document's signatures were stored, as the row keeps it through a backup and restore.
+// Where its row lies says nothing: the engine puts a new row in the room an old version left, ahead of rows
+// stored before it, and a restore gives every row the same version.
+const QString kStoredOrder = u" ORDER BY d.STORE_ORDER, d.RDB$DB_KEY"_s;
 
 // The detached signatures of a document, their bodies first column, the first stored first.
 QString signaturesSql()

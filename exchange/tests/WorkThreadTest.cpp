@@ -1,5 +1,7 @@
+#include "ArchiveContents.h"
 #include "ClientDataSet.h"
 #include "Cp1251.h"
+#include "DatabaseSchema.h"
 #include "DocsRows.h"
 #include "FbServices.h"
 #include "FbStatement.h"
@@ -1037,4 +1039,303 @@ TEST_F(WorkJobs, ADocumentBroughtBackByARestoreHasOneSignatureInTheZipExports)
         EXPECT_TRUE(exportJob.Succeeded()) << exportJob.ErrorText().toStdString();
         EXPECT_EQ(exportJob.Entries().Names.join(u" | "_s).toStdString(), c.names.join(u" | "_s).toStdString());
     }
+}
+
+// A document's signatures keep the order they were stored in through the program's own backup and restore,
+// and so the names its exports give them: a restore gives every row the same version and lays the rows out
+// in the order they lay, where a signature stored last may lie ahead of those stored before it.
+TEST_F(WorkJobs, SignaturesKeepTheOrderTheyWereStoredInThroughABackupAndRestore)
+{
+    const TDocument seller = storeSigned(21, Cp1251::encode(u"<Файл>продавец</Файл>"_s), QByteArray(600, 'S'));
+    const auto addSignature = [&](const QByteArray& bytes) {
+        TDocument sig = DetachedSignatureRow(seller);
+        sig.FilePath = home.path(u"in/"_s) + sig.FILEGUID + u".sig"_s;
+        writeBytes(sig.FilePath, bytes);
+        sig.FILESIZE = bytes.size();
+        QString error;
+        ASSERT_TRUE(program->Store.DB_ImportFile(sig, error)) << error.toStdString();
+    };
+    QString error;
+    {
+        // A change of the document's status leaves an old version of its row behind while a reader holds it;
+        // once it is collected, the next row stored takes its room.
+        FbConnection reader;
+        ASSERT_TRUE(reader.open(program->Database.Params(), error)) << error.toStdString();
+        FbTransaction older(reader);
+        ASSERT_TRUE(older.start(error)) << error.toStdString();
+        ASSERT_TRUE(program->Store.DB_DocumentSetStatus(seller.FILEGUID, 7, error, {}));
+        ASSERT_TRUE(program->Store.DB_DocumentSetStatus(seller.FILEGUID, 5, error, {}));
+        addSignature(QByteArray(615, 'T'));
+    }
+    (void)rows(u"SELECT COUNT(*) AS N FROM DOCS"_s);
+    addSignature(QByteArray(620, '3'));
+    const QString sizes = u"SELECT FILESIZE AS N FROM DOCS WHERE FILETYPE = 81 ORDER BY RDB$DB_KEY"_s;
+    QStringList laid;
+    for (const QVariantMap& row : rows(sizes))
+        laid << row.value(u"N"_s).toString();
+    ASSERT_NE(laid.join(u' '), u"600 615 620"_s) << "the rows lie in the order they were stored: nothing to show";
+
+    // What each export writes, by name, taken from the database alone.
+    const auto exported = [&] {
+        QStringList written;
+        QDir(TDocumentStore::GetStorageDir()).removeRecursively();
+        const QString out = home.path(u"p7s/"_s) + seller.FILENAME;
+        QDir(home.path(u"p7s"_s)).removeRecursively();
+        QDir().mkpath(home.path(u"p7s"_s));
+        QString first, second, exportError;
+        EXPECT_TRUE(program->Store.DB_ExportP7S_File(seller.FILEGUID, out, first, second, exportError));
+        EXPECT_EQ(exportError, QString());
+        for (const QString& name : QDir(home.path(u"p7s"_s)).entryList(QDir::Files, QDir::Name))
+            written << u"p7s "_s + name + u": "_s + QString::number(contents(home.path(u"p7s/"_s) + name).size());
+        for (const TArchiveExport::Mode mode : {TArchiveExport::Mode::List, TArchiveExport::Mode::Single}) {
+            QDir(TDocumentStore::GetStorageDir()).removeRecursively();
+            TDocument row;
+            EXPECT_TRUE(program->Store.DB_GetDocumentInfo(seller.FILEGUID, row, exportError));
+            const QString staging = MakeStagingFolder(program->TempDir(), QDateTime::currentDateTime(), exportError);
+            EXPECT_FALSE(staging.isEmpty()) << exportError.toStdString();
+            QFile::remove(home.path(u"out.zip"_s));
+            TArchiveExport exportJob(program->Store, mode, {row}, staging, home.path(u"out.zip"_s));
+            bool finished = false;
+            QObject::connect(&exportJob, &TArchiveExport::finished, [&finished] { finished = true; });
+            exportJob.Start();
+            EXPECT_TRUE(WaitFor([&finished] { return finished; }));
+            EXPECT_TRUE(exportJob.Succeeded()) << exportJob.ErrorText().toStdString();
+            for (const auto& [entry, data] : ReadArchive(home.path(u"out.zip"_s)))
+                written << u"zip%1 "_s.arg(int(mode)) + entry + u": "_s + QString::number(data.size());
+        }
+        return written;
+    };
+    const QStringList before = exported();
+    const QString name = seller.FILENAME;
+    for (const QString& expected :
+        {u"p7s "_s + name + u".sig: 600"_s, u"p7s "_s + name + u".p7s: 615"_s, u"p7s "_s + name + u" [3].sig: 620"_s})
+        EXPECT_TRUE(before.contains(expected)) << expected.toStdString() << "\n" << before.join(u'\n').toStdString();
+
+    const QString archive = home.path(u"backups/signatures.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+    ASSERT_EQ(run(job(WorkTask::Restore, archive)).error.toStdString(), "");
+    EXPECT_EQ(exported().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+}
+
+// ---- the archive's moment and the packets' ---------------------------------------------------------
+
+namespace {
+
+// A packet's document and what the user did with it, as a restore leaves them.
+QVariant docColumn(TDocumentStore& store, const QString& name, const QString& guid)
+{
+    QList<QVariantMap> rows;
+    QString error;
+    EXPECT_TRUE(
+        store.QueryRows(u"SELECT "_s + name + u" AS V FROM DOCS WHERE FILEGUID = '"_s + guid + u"'"_s, rows, error))
+        << error.toStdString();
+    return rows.value(0).value(u"V"_s);
+}
+
+} // namespace
+
+// What was stored, deleted and answered in the backup's own second before it began is in the archive as it
+// was: the restore does not store the deleted document again, nor apply the old refusal to the answered one.
+// Each round starts at the top of a second, so all of it falls into the backup's second.
+TEST_F(WorkJobs, WhatWasDoneInTheBackupsOwnSecondBeforeItStaysDone)
+{
+    const QString cf1 = program->Awp.Get_CF1Dir(), cf2 = program->Awp.Get_CF2Dir();
+    const QString archive = home.path(u"backups/same-second.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        sql(u"DELETE FROM DOCS"_s);
+        sql(u"DELETE FROM FILES"_s);
+        QDir(cf2).removeRecursively();
+        QDir(cf1 + u"Обработанные"_s).removeRecursively();
+        QDir(cf1 + u"in"_s).removeRecursively();
+        QFile::remove(archive);
+        nextSecond();
+        const QString seller = deliverPacket(cf2, u"A.CF2"_s, 21);
+        const QString deleted = deliverPacket(cf2, u"B.CF2"_s);
+        checkTurn(cf2, u".CF2"_s);
+        deliverPacket(cf1, u"R.CF1.ok"_s, 22, seller, 21, 1);
+        checkTurn(cf1, u".CF1.ok"_s);
+        QString error;
+        ASSERT_TRUE(program->Store.DB_DocumentSetStatus(seller, 7, error, QDateTime::currentDateTimeUtc()));
+        TDocument gone;
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
+        ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        ASSERT_TRUE(QFileInfo::exists(TThreadWork::BackupNoteFile(archive)));
+
+        const Restored restored = restoreConfirmed(archive);
+        ASSERT_EQ(restored.out.error.toStdString(), "");
+        EXPECT_EQ(docColumn(program->Store, u"ID_STATUS"_s, seller).toInt(), 7)
+            << "the refusal before the backup is not applied again";
+        EXPECT_FALSE(docColumn(program->Store, u"FILEGUID"_s, deleted).isValid()) << "it stays deleted";
+        EXPECT_EQ(restored.restoredDocuments, 1);
+    }
+}
+
+// A processed packet is dated by the moment the check moved it, which a later change of its mode, owner or
+// times does not move; a packet moved before that moment was noted is dated by its file.
+TEST_F(WorkJobs, ProcessedPacketsAreDatedByTheirMoveNotByTheirFilesLater)
+{
+    const QString cf2 = program->Awp.Get_CF2Dir();
+    const QString archive = home.path(u"backups/touched.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    const QString day = cf2 + u"Обработанные/"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u'/';
+    const struct
+    {
+        const char* what;
+        bool noted; // the journal of the day folder is kept
+    } cases[] = {
+        {"noted with the move; the packets' mode changed after the backup", true},
+        {"processed before the moves were noted", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(u"DELETE FROM DOCS"_s);
+        sql(u"DELETE FROM FILES"_s);
+        QDir(cf2).removeRecursively();
+        QFile::remove(archive);
+        const QString deleted = deliverPacket(cf2, u"A.CF2"_s);
+        checkTurn(cf2, u".CF2"_s);
+        QString error;
+        TDocument gone;
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
+        ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+        nextSecond();
+        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        nextSecond();
+        const QString later = deliverPacket(cf2, u"B.CF2"_s);
+        checkTurn(cf2, u".CF2"_s);
+        if (c.noted) {
+            // A backup tool or an administrator going over the processed folder after the backup.
+            for (const QString& name : QDir(day).entryList({u"*.CF2"_s}, QDir::Files))
+                ASSERT_TRUE(QFile::setPermissions(day + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        } else {
+            const QStringList journals = QDir(day).entryList(QDir::Files).filter(u".txt"_s);
+            ASSERT_EQ(journals.size(), 1) << QDir(day).entryList(QDir::Files).join(u' ').toStdString();
+            ASSERT_TRUE(QFile::remove(day + journals[0]));
+        }
+
+        const Restored restored = restoreConfirmed(archive);
+        ASSERT_EQ(restored.out.error.toStdString(), "");
+        EXPECT_FALSE(docColumn(program->Store, u"FILEGUID"_s, deleted).isValid()) << "it stays deleted";
+        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString().toStdString(), later.toStdString())
+            << "received after the backup";
+        EXPECT_TRUE(restored.notBack.isEmpty()) << restored.notBack.join(u'\n').toStdString();
+    }
+}
+
+// An archive without the note of its start (made before it was kept, or moved without it, or beside the note of
+// an earlier archive of its name) is dated by its header, whatever its file's time says: a copy made later, or a
+// file time set back, moves nothing.
+TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
+{
+    const QString cf2 = program->Awp.Get_CF2Dir();
+    const QString archive = home.path(u"backups/old.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    const struct
+    {
+        const char* what;
+        qint64 fileTimeShift; // seconds from the header's date
+        bool earlierNote; // beside it, the note of an archive made a day before under its name
+    } cases[] = {
+        {"copied an hour later", 3600, false},
+        {"its file time set a day back", -86400, false},
+        {"beside an earlier archive's note", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(u"DELETE FROM DOCS"_s);
+        sql(u"DELETE FROM FILES"_s);
+        QDir(cf2).removeRecursively();
+        QFile::remove(archive);
+        const QString deleted = deliverPacket(cf2, u"A.CF2"_s);
+        checkTurn(cf2, u".CF2"_s);
+        QString error;
+        TDocument gone;
+        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
+        ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+        nextSecond();
+        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        ASSERT_TRUE(QFile::remove(TThreadWork::BackupNoteFile(archive)));
+        const QDateTime header = FbServices::BackupDate(archive);
+        ASSERT_TRUE(header.isValid());
+        if (c.earlierNote)
+            writeBytes(TThreadWork::BackupNoteFile(archive),
+                (header.addDays(-1).toUTC().toString(Qt::ISODateWithMs) + u'\n'
+                    + header.addDays(-1).toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u'\n')
+                    .toUtf8());
+        {
+            QFile f(archive);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(header.addSecs(c.fileTimeShift), QFileDevice::FileModificationTime));
+        }
+        nextSecond();
+        const QString later = deliverPacket(cf2, u"B.CF2"_s);
+        checkTurn(cf2, u".CF2"_s);
+
+        QDateTime told;
+        TThreadWork* restore = job(WorkTask::Restore, archive);
+        restore->ConfirmRestore = [&told](TThreadWork* read) {
+            told = read->BackupDate;
+            return true;
+        };
+        ASSERT_EQ(run(restore).error.toStdString(), "");
+        EXPECT_EQ(told.toString(Qt::ISODate).toStdString(), header.toString(Qt::ISODate).toStdString())
+            << "the question tells the header's date";
+        EXPECT_FALSE(docColumn(program->Store, u"FILEGUID"_s, deleted).isValid()) << "it stays deleted";
+        EXPECT_EQ(docColumn(program->Store, u"FILEGUID"_s, later).toString().toStdString(), later.toStdString())
+            << "received after the backup";
+    }
+}
+
+// An archive of a database of the first schema, before its rows kept the order they were stored in, restores
+// as before: the packets processed after it come back into it, and the restored database, opened again, has
+// every row numbered, those of the archive first.
+TEST_F(WorkJobs, ArchiveOfTheFirstSchemaRestoresAndItsRowsAreNumbered)
+{
+    const QString cf2 = program->Awp.Get_CF2Dir();
+    FbConnection::Params params = program->Database.Params();
+    params.database = home.path(u"first/EDO.FDB"_s);
+    QDir().mkpath(home.path(u"first"_s));
+    QString error;
+    DocsRow document;
+    QList<DocsRow> stored {document};
+    for (int i = 0; i < 3; ++i) {
+        DocsRow signature;
+        signature.type = 81;
+        signature.parent = document.guid;
+        signature.parentType = document.type;
+        stored << signature;
+    }
+    {
+        FbConnection first;
+        ASSERT_TRUE(first.create(params, error)) << error.toStdString();
+        const std::vector<DatabaseSchema::Step> steps(
+            DatabaseSchema::Steps().begin(), DatabaseSchema::Steps().begin() + 1);
+        ASSERT_TRUE(DatabaseSchema::Upgrade(first, steps, error)) << error.toStdString();
+        ASSERT_TRUE(InsertDocsRows(first, stored, error)) << error.toStdString();
+    }
+    const QString archive = home.path(u"backups/first-schema.hvdb2"_s);
+    QDir().mkpath(home.path(u"backups"_s));
+    FbServices services(u"sysdba"_s, params.password);
+    ASSERT_TRUE(services.backup(params.database, archive, error)) << error.toStdString();
+    nextSecond();
+    const QString later = deliverPacket(cf2, u"A.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+
+    const Restored restored = restoreConfirmed(archive);
+    ASSERT_EQ(restored.out.error.toStdString(), "");
+    EXPECT_EQ(restored.restoredDocuments, 2);
+    const QList<QVariantMap> numbered = rows(u"SELECT FILEGUID, STORE_ORDER FROM DOCS ORDER BY STORE_ORDER"_s);
+    ASSERT_EQ(numbered.size(), 6) << "the archive's four rows and the document brought back with its signature";
+    QStringList order;
+    for (const QVariantMap& row : numbered) {
+        EXPECT_FALSE(row.value(u"STORE_ORDER"_s).isNull());
+        order << row.value(u"FILEGUID"_s).toString();
+    }
+    for (const DocsRow& row : std::as_const(stored))
+        EXPECT_LT(order.indexOf(row.guid), 4) << row.guid.toStdString();
+    EXPECT_GE(order.indexOf(later), 4);
 }

@@ -167,8 +167,9 @@ TEST_F(DBManagerWindow, RestoresItsOwnBackupAndAFailedBackupLeavesNoPart)
     EXPECT_TRUE(infoTexts()[0].endsWith(u" КБ"_s)) << infoTexts()[0].toStdString();
     closeInfos();
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
-    // Only complete archives carry the name the restore dialog lists.
-    EXPECT_EQ(QDir(home.path(u"backups"_s)).entryList(QDir::Files), QStringList {QFileInfo(archive).fileName()});
+    // Only complete archives carry the name the restore dialog lists; beside one, the note of its start.
+    EXPECT_EQ(QDir(home.path(u"backups"_s)).entryList(QDir::Files),
+        (QStringList {QFileInfo(archive).fileName(), QFileInfo(TThreadWork::BackupNoteFile(archive)).fileName()}));
 
     // A document received after the backup: the restore asks first, naming the archive's date and both
     // counts, and a "no" replaces nothing.
