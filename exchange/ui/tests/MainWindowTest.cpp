@@ -399,6 +399,11 @@ TEST_F(MainWindowOpen, RefusedOpenShowsTheCard)
             EXPECT_TRUE(errors[0].endsWith(
                 u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing))
                 << errors[0].toStdString();
+            // The answer was read: the box names it, not a temporary file that failed.
+            EXPECT_TRUE(errors[0].startsWith(
+                u"Документ "_s + stored.DOCNAME + u" не может быть показан на странице документа:\r\n"_s))
+                << errors[0].toStdString();
+            EXPECT_FALSE(errors[0].contains(program->TempDir())) << errors[0].toStdString();
         }
         ASSERT_EQ(cards.size(), 1);
         EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
