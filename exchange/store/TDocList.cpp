@@ -2,8 +2,11 @@
 
 #include "AppPaths.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDocInfo.h"
+#include "TDocumentStore.h"
 #include "Unit_Const.h"
 #include "Unit_Log.h"
 
@@ -845,6 +848,37 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
     return true;
 }
 
+namespace {
+
+// A total of more whole digits than the column holds is stored as none: the list shows the total the document's
+// cached file carries instead. Only the kinds whose file states a total are read, and only for a row without one.
+void totalFromFile(std::vector<QVariant>& row, int summa, int type, int guid, const QString& cache)
+{
+    if (!row[size_t(summa)].isNull())
+        return;
+    const DocKind kind(row[size_t(type)].toInt());
+    switch (DocKinds::SummaryOf(kind)) {
+    case DocKinds::Summary::Invoice:
+    case DocKinds::Summary::UpdSeller:
+    case DocKinds::Summary::LegacyAct:
+    case DocKinds::Summary::LegacyTorg12:
+    case DocKinds::Summary::Torg501:
+        break;
+    default:
+        return;
+    }
+    const QString id = row[size_t(guid)].toString().trimmed().toUpper();
+    if (!IsValidGuid(id))
+        return;
+    TDocInfo info;
+    QString error;
+    (void)GetDocNumSumInfo(kind, cache + id + u".file"_s, info, error);
+    if (ExactDecimal::Parse(info.Total))
+        row[size_t(summa)] = info.Total.trimmed();
+}
+
+} // namespace
+
 bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& sql, QString& error)
 {
     FbTransaction tr(*m_read, FbTransaction::Mode::ReadOnly);
@@ -890,15 +924,26 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     }
     TDocsFileWriter writer(out);
     writer.Begin(names);
+    const int summa = int(names.indexOf(u"SUMMA"_s));
+    const int type = int(names.indexOf(u"FILETYPE"_s));
+    const int guid = int(names.indexOf(u"FILEGUID"_s));
+    const QString cache = summa >= 0 && type >= 0 && guid >= 0 ? TDocumentStore::GetStorageDir() : QString();
+    auto complete = [&](std::vector<QVariant>& row) {
+        if (!cache.isEmpty())
+            totalFromFile(row, summa, type, guid, cache);
+    };
     if (narrow) {
-        for (const auto& row : ordered)
+        for (auto& row : ordered) {
+            complete(row);
             writer.Row(row);
+        }
     } else {
         const int count = st.columnCount();
         std::vector<QVariant> row(count);
         while (st.next(error)) {
             for (int c = 0; c < count; ++c)
                 row[c] = st.value(c);
+            complete(row);
             writer.Row(row);
         }
     }
