@@ -70,15 +70,14 @@ void TDM::DatabaseDamageSeen(const QString& engineText)
           u"полученные пакеты остаются в папках обмена и будут загружены потом."_s);
     // A running check says it at its end; otherwise the bar would go on telling the last check done.
     if (!m_checkActive)
-        emit checkStatusChanged(CheckStatusPanels(m_check.WaitingIn(CF2Dir, u".CF2"_s)));
+        emit checkStatusChanged(CheckStatusPanels(m_check.WaitingIn(m_program.Awp.Get_CF2Dir(), u".CF2"_s)));
 }
 
 QStringList TDM::CheckStatusPanels(const TCheckNewDocs::Waiting& waiting) const
 {
     // Checks stopped after damage are told as such, not as a check that ran.
-    QStringList panels {m_databaseDamaged
-            ? u"Проверка новых документов остановлена: база данных может быть повреждена"_s
-            : u"Проверка новых документов выполнена"_s,
+    QStringList panels {
+        m_databaseDamaged ? u"Проверка новых документов остановлена"_s : u"Проверка новых документов выполнена"_s,
         QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
         u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
     panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.count);

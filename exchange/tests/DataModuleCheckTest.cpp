@@ -177,7 +177,7 @@ TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
     EXPECT_TRUE(message->text.contains(u"wrong page type"_s)) << "what failed";
     EXPECT_TRUE(message->text.contains(u"Восстановить из архивной копии"_s)) << "what helps";
     // The status bar tells the checks stopped, not the last one done.
-    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена: база данных может быть повреждена"_s);
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена"_s);
 
     FbDamage::Note(u"I/O error during \"read\" operation"_s);
     const QString packet = deliver(u"B.CF2"_s);
@@ -240,7 +240,8 @@ TEST_F(DataModuleCheck, DamageTheStartReadsIsToldTheListSaysSoAndNoPacketIsTaken
     EXPECT_EQ(told(), 1) << "told once";
     // The one change of the status bar is the damage's: the checks are stopped, and none ran.
     EXPECT_EQ(finishes, 1) << "no check ran";
-    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена: база данных может быть повреждена"_s);
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена"_s);
+    EXPECT_EQ(panels.value(3), u"Ожидает обработку: 3"_s) << "before any check ran";
     EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
     EXPECT_EQ(QDir(cf2).entryList({u"N*.CF2"_s}, QDir::Files).size(), 3) << "every packet waits in its folder";
 }

@@ -18,7 +18,8 @@
 //   window-shots damaged OUTDIR
 //       A database of a few thousand rows cut to half (its header intact) and a document waiting in the
 //       CF2 folder, then the program's start: the window that tells of the damaged database is taken as
-//       OUTDIR/damaged.png and its text printed, with how many packets still wait in CF2 after the turns.
+//       OUTDIR/damaged.png and its text printed, the main window with its status bar as OUTDIR/damaged-main.png,
+//       with how many packets still wait in CF2 after the turns.
 //
 // Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
 
@@ -630,7 +631,12 @@ int RunDamaged(QApplication& app, const QString& out)
                 const QString png = out + u"/damaged.png"_s;
                 dialog->grab().save(png);
                 Say(png);
+                const QString mainPng = out + u"/damaged-main.png"_s;
+                window->grab().save(mainPng);
+                Say(mainPng);
                 Say(u"Текст окна:\n"_s + dialog->MsgText->toPlainText());
+                Say(u"Строка состояния: "_s + window->StatusPanelText(0) + u" | "_s + window->StatusPanelText(1)
+                    + u" | "_s + window->StatusPanelText(2) + u" | "_s + window->StatusPanelText(3));
                 Say(u"Окон сообщений: "_s + QString::number(windows) + u", пакетов в CF2: "_s
                     + QString::number(waiting()) + u", проверка идёт: "_s + (dm->CheckRunning() ? u"да"_s : u"нет"_s)
                     + u", таймер проверки: "_s + (dm->TM_DocsCheckNew.isActive() ? u"взведён"_s : u"остановлен"_s));
