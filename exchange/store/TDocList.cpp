@@ -850,31 +850,48 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
 
 namespace {
 
-// A total of more whole digits than the column holds is stored as none: the list shows the total the document's
-// cached file carries instead. Only the kinds whose file states a total are read, and only for a row without one.
-void totalFromFile(std::vector<QVariant>& row, int summa, int type, int guid, const QString& cache)
+bool statesTotal(DocKind kind)
 {
-    if (!row[size_t(summa)].isNull())
-        return;
-    const DocKind kind(row[size_t(type)].toInt());
     switch (DocKinds::SummaryOf(kind)) {
     case DocKinds::Summary::Invoice:
     case DocKinds::Summary::UpdSeller:
     case DocKinds::Summary::LegacyAct:
     case DocKinds::Summary::LegacyTorg12:
     case DocKinds::Summary::Torg501:
-        break;
+        return true;
     default:
-        return;
+        return false;
     }
-    const QString id = row[size_t(guid)].toString().trimmed().toUpper();
-    if (!IsValidGuid(id))
+}
+
+// The list's columns a row's total is completed by.
+struct TotalColumns
+{
+    int summa = -1, type = -1, guid = -1, parent = -1, parentType = -1;
+    bool complete() const { return summa >= 0 && type >= 0 && guid >= 0 && parent >= 0 && parentType >= 0; }
+};
+
+// A total of more whole digits than the column holds is stored as none: the list shows the total the document's
+// cached file carries instead, and an answer, which shows its parent's total, the one of its parent's file. Only
+// the kinds whose file states a total are read, and only for a row without one.
+void totalFromFile(std::vector<QVariant>& row, const TotalColumns& at, const QString& cache)
+{
+    if (!row[size_t(at.summa)].isNull())
+        return;
+    DocKind kind(row[size_t(at.type)].toInt());
+    QString id = row[size_t(at.guid)].toString().trimmed().toUpper();
+    const DocKind parentKind(row[size_t(at.parentType)].toInt());
+    if (!statesTotal(kind) && DocKinds::IsParent(parentKind) && DocKinds::IsAnswerTo(kind, parentKind)) {
+        kind = parentKind;
+        id = row[size_t(at.parent)].toString().trimmed().toUpper();
+    }
+    if (!statesTotal(kind) || !IsValidGuid(id))
         return;
     TDocInfo info;
     QString error;
     (void)GetDocNumSumInfo(kind, cache + id + u".file"_s, info, error);
     if (ExactDecimal::Parse(info.Total))
-        row[size_t(summa)] = info.Total.trimmed();
+        row[size_t(at.summa)] = info.Total.trimmed();
 }
 
 } // namespace
@@ -924,13 +941,13 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     }
     TDocsFileWriter writer(out);
     writer.Begin(names);
-    const int summa = int(names.indexOf(u"SUMMA"_s));
-    const int type = int(names.indexOf(u"FILETYPE"_s));
-    const int guid = int(names.indexOf(u"FILEGUID"_s));
-    const QString cache = summa >= 0 && type >= 0 && guid >= 0 ? TDocumentStore::GetStorageDir() : QString();
+    const TotalColumns totals {int(names.indexOf(u"SUMMA"_s)), int(names.indexOf(u"FILETYPE"_s)),
+        int(names.indexOf(u"FILEGUID"_s)), int(names.indexOf(u"PARENTFILEGUID"_s)),
+        int(names.indexOf(u"PARENTFILETYPE"_s))};
+    const QString cache = totals.complete() ? TDocumentStore::GetStorageDir() : QString();
     auto complete = [&](std::vector<QVariant>& row) {
         if (!cache.isEmpty())
-            totalFromFile(row, summa, type, guid, cache);
+            totalFromFile(row, totals, cache);
     };
     if (narrow) {
         for (auto& row : ordered) {

@@ -414,7 +414,8 @@ TEST_F(DocListLoad, CurrentRowCopiesIntoTheDocument)
 }
 
 // A total of more whole digits than the column holds is stored as none: the list shows the one the cached file
-// states, for the kinds whose file states one, and never in place of a total the column holds.
+// states, for the kinds whose file states one (an answer: its parent's), and never in place of a total the column
+// holds.
 TEST_F(DocListLoad, RowWithoutTotalShowsTheTotalItsFileStates)
 {
     const struct
@@ -422,11 +423,13 @@ TEST_F(DocListLoad, RowWithoutTotalShowsTheTotalItsFileStates)
         const char* what;
         int type;
         QString column;
+        bool answer; // the file is the parent's, the row its buyer's title
         QString shown;
     } cases[] = {
-        {"a УПД of the schemas' highest total", 21, {}, u"99999999999999999.99"_s},
-        {"a total the column holds is the column's", 21, u"5.00"_s, u"5.00"_s},
-        {"a kind whose file states no total", 22, {}, {}},
+        {"a УПД of the schemas' highest total", 21, {}, false, u"99999999999999999.99"_s},
+        {"a total the column holds is the column's", 21, u"5.00"_s, false, u"5.00"_s},
+        {"a kind whose file states no total", 22, {}, false, {}},
+        {"the buyer's title shows its seller title's", 22, {}, true, u"99999999999999999.99"_s},
     };
     const QByteArray body
         = Cp1251::encode(u"<Файл><Документ><СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"01.03.2024\"></СвСчФакт>"
@@ -437,8 +440,13 @@ TEST_F(DocListLoad, RowWithoutTotalShowsTheTotalItsFileStates)
         Row r;
         r.type = c.type;
         r.summa = c.column;
+        const QString file = c.answer ? Get_Guid() : r.guid;
+        if (c.answer) {
+            r.parent = file;
+            r.parentType = 21;
+        }
         insert({r});
-        QFile cached(TDocumentStore::CacheFilePath(r.guid.toUpper()));
+        QFile cached(TDocumentStore::CacheFilePath(file.toUpper()));
         ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
         cached.write(body);
         cached.close();
