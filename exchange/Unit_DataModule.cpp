@@ -93,6 +93,8 @@ void TDM::DataModuleCreate()
     const QString cutRestore = TThreadWork::CleanUpCutRestore(TDatabase::Get_DB_FileName());
     if (!cutRestore.isEmpty())
         XLog(cutRestore, u"dbmanager"_s);
+    // Nothing writes into the body cache yet: a store killed half-way left its copies there for good otherwise.
+    TDocumentStore::RemoveCacheLeftovers();
 }
 
 void TDM::DataModuleDestroy()

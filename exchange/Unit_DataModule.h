@@ -217,6 +217,8 @@ private:
     QString m_announcedUpdate;
     bool m_databaseDamaged = false;
     void DatabaseDamageSeen(const QString& engineText);
+    // The status bar's four panels after a check, or when the checks stop; counts what waits in CF2.
+    QStringList CheckStatusPanels(const TCheckNewDocs::Waiting& waiting) const;
     bool m_diskFull = false;
     // The free room on the database's disk when a write last failed for want of it, and when.
     qint64 m_diskFullAvailable = 0;

@@ -68,6 +68,20 @@ void TDM::DatabaseDamageSeen(const QString& engineText)
           u"корректность данных».\r\n\r\n"
           u"Проверка новых документов остановлена до перезапуска программы или до окончания обслуживания базы; "
           u"полученные пакеты остаются в папках обмена и будут загружены потом."_s);
+    // A running check says it at its end; otherwise the bar would go on telling the last check done.
+    if (!m_checkActive)
+        emit checkStatusChanged(CheckStatusPanels(m_check.WaitingIn(m_program.Awp.Get_CF2Dir(), u".CF2"_s)));
+}
+
+QStringList TDM::CheckStatusPanels(const TCheckNewDocs::Waiting& waiting) const
+{
+    // Checks stopped after damage are told as such, not as a check that ran.
+    QStringList panels {
+        m_databaseDamaged ? u"Проверка новых документов остановлена"_s : u"Проверка новых документов выполнена"_s,
+        QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
+        u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
+    panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.count);
+    return panels;
 }
 
 bool TDM::RoomForAnotherTry() const
@@ -183,14 +197,10 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
 {
     m_checkActive = false;
     NewVersionFound = param.toBool();
-    QStringList panels {u"Проверка новых документов выполнена"_s,
-        QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
-        u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
     // Every waiting entry is counted; only one the turn did not read brings the next turn closer: a packet
     // that failed, or one that can never be read, waits for the usual 30 s.
     const TCheckNewDocs::Waiting waiting = m_check.WaitingIn(CF2Dir, u".CF2"_s);
-    panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.count);
-    emit checkStatusChanged(panels);
+    emit checkStatusChanged(CheckStatusPanels(waiting));
     // A turn that worked on packets and met no full disk: there is room again.
     const bool noSpaceInTurn = FbDamage::Count(FbDamage::Fault::NoSpace) != m_noSpaceAtCheckStart;
     if (m_diskFull && DocsChanged && !noSpaceInTurn)

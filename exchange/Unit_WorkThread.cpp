@@ -987,6 +987,7 @@ void TThreadWork::ExportDoc()
     const bool exported = store.DB_ExportFile(doc, ViewInfo.ErrorText, flags);
     if (!parentError.isEmpty())
         ViewInfo.ErrorText = exported ? parentError : parentError + kCrLf + ViewInfo.ErrorText;
+    ViewInfo.WithoutPage = exported && !parentError.isEmpty();
     ErrorText = exported && parentError.isEmpty() ? QString() : ViewInfo.ErrorText;
     finish();
 }

@@ -27,6 +27,8 @@ struct TDocViewInfo
     QString ContainerGUID; // FILEGUID of a type-90 row shown through its parent
     QString USERVIEWDOC;
     QString ErrorText;
+    // The file was written, but it has no page: an answer whose document is not stored (ErrorText says so).
+    bool WithoutPage = false;
     TDocument Document;
     // Export switches: the document's signatures, its answer, the answer's signature.
     quint8 ExportSignatures = 0;

@@ -167,6 +167,13 @@ void TArchiveExport::ProccessRecord(TDocument row, bool& async)
             AddError(row, error);
             return;
         }
+        // No row is no error of the lookup, but there is nothing to export: the entry names the answer.
+        if (document.FILEGUID.isEmpty()) {
+            AddError(row,
+                u"Документ, на который дан ответ, не найден в базе: PARENTFILEGUID=["_s + row.PARENTFILEGUID.toUpper()
+                    + u"]"_s);
+            return;
+        }
     }
     const QString folder
         = PathDocDir(IsAnswerTitle(document) ? document.DOCNAME : row.DOCNAME, document.FILEGUID.toUpper()) + u'/';

@@ -357,6 +357,12 @@ TCheckNewDocs::Waiting TCheckNewDocs::WaitingIn(const QString& folder, const QSt
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return waiting;
     for (const QByteArray& name : rawEntries(folder)) {
+        // A packet kept under its work name (its store failed) waits as much as one under its own name; the
+        // next turn puts it back and reads it, so it brings no turn closer.
+        if (endsWithNoCase(name, u".work.wait"_s)) {
+            ++waiting.count;
+            continue;
+        }
         if (!endsWithNoCase(name, extension) && !endsWithNoCase(name, u".finish"_s))
             continue;
         ++waiting.count;
@@ -383,7 +389,11 @@ QString TCheckNewDocs::DescribeDocument(const QString& file)
     QString error;
     if (!GetDocNumSumInfo(type, file, info, error, REZRUISP_ReadWorks))
         return {};
-    QString text = KindWord(type) + u' ';
+    // A kind without a word of its own (a legacy invoice) goes by its name in the list, never by a number alone.
+    QString word = KindWord(type);
+    if (word.isEmpty())
+        word = DocKinds::CardName(type);
+    QString text = word + u' ';
     if (!info.DocNumber.isEmpty())
         text += u"№ "_s + info.DocNumber;
     if (info.DocDate.isValid())

@@ -97,9 +97,9 @@ public:
     [[nodiscard]] bool ReadCF(
         const QString& fileName, const QString& packetName, QString& ErrorText, QString& UserText);
 
-    // What waits in a folder after a turn: every entry under the packet's extension or a failed move's
-    // ".finish", counted once whatever it is; `untried` of them the turn has not settled (arrived during
-    // it, or beyond the packets one turn takes), which a check 5 s later is for.
+    // What waits in a folder after a turn: every entry under the packet's extension, a failed move's
+    // ".finish" or a work name ".work.wait" kept by a failed store, counted once whatever it is; `untried` of them the
+    // turn has not settled (arrived during it, or beyond the packets one turn takes), which a check 5 s later is for.
     struct Waiting
     {
         int count = 0;

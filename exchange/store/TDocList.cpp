@@ -2,8 +2,11 @@
 
 #include "AppPaths.h"
 #include "DocKinds.h"
+#include "ExactDecimal.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "TDocInfo.h"
+#include "TDocumentStore.h"
 #include "Unit_Const.h"
 #include "Unit_Log.h"
 
@@ -845,6 +848,54 @@ bool TDocListLoader::runOrdered(FbTransaction& tr, const TDocListRequest& reques
     return true;
 }
 
+namespace {
+
+bool statesTotal(DocKind kind)
+{
+    switch (DocKinds::SummaryOf(kind)) {
+    case DocKinds::Summary::Invoice:
+    case DocKinds::Summary::UpdSeller:
+    case DocKinds::Summary::LegacyAct:
+    case DocKinds::Summary::LegacyTorg12:
+    case DocKinds::Summary::Torg501:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The list's columns a row's total is completed by.
+struct TotalColumns
+{
+    int summa = -1, type = -1, guid = -1, parent = -1, parentType = -1;
+    bool complete() const { return summa >= 0 && type >= 0 && guid >= 0 && parent >= 0 && parentType >= 0; }
+};
+
+// A total of more whole digits than the column holds is stored as none: the list shows the total the document's
+// cached file carries instead, and an answer, which shows its parent's total, the one of its parent's file. Only
+// the kinds whose file states a total are read, and only for a row without one.
+void totalFromFile(std::vector<QVariant>& row, const TotalColumns& at, const QString& cache)
+{
+    if (!row[size_t(at.summa)].isNull())
+        return;
+    DocKind kind(row[size_t(at.type)].toInt());
+    QString id = row[size_t(at.guid)].toString().trimmed().toUpper();
+    const DocKind parentKind(row[size_t(at.parentType)].toInt());
+    if (!statesTotal(kind) && DocKinds::IsParent(parentKind) && DocKinds::IsAnswerTo(kind, parentKind)) {
+        kind = parentKind;
+        id = row[size_t(at.parent)].toString().trimmed().toUpper();
+    }
+    if (!statesTotal(kind) || !IsValidGuid(id))
+        return;
+    TDocInfo info;
+    QString error;
+    (void)GetDocNumSumInfo(kind, cache + id + u".file"_s, info, error);
+    if (ExactDecimal::Parse(info.Total))
+        row[size_t(at.summa)] = info.Total.trimmed();
+}
+
+} // namespace
+
 bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& sql, QString& error)
 {
     FbTransaction tr(*m_read, FbTransaction::Mode::ReadOnly);
@@ -890,15 +941,26 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     }
     TDocsFileWriter writer(out);
     writer.Begin(names);
+    const TotalColumns totals {int(names.indexOf(u"SUMMA"_s)), int(names.indexOf(u"FILETYPE"_s)),
+        int(names.indexOf(u"FILEGUID"_s)), int(names.indexOf(u"PARENTFILEGUID"_s)),
+        int(names.indexOf(u"PARENTFILETYPE"_s))};
+    const QString cache = totals.complete() ? TDocumentStore::GetStorageDir() : QString();
+    auto complete = [&](std::vector<QVariant>& row) {
+        if (!cache.isEmpty())
+            totalFromFile(row, totals, cache);
+    };
     if (narrow) {
-        for (const auto& row : ordered)
+        for (auto& row : ordered) {
+            complete(row);
             writer.Row(row);
+        }
     } else {
         const int count = st.columnCount();
         std::vector<QVariant> row(count);
         while (st.next(error)) {
             for (int c = 0; c < count; ++c)
                 row[c] = st.value(c);
+            complete(row);
             writer.Row(row);
         }
     }

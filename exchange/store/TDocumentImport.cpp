@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -28,18 +29,29 @@ namespace {
 
 // A total for the NUMERIC(18,2) column: a decimal goes as its text with ".", which the engine stores exactly;
 // through a double an amount of more than 13 whole digits would lose its kopecks. Text that is no plain decimal
-// keeps the conversion it always had.
+// keeps the conversion it always had. The schemas allow 17 whole digits, the column holds a little over 16
+// (its 64-bit count of kopecks): a total beyond it is stored as none (NULL), never refused with the document
+// nor cut to another sum, and the document's file keeps it as written.
 QVariant StoredAmount(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    if (const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text))
+    static const ExactDecimal kHighest = *ExactDecimal::Parse(u"92233720368547758.07"_s);
+    static const ExactDecimal kLowest = *ExactDecimal::Parse(u"-92233720368547758.08"_s);
+    if (const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text)) {
+        const ExactDecimal rounded = exact->Rounded(2);
+        if (kHighest < rounded || rounded < kLowest)
+            return {};
         return exact->Text();
-    return ConvertStrToFloat(text);
+    }
+    const double value = ConvertStrToFloat(text);
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2233720368547758e16)
+        return {};
+    return value;
 }
 
-// Reads through to a source device and hashes what passes, so a body is read once on its way into a blob.
-// What passes is written to `copy` as well, when given: the cache copy holds the very bytes of the blob.
+// Reads through to a source device and hashes and counts what passes, so a body is read once on its way into
+// a blob. What passes is written to `copy` as well, when given: the cache copy holds the very bytes of the blob.
 class BodyReader : public QIODevice
 {
 public:
@@ -50,6 +62,7 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     QString hex() { return m_hash.hex(); }
+    qint64 count() const { return m_count; }
     // The copy could not be written whole; the blob does not depend on it.
     bool copyFailed() const { return m_copyFailed; }
 
@@ -58,6 +71,7 @@ protected:
     {
         const qint64 got = m_source.read(data, len);
         if (got > 0) {
+            m_count += got;
             m_hash.addData(QByteArrayView(data, got));
             if (m_copy && !m_copyFailed && m_copy->write(data, got) != got)
                 m_copyFailed = true;
@@ -73,6 +87,7 @@ private:
     QIODevice& m_source;
     QIODevice* m_copy;
     Sha1Stream m_hash;
+    qint64 m_count = 0;
     bool m_copyFailed = false;
 };
 
@@ -161,7 +176,7 @@ public:
         : m_source(source)
         , m_file(near + u".~"_s + Get_UUID())
     {
-        if (!m_file.open(QIODevice::WriteOnly))
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
             m_code = QFileInfo(QFileInfo(near).absolutePath()).isDir() ? FileCopy_ReadWriteFailed
                                                                        : FileCopy_NoTargetFolder;
     }
@@ -174,8 +189,42 @@ public:
     CacheCopy& operator=(const CacheCopy&) = delete;
 
     // Where the body is written while it goes into the blob; null when the copy could not be begun.
-    QIODevice* sink() { return m_code == FileCopy_Done ? &m_file : nullptr; }
+    QIODevice* sink() { return m_code == FileCopy_Done && !m_taken ? &m_file : nullptr; }
     void markFailed() { m_code = FileCopy_ReadWriteFailed; }
+
+    // Reads the source whole into the copy, once, before anything else looks at it: the card, the size, the
+    // SHA-1 and the blob are then taken from the copy, one moment of a file that may still be growing. False
+    // with `error` when the source could not be read; a copy that could not be written is only no copy (the
+    // caller reads the source itself).
+    [[nodiscard]] bool takeWhole(QString& error)
+    {
+        QFile in(m_source);
+        if (!OpenForReading(in, &error))
+            return false;
+        if (!sink())
+            return true;
+        QByteArray piece(1 << 16, Qt::Uninitialized);
+        for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
+            if (got < 0) {
+                error = in.errorString();
+                return false;
+            }
+            if (m_file.write(piece.constData(), got) != got) {
+                markFailed();
+                return true;
+            }
+        }
+        if (!m_file.flush() || !m_file.seek(0)) {
+            markFailed();
+            return true;
+        }
+        m_taken = true;
+        return true;
+    }
+    // The copy holds the body a whole read took; its path and its bytes stand for the source.
+    bool taken() const { return m_taken && m_code == FileCopy_Done; }
+    QString path() const { return m_file.fileName(); }
+    QIODevice& body() { return m_file; }
 
     // Puts the copy in place at `target`, or logs why it could not be.
     void place(const QString& target)
@@ -196,6 +245,7 @@ private:
     QFile m_file;
     int m_code = FileCopy_Done;
     bool m_placed = false;
+    bool m_taken = false;
 };
 
 // Copies a file into the cache at `target` the same way, for a document whose copy is missing.
@@ -447,9 +497,19 @@ bool TDocumentImport::takeRow(FbTransaction& tr, Incoming& row, const Incoming& 
             return fail(error);
         described = &storedParent;
     }
+    // The body is read once into its cache copy, and the card, the size, the SHA-1 and the blob come from
+    // that copy: a file still being written is stored as one moment of it, never a card of one and a body of
+    // another.
+    row.copy = std::make_unique<CacheCopy>(doc.FilePath, cacheTarget(doc));
+    if (!row.copy->takeWhole(error))
+        return fail(error);
     // A document whose card cannot be read is stored all the same: it is what came in.
     QString cardError;
+    const QString source = doc.FilePath;
+    if (row.copy->taken())
+        doc.FilePath = row.copy->path();
     (void)Get_DocInfo(doc, row.statusTime, cardError, m_store.m_hooks.card);
+    doc.FilePath = source;
     if (signatureOfFirst) {
         doc.AUTHORORGANIZATION = described->AUTHORORGANIZATION;
         doc.RECIPIENTORGANIZATION = described->RECIPIENTORGANIZATION;
@@ -509,16 +569,18 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
         };
         // Never waits on the open: a FIFO put in the document's place since it was checked is refused.
         QString openError;
-        if (!OpenForReading(body, &openError))
+        const bool fromCopy = row.copy && row.copy->taken();
+        if (!fromCopy && !OpenForReading(body, &openError))
             return blobFail(openError);
         FbStatement* blob = m_store.statement(
             tr, u"UPDATE OR INSERT INTO FILES (FILEGUID, DATA) VALUES (:FILEGUID, :DATA) MATCHING (FILEGUID)"_s, error);
         if (!blob)
             return blobFail(error);
-        // Streamed in pieces, hashed and copied into the cache on the way: memory stays the same whatever the
-        // body's size, and the body is read once.
-        row.copy = std::make_unique<CacheCopy>(doc.FilePath, cacheTarget(doc));
-        BodyReader reader(body, row.copy->sink());
+        // Streamed in pieces from the cache copy the card was read from (or, where no copy could be written,
+        // from the file, hashed and counted on the way): memory stays the same whatever the body's size.
+        if (!row.copy)
+            row.copy = std::make_unique<CacheCopy>(doc.FilePath, cacheTarget(doc));
+        BodyReader reader(fromCopy ? row.copy->body() : body, row.copy->sink());
         blob->bind(u"FILEGUID"_s, doc.FILEGUID);
         blob->bindBlob(u"DATA"_s, &reader);
         const bool written = blob->execute(tr, error);
@@ -529,6 +591,7 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
             row.copy->markFailed();
         // The row describes the body that went into the blob, whatever was measured before.
         doc.FILESHA1 = reader.hex();
+        doc.FILESIZE = reader.count();
         if (doc.FILESHA1.isEmpty())
             return blobFail(kNoSha1);
     }
@@ -562,7 +625,12 @@ bool TDocumentImport::insertRow(FbTransaction& tr, Incoming& row, QString& error
     insert->bind(u"PARENTFILEGUID"_s, doc.PARENTFILEGUID);
     insert->bind(u"PARENTFILETYPE"_s, doc.PARENTFILETYPE.code());
     insert->bind(u"ID_FOLDER"_s, doc.ID_FOLDER);
-    insert->bind(u"SUMMA"_s, StoredAmount(doc.SUMMA));
+    const QVariant amount = StoredAmount(doc.SUMMA);
+    if (amount.isNull() && !doc.SUMMA.isEmpty())
+        XLog(u"Сумма документа "_s + doc.SUMMA
+            + u" больше, чем вмещает столбец SUMMA, и в базе не сохранена: FILEGUID="_s + doc.FILEGUID + u" Файл ["_s
+            + doc.FilePath + u"]"_s);
+    insert->bind(u"SUMMA"_s, amount);
     insert->bind(u"STATUS"_s, doc.STATUS);
     insert->bind(u"USERVIEWDOC"_s, doc.USERVIEWDOC);
     if (!insert->execute(tr, error))

@@ -11,7 +11,9 @@
 #include "Unit_Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 // The store's own parts live beside this file: TDocumentImport (rows, blobs, the cache copy) and
 // TDocumentExport as classes of their own, StoreFolders and StoreQueries as parts of this class; the
@@ -85,6 +87,27 @@ QString TDocumentStore::GetStorageDir()
 QString TDocumentStore::CacheFilePath(const QString& fileGuid)
 {
     return GetStorageDir() + fileGuid + u".file"_s;
+}
+
+int TDocumentStore::RemoveCacheLeftovers()
+{
+    // The names the cache's writers give a copy before it is renamed into place: the import's
+    // "<target>.~<32 hex>" and the atomic writer's ".<target>.<12 hex>.~new".
+    static const QRegularExpression temporary(u"(\\.~[0-9a-f]{32}|^\\..+\\.[0-9a-f]{12}\\.~new)$"_s);
+    const QString dir = GetStorageDir();
+    int removed = 0;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        if (QFile::remove(dir + name))
+            ++removed;
+        else
+            XLog(u"Не удалось удалить временный файл ["_s + dir + name + u"]"_s, u"Errors"_s);
+    }
+    if (removed > 0)
+        XLog(u"Удалены временные файлы, оставленные прерванным сохранением документов: "_s + QString::number(removed));
+    return removed;
 }
 
 QString TDocumentStore::ExportTargetPath(const QString& folder, const QString& fileName)

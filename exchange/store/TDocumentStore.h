@@ -59,6 +59,10 @@ public:
     // The cache file of a stored body: "files/<GUID>.file"; its detached signatures take ".sig" and
     // ".p7s" after it. Every path into the cache is made here.
     static QString CacheFilePath(const QString& fileGuid);
+    // Removes the temporary files a store or export killed half-way left in the cache folder (a copy written
+    // under its temporary name, never put in place); for the start, before anything writes there. Returns
+    // how many went.
+    static int RemoveCacheLeftovers();
     // `folder` + the base name of `fileName`, cleaned (SenderFileNames::Clean): a name from a packet or a
     // row never leads out of the folder ("a/../../x" gives "x") nor carries a line break; an empty or dot
     // name gives "document".

@@ -186,6 +186,16 @@ TEST(CheckDescription, KindWords)
         EXPECT_EQ(TCheckNewDocs::KindWord(DocKind(c.type)), QString::fromUtf16(c.word)) << c.type;
 }
 
+// A kind without a word of its own in the table (a legacy invoice) is described by its name in the list, not
+// as a number alone.
+TEST(CheckDescription, LegacyInvoiceIsDescribedByItsKind)
+{
+    TempHome home;
+    const QString path = home.path(u"ON_SFAKT_invoice.xml"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR) + u"/formats/tests/data/ON_SFAKT_invoice.xml"_s, path));
+    EXPECT_EQ(TCheckNewDocs::DescribeDocument(path), u"Испр.Счет-фактура № СФ-101 от 10.03.2015"_s);
+}
+
 // A refused act is described by the number its reader gives, also where the raw markers miss it.
 TEST(CheckDescription, ActIsDescribedThroughItsReader)
 {
@@ -759,9 +769,34 @@ TEST_F(CheckNewDocsTest, AFailureThatComesBackTheSameIsWrittenOnce)
         EXPECT_EQ(lines.size(), 2) << "the store's line and the check's, once\n" << lines.join(u'\n').toStdString();
     }
     ASSERT_TRUE(QFileInfo::exists(cf2 + names[1])) << "read under its own name";
+    ASSERT_TRUE(QFileInfo::exists(cf2 + workName(names[0]))) << "kept under its work name";
     const TCheckNewDocs::Waiting waiting = check.WaitingIn(cf2, u".CF2"_s);
-    EXPECT_EQ(waiting.count, 1);
+    EXPECT_EQ(waiting.count, 2) << "both wait, under whichever name";
     EXPECT_EQ(waiting.untried, 0);
+}
+
+// A schema-valid УПД whose total has the 17 whole digits the schemas allow, more than the column's 64-bit count
+// of kopecks holds: the document is stored (its total in the file as written, none in the column) and its
+// packet processed, with nothing to tell the user.
+TEST_F(CheckNewDocsTest, DocumentWhoseTotalTheColumnCannotHoldIsStored)
+{
+    const QString name = u"ON_SCHFDOPPR_2VQ200_2VQ100_20240301_7E0B5C1A-2D4F-4B6A-9C8D-1E2F3A4B5C6D.xml"_s;
+    QFile fixture(QStringLiteral(QV_SOURCE_DIR) + u"/exchange/tests/data/"_s + name);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray body = fixture.readAll();
+    ASSERT_TRUE(body.contains(Cp1251::encode(u"СтТовУчНалВсего=\"99999999999999999.99\""_s)));
+    write(cf2 + name, body);
+    write(cf2 + name + u".sig"_s, QByteArray(600, 's'));
+    const QString guid = Get_Guid();
+    write(cf2 + u"big.CF2"_s, PacketFixture::Packet({row(cf2 + name, cf2 + name + u".sig"_s, guid)}), 120);
+    EXPECT_TRUE(turn(cf2, u".CF2"_s));
+    EXPECT_EQ(docs(guid), 1);
+    EXPECT_TRUE(column(u"SUMMA"_s, guid).isNull());
+    EXPECT_EQ(column(u"DOCNAME"_s, guid).toString(), u"УПД (Продавец) № ТМ-1 от 01.03.2024"_s);
+    EXPECT_EQ(values(u"SELECT DATA FROM FILES WHERE FILEGUID = :GUID"_s, guid).value(0).toByteArray(), body);
+    EXPECT_TRUE(QFileInfo::exists(processed(cf2, u"big.CF2"_s)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(check.WaitingIn(cf2, u".CF2"_s).count, 0);
 }
 
 // Two clients on one CF2 folder, each with a program folder (run marker) of its own.

@@ -136,6 +136,25 @@ TEST_F(DataModuleCheck, FirstTurnAsksForTheDirectoryAndStoresWhatWasDelivered)
     EXPECT_FALSE(dm->CheckRunning());
 }
 
+// Stores and exports killed half-way leave their copies under temporary names in the body cache: the next start
+// removes them and leaves every cached body and signature.
+TEST_F(DataModuleCheck, AStartRemovesWhatAKilledStoreLeftInTheCache)
+{
+    const QString cache = AppPaths::ProgramSubdir(u"files"_s);
+    ASSERT_TRUE(QDir().mkpath(cache));
+    const QString guid = Get_Guid().toUpper();
+    const QStringList left {guid + u".file.~"_s + Get_UUID(), guid + u".file.sig.~"_s + Get_UUID(),
+        u"."_s + guid + u".file."_s + Get_UUID().left(12) + u".~new"_s};
+    const QStringList kept {guid + u".file"_s, guid + u".file.sig"_s, guid + u".file.p7s"_s};
+    for (const QString& name : left + kept)
+        writeOld(cache + name, name.endsWith(u"file"_s) ? QByteArray("<Файл/>") : QByteArray());
+    makeDataModule();
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(cache + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(cache + name)) << name.toStdString();
+}
+
 // The engine's error of a damaged file, met on any connection: told once, and the checks stop with every
 // packet left in its folder until a maintenance job ends well.
 TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
@@ -157,6 +176,8 @@ TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
         [](const TRecordingNotifier::Entry& e) { return e.text.contains(u"может быть повреждена"_s); });
     EXPECT_TRUE(message->text.contains(u"wrong page type"_s)) << "what failed";
     EXPECT_TRUE(message->text.contains(u"Восстановить из архивной копии"_s)) << "what helps";
+    // The status bar tells the checks stopped, not the last one done.
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена"_s);
 
     FbDamage::Note(u"I/O error during \"read\" operation"_s);
     const QString packet = deliver(u"B.CF2"_s);
@@ -170,6 +191,8 @@ TEST_F(DataModuleCheck, ADamagedDatabaseIsToldOnceAndStopsTheChecks)
     dm->ResetDatabaseDamage();
     dm->Docs_CheckNew(0);
     ASSERT_TRUE(WaitFor([&] { return stored(packet); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !dm->CheckRunning(); }, 20000));
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов выполнена"_s);
 }
 
 // Pages of the document table overwritten while the program was away: the file opens, and only the start's
@@ -215,7 +238,10 @@ TEST_F(DataModuleCheck, DamageTheStartReadsIsToldTheListSaysSoAndNoPacketIsTaken
     QTest::qWait(2500);
     EXPECT_FALSE(dm->StatusRepairRunning());
     EXPECT_EQ(told(), 1) << "told once";
-    EXPECT_EQ(finishes, 0) << "no check ran";
+    // The one change of the status bar is the damage's: the checks are stopped, and none ran.
+    EXPECT_EQ(finishes, 1) << "no check ran";
+    EXPECT_EQ(panels.value(0), u"Проверка новых документов остановлена"_s);
+    EXPECT_EQ(panels.value(3), u"Ожидает обработку: 3"_s) << "before any check ran";
     EXPECT_FALSE(dm->TM_DocsCheckNew.isActive());
     EXPECT_EQ(QDir(cf2).entryList({u"N*.CF2"_s}, QDir::Files).size(), 3) << "every packet waits in its folder";
 }

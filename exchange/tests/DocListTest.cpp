@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "Cp1251.h"
 #include "DocsFixture.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -410,6 +411,49 @@ TEST_F(DocListLoad, CurrentRowCopiesIntoTheDocument)
     EXPECT_EQ(d.FilePath, u"/kept/path.xml"_s);
     EXPECT_EQ(d.STATUS, u"kept status"_s);
     EXPECT_EQ(d.ViewOnly, u"1"_s);
+}
+
+// A total of more whole digits than the column holds is stored as none: the list shows the one the cached file
+// states, for the kinds whose file states one (an answer: its parent's), and never in place of a total the column
+// holds.
+TEST_F(DocListLoad, RowWithoutTotalShowsTheTotalItsFileStates)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        QString column;
+        bool answer; // the file is the parent's, the row its buyer's title
+        QString shown;
+    } cases[] = {
+        {"a УПД of the schemas' highest total", 21, {}, false, u"99999999999999999.99"_s},
+        {"a total the column holds is the column's", 21, u"5.00"_s, false, u"5.00"_s},
+        {"a kind whose file states no total", 22, {}, false, {}},
+        {"the buyer's title shows its seller title's", 22, {}, true, u"99999999999999999.99"_s},
+    };
+    const QByteArray body
+        = Cp1251::encode(u"<Файл><Документ><СвСчФакт НомерСчФ=\"1\" ДатаСчФ=\"01.03.2024\"></СвСчФакт>"
+                         "<ТаблСчФакт><ВсегоОпл СтТовУчНалВсего=\"99999999999999999.99\"></ВсегоОпл>"
+                         "</ТаблСчФакт></Документ></Файл>"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row r;
+        r.type = c.type;
+        r.summa = c.column;
+        const QString file = c.answer ? Get_Guid() : r.guid;
+        if (c.answer) {
+            r.parent = file;
+            r.parentType = 21;
+        }
+        insert({r});
+        QFile cached(TDocumentStore::CacheFilePath(file.toUpper()));
+        ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
+        cached.write(body);
+        cached.close();
+        ASSERT_TRUE(load(200, {u"where (a.FILEGUID = :G)"_s, {{u"G"_s, r.guid}}})) << error.toStdString();
+        ASSERT_EQ(model.RecordCount(), 1);
+        EXPECT_EQ(model.Table().Value(0, model.ColumnIndex(u"SUMMA"_s)).toString(), c.shown);
+    }
 }
 
 TEST(DocsTable, HandOverFileKeepsTypesAndNulls)

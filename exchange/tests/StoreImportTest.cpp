@@ -58,6 +58,19 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         {"a third decimal rounds half up", u"7"_s, u"0,125"_s, u"2VQ200"_s, u"7"_s, u"0.13"_s, u""_s},
         {"a third decimal below the half", u"7"_s, u"-10.004"_s, u"2VQ200"_s, u"7"_s, u"-10.00"_s, u""_s},
         {"text that is no number is 0 as before", u"7"_s, u"1 234,5"_s, u"2VQ200"_s, u"7"_s, u"0.00"_s, u""_s},
+        // The schemas allow 17 whole digits; the column holds its 64-bit count of kopecks. Beyond it the
+        // document is stored with no total rather than refused.
+        {"the highest total the column holds", u"7"_s, u"92233720368547758.07"_s, u"2VQ200"_s, u"7"_s,
+            u"92233720368547758.07"_s, u""_s},
+        {"the lowest total the column holds", u"7"_s, u"-92233720368547758.08"_s, u"2VQ200"_s, u"7"_s,
+            u"-92233720368547758.08"_s, u""_s},
+        {"a kopeck more is stored as none", u"7"_s, u"92233720368547758.08"_s, u"2VQ200"_s, u"7"_s, QVariant(), u""_s},
+        {"the schemas' highest total is stored as none", u"7"_s, u"99999999999999999,99"_s, u"2VQ200"_s, u"7"_s,
+            QVariant(), u""_s},
+        {"a third decimal that rounds past the highest", u"7"_s, u"92233720368547758.075"_s, u"2VQ200"_s, u"7"_s,
+            QVariant(), u""_s},
+        {"more whole digits than a decimal is read with", u"7"_s, u"123456789012345678901234"_s, u"2VQ200"_s, u"7"_s,
+            QVariant(), u""_s},
     };
     for (const Case& c : cases) {
         TDocument d = doc(80);
@@ -71,6 +84,42 @@ TEST_F(StoreTest, ImportFillsWhatThePacketLeftOut)
         EXPECT_EQ(column(u"USERVIEWDOC"_s, d.FILEGUID), c.viewed) << c.what;
         EXPECT_EQ(column(u"ID_AUTHOR"_s, d.FILEGUID).toString(), c.author.toUpper()) << c.what;
     }
+}
+
+// A file still being written while it is stored (the writer finishes it while the card is read): the row's
+// size, SHA-1 and card, the blob and the cache copy are all of one moment of the file.
+TEST_F(StoreTest, FileThatGrowsWhileStoredIsStoredAsOneMoment)
+{
+    // No seller's name in the file: the card asks the directory, which is when the writer goes on.
+    const QString first = u"<Файл><Документ Функция=\"СЧФДОП\"><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"
+                          "</СвСчФакт><ТаблСчФакт><ВсегоОпл СтТовУчНалВсего=\"120.50\"></ВсегоОпл></ТаблСчФакт>"
+                          "</Документ></Файл>"_s;
+    QString grown = first;
+    grown.replace(u"120.50"_s, u"999.00"_s).replace(u"</ТаблСчФакт>"_s, QString(20000, u'т') + u"</ТаблСчФакт>"_s);
+    TDocument d = doc(21, first);
+    const QString source = d.FilePath;
+    int asked = 0;
+    store.SetHooks({[] { return QStringList {u"2VQ100"_s}; }, [this] { return home.path(u"tmp"_s); },
+        {[&](const QString&) {
+             if (asked++ == 0) {
+                 QFile f(source);
+                 EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                 f.write(Cp1251::encode(grown));
+             }
+             return QString();
+         },
+            {}}});
+    import(d);
+    ASSERT_GT(asked, 0) << "the writer went on while the document was stored";
+    const QByteArray blob
+        = values(u"SELECT DATA FROM FILES WHERE FILEGUID = :GUID"_s, d.FILEGUID).value(0).toByteArray();
+    EXPECT_EQ(blob, Cp1251::encode(first)) << "the body the card was read from";
+    EXPECT_EQ(column(u"FILESIZE"_s, d.FILEGUID).toLongLong(), blob.size());
+    EXPECT_EQ(column(u"FILESHA1"_s, d.FILEGUID).toString().toUpper(), Sha1Stream::Of(blob).toUpper());
+    EXPECT_EQ(column(u"SUMMA"_s, d.FILEGUID).toString(), u"120.50"_s);
+    QFile cached(cache(d.FILEGUID + u".file"_s));
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), blob);
 }
 
 struct AnswerCase

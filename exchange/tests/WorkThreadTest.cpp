@@ -1339,3 +1339,27 @@ TEST_F(WorkJobs, ArchiveOfTheFirstSchemaRestoresAndItsRowsAreNumbered)
         EXPECT_LT(order.indexOf(row.guid), 4) << row.guid.toStdString();
     EXPECT_GE(order.indexOf(later), 4);
 }
+
+// The folder export of an answer whose seller title is not in the store: its error entry names the answer and
+// its file, and says what is missing.
+TEST_F(WorkJobs, FolderExportOfAnAnswerWithoutItsStoredParentNamesTheAnswer)
+{
+    const QString parent = Get_Guid().toUpper();
+    TDocument answer = store(22, "<Файл ИдФайл=\"ON_NSCHFDOPPOK_A\"/>", Get_Guid(),
+        QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC), parent);
+    answer.PARENTFILETYPE = DocKind(21);
+    answer.DOCNAME = u"УПД (Покупатель)"_s;
+    QString error;
+    const QString staging = MakeStagingFolder(program->TempDir(), QDateTime::currentDateTime(), error);
+    ASSERT_FALSE(staging.isEmpty()) << error.toStdString();
+    TArchiveExport exportJob(program->Store, TArchiveExport::Mode::Folders, {answer}, staging, home.path(u"f.zip"_s));
+    bool finished = false;
+    QObject::connect(&exportJob, &TArchiveExport::finished, [&finished] { finished = true; });
+    exportJob.Start();
+    ASSERT_TRUE(WaitFor([&finished] { return finished; }));
+    ASSERT_EQ(exportJob.ErrorEntries().size(), 1);
+    EXPECT_EQ(exportJob.ErrorEntries().first(),
+        u"Документ: УПД (Покупатель)\r\nФайл: "_s + answer.FILENAME
+            + u"\r\nОшибка: Документ, на который дан ответ, не найден в базе: PARENTFILEGUID=["_s + parent
+            + u"]\r\n"_s);
+}

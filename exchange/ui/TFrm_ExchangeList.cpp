@@ -440,8 +440,12 @@ void TFrm_Exchange::onFinishDocExport(TThreadWork* job)
     else if (text.isEmpty())
         text = u"Документ не может быть отображен в программе"_s;
     if (!shown) {
-        const QString message = u"Выявлена ошибка при чтении файла:\r\n"_s + info.FilePath + u"\r\n"_s
-            + u"Описание ошибки:"_s + u"\r\n"_s + text;
+        // An answer without its stored document was read and written all right: it is only its page that
+        // cannot be, and the temporary file is nothing the user looks for.
+        const QString message = info.WithoutPage
+            ? u"Документ "_s + document.DOCNAME + u" не может быть показан на странице документа:\r\n"_s + text
+            : u"Выявлена ошибка при чтении файла:\r\n"_s + info.FilePath + u"\r\n"_s + u"Описание ошибки:"_s + u"\r\n"_s
+                + text;
         m_dm.Log(u"@7 "_s + message);
         // Without the card window every failed view is told, so that an open never ends in silence. An
         // informal file has no print form by its nature: its card is its view, not an error. A failed export

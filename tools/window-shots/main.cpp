@@ -18,7 +18,12 @@
 //   window-shots damaged OUTDIR
 //       A database of a few thousand rows cut to half (its header intact) and a document waiting in the
 //       CF2 folder, then the program's start: the window that tells of the damaged database is taken as
-//       OUTDIR/damaged.png and its text printed, with how many packets still wait in CF2 after the turns.
+//       OUTDIR/damaged.png and its text printed, the main window with its status bar as OUTDIR/damaged-main.png,
+//       with how many packets still wait in CF2 after the turns.
+//   window-shots orphan OUTDIR BUYER.xml
+//       A buyer's title whose seller title is not stored, opened from the main window as the double click
+//       opens it: the box that says why it has no page is taken as OUTDIR/orphan-box.png and its text
+//       printed, then the card that follows as OUTDIR/orphan-card.png.
 //
 // Runs offscreen (QT_QPA_PLATFORM is set to "offscreen" when unset).
 
@@ -51,6 +56,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
@@ -73,7 +79,7 @@ void Say(const QString& text)
 int Usage()
 {
     Say(u"usage: window-shots shots|open OUTDIR SELLER.xml BUYER.xml [N] | window-shots measure COUNT [OUTDIR] | "
-        u"window-shots damaged OUTDIR"_s);
+        u"window-shots damaged OUTDIR | window-shots orphan OUTDIR BUYER.xml"_s);
     return 2;
 }
 
@@ -630,7 +636,12 @@ int RunDamaged(QApplication& app, const QString& out)
                 const QString png = out + u"/damaged.png"_s;
                 dialog->grab().save(png);
                 Say(png);
+                const QString mainPng = out + u"/damaged-main.png"_s;
+                window->grab().save(mainPng);
+                Say(mainPng);
                 Say(u"Текст окна:\n"_s + dialog->MsgText->toPlainText());
+                Say(u"Строка состояния: "_s + window->StatusPanelText(0) + u" | "_s + window->StatusPanelText(1)
+                    + u" | "_s + window->StatusPanelText(2) + u" | "_s + window->StatusPanelText(3));
                 Say(u"Окон сообщений: "_s + QString::number(windows) + u", пакетов в CF2: "_s
                     + QString::number(waiting()) + u", проверка идёт: "_s + (dm->CheckRunning() ? u"да"_s : u"нет"_s)
                     + u", таймер проверки: "_s + (dm->TM_DocsCheckNew.isActive() ? u"взведён"_s : u"остановлен"_s));
@@ -647,6 +658,79 @@ int RunDamaged(QApplication& app, const QString& out)
     return rc;
 }
 
+int RunOrphan(QApplication& app, const QString& out, const QString& buyerFile)
+{
+    const QString home = out + u"/orphan-home/"_s;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + u"in"_s);
+    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
+    if (!CopyFolder(QCoreApplication::applicationDirPath() + u"/Templates"_s, home + u"Templates"_s)) {
+        Say(u"Нет шаблонов рядом с программой"_s);
+        return 1;
+    }
+    const QByteArray buyer = ReadFile(buyerFile);
+    if (buyer.isEmpty())
+        return Usage();
+    auto shots = std::make_shared<Shots>();
+    shots->out = out;
+    shots->services = std::make_unique<TProgramServices>();
+    TProgramServices& program = *shots->services;
+    shots->dm = std::make_unique<TDM>(program);
+    TDM& dm = *shots->dm;
+    dm.TM_OnStart.stop();
+    program.Own.IDUsers = u"'2vq2002'"_s;
+    QString error;
+    if (!program.Database.Connect(error)) {
+        Say(error);
+        return 1;
+    }
+    const QString guid = Get_Guid();
+    const QString answer = home + u"in/"_s + QFileInfo(buyerFile).fileName();
+    if (!Save_Bytes(buyer, answer, error)
+        || !Import(program, answer, guid, DocKind(22), QDateTime::currentDateTimeUtc(), u"2VQ1001"_s, Get_Guid(),
+            DocKind(21))) {
+        Say(error);
+        return 1;
+    }
+    shots->window = std::make_unique<TFrm_Exchange>(
+        dm, program, TRunLock(), TMainWindowParts {&MakeDocumentWindows, &WarmUpViewersSoon});
+    TFrm_Exchange& window = *shots->window;
+    window.resize(1400, 820);
+    window.show();
+    window.UpdateDocs(-1, u"where (a.FILEGUID = :G)"_s, {{u"G"_s, guid.toUpper()}});
+    const auto box = []() -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                return b;
+        }
+        return nullptr;
+    };
+    When([&dm] { return !dm.DocumentListRunning() && dm.qEDO_Docs.RecordCount() > 0; },
+        [shots, box] {
+            shots->window->EDOGridDblClick();
+            When([box] { return box() != nullptr; },
+                [shots, box] {
+                    QTimer::singleShot(500, qApp, [shots, box] {
+                        QMessageBox* b = box();
+                        Grab(b, shots->out + u"/orphan-box.png"_s);
+                        Say(u"Текст окна:\n"_s + b->text());
+                        b->accept();
+                        QTimer::singleShot(1500, qApp, [shots] {
+                            for (QWidget* w : QApplication::topLevelWidgets()) {
+                                if (w->isVisible() && w != shots->window.get())
+                                    Grab(w, shots->out + u"/orphan-card.png"_s);
+                            }
+                            shots->window->close();
+                            QCoreApplication::exit(0);
+                        });
+                    });
+                },
+                u"окно с ошибкой"_s);
+        },
+        u"список документов"_s);
+    return RunAndRelease(app, *shots);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -659,6 +743,8 @@ int main(int argc, char** argv)
     if ((args.size() == 4 || args.size() == 5) && args[0] == u"open"_s)
         return RunShots(app, QFileInfo(args[1]).absoluteFilePath(), args[2], args[3],
             args.size() == 5 ? qMax(1, args[4].toInt()) : 5);
+    if (args.size() == 3 && args[0] == u"orphan"_s)
+        return RunOrphan(app, QFileInfo(args[1]).absoluteFilePath(), args[2]);
     if (args.size() == 2 && args[0] == u"damaged"_s)
         return RunDamaged(app, QFileInfo(args[1]).absoluteFilePath());
     if ((args.size() == 2 || args.size() == 3) && args[0] == u"measure"_s) {

@@ -401,6 +401,11 @@ TEST_F(MainWindowOpen, RefusedOpenTellsWhyOrShowsTheCard)
             EXPECT_TRUE(errors[0].endsWith(
                 u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing))
                 << errors[0].toStdString();
+            // The answer was read: the box names it, not a temporary file that failed.
+            EXPECT_TRUE(errors[0].startsWith(
+                u"Документ "_s + stored.DOCNAME + u" не может быть показан на странице документа:\r\n"_s))
+                << errors[0].toStdString();
+            EXPECT_FALSE(errors[0].contains(program->TempDir())) << errors[0].toStdString();
         } else if (c.errorBoxes) {
             EXPECT_EQ(errors[0],
                 u"Выявлена ошибка при чтении файла:\r\n"_s + program->TempDir() + stored.FILENAME
