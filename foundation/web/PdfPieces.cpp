@@ -279,7 +279,7 @@ QStringList Split(const QString& html, int pieceRows, qsizetype pieceChars)
     return pieces;
 }
 
-bool Join(const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText)
+bool Join(const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText, int fromPage, int toPage)
 {
     try {
         // The pieces are read from their bytes in place: each must stay until the joined file is written.
@@ -287,14 +287,22 @@ bool Join(const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText)
         QPDF out;
         out.emptyPDF();
         QPDFPageDocumentHelper outPages(out);
+        int number = 0;
         for (qsizetype i = 0; i < pdfs.size(); ++i) {
             auto in = std::make_unique<QPDF>();
             in->setSuppressWarnings(true);
             const std::string name = "piece " + std::to_string(i + 1);
             in->processMemoryFile(name.c_str(), pdfs[i].constData(), size_t(pdfs[i].size()));
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*in).getAllPages())
-                outPages.addPage(page, false);
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*in).getAllPages()) {
+                ++number;
+                if ((fromPage <= 0 || number >= fromPage) && (toPage <= 0 || number <= toPage))
+                    outPages.addPage(page, false);
+            }
             inputs.push_back(std::move(in));
+        }
+        if (outPages.getAllPages().empty()) {
+            errorText = u"В документе нет страниц с %1 по %2"_s.arg(fromPage).arg(toPage);
+            return false;
         }
         QPDFWriter writer(out);
         writer.setOutputMemory();

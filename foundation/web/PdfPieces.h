@@ -15,15 +15,17 @@ namespace PdfPieces {
 
 // Rows of one piece: at most this many, and no more of them than take kPieceChars of the page's text
 // (a row of the 2020 forms may carry thousands of marking codes).
-inline constexpr int kPieceRows = 600;
+inline constexpr int kPieceRows = 500;
 inline constexpr qsizetype kPieceChars = 2 << 20;
 
 // The pieces of the page. A page whose longest run of table rows fits in one piece is its only piece,
 // unchanged.
 QStringList Split(const QString& html, int pieceRows = kPieceRows, qsizetype pieceChars = kPieceChars);
 
-// The PDFs given, their pages in order, as one PDF. False with the error text when one cannot be read or
-// the result cannot be written.
-[[nodiscard]] bool Join(const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText);
+// The PDFs given, their pages in order, as one PDF; with a range (1-based, inclusive; 0 for no bound) only
+// the pages of the joined file within it. False with the error text when one cannot be read or the result
+// cannot be written.
+[[nodiscard]] bool Join(
+    const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText, int fromPage = 0, int toPage = 0);
 
 } // namespace PdfPieces

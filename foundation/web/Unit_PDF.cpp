@@ -181,39 +181,45 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
         return false;
     if (!begin(pdfFile, settings, fontName, html.size()))
         return true;
-    dropOwnPage();
+    m_fontSize = fontSize;
     m_pieces = PdfPieces::Split(html);
     m_piece = 0;
     m_parts.clear();
-    m_ownPage = new SafeWebPage();
-    QWebEngineSettings* s = m_ownPage->settings();
-    s->setFontFamily(QWebEngineSettings::StandardFont, fontName);
-    s->setFontFamily(QWebEngineSettings::SerifFont, fontName);
-    // The renderer's size is in points, the page's in CSS pixels.
-    s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
-    const quint64 run = m_run;
-    connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
-        if (run == m_run && m_busy)
-            report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
-    });
-    // Only the page's own load counts: a refresh or a link it asks for afterwards is refused and would
-    // report a failed load of its own, and a piece's load is not the one before it.
-    connect(m_ownPage, &SafeWebPage::documentLoaded, this, [this, run](bool ok) {
-        if (run != m_run || !m_busy || m_loaded)
-            return;
-        if (!ok) {
-            finish(false, u"Не удалось подготовить страницу для PDF"_s);
-            return;
-        }
-        m_loaded = true;
-        print(m_ownPage);
-    });
     loadPiece();
     return true;
 }
 
 void THtml2Pdf::loadPiece()
 {
+    // Each piece in a page of its own: the renderer frees a document only with its page, and one page
+    // loaded piece after piece held the pieces before as well.
+    dropOwnPage();
+    m_ownPage = new SafeWebPage();
+    QWebEngineSettings* s = m_ownPage->settings();
+    s->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
+    s->setFontFamily(QWebEngineSettings::SerifFont, m_fontName);
+    // The renderer's size is in points, the page's in CSS pixels.
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_fontSize * 96.0 / 72.0));
+    const quint64 run = m_run;
+    connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
+        if (run == m_run && m_busy)
+            report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
+    });
+    // Only the page's own load counts: a refresh or a link it asks for afterwards is refused and would
+    // report a failed load of its own.
+    connect(
+        m_ownPage, &QWebEnginePage::loadFinished, this,
+        [this, run](bool ok) {
+            if (run != m_run || !m_busy)
+                return;
+            if (!ok) {
+                finish(false, u"Не удалось подготовить страницу для PDF"_s);
+                return;
+            }
+            m_loaded = true;
+            print(m_ownPage);
+        },
+        Qt::SingleShotConnection);
     m_loaded = false;
     m_htmlSize = m_pieces[m_piece].size();
     // The piece's text goes to the page; the list keeps no copy, so the pieces done free their memory. Told
@@ -291,7 +297,8 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
         return;
     }
     QByteArray pdf = printedPdf;
-    if (m_pieces.size() > 1) {
+    const bool ranged = m_settings.fromPage > 0 || m_settings.toPage > 0;
+    if (m_pieces.size() > 1 || ranged) {
         m_parts.append(printedPdf);
         if (++m_piece < m_pieces.size()) {
             disconnect(m_pageGone);
@@ -300,7 +307,7 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
         }
         report(kPrintedPercent, kJoinStage);
         QString error;
-        const bool joined = PdfPieces::Join(m_parts, pdf, error);
+        const bool joined = PdfPieces::Join(m_parts, pdf, error, m_settings.fromPage, m_settings.toPage);
         m_parts.clear();
         if (!joined) {
             finish(false, error);

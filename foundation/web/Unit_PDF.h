@@ -29,6 +29,9 @@ struct TPdfPageSettings
     int paperSize = 0;
     // For a page already shown: the size of its HTML, which the time allowed grows with (0: unknown).
     qint64 pageBytes = 0;
+    // The pages kept, 1-based and inclusive, as a print's range is chosen; 0 and 0 keep them all.
+    int fromPage = 0;
+    int toPage = 0;
 };
 
 // How long an export may take before it is given up: two minutes, and more the larger the page.
@@ -50,8 +53,8 @@ public:
 
     // The HTML text in a page of its own (see SafeWebPage), with the renderer's default font and size in
     // points ("Times New Roman", 12 in every caller). A page of a long table is laid out and printed in
-    // pieces of rows (PdfPieces), one after the other in the same page, and their PDFs joined before the
-    // pages are numbered. False, with no signal, while an export is running.
+    // pieces of rows (PdfPieces), one after the other, and their PDFs joined before the pages are numbered. False, with
+    // no signal, while an export is running.
     [[nodiscard]] bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
         const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
 
@@ -92,6 +95,7 @@ private:
     QString m_pdfFile;
     TPdfPageSettings m_settings;
     QString m_fontName;
+    int m_fontSize = 12;
     SafeWebPage* m_ownPage = nullptr;
     bool m_printingOwnPage = false;
     QMetaObject::Connection m_pageGone;
