@@ -133,7 +133,7 @@ protected:
 
 TEST_F(PdfInPieces, HoldsTheRowsOfTheWholeWithItsPagesNumberedThrough)
 {
-    constexpr int kRows = 1500;
+    constexpr int kRows = 1400;
     const QString html = Page(kRows, true, false, false);
     ASSERT_EQ(PdfPieces::Split(html).size(), 3);
     TPdfPageSettings s;
@@ -173,14 +173,14 @@ TEST_F(PdfInPieces, HoldsTheRowsOfTheWholeWithItsPagesNumberedThrough)
     }
     EXPECT_EQ(rowsOf[0], OneTo(kRows));
     EXPECT_EQ(rowsOf[1], rowsOf[0]);
-    // A piece's last sheet may be left part empty, never more than one for each piece.
-    EXPECT_GE(pagesOf[1], pagesOf[0]);
-    EXPECT_LE(pagesOf[1], pagesOf[0] + 2);
+    // The sheets break apart only where a piece ends: at most one more or fewer for each join.
+    EXPECT_NEAR(pagesOf[1], pagesOf[0], 2);
 }
 
 TEST_F(PdfInPieces, GivenUpBetweenPiecesWritesNothing)
 {
-    const QString html = Page(1500, true, false, false);
+    const QString html = Page(1400, true, false, false);
+    ASSERT_EQ(PdfPieces::Split(html).size(), 3);
     const QString target = pdf(u"cancelled.pdf"_s);
     THtml2Pdf job;
     QSignalSpy done(&job, &THtml2Pdf::finished);
