@@ -136,6 +136,8 @@ TEST_F(ViewerLongPrint, CancelledByThePanelsButtonLeavesNoFile)
         if (pressed || !viewer->WaitPanel()->Caption().contains(u"(часть 2 из "_s))
             return;
         pressed = true;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        Shot(*viewer, u"long-print-cancel.png"_s);
         QPushButton* cancel = viewer->WaitPanel()->CancelButton();
         EXPECT_TRUE(cancel->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);

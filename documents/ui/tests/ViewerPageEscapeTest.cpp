@@ -95,10 +95,12 @@ TEST_F(ViewerPageEscape, ClosesAShownPageAndStopsALongReading)
                 if (std::exchange(pressed, true))
                     return;
                 EXPECT_TRUE(viewer->BuildingAside());
+                Shot(*viewer, u"long-reading-escape.png"_s);
                 ClickPageAndEscape(*viewer);
             });
         } else {
             ASSERT_TRUE(WaitFor([&] { return viewer->PageLoaded(); }, 30000));
+            Shot(*viewer, u"shown-page-escape.png"_s);
             ClickPageAndEscape(*viewer);
         }
         EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }, 10000));
