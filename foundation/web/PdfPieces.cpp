@@ -5,6 +5,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -31,6 +32,8 @@ struct Row
 {
     qsizetype start = 0;
     qsizetype end = -1;
+    // The rows its cells span, itself included.
+    int span = 1;
 };
 
 bool IsVoid(const QString& name)
@@ -132,6 +135,8 @@ private:
             PopWhile({u"td"_s, u"th"_s, u"tr"_s, u"tbody"_s, u"thead"_s, u"tfoot"_s}, start);
         if (name == u"tr"_s)
             RowStarts(start);
+        if ((name == u"td"_s || name == u"th"_s) && m_stack.size() >= 2 && m_stack.last().name == u"tr"_s)
+            CellSpans(start, end);
         if (IsRawText(name)) {
             const qsizetype close = m_html.indexOf(u"</"_s + name, end, Qt::CaseInsensitive);
             return close < 0 ? m_html.size() : close;
@@ -196,6 +201,20 @@ private:
         run.rows.append(Row {start, -1});
     }
 
+    // A cell that spans rows below its own ties them to its row: a piece never ends among them.
+    void CellSpans(qsizetype start, qsizetype end)
+    {
+        static const QRegularExpression rowspan(
+            u"\\browspan\\s*=\\s*[\"']?(\\d+)"_s, QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = rowspan.match(m_html.mid(start, end - start));
+        const int span = m.hasMatch() ? std::clamp(m.captured(1).toInt(), 1, 65534) : 1;
+        if (span < 2)
+            return;
+        auto run = m_runs.find(m_stack[m_stack.size() - 2].id);
+        if (run != m_runs.end() && !run->rows.isEmpty() && run->rows.last().start == m_stack.last().tagStart)
+            run->rows.last().span = std::max(run->rows.last().span, span);
+    }
+
     struct Run
     {
         QList<Row> rows;
@@ -232,13 +251,15 @@ QStringList Split(const QString& html, int pieceRows, qsizetype pieceChars)
     QList<std::pair<qsizetype, qsizetype>> chunks;
     qsizetype first = 0;
     qsizetype chars = 0;
+    qsizetype tiedUntil = -1;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const qsizetype length = rows[r].end - rows[r].start;
-        if (r > first && (r - first >= pieceRows || chars + length > pieceChars)) {
+        if (r > first && r > tiedUntil && (r - first >= pieceRows || chars + length > pieceChars)) {
             chunks.append({first, r - 1});
             first = r;
             chars = 0;
         }
+        tiedUntil = std::max(tiedUntil, r + rows[r].span - 1);
         chars += length;
     }
     if (!rows.isEmpty())

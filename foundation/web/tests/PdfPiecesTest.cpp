@@ -22,8 +22,9 @@ namespace {
 const QString kStyle = u"<style>td { border: 1px solid black; }</style>"_s;
 
 // A print form's shape: a header above the table, its column header, the rows, the totals and the signers
-// after it. `wrap` puts the table into a cell of a layout table; `nested` gives every row a table of its own.
-QString Page(int rows, bool thead, bool wrap, bool nested, int rowChars = 0)
+// after it. `wrap` puts the table into a cell of a layout table; `nested` gives every row a table of its own;
+// `span` ties each group of that many rows by a cell of the first that spans them.
+QString Page(int rows, bool thead, bool wrap, bool nested, int rowChars = 0, int span = 1)
 {
     QString html = u"<!DOCTYPE html><html><head><meta charset=\"windows-1251\">"_s + kStyle
         + u"</head><body><h1>Шапка документа</h1>"_s;
@@ -33,7 +34,10 @@ QString Page(int rows, bool thead, bool wrap, bool nested, int rowChars = 0)
     if (thead)
         html += u"<thead><tr><th>№</th><th>Колонка товара</th></tr></thead><tbody>"_s;
     for (int i = 1; i <= rows; ++i) {
-        html += u"\n<tr><td>Строка "_s + QString::number(i) + u"</td><td>"_s;
+        html += u"\n<tr>"_s;
+        if (span > 1 && (i - 1) % span == 0)
+            html += u"<td rowspan=\"%1\">Позиция</td>"_s.arg(span);
+        html += u"<td>Строка "_s + QString::number(i) + u"</td><td>"_s;
         html += nested ? u"<table><tr><td>Код</td></tr><tr><td>Марка</td></tr></table>"_s : u"Товар"_s;
         html += QString(rowChars, u'ж') + u"</td></tr>"_s;
     }
@@ -76,6 +80,7 @@ TEST(PdfPieces, EveryRowOnceWithTheHeadAroundAndTheRestAtTheEnds)
         qsizetype pieceChars;
         int pieces;
         QString around; // what every next piece opens the table with
+        int span = 1;
     } cases[] = {
         {"column header and body", Page(1500, true, false, false), 1500, 600, PdfPieces::kPieceChars, 3,
             u"<thead><tr><th>№</th><th>Колонка товара</th></tr></thead><tbody>"_s},
@@ -85,6 +90,8 @@ TEST(PdfPieces, EveryRowOnceWithTheHeadAroundAndTheRestAtTheEnds)
             u"<table class=\"goods\" width=\"100%\"><thead>"_s},
         {"rows too long for one piece's text", Page(90, true, false, false, 5000), 90, 600, 100000, 5,
             u"</thead><tbody>"_s},
+        {"rows tied in groups of seven", Page(1400, true, false, false, 0, 7), 1400, 600, PdfPieces::kPieceChars, 3,
+            u"</thead><tbody>"_s, 7},
         {"a page whose rows fit one piece", Page(599, true, false, false), 600, 600, PdfPieces::kPieceChars, 1, {}},
     };
     for (const auto& c : cases) {
@@ -100,8 +107,11 @@ TEST(PdfPieces, EveryRowOnceWithTheHeadAroundAndTheRestAtTheEnds)
             SCOPED_TRACE(i);
             const QString& piece = pieces[i];
             const QList<int> rows = RowNumbers(piece);
-            EXPECT_LE(rows.size(), c.pieceRows);
+            EXPECT_LE(rows.size(), c.pieceRows + c.span - 1);
             all += rows;
+            // A piece starts at a group's first row.
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_EQ((rows.first() - 1) % c.span, 0) << rows.first();
             EXPECT_TRUE(piece.startsWith(u"<!DOCTYPE html><html><head>"_s));
             EXPECT_TRUE(piece.contains(kStyle));
             EXPECT_EQ(piece.contains(u"Шапка документа"_s), i == 0);
