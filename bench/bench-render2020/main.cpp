@@ -3,8 +3,8 @@
 // of parsing the same file with libxml2 and visiting every element and every attribute value. Then the peak
 // resident memory of a process of its own that builds the page of a document of `peak-rows` rows once (as
 // edo-render does), against the size of that document's file. Last the peak of a process of its own that
-// exports the cut page of a document of 6,000 rows to PDF as the viewer does, every process of the page engine
-// it starts counted, against the size of that document's file.
+// exports the cut page of a document of 6,000 rows to PDF as the viewer does, with the page engine's processes
+// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file.
 //
 //   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]
 //
@@ -242,10 +242,9 @@ int PdfPeakHelper(const QString& file, const QString& pdf)
             error = why;
             loop.quit();
         });
-        page.squeeze();
+        // The page stays, as the viewer keeps the page it shows.
         if (!job.start(page, pdf, sheet))
             Bench::Fail(u"the export did not start"_s);
-        page.clear();
         loop.exec();
     }
     if (!ok)
