@@ -53,8 +53,8 @@ public:
 
     // The HTML text in a page of its own (see SafeWebPage), with the renderer's default font and size in
     // points ("Times New Roman", 12 in every caller). A page of a long table is laid out and printed in
-    // pieces of rows (PdfPieces), one after the other, and their PDFs joined before the pages are numbered. False, with
-    // no signal, while an export is running.
+    // pieces of rows (PdfPieces), one after the other, and their PDFs joined before the pages are numbered.
+    // False, with no signal, while an export is running.
     [[nodiscard]] bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
         const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
 
