@@ -2,7 +2,9 @@
 // templates read from the program folder, the seller title read and every key filled), against the floor
 // of parsing the same file with libxml2 and visiting every element and every attribute value. Then the peak
 // resident memory of a process of its own that builds the page of a document of `peak-rows` rows once (as
-// edo-render does), against the size of that document's file.
+// edo-render does), against the size of that document's file. Last the peak of a process of its own that
+// exports the cut page of a document of 6,000 rows to PDF as the viewer does, with the page engine's processes
+// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file.
 //
 //   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]
 //
@@ -14,15 +16,21 @@
 #include "Cp1251.h"
 #include "DocumentView.h"
 #include "FnsUpd2020.h"
+#include "HeadlessPageEngine.h"
 #include "TTemplates.h"
+#include "Unit_PDF.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -39,6 +47,9 @@ namespace {
 
 const QString kSeller
     = u"/documents/tests/data/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s;
+
+// The rows of the document whose cut page goes to PDF: more than a page shows.
+constexpr int kPdfRows = 6000;
 
 // The test document with its two goods rows repeated to `rows`, numbered afresh. The reader and the writer
 // make the title once; its rows are then repeated as text, so that a document of 200,000 rows costs this
@@ -170,6 +181,96 @@ double PeakMbOfBuilding(const QString& file)
     return double(kb) / 1024.0;
 }
 
+// The resident size, in kB, of all the processes below this one (the page engine's) now.
+qint64 ChildrenKb()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QHash<qint64, qint64> parents;
+    for (const QString& name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(u"/proc/"_s + name + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent follows the command's closing parenthesis and the state.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    qint64 total = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 up = it.value();
+        for (int depth = 0; depth < 16 && up > 1 && up != self; ++depth)
+            up = parents.value(up, 0);
+        if (up != self)
+            continue;
+        std::ifstream status("/proc/" + std::to_string(it.key()) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0)
+                total += std::stoll(line.substr(6));
+        }
+    }
+    return total;
+}
+
+// The helper: the page of the file exported to PDF as the viewer exports it, the peak of this process and of
+// every one of the page engine on stdout, in kB.
+int PdfPeakHelper(const QString& file, const QString& pdf)
+{
+    QString page, error;
+    if (!BuildOnce(file, page, error))
+        Bench::Fail(error);
+    if (!HoldsItsRows(page, kPdfRows))
+        Bench::Fail(u"the page lacks a row it shows"_s);
+    TPdfPageSettings sheet;
+    sheet.orientation = 1;
+    sheet.pageNumberText = u"УПД  стр. %d из %d "_s;
+    // The engine's processes come and go: their sum is sampled while the export runs.
+    qint64 children = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&children] { children = std::max(children, ChildrenKb()); });
+    sampler.start(50);
+    bool ok = false;
+    {
+        THtml2Pdf job;
+        QEventLoop loop;
+        QObject::connect(&job, &THtml2Pdf::finished, &loop, [&](bool written, const QString& why) {
+            ok = written;
+            error = why;
+            loop.quit();
+        });
+        // The page stays, as the viewer keeps the page it shows.
+        if (!job.start(page, pdf, sheet))
+            Bench::Fail(u"the export did not start"_s);
+        loop.exec();
+    }
+    if (!ok)
+        Bench::Fail(error);
+    const qint64 total = PeakKb() + children;
+    if (qEnvironmentVariableIsSet("QV_BENCH_DEBUG"))
+        std::fprintf(stderr, "this process %lld kB, the engine's %lld kB\n", static_cast<long long>(PeakKb()),
+            static_cast<long long>(children));
+    std::printf("%lld\n", static_cast<long long>(total));
+    return 0;
+}
+
+double PeakMbOfPdf(const QString& file, const QString& pdf)
+{
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QCoreApplication::applicationFilePath(), {u"--pdf-peak-of"_s, file, pdf});
+    if (!helper.waitForFinished(-1) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        Bench::Fail(u"the helper that exports the PDF ended with status %1"_s.arg(helper.exitCode()));
+    bool number = false;
+    const qint64 kb = QString::fromLatin1(helper.readAllStandardOutput()).trimmed().toLongLong(&number);
+    if (!number || kb <= 0 || !QFileInfo(pdf).isFile())
+        Bench::Fail(u"the helper told no peak or wrote no PDF"_s);
+    return double(kb) / 1024.0;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -229,6 +330,15 @@ int run()
         Bench::Line(QString::asprintf(
             "render2020-peak-%d: %.1f vs %.1f MB = %.2fx", peakRows, peak, fileMb, peak / std::max(fileMb, 0.01)));
     }
+    {
+        const QString folder = home.filePath(u"pdf"_s);
+        QDir().mkpath(folder);
+        const QString file = WriteDocument(folder, kPdfRows);
+        const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+        const double peak = PeakMbOfPdf(file, folder + u"/page.pdf"_s);
+        Bench::Line(QString::asprintf("render2020-pdf-%lld-peak: %.1f vs %.1f MB = %.2fx",
+            static_cast<long long>(TShownRows::kRows), peak, fileMb, peak / std::max(fileMb, 0.01)));
+    }
     return status;
 }
 
@@ -236,6 +346,16 @@ int run()
 
 int main(int argc, char** argv)
 {
+    // The PDF helper runs the page engine, which wants a GUI application made after these settings.
+    if (argc == 4 && std::string(argv[1]) == "--pdf-peak-of") {
+        PrepareHeadlessPageEngine();
+        QGuiApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        Bench::Options helper;
+        helper.needsLines = false;
+        return Bench::Run(
+            "bench-render2020 --pdf-peak-of", [&args] { return PdfPeakHelper(args[2], args[3]); }, helper);
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == u"--peak-of"_s) {

@@ -1,6 +1,7 @@
 #include "Unit_PDF.h"
 
 #include "PdfPageNumbers.h"
+#include "PdfPieces.h"
 #include "SafeWebPage.h"
 #include "Unit_FS.h"
 #include "Unit_Shell.h"
@@ -44,6 +45,7 @@ const QString kLoadStage = u"Подготовка страницы для PDF ..
 const QString kPrintStage = u"Создание PDF ..."_s;
 const QString kNumberStage = u"Нумерация страниц PDF ..."_s;
 const QString kWriteStage = u"Запись файла PDF ..."_s;
+const QString kJoinStage = u"Сборка PDF из частей ..."_s;
 
 QPageLayout layoutOf(const TPdfPageSettings& s)
 {
@@ -159,6 +161,8 @@ bool THtml2Pdf::begin(
     m_pdfFile = pdfFile;
     m_settings = settings;
     m_fontName = fontName;
+    m_pieces.clear();
+    m_parts.clear();
     QDir().mkpath(QFileInfo(pdfFile).absolutePath());
     if (!canReplace(pdfFile)) {
         const QString error = PdfAccessError(pdfFile);
@@ -177,15 +181,26 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
         return false;
     if (!begin(pdfFile, settings, fontName, html.size()))
         return true;
+    m_fontSize = fontSize;
+    m_pieces = PdfPieces::Split(html);
+    m_piece = 0;
+    m_parts.clear();
+    loadPiece();
+    return true;
+}
+
+void THtml2Pdf::loadPiece()
+{
+    // Each piece in a page of its own: the renderer frees a document only with its page, and one page
+    // loaded piece after piece held the pieces before as well.
     dropOwnPage();
     m_ownPage = new SafeWebPage();
     QWebEngineSettings* s = m_ownPage->settings();
-    s->setFontFamily(QWebEngineSettings::StandardFont, fontName);
-    s->setFontFamily(QWebEngineSettings::SerifFont, fontName);
+    s->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
+    s->setFontFamily(QWebEngineSettings::SerifFont, m_fontName);
     // The renderer's size is in points, the page's in CSS pixels.
-    s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(fontSize * 96.0 / 72.0));
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_fontSize * 96.0 / 72.0));
     const quint64 run = m_run;
-    report(0, kLoadStage);
     connect(m_ownPage, &QWebEnginePage::loadProgress, this, [this, run](int percent) {
         if (run == m_run && m_busy)
             report(std::clamp(percent, 0, 100) * kLoadedPercent / 100, kLoadStage);
@@ -205,8 +220,12 @@ bool THtml2Pdf::start(const QString& html, const QString& pdfFile, const TPdfPag
             print(m_ownPage);
         },
         Qt::SingleShotConnection);
-    m_ownPage->setDocumentHtml(html);
-    return true;
+    m_loaded = false;
+    m_htmlSize = m_pieces[m_piece].size();
+    // The piece's text goes to the page; the list keeps no copy, so the pieces done free their memory. Told
+    // once the load is under way: a cancel on this very report drops the page.
+    m_ownPage->setDocumentHtml(std::exchange(m_pieces[m_piece], QString()));
+    report(0, kLoadStage);
 }
 
 bool THtml2Pdf::startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings)
@@ -278,6 +297,24 @@ void THtml2Pdf::printed(const QByteArray& printedPdf)
         return;
     }
     QByteArray pdf = printedPdf;
+    const bool ranged = m_settings.fromPage > 0 || m_settings.toPage > 0;
+    if (m_pieces.size() > 1 || ranged) {
+        m_parts.append(printedPdf);
+        if (++m_piece < m_pieces.size()) {
+            disconnect(m_pageGone);
+            loadPiece();
+            return;
+        }
+        report(kPrintedPercent, kJoinStage);
+        QString error;
+        const bool joined = PdfPieces::Join(m_parts, pdf, error, m_settings.fromPage, m_settings.toPage);
+        m_parts.clear();
+        if (!joined) {
+            finish(false, error);
+            return;
+        }
+    }
+    // Numbered once whole, so the count is the joined file's.
     if (m_settings.pageNumbers) {
         report(kPrintedPercent, kNumberStage);
         const QString format = m_settings.pageNumberText.isEmpty() ? u"Page %d/%d"_s : m_settings.pageNumberText;
@@ -329,11 +366,20 @@ void THtml2Pdf::dropOwnPage()
 
 void THtml2Pdf::report(int percent, const QString& stage)
 {
+    // A piece of a page takes its share of the bar, and the stage says which piece it is.
+    QString text = stage;
+    const qsizetype pieces = m_pieces.size();
+    if (pieces > 1 && percent < kPrintedPercent) {
+        percent = int((m_piece * kPrintedPercent + percent) / pieces);
+        if (text.endsWith(u" ..."_s))
+            text.chop(4);
+        text += u" (часть %1 из %2) ..."_s.arg(m_piece + 1).arg(pieces);
+    }
     // The bar never goes back: a late load step after the print began is not shown.
     if (percent < m_percent)
         return;
     m_percent = percent;
-    emit progress(percent, stage);
+    emit progress(percent, text);
 }
 
 void THtml2Pdf::tick()
@@ -357,6 +403,7 @@ void THtml2Pdf::finish(bool ok, const QString& errorText)
     m_ticker->stop();
     disconnect(m_pageGone);
     dropOwnPage();
+    m_parts.clear();
     emit finished(ok, errorText);
 }
 

@@ -29,6 +29,9 @@ struct TPdfPageSettings
     int paperSize = 0;
     // For a page already shown: the size of its HTML, which the time allowed grows with (0: unknown).
     qint64 pageBytes = 0;
+    // The pages kept, 1-based and inclusive, as a print's range is chosen; 0 and 0 keep them all.
+    int fromPage = 0;
+    int toPage = 0;
 };
 
 // How long an export may take before it is given up: two minutes, and more the larger the page.
@@ -49,11 +52,14 @@ public:
     ~THtml2Pdf() override;
 
     // The HTML text in a page of its own (see SafeWebPage), with the renderer's default font and size in
-    // points ("Times New Roman", 12 in every caller). False, with no signal, while an export is running.
+    // points ("Times New Roman", 12 in every caller). A page of a long table is laid out and printed in
+    // pieces of rows (PdfPieces), one after the other, and their PDFs joined before the pages are numbered.
+    // False, with no signal, while an export is running.
     [[nodiscard]] bool start(const QString& html, const QString& pdfFile, const TPdfPageSettings& settings,
         const QString& fontName = QStringLiteral("Times New Roman"), int fontSize = 12);
 
-    // The page an existing viewer shows, as it stands.
+    // The page an existing viewer shows, as it stands, in one piece: a page of a long table goes through
+    // start() with its text instead.
     [[nodiscard]] bool startFromPage(QWebEnginePage* page, const QString& pdfFile, const TPdfPageSettings& settings);
 
     bool busy() const { return m_busy; }
@@ -76,6 +82,7 @@ signals:
 private:
     [[nodiscard]] bool begin(
         const QString& pdfFile, const TPdfPageSettings& settings, const QString& fontName, qint64 htmlBytes);
+    void loadPiece();
     void print(QWebEnginePage* page);
     void printWhenFree(QWebEnginePage* page);
     void printed(const QByteArray& pdf);
@@ -88,6 +95,7 @@ private:
     QString m_pdfFile;
     TPdfPageSettings m_settings;
     QString m_fontName;
+    int m_fontSize = 12;
     SafeWebPage* m_ownPage = nullptr;
     bool m_printingOwnPage = false;
     QMetaObject::Connection m_pageGone;
@@ -103,6 +111,10 @@ private:
     int m_printFrom = 0;
     int m_percent = -1;
     QTimer* m_ticker = nullptr;
+    // A page printed in pieces: their texts, the one under way and the PDFs of those done.
+    QStringList m_pieces;
+    int m_piece = 0;
+    QList<QByteArray> m_parts;
 };
 
 // The error text when the PDF file cannot be replaced.

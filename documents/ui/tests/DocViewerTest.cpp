@@ -365,7 +365,7 @@ TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
     QStringList seen;
     // Once the page is printing, the panel is looked at and its button pressed as a person would.
     QObject::connect(job, &THtml2Pdf::progress, &viewer, [&](int percent, const QString& stage) {
-        if (stage != u"Создание PDF ..."_s || !seen.isEmpty())
+        if (!stage.startsWith(u"Создание PDF"_s) || !seen.isEmpty())
             return;
         seen << panel->Caption() << panel->Bar()->text();
         EXPECT_TRUE(panel->isVisible());
@@ -379,7 +379,8 @@ TEST_F(ViewerTest, PdfExportShowsItsProgressAndIsCancelledByItsButton)
     });
     ASSERT_TRUE(Finished(viewer));
     ASSERT_EQ(seen.size(), 2);
-    EXPECT_EQ(seen[0], u"Создание PDF ..."_s);
+    // Two thousand rows go in pieces.
+    EXPECT_EQ(seen[0], u"Создание PDF (часть 1 из 4) ..."_s);
     EXPECT_TRUE(seen[1].endsWith(u" %"_s)) << seen[1].toStdString();
     EXPECT_FALSE(viewer.WaitPanelShown());
     EXPECT_FALSE(QFileInfo::exists(chosen));

@@ -13,6 +13,7 @@
 #include "LegacyAnswers.h"
 #include "LinkedDocsGrid.h"
 #include "LinkedDocsZipJob.h"
+#include "PdfPieces.h"
 #include "PrintTemplate.h"
 #include "ProgramServices.h"
 #include "SafeWebPage.h"
@@ -40,8 +41,10 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -150,6 +153,37 @@ QString SignatureOf(const QString& file)
     const QString sig = file + u".sig"_s;
     return QFileInfo::exists(sig) ? sig : file + u".p7s"_s;
 }
+
+// The page takes every key it is given and hands none of them on to its window, so the window never sees
+// an Escape pressed after a click into the page: the key is taken on its way to any widget of the page.
+class PageEscapeCloser : public QObject
+{
+public:
+    PageEscapeCloser(QWidget* window, QWidget* page)
+        : QObject(window)
+        , m_window(window)
+        , m_page(page)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_page && !m_page->isAncestorOf(widget))
+            return false;
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return false;
+        m_window->close();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    QWidget* m_page;
+};
 
 } // namespace
 
@@ -268,6 +302,7 @@ void TFrm_DocViewer::FormCreate()
         emit pageLoaded(ok);
     });
     layout->addWidget(m_view, 1);
+    new PageEscapeCloser(this, m_view);
 
     // The linked documents are shown below the page once loaded.
     CreateLinkedPanel(this);
@@ -594,8 +629,12 @@ void TFrm_DocViewer::PageToPdf(
         pdf->deleteLater();
         done(ok, error);
     });
-    // A job of its own is never busy, so it always starts and its finish always comes.
-    (void)pdf->startFromPage(m_page, pdfFile, sheet);
+    // A job of its own is never busy, so it always starts and its finish always comes. A page of a long table
+    // printed as shown would take the engine the whole table at once: its text goes in pieces instead.
+    if (PdfPieces::Split(HTMLText).size() > 1)
+        (void)pdf->start(HTMLText, pdfFile, sheet, u"Times New Roman"_s, 12);
+    else
+        (void)pdf->startFromPage(m_page, pdfFile, sheet);
 }
 
 // ---- print ------------------------------------------------------------------------------------------
@@ -618,9 +657,62 @@ void TFrm_DocViewer::btn_PrintClick()
         return;
     }
     BeginWork();
+    if (toFile && PdfPieces::Split(HTMLText).size() > 1) {
+        PrintToFileInPieces(printer);
+        return;
+    }
     connect(m_view, &QWebEngineView::printFinished, this, &TFrm_DocViewer::PrintFinished,
         Qt::ConnectionType(Qt::AutoConnection | Qt::SingleShotConnection));
     m_view->print(&printer);
+}
+
+void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
+{
+    // The view prints a page whole, and a long table took the page engine gigabytes and minutes for it: a
+    // print into a file is the page's PDF made in pieces, on the printer's sheet and with its range of pages.
+    const QPageLayout layout = printer.pageLayout();
+    const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+    TPdfPageSettings sheet;
+    sheet.orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+    sheet.marginLeft = mm.left() / 10;
+    sheet.marginTop = mm.top() / 10;
+    sheet.marginRight = mm.right() / 10;
+    sheet.marginBottom = mm.bottom() / 10;
+    sheet.pageNumbers = false;
+    if (printer.printRange() == QPrinter::PageRange) {
+        sheet.fromPage = printer.fromPage();
+        sheet.toPage = printer.toPage();
+    }
+    auto* pdf = new THtml2Pdf(this);
+    ShowPdfProgress(pdf, u"Печать документа ..."_s);
+    connect(pdf, &THtml2Pdf::finished, this, [this, pdf](bool ok, const QString& error) {
+        pdf->deleteLater();
+        disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
+        PanelWait->Stop();
+        if (pdf->cancelled()) {
+            m_program.Notices.Show_Inf_Form(u"Печать документа"_s, u"Печать отменена"_s, 0, 5);
+            EndWork();
+            return;
+        }
+        if (!ok)
+            m_program.Notices.WriteLog(u"Ошибка при оправке документа на принтер: "_s + error);
+        PrintFinished(ok);
+    });
+    (void)pdf->start(HTMLText, printer.outputFileName(), sheet, u"Times New Roman"_s, 12);
+}
+
+void TFrm_DocViewer::ShowPdfProgress(THtml2Pdf* pdf, const QString& caption)
+{
+    PanelWait->Start(caption);
+    PanelWait->Bar()->setRange(0, 100);
+    PanelWait->Bar()->setValue(0);
+    PanelWait->Bar()->show();
+    PanelWait->CancelButton()->show();
+    connect(PanelWait, &TWaitPanel::cancelClicked, pdf, &THtml2Pdf::cancel);
+    connect(pdf, &THtml2Pdf::progress, this, [this](int percent, const QString& stage) {
+        PanelWait->SetCaption(stage);
+        PanelWait->Bar()->setValue(percent);
+    });
 }
 
 void TFrm_DocViewer::PrintFinished(bool ok)
@@ -662,16 +754,7 @@ void TFrm_DocViewer::btn_ExportToPDFClick()
     // The page goes to the PDF engine from memory: nothing but the chosen file is written.
     auto* pdf = new THtml2Pdf(this);
     BeginWork();
-    PanelWait->Start(u"Создание PDF ..."_s);
-    PanelWait->Bar()->setRange(0, 100);
-    PanelWait->Bar()->setValue(0);
-    PanelWait->Bar()->show();
-    PanelWait->CancelButton()->show();
-    connect(PanelWait, &TWaitPanel::cancelClicked, pdf, &THtml2Pdf::cancel);
-    connect(pdf, &THtml2Pdf::progress, this, [this](int percent, const QString& stage) {
-        PanelWait->SetCaption(stage);
-        PanelWait->Bar()->setValue(percent);
-    });
+    ShowPdfProgress(pdf, u"Создание PDF ..."_s);
     connect(pdf, &THtml2Pdf::finished, this, [this, pdf, file](bool ok, const QString& error) {
         pdf->deleteLater();
         disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);

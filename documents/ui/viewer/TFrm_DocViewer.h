@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QPrinter;
 class QProgressBar;
 class QTableWidget;
 class TTask;
@@ -24,6 +25,7 @@ class TWCThread;
 class QToolButton;
 class QWebEngineView;
 class SafeWebPage;
+class THtml2Pdf;
 struct TProgramServices;
 class TLinkedDocsZipJob;
 class TPageAgree;
@@ -165,6 +167,10 @@ private:
     // Writes the page shown as a PDF; `done` gets the outcome.
     void PageToPdf(const QString& pdfFile, const QString& footer, std::function<void(bool, const QString&)> done);
     void PrintFinished(bool ok);
+    // A print into a file of a page of a long table: its PDF made in pieces, with the export's bar and cancel.
+    void PrintToFileInPieces(const QPrinter& printer);
+    // The wait panel follows the PDF job, and its "Отменить" gives the job up.
+    void ShowPdfProgress(THtml2Pdf* pdf, const QString& caption);
     void CreateLinkedPanel(QWidget* parent);
     void CreateRefusalTab();
     void CreateAgreePage();

@@ -1,4 +1,5 @@
 #include "PdfPageNumbers.h"
+#include "PdfPieces.h"
 #include "PdfTestSupport.h"
 #include "SafeWebPage.h"
 #include "Unit_PDF.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -242,37 +244,71 @@ TEST_F(HtmlPdf, ALongWordWrapsInItsCellAndEveryColumnStaysOnThePage)
 
 TEST_F(HtmlPdf, ProgressRisesToTheEndThroughEveryStage)
 {
-    THtml2Pdf job;
-    QList<std::pair<int, QString>> steps;
-    QObject::connect(&job, &THtml2Pdf::progress, [&](int percent, const QString& stage) {
-        steps.append({percent, stage});
-    });
-    QSignalSpy done(&job, &THtml2Pdf::finished);
-    TPdfPageSettings s;
-    s.pageNumberText = u"стр. %d из %d"_s;
-    ASSERT_TRUE(job.start(printForm(6000), pdf(u"steps.pdf"_s), s));
-    ASSERT_TRUE(done.wait(120000));
-    ASSERT_TRUE(done.at(0).at(0).toBool()) << done.at(0).at(1).toString().toStdString();
-    ASSERT_FALSE(steps.isEmpty());
-    EXPECT_EQ(steps.first(), std::make_pair(0, u"Подготовка страницы для PDF ..."_s));
-    EXPECT_EQ(steps.last(), std::make_pair(100, u"Запись файла PDF ..."_s));
-    QStringList stages;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        if (i > 0) {
-            EXPECT_GE(steps[i].first, steps[i - 1].first) << i;
+    // Six thousand lines as paragraphs are one piece; as table rows they are printed in pieces.
+    QString paragraphs = u"<html><body>"_s;
+    for (int i = 1; i <= 6000; ++i)
+        paragraphs += u"<p>"_s + QString::number(i) + u" Грузоотправитель ООО «Ромашка»</p>"_s;
+    paragraphs += u"</body></html>"_s;
+    const struct
+    {
+        const char* what;
+        QString html;
+    } cases[] = {{"a page in one piece", paragraphs}, {"a table in pieces", printForm(6000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype pieces = PdfPieces::Split(c.html).size();
+        const auto stage = [pieces](QString text, qsizetype piece) {
+            if (pieces == 1)
+                return text;
+            text.chop(4);
+            return text + u" (часть %1 из %2) ..."_s.arg(piece).arg(pieces);
+        };
+        THtml2Pdf job;
+        QList<std::pair<int, QString>> steps;
+        QObject::connect(&job, &THtml2Pdf::progress, [&](int percent, const QString& text) {
+            steps.append({percent, text});
+        });
+        QSignalSpy done(&job, &THtml2Pdf::finished);
+        TPdfPageSettings s;
+        s.pageNumberText = u"стр. %d из %d"_s;
+        ASSERT_TRUE(job.start(c.html, pdf(u"steps.pdf"_s), s));
+        ASSERT_TRUE(done.wait(120000));
+        ASSERT_TRUE(done.at(0).at(0).toBool()) << done.at(0).at(1).toString().toStdString();
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_EQ(steps.first(), std::make_pair(0, stage(u"Подготовка страницы для PDF ..."_s, 1)));
+        EXPECT_EQ(steps.last(), std::make_pair(100, u"Запись файла PDF ..."_s));
+        QStringList stages;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(steps[i].first, steps[i - 1].first) << i;
+            }
+            if (stages.isEmpty() || stages.last() != steps[i].second)
+                stages << steps[i].second;
         }
-        if (stages.isEmpty() || stages.last() != steps[i].second)
-            stages << steps[i].second;
+        QStringList expected;
+        for (qsizetype piece = 1; piece <= pieces; ++piece)
+            expected << stage(u"Подготовка страницы для PDF ..."_s, piece) << stage(u"Создание PDF ..."_s, piece);
+        if (pieces > 1)
+            expected << u"Сборка PDF из частей ..."_s;
+        expected << u"Нумерация страниц PDF ..."_s << u"Запись файла PDF ..."_s;
+        EXPECT_EQ(stages, expected);
+        if (pieces == 1) {
+            // The print of six thousand lines (about 2 s here) is long enough for the estimate to move the bar
+            // on its own.
+            int printing = 0;
+            for (const auto& [percent, text] : steps)
+                printing += text == u"Создание PDF ..."_s && percent > 15 && percent < 95 ? 1 : 0;
+            EXPECT_GT(printing, 0);
+        } else {
+            // Each piece takes its share of the bar.
+            EXPECT_GT(pieces, 2);
+            QSet<int> percents;
+            for (const auto& step : steps)
+                percents.insert(step.first);
+            EXPECT_GT(percents.size(), pieces);
+        }
+        EXPECT_FALSE(job.cancelled());
     }
-    EXPECT_EQ(stages,
-        (QStringList {u"Подготовка страницы для PDF ..."_s, u"Создание PDF ..."_s, u"Нумерация страниц PDF ..."_s,
-            u"Запись файла PDF ..."_s}));
-    // The print of six thousand rows (about 2 s here) is long enough for the estimate to move the bar on its own.
-    int printing = 0;
-    for (const auto& [percent, stage] : steps)
-        printing += stage == u"Создание PDF ..."_s && percent > 15 && percent < 95 ? 1 : 0;
-    EXPECT_GT(printing, 0);
-    EXPECT_FALSE(job.cancelled());
 }
 
 TEST_F(HtmlPdf, ACancelledExportWritesNothingAndTheJobWorksAgain)
@@ -295,7 +331,7 @@ TEST_F(HtmlPdf, ACancelledExportWritesNothingAndTheJobWorksAgain)
         QSignalSpy done(&job, &THtml2Pdf::finished);
         // Given up as soon as the renderer has the page to print.
         QObject::connect(&job, &THtml2Pdf::progress, &job, [&job](int, const QString& stage) {
-            if (stage == u"Создание PDF ..."_s)
+            if (stage.startsWith(u"Создание PDF"_s))
                 job.cancel();
         });
         TPdfPageSettings s;
