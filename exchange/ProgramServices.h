@@ -5,7 +5,6 @@
 #include "DocumentServices.h"
 #include "TCF1HandOver.h"
 #include "TConsole.h"
-#include "TDatabase.h"
 #include "TDocumentQueries.h"
 #include "TDocumentStore.h"
 #include "TLookups.h"
@@ -20,6 +19,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+class TDatabase;
 
 // The program's services for its run, each an object of its own held here and built in the order of the
 // members below, so that each is there before the ones that use it and is destroyed after them. The program's
@@ -40,8 +43,10 @@ struct TProgramServices
     // The ini file's settings of the run.
     TProgramSettings Settings;
     // The main thread's connection pair, opened by the start timer (a job on a worker opens its own from its
-    // parameters), and the document store on it.
-    TDatabase Database;
+    // parameters), and the document store on it. Only declared here, so a window given the services does not
+    // see the database layer: it asks the functions below.
+    const std::unique_ptr<TDatabase> DatabasePair;
+    TDatabase& Database {*DatabasePair};
     TDocumentStore Store {Database};
     // The workstation program's configuration: its folders and own participants (CDS_Users).
     AwpConfig Awp;
@@ -49,7 +54,7 @@ struct TProgramServices
     TTemplates Templates;
     TReferenceTables References;
     // Participant lookups in USERS on the main thread's read connection.
-    TUsersLookup Users {Database.dbRead()};
+    TUsersLookup Users;
     // The hand-over of outgoing files into the CF1 folder (CreateCF1).
     TCF1HandOver HandOver;
     // The service requests to the workstation program, with the late answers of those given up on.
@@ -69,6 +74,12 @@ struct TProgramServices
 
     // With a trailing '/'.
     QString TempDir() const { return RunFolder.Path(); }
+
+    // The database file, where a job on the database is to open its own attachment, and the password the
+    // engine is given from now on.
+    static QString DatabaseFile();
+    FbParams DatabaseParams() const;
+    void SetAdminPassword(const QString& password);
 
     // Loads the workstation configuration from its local copy and the configured folder (the default CF1
     // folder when none is configured, which becomes the configured one); the own participants become its

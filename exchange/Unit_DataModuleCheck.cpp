@@ -4,6 +4,7 @@
 
 #include "FbDamage.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 

@@ -2,6 +2,7 @@
 
 #include "ArchiveEntries.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"

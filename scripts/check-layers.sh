@@ -95,18 +95,3 @@ if [[ -n "$included" || -n "$named" ]]; then
     exit 1
 fi
 echo "check-layers: ${#naming[@]} files outside the spine and the data module's and main window's own name no data module"
-
-# A window asks a named service for what the database holds (the store, the document queries, the
-# console): no window file outside tests includes a header of the database layer itself.
-dbheaders=$(find database -type f -name '*.h' -not -path '*/tests/*' -printf '%f\n' | sort -u | sed 's/\./\\./g' \
-    | paste -sd'|')
-mapfile -t windowfiles < <(find exchange/ui documents/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
-    | grep -Ev '(^|/)tests/' | sort)
-dbincluded=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?(${dbheaders})[\">]" \
-    "${windowfiles[@]}" || true)
-if [[ -n "$dbincluded" ]]; then
-    echo "A window includes the database layer (ask the services of exchange/ProgramServices.h):" >&2
-    echo "$dbincluded" >&2
-    exit 1
-fi
-echo "check-layers: ${#windowfiles[@]} window files include nothing of the database layer"

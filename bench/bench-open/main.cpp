@@ -20,6 +20,7 @@
 #include "RunLock.h"
 #include "SafeWebPage.h"
 #include "StandinSigner.h"
+#include "TDatabase.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
 #include "Unit_DataModule.h"

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DocKinds.h"
+#include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "Unit_Const.h"

@@ -3,6 +3,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TempHome.h"
 #include "Unit_Convert.h"

@@ -51,7 +51,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     results.BeginSearch(u"Результаты поиска: "_s + text, count);
 
     auto* job = new TFullTextSearchJob(
-        std::move(rows), text, staging, m_program.Database.Params(), m_program.Own.StoreHooks(), this);
+        std::move(rows), text, staging, m_program.DatabaseParams(), m_program.Own.StoreHooks(), this);
     m_search = job;
     struct Outcome
     {

@@ -36,6 +36,7 @@
 #include "RunLock.h"
 #include "SampleDocuments.h"
 #include "StandinSigner.h"
+#include "TDatabase.h"
 #include "TDocGridModel.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
