@@ -556,8 +556,8 @@ bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& docume
     document.FILENAME = text(u"FILENAME");
     document.DOCNAME = text(u"DOCNAME");
     document.DOCNUMBER = text(u"DOCNUMBER");
-    document.FILETYPE = DocKind(number(u"FILETYPE"));
-    document.PARENTFILETYPE = DocKind(number(u"PARENTFILETYPE"));
+    document.FILETYPE = DocKind::FromStored(number(u"FILETYPE"));
+    document.PARENTFILETYPE = DocKind::FromStored(number(u"PARENTFILETYPE"));
     document.PARENTFILEGUID = text(u"PARENTFILEGUID").toUpper();
     document.ID_STATUS = number(u"ID_STATUS");
     document.ID_FOLDER = number(u"ID_FOLDER");

@@ -183,7 +183,7 @@ TEST(CheckDescription, KindWords)
         {59, u"Товарная накладная"}, {165, u"КСчФ"}, {175, u"КСчФ.Прослеживаемость"}, {185, u"КСчФ.Маркировка"},
         {70, u""}, {0, u""}};
     for (const auto& c : cases)
-        EXPECT_EQ(TCheckNewDocs::KindWord(DocKind(c.type)), QString::fromUtf16(c.word)) << c.type;
+        EXPECT_EQ(TCheckNewDocs::KindWord(DocKind::FromStored(c.type)), QString::fromUtf16(c.word)) << c.type;
 }
 
 // A refused act is described by the number its reader gives, also where the raw markers miss it.

@@ -151,7 +151,7 @@ TEST(ProgramServices, ActCardValuesComeFromTheActReaderOnAWorker)
             u"<СодФХЖ1><Исполнитель/>%2</СодФХЖ1></СвДокПРУ></Документ></Файл>"_s.arg(c.number, blocks)));
         f.close();
         TDocument doc;
-        doc.FILETYPE = DocKind(33);
+        doc.FILETYPE = DocKind::FromStored(33);
         doc.FilePath = path;
         QThread* worker = QThread::create([&] {
             QDateTime statusTime;

@@ -45,7 +45,7 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     EXPECT_EQ(f.signerInn, u"7701000001"_s);
     EXPECT_EQ(f.senderId, u"2VQ1001"_s);
     EXPECT_EQ(f.guid, SellerGuid());
-    EXPECT_EQ(f.type, DocKind(21));
+    EXPECT_EQ(f.type, DocKind::FromStored(21));
     EXPECT_EQ(f.file, TDocumentStore::CacheFilePath(SellerGuid()));
     EXPECT_EQ(f.signature, f.file + u".sig"_s);
     EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
