@@ -185,7 +185,7 @@ void TDM::CheckNewDocsFinish(const QVariant& param)
     m_checkActive = false;
     NewVersionFound = param.toBool();
     QStringList panels {u"Проверка новых документов выполнена"_s,
-        QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
+        m_program.Clock.Now().toString(u"dd.MM.yyyy hh:mm:ss"_s),
         u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
     // Every waiting entry is counted; only one the turn did not read brings the next turn closer: a packet
     // that failed, or one that can never be read, waits for the usual 30 s.

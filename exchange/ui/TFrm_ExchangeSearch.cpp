@@ -27,7 +27,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     }
     // A folder of its own, even for a search started within the second of an export.
     QString stagingError;
-    const QString staging = MakeStagingFolder(m_program.TempDir(), QDateTime::currentDateTime(), stagingError);
+    const QString staging = MakeStagingFolder(m_program.TempDir(), m_program.Clock.Now(), stagingError);
     if (staging.isEmpty()) {
         if (done)
             done(false, 0, stagingError);
