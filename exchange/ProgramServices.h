@@ -60,7 +60,7 @@ struct TProgramServices
     // The service requests to the workstation program, with the late answers of those given up on.
     TServiceRequests Requests;
     // What the program tells its user.
-    TUserNotices Notices;
+    TUserNotices Notices {Clock};
     // The queries of the windows that show documents, each into a table of the window's own.
     TDocumentQueries Queries {Database, Store};
     // The developer console's statements.
