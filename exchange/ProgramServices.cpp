@@ -38,11 +38,7 @@ TProgramServices::TProgramServices(const QDateTime& startMoment)
     Documents.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-TProgramServices::~TProgramServices()
-{
-    // The store's hooks reach parts that go before it.
-    Store.SetHooks({});
-}
+TProgramServices::~TProgramServices() = default;
 
 QString TProgramServices::DatabaseFile()
 {

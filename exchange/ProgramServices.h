@@ -43,11 +43,10 @@ struct TProgramServices
     // The ini file's settings of the run.
     TProgramSettings Settings;
     // The main thread's connection pair, opened by the start timer (a job on a worker opens its own from its
-    // parameters), and the document store on it. Only declared here, so a window given the services does not
-    // see the database layer: it asks the functions below.
+    // parameters). Only declared here, so a window given the services does not see the database layer: it
+    // asks the functions below.
     const std::unique_ptr<TDatabase> DatabasePair;
     TDatabase& Database {*DatabasePair};
-    TDocumentStore Store {Database};
     // The workstation program's configuration: its folders and own participants (CDS_Users).
     AwpConfig Awp;
     // The print templates, and the built-in reference lists.
@@ -61,12 +60,15 @@ struct TProgramServices
     TServiceRequests Requests;
     // What the program tells its user.
     TUserNotices Notices {Clock};
+    // The own participants as the workstation configuration names them.
+    TOwnParticipants Own {Database, RunFolder.Path()};
+    // The document store on the connection pair: built after the parts its hooks read (the own participants,
+    // the lookups, the temporary folder), so it goes before them.
+    TDocumentStore Store {Database};
     // The queries of the windows that show documents, each into a table of the window's own.
     TDocumentQueries Queries {Database, Store};
     // The developer console's statements.
     TConsole Console {Database, Store};
-    // The own participants as the workstation configuration names them.
-    TOwnParticipants Own {Database, RunFolder.Path()};
     // The one bundle of the documents' roads out: profiles, hand-over, notices, clock, program version.
     TDocumentServices Documents;
     // Goes first when the services go: a window made once for the run on them goes with it.
