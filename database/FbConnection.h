@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbEventLog.h"
+#include "FbParams.h"
 
 #include <QString>
 #include <functional>
@@ -15,14 +16,7 @@ struct ConnectionHandle;
 class FbConnection
 {
 public:
-    struct Params
-    {
-        QString database;
-        QString user = QStringLiteral("SYSDBA");
-        // Embedded access checks no password, but the engine is given the configured one; it never
-        // leaves this object (no log line, no error text, no process argument).
-        QString password;
-    };
+    using Params = FbParams;
 
     // An observer (the database log) hears the connection's share of the database events; `Error` carries
     // the engine's message.

@@ -155,7 +155,8 @@ QList<TLinkedDocsArchive::Row> TLinkedDocsArchive::RowsOf(ClientDataSet& linked)
         return rows;
     for (linked.First(); !linked.Eof(); linked.Next()) {
         rows.append({linked.FieldByName(u"FILEGUID"_s).AsString().toUpper(),
-            DocKind(linked.FieldByName(u"FILETYPE"_s).AsInteger()), linked.FieldByName(u"FILENAME"_s).AsString()});
+            DocKind::FromStored(linked.FieldByName(u"FILETYPE"_s).AsInteger()),
+            linked.FieldByName(u"FILENAME"_s).AsString()});
     }
     return rows;
 }

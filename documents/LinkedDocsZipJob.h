@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentActions.h"
-#include "FbConnection.h"
+#include "FbParams.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TWorkerJob.h"
@@ -67,7 +67,7 @@ private:
     // Worker: the page once handed in; nothing when the job is being deleted.
     std::optional<Page> WaitForPage();
 
-    FbConnection::Params m_database;
+    FbParams m_database;
     TDocumentStore::Hooks m_hooks;
     TWorkerJob m_worker;
     QMutex m_pageLock;

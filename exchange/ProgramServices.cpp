@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "AppPaths.h"
+#include "TDatabase.h"
 #include "TDocInfo.h"
 #include "Unit_FS.h"
 #include "Unit_Files.h"
@@ -13,7 +14,9 @@ using namespace Qt::StringLiterals;
 
 TProgramServices::TProgramServices(const QDateTime& startMoment)
     : RunFolder(startMoment)
+    , DatabasePair(std::make_unique<TDatabase>())
     , Awp([](const QString& text) { XLog(text); })
+    , Users(Database.dbRead())
     , HandOver(TCF1HandOver::Hooks {[this] { return Awp.Get_CF1Dir(); }, {}, &Clock, {}})
     , Requests(TServiceRequests::Hooks {
           [this] { return Awp.Get_AWP_Dir_Requests(); }, &Clock, {}, [] { return AppPaths::IniFile(); }})
@@ -35,10 +38,21 @@ TProgramServices::TProgramServices(const QDateTime& startMoment)
     Documents.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-TProgramServices::~TProgramServices()
+TProgramServices::~TProgramServices() = default;
+
+QString TProgramServices::DatabaseFile()
 {
-    // The store's hooks reach parts that go before it.
-    Store.SetHooks({});
+    return TDatabase::Get_DB_FileName();
+}
+
+FbParams TProgramServices::DatabaseParams() const
+{
+    return Database.Params();
+}
+
+void TProgramServices::SetAdminPassword(const QString& password)
+{
+    Database.SetAdminPassword(password);
 }
 
 bool TProgramServices::Load_Config()

@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-TUserNotices::TUserNotices()
+TUserNotices::TUserNotices(const TClock& clock)
+    : m_clock(clock)
 {
     SetIniWriteFailureListener([this](const QString& file, const QString& reason) {
         QMetaObject::invokeMethod(
@@ -25,7 +26,7 @@ void TUserNotices::Show_Inf_Form(const QString& caption, const QString& text, in
 {
     Q_UNUSED(kind);
     XLog(u"Сообщение из области уведомлений: "_s + caption + u" "_s + text);
-    m_notifier->ShowNotification(NotificationHeader(QTime::currentTime()), caption, text, seconds);
+    m_notifier->ShowNotification(NotificationHeader(m_clock.Now().time()), caption, text, seconds);
 }
 
 void TUserNotices::ShowMessageFrm(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "IUserNotices.h"
 #include "TNotifier.h"
 
@@ -16,7 +17,8 @@ class TUserNotices : public QObject, public IUserNotices
 {
     Q_OBJECT
 public:
-    TUserNotices();
+    // The notification's heading tells the time of `clock` (the run's).
+    explicit TUserNotices(const TClock& clock = TClock::Machine());
     ~TUserNotices() override;
 
     // A desktop notification for `seconds` seconds, also written to the general log; `kind` is not used.
@@ -34,4 +36,5 @@ private:
 
     std::unique_ptr<TNotifier> m_notifier = std::make_unique<TRecordingNotifier>();
     bool m_iniWriteFailureTold = false;
+    const TClock& m_clock;
 };

@@ -1,6 +1,8 @@
 #include "Unit_DataModule.h"
 
+#include "FbConnection.h"
 #include "FbDamage.h"
+#include "TDatabase.h"
 
 #include "AppPaths.h"
 #include "FbEngine.h"

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ClientDataSet.h"
-#include "FbDamage.h"
 #include "IIncomingCheck.h"
 #include "IWorkerJobs.h"
 #include "TCheckNewDocs.h"
-#include "TDatabase.h"
 #include "TDocList.h"
 #include "TDocListModel.h"
 #include "TDocumentStore.h"
@@ -23,7 +21,12 @@
 #include <memory>
 
 struct TProgramServices;
+class FbConnection;
+class TDatabase;
 class TWorkerJob;
+namespace FbDamage {
+enum class Fault;
+}
 
 // The data module: the document list the main window shows (its query, its datasets, the task that loads
 // it), the start timer and the incoming check with its timer and task, the zip export task and the state of

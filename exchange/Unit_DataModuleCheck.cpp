@@ -4,6 +4,7 @@
 
 #include "FbDamage.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 
@@ -78,7 +79,7 @@ QStringList TDM::CheckStatusPanels(const TCheckNewDocs::Waiting& waiting) const
     // Checks stopped after damage are told as such, not as a check that ran.
     QStringList panels {
         m_databaseDamaged ? u"Проверка новых документов остановлена"_s : u"Проверка новых документов выполнена"_s,
-        QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss"_s),
+        m_program.Clock.Now().toString(u"dd.MM.yyyy hh:mm:ss"_s),
         u"Размер базы: "_s + QString::number(FSize_Kb(m_program.Database.FileName())) + u" Кб"_s, QString()};
     panels[3] = u"Ожидает обработку: "_s + QString::number(waiting.count);
     return panels;

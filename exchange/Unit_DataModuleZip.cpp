@@ -2,6 +2,7 @@
 
 #include "ArchiveEntries.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "Unit_FS.h"
 #include "Unit_Log.h"
 #include "Unit_Shell.h"
@@ -33,7 +34,7 @@ bool TDM::StartExportToZip(const QList<TDocument>& rows, const QString& archive)
     QString error;
     // Made now, so an export started in the same second gets a folder of its own.
     const QString tempDir = m_program.TempDir();
-    job.stagingDir = MakeStagingFolder(tempDir, QDateTime::currentDateTime(), error);
+    job.stagingDir = MakeStagingFolder(tempDir, m_program.Clock.Now(), error);
     if (job.stagingDir.isEmpty()) {
         XLog(error);
         return false;

@@ -219,7 +219,7 @@ void buildPairs(ClientDataSet& docs, ClientDataSet& pairs)
 {
     docs.First();
     while (!docs.Eof()) {
-        const DocKind type(docs.FieldByName(u"FILETYPE"_s).AsInteger());
+        const DocKind type = DocKind::FromStored(docs.FieldByName(u"FILETYPE"_s).AsInteger());
         const QString parent = docs.FieldByName(u"PARENTFILEGUID"_s).AsString();
         const DocKinds::PairSide pairSide = DocKinds::PairSideOf(type);
         const bool invoice = pairSide == DocKinds::PairSide::Invoice;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbConnection.h"
+#include "FbParams.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TWorkerJob.h"
@@ -16,6 +16,7 @@
 #include <functional>
 
 class ClientDataSet;
+class TDatabase;
 class QTimer;
 struct TProgramServices;
 
@@ -202,7 +203,7 @@ private:
     // Null once the host has gone.
     IThreadWorkHost* m_host = nullptr;
     // Copied on the main thread at Start(): the worker reads nothing of the data module.
-    FbConnection::Params m_params;
+    FbParams m_params;
     QString m_tempDir;
     TDocumentStore::Hooks m_hooks;
     // The exchange folders whose processed packets a restore reads again.

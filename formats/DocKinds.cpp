@@ -13,7 +13,10 @@ namespace DocKinds {
 
 namespace {
 
-using K = DocKind;
+constexpr DocKind K(int code)
+{
+    return DocKind::FromStored(code);
+}
 using F = Family;
 using R = Role;
 namespace P = DocStatus;
@@ -168,12 +171,12 @@ bool HasBuyerTitle(DocKind code)
 
 DocKind BuyerTitleOf(DocKind sellerCode)
 {
-    return DocKind(sellerCode.code() + 1);
+    return DocKind::FromStored(sellerCode.code() + 1);
 }
 
 DocKind AnsweredTitleOf(DocKind buyerCode)
 {
-    return DocKind(buyerCode.code() - 1);
+    return DocKind::FromStored(buyerCode.code() - 1);
 }
 
 bool AwaitsAnswer(DocKind code)
@@ -235,12 +238,13 @@ QList<DocKind> SearchCodes(SearchGroup group)
     if (group == SearchGroup::None)
         return codes;
     for (int code = 0; code <= 255; ++code) {
-        const Kind* kind = Find(DocKind(code));
+        const Kind* kind = Find(DocKind::FromStored(code));
         if (kind && kind->searchGroup == group)
             codes << kind->code;
     }
     if (group == SearchGroup::OtherDocs)
-        codes << DocKind(150) << DocKind(151) << DocKind(152) << DocKind(153);
+        codes << DocKind::FromStored(150) << DocKind::FromStored(151) << DocKind::FromStored(152)
+              << DocKind::FromStored(153);
     return codes;
 }
 
@@ -392,7 +396,7 @@ QString CodeList(bool (*is)(DocKind code))
 {
     QStringList codes;
     for (int code = 0; code <= 255; ++code) {
-        if (is(DocKind(code)))
+        if (is(DocKind::FromStored(code)))
             codes << QString::number(code);
     }
     return codes.join(u", "_s);

@@ -203,15 +203,15 @@ const Kind* Find(DocKind code);
 // No type: a file of no known kind, a document without a parent.
 inline constexpr DocKind None {};
 // Codes a few rules name directly.
-inline constexpr DocKind ClarificationNotice {70};
-inline constexpr DocKind CancellationProposal {71};
-inline constexpr DocKind InformalFile {80};
-inline constexpr DocKind DetachedSignature {81};
-inline constexpr DocKind ReceiptNotice {82};
-inline constexpr DocKind SignatureContainer {90};
+inline constexpr DocKind ClarificationNotice = DocKind::FromStored(70);
+inline constexpr DocKind CancellationProposal = DocKind::FromStored(71);
+inline constexpr DocKind InformalFile = DocKind::FromStored(80);
+inline constexpr DocKind DetachedSignature = DocKind::FromStored(81);
+inline constexpr DocKind ReceiptNotice = DocKind::FromStored(82);
+inline constexpr DocKind SignatureContainer = DocKind::FromStored(90);
 // The invoice and the correction invoice themselves, not their corrections (3, 4).
-inline constexpr DocKind OriginalInvoice {1};
-inline constexpr DocKind OriginalCorrectionInvoice {2};
+inline constexpr DocKind OriginalInvoice = DocKind::FromStored(1);
+inline constexpr DocKind OriginalCorrectionInvoice = DocKind::FromStored(2);
 
 // True for a seller title or an informal file: the answers under it act on its row.
 bool IsParent(DocKind code);

@@ -399,7 +399,7 @@ DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode)
     }
 
     if (!functionFamily)
-        return DocKind(code);
+        return DocKind::FromStored(code);
     QString function = firstAttributeValue(fileName, u"Функция"_s);
     if (function.isEmpty())
         function = firstAttributeValue(fileName, u"ФункцияПр"_s);
@@ -410,11 +410,11 @@ DocKind Get_PrimeDocType(const QString& fileName, DocKind defaultCode)
             const QString value = str(row.value);
             const bool hit = family.match == Match::Exact ? function == value : function.startsWith(value);
             if (hit)
-                return DocKind(row.code);
+                return DocKind::FromStored(row.code);
         }
-        return DocKind(family.otherwise);
+        return DocKind::FromStored(family.otherwise);
     }
-    return DocKind(code);
+    return DocKind::FromStored(code);
 }
 
 bool Get_USERS_FromFileName(

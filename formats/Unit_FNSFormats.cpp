@@ -1,6 +1,7 @@
 #include "Unit_FNSFormats.h"
 
 #include "Cp1251.h"
+#include "Unit_Log.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ QString GetAttr(const Node& element, const QString& name)
 
 QString FnsLogLine(const QString& marker, const QString& text)
 {
-    return QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + marker + text;
+    return LogWriter().Now().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + marker + text;
 }
 
 // ---- readers ---------------------------------------------------------------------------------------------

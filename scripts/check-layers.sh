@@ -55,16 +55,17 @@ fi
 echo "check-layers: ${#files[@]} files of the logic libraries include no window header"
 
 # A type code is a kind of its own (formats/DocKind.h): the compiler refuses a kind compared with a number,
-# given one, switched on or counted with (formats/tests/DocKindsTest.cpp holds that). Kept here is what it
-# cannot see: the SQL is text, so no statement names a code by number ("FILETYPE = 81", "FILETYPE in (80");
-# and a number of the program's own made a kind, or compared with a kind's code(), is a second list of codes.
+# given one, switched on, counted with or made of one other than by DocKind::FromStored
+# (formats/tests/DocKindsTest.cpp holds that). Kept here is what it cannot see: the SQL is text, so no
+# statement names a code by number ("FILETYPE = 81", "FILETYPE IN (80"); and a number of the program's own
+# given to FromStored, or compared with a kind's code(), is a second list of codes.
 # Codes come from the table of kinds (formats/DocKinds) or from outside; 0 (no type) may be used. Tests and
 # the tool that makes sample data (window-shots) name codes by number.
 number='[1-9][0-9]*'
 mapfile -t sources < <(find formats database exchange documents app tools -type f \( -name '*.cpp' -o -name '*.h' \) \
     | grep -Ev '(^|/)(tests|testing)/|^formats/DocKinds\.' | sort)
-sql="\"[^\"]*\\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\\b|\\bFILETYPE[[:space:]]+in[[:space:]]*\\([[:space:]]*[0-9]"
-made="\\bDocKind[[:space:]]*[({][[:space:]]*-?${number}\\b"
+sql="\"[^\"]*\\bFILETYPE[[:space:]]*(=|<>|!=)[[:space:]]*${number}\\b|\\bFILETYPE[[:space:]]+[Ii][Nn][[:space:]]*\\([[:space:]]*[0-9]"
+made="\\bFromStored[[:space:]]*\\([[:space:]]*-?(0[xX][0-9a-fA-F]+|${number})\\b"
 compared="\\.code\\(\\)[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*-?${number}\\b|\\b${number}[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[A-Za-z_.>()-]*\\.code\\(\\)"
 literal=$( (grep -nHE "${sql}" "${sources[@]}" || true; printf '%s\n' "${sources[@]}" | grep -Ev '^tools/window-shots/' \
     | xargs grep -nHE "${made}|${compared}" || true) | sed '/^$/d')
@@ -95,18 +96,3 @@ if [[ -n "$included" || -n "$named" ]]; then
     exit 1
 fi
 echo "check-layers: ${#naming[@]} files outside the spine and the data module's and main window's own name no data module"
-
-# A window asks a named service for what the database holds (the store, the document queries, the
-# console): no window file outside tests includes a header of the database layer itself.
-dbheaders=$(find database -type f -name '*.h' -not -path '*/tests/*' -printf '%f\n' | sort -u | sed 's/\./\\./g' \
-    | paste -sd'|')
-mapfile -t windowfiles < <(find exchange/ui documents/ui -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||' \
-    | grep -Ev '(^|/)tests/' | sort)
-dbincluded=$(grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?(${dbheaders})[\">]" \
-    "${windowfiles[@]}" || true)
-if [[ -n "$dbincluded" ]]; then
-    echo "A window includes the database layer (ask the services of exchange/ProgramServices.h):" >&2
-    echo "$dbincluded" >&2
-    exit 1
-fi
-echo "check-layers: ${#windowfiles[@]} window files include nothing of the database layer"

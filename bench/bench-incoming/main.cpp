@@ -100,7 +100,7 @@ qint64 floorMs(const QString& root, int count)
         doc.FilePath = d.file;
         doc.FILEGUID = d.guid;
         doc.FILENAME = QFileInfo(d.file).fileName();
-        doc.FILETYPE = DocKind(21);
+        doc.FILETYPE = DocKind::FromStored(21);
         doc.FILESIZE = FSizeX64(d.file);
         doc.FILESHA1 = File_SHA1_s(d.file);
         doc.ID_AUTHOR = u"2VQ2002"_s;

@@ -20,6 +20,7 @@
 #include "RunLock.h"
 #include "SafeWebPage.h"
 #include "StandinSigner.h"
+#include "TDatabase.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
 #include "Unit_DataModule.h"
@@ -217,14 +218,14 @@ int run()
         }
     }
     const QList<Made> made = {
-        make(folder + u"in/"_s, u"upd501"_s, DocKind(21),
+        make(folder + u"in/"_s, u"upd501"_s, DocKind::FromStored(21),
             u"/documents/tests/data/ON_SCHFDOPPR_2VQ2002_2VQ1001_20240315_1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0.xml"_s,
             u"СведТов"_s, u"НомСтр"_s, rows),
-        make(folder + u"in/"_s, u"upd2020"_s, DocKind(161),
+        make(folder + u"in/"_s, u"upd2020"_s, DocKind::FromStored(161),
             u"/documents/tests/data/ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_7C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F.xml"_s,
             u"СведТов"_s, u"НомСтр"_s, rows),
-        make(folder + u"in/"_s, u"torg12"_s, DocKind(58), u"/formats/tests/data/DP_TOVTORGPR_seller.xml"_s, u"СвТов"_s,
-            u"НомТов"_s, rows),
+        make(folder + u"in/"_s, u"torg12"_s, DocKind::FromStored(58), u"/formats/tests/data/DP_TOVTORGPR_seller.xml"_s,
+            u"СвТов"_s, u"НомТов"_s, rows),
     };
     for (int i = 0; i < made.size(); ++i)
         store(*services, made[i], now.addSecs(-i));

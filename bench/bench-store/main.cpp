@@ -1,7 +1,8 @@
 // Storing incoming documents: DB_ImportFile (card, answer handling, one transaction per document with
 // its row and blob, cache copy, log lines) against the plainest durable loop on one connection: the
 // same row and blob inserted by two prepared statements and committed per document, as every stored
-// document must be on the disk before the next one is taken.
+// document must be on the disk before the next one is taken. A second floor does the same on a database that
+// has the indexes the program builds, whose pages every stored document must write as well.
 //
 //   bench-store [documents=10000] [bytes=20480] [stored=0]
 //
@@ -16,9 +17,9 @@
 // The user-space share of it is the store's own work (the kernel's is mostly those page writes), and has a
 // line of its own.
 //
-// With QV_BENCH_INACTIVE=NAME,NAME,... those indexes of EDO.FDB are made inactive before the timed documents,
-// to weigh what a smaller set would cost ("sort" names every sort index of the list). An inactive index stays
-// so in the file, so this is refused with a kept database.
+// With QV_BENCH_INACTIVE=NAME,NAME,... those indexes of EDO.FDB (and of the indexed floor's) are made inactive
+// before the timed documents, to weigh what a smaller set would cost ("sort" names every sort index of the list).
+// An inactive index stays so in the file, so this is refused with a kept database.
 
 #include "BenchRun.h"
 #include "DatabaseSchema.h"
@@ -75,7 +76,7 @@ TDocument makeDocument(const QString& path)
     d.FilePath = path;
     d.FILENAME = QFileInfo(path).fileName();
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = DocKind(21);
+    d.FILETYPE = DocKind::FromStored(21);
     d.FILESIZE = FSizeX64(path);
     d.FILESHA1 = File_SHA1_s(path);
     d.ID_AUTHOR = u"2VQ200"_s;
@@ -146,11 +147,47 @@ private:
     FbStatement m_blob {m_db};
 };
 
+// The indexes the program's first start builds, the list's sort indexes with them (on a kept database, those
+// of a newer set of indexes), less those named inactive.
+void buildIndexes(TDocumentStore& store, const QStringList& inactive)
+{
+    TDM::CreateIndexs(store);
+    QString error;
+    for (const QString& name : inactive) {
+        if (!store.ExecuteQuery(u"ALTER INDEX "_s + name + u" INACTIVE"_s, error))
+            Bench::Fail(u"cannot make "_s + name + u" inactive: "_s + error);
+    }
+}
+
+// The indexed floor's database: the schema, then the program's indexes, before the floor attaches to it. The
+// program notes in its ini which indexes it has made, so the floor's are made from a program folder of their own.
+void indexFloor(const FbConnection::Params& params, const QString& home, const QStringList& inactive)
+{
+    QString error;
+    {
+        FbConnection db;
+        const bool opened = QFileInfo::exists(params.database) ? db.open(params, error) : db.create(params, error);
+        if (!opened || !DatabaseSchema::Upgrade(db, error))
+            Bench::Fail(u"indexed floor: "_s + error);
+    }
+    const QByteArray programHome = qgetenv("QUILLVANE_HOME");
+    const QString floorHome = home + u"/indexed-floor"_s;
+    QDir().mkpath(floorHome);
+    qputenv("QUILLVANE_HOME", QFile::encodeName(floorHome));
+    TDatabase db;
+    if (!db.ConnectLike(params, error))
+        Bench::Fail(u"indexed floor: "_s + error);
+    TDocumentStore store(db, {});
+    buildIndexes(store, inactive);
+    db.Disconnect();
+    qputenv("QUILLVANE_HOME", programHome);
+}
+
 // A database of `stored` list rows, made once; the floor's beside it has the schema's indexes alone.
-void fillBoth(const FbConnection::Params& floorParams, int stored)
+void fillBoth(const FbConnection::Params& floorParams, const FbConnection::Params& indexedParams, int stored)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString& file : {TDatabase::Get_DB_FileName(), floorParams.database}) {
+    for (const QString& file : {TDatabase::Get_DB_FileName(), floorParams.database, indexedParams.database}) {
         FbConnection::Params params = floorParams;
         params.database = file;
         FbConnection db;
@@ -194,15 +231,17 @@ int run(int argc, char** argv)
     FbConnection::Params floorParams;
     floorParams.database = home + u"/FLOOR.FDB"_s;
     floorParams.password = TDatabase::DefaultAdminPassword;
+    FbConnection::Params indexedParams = floorParams;
+    indexedParams.database = home + u"/FLOOR-INDEXED.FDB"_s;
     // Written last: a fill that stopped leaves no mark, and the next run says so.
     const QString filled = home + u"/filled"_s;
     if (stored > 0 && !QFileInfo::exists(filled)) {
-        if (QFileInfo::exists(floorParams.database))
+        if (QFileInfo::exists(floorParams.database) || QFileInfo::exists(indexedParams.database))
             Bench::Fail(u"the kept folder holds a fill that did not end: "_s + home);
         QDir().mkpath(home);
         QElapsedTimer fillTimer;
         fillTimer.start();
-        fillBoth(floorParams, stored);
+        fillBoth(floorParams, indexedParams, stored);
         QFile mark(filled);
         if (!mark.open(QIODevice::WriteOnly))
             Bench::Fail(u"cannot write "_s + filled);
@@ -224,23 +263,19 @@ int run(int argc, char** argv)
     }
 
     auto floor = std::make_unique<PlainLoop>(floorParams);
+    indexFloor(indexedParams, home, inactive);
+    auto indexedFloor = std::make_unique<PlainLoop>(indexedParams);
     TDatabase db;
     QString error;
     if (!db.Connect(error))
         Bench::Fail(error);
     TDocumentStore store(db, {[] { return QStringList {u"2VQ100"_s}; }, [&] { return dir.filePath(u"tmp"_s); }, {}});
-    // The indexes the program's first start builds, the list's sort indexes with them (on a kept database,
-    // those of a newer set of indexes).
-    TDM::CreateIndexs(store);
-    for (const QString& name : inactive) {
-        if (!store.ExecuteQuery(u"ALTER INDEX "_s + name + u" INACTIVE"_s, error))
-            Bench::Fail(u"cannot make "_s + name + u" inactive: "_s + error);
-    }
+    buildIndexes(store, inactive);
 
     // Both run in alternating blocks, so that a disk that is busier at one time than another weighs on
     // both alike.
     constexpr int kBlock = 10;
-    double floorMs = 0, oursMs = 0, floorCpu = 0, oursCpu = 0, floorUser = 0, oursUser = 0;
+    double floorMs = 0, oursMs = 0, floorCpu = 0, oursCpu = 0, floorUser = 0, oursUser = 0, indexedMs = 0;
     QElapsedTimer timer;
     for (int start = 0; start < count; start += kBlock) {
         const int end = qMin(count, start + kBlock);
@@ -252,6 +287,10 @@ int run(int argc, char** argv)
         floorMs += timer.nsecsElapsed() / 1e6;
         floorCpu += processCpuMs() - cpu;
         floorUser += userCpuMs() - user;
+        timer.start();
+        for (int i = start; i < end; ++i)
+            indexedFloor->insert(docs[i]);
+        indexedMs += timer.nsecsElapsed() / 1e6;
         cpu = processCpuMs();
         user = userCpuMs();
         timer.start();
@@ -264,6 +303,7 @@ int run(int argc, char** argv)
         oursUser += userCpuMs() - user;
     }
     floor.reset();
+    indexedFloor.reset();
     db.Disconnect();
     // The cache copies are not kept with a kept database.
     if (home != dir.path())
@@ -271,16 +311,20 @@ int run(int argc, char** argv)
 
     const double oursPerDoc = oursMs / count;
     const double floorPerDoc = floorMs / count;
+    const double indexedPerDoc = indexedMs / count;
     std::printf("documents: %d of %.1f KB on average, after %d stored\n", count, total / 1024.0 / count, stored);
     if (!inactive.isEmpty())
         std::printf("inactive in EDO.FDB: %s\n", qPrintable(inactive.join(u", "_s)));
     std::printf("DB_ImportFile: %.0f documents/s; plain INSERT loop: %.0f documents/s\n", count / (oursMs / 1000),
         count / (floorMs / 1000));
     std::printf("processor time per document: %.3f ms ours, %.3f ms the floor\n", oursCpu / count, floorCpu / count);
-    std::printf("EDO.FDB: %.1f MB; floor database: %.1f MB\n", FSizeX64(TDatabase::Get_DB_FileName()) / 1048576.0,
-        FSizeX64(floorParams.database) / 1048576.0);
+    std::printf("EDO.FDB: %.1f MB; floor database: %.1f MB; indexed floor's: %.1f MB\n",
+        FSizeX64(TDatabase::Get_DB_FileName()) / 1048576.0, FSizeX64(floorParams.database) / 1048576.0,
+        FSizeX64(indexedParams.database) / 1048576.0);
     Bench::Line(QString::asprintf(
         "store-import: %.3f vs %.3f ms/document = %.2fx", oursPerDoc, floorPerDoc, oursPerDoc / floorPerDoc));
+    Bench::Line(QString::asprintf("store-import-indexed: %.3f vs %.3f ms/document = %.2fx", oursPerDoc, indexedPerDoc,
+        oursPerDoc / indexedPerDoc));
     Bench::Line(QString::asprintf("store-user-cpu: %.3f vs %.3f ms/document = %.2fx", oursUser / count,
         floorUser / count, floorUser > 0 ? oursUser / floorUser : 0.0));
     return 0;

@@ -5,7 +5,6 @@
 #include "eso.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -252,24 +251,27 @@ QString ReplaceSection(QString& page, const QString& open, const QString& close,
 
 QString RepeatRows(const QString& content, const QList<FillList>& rows)
 {
-    // Names compare without regard to case, as keys do.
-    QStringList everyName;
-    QSet<QString> seen;
+    // Names compare without regard to case, as keys do. Every row writes the same names: each spelling is
+    // folded once, and each fill of each row is given its name's slot here.
+    QHash<QString, qsizetype> slotOf; // by the folded name
+    QHash<QString, qsizetype> slotOfSpelling;
+    std::vector<qsizetype> fillSlots;
     for (const FillList& row : rows) {
         for (const Fill& fill : row.items()) {
-            const QString folded = fill.name.toCaseFolded();
-            if (!seen.contains(folded)) {
-                seen.insert(folded);
-                everyName.append(fill.name);
+            auto spelled = slotOfSpelling.constFind(fill.name);
+            if (spelled == slotOfSpelling.constEnd()) {
+                const QString folded = fill.name.toCaseFolded();
+                auto slot = slotOf.constFind(folded);
+                if (slot == slotOf.constEnd())
+                    slot = slotOf.insert(folded, slotOf.size());
+                spelled = slotOfSpelling.insert(fill.name, *slot);
             }
+            fillSlots.push_back(*spelled);
         }
     }
     // The content is cut once into its text and the keys some row fills; each row is then its fills put
     // between the texts. Filled values hold no "#" (text is escaped, markup is built from escaped text), so
     // this gives what filling each copy key by key would, without searching every copy for every key.
-    QHash<QString, qsizetype> slotOf;
-    for (qsizetype i = 0; i < everyName.size(); ++i)
-        slotOf.insert(everyName.at(i).toCaseFolded(), i);
     QStringList texts; // texts.size() == keys.size() + 1
     QList<qsizetype> keys;
     qsizetype from = 0;
@@ -294,13 +296,14 @@ QString RepeatRows(const QString& content, const QList<FillList>& rows)
 
     QString result;
     result.reserve(rows.size() * (content.size() + 64));
-    std::vector<const QString*> values(std::size_t(everyName.size()));
+    std::vector<const QString*> values(std::size_t(slotOf.size()));
+    auto nextSlot = fillSlots.cbegin();
     for (const FillList& row : rows) {
         std::fill(values.begin(), values.end(), nullptr);
         for (const Fill& fill : row.items()) {
-            const auto slot = slotOf.constFind(fill.name.toCaseFolded());
-            if (slot != slotOf.constEnd() && !values[std::size_t(*slot)])
-                values[std::size_t(*slot)] = &fill.markup; // the first fill of a name wins
+            const auto slot = std::size_t(*nextSlot++);
+            if (!values[slot])
+                values[slot] = &fill.markup; // the first fill of a name wins
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
             result += texts.at(i);

@@ -265,7 +265,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
         doc.AnswerFilePath = c.answer;
         QString info;
         ASSERT_TRUE(views.DocumentView(executor, doc, info)) << qPrintable(info);
-        EXPECT_EQ(doc.FILETYPE, DocKind(33));
+        EXPECT_EQ(doc.FILETYPE, DocKind::FromStored(33));
         ASSERT_TRUE(viewer);
         EXPECT_EQ(viewer->page, c.page);
         EXPECT_EQ(banners, c.banners);
@@ -278,7 +278,7 @@ TEST(ActPrint, DispatchOfTheExecutorTitle)
         EXPECT_FALSE(viewer->visible_[2]);
         EXPECT_TRUE(viewer->visible_[3]);
     }
-    const TViewKind* kind = TDocumentViews::Find(DocKind(33));
+    const TViewKind* kind = TDocumentViews::Find(DocKind::FromStored(33));
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(QString::fromUtf16(kind->view), u"REZRUISPView"_s);
     EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), u"REZRUISP"_s);

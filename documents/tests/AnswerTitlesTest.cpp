@@ -40,7 +40,7 @@ TUserProfile Profile(const QString& inn)
 TContext Context(const QString& inn, const QDate& day = QDate(2019, 7, 18), int type = 161)
 {
     TContext c;
-    c.document.FILETYPE = DocKind(type);
+    c.document.FILETYPE = DocKind::FromStored(type);
     c.document.ID_AUTHOR = u"2VQ1001"_s;
     c.document.ID_RECIPIENT = u"2VQ2002"_s;
     c.profile = Profile(inn);
@@ -130,11 +130,11 @@ TEST(AnswerTitleTable, TabPrefixAndAnswerCodeBySellerCode)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.seller);
-        EXPECT_EQ(TabFor(DocKind(r.seller)), r.tab);
-        const TTitle* title = TitleFor(DocKind(r.seller));
+        EXPECT_EQ(TabFor(DocKind::FromStored(r.seller)), r.tab);
+        const TTitle* title = TitleFor(DocKind::FromStored(r.seller));
         EXPECT_EQ(title && title->prefix ? QString::fromUtf16(title->prefix) : QString(),
             r.prefix ? QString::fromUtf16(r.prefix) : QString());
-        EXPECT_EQ(AnswerType(DocKind(r.seller)), DocKind(r.answer));
+        EXPECT_EQ(AnswerType(DocKind::FromStored(r.seller)), DocKind::FromStored(r.answer));
     }
 }
 
@@ -305,7 +305,7 @@ protected:
         TDocument d;
         d.FilePath = target;
         d.FILENAME = QFileInfo(target).fileName();
-        d.FILETYPE = DocKind(type);
+        d.FILETYPE = DocKind::FromStored(type);
         d.FILEGUID = u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s;
         d.ID_AUTHOR = u"2VQ1001"_s;
         d.ID_RECIPIENT = u"2VQ2002"_s;
@@ -401,8 +401,8 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             const TSigned got = SignUpd501(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
             EXPECT_EQ(got.banner, BannerCommon());
-            EXPECT_EQ(got.answerType, DocKind(22));
-            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind(22));
+            EXPECT_EQ(got.answerType, DocKind::FromStored(22));
+            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind::FromStored(22));
             const TSCHFDOPPR seller = PrintTest::ReadFixture(ON_SCHFDOPPR_Read, d.FilePath);
             context.document = d;
             const TSCHFDOPPOK back = PrintTest::ReadFixture(ON_SCHFDOPPOK_Read, got.file);
@@ -415,7 +415,7 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             const TSigned got = SignUkd501(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
             EXPECT_EQ(got.banner, BannerUkd());
-            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind(27));
+            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind::FromStored(27));
             const TKORSCHFDOPPR seller = PrintTest::ReadFixture(KORSCHFDOPPR_Read, d.FilePath);
             context.document = d;
             const TKORSCHFDOPPOK back = PrintTest::ReadFixture(KORSCHFDOPPOK_Read, got.file);
@@ -430,7 +430,7 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             const TTorgForm form = TorgForm(QDate(2019, 7, 17));
             const TSigned got = SignTorg501(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
-            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind(59));
+            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind::FromStored(59));
             const TTOVTORGPR seller = PrintTest::ReadFixture(TOVTORG_Read, d.FilePath);
             context.document = d;
             const TTOVTORGPOK back = PrintTest::ReadFixture(TOVTORGPOK_Read, got.file);
@@ -440,7 +440,7 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             const TDocument d = Seller(kActExecutor, 33);
             const TSigned got = SignAct501(road, d);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
-            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind(34));
+            EXPECT_EQ(Get_PrimeDocType(got.file, DocKinds::None), DocKind::FromStored(34));
             const TREZRUISP seller = PrintTest::ReadFixture(REZRUISP_Read, d.FilePath);
             context.document = d;
             const TREZRUZAK back = PrintTest::ReadFixture(REZRUZAK_Read, got.file);
@@ -456,11 +456,11 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
             form.ContentsOperation = u"Товары принял без претензий"_s;
             const TSigned got = SignUpd2020(road, d, form);
             ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
-            EXPECT_EQ(got.answerType, DocKind(162));
+            EXPECT_EQ(got.answerType, DocKind::FromStored(162));
             // Handed over and gone from the user's temporary folder.
             EXPECT_FALSE(QFileInfo::exists(got.file));
             ASSERT_FALSE(handedOver.isEmpty());
-            EXPECT_EQ(handedOver.last().PrimeDocType, DocKind(162));
+            EXPECT_EQ(handedOver.last().PrimeDocType, DocKind::FromStored(162));
             EXPECT_EQ(handedOver.last().FileGUID, kGuid);
             // Its copy under "out/" takes the file's own name: the file is named as its ИдФайл.
             EXPECT_EQ(QFileInfo(handedOver.last().FileAddress).fileName(), handedOver.last().FileName);
@@ -477,10 +477,10 @@ TEST_F(AnswerRoadTest, EveryTitleRoundTripsThroughItsSchema)
     const TCF1Document& upd = handedOver.first();
     EXPECT_EQ(upd.FileName, u"ON_SCHFDOPPOK_2VQ1001_2VQ2002_20190718_"_s + kGuid + u".xml"_s);
     EXPECT_EQ(upd.FileGUID, kGuid);
-    EXPECT_EQ(upd.PrimeDocType, DocKind(22));
+    EXPECT_EQ(upd.PrimeDocType, DocKind::FromStored(22));
     EXPECT_EQ(upd.IdAuthor, u"2VQ2002"_s);
     EXPECT_EQ(upd.IdRecipient, u"2VQ1001"_s);
-    EXPECT_EQ(upd.ParentType, DocKind(21));
+    EXPECT_EQ(upd.ParentType, DocKind::FromStored(21));
     EXPECT_EQ(upd.ParentGUID, u"5B0C7E2A-1D3F-4A5B-8C9D-0E1F2A3B4C5D"_s);
     EXPECT_EQ(upd.RequestSig, 0);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
@@ -533,7 +533,7 @@ TEST_F(AnswerRoadTest, TodaysAnswersNeedThe502Schema)
         const TSigned got = sign();
         ASSERT_TRUE(got.ok) << qPrintable(messages.join(u'\n') + notes.join(u'\n'));
         ASSERT_EQ(handedOver.size(), 1);
-        EXPECT_EQ(handedOver.first().PrimeDocType, DocKind(r.answer));
+        EXPECT_EQ(handedOver.first().PrimeDocType, DocKind::FromStored(r.answer));
         QString version;
         Get_XMLTagValue(home.path(u"sent.xml"_s), u"ВерсФорм"_s, 10, version);
         EXPECT_EQ(version, u"5.02"_s);
@@ -669,7 +669,7 @@ TEST_F(AnswerRoadTest, SellerIdsAreCheckedBeforeTheyNameAFile)
     EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Некорректный идентификатор участника ЭДО [../1001] | 20"_s});
     // A road is given only the kinds it answers.
     notes.clear();
-    d.FILETYPE = DocKind(26);
+    d.FILETYPE = DocKind::FromStored(26);
     EXPECT_FALSE(SignUpd501(Road(), d, {}).ok);
     EXPECT_EQ(notes, QStringList {u"Чтение УПД. Ошибка | Не поддерживается | 20"_s});
     EXPECT_TRUE(handedOver.isEmpty());
@@ -808,7 +808,7 @@ TEST_F(AnswerRoadTest, LegacyAnswers)
         ASSERT_TRUE(got.ok) << qPrintable(got.warning);
         EXPECT_EQ(got.banner, BannerLegacyTorg12());
         EXPECT_EQ(XmlFileText(got.file).contains(u"<Доверенность"_s), checked);
-        EXPECT_EQ(handedOver.last().PrimeDocType, DocKind(51));
+        EXPECT_EQ(handedOver.last().PrimeDocType, DocKind::FromStored(51));
     }
     torg.ID_AUTHOR = u"../x"_s;
     const TSigned refused = SignLegacyTorg12(Road(), torg, form);
@@ -824,7 +824,7 @@ TEST_F(AnswerRoadTest, LegacyAnswers)
     const TSigned signedAct = SignLegacyAct(Road(), act);
     ASSERT_TRUE(signedAct.ok) << qPrintable(signedAct.warning);
     EXPECT_EQ(signedAct.banner, BannerCommon());
-    EXPECT_EQ(handedOver.last().PrimeDocType, DocKind(31));
+    EXPECT_EQ(handedOver.last().PrimeDocType, DocKind::FromStored(31));
 }
 
 // The legacy TORG-12 warrant: emptied while its box is off, "1899" as the empty date.

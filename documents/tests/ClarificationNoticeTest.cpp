@@ -35,8 +35,8 @@ TEST_F(ClarificationNotice, WrittenAsTypedFromTheSendersFile)
                               "A4B5-C6D7E8F90A1B\">"_s));
     EXPECT_TRUE(text.contains(u"<ЮЛ НаимОрг=\"ООО Поставщик\" ИННЮЛ=\"7701234560\" КПП=\"770101001\"/>"_s));
     EXPECT_TRUE(written.startsWith(env.tempDir + u"DP_UVUTOCH_2VQ2002_2VQ1001_20240325_"_s));
-    EXPECT_EQ(handed.PrimeDocType, DocKind(70));
-    EXPECT_EQ(handed.ParentType, DocKind(50));
+    EXPECT_EQ(handed.PrimeDocType, DocKind::FromStored(70));
+    EXPECT_EQ(handed.ParentType, DocKind::FromStored(50));
 
     // A sender with a 12-digit INN is an entrepreneur, named without the patronymic it lacks.
     QString source = Get_Text(card.FilePath);

@@ -53,7 +53,7 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
     // The recipient comes first in the name.
     EXPECT_EQ(record.IdAuthor, u"2VQ1001"_s);
     EXPECT_EQ(record.IdRecipient, u"2VQ2002"_s);
-    EXPECT_EQ(record.PrimeDocType, DocKind(21));
+    EXPECT_EQ(record.PrimeDocType, DocKind::FromStored(21));
     EXPECT_EQ(record.RequestSig, 1);
     EXPECT_EQ(record.ParentGUID, QString());
 
@@ -61,11 +61,11 @@ TEST_F(SendingADraft, TheRecordComesFromTheFile)
     TDocument correction = draft();
     correction.FILETYPE = DocKinds::None;
     correction.PARENTFILEGUID = kBuyerGuid;
-    correction.PARENTFILETYPE = DocKind(21);
+    correction.PARENTFILETYPE = DocKind::FromStored(21);
     const TCF1Document linked = HandOverRecords::MadeHere(correction);
-    EXPECT_EQ(linked.PrimeDocType, DocKind(21));
+    EXPECT_EQ(linked.PrimeDocType, DocKind::FromStored(21));
     EXPECT_EQ(linked.ParentGUID, kBuyerGuid);
-    EXPECT_EQ(linked.ParentType, DocKind(21));
+    EXPECT_EQ(linked.ParentType, DocKind::FromStored(21));
 }
 
 // A file its schema refuses never reaches the workstation, whichever window offered to send it.
@@ -292,7 +292,7 @@ TEST_F(LinkedArchive, ADocumentOrSignatureThatCannotBeExportedIsAFailure)
     QDir().mkpath(work + kSeller + u".sig"_s);
     QString error;
     TLinkedDocsArchive sellerOnly(
-        program->Store, {{kSellerGuid, DocKind(21), kSeller}}, home.path(u"out/none.zip"_s), work);
+        program->Store, {{kSellerGuid, DocKind::FromStored(21), kSeller}}, home.path(u"out/none.zip"_s), work);
     EXPECT_FALSE(sellerOnly.ExportNext(error));
     EXPECT_TRUE(error.contains(work + kSeller + u".sig"_s)) << error.toStdString();
     EXPECT_EQ(sellerOnly.Done(), 0);
@@ -339,15 +339,17 @@ TEST_F(LinkedArchive, FullNamesBaseNamesAndDuplicates)
     const QByteArray sellerBody = read(DocumentsData(kSeller));
     const QByteArray buyerBody = read(DocumentsData(kBuyer));
     const QList<Case> cases {
-        {"signatures beside the document", {{kSellerGuid, DocKind(21), kSeller}},
+        {"signatures beside the document", {{kSellerGuid, DocKind::FromStored(21), kSeller}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
-        {"a name that climbs out of the folder", {{kBuyerGuid, DocKind(22), u"../../out/evil.xml"_s}},
+        {"a name that climbs out of the folder", {{kBuyerGuid, DocKind::FromStored(22), u"../../out/evil.xml"_s}},
             {{u"evil.xml"_s, buyerBody}, {u"evil.xml.sig"_s, "BUYER-SIG"}}},
-        {"two rows of one name", {{kSellerGuid, DocKind(21), kSeller}, {kBuyerGuid, DocKind(22), kSeller}},
+        {"two rows of one name",
+            {{kSellerGuid, DocKind::FromStored(21), kSeller}, {kBuyerGuid, DocKind::FromStored(22), kSeller}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"},
                 {sellerBase + u" [2].xml"_s, buyerBody}, {sellerBase + u" [2].xml.sig"_s, "BUYER-SIG"}}},
         {"the signature row beside its document is one entry",
-            {{kSellerGuid, DocKind(21), kSeller}, {sellerSignatureGuid, DocKind(81), kSeller + u".sig"_s}},
+            {{kSellerGuid, DocKind::FromStored(21), kSeller},
+                {sellerSignatureGuid, DocKind::FromStored(81), kSeller + u".sig"_s}},
             {{kSeller, sellerBody}, {kSeller + u".sig"_s, "SELLER-SIG"}, {kSeller + u".p7s"_s, "SELLER-P7S"}}},
     };
     int n = 0;

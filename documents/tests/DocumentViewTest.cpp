@@ -134,14 +134,14 @@ TEST_P(DispatchUpd, OpensTheViewer)
     const ViewCase& c = GetParam();
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = DocKind(c.passedType);
+    doc.FILETYPE = DocKind::FromStored(c.passedType);
     if (c.withAnswer)
         doc.AnswerFilePath = f.buyer();
     QString info;
     ASSERT_TRUE(f.views.DocumentView(f.seller(c.function), doc, info)) << qPrintable(info);
     ASSERT_EQ(f.viewers.size(), 1u);
     const RecordingViewer& v = f.viewer();
-    EXPECT_EQ(doc.FILETYPE, DocKind(c.expectedType));
+    EXPECT_EQ(doc.FILETYPE, DocKind::FromStored(c.expectedType));
     EXPECT_EQ(atFill(v, Button::btn_agree), c.signAtFill);
     EXPECT_TRUE(atFill(v, Button::btn_cancel));
     EXPECT_EQ(atEnd(v, Button::btn_cancel), c.refuseAtEnd);
@@ -181,7 +181,7 @@ TEST_P(DispatchRefuses, OpensNothing)
 {
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = DocKind(GetParam().passedType);
+    doc.FILETYPE = DocKind::FromStored(GetParam().passedType);
     QString info;
     EXPECT_FALSE(f.views.DocumentView(GetParam().file(f), doc, info));
     EXPECT_EQ(info, GetParam().info);
@@ -210,7 +210,7 @@ TEST(DocumentView, MissingSellerTitleReportsTheReader)
 {
     Fixture f;
     TDocument doc;
-    doc.FILETYPE = DocKind(21);
+    doc.FILETYPE = DocKind::FromStored(21);
     QString info;
     const QString missing = f.home.path(u"ON_SCHFDOPPR_missing.xml"_s);
     EXPECT_FALSE(f.views.DocumentView(missing, doc, info));
@@ -329,7 +329,7 @@ TEST(DocumentView, TypeTable)
     int viewed = 0;
     for (int type = 0; type <= 255; ++type) {
         SCOPED_TRACE(type);
-        const TViewKind* kind = TDocumentViews::Find(DocKind(type));
+        const TViewKind* kind = TDocumentViews::Find(DocKind::FromStored(type));
         const auto form = std::find_if(
             std::begin(forms), std::end(forms), [type](const auto& form) { return form.codes.contains(type); });
         if (form == std::end(forms)) {
@@ -338,7 +338,7 @@ TEST(DocumentView, TypeTable)
         }
         ++viewed;
         ASSERT_NE(kind, nullptr);
-        EXPECT_EQ(kind->type, DocKind(type));
+        EXPECT_EQ(kind->type, DocKind::FromStored(type));
         EXPECT_EQ(QString::fromUtf16(kind->view), form->view);
         EXPECT_EQ(QString::fromUtf16(kind->mainTemplate), form->mainTemplate);
         EXPECT_EQ(QString::fromUtf16(kind->rowTemplate), form->rowTemplate);
@@ -380,7 +380,7 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
         doc.AnswerFilePath = c.answer;
         QString info;
         ASSERT_TRUE(views.DocumentView(seller, doc, info)) << qPrintable(info);
-        EXPECT_EQ(doc.FILETYPE, DocKind(58));
+        EXPECT_EQ(doc.FILETYPE, DocKind::FromStored(58));
         const RecordingViewer& v = f.viewer();
         EXPECT_TRUE(atFill(v, Button::btn_agree));
         EXPECT_TRUE(atFill(v, Button::btn_cancel));
@@ -393,7 +393,7 @@ TEST(DocumentView, Torg12SellerTitleOpensWithItsAnswer)
         EXPECT_TRUE(timing.match(info).hasMatch()) << qPrintable(info);
     }
     EXPECT_EQ(banners, 2);
-    const TViewKind* kind = TDocumentViews::Find(DocKind(58));
+    const TViewKind* kind = TDocumentViews::Find(DocKind::FromStored(58));
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(QString::fromUtf16(kind->view), u"TOVTORG_View"_s);
     EXPECT_TRUE(kind->timing);
@@ -463,7 +463,7 @@ TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
         QString info;
         ASSERT_TRUE(views.DocumentView(c.file, doc, info)) << qPrintable(info);
         ++expectedBanners;
-        EXPECT_EQ(doc.FILETYPE, DocKind(c.type));
+        EXPECT_EQ(doc.FILETYPE, DocKind::FromStored(c.type));
         const RecordingViewer& v = f.viewer();
         EXPECT_EQ(atFill(v, Button::btn_agree), c.agree);
         EXPECT_TRUE(atFill(v, Button::btn_cancel));
@@ -479,7 +479,7 @@ TEST(DocumentView, CorrectionDocumentOpensWithItsAnswer)
     }
     // A seller title that cannot be read: no viewer, the reader's text, the banner still asked for.
     TDocument broken;
-    broken.FILETYPE = DocKind(26);
+    broken.FILETYPE = DocKind::FromStored(26);
     QString info;
     const size_t opened = f.viewers.size();
     EXPECT_FALSE(views.DocumentView(f.copy(UpdFixture::BuyerFile()), broken, info));
@@ -491,7 +491,7 @@ TEST(DocumentView, CorrectionDocumentKinds)
 {
     for (const int first : {25, 165, 175, 185}) {
         for (int type = first; type < first + 5; ++type) {
-            const TViewKind* kind = TDocumentViews::Find(DocKind(type));
+            const TViewKind* kind = TDocumentViews::Find(DocKind::FromStored(type));
             ASSERT_NE(kind, nullptr) << type;
             const bool newer = type > 100;
             EXPECT_EQ(QString::fromUtf16(kind->view),

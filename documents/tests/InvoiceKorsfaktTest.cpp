@@ -285,7 +285,7 @@ protected:
     {
         ChangeSource(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s);
         QString error;
-        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind(21), record, form, error)) << qPrintable(error);
+        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind::FromStored(21), record, form, error)) << qPrintable(error);
         form.KORSFAKT_Number = u"К-15"_s;
         form.KORSFAKT_DT = QDate(2019, 7, 18);
         form.basis.push_back({u"Соглашение"_s, QDate(2019, 7, 1), u"С-3"_s, u"о скидке"_s});
@@ -310,7 +310,7 @@ protected:
 TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
 {
     Fill();
-    EXPECT_EQ(form.ParentDocType, DocKind(21));
+    EXPECT_EQ(form.ParentDocType, DocKind::FromStored(21));
     EXPECT_EQ(form.ParentDoc_GUID, kSourceGuid);
     EXPECT_EQ(form.INV_Number, u"УТ-0157"_s);
     EXPECT_EQ(form.INV_Date, QDate(2024, 3, 15));
@@ -331,7 +331,7 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
     ChangeSource(u"ИдОтпр=\"2VQ1001\""_s, u"ИдОтпр=\"2VQ1009\""_s);
     TKorsfaktForm other;
     QString error;
-    ASSERT_TRUE(ReadFileInvoice(env, source, DocKind(21), record, other, error));
+    ASSERT_TRUE(ReadFileInvoice(env, source, DocKind::FromStored(21), record, other, error));
     EXPECT_TRUE(other.rows.empty());
     EXPECT_EQ(other.INV_Number, u"УТ-0157"_s);
     EXPECT_EQ(said, QStringList {u"Чтение профиля|Не найдена информация в профиле пользователя ЭДО [2VQ1009]"_s});
@@ -350,7 +350,7 @@ TEST_F(Korsfakt, ReadsTheSourceAndTheSendersProfile)
     EXPECT_EQ(said.first().indexOf(u"нет сведений о подписанте"_s), -1);
     EXPECT_TRUE(handed.isEmpty());
 
-    EXPECT_FALSE(ReadFileInvoice(env, home.path(u"missing.xml"_s), DocKind(21), record, other, error));
+    EXPECT_FALSE(ReadFileInvoice(env, home.path(u"missing.xml"_s), DocKind::FromStored(21), record, other, error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -405,12 +405,12 @@ TEST_F(Korsfakt, HandedOverWithTheSourceAsParent)
     EXPECT_TRUE(previewed.isEmpty());
     ASSERT_EQ(handed.size(), 1);
     const TCF1Document& d = handed.first();
-    EXPECT_EQ(d.PrimeDocType, DocKind(26));
+    EXPECT_EQ(d.PrimeDocType, DocKind::FromStored(26));
     EXPECT_EQ(d.RequestSig, 0);
     EXPECT_EQ(d.FileGUID, kGuid);
     EXPECT_EQ(d.IdAuthor, u"2VQ1001"_s);
     EXPECT_EQ(d.IdRecipient, u"2VQ2002"_s);
-    EXPECT_EQ(d.ParentType, DocKind(21));
+    EXPECT_EQ(d.ParentType, DocKind::FromStored(21));
     EXPECT_EQ(d.ParentGUID, kSourceGuid);
     EXPECT_EQ(said.last(), u"Документ № К-15 отправлен в Quillvane.АРМ|"_s);
 
@@ -447,7 +447,7 @@ TEST_F(Korsfakt, TheSignerKeepsTheSourcesPosition)
         QString error;
         ASSERT_TRUE(Save_Text(original, source, error)) << qPrintable(error);
         ChangeSource(u"Должн=\"Генеральный директор\""_s, u"Должн=\""_s + c.sourcePosition + u'"');
-        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind(21), record, form, error)) << qPrintable(error);
+        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind::FromStored(21), record, form, error)) << qPrintable(error);
         form.Signer_UserStatus = c.profilePosition;
         form.Signer_Family = form.Signer_FirstName = c.family;
         said.clear();
@@ -503,14 +503,14 @@ TEST_F(Korsfakt, AfterTheEighteenthOfJulyTheUkdNeedsThe502Schema)
     ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
     ASSERT_EQ(handed.size(), 1);
-    EXPECT_EQ(handed.first().PrimeDocType, DocKind(26));
-    EXPECT_EQ(handed.first().ParentType, DocKind(21));
+    EXPECT_EQ(handed.first().PrimeDocType, DocKind::FromStored(26));
+    EXPECT_EQ(handed.first().ParentType, DocKind::FromStored(21));
     EXPECT_EQ(handed.first().ParentGUID, kSourceGuid);
 
     ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, false).outcome, TKorsfaktOutcome::Previewed)
         << qPrintable(said.join(u'\n'));
     EXPECT_EQ(shown.ViewOnly, QString());
-    EXPECT_EQ(shown.PARENTFILETYPE, DocKind(21));
+    EXPECT_EQ(shown.PARENTFILETYPE, DocKind::FromStored(21));
     EXPECT_EQ(shown.PARENTFILEGUID, kSourceGuid);
     EXPECT_EQ(handed.size(), 1);
 }
@@ -521,7 +521,7 @@ TEST_F(Korsfakt, CostChangeOnlyAndSourcesThatCannotBeCorrected)
     Fill();
     ASSERT_EQ(CreateKorsfakt(env, dialogs, form, record, true).outcome, TKorsfaktOutcome::Handed)
         << qPrintable(said.join(u'\n'));
-    EXPECT_EQ(handed.last().PrimeDocType, DocKind(28));
+    EXPECT_EQ(handed.last().PrimeDocType, DocKind::FromStored(28));
     TKORSCHFDOPPR back;
     QString error;
     ASSERT_TRUE(KORSCHFDOPPR_Read(handed.last().FileAddress, back, error));
@@ -603,7 +603,7 @@ TEST_F(Korsfakt, A2020UpdWithARowAtTheTaxAgentsRate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind(171), record, form, error)) << qPrintable(error);
+        ASSERT_TRUE(ReadFileInvoice(env, source, DocKind::FromStored(171), record, form, error)) << qPrintable(error);
         ASSERT_EQ(form.rows.size(), 2u);
         EXPECT_EQ(form.rows[0].nds1, kTaxAgentRate);
         form.KORSFAKT_Number = u"К-17"_s;

@@ -94,8 +94,8 @@ TEST_F(LegacyAnswers, TheActCustomerTitle)
     QString golden;
     ASSERT_TRUE(Save_Text(expected, home.path(u"golden.xml"_s), golden));
     EXPECT_EQ(Bytes(written), Bytes(home.path(u"golden.xml"_s)));
-    EXPECT_EQ(handed.PrimeDocType, DocKind(31));
-    EXPECT_EQ(handed.ParentType, DocKind(30));
+    EXPECT_EQ(handed.PrimeDocType, DocKind::FromStored(31));
+    EXPECT_EQ(handed.ParentType, DocKind::FromStored(30));
     EXPECT_EQ(handed.FileName, id + u".xml"_s);
     EXPECT_EQ(handed.IdAuthor, u"2VQ1001"_s);
     EXPECT_EQ(handed.IdRecipient, u"2VQ2002"_s);
@@ -128,8 +128,8 @@ TEST_F(LegacyAnswers, TheTorg12BuyerTitleWritesOnlyWhatItHas)
     EXPECT_TRUE(text.contains(u"<ИдТНО ИдФайлТН=\"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-"
                               "C6D7E8F90A1B\" ДатаДокТН=\"20.03.2024\" ВремДокТН=\"10.15.00\"/>\r\n"_s));
     EXPECT_TRUE(text.contains(u"<ПолучилГруз ДатаПолуч=\"21.03.2024\">\r\n</ПолучилГруз>"_s));
-    EXPECT_EQ(handed.PrimeDocType, DocKind(51));
-    EXPECT_EQ(handed.ParentType, DocKind(50));
+    EXPECT_EQ(handed.PrimeDocType, DocKind::FromStored(51));
+    EXPECT_EQ(handed.ParentType, DocKind::FromStored(50));
     EXPECT_EQ(handed.FileName, u"DP_PTORG12_2VQ1001_2VQ2002_20240325_"_s + kGuid + u".xml"_s);
 
     warrant.Organisation = u"ООО \"Покупатель\""_s;

@@ -365,7 +365,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     form.Doc_number_correct = u"2"_s;
     form.Doc_date_correct = QDate(2019, 7, 17);
     form.CargoReleaseDate = QDate(2019, 7, 17);
-    form.ParentTypeDoc = DocKind(21);
+    form.ParentTypeDoc = DocKind::FromStored(21);
     form.ParentGUIDDoc = kGuid;
     TPrimeDocHanded done;
     ASSERT_TRUE(TOVTORGPR_Create(env, dialogs, form, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
@@ -376,7 +376,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed[0].FileName, id + u".xml"_s);
     EXPECT_EQ(handed[0].RequestSig, 1);
-    EXPECT_EQ(handed[0].ParentType, DocKind(21));
+    EXPECT_EQ(handed[0].ParentType, DocKind::FromStored(21));
     EXPECT_EQ(handed[0].ParentGUID, kGuid);
     EXPECT_EQ(done.type, handed[0].PrimeDocType);
     EXPECT_GT(done.type.code(), 0);
@@ -400,7 +400,7 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
         return true;
     };
     ASSERT_TRUE(REZRUISP_Create(env, dialogs, form, dialog, done)) << qPrintable(said.join(u'\n') + log.join(u'\n'));
-    EXPECT_EQ(handed.last().PrimeDocType, DocKind(33));
+    EXPECT_EQ(handed.last().PrimeDocType, DocKind::FromStored(33));
     TREZRUISP act;
     ASSERT_TRUE(REZRUISP_Read(done.file, act, error)) << qPrintable(error);
     TREZRUISP expectedAct;
@@ -550,7 +550,7 @@ TEST_F(PrimeDocs, AfterTheEighteenthOfJulyTheTitlesNeedThe502Schemas)
         ASSERT_FALSE(DeriveSchema502(home, r.published, u"xsd/"_s + r.lookedFor).isEmpty());
         ASSERT_TRUE(create()) << qPrintable(said.join(u'\n') + log.join(u'\n'));
         ASSERT_EQ(handed.size(), 1);
-        EXPECT_EQ(handed.first().PrimeDocType, DocKind(r.type));
+        EXPECT_EQ(handed.first().PrimeDocType, DocKind::FromStored(r.type));
         QString version;
         Get_XMLTagValue(handed.first().FileAddress, u"ВерсФорм"_s, 10, version);
         EXPECT_EQ(version, u"5.02"_s);
@@ -563,7 +563,8 @@ TEST_F(PrimeDocs, AttachmentsAfterAFailure)
     for (const QString& name : {u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s})
         files << home.path(name);
     failing << u"b.pdf"_s;
-    const TPrimeDocHanded document {home.path(u"doc.xml"_s), kGuid, DocKind(50), u"2VQ1001"_s, u"2VQ2002"_s};
+    const TPrimeDocHanded document {
+        home.path(u"doc.xml"_s), kGuid, DocKind::FromStored(50), u"2VQ1001"_s, u"2VQ2002"_s};
 
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "went on");
@@ -583,8 +584,8 @@ TEST_F(PrimeDocs, AttachmentsAfterAFailure)
                 u"warning|При отправке файла: \r\n"_s + files[1] + u"\r\nпроизошла ошибка: \r\nНет места на диске"_s,
                 u"confirm|Прервать отправку документов?"_s}));
         for (const TCF1Document& d : handed) {
-            EXPECT_EQ(d.PrimeDocType, DocKind(80));
-            EXPECT_EQ(d.ParentType, DocKind(50));
+            EXPECT_EQ(d.PrimeDocType, DocKind::FromStored(80));
+            EXPECT_EQ(d.ParentType, DocKind::FromStored(50));
             EXPECT_EQ(d.ParentGUID, kGuid);
             EXPECT_EQ(d.IdAuthor, u"2VQ1001"_s);
             EXPECT_EQ(d.RequestSig, 1);

@@ -151,7 +151,7 @@ TEST(ServiceDocViews, FillTheTemplateOfTheirKndAndHideTheAnswerButtons)
         document.FILETYPE = DocKinds::None; // the type comes from the file
         QString info = u"stale"_s;
         ASSERT_TRUE(env.views.DocumentView(env.copy(QString::fromUtf8(c.fixture)), document, info)) << qPrintable(info);
-        EXPECT_EQ(document.FILETYPE, DocKind(c.type));
+        EXPECT_EQ(document.FILETYPE, DocKind::FromStored(c.type));
         EXPECT_EQ(info, QString()); // no timing text
         ASSERT_EQ(env.viewers.size(), 1u);
         const Viewer& v = *env.viewers.front();
@@ -170,7 +170,7 @@ TEST(ServiceDocViews, OpenEvenWhenTheReaderFails)
     // No Документ: the КНД is unknown, so the page is the empty template of no file.
     const QString broken = env.copy(u"DP_IZVPOL_1.03.xml"_s, u"Документ"_s, u"Докум"_s);
     TDocument document;
-    document.FILETYPE = DocKind(82);
+    document.FILETYPE = DocKind::FromStored(82);
     QString info;
     EXPECT_FALSE(env.views.DocumentView(broken, document, info));
     EXPECT_EQ(info, u"Не найден узел \"Документ\""_s);
@@ -193,7 +193,7 @@ TEST(ServiceDocViews, TheKndNamesATemplateOnlyAsSevenDigits)
     // A clarification notice of the next КНД is typed 80 by its file; handed in as 70 it opens with an
     // empty page, not with another kind's template.
     TDocument document;
-    document.FILETYPE = DocKind(70);
+    document.FILETYPE = DocKind::FromStored(70);
     QString info;
     const QString other = env.copy(u"DP_UVUTOCH_1.03.xml"_s, u"КНД=\"1115113\""_s, u"КНД=\"../x\""_s);
     EXPECT_TRUE(env.views.DocumentView(other, document, info));

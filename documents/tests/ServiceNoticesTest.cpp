@@ -41,7 +41,7 @@ TNoticeData Data()
     d.family = u"Łукина"_s; // Ł has no windows-1251 byte
     d.firstName = u"Анна"_s;
     d.patronymic = u"Петровна"_s;
-    d.parentType = DocKind(21);
+    d.parentType = DocKind::FromStored(21);
     d.parentGuid = u"5B6C7D8E-1F20-4A3B-9C4D-5E6F70819203"_s;
     return d;
 }
@@ -123,11 +123,11 @@ protected:
         EXPECT_EQ(h.FileAddress, written);
         EXPECT_EQ(h.FileGUID, guid);
         EXPECT_EQ(h.FileName, QFileInfo(written).fileName());
-        EXPECT_EQ(h.PrimeDocType, DocKind(type));
+        EXPECT_EQ(h.PrimeDocType, DocKind::FromStored(type));
         EXPECT_EQ(h.RequestSig, 0);
         EXPECT_EQ(h.IdAuthor, u"2VQ2002"_s);
         EXPECT_EQ(h.IdRecipient, u"2VQ1001"_s);
-        EXPECT_EQ(h.ParentType, DocKind(21));
+        EXPECT_EQ(h.ParentType, DocKind::FromStored(21));
         EXPECT_EQ(h.ParentGUID, parentGuid);
     }
 

@@ -159,7 +159,7 @@ Renderer RenderService(int type, const char* knd, const char* fixture, const cha
         TTemplates none;
         TDocumentViews views(TViewEnvironment {&none, {}, {}, {}});
         TDocument document;
-        document.FILETYPE = DocKind(type);
+        document.FILETYPE = DocKind::FromStored(type);
         QString page;
         EXPECT_TRUE(views.BuildPage(file, document, page, error)) << qPrintable(error);
         return page;

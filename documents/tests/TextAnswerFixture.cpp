@@ -61,7 +61,7 @@ TDocument LegacyAnswers::Card(const QString& fixture, int type)
     d.FilePath = home.path(fixture);
     QFile::copy(DocData(fixture), d.FilePath);
     d.FILENAME = fixture;
-    d.FILETYPE = DocKind(type);
+    d.FILETYPE = DocKind::FromStored(type);
     d.FILEGUID = fixture.right(40).left(36);
     d.ID_AUTHOR = u"2VQ2002"_s;
     d.ID_RECIPIENT = u"2VQ1001"_s;

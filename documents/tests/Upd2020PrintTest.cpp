@@ -227,7 +227,7 @@ TEST(Upd2020View, TypeRowsAndTheirTemplates)
         TDocument doc;
         QString info;
         ASSERT_TRUE(f.views.DocumentView(f.seller(c.function, c.prefix), doc, info)) << qPrintable(info);
-        EXPECT_EQ(doc.FILETYPE, DocKind(c.type));
+        EXPECT_EQ(doc.FILETYPE, DocKind::FromStored(c.type));
         ASSERT_EQ(f.viewers.size(), 1u);
         EXPECT_EQ(f.viewers[0]->ButtonVisible(IDocViewer::Button::btn_agree), c.agree);
         EXPECT_TRUE(f.viewers[0]->ButtonVisible(IDocViewer::Button::btnCreateKORSFAKT)); // authored here
@@ -339,7 +339,7 @@ TEST(Upd2020View, RevisionsTheReaderDoesNotReadAreNamed)
         u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
         u"<Файл ИдФайл=\"ON_NSCHFDOPPR_1\" ВерсФорм=\"5.03\"><Прочее/></Файл>"_s);
     TDocument empty;
-    empty.FILETYPE = DocKind(161);
+    empty.FILETYPE = DocKind::FromStored(161);
     EXPECT_FALSE(f.views.BuildPage(f.home.path(u"ON_NSCHFDOPPR_empty.xml"_s), empty, page, error));
     EXPECT_EQ(error, u"Версия формата 5.03 не поддерживается. Документ не может быть отображен в программе"_s)
         << qPrintable(error);

@@ -1,6 +1,7 @@
 #include "TLookups.h"
 
 #include "Cp1251.h"
+#include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "Unit_Log.h"

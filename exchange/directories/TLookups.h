@@ -1,10 +1,12 @@
 #pragma once
 
-#include "FbConnection.h"
+#include "FbParams.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QString>
+
+class FbConnection;
 
 // Names for codes that the print forms and creation windows show.
 namespace Lookups {
@@ -32,7 +34,7 @@ class TUsersLookup
 {
 public:
     explicit TUsersLookup(FbConnection& connection);
-    explicit TUsersLookup(const FbConnection::Params& params);
+    explicit TUsersLookup(const FbParams& params);
     ~TUsersLookup();
     TUsersLookup(const TUsersLookup&) = delete;
     TUsersLookup& operator=(const TUsersLookup&) = delete;
@@ -67,7 +69,7 @@ private:
     bool read(FbConnection& db, const QString& id, User* user);
 
     FbConnection* m_borrowed = nullptr;
-    FbConnection::Params m_params;
+    FbParams m_params;
     bool m_loaded = false;
     QHash<QString, User> m_users;
 };

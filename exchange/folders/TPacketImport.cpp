@@ -173,7 +173,7 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
         doc.FilePath = ds.FieldByName(u"file_address"_s).AsString();
         doc.FILEGUID = ds.FieldByName(u"file_guid"_s).AsString().toUpper();
         doc.FILENAME = ds.FieldByName(u"file_name"_s).AsString();
-        const DocKind primeDocType(ds.FieldByName(u"primedoctype"_s).AsInteger());
+        const DocKind primeDocType = DocKind::FromStored(ds.FieldByName(u"primedoctype"_s).AsInteger());
         // A file outside the exchange folders is never opened, not even to be measured; nor is anything
         // but a regular file (a FIFO's open would never return). A second hard link makes a file of
         // elsewhere look as if it lay in the folder: it counts as outside.
@@ -186,7 +186,7 @@ bool TPacketImport::AnaliseCFRecords(ClientDataSet& ds, QString& ErrorText, QStr
             ? primeDocType
             : (usable ? Get_PrimeDocType(doc.FilePath, DocKinds::None) : DocKinds::None);
         doc.PARENTFILEGUID = ds.FieldByName(u"parent_guid"_s).AsString().toUpper();
-        doc.PARENTFILETYPE = DocKind(ds.FieldByName(u"parent_type"_s).AsInteger());
+        doc.PARENTFILETYPE = DocKind::FromStored(ds.FieldByName(u"parent_type"_s).AsInteger());
         doc.ID_FOLDER = 0;
         if (IsAwaitingAnswerType(doc.FILETYPE))
             doc.ID_STATUS = DocStatus::AwaitingAnswer;

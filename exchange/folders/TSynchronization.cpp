@@ -431,7 +431,8 @@ bool TSynchronization::LocalDocuments(QList<LocalDoc>& docs, QString& error) con
             rows, error))
         return false;
     for (const QVariantMap& row : rows)
-        docs.append({row.value(u"FILEGUID"_s).toString().toUpper(), DocKind(row.value(u"FILETYPE"_s).toInt())});
+        docs.append(
+            {row.value(u"FILEGUID"_s).toString().toUpper(), DocKind::FromStored(row.value(u"FILETYPE"_s).toInt())});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "HttpRequest.h"
 
 #include "Unit_FS.h"
+#include "Unit_Log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -178,7 +179,7 @@ bool Load_DataEx(std::unique_ptr<THttpClient>& client, const QString& url, const
 {
     errorText.clear();
     const auto addLog = [&log](const QString& text) {
-        log << QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + u" Load.DataEx: "_s + text;
+        log << LogWriter().Now().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + u" Load.DataEx: "_s + text;
     };
     bool result = false;
     try {
@@ -268,8 +269,7 @@ bool DataSet_LoadFromServer(const QString& url, const QString& file, QString& er
     std::unique_ptr<THttpClient> client;
     QStringList log;
     if (!Load_DataEx(client, url, {}, {}, {}, u"GET"_s, 30, log, errorText, {}, file)) {
-        const QString entry
-            = QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + u' ' + log.join(u"\r\n"_s);
+        const QString entry = LogWriter().Now().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + u' ' + log.join(u"\r\n"_s);
         logText = logText.isEmpty() ? entry : logText + u"\r\n"_s + entry;
         return false;
     }

@@ -74,10 +74,10 @@ bool readDocument(FbConnection& db, FbTransaction& tr, const QString& guid, TDoc
     doc.DOCNAME = st.value(u"DOCNAME"_s).toString();
     doc.DOCNUMBER = st.value(u"DOCNUMBER"_s).toString();
     doc.FILESIZE = st.value(u"FILESIZE"_s).toLongLong();
-    doc.FILETYPE = DocKind(st.value(u"FILETYPE"_s).toInt());
+    doc.FILETYPE = DocKind::FromStored(st.value(u"FILETYPE"_s).toInt());
     doc.FILESHA1 = st.value(u"FILESHA1"_s).toString();
     doc.PARENTFILEGUID = st.value(u"PARENTFILEGUID"_s).toString().toUpper();
-    doc.PARENTFILETYPE = DocKind(st.value(u"PARENTFILETYPE"_s).toInt());
+    doc.PARENTFILETYPE = DocKind::FromStored(st.value(u"PARENTFILETYPE"_s).toInt());
     doc.ID_FOLDER = st.value(u"ID_FOLDER"_s).toInt();
     doc.SUMMA = st.value(u"SUMMA"_s).toString();
     return true;

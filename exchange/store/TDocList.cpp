@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "DocKinds.h"
 #include "ExactDecimal.h"
+#include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TDocInfo.h"
@@ -558,8 +559,8 @@ bool Get_DocumentInfoFromRow(const TDocsTable& table, int row, TDocument& docume
     document.FILENAME = text(u"FILENAME");
     document.DOCNAME = text(u"DOCNAME");
     document.DOCNUMBER = text(u"DOCNUMBER");
-    document.FILETYPE = DocKind(number(u"FILETYPE"));
-    document.PARENTFILETYPE = DocKind(number(u"PARENTFILETYPE"));
+    document.FILETYPE = DocKind::FromStored(number(u"FILETYPE"));
+    document.PARENTFILETYPE = DocKind::FromStored(number(u"PARENTFILETYPE"));
     document.PARENTFILEGUID = text(u"PARENTFILEGUID").toUpper();
     document.ID_STATUS = number(u"ID_STATUS");
     document.ID_FOLDER = number(u"ID_FOLDER");
@@ -878,9 +879,9 @@ void totalFromFile(std::vector<QVariant>& row, const TotalColumns& at, const QSt
 {
     if (!row[size_t(at.summa)].isNull())
         return;
-    DocKind kind(row[size_t(at.type)].toInt());
+    DocKind kind = DocKind::FromStored(row[size_t(at.type)].toInt());
     QString id = row[size_t(at.guid)].toString().trimmed().toUpper();
-    const DocKind parentKind(row[size_t(at.parentType)].toInt());
+    const DocKind parentKind = DocKind::FromStored(row[size_t(at.parentType)].toInt());
     if (!statesTotal(kind) && DocKinds::IsParent(parentKind) && DocKinds::IsAnswerTo(kind, parentKind)) {
         kind = parentKind;
         id = row[size_t(at.parent)].toString().trimmed().toUpper();

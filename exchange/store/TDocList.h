@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FbConnection.h"
-#include "FbTransaction.h"
+#include "FbParams.h"
 #include "TDocument.h"
 
 #include <QDateTime>
@@ -15,6 +14,9 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class FbConnection;
+class FbTransaction;
 
 // The document list: one SELECT on DOCS made of the data module's three pieces (columns and row limit,
 // filter, order), run in the list task's worker and handed to the main thread through the ".docs" file.
@@ -150,7 +152,7 @@ struct TDocListRequest
     QString where;
     QVariantMap params;
     QString order;
-    FbConnection::Params database;
+    FbParams database;
     QString handOverFile;
 };
 
@@ -193,7 +195,7 @@ public:
 
 private:
     void closeConnection();
-    [[nodiscard]] bool ensureConnection(const FbConnection::Params& params, QString& error);
+    [[nodiscard]] bool ensureConnection(const FbParams& params, QString& error);
     // Runs the request (its statement text is `sql`) and writes the result to its hand-over file.
     [[nodiscard]] bool runAndSave(const TDocListRequest& request, const QString& sql, QString& error);
     // An ordered list: the keys sorted first, then the rows of the keys read in that order.

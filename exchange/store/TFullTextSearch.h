@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FbConnection.h"
+#include "FbParams.h"
 #include "TDocument.h"
 #include "TDocumentStore.h"
 #include "TWorkerJob.h"
@@ -31,7 +31,7 @@ class TFullTextSearchJob : public QObject
 {
     Q_OBJECT
 public:
-    TFullTextSearchJob(std::vector<TDocument> rows, QString text, QString stagingFolder, FbConnection::Params database,
+    TFullTextSearchJob(std::vector<TDocument> rows, QString text, QString stagingFolder, FbParams database,
         TDocumentStore::Hooks hooks, QObject* parent = nullptr);
     // Cancels and waits for the thread.
     ~TFullTextSearchJob() override;
@@ -58,7 +58,7 @@ private:
     std::vector<TDocument> m_rows;
     QString m_text;
     QString m_folder;
-    FbConnection::Params m_database;
+    FbParams m_database;
     TDocumentStore::Hooks m_hooks;
     TWorkerJob m_worker;
 };
@@ -88,7 +88,7 @@ signals:
     void opened(const TDocument& document, const QString& error, bool exportFailed);
 
 private:
-    FbConnection::Params m_database;
+    FbParams m_database;
     TDocumentStore::Hooks m_hooks;
     QString m_tempDir;
     TWorkerJob m_worker;

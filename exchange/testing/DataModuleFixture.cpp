@@ -59,7 +59,7 @@ TDocument DataModuleTest::store(const QString& sourceFile, const QString& guid, 
     d.FILENAME = QFileInfo(sourceFile).fileName();
     d.FilePath = write(u"in/"_s + d.FILENAME, read(sourceFile));
     d.FILEGUID = guid;
-    d.FILETYPE = DocKind(type);
+    d.FILETYPE = DocKind::FromStored(type);
     d.FILESIZE = FSizeX64(d.FilePath);
     d.FILESHA1 = File_SHA1_s(d.FilePath);
     d.ID_AUTHOR = u"2VQ1001"_s;
@@ -68,7 +68,7 @@ TDocument DataModuleTest::store(const QString& sourceFile, const QString& guid, 
     d.DOCNAME = u"УПД № УТ-0157"_s;
     d.DOCNUMBER = u"УТ-0157"_s;
     d.PARENTFILEGUID = parentGuid;
-    d.PARENTFILETYPE = DocKind(parentType);
+    d.PARENTFILETYPE = DocKind::FromStored(parentType);
     d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(10, 43), Qt::UTC);
     TDocument sig = DetachedSignatureRow(d);
     sig.FilePath = write(u"in/"_s + sig.FILENAME, signature);
@@ -122,7 +122,7 @@ TDocument DataModuleTest::cardWithoutItsFiles(bool inStore, const QString& sourc
         QFile::remove(d.FilePath + u".sig"_s);
     } else {
         d.FILEGUID = Get_Guid();
-        d.FILETYPE = DocKind(21);
+        d.FILETYPE = DocKind::FromStored(21);
         d.FILENAME = u"absent.xml"_s;
         d.FilePath = program->TempDir() + d.FILENAME;
     }

@@ -43,7 +43,7 @@ protected:
         TDocument d;
         d.FILENAME = name;
         d.FilePath = this->write(u"draft/"_s + name, this->read(source));
-        d.FILETYPE = DocKind(21);
+        d.FILETYPE = DocKind::FromStored(21);
         d.LocalDraft = u"1"_s;
         return d;
     }

@@ -60,11 +60,11 @@ TEST_F(HandOver, PacketBytesAndPlaces)
     d.FileAddress = source(u"ON_NSCHFDOPPR.xml"_s);
     d.FileGUID = u"3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C"_s;
     d.FileName = u"ON_NSCHFDOPPR_2VQ2_2VQ1_20240105_3F2A9C1E-5B7D-4E8A-9C0B-1D2E3F4A5B6C.xml"_s;
-    d.PrimeDocType = DocKind(21);
+    d.PrimeDocType = DocKind::FromStored(21);
     d.RequestSig = 1;
     d.IdAuthor = u"2VQ1"_s;
     d.IdRecipient = u"2VQ2"_s;
-    d.ParentType = DocKind(20);
+    d.ParentType = DocKind::FromStored(20);
     d.ParentGUID = u"0A1B2C3D-0000-4000-8000-00000000000F"_s;
     d.DocNumber = u"№ 15"_s;
     d.DocSum = u"1200,50"_s;
@@ -122,7 +122,7 @@ TEST_F(HandOver, OptionalValuesAreWrittenOnlyWhenGiven)
         {"parent GUID without type", [](TCF1Document& d) { d.ParentGUID = u"G"_s; },
             {u"file_address"_s, u"file_address_sig"_s, u"file_name"_s, u"primedoctype"_s, u"parent_guid"_s,
                 u"use_sig"_s, u"request_sig"_s}},
-        {"parent type without GUID", [](TCF1Document& d) { d.ParentType = DocKind(21); },
+        {"parent type without GUID", [](TCF1Document& d) { d.ParentType = DocKind::FromStored(21); },
             {u"file_address"_s, u"file_address_sig"_s, u"file_name"_s, u"primedoctype"_s, u"parent_type"_s,
                 u"use_sig"_s, u"request_sig"_s}},
         {"recipient and sum",
@@ -137,7 +137,7 @@ TEST_F(HandOver, OptionalValuesAreWrittenOnlyWhenGiven)
         TCF1Document d;
         d.FileAddress = source(u"a.xml"_s);
         d.FileName = u"a.xml"_s;
-        d.PrimeDocType = DocKind(80);
+        d.PrimeDocType = DocKind::FromStored(80);
         c.set(d);
         ++random;
         QString error, packet;

@@ -183,7 +183,7 @@ TEST(CheckDescription, KindWords)
         {59, u"Товарная накладная"}, {165, u"КСчФ"}, {175, u"КСчФ.Прослеживаемость"}, {185, u"КСчФ.Маркировка"},
         {70, u""}, {0, u""}};
     for (const auto& c : cases)
-        EXPECT_EQ(TCheckNewDocs::KindWord(DocKind(c.type)), QString::fromUtf16(c.word)) << c.type;
+        EXPECT_EQ(TCheckNewDocs::KindWord(DocKind::FromStored(c.type)), QString::fromUtf16(c.word)) << c.type;
 }
 
 // A kind without a word of its own in the table (a legacy invoice) is described by its name in the list, not

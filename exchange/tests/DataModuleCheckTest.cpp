@@ -6,6 +6,7 @@
 #include "FbDamage.h"
 #include "PacketFixture.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "TNotifier.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +43,8 @@ TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
 {
     TProgramServices program;
     TDM dm(program);
+    // The heading tells the run's time.
+    program.Clock.Set(QDateTime(QDate(2021, 3, 15), QTime(10, 30, 15)));
     auto* recorder = new TRecordingNotifier;
     program.Notices.SetNotifier(std::unique_ptr<TNotifier>(recorder));
     program.Notices.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 1, 5);
@@ -53,9 +54,7 @@ TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
     ASSERT_EQ(recorder->Entries.size(), 2);
     const TRecordingNotifier::Entry& alert = recorder->Entries[0];
     EXPECT_EQ(alert.kind, TRecordingNotifier::Kind::Notification);
-    EXPECT_TRUE(
-        QRegularExpression(u"^Сообщение от Quillvane\\.ЭДО \\d\\d:\\d\\d:\\d\\d$"_s).match(alert.header).hasMatch())
-        << alert.header.toStdString();
+    EXPECT_EQ(alert.header, u"Сообщение от Quillvane.ЭДО 10:30:15"_s);
     EXPECT_EQ(alert.caption, u"Документы"_s);
     EXPECT_EQ(alert.text, u"Проверка завершена"_s);
     EXPECT_EQ(alert.seconds, 5);

@@ -158,7 +158,7 @@ TEST(DocInfo, CardIsCutFromTheRawText)
             SCOPED_TRACE(utf8 ? "utf-8" : "windows-1251");
             TDocument doc;
             DocumentClear(doc);
-            doc.FILETYPE = DocKind(c.type);
+            doc.FILETYPE = DocKind::FromStored(c.type);
             doc.ID_AUTHOR = u"2VQ200"_s;
             doc.ID_RECIPIENT = u"2VQ100"_s;
             doc.FilePath = writeDoc(home, c.text, utf8);
@@ -187,7 +187,7 @@ TEST(DocInfo, LargeDocumentGivesItsCardFromHeadAndTail)
         rows += row;
     TDocument doc;
     DocumentClear(doc);
-    doc.FILETYPE = DocKind(21);
+    doc.FILETYPE = DocKind::FromStored(21);
     doc.FilePath = writeDoc(home,
         u"<Файл><СвСчФакт НомерСчФ=\"15\" ДатаСчФ=\"01.02.2021\">"_s + kParties + u"</СвСчФакт><ТаблСчФакт>"_s + rows
             + u"<ВсегоОпл СтТовБезНДСВсего=\"100\" СтТовУчНалВсего=\"120.00\"></ВсегоОпл></ТаблСчФакт></Файл>"_s);
@@ -205,7 +205,7 @@ TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
     QV_NEEDS_SHARED_DATA();
     TempHome home;
     TDocument doc;
-    doc.FILETYPE = DocKind(21);
+    doc.FILETYPE = DocKind::FromStored(21);
     doc.FilePath = home.copyShared(u"fns/samples/upd_example.xml"_s, u"upd.xml"_s);
     QDateTime statusTime;
     QString error;
@@ -217,7 +217,7 @@ TEST(DocInfo, PublishedSampleGivesDecodedOrganisations)
 TEST(DocInfo, InformalFileKeepsItsNameAndIsNotRead)
 {
     TDocument doc;
-    doc.FILETYPE = DocKind(80);
+    doc.FILETYPE = DocKind::FromStored(80);
     doc.FILENAME = u"Договор.pdf"_s;
     doc.FilePath = u"/nonexistent/Договор.pdf"_s;
     QDateTime statusTime;
@@ -243,7 +243,7 @@ TEST(DocInfo, TorgBuyerTitleGivesTheSigningTime)
     };
     for (const Case& c : cases) {
         TDocument doc;
-        doc.FILETYPE = DocKind(51);
+        doc.FILETYPE = DocKind::FromStored(51);
         doc.FilePath = writeDoc(home, u"<Файл><СвТНП НомТН=\"3\" ДатаТН=\"01.03.2021\"/>"_s + c.document);
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         QDateTime statusTime;
@@ -284,7 +284,7 @@ TEST(DocInfo, SummaryByType)
     for (const Case& c : cases) {
         TDocInfo info;
         QString error;
-        EXPECT_EQ(GetDocNumSumInfo(DocKind(c.type), writeDoc(home, c.text), info, error), c.ok) << c.what;
+        EXPECT_EQ(GetDocNumSumInfo(DocKind::FromStored(c.type), writeDoc(home, c.text), info, error), c.ok) << c.what;
         EXPECT_EQ(info.Number, c.number) << c.what;
         EXPECT_EQ(info.Total, c.total) << c.what;
     }
@@ -300,7 +300,7 @@ TEST(DocInfo, ActExecutorTitleTakesNumberAndTotalFromItsReader)
         return true;
     };
     TDocument doc;
-    doc.FILETYPE = DocKind(33);
+    doc.FILETYPE = DocKind::FromStored(33);
     doc.FilePath = writeDoc(home,
         u"<ИдентДок НомДокПРУ=\"5\" ДатаДокПРУ=\"04.04.2020\"/><Исполнитель НаимОрг=\"ООО Работы\"></Исполнитель>"_s);
     QDateTime statusTime;
@@ -378,7 +378,7 @@ TEST(DocInfo, PartiesOfEveryKindAndTheLegacyActTotal)
         SCOPED_TRACE(c.what);
         TDocument doc;
         DocumentClear(doc);
-        doc.FILETYPE = DocKind(c.type);
+        doc.FILETYPE = DocKind::FromStored(c.type);
         doc.ID_AUTHOR = u"2VQ200"_s;
         doc.ID_RECIPIENT = u"2VQ100"_s;
         doc.FilePath = c.file;
@@ -390,7 +390,7 @@ TEST(DocInfo, PartiesOfEveryKindAndTheLegacyActTotal)
         if (!c.sum.isEmpty()) {
             EXPECT_EQ(doc.SUMMA, c.sum);
             TDocInfo info;
-            EXPECT_TRUE(GetDocNumSumInfo(DocKind(c.type), c.file, info, error));
+            EXPECT_TRUE(GetDocNumSumInfo(DocKind::FromStored(c.type), c.file, info, error));
             EXPECT_EQ(info.Total, c.sum);
         }
     }

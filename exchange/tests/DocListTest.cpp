@@ -401,7 +401,7 @@ TEST_F(DocListLoad, CurrentRowCopiesIntoTheDocument)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(d.FILEGUID, r.guid.toUpper());
     EXPECT_EQ(d.PARENTFILEGUID, r.parent.toUpper());
-    EXPECT_EQ(d.FILETYPE, DocKind(22));
+    EXPECT_EQ(d.FILETYPE, DocKind::FromStored(22));
     EXPECT_EQ(d.ID_STATUS, 3);
     EXPECT_EQ(d.ID_FOLDER, 4);
     EXPECT_EQ(d.SUMMA, u"100.50"_s);

@@ -11,10 +11,10 @@ TDocument Stored()
     TDocument d;
     d.FILENAME = u"ON_NSCHFDOPPR_2VQ2002_2VQ1001_20240315_AAAA.xml"_s;
     d.FILEGUID = u"AAAA"_s;
-    d.FILETYPE = DocKind(30);
+    d.FILETYPE = DocKind::FromStored(30);
     d.ID_AUTHOR = u"2VQ1001"_s;
     d.ID_RECIPIENT = u"2VQ2002"_s;
-    d.PARENTFILETYPE = DocKind(10);
+    d.PARENTFILETYPE = DocKind::FromStored(10);
     d.PARENTFILEGUID = u"PPPP"_s;
     d.FilePath = u"/tmp/out/"_s + d.FILENAME;
     return d;
@@ -43,18 +43,19 @@ TEST(HandOverRecordsTest, EachRecordCarriesItsFileItsPartiesAndItsParent)
         {"as it is", HandOverRecords::AsIs(u"/tmp/x/договор.pdf"_s, u"G"_s, DocKinds::None, {u"A"_s, u"R"_s}),
             u"/tmp/x/договор.pdf"_s, u"G"_s, u"договор.pdf"_s, 0, 0, u"A"_s, u"R"_s, 0, {}},
         {"own file",
-            HandOverRecords::OwnFile(u"ON_X"_s, u"G"_s, DocKind(40), {u"A"_s, u"R"_s, DocKind(30), u"AAAA"_s, 1}), {},
-            u"G"_s, u"ON_X.xml"_s, 40, 1, u"A"_s, u"R"_s, 30, u"AAAA"_s},
+            HandOverRecords::OwnFile(
+                u"ON_X"_s, u"G"_s, DocKind::FromStored(40), {u"A"_s, u"R"_s, DocKind::FromStored(30), u"AAAA"_s, 1}),
+            {}, u"G"_s, u"ON_X.xml"_s, 40, 1, u"A"_s, u"R"_s, 30, u"AAAA"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.record.FileAddress, c.address) << c.name;
         EXPECT_EQ(c.record.FileGUID, c.guid) << c.name;
         EXPECT_EQ(c.record.FileName, c.fileName) << c.name;
-        EXPECT_EQ(c.record.PrimeDocType, DocKind(c.type)) << c.name;
+        EXPECT_EQ(c.record.PrimeDocType, DocKind::FromStored(c.type)) << c.name;
         EXPECT_EQ(c.record.RequestSig, c.requestSig) << c.name;
         EXPECT_EQ(c.record.IdAuthor, c.author) << c.name;
         EXPECT_EQ(c.record.IdRecipient, c.recipient) << c.name;
-        EXPECT_EQ(c.record.ParentType, DocKind(c.parentType)) << c.name;
+        EXPECT_EQ(c.record.ParentType, DocKind::FromStored(c.parentType)) << c.name;
         EXPECT_EQ(c.record.ParentGUID, c.parentGuid) << c.name;
         EXPECT_FALSE(c.record.Private) << c.name;
     }

@@ -45,7 +45,7 @@ TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
     d.FileAddress = source;
     d.FileGUID = guid;
     d.FileName = name;
-    d.PrimeDocType = DocKind(21);
+    d.PrimeDocType = DocKind::FromStored(21);
     d.RequestSig = 1;
     d.IdAuthor = u"2VQ5"_s;
     d.IdRecipient = u"2VQ10"_s;
@@ -84,7 +84,7 @@ TEST_F(HandOverRoad, HandedOverDocumentComesBackAsSentWithItsSignature)
     TDocument sent;
     ASSERT_TRUE(store.DB_GetDocumentInfo(guid, sent, error)) << error.toStdString();
     EXPECT_EQ(sent.FILENAME, name);
-    EXPECT_EQ(sent.FILETYPE, DocKind(21));
+    EXPECT_EQ(sent.FILETYPE, DocKind::FromStored(21));
     EXPECT_EQ(sent.ID_STATUS, 5); // a seller title waits for its answer
     EXPECT_EQ(sent.ID_AUTHOR, u"2VQ5"_s); // one of the own participants: the list shows it under "Исходящие"
     EXPECT_TRUE(program.Own.Get_IDUsers().contains(sent.ID_AUTHOR));

@@ -72,6 +72,27 @@ TEST(ProgramServices, IniValuesTakeEffect)
     EXPECT_EQ(TProgramServices(kStart).Settings.AwpConfigDir(), u"/srv/awp/"_s);
 }
 
+// The store's hooks read the own participants, the participant lookups and the per-run folder: it is built
+// after them (members are built in the order they are declared, which is the order of their addresses), so
+// the language takes it down before them and no hook of it is left reading a part that is gone.
+TEST(ProgramServices, StoreGoesBeforeThePartsItsHooksRead)
+{
+    TempHome home;
+    TProgramServices program(kStart);
+    const auto at = [](const auto& part) { return reinterpret_cast<const char*>(&part); };
+    const struct
+    {
+        const char* part;
+        const char* address;
+    } read[] = {
+        {"own participants", at(program.Own)},
+        {"participant lookups", at(program.Users)},
+        {"per-run folder", at(program.RunFolder)},
+    };
+    for (const auto& r : read)
+        EXPECT_LT(r.address, at(program.Store)) << r.part;
+}
+
 TEST(ProgramServices, PerRunFolderLivesAsLongAsTheServices)
 {
     TempHome home;
@@ -151,7 +172,7 @@ TEST(ProgramServices, ActCardValuesComeFromTheActReaderOnAWorker)
             u"<СодФХЖ1><Исполнитель/>%2</СодФХЖ1></СвДокПРУ></Документ></Файл>"_s.arg(c.number, blocks)));
         f.close();
         TDocument doc;
-        doc.FILETYPE = DocKind(33);
+        doc.FILETYPE = DocKind::FromStored(33);
         doc.FilePath = path;
         QThread* worker = QThread::create([&] {
             QDateTime statusTime;

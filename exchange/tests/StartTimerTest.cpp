@@ -3,6 +3,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "ProgramServices.h"
+#include "TDatabase.h"
 #include "TDocumentStore.h"
 #include "TempHome.h"
 #include "Unit_Convert.h"
@@ -242,7 +243,7 @@ TEST(StartTimer, UpdateStatusReloadsTheListOnlyWhenWritten)
     TDocument d;
     DocumentClear(d);
     d.FILEGUID = Get_Guid();
-    d.FILETYPE = DocKind(21);
+    d.FILETYPE = DocKind::FromStored(21);
     d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
     d.FilePath = home.path(d.FILENAME);
     QFile file(d.FilePath);

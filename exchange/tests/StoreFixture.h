@@ -52,7 +52,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = DocKind(type);
+        d.FILETYPE = DocKind::FromStored(type);
         d.FILENAME = u"ON_TEST_"_s + guid + u".xml"_s;
         d.FilePath = writeFile(d.FILENAME, text);
         d.FILESIZE = FSizeX64(d.FilePath);
@@ -81,7 +81,7 @@ protected:
         using namespace Qt::StringLiterals;
         TDocument d = parent;
         d.FILEGUID = Get_Guid();
-        d.FILETYPE = DocKind(81);
+        d.FILETYPE = DocKind::FromStored(81);
         d.PARENTFILEGUID = parent.FILEGUID;
         d.PARENTFILETYPE = parent.FILETYPE;
         d.SUMMA.clear();

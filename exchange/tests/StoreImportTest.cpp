@@ -373,7 +373,7 @@ TEST_F(StoreTest, OutsideInputIsRefusedBeforeAnythingIsWritten)
         {"GUID without dashes", [](TDocument& d) { d.FILEGUID = Get_UUID(); }},
         {"signature naming no parent GUID",
             [](TDocument& d) {
-                d.FILETYPE = DocKind(81);
+                d.FILETYPE = DocKind::FromStored(81);
                 d.PARENTFILEGUID = u"x/../y"_s;
             }},
         {"missing document file", [](TDocument& d) { d.FilePath += u".gone"_s; }},
@@ -503,7 +503,7 @@ TEST_F(StoreTest, GetDocumentInfoReadsTheRowOrLeavesTheRecordCleared)
 {
     TDocument d = doc(21, kUpd21);
     d.PARENTFILEGUID = Get_Guid().toLower();
-    d.PARENTFILETYPE = DocKind(3);
+    d.PARENTFILETYPE = DocKind::FromStored(3);
     import(d);
     TDocument read;
     read.STATUS = u"kept?"_s;

@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "DatabaseSchema.h"
 #include "DocsRows.h"
+#include "FbConnection.h"
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -10,6 +11,7 @@
 #include "ProgramServices.h"
 #include "TArchiveExport.h"
 #include "TCheckNewDocs.h"
+#include "TDatabase.h"
 #include "TempHome.h"
 #include "Unit_DataModule.h"
 #include "Unit_FS.h"
@@ -106,7 +108,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = DocKind(type);
+        d.FILETYPE = DocKind::FromStored(type);
         d.FILENAME = u"ON_TEST_"_s + guid + u".xml"_s;
         d.FilePath = home.path(u"in/"_s) + d.FILENAME;
         writeBytes(d.FilePath, body);
@@ -129,7 +131,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = Get_Guid();
-        d.FILETYPE = DocKind(type);
+        d.FILETYPE = DocKind::FromStored(type);
         d.FILENAME = u"ON_TEST_"_s + d.FILEGUID + u".xml"_s;
         d.FilePath = home.path(u"in/"_s) + d.FILENAME;
         writeBytes(d.FilePath, body);
@@ -667,7 +669,7 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
     Outcome out = run(j);
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.view.Document.FILEGUID, seller.FILEGUID);
-    EXPECT_EQ(out.view.Document.FILETYPE, DocKind(21));
+    EXPECT_EQ(out.view.Document.FILETYPE, DocKind::FromStored(21));
     EXPECT_EQ(contents(out.view.FilePath), Cp1251::encode(u"<Файл>продавец</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(out.view.Document.AnswerFilePath + u".sig"_s), QByteArray(410, 'B'));
@@ -682,7 +684,7 @@ TEST_F(WorkJobs, OpeningAnAnswerExportsItsParentWithTheAnswer)
         (u"Документ, к которому относится этот ответ, не найден в базе данных: FILEGUID="_s + missing).toStdString());
     EXPECT_EQ(lost.error, lost.view.ErrorText);
     EXPECT_EQ(lost.view.Document.FILEGUID, buyer.FILEGUID);
-    EXPECT_EQ(lost.view.Document.FILETYPE, DocKind(22));
+    EXPECT_EQ(lost.view.Document.FILETYPE, DocKind::FromStored(22));
     EXPECT_EQ(lost.view.FilePath, lost.view.Document.FilePath);
     EXPECT_EQ(contents(lost.view.FilePath), Cp1251::encode(u"<Файл>покупатель</Файл>"_s));
     EXPECT_EQ(contents(lost.view.FilePath + u".sig"_s), QByteArray(410, 'B'));
@@ -1347,7 +1349,7 @@ TEST_F(WorkJobs, FolderExportOfAnAnswerWithoutItsStoredParentNamesTheAnswer)
     const QString parent = Get_Guid().toUpper();
     TDocument answer = store(22, "<Файл ИдФайл=\"ON_NSCHFDOPPOK_A\"/>", Get_Guid(),
         QDateTime(QDate(2024, 2, 1), QTime(10, 0), Qt::UTC), parent);
-    answer.PARENTFILETYPE = DocKind(21);
+    answer.PARENTFILETYPE = DocKind::FromStored(21);
     answer.DOCNAME = u"УПД (Покупатель)"_s;
     QString error;
     const QString staging = MakeStagingFolder(program->TempDir(), QDateTime::currentDateTime(), error);

@@ -105,7 +105,7 @@ void TFrm_DBManager::btnBackupClick()
     QString file = u"База Quillvane.ЭДО "_s + m_program.Clock.Now().toString(u"yyyy.MM.dd hhmmss"_s) + u".hvdb2"_s;
     if (!Dialogs::SaveFile(this, kFilter, u"hvdb2"_s, file))
         return;
-    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, TDatabase::Get_DB_FileName()));
+    StartJob(runJob(WorkTask::Backup, file, u"Создание резервной копии..."_s, m_program.DatabaseFile()));
 }
 
 void TFrm_DBManager::btnRestoreClick()
@@ -126,7 +126,7 @@ void TFrm_DBManager::btnRestoreClick()
             return false;
         }
         self->m_program.Notices.Show_Inf_Form(u"База данных"_s, u"Восстановление базы..."_s, 0,
-            NoticeSeconds(TThreadWork::RestoreWorkFile(TDatabase::Get_DB_FileName())));
+            NoticeSeconds(TThreadWork::RestoreWorkFile(TProgramServices::DatabaseFile())));
         return true;
     };
     StartJob(job);
@@ -161,8 +161,8 @@ QString TFrm_DBManager::RestoreQuestion(const TThreadWork& job)
 
 void TFrm_DBManager::btnValidateClick()
 {
-    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), TDatabase::Get_DB_FileName(),
-        u"Проверка корректности базы..."_s, TDatabase::Get_DB_FileName()));
+    StartJob(runJob(ValidationTask(cmbx_validatemode->currentIndex()), m_program.DatabaseFile(),
+        u"Проверка корректности базы..."_s, m_program.DatabaseFile()));
 }
 
 void TFrm_DBManager::DBManagerThreadFinish(TThreadWork* job)

@@ -134,7 +134,7 @@ void TFrm_Exchange::FormShow()
         move(frame.topLeft());
     }
     // Old logs and old notices would otherwise pile up for ever.
-    const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
+    const QDateTime weekAgo = m_program.Clock.Now().addDays(-7);
     LogWriter().DeleteOldFiles(7);
     const QString cf2 = m_program.Awp.Get_CF2Dir();
     if (!cf2.isEmpty())

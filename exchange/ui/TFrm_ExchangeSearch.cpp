@@ -27,7 +27,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     }
     // A folder of its own, even for a search started within the second of an export.
     QString stagingError;
-    const QString staging = MakeStagingFolder(m_program.TempDir(), QDateTime::currentDateTime(), stagingError);
+    const QString staging = MakeStagingFolder(m_program.TempDir(), m_program.Clock.Now(), stagingError);
     if (staging.isEmpty()) {
         if (done)
             done(false, 0, stagingError);
@@ -51,7 +51,7 @@ void TFrm_Exchange::SearchInDocuments(const QString& text, IFullTextSearchResult
     results.BeginSearch(u"Результаты поиска: "_s + text, count);
 
     auto* job = new TFullTextSearchJob(
-        std::move(rows), text, staging, m_program.Database.Params(), m_program.Own.StoreHooks(), this);
+        std::move(rows), text, staging, m_program.DatabaseParams(), m_program.Own.StoreHooks(), this);
     m_search = job;
     struct Outcome
     {

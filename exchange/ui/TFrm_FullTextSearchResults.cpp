@@ -183,8 +183,8 @@ void TFrm_FullTextSearchResults::EDOGridDblClick()
     doc.FILENAME = text(u"FILENAME");
     doc.DOCNAME = text(u"DOCNAME");
     doc.DOCNUMBER = text(u"DOCNUMBER");
-    doc.FILETYPE = DocKind(hits.FieldByName(u"FILETYPE"_s).AsInteger());
-    doc.PARENTFILETYPE = DocKind(hits.FieldByName(u"PARENTFILETYPE"_s).AsInteger());
+    doc.FILETYPE = DocKind::FromStored(hits.FieldByName(u"FILETYPE"_s).AsInteger());
+    doc.PARENTFILETYPE = DocKind::FromStored(hits.FieldByName(u"PARENTFILETYPE"_s).AsInteger());
     doc.AUTHORORGANIZATION = text(u"AUTHORORGANIZATION");
     doc.ID_AUTHOR = text(u"ID_AUTHOR");
     doc.ID_RECIPIENT = text(u"ID_RECIPIENT");

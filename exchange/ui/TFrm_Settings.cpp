@@ -455,7 +455,7 @@ void TFrm_Settings::btnAdminPasswordClick()
         Dialogs::Warning(this, u"Не удалось сохранить пароль в файл настроек: "_s + AppPaths::IniFile());
         return;
     }
-    m_program.Database.SetAdminPassword(password);
+    m_program.SetAdminPassword(password);
     AdminPasswordEdit->clear();
     XLog(u"Пароль администратора базы данных изменен"_s);
 }

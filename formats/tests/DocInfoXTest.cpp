@@ -116,8 +116,8 @@ TEST_P(SummaryTest, CutsNumberDateAndTotals)
         SCOPED_TRACE(int(encoding));
         TDocInfoX info;
         QString error = u"stale"_s;
-        const bool ok
-            = GetDocNumSumInfo(DocKind(c.type), writeDoc(home, QString::fromUtf16(c.body), encoding), info, error);
+        const bool ok = GetDocNumSumInfo(
+            DocKind::FromStored(c.type), writeDoc(home, QString::fromUtf16(c.body), encoding), info, error);
         EXPECT_EQ(ok, c.ok);
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(info.DocNumber, QString::fromUtf16(c.number));
@@ -163,7 +163,8 @@ TEST(DocInfoX, BasisOfUpdFromShipmentBasisOrContractPairs)
         SCOPED_TRACE(c.name);
         TDocInfoX info;
         QString error;
-        EXPECT_TRUE(GetDocNumSumInfo(DocKind(21), writeDoc(home, QString::fromUtf16(kUpd) + c.tail), info, error))
+        EXPECT_TRUE(
+            GetDocNumSumInfo(DocKind::FromStored(21), writeDoc(home, QString::fromUtf16(kUpd) + c.tail), info, error))
             << error.toStdString();
         EXPECT_EQ(info.BasisName, c.basisName);
         EXPECT_EQ(info.BasisNumber, c.basisNumber);
@@ -179,7 +180,7 @@ TEST(DocInfoX, MissingFileGivesNothing)
     TempHome home;
     TDocInfoX info;
     QString error;
-    EXPECT_FALSE(GetDocNumSumInfo(DocKind(21), home.path(u"missing.xml"_s), info, error));
+    EXPECT_FALSE(GetDocNumSumInfo(DocKind::FromStored(21), home.path(u"missing.xml"_s), info, error));
     EXPECT_TRUE(error.isEmpty());
 }
 
@@ -196,13 +197,14 @@ TEST(DocInfoX, ActOfWorksTotalsComeFromTheFullReader)
         works.Taxes = {u"16.75"_s, u"нет"_s};
         return true;
     };
-    EXPECT_TRUE(GetDocNumSumInfo(DocKind(33), file, info, error, reader));
+    EXPECT_TRUE(GetDocNumSumInfo(DocKind::FromStored(33), file, info, error, reader));
     EXPECT_EQ(info.DocNumber, u"A-33"_s);
     EXPECT_EQ(info.DocSum, u"300.5"_s);
     EXPECT_EQ(info.DocNDS, u"16.75"_s);
 
     // A file the reader cannot read keeps the cut number and has no totals.
-    EXPECT_TRUE(GetDocNumSumInfo(DocKind(33), file, info, error, [](const QString&, TActWorks&) { return false; }));
+    EXPECT_TRUE(
+        GetDocNumSumInfo(DocKind::FromStored(33), file, info, error, [](const QString&, TActWorks&) { return false; }));
     EXPECT_EQ(info.DocNumber, u"raw"_s);
     EXPECT_TRUE(info.DocSum.isEmpty());
     EXPECT_TRUE(info.DocNDS.isEmpty());

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 using namespace DocKinds;
 
 // A kind is no number: comparing one with a number, an unnamed enum's constant included, or counting with
-// it does not compile, and a number becomes a kind only through the explicit conversion.
+// it does not compile, and a number becomes a kind only through DocKind::FromStored.
 namespace {
 
 enum { UnnamedInformalFile = 80 };
@@ -30,7 +30,11 @@ static_assert(kCompared<DocKind, DocKind>);
 static_assert(!kCompared<DocKind, int>);
 static_assert(!kCompared<DocKind, decltype(UnnamedInformalFile)>);
 static_assert(!kCounted<DocKind, int>);
-static_assert(std::is_constructible_v<DocKind, int>);
+// Not even written out (DocKind(80), DocKind{80}, static_cast<DocKind>(80)): a number becomes a kind by the
+// one named road, so every place that makes one is found by its name.
+static_assert(!std::is_constructible_v<DocKind, int>);
+static_assert(!std::is_constructible_v<DocKind, decltype(UnnamedInformalFile)>);
+static_assert(DocKind::FromStored(80) == InformalFile && DocKind::FromStored(80).code() == 80);
 static_assert(!std::is_convertible_v<int, DocKind>);
 static_assert(!std::is_convertible_v<decltype(UnnamedInformalFile), DocKind>);
 // Nor is it a number where one is taken: a switch, an index, QString::number.
@@ -165,7 +169,7 @@ template <typename Value> void expectChoice(const Choice<Value>& choice)
             if (it.value().contains(code))
                 expected = it.key();
         }
-        EXPECT_EQ(choice.ask(DocKind(code)), expected) << choice.question << " of " << code;
+        EXPECT_EQ(choice.ask(DocKind::FromStored(code)), expected) << choice.question << " of " << code;
     }
 }
 
@@ -219,7 +223,7 @@ TEST(DocKinds, FlagsOfEveryCode)
 {
     for (const Flag& flag : kFlags) {
         for (int code = 0; code <= 255; ++code)
-            EXPECT_EQ(flag.ask(DocKind(code)), flag.yes.contains(code)) << flag.question << " of " << code;
+            EXPECT_EQ(flag.ask(DocKind::FromStored(code)), flag.yes.contains(code)) << flag.question << " of " << code;
     }
 }
 
@@ -241,7 +245,7 @@ TEST(DocKinds, NamesOfEveryCode)
 {
     for (const Name& name : kNames) {
         for (int code = 0; code <= 255; ++code)
-            EXPECT_EQ(name.ask(DocKind(code)), name.names.value(code)) << name.question << " of " << code;
+            EXPECT_EQ(name.ask(DocKind::FromStored(code)), name.names.value(code)) << name.question << " of " << code;
     }
 }
 
@@ -252,7 +256,7 @@ TEST(DocKinds, SigningOfferedBeforeFillWhereAnAnswerIsAwaited)
 {
     Codes awaitedElsewhere;
     for (int code = 0; code <= 255; ++code) {
-        const DocKind kind(code);
+        const DocKind kind = DocKind::FromStored(code);
         if (OffersSigningBeforeFill(kind)) {
             EXPECT_TRUE(AwaitsAnswer(kind)) << code;
             EXPECT_EQ(ViewButtonsOf(kind), ViewButtons::BeforeFill) << code;
@@ -271,7 +275,8 @@ TEST(DocKinds, AnswerToItsParent)
     for (int parent = 0; parent <= 255; ++parent) {
         for (int answer = 0; answer <= 255; ++answer) {
             const bool expected = answer == parent + 1 || answer == 70 || answer == 71;
-            ASSERT_EQ(IsAnswerTo(DocKind(answer), DocKind(parent)), expected) << answer << " to " << parent;
+            ASSERT_EQ(IsAnswerTo(DocKind::FromStored(answer), DocKind::FromStored(parent)), expected)
+                << answer << " to " << parent;
         }
     }
 }
@@ -294,7 +299,7 @@ TEST(DocKinds, RowsAgreeWithEachOther)
         EXPECT_EQ(Find(kind.code), &kind) << kind.code;
         // A buyer title carries its seller title's code plus one, in the same family.
         if (kind.role == Role::BuyerTitle) {
-            const Kind* seller = Find(DocKind(kind.code.code() - 1));
+            const Kind* seller = Find(DocKind::FromStored(kind.code.code() - 1));
             ASSERT_NE(seller, nullptr) << kind.code;
             EXPECT_EQ(seller->role, Role::SellerTitle) << kind.code;
             EXPECT_EQ(seller->family, kind.family) << kind.code;
@@ -314,8 +319,8 @@ TEST(DocKinds, RowsAgreeWithEachOther)
             EXPECT_TRUE(kind.role == Role::BuyerTitle || kind.role == Role::Answer) << kind.code;
         }
     }
-    EXPECT_EQ(Find(DocKind(-1)), nullptr);
-    EXPECT_EQ(Find(DocKind(256)), nullptr);
+    EXPECT_EQ(Find(DocKind::FromStored(-1)), nullptr);
+    EXPECT_EQ(Find(DocKind::FromStored(256)), nullptr);
 }
 
 TEST(DocKinds, RevisionsTheReadersRead)
@@ -351,7 +356,8 @@ TEST(DocKinds, RevisionsTheReadersRead)
         {999, "5.03", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadsVersion(DocKind(c.code), QString::fromUtf8(c.version)), c.read) << c.code << " " << c.version;
+        EXPECT_EQ(ReadsVersion(DocKind::FromStored(c.code), QString::fromUtf8(c.version)), c.read)
+            << c.code << " " << c.version;
     // Every kind of an FNS format knows at least one revision.
     for (const Kind& kind : All()) {
         if (kind.family != Family::Informal && kind.family != Family::Signature) {
@@ -390,11 +396,11 @@ TEST(DocKinds, SearchBoxesSelectTheirCodes)
 
 TEST(DocKinds, CreatedUnderTheFirstSellerTitle)
 {
-    EXPECT_EQ(SellerTitleOf(Family::Act501), DocKind(33));
-    EXPECT_EQ(SellerTitleOf(Family::LegacyAct), DocKind(30));
-    EXPECT_EQ(SellerTitleOf(Family::Upd), DocKind(160));
-    EXPECT_EQ(SellerTitleOf(Family::Signature), DocKind(0));
-    EXPECT_TRUE(IsKind(DocKind(34), Family::Act501, Role::BuyerTitle));
-    EXPECT_FALSE(IsKind(DocKind(33), Family::Act501, Role::BuyerTitle));
-    EXPECT_FALSE(IsKind(DocKind(31), Family::Act501, Role::BuyerTitle));
+    EXPECT_EQ(SellerTitleOf(Family::Act501), DocKind::FromStored(33));
+    EXPECT_EQ(SellerTitleOf(Family::LegacyAct), DocKind::FromStored(30));
+    EXPECT_EQ(SellerTitleOf(Family::Upd), DocKind::FromStored(160));
+    EXPECT_EQ(SellerTitleOf(Family::Signature), DocKind::FromStored(0));
+    EXPECT_TRUE(IsKind(DocKind::FromStored(34), Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(DocKind::FromStored(33), Family::Act501, Role::BuyerTitle));
+    EXPECT_FALSE(IsKind(DocKind::FromStored(31), Family::Act501, Role::BuyerTitle));
 }

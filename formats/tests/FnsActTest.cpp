@@ -406,7 +406,7 @@ TEST(ActExecutorTitle, WorksSummaryThroughTheReader)
     EXPECT_FALSE(REZRUISP_ReadWorks(home.path(u"missing.xml"_s), works));
 
     TDocInfoX info;
-    ASSERT_TRUE(GetDocNumSumInfo(DocKind(33), path, info, error, REZRUISP_ReadWorks));
+    ASSERT_TRUE(GetDocNumSumInfo(DocKind::FromStored(33), path, info, error, REZRUISP_ReadWorks));
     EXPECT_EQ(info.DocNumber, u"А-17"_s);
     EXPECT_EQ(info.DocSum, u"300.5"_s);
     EXPECT_EQ(info.DocNDS, u"60"_s); // the text with a comma counts 0

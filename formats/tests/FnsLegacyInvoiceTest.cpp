@@ -41,7 +41,8 @@ TEST(LegacyInvoice, PublishedLayoutReadInFull)
     const QString path = fixture(u"ON_SFAKT_invoice.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(u"ON_SFAKT_1_897_01_05_02_02.xsd"_s), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(3)); // a corrected invoice: it carries НомИспрСчФ
+    EXPECT_EQ(
+        Get_PrimeDocType(path, DocKinds::None), DocKind::FromStored(3)); // a corrected invoice: it carries НомИспрСчФ
 
     TInvoiceInfo r;
     ASSERT_TRUE(ON_SFAKT_Read(path, r, error)) << s(error);
@@ -158,8 +159,8 @@ TEST(LegacyCorrectionInvoice, PublishedLayoutReadInFull)
 {
     QV_NEEDS_SHARED_DATA();
     TKorInvoiceInfo r;
-    ASSERT_NO_FATAL_FAILURE(
-        readCorrection(u"ON_KORSFAKT_correction.xml"_s, u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s, DocKind(4), r));
+    ASSERT_NO_FATAL_FAILURE(readCorrection(
+        u"ON_KORSFAKT_correction.xml"_s, u"ON_KORSFAKT_1_911_01_05_02_02.xsd"_s, DocKind::FromStored(4), r));
     const TInvoiceInfo& i = r.Info;
     EXPECT_EQ(i.НомерСчФ, u"КСФ-3"_s);
     EXPECT_EQ(i.ДатаСчФ, u"20.03.2015"_s);
@@ -204,8 +205,8 @@ TEST(LegacyCorrectionInvoice, OlderLayoutReadInFull)
 {
     QV_NEEDS_SHARED_DATA();
     TKorInvoiceInfo r;
-    ASSERT_NO_FATAL_FAILURE(
-        readCorrection(u"ON_KORSFAKT_correction_5.01.xml"_s, u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s, DocKind(2), r));
+    ASSERT_NO_FATAL_FAILURE(readCorrection(
+        u"ON_KORSFAKT_correction_5.01.xml"_s, u"ON_KORSFAKT_1_911_01_05_01_02.xsd"_s, DocKind::FromStored(2), r));
     const TInvoiceInfo& i = r.Info;
     EXPECT_EQ(i.ВерсФорм, u"5.01"_s);
     EXPECT_EQ(i.НомерСчФ, u"КСФ-7"_s);

@@ -341,7 +341,7 @@ TEST(RealSamples, IdentifiedAndToldTheirRevisionHasNoSchema)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = SharedTestData(u"fns/samples/"_s + QString::fromLatin1(c.file));
-        EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(c.type));
+        EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind::FromStored(c.type));
         QString xsd;
         EXPECT_FALSE(FindXSD(path, xsd));
         // No published name of the 2020 УПД 5.03 is known to the lookup: the text names the form and version.

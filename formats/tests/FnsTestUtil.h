@@ -301,7 +301,7 @@ void writeCheckRead(Save save, Read read, Rec& rec, const QString& path, const S
     else
         xsd = schema;
     EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(type));
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind::FromStored(type));
     ASSERT_TRUE(read(path, back, error, nullptr)) << s(error);
 }
 

@@ -210,7 +210,7 @@ TEST(UkdSellerTitle, WrittenCheckedTypedAndReadBack)
         ASSERT_TRUE(FindXSD(path, xsd));
         EXPECT_TRUE(xsd.endsWith(u"/ON_KORSCHFDOPPR_1_996_01_05_01_03.xsd"_s)) << s(xsd);
         EXPECT_TRUE(Check_XML(path, xsd, error)) << s(error);
-        EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(type));
+        EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind::FromStored(type));
 
         TKORSCHFDOPPR back;
         ASSERT_TRUE(KORSCHFDOPPR_Read(path, back, error)) << s(error);
@@ -249,7 +249,7 @@ TEST(UkdSellerTitle, NewerGenerationReadsIntoTheSameFields)
     TKORSCHFDOPPR expected = rec;
     expected.ИдФайл.replace(u"ON_KORSCHFDOPPR_"_s, u"ON_NKORSCHFDOPPR_"_s);
     EXPECT_EQ(back, expected);
-    EXPECT_EQ(Get_PrimeDocType(newer, DocKinds::None), DocKind(166));
+    EXPECT_EQ(Get_PrimeDocType(newer, DocKinds::None), DocKind::FromStored(166));
 }
 
 TEST(UkdSellerTitle, ShapeOfTheWrittenBlocks)

@@ -205,7 +205,7 @@ TEST(UpdSellerTitle, PublishedLayoutReadInFull)
     const QString path = fixture(u"ON_SCHFDOPPR_seller.xml"_s);
     QString error;
     ASSERT_TRUE(Check_XML(path, sharedXsd(QString::fromUtf16(XSD_ON_SCHFDOPPR)), error)) << s(error);
-    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind(21));
+    EXPECT_EQ(Get_PrimeDocType(path, DocKinds::None), DocKind::FromStored(21));
 
     TSCHFDOPPR r;
     ASSERT_TRUE(ON_SCHFDOPPR_Read(path, r, error)) << s(error);

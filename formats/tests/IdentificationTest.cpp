@@ -112,7 +112,7 @@ TEST(Get_PrimeDocType, TypeTable)
         const QString prefix = QString::fromUtf16(c.prefix);
         const QString line = QString::fromUtf16(c.documentLine);
         const QString file = writeFile(home, u"f"_s + QString::number(++n) + u".xml"_s, prefix + kTail, line);
-        EXPECT_EQ(Get_PrimeDocType(file, DocKind(c.defaultCode)), DocKind(c.expected))
+        EXPECT_EQ(Get_PrimeDocType(file, DocKind::FromStored(c.defaultCode)), DocKind::FromStored(c.expected))
             << prefix.toStdString() << " " << line.toStdString() << " default " << c.defaultCode;
     }
 }
@@ -129,7 +129,7 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
         file.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + filler
             + u"<Файл\tИдФайл=\"ON_SCHFDOPPR_"_s + kTail + u"\">\r\n"_s + doc(u"СЧФДОП"_s) + u"</Файл>"_s));
         file.close();
-        EXPECT_EQ(Get_PrimeDocType(home.path(u"lines.xml"_s), DocKind(80)), DocKind(expected));
+        EXPECT_EQ(Get_PrimeDocType(home.path(u"lines.xml"_s), DocKind::FromStored(80)), DocKind::FromStored(expected));
     }
 
     // line breaks of every kind count, and a function written on a line of its own is found
@@ -138,7 +138,7 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     file.write(Cp1251::encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r<Файл\n ИдФайл=\"ON_NSCHFDOPPR_"_s
         + kTail + u"\">\r\n<Документ\r\n\tФункция=\"ДОП\"/></Файл>"_s));
     file.close();
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"breaks.xml"_s), DocKinds::None), DocKind(163));
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"breaks.xml"_s), DocKinds::None), DocKind::FromStored(163));
 
     // a CR LF pair split between two blocks of the line reader is one line break: the identifier on line 10
     // is still found
@@ -150,10 +150,10 @@ TEST(Get_PrimeDocType, WhereTheMarkersStand)
     split.write(first + "\n" + QByteArray("<!-- -->\r\n").repeated(8)
         + Cp1251::encode(u"<Файл ИдФайл=\"DP_REZRUISP_"_s + kTail + u"\"/>"_s));
     split.close();
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"split.xml"_s), DocKinds::None), DocKind(33));
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"split.xml"_s), DocKinds::None), DocKind::FromStored(33));
 
-    EXPECT_EQ(Get_PrimeDocType(home.path(u"missing.xml"_s), DocKind(80)), DocKind(80));
-    EXPECT_EQ(Get_PrimeDocType(QString(), DocKind(5)), DocKind(5));
+    EXPECT_EQ(Get_PrimeDocType(home.path(u"missing.xml"_s), DocKind::FromStored(80)), DocKind::FromStored(80));
+    EXPECT_EQ(Get_PrimeDocType(QString(), DocKind::FromStored(5)), DocKind::FromStored(5));
 }
 
 TEST(Get_PrimeDocType, MarkersBetweenThePiecesOfALargeFile)
@@ -195,16 +195,19 @@ TEST(Get_PrimeDocType, MarkersBetweenThePiecesOfALargeFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        EXPECT_EQ(Get_PrimeDocType(home.path(u"large.xml"_s), DocKinds::None), DocKind(c.expected));
+        EXPECT_EQ(Get_PrimeDocType(home.path(u"large.xml"_s), DocKinds::None), DocKind::FromStored(c.expected));
     }
 }
 
 TEST(Get_PrimeDocType, PublishedSamplesInBothEncodings)
 {
     QV_NEEDS_SHARED_DATA();
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example.xml"_s), DocKinds::None), DocKind(161));
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), DocKinds::None), DocKind(161));
-    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd-schf.xml"_s), DocKinds::None), DocKind(160));
+    EXPECT_EQ(
+        Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example.xml"_s), DocKinds::None), DocKind::FromStored(161));
+    EXPECT_EQ(Get_PrimeDocType(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), DocKinds::None),
+        DocKind::FromStored(161));
+    EXPECT_EQ(
+        Get_PrimeDocType(SharedTestData(u"fns/samples/upd-schf.xml"_s), DocKinds::None), DocKind::FromStored(160));
     QString ident;
     Get_IdentFileName(SharedTestData(u"fns/samples/upd_example_utf8.xml"_s), ident);
     EXPECT_TRUE(ident.startsWith(u"ON_NSCHFDOPPR_2BM-5009876546-500901001-000000000000000000001_"_s))

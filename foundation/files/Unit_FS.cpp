@@ -1,6 +1,7 @@
 #include "Unit_FS.h"
 
 #include "Cp1251.h"
+#include "Unit_Log.h"
 #include "Unit_Wait.h"
 
 #include <QDir>
@@ -480,8 +481,7 @@ int Get_HashFile(const QString& file, const QString& rawOutputFile, qint64 block
     timer.start();
     auto note = [log](const QString& text) {
         if (log)
-            log->append(
-                QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" @GetHash.      "_s + text);
+            log->append(LogWriter().Now().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" @GetHash.      "_s + text);
     };
     const QString algorithm = oid.isEmpty() ? u"1.3.14.3.2.26"_s : oid;
     const QFileInfo info(file);

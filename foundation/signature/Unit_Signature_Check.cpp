@@ -318,8 +318,7 @@ struct CheckContext
     void note(const QString& text) const
     {
         if (log)
-            log->append(
-                QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" Проверка ЭП      "_s + text);
+            log->append(clock.Now().toString(u"yyyy.MM.dd hh:mm:ss:zzz"_s) + u" Проверка ЭП      "_s + text);
     }
     int fail(const QString& text) const
     {

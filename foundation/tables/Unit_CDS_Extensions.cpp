@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DataPacketXml.h"
+#include "Unit_Log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,8 +18,7 @@ namespace {
 void logLine(QStringList* log, const char16_t* routine, const QString& text)
 {
     if (log)
-        log->append(
-            QDateTime::currentDateTime().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + QString::fromUtf16(routine) + text);
+        log->append(LogWriter().Now().toString(u"yyyy.MM.dd hh:mm:ss.zzz"_s) + QString::fromUtf16(routine) + text);
 }
 
 // Undoes what a merge did to the target's state, whatever way the merge ends.

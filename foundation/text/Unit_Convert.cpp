@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The decoder's alphabet: Qt's decoder treats padding in the middle otherwise (this one stops at it), so only
+// the encoder is Qt's.
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kPad = 64;
 constexpr int kSkip = -1;
@@ -27,41 +29,11 @@ constexpr std::array<int, 256> makeValues()
 }
 constexpr std::array<int, 256> kValues = makeValues();
 
-void encodeInto(const char* data, qsizetype size, QByteArray& out)
-{
-    qsizetype i = 0;
-    for (; i + 3 <= size; i += 3) {
-        const auto a = static_cast<unsigned char>(data[i]);
-        const auto b = static_cast<unsigned char>(data[i + 1]);
-        const auto c = static_cast<unsigned char>(data[i + 2]);
-        out.append(kAlphabet[a >> 2]);
-        out.append(kAlphabet[((a & 0x03) << 4) | (b >> 4)]);
-        out.append(kAlphabet[((b & 0x0F) << 2) | (c >> 6)]);
-        out.append(kAlphabet[c & 0x3F]);
-    }
-    if (size - i == 1) {
-        const auto a = static_cast<unsigned char>(data[i]);
-        out.append(kAlphabet[a >> 2]);
-        out.append(kAlphabet[(a & 0x03) << 4]);
-        out.append("==");
-    } else if (size - i == 2) {
-        const auto a = static_cast<unsigned char>(data[i]);
-        const auto b = static_cast<unsigned char>(data[i + 1]);
-        out.append(kAlphabet[a >> 2]);
-        out.append(kAlphabet[((a & 0x03) << 4) | (b >> 4)]);
-        out.append(kAlphabet[(b & 0x0F) << 2]);
-        out.append('=');
-    }
-}
-
 } // namespace
 
 QByteArray EncodeBase64(const QByteArray& bytes)
 {
-    QByteArray out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    encodeInto(bytes.constData(), bytes.size(), out);
-    return out;
+    return bytes.toBase64();
 }
 
 QString EncodeBase64(const QString& text)
@@ -133,7 +105,7 @@ bool BinFileToBase64Text(const QString& file, QString& base64, QString& error)
                 break;
             got += n;
         }
-        encodeInto(piece.constData(), got, out);
+        out += QByteArray::fromRawData(piece.constData(), got).toBase64();
         if (got < kPiece)
             break;
     }

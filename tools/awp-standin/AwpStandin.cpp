@@ -465,7 +465,7 @@ bool AwpStandin::handleHandOver(const QString& packet)
                 entry.guid = text(u"file_guid"_s).toUpper();
                 entry.date = now.date();
                 const DataField type = in.FindField(u"primedoctype"_s);
-                entry.kind = JournalKind(DocKind(type ? type.AsInteger() : 0));
+                entry.kind = JournalKind(DocKind::FromStored(type ? type.AsInteger() : 0));
                 entry.participant = author.toUpper().remove(u"2VQ"_s);
                 AddToJournal(entry);
             }

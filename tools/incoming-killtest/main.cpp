@@ -163,7 +163,7 @@ bool readStore(const QString& programDir, StoreContents& c)
         }
         while (st.next(error)) {
             c.allRows.insert(st.value(0).toString().toUpper());
-            if (DocKind(st.value(1).toInt()) == DocKinds::DetachedSignature)
+            if (DocKind::FromStored(st.value(1).toInt()) == DocKinds::DetachedSignature)
                 ++c.signatures[st.value(2).toString().toUpper()];
             else
                 ++c.rows[st.value(0).toString().toUpper()];

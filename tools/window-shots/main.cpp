@@ -41,6 +41,7 @@
 #include "RunLock.h"
 #include "SampleDocuments.h"
 #include "StandinSigner.h"
+#include "TDatabase.h"
 #include "TDocGridModel.h"
 #include "TFrm_DocViewer.h"
 #include "TFrm_Exchange.h"
@@ -313,7 +314,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
     QString shownGuid;
     for (int n = 0; n < 28; ++n) {
         const QString kind = n % 5 == 3 ? u"СЧФ"_s : (n % 7 == 5 ? u"ДОП"_s : u"СЧФДОП"_s);
-        const DocKind type(kind == u"СЧФ"_s ? 20 : (kind == u"ДОП"_s ? 23 : 21));
+        const DocKind type = DocKind::FromStored(kind == u"СЧФ"_s ? 20 : (kind == u"ДОП"_s ? 23 : 21));
         const QDateTime sent = now.addSecs(-n * 3 * 3600 - 600);
         const QString sender = senders[n % senders.size()];
         const Made made
@@ -335,7 +336,8 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
                 + sent.date().toString(u"yyyyMMdd"_s) + u'_' + answerGuid + u".xml"_s;
             if (!Save_Bytes(Cp1251::encode(text), answer, error))
                 Say(error);
-            if (!Import(program, answer, answerGuid, DocKind(22), sent.addSecs(1800), sender, made.guid, DocKind(21)))
+            if (!Import(program, answer, answerGuid, DocKind::FromStored(22), sent.addSecs(1800), sender, made.guid,
+                    DocKind::FromStored(21)))
                 return 1;
             if (shownGuid.isEmpty())
                 shownGuid = made.guid;
@@ -687,8 +689,8 @@ int RunOrphan(QApplication& app, const QString& out, const QString& buyerFile)
     const QString guid = Get_Guid();
     const QString answer = home + u"in/"_s + QFileInfo(buyerFile).fileName();
     if (!Save_Bytes(buyer, answer, error)
-        || !Import(program, answer, guid, DocKind(22), QDateTime::currentDateTimeUtc(), u"2VQ1001"_s, Get_Guid(),
-            DocKind(21))) {
+        || !Import(program, answer, guid, DocKind::FromStored(22), QDateTime::currentDateTimeUtc(), u"2VQ1001"_s, Get_Guid(),
+            DocKind::FromStored(21))) {
         Say(error);
         return 1;
     }

@@ -386,7 +386,7 @@ void TFrm_InvoiceKORSFAKT::CollectForm()
     m_form.RequisitesShippingDocuments = RequisitesShippingDocuments->text();
     m_form.FollowingStatementChangeStatus = FollowingStatementChangeStatus->text();
     m_form.ParentDoc_GUID = edtParentDoc_GUID->text();
-    m_form.ParentDocType = DocKind(edtParentDocType->value());
+    m_form.ParentDocType = DocKind::FromStored(edtParentDocType->value());
     m_form.basis.clear();
     const auto cell = [this](int row, int column) { return CellText(BasisAdjustments, row, column); };
     for (int row = 0; row < BasisAdjustments->rowCount(); ++row) {

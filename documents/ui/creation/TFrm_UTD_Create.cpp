@@ -606,7 +606,7 @@ TUtdInput TFrm_UTD_Create::Input() const
     in.chkServiceDT = chkServiceDT->isChecked();
     in.ServiceDTStart = ServiceDTStart->date();
     in.ServiceDTFinish = ServiceDTFinish->date();
-    in.ParentTypeDoc = DocKind(ParentTypeDoc->value());
+    in.ParentTypeDoc = DocKind::FromStored(ParentTypeDoc->value());
     in.edtParentGUIDDoc = edtParentGUIDDoc->text();
     in.edtIdFileInfo = edtIdFileInfo->text();
     in.chkGosContract = chkGosContract->isChecked();
@@ -661,7 +661,7 @@ void TFrm_UTD_Create::CreateDocumentClick()
         m_create.Discard();
         return;
     }
-    if (m_create.HandOver(DocKind(ParentTypeDoc->value())))
+    if (m_create.HandOver(DocKind::FromStored(ParentTypeDoc->value())))
         hide();
 }
 

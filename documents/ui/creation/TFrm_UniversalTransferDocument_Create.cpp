@@ -325,7 +325,7 @@ TPrimeDocForm TFrm_UniversalTransferDocument_Create::Form() const
     }
     f.ContentOperation = cmbx_ContentFactEconomicLife3_ContentOperation->currentText();
     f.CargoReleaseDate = TOVTORG_ContentFactEconomicLifeCargoReleaseDate->date();
-    f.ParentTypeDoc = DocKind(ParentTypeDoc->value());
+    f.ParentTypeDoc = DocKind::FromStored(ParentTypeDoc->value());
     f.ParentGUIDDoc = ParentGUIDDoc->text();
     for (int i = 0; i < Files->count(); ++i)
         f.Files << Files->item(i)->text();

@@ -19,9 +19,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The stored file and its signature: what the notice or the proposal names.
-void FillDocument(TNoticeFill& fill, const TDocument& document)
+void FillDocument(TNoticeFill& fill, const TDocument& document, const TClock& clock)
 {
-    fill.date = QDate::currentDate();
+    fill.date = clock.Today();
     const QString guid = document.FILEGUID.toUpper();
     fill.file = TDocumentStore::CacheFilePath(guid);
     fill.signature = QFileInfo::exists(fill.file + u".sig"_s) ? fill.file + u".sig"_s : fill.file + u".p7s"_s;
@@ -78,7 +78,7 @@ void OpenReceiptNotice(TProgramServices& program, INoticeWindows& windows, const
     FillSigner(fill, profile);
     fill.signerId = document.ID_RECIPIENT;
     fill.senderId = document.ID_AUTHOR;
-    FillDocument(fill, document);
+    FillDocument(fill, document, program.Clock);
     FillNoticeOtherSide(program, fill, true);
     windows.OpenNotification(fill);
 }
@@ -97,7 +97,7 @@ TNoticeFill CancellationProposalFill(TProgramServices& program, const TDocument&
         Dialogs::Message(parent, error);
     fill.signerId = author ? document.ID_AUTHOR : document.ID_RECIPIENT;
     fill.senderId = author ? document.ID_RECIPIENT : document.ID_AUTHOR;
-    FillDocument(fill, document);
+    FillDocument(fill, document, program.Clock);
     FillNoticeOtherSide(program, fill, !author);
     return fill;
 }

@@ -153,7 +153,7 @@ TNoticeData TNoticeWindow::TakeFields() const
     d.documentFile = Document.file->text();
     d.signatureFile = Document.signature->text();
     d.parentGuid = Document.guid->text();
-    d.parentType = DocKind(Document.type->value());
+    d.parentType = DocKind::FromStored(Document.type->value());
     d.documentDate = Document.date->date();
     TakeSigner(d);
     return d;

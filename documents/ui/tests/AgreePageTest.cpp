@@ -36,7 +36,7 @@ TDocument Shown(int type, int status = 5)
     d.FILEGUID = u"1B2C3D4E-5F60-4172-8394-A5B6C7D8E9F0"_s;
     d.ID_AUTHOR = u"2VQ1001"_s;
     d.ID_RECIPIENT = u"2VQ2002"_s;
-    d.FILETYPE = DocKind(type);
+    d.FILETYPE = DocKind::FromStored(type);
     d.ID_STATUS = status;
     d.DT_SEND = QDateTime(QDate(2024, 3, 15), QTime(10, 43), QTimeZone::utc());
     return d;

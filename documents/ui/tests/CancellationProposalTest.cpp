@@ -58,7 +58,7 @@ TEST_F(ViewerTest, CancellationProposalIsSignedByTheSideWithAProfile)
         EXPECT_EQ(f.family, c.family);
         EXPECT_EQ(f.signerInn, c.family.isEmpty() ? QString() : u"7701234567"_s);
         EXPECT_EQ(f.guid, SellerGuid());
-        EXPECT_EQ(f.type, DocKind(21));
+        EXPECT_EQ(f.type, DocKind::FromStored(21));
         EXPECT_EQ(f.file, TDocumentStore::CacheFilePath(SellerGuid()));
         EXPECT_EQ(f.signature, f.file + u".sig"_s);
         EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());
@@ -105,8 +105,8 @@ TEST_F(ViewerTest, CancellationProposalWindowSendsUnderTheDocument)
 
     window.btn_Send->click();
     ASSERT_EQ(handed.size(), 1) << qPrintable(dialogs.Texts(Dialogs::Kind::Message).join(u'\n'));
-    EXPECT_EQ(handed[0].PrimeDocType, DocKind(71));
-    EXPECT_EQ(handed[0].ParentType, DocKind(21));
+    EXPECT_EQ(handed[0].PrimeDocType, DocKind::FromStored(71));
+    EXPECT_EQ(handed[0].ParentType, DocKind::FromStored(21));
     EXPECT_EQ(handed[0].ParentGUID, SellerGuid());
     EXPECT_EQ(handed[0].IdAuthor, u"2VQ2002"_s);
     EXPECT_EQ(handed[0].IdRecipient, u"2VQ1001"_s);

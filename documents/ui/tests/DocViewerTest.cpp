@@ -86,7 +86,7 @@ TEST_P(ViewerButtons, FollowRecipientStatusAndDraft)
     TDocument d;
     d.FILENAME = u"ON_TEST.xml"_s;
     d.ID_RECIPIENT = c.recipient;
-    d.FILETYPE = DocKind(c.type);
+    d.FILETYPE = DocKind::FromStored(c.type);
     d.ID_STATUS = c.status;
     d.LocalDraft = c.localDraft;
     d.ViewOnly = c.viewOnly;
@@ -181,7 +181,7 @@ TEST_F(ViewerTest, DisplayNameFitsAFileName)
 {
     TFrm_DocViewer viewer(*program, roads);
     TDocument d;
-    d.FILETYPE = DocKind(99);
+    d.FILETYPE = DocKind::FromStored(99);
     d.FILENAME = u"a:b*c?.xml"_s;
     d.FilePath = home.path(u"missing.xml"_s);
     d.DOCNUMBER = u"7/1"_s;
@@ -559,7 +559,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
     QPointer<TFrm_DocViewer> viewer = ShownViewer();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->windowTitle(), u"Просмотр документа: "_s + SellerName());
-    EXPECT_EQ(viewer->Document.FILETYPE, DocKind(21));
+    EXPECT_EQ(viewer->Document.FILETYPE, DocKind::FromStored(21));
     EXPECT_TRUE(viewer->HTMLText.contains(u"УТ-0157"_s));
     EXPECT_TRUE(viewer->IsSetVisible(Control::btn_agree));
     ASSERT_TRUE(LoadedIn(*viewer));

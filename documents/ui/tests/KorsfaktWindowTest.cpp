@@ -151,7 +151,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
     QString error;
     const QString source = home.path(SellerName());
     ASSERT_TRUE(Save_Text(Get_Text(Data(SellerName())).replace(u"НалСт=\"20%\""_s, u"НалСт=\"18%\""_s), source, error));
-    ASSERT_TRUE(window->ReadFileInvoice(source, DocKind(21), error)) << qPrintable(error);
+    ASSERT_TRUE(window->ReadFileInvoice(source, DocKind::FromStored(21), error)) << qPrintable(error);
 
     // The after count of the first row, then "Обновить суммы".
     window->DBGridEh1->setCurrentCell(0, 1);
@@ -206,7 +206,7 @@ TEST_F(KorsfaktWindow, EditRefreshAndSend)
     Shot(*window, u"korsfakt-edit.png"_s);
     window->btn_DocCreateClick();
     ASSERT_EQ(handed.size(), 1) << qPrintable(noteTexts(TRecordingNotifier::Kind::Message).join(u'\n'));
-    EXPECT_EQ(handed.first().PrimeDocType, DocKind(26));
+    EXPECT_EQ(handed.first().PrimeDocType, DocKind::FromStored(26));
     EXPECT_EQ(handed.first().ParentGUID, SellerGuid());
     EXPECT_TRUE(handed.first().FileAddress.startsWith(program->TempDir()));
     // Handed over: the window closes (and frees itself).
@@ -382,7 +382,7 @@ TEST_F(KorsfaktWindow, AsksBeforeATypedRowIsLost)
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        EXPECT_TRUE(window->ReadFileInvoice(source, DocKind(21), error)) << qPrintable(error);
+        EXPECT_TRUE(window->ReadFileInvoice(source, DocKind::FromStored(21), error)) << qPrintable(error);
         return window;
     };
     const auto pickRow = [](TFrm_InvoiceKORSFAKT* window, int row) {

@@ -53,7 +53,7 @@ protected:
         f.file = received;
         f.signature = received + u".sig"_s;
         f.guid = u"5B6C7D8E-1F20-4A3B-9C4D-5E6F70819203"_s;
-        f.type = DocKind(161);
+        f.type = DocKind::FromStored(161);
         f.sourceFileName = QFileInfo(received).fileName();
         f.signerId = u"2VQ2002"_s;
         f.signerOrganization = u"ООО \"Лесная Поляна\""_s;

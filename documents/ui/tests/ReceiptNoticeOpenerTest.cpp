@@ -28,6 +28,8 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
             {u"INN"_s, u"7701000001"_s}});
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     RecordingWindows windows;
+    // The notice is dated by the run's clock, not the machine's.
+    program->Clock.Set(QDateTime(QDate(2021, 3, 15), QTime(10, 30)));
 
     TDocument other = stored;
     other.ID_RECIPIENT = u"2VQ9"_s;
@@ -39,13 +41,14 @@ TEST_F(ViewerTest, ReceiptNoticeIsSignedByTheRecipientsProfile)
     OpenReceiptNotice(*program, windows, stored, nullptr);
     ASSERT_EQ(windows.notifications.size(), 1);
     const TNoticeFill& f = windows.notifications[0];
+    EXPECT_EQ(f.date, QDate(2021, 3, 15));
     EXPECT_EQ(f.signerId, u"2VQ2002"_s);
     EXPECT_EQ(f.family, u"Иванов"_s);
     EXPECT_EQ(f.position, u"Директор"_s);
     EXPECT_EQ(f.signerInn, u"7701000001"_s);
     EXPECT_EQ(f.senderId, u"2VQ1001"_s);
     EXPECT_EQ(f.guid, SellerGuid());
-    EXPECT_EQ(f.type, DocKind(21));
+    EXPECT_EQ(f.type, DocKind::FromStored(21));
     EXPECT_EQ(f.file, TDocumentStore::CacheFilePath(SellerGuid()));
     EXPECT_EQ(f.signature, f.file + u".sig"_s);
     EXPECT_EQ(f.sourceFileName, QFileInfo(SellerName()).completeBaseName());

@@ -73,7 +73,7 @@ TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
         << error.toStdString();
     EXPECT_EQ(html, file + u".html"_s);
     EXPECT_EQ(pdf, file + u".pdf"_s);
-    EXPECT_EQ(document.FILETYPE, DocKind(21));
+    EXPECT_EQ(document.FILETYPE, DocKind::FromStored(21));
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 60000));
     EXPECT_TRUE(finished.at(0).first) << finished.at(0).second.toStdString();
     const QString text = PdfText(pdf);
@@ -85,7 +85,7 @@ TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
     // A type without a view writes nothing.
     TDocument informal;
     DocumentClear(informal);
-    informal.FILETYPE = DocKind(80);
+    informal.FILETYPE = DocKind::FromStored(80);
     QString none;
     EXPECT_FALSE(GetHTML_DocumentView(views, true, file, informal, none, none, error, {}));
     EXPECT_EQ(error, u"Документ не распознан и не может быть отображен в программе"_s);

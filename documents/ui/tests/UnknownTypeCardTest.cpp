@@ -45,9 +45,9 @@ protected:
     {
         TDocument sig = informal;
         sig.FILEGUID = Get_Guid();
-        sig.FILETYPE = DocKind(81);
+        sig.FILETYPE = DocKind::FromStored(81);
         sig.PARENTFILEGUID = informal.FILEGUID;
-        sig.PARENTFILETYPE = DocKind(80);
+        sig.PARENTFILETYPE = DocKind::FromStored(80);
         sig.FILENAME = informal.FILENAME + u".sig"_s;
         sig.FilePath = write(u"in/"_s + sig.FILEGUID + u".sig"_s, bytes);
         sig.FILESIZE = bytes.size();
@@ -247,18 +247,18 @@ TEST_F(UnknownTypeCard, ReturnedContainerIsNamedInUtc)
     document.FilePath = u"/tmp/doc.pdf"_s;
     document.FILENAME = u"doc.pdf"_s;
     document.FILEGUID = SellerGuid();
-    document.FILETYPE = DocKind(80);
+    document.FILETYPE = DocKind::FromStored(80);
     document.ID_AUTHOR = u"2VQ1001"_s;
     document.ID_RECIPIENT = u"2VQ2002"_s;
     const TCF1Document record = HandOverRecords::SignBack(document, BuyerGuid(), moscow);
     EXPECT_EQ(record.FileAddress, document.FilePath);
     EXPECT_EQ(record.FileGUID, BuyerGuid());
     EXPECT_EQ(record.FileName, u"doc.pdf [2024.03.15 093005].p7s"_s);
-    EXPECT_EQ(record.PrimeDocType, DocKind(90));
+    EXPECT_EQ(record.PrimeDocType, DocKind::FromStored(90));
     EXPECT_EQ(record.RequestSig, 0);
     EXPECT_EQ(record.IdAuthor, u"2VQ2002"_s);
     EXPECT_EQ(record.IdRecipient, u"2VQ1001"_s);
-    EXPECT_EQ(record.ParentType, DocKind(80));
+    EXPECT_EQ(record.ParentType, DocKind::FromStored(80));
     EXPECT_EQ(record.ParentGUID, SellerGuid());
 }
 

@@ -299,7 +299,7 @@ TEST_F(UtdCreateWindow, SaveRoadCancelledLeavesNoFileAndSavedOneIsShown)
     ASSERT_EQ(viewed, QStringList {target});
     EXPECT_EQ(viewedDocument.LocalDraft, u"1"_s);
     EXPECT_EQ(viewedDocument.ViewOnly, u"1"_s);
-    EXPECT_EQ(viewedDocument.FILETYPE, DocKind(160));
+    EXPECT_EQ(viewedDocument.FILETYPE, DocKind::FromStored(160));
     EXPECT_TRUE(tmpFiles().isEmpty());
     EXPECT_EQ(dialogs.Shown.last().value.right(4), u".xml"_s);
     EXPECT_EQ(opened, QStringList {QFileInfo(target).absolutePath()}) << "its folder is shown";

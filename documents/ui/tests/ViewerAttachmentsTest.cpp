@@ -31,7 +31,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         DocumentClear(d);
         d.FILENAME = u"ON_TEST.xml"_s;
         d.DOCNAME = u"УПД № 7"_s;
-        d.FILETYPE = DocKind(21);
+        d.FILETYPE = DocKind::FromStored(21);
         d.FILEGUID = u"0A1B2C3D-0000-4000-8000-00000000000A"_s;
         d.ID_AUTHOR = c.author;
         d.ID_RECIPIENT = c.recipient;
@@ -42,7 +42,7 @@ TEST_F(ViewerTest, AddDocumentsOpensTheSendingWindowForTheDocument)
         viewer.btn_addfilesClick();
         TFrm_SendFile& send = TFrm_SendFile::Instance(*program);
         EXPECT_TRUE(send.isVisible()) << c.what;
-        EXPECT_EQ(send.ParentDocType, DocKind(21));
+        EXPECT_EQ(send.ParentDocType, DocKind::FromStored(21));
         EXPECT_EQ(send.ParentDocGUID, d.FILEGUID);
         EXPECT_EQ(send.ParentDocInfo->text(), u"к документу: УПД № 7"_s);
         EXPECT_EQ(send.Doc_Sender->toolTip(), c.sender) << c.what;

@@ -19,7 +19,7 @@ TEST_F(ViewerTest, TheProfileStepUsesTheParticipantsList)
         TDocument d;
         d.FILENAME = u"ON_TEST.xml"_s;
         d.ID_RECIPIENT = recipient;
-        d.FILETYPE = DocKind(21);
+        d.FILETYPE = DocKind::FromStored(21);
         d.ID_STATUS = DocStatus::AwaitingAnswer;
         viewer.ShowHTML(d, u"<html><body></body></html>"_s);
         EXPECT_EQ(viewer.IsSetVisible(Control::btn_agree), answers) << qPrintable(recipient);

@@ -20,7 +20,7 @@ TDocument Shown(int type, int status)
     TDocument d;
     d.FILENAME = u"ON_TEST.xml"_s;
     d.ID_RECIPIENT = u"2VQ2002"_s;
-    d.FILETYPE = DocKind(type);
+    d.FILETYPE = DocKind::FromStored(type);
     d.ID_STATUS = status;
     return d;
 }
@@ -87,7 +87,7 @@ TEST_F(ViewerTest, TheRefusalSendsAndMarksTheWindow)
     viewer.btn_sendcancelClick();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent.last().reason, u"Цена <b>не та</b>\nи дата"_s);
-    EXPECT_EQ(sent.last().document.FILETYPE, DocKind(21));
+    EXPECT_EQ(sent.last().document.FILETYPE, DocKind::FromStored(21));
     EXPECT_EQ(viewer.HTMLText,
         u"<html><body><font color=\"red\"><b>Сформировано уведомление об уточнении</b></font><br><hr>"
         u"Цена &lt;b&gt;не та&lt;/b&gt;<br>и дата<hr><h1>Страница</h1></body></html>"_s);

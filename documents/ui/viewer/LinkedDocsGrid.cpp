@@ -112,7 +112,7 @@ void Fill(QTableWidget* grid, ClientDataSet& linked)
     linked.First();
     for (int r = 0; !linked.Eof(); ++r, linked.Next()) {
         auto* icon = new QTableWidgetItem();
-        icon->setIcon(TypeIcon(DocKind(linked.FieldByName(u"ID_IMAGE"_s).AsInteger())));
+        icon->setIcon(TypeIcon(DocKind::FromStored(linked.FieldByName(u"ID_IMAGE"_s).AsInteger())));
         grid->setItem(r, 0, icon);
         auto* name = new QTableWidgetItem(linked.FieldByName(u"DOCNAME"_s).AsString());
         name->setData(Qt::UserRole, linked.FieldByName(u"FILEGUID"_s).AsString());

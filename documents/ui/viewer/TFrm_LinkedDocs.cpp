@@ -100,7 +100,7 @@ void TFrm_LinkedDocs::SaveToZipClick()
 {
     if (m_zip->Running())
         return;
-    QString target = u"Документы "_s + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
+    QString target = u"Документы "_s + m_program.Clock.Now().toString(u"yyyyMMdd hhmmss"_s) + u".zip"_s;
     if (!Dialogs::SaveFile(this, u"Zip-архив|*.zip"_s, QString(), target) || target.isEmpty())
         return;
     const QList<TLinkedDocsArchive::Row> rows = TLinkedDocsArchive::RowsOf(m_linked);

@@ -2,6 +2,7 @@
 #include "DataModuleFixture.h"
 #include "DbReport.h"
 #include "FbServices.h"
+#include "TDatabase.h"
 #include "TFrm_DBManager.h"
 #include "TFrm_Dev.h"
 #include "TFrm_ShowInfo.h"

@@ -61,7 +61,7 @@ protected:
         TDocument d;
         DocumentClear(d);
         d.FILEGUID = guid;
-        d.FILETYPE = DocKind(type);
+        d.FILETYPE = DocKind::FromStored(type);
         d.FILENAME = QStringLiteral("ON_TEST_") + guid + QStringLiteral(".xml");
         d.FilePath = write(QStringLiteral("in/") + d.FILENAME, Cp1251::encode(text));
         d.FILESIZE = FSizeX64(d.FilePath);

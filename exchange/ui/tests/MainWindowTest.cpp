@@ -419,7 +419,7 @@ TEST_F(MainWindowOpen, RefusedOpenTellsWhyOrShowsTheCard)
         }
         ASSERT_EQ(cards.size(), 1);
         EXPECT_EQ(cards[0].FILEGUID, stored.FILEGUID);
-        EXPECT_EQ(cards[0].FILETYPE, DocKind(c.type));
+        EXPECT_EQ(cards[0].FILETYPE, DocKind::FromStored(c.type));
         EXPECT_EQ(cards[0].ID_AUTHOR, stored.ID_AUTHOR);
         EXPECT_EQ(cards[0].FilePath, program->TempDir() + stored.FILENAME);
         EXPECT_TRUE(QFileInfo::exists(cards[0].FilePath));

@@ -22,7 +22,7 @@ protected:
             viewed << document;
             viewedFiles << file;
             info = u"не отображается"_s;
-            return document.FILETYPE != DocKind(80);
+            return document.FILETYPE != DocKind::FromStored(80);
         };
         results->ShowUnknownTypeCard = [this](const TDocument& document) { cards << document; };
         results->CancelSearch = [this] { window->CancelSearch(); };
@@ -88,7 +88,7 @@ TEST_F(SearchResultsTest, ABuyerTitleOpensTheSellerTitleItAnswers)
     ASSERT_TRUE(open(162));
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewed[0].FILEGUID, sellerGuid);
-    EXPECT_EQ(viewed[0].FILETYPE, DocKind(160));
+    EXPECT_EQ(viewed[0].FILETYPE, DocKind::FromStored(160));
     EXPECT_EQ(viewedFiles[0], program->TempDir() + u"ON_NSCHFDOPPR_s.xml"_s);
     // Exported with its answer, for the page that shows both.
     EXPECT_TRUE(QFileInfo::exists(viewedFiles[0] + u".sig"_s));

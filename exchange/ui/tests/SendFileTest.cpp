@@ -175,7 +175,7 @@ TEST_F(SendFileTest, FromTheMenuTheWindowStartsClean)
     TDocument document;
     DocumentClear(document);
     document.FILEGUID = Get_Guid();
-    document.FILETYPE = DocKind(21);
+    document.FILETYPE = DocKind::FromStored(21);
     document.DOCNAME = u"УПД № 7"_s;
     document.ID_AUTHOR = u"2VQ200"_s;
     document.ID_RECIPIENT = u"2VQ100"_s;

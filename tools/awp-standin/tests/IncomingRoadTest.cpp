@@ -197,7 +197,7 @@ TEST_F(IncomingRoad, ResultOfAHandOverIsStoredAsSent)
     doc.FileAddress = file;
     doc.FileGUID = guid;
     doc.FileName = QFileInfo(file).fileName();
-    doc.PrimeDocType = DocKind(21);
+    doc.PrimeDocType = DocKind::FromStored(21);
     doc.IdAuthor = u"2VQ10"_s;
     doc.IdRecipient = u"2VQ5"_s;
     QString packet;

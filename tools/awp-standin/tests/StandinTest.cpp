@@ -263,7 +263,7 @@ TEST_F(StandinTest, DeliveredDocumentsArriveWithSignatureAndPacket)
         EXPECT_EQ(readAll(file), readAll(i == 0 ? document : informal));
         EXPECT_EQ(cds.FieldByName(u"file_address_sig"_s).AsString(), file + u".sig"_s);
         EXPECT_TRUE(StandinSigner::Verify(file, file + u".sig"_s).valid);
-        EXPECT_EQ(Get_PrimeDocType(file, DocKind(80)), DocKind(expected[i].type));
+        EXPECT_EQ(Get_PrimeDocType(file, DocKind::FromStored(80)), DocKind::FromStored(expected[i].type));
     }
     EXPECT_EQ(leftovers(standin.CF2Dir()), QStringList());
     EXPECT_FALSE(standin.Deliver({source.path() + u"/none.xml"_s}, QString(), QString(), nullptr, error));
