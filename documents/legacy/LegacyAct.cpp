@@ -7,6 +7,7 @@
 #include "TDocInfoX.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
+#include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
 #include "eso.h"
@@ -238,12 +239,15 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
             last = endDate;
         }
     }
+    // A sum the program works out is shown to the kopeck (5.90, not 5.9), as the blocks write theirs.
     const auto total = [](QStringList values) {
         if (values.size() < 2)
             return values.value(0);
         for (QString& value : values)
             value.replace(u',', u'.');
-        return DecimalSum(values);
+        QString sum;
+        FormatX(DecimalSum(values), 2, sum);
+        return sum;
     };
     info.СумБезНДСИт = total(withoutVat);
     info.СумУчНДСИт = total(withVat);

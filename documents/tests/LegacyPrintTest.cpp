@@ -332,6 +332,37 @@ TEST(LegacyAct, TotalsOfEveryWorkBlockAndAnEntrepreneurExecutor)
     EXPECT_TRUE(html.contains(u"E=ИП Кузьмина Анна Сергеевна;500100732259|"_s)) << qPrintable(html);
 }
 
+// The totals summed over the blocks are shown to the kopeck whatever the sum comes to; one block's stand as written.
+TEST(LegacyAct, TotalsOfSeveralBlocksAreShownToTheKopeck)
+{
+    const QString page = u"<body>S=#SUM_ONLY#;#SUM_NDS#;#SUM_ALL#|</body>"_s;
+    const struct
+    {
+        const char* what;
+        QString first; // the first block's totals, in place of the fixture's
+        QString third; // the last block's
+        QString expected;
+    } cases[] = {
+        {"whole roubles", u"СумБезНДСИт=\"70762.3\" СумНДСИт=\"14152.51\" СумУчНДСИт=\"84914.49\""_s,
+            u"СумУчНДСИт=\"0.50\""_s, u"S=218186.48;43637.34;261824.00|"_s},
+        {"a sum of tens of kopecks", u"СумБезНДСИт=\"70763.32\" СумНДСИт=\"14152.67\" СумУчНДСИт=\"84915.99\""_s,
+            u"СумУчНДСИт=\"-0.50\""_s, u"S=218187.50;43637.50;261824.50|"_s},
+        {"negative blocks", u"СумБезНДСИт=\"-147424.18\" СумНДСИт=\"-29484.83\" СумУчНДСИт=\"-176909.01\""_s,
+            u"СумУчНДСИт=\"-0.99\""_s, u"S=0.00;0.00;-0.99|"_s},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Variant(dir, DocData(kActBlocks), kActBlocks,
+            {{u"СумБезНДСИт=\"70763.3\" СумНДСИт=\"14152.66\" СумУчНДСИт=\"84915.96\""_s, c.first},
+                {u"СумУчНДСИт=\"0.5\""_s, c.third}});
+        TACT_Info info;
+        QString html, error;
+        ASSERT_TRUE(ACT_CreateHTMLFromXML(path, page, {}, {}, {}, info, html, error)) << qPrintable(error);
+        EXPECT_TRUE(html.contains(c.expected)) << qPrintable(html);
+    }
+}
+
 TEST(LegacyInvoice, RowsTotalsAndCurrency)
 {
     QTemporaryDir dir;
