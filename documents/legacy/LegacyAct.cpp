@@ -7,6 +7,7 @@
 #include "TDocInfoX.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
+#include "UNIT_XML.h"
 #include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
@@ -143,7 +144,7 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
         error = u"Размер файла слишком мал"_s;
         return false;
     }
-    const QString text = Get_Text(path);
+    const QString text = XmlFileText(path);
     info.FileText = text;
     info.TextInfo = RawAttr(text, u" ТекстИнф"_s);
     info.ВерсПрог = Attr(text, u" ВерсПрог"_s);

@@ -243,7 +243,7 @@ bool TORG12_Title_Recipient_Read(const QString& buyerPath, TTORG12& rec, QString
         error = u"Не найден файл \"Титул Заказачика\""_s;
         return false;
     }
-    const QString text = Get_Text(buyerPath);
+    const QString text = XmlFileText(buyerPath);
     rec.BuyerText = text;
 
     const QString warrant = Block(text, u"Доверенность"_s);
@@ -276,7 +276,7 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     error.clear();
     TORG12_Clear(rec);
     TORG12_Table_Create(rec);
-    const QString text = Get_Text(sellerPath);
+    const QString text = XmlFileText(sellerPath);
     rec.BuyerPath = buyerPath;
     {
         QString ignored;

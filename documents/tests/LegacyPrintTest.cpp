@@ -548,6 +548,52 @@ TEST(LegacyViews, TheLegacyKindsOpenWithTheirButtons)
     }
 }
 
+// A legacy title written in UTF-8, as its declaration says, shows the page its windows-1251 copy shows: its own
+// values and those of its answer.
+TEST(LegacyViews, ATitleInUtf8ShowsAsInWindows1251)
+{
+    TTemplates templates;
+    templates.ACT_HTML
+        = u"<body>#ACT_NUMBER#|#implementer_org#|#SUM_ALL#|#client_userstatus#;#client_date_dd#|#TABLE#</body>"_s;
+    templates.TORG12_HTML
+        = u"<body>#waybill_number#|#supplier_info#|#sum_with_nds#|#recipient_signer#|#s_table#</body>"_s;
+    templates.TORG12_Table_HTML = u"<tr>#i#|#name#|#summ_with_nds#</tr>"_s;
+    TViewEnvironment env {&templates, [] { return u"'2vq1'"_s; }, {}, {}};
+    TDocumentViews views(env);
+    QTemporaryDir dir;
+    const auto inUtf8 = [&dir](const QString& name) {
+        QString text = Get_Text(DocData(name));
+        text.replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-8\""_s);
+        QDir().mkpath(dir.filePath(u"utf8"_s));
+        QFile file(dir.filePath(u"utf8/"_s + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    const struct
+    {
+        QString file;
+        QString answer;
+        QString shows;
+    } kinds[] = {
+        {kTorgPersons, kPtorg, u"ТН-101|ИП Орлов Иван"_s},
+        {kActBlocks, kZak, u"А-17|ИП Кузьмина Анна Сергеевна|261825.47|<font color=\"green\">Директор</font>;"_s},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(qPrintable(k.file));
+        QString pages[2];
+        for (const bool utf8 : {false, true}) {
+            TDocument doc;
+            doc.AnswerFilePath = utf8 ? inUtf8(k.answer) : DocData(k.answer);
+            QString error;
+            ASSERT_TRUE(views.BuildPage(utf8 ? inUtf8(k.file) : DocData(k.file), doc, pages[utf8], error))
+                << qPrintable(error);
+        }
+        EXPECT_TRUE(pages[0].contains(k.shows)) << qPrintable(pages[0]);
+        EXPECT_EQ(pages[1], pages[0]);
+    }
+}
+
 // The legacy waybill and act show at most a thousand rows; a page that shows fewer than its file holds says so
 // at its top, as every long page does.
 TEST(LegacyViews, APageSaysWhenItShowsFewerRowsThanTheFileHolds)
