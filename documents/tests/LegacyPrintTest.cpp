@@ -6,6 +6,7 @@
 #include "PrintTemplate.h"
 #include "TTemplates.h"
 #include "TempHome.h"
+#include "UNIT_FullSum.h"
 #include "Unit_FS.h"
 
 #include <QDir>
@@ -193,6 +194,24 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
         EXPECT_EQ(rec.RowsInFile, count);
         // Every row counts in the totals, summed as decimals: a thousand times 0.1 is 100.
         EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, count * 0.1) << count;
+    }
+}
+
+// The waybill's record count is the rows it holds, those past the thousand shown too, as its totals count them.
+TEST(LegacyTorg12, TheRecordCountIsThatOfTheFile)
+{
+    QTemporaryDir dir;
+    for (const int count : {3, 1000, 1001, 1250}) {
+        SCOPED_TRACE(count);
+        QString rows;
+        for (int n = 1; n <= count; ++n)
+            rows += u"<СвТов НомТов=\""_s + QString::number(n) + u"\" НаимТов=\"Т\" Нетто=\"1\" СумУчНДС=\"1\"/>\r\n"_s;
+        const QString path = dir.filePath(u"rows.xml"_s);
+        QString error;
+        ASSERT_TRUE(Save_Text(u"<Файл><Таблица>\r\n"_s + rows + u"</Таблица></Файл>"_s, path, error));
+        const QString html = RenderTorg(path, QString(), u"<body>N=#record_count#|W=#summ_all_str#|</body>"_s, {});
+        EXPECT_TRUE(html.contains(u"N="_s + NumToFull(QString(), QString(), true, count) + u'|')) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"W="_s + SumNumToFull(count) + u'|')) << qPrintable(html);
     }
 }
 
