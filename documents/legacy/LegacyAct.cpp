@@ -7,6 +7,8 @@
 #include "TDocInfoX.h"
 #include "TLookups.h"
 #include "UNIT_FullSum.h"
+#include "UNIT_XML.h"
+#include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
 #include "eso.h"
@@ -142,7 +144,7 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
         error = u"Размер файла слишком мал"_s;
         return false;
     }
-    const QString text = Get_Text(path);
+    const QString text = XmlFileText(path);
     info.FileText = text;
     info.TextInfo = RawAttr(text, u" ТекстИнф"_s);
     info.ВерсПрог = Attr(text, u" ВерсПрог"_s);
@@ -238,12 +240,15 @@ bool ACT_Read(const QString& path, TACT_Info& info, QString& error)
             last = endDate;
         }
     }
+    // A sum the program works out is shown to the kopeck (5.90, not 5.9), as the blocks write theirs.
     const auto total = [](QStringList values) {
         if (values.size() < 2)
             return values.value(0);
         for (QString& value : values)
             value.replace(u',', u'.');
-        return DecimalSum(values);
+        QString sum;
+        FormatX(DecimalSum(values), 2, sum);
+        return sum;
     };
     info.СумБезНДСИт = total(withoutVat);
     info.СумУчНДСИт = total(withVat);

@@ -169,7 +169,7 @@ bool CreateXML_TORG12_Accept(const TDocumentServices& env, const TDocument& docu
         return false;
     const QString id = u"DP_PTORG12_"_s + own + u'_' + seller + u'_' + t.toString(u"yyyyMMdd"_s) + u'_' + guid;
 
-    const QString source = Get_Text(document.FilePath);
+    const QString source = XmlFileText(document.FilePath);
     const QString sellerId = Attr(source, u" ИдФайл"_s);
     const QString head = CopyStrBetween(source, u"<Документ"_s, u">"_s) + kBlank;
     const QString number = Attr(source, u" НомТН"_s);

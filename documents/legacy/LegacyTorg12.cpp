@@ -243,7 +243,7 @@ bool TORG12_Title_Recipient_Read(const QString& buyerPath, TTORG12& rec, QString
         error = u"Не найден файл \"Титул Заказачика\""_s;
         return false;
     }
-    const QString text = Get_Text(buyerPath);
+    const QString text = XmlFileText(buyerPath);
     rec.BuyerText = text;
 
     const QString warrant = Block(text, u"Доверенность"_s);
@@ -276,7 +276,7 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     error.clear();
     TORG12_Clear(rec);
     TORG12_Table_Create(rec);
-    const QString text = Get_Text(sellerPath);
+    const QString text = XmlFileText(sellerPath);
     rec.BuyerPath = buyerPath;
     {
         QString ignored;
@@ -474,7 +474,8 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     text(u"#consignee_okpo#"_s, rec.ГрузПолуч.ОКПО);
     text(u"#payer_info#"_s, TORG12_PartyLine(rec.Плательщик));
     text(u"#payer_okpo#"_s, rec.Плательщик.ОКПО);
-    text(u"#record_count#"_s, NumToFull(QString(), QString(), true, count));
+    // The waybill's rows are counted as it holds them, those past the page's thousand too, as its totals are.
+    text(u"#record_count#"_s, NumToFull(QString(), QString(), true, qMax<qint64>(count, rec.RowsInFile)));
     // A total neither the rows nor the waybill give stays empty rather than reading 0.
     const auto amount = [](bool known, double value) { return known ? Get_R(value) : QString(); };
     text(u"#count_str#"_s, !sum.NetInWords.isEmpty() ? sum.NetInWords : sum.NetKnown ? MassaToStr(sum.Net) : QString());

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +149,52 @@ TEST_F(LegacyAnswers, TheTorg12BuyerTitleWritesOnlyWhatItHas)
         << qPrintable(text);
     EXPECT_TRUE(text.contains(u"<ГрузПринял Должность=\"Кладовщик &lt;ст.&gt;\">"_s));
     EXPECT_TRUE(text.contains(u"<ГрузПолучил Должность=\"Водитель\">"_s));
+}
+
+// A waybill or an act written in UTF-8, as its declaration says, is answered with the title its windows-1251 copy
+// gets.
+TEST_F(LegacyAnswers, TheAnswerToATitleInUtf8)
+{
+    TWarrant_info warrant;
+    TSigner consignee, accepting;
+    const QDateTime received(QDate(2024, 3, 21), QTime(0, 0));
+    const struct
+    {
+        QString file;
+        int type;
+        std::function<bool(const TDocument&, QString&, QString&)> answer;
+        QString shows;
+    } kinds[] = {
+        {kTorg, 50,
+            [&](const TDocument& card, QString& error, QString& written) {
+                return CreateXML_TORG12_Accept(env, card, warrant, consignee, received, accepting, error, &written);
+            },
+            u"<ИдТНО ИдФайлТН=\"DP_OTORG12_2VQ1001_2VQ2002_20240320_3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B\""_s},
+        {kAct, 30,
+            [&](const TDocument& card, QString& error, QString& written) {
+                return CreateXML_ACT_Accept(env, card, error, &written);
+            },
+            u"<ИдАктИ ИдФайлАктИ=\"DP_IAKTPRM_2VQ1001_2VQ2002_20240322_7A8B9C0D-1E2F-4A3B-8C4D-5E6F7A8B9C0D\""_s},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(qPrintable(k.file));
+        QString texts[2];
+        for (const bool utf8 : {false, true}) {
+            const TDocument card = Card(k.file, k.type);
+            if (utf8) {
+                QString text = Get_Text(card.FilePath);
+                text.replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-8\""_s);
+                QFile file(card.FilePath);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(text.toUtf8());
+            }
+            QString error, written;
+            ASSERT_TRUE(k.answer(card, error, written)) << utf8 << qPrintable(error + log.join(u'\n'));
+            texts[utf8] = Get_Text(written);
+        }
+        EXPECT_TRUE(texts[0].contains(k.shows)) << qPrintable(texts[0]);
+        EXPECT_EQ(texts[1], texts[0]);
+    }
 }
 
 TEST_F(LegacyAnswers, ARefusedAnswerIsToldInItsOwnWords)

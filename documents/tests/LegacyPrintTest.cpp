@@ -6,6 +6,7 @@
 #include "PrintTemplate.h"
 #include "TTemplates.h"
 #include "TempHome.h"
+#include "UNIT_FullSum.h"
 #include "Unit_FS.h"
 
 #include <QDir>
@@ -196,6 +197,24 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
     }
 }
 
+// The waybill's record count is the rows it holds, those past the thousand shown too, as its totals count them.
+TEST(LegacyTorg12, TheRecordCountIsThatOfTheFile)
+{
+    QTemporaryDir dir;
+    for (const int count : {3, 1000, 1001, 1250}) {
+        SCOPED_TRACE(count);
+        QString rows;
+        for (int n = 1; n <= count; ++n)
+            rows += u"<СвТов НомТов=\""_s + QString::number(n) + u"\" НаимТов=\"Т\" Нетто=\"1\" СумУчНДС=\"1\"/>\r\n"_s;
+        const QString path = dir.filePath(u"rows.xml"_s);
+        QString error;
+        ASSERT_TRUE(Save_Text(u"<Файл><Таблица>\r\n"_s + rows + u"</Таблица></Файл>"_s, path, error));
+        const QString html = RenderTorg(path, QString(), u"<body>N=#record_count#|W=#summ_all_str#|</body>"_s, {});
+        EXPECT_TRUE(html.contains(u"N="_s + NumToFull(QString(), QString(), true, count) + u'|')) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"W="_s + SumNumToFull(count) + u'|')) << qPrintable(html);
+    }
+}
+
 TEST(LegacyTorg12, TheRowCutFromThePageServesLaterDocuments)
 {
     TempHome home;
@@ -330,6 +349,37 @@ TEST(LegacyAct, TotalsOfEveryWorkBlockAndAnEntrepreneurExecutor)
     EXPECT_TRUE(html.contains(u"P=Период выполнения работ:  с <b>25.02.2024</b>  по  <b>31.03.2024</b>|"_s))
         << qPrintable(html);
     EXPECT_TRUE(html.contains(u"E=ИП Кузьмина Анна Сергеевна;500100732259|"_s)) << qPrintable(html);
+}
+
+// The totals summed over the blocks are shown to the kopeck whatever the sum comes to; one block's stand as written.
+TEST(LegacyAct, TotalsOfSeveralBlocksAreShownToTheKopeck)
+{
+    const QString page = u"<body>S=#SUM_ONLY#;#SUM_NDS#;#SUM_ALL#|</body>"_s;
+    const struct
+    {
+        const char* what;
+        QString first; // the first block's totals, in place of the fixture's
+        QString third; // the last block's
+        QString expected;
+    } cases[] = {
+        {"whole roubles", u"СумБезНДСИт=\"70762.3\" СумНДСИт=\"14152.51\" СумУчНДСИт=\"84914.49\""_s,
+            u"СумУчНДСИт=\"0.50\""_s, u"S=218186.48;43637.34;261824.00|"_s},
+        {"a sum of tens of kopecks", u"СумБезНДСИт=\"70763.32\" СумНДСИт=\"14152.67\" СумУчНДСИт=\"84915.99\""_s,
+            u"СумУчНДСИт=\"-0.50\""_s, u"S=218187.50;43637.50;261824.50|"_s},
+        {"negative blocks", u"СумБезНДСИт=\"-147424.18\" СумНДСИт=\"-29484.83\" СумУчНДСИт=\"-176909.01\""_s,
+            u"СумУчНДСИт=\"-0.99\""_s, u"S=0.00;0.00;-0.99|"_s},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Variant(dir, DocData(kActBlocks), kActBlocks,
+            {{u"СумБезНДСИт=\"70763.3\" СумНДСИт=\"14152.66\" СумУчНДСИт=\"84915.96\""_s, c.first},
+                {u"СумУчНДСИт=\"0.5\""_s, c.third}});
+        TACT_Info info;
+        QString html, error;
+        ASSERT_TRUE(ACT_CreateHTMLFromXML(path, page, {}, {}, {}, info, html, error)) << qPrintable(error);
+        EXPECT_TRUE(html.contains(c.expected)) << qPrintable(html);
+    }
 }
 
 TEST(LegacyInvoice, RowsTotalsAndCurrency)
@@ -514,6 +564,52 @@ TEST(LegacyViews, TheLegacyKindsOpenWithTheirButtons)
         EXPECT_TRUE(info.startsWith(u"Создание документа: "_s));
         EXPECT_TRUE(viewer->page.contains(c.shows)) << qPrintable(viewer->page);
         EXPECT_EQ(viewer->calls, c.calls) << qPrintable(c.file);
+    }
+}
+
+// A legacy title written in UTF-8, as its declaration says, shows the page its windows-1251 copy shows: its own
+// values and those of its answer.
+TEST(LegacyViews, ATitleInUtf8ShowsAsInWindows1251)
+{
+    TTemplates templates;
+    templates.ACT_HTML
+        = u"<body>#ACT_NUMBER#|#implementer_org#|#SUM_ALL#|#client_userstatus#;#client_date_dd#|#TABLE#</body>"_s;
+    templates.TORG12_HTML
+        = u"<body>#waybill_number#|#supplier_info#|#sum_with_nds#|#recipient_signer#|#s_table#</body>"_s;
+    templates.TORG12_Table_HTML = u"<tr>#i#|#name#|#summ_with_nds#</tr>"_s;
+    TViewEnvironment env {&templates, [] { return u"'2vq1'"_s; }, {}, {}};
+    TDocumentViews views(env);
+    QTemporaryDir dir;
+    const auto inUtf8 = [&dir](const QString& name) {
+        QString text = Get_Text(DocData(name));
+        text.replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-8\""_s);
+        QDir().mkpath(dir.filePath(u"utf8"_s));
+        QFile file(dir.filePath(u"utf8/"_s + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    const struct
+    {
+        QString file;
+        QString answer;
+        QString shows;
+    } kinds[] = {
+        {kTorgPersons, kPtorg, u"ТН-101|ИП Орлов Иван"_s},
+        {kActBlocks, kZak, u"А-17|ИП Кузьмина Анна Сергеевна|261825.47|<font color=\"green\">Директор</font>;"_s},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(qPrintable(k.file));
+        QString pages[2];
+        for (const bool utf8 : {false, true}) {
+            TDocument doc;
+            doc.AnswerFilePath = utf8 ? inUtf8(k.answer) : DocData(k.answer);
+            QString error;
+            ASSERT_TRUE(views.BuildPage(utf8 ? inUtf8(k.file) : DocData(k.file), doc, pages[utf8], error))
+                << qPrintable(error);
+        }
+        EXPECT_TRUE(pages[0].contains(k.shows)) << qPrintable(pages[0]);
+        EXPECT_EQ(pages[1], pages[0]);
     }
 }
 

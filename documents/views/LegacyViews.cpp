@@ -60,7 +60,7 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
     QString inn;
     DocKind answerType;
     if (AnswerExists(document)) {
-        const QString answer = Get_Text(document.AnswerFilePath);
+        const QString answer = XmlFileText(document.AnswerFilePath);
         answerType = Get_PrimeDocType(document.AnswerFilePath, DocKinds::None);
         if (DocKinds::IsKind(answerType, DocKinds::Family::LegacyAct, DocKinds::Role::BuyerTitle)) {
             info.CustomerState = 2;
@@ -87,7 +87,7 @@ bool TDocumentViews::GetHTML_ACT(TDocument& document, QString& page, QString& er
 bool TDocumentViews::GetHTML_TORG12(TDocument& document, QString& page, QString& error) const
 {
     TTORG12 rec;
-    rec.SellerText = Get_Text(document.FilePath);
+    rec.SellerText = XmlFileText(document.FilePath);
     if (!TORG12_Load(document.FilePath, document.AnswerFilePath, rec, error))
         return false;
     const bool ok = TORG12_ConvertToHTML(document, rec, TemplateOf(m_env.templates, u"TORG12_HTML"),
