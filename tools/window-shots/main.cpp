@@ -689,8 +689,8 @@ int RunOrphan(QApplication& app, const QString& out, const QString& buyerFile)
     const QString guid = Get_Guid();
     const QString answer = home + u"in/"_s + QFileInfo(buyerFile).fileName();
     if (!Save_Bytes(buyer, answer, error)
-        || !Import(program, answer, guid, DocKind::FromStored(22), QDateTime::currentDateTimeUtc(), u"2VQ1001"_s, Get_Guid(),
-            DocKind::FromStored(21))) {
+        || !Import(program, answer, guid, DocKind::FromStored(22), QDateTime::currentDateTimeUtc(), u"2VQ1001"_s,
+            Get_Guid(), DocKind::FromStored(21))) {
         Say(error);
         return 1;
     }
