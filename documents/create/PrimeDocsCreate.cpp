@@ -261,6 +261,18 @@ bool CheckForm(const TPrimeDocForm& form, QString& error, QString* field)
     return true;
 }
 
+namespace {
+
+// A waybill's or an act's amount in kopecks: "2200.00" beside the 366.67 of its tax, not "2200".
+QString AmountInKopecks(const QString& amount)
+{
+    QString text;
+    FormatX(amount, kAmountPlaces, text);
+    return text;
+}
+
+} // namespace
+
 void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, TTOVTORGPR& rec)
 {
     rec = TTOVTORGPR {};
@@ -296,16 +308,16 @@ void Create_TOVTORGPR(const TDocumentServices& env, const TPrimeDocForm& form, T
         const TGoodsRowAmounts amounts = RowAmounts(position, row, form.kind);
         item.НеттоПередано = amounts.count.isEmpty() ? u"0"_s : amounts.count;
         item.Цена = amounts.price;
-        item.СтБезНДС = amounts.vat.withoutTax;
+        item.СтБезНДС = AmountInKopecks(amounts.vat.withoutTax);
         item.НалСт = amounts.vat.rate;
-        item.СтУчНДС = amounts.vat.withTax;
-        item.СумНДС = amounts.vat.tax;
+        item.СтУчНДС = AmountInKopecks(amounts.vat.withTax);
+        item.СумНДС = AmountInKopecks(amounts.vat.tax);
         totals.Add(amounts.vat);
         goods.СвТов.push_back(item);
     }
-    goods.Всего.СтБезНДСВс = totals.withoutTax.Text();
-    goods.Всего.СумНДСВс = totals.tax.Text();
-    goods.Всего.СтУчНДСВс = totals.withTax.Text();
+    goods.Всего.СтБезНДСВс = AmountInKopecks(totals.withoutTax.Text());
+    goods.Всего.СумНДСВс = AmountInKopecks(totals.tax.Text());
+    goods.Всего.СтУчНДСВс = AmountInKopecks(totals.withTax.Text());
 
     rec.СодФХЖ3.СодОпер = form.ContentOperation;
     if (form.CargoReleaseDate != form.Doc_date)
@@ -372,18 +384,6 @@ bool Create_BasisForShipmentGoods2TREZRUISP(
     return true;
 }
 
-namespace {
-
-// An act's amount in kopecks: "2200.00" beside the 366.67 of its tax, not "2200".
-QString ActAmount(const QString& amount)
-{
-    QString text;
-    FormatX(amount, kAmountPlaces, text);
-    return text;
-}
-
-} // namespace
-
 void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<TDescriptionWorkPerformed>& works)
 {
     works.clear();
@@ -405,10 +405,10 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         const TGoodsRowAmounts amounts = RowAmounts(++position, row, TPrimeDocKind::Act);
         work.Цена = amounts.price;
         work.Количество = amounts.count;
-        work.СтоимБезНДС = ActAmount(amounts.vat.withoutTax);
+        work.СтоимБезНДС = AmountInKopecks(amounts.vat.withoutTax);
         work.НалСт = amounts.vat.rate;
-        work.СтоимУчНДС = ActAmount(amounts.vat.withTax);
-        work.СумНДС = ActAmount(amounts.vat.tax);
+        work.СтоимУчНДС = AmountInKopecks(amounts.vat.withTax);
+        work.СумНДС = AmountInKopecks(amounts.vat.tax);
         work.Описание = TypedValue(row.Description);
         work.КоррСчДебет = row.OffsettingEntryDebit;
         work.КоррСчКредит = row.OffsettingEntryCredit;
@@ -416,9 +416,9 @@ void SetTableItems_REZRUISP(const std::vector<TPrimeDocRow>& rows, std::vector<T
         block.КонРабот = DateText(row.DT2);
         block.НачРабот = row.DT1.isValid() && row.DT2.isValid() ? DateText(row.DT1) : QString();
         totals.Add(amounts.vat);
-        block.СтБезНДСИт = ActAmount(totals.withoutTax.Text());
-        block.СумНДСИт = ActAmount(totals.tax.Text());
-        block.СтУчНДСИт = ActAmount(totals.withTax.Text());
+        block.СтБезНДСИт = AmountInKopecks(totals.withoutTax.Text());
+        block.СумНДСИт = AmountInKopecks(totals.tax.Text());
+        block.СтУчНДСИт = AmountInKopecks(totals.withTax.Text());
     }
 }
 

@@ -196,31 +196,32 @@ TEST_F(PrimeDocs, TorgRowsAndTotalsAreExactDecimals)
     const auto& goods = rec.СвДокПТПрКроме.СодФХЖ2;
     ASSERT_EQ(goods.СвТов.size(), 2u);
     const TTOVTORG_InfoItem& first = goods.СвТов.front();
-    EXPECT_EQ(first.СтБезНДС, u"100"_s);
-    EXPECT_EQ(first.СумНДС, u"20"_s);
-    EXPECT_EQ(first.СтУчНДС, u"120"_s);
+    // Every amount in kopecks, as the act writes its own: "100.00" beside a tax of 20.00, not "100".
+    EXPECT_EQ(first.СтБезНДС, u"100.00"_s);
+    EXPECT_EQ(first.СумНДС, u"20.00"_s);
+    EXPECT_EQ(first.СтУчНДС, u"120.00"_s);
     EXPECT_EQ(first.НаимЕдИзм, u"шт"_s);
-    EXPECT_EQ(goods.Всего.СтБезНДСВс, u"200"_s);
-    EXPECT_EQ(goods.Всего.СумНДСВс, u"40"_s);
-    EXPECT_EQ(goods.Всего.СтУчНДСВс, u"240"_s);
+    EXPECT_EQ(goods.Всего.СтБезНДСВс, u"200.00"_s);
+    EXPECT_EQ(goods.Всего.СумНДСВс, u"40.00"_s);
+    EXPECT_EQ(goods.Всего.СтУчНДСВс, u"240.00"_s);
 
     const struct
     {
         TPrimeDocRow row;
         QString rate, without, tax, with, netto, price;
     } cases[] = {
-        {Goods(u"3"_s, u"0,1"_s, u"10%"_s), u"10%"_s, u"0.3"_s, u"0.03"_s, u"0.33"_s, u"3"_s, u"0.1"_s},
+        {Goods(u"3"_s, u"0,1"_s, u"10%"_s), u"10%"_s, u"0.30"_s, u"0.03"_s, u"0.33"_s, u"3"_s, u"0.1"_s},
         // The amount and the tax are each rounded once from the unrounded amount, and added up: 0.5 + 0.1
         // is written beside 0.6, not beside 0.59.
-        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.5"_s, u"0.1"_s, u"0.6"_s, u"1.5"_s, u"0.33"_s},
+        {Goods(u"1.5"_s, u"0.33"_s, u"20%"_s), u"20%"_s, u"0.50"_s, u"0.10"_s, u"0.60"_s, u"1.5"_s, u"0.33"_s},
         // The quantity and the price as typed, so that price × quantity is the amount.
         {Goods(u"2.005"_s, u"1.005"_s, u"18%"_s), u"18%"_s, u"2.02"_s, u"0.36"_s, u"2.38"_s, u"2.005"_s, u"1.005"_s},
         {Goods(u"1,125"_s, u"1 000,50"_s, u"20"_s), u"20%"_s, u"1125.56"_s, u"225.11"_s, u"1350.67"_s, u"1.125"_s,
             u"1000.5"_s},
-        {Goods(u"2"_s, u"5"_s, u"20/120"_s), u"20/120"_s, u"8.33"_s, u"1.67"_s, u"10"_s, u"2"_s, u"5"_s},
-        {Goods(u"2"_s, u"5"_s, u"НДС исчисляется налоговым агентом"_s), u"НДС исчисляется налоговым агентом"_s, u"10"_s,
-            u"0"_s, u"10"_s, u"2"_s, u"5"_s},
-        {Goods(u"2"_s, u"5"_s, u"0%"_s), u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"20/120"_s), u"20/120"_s, u"8.33"_s, u"1.67"_s, u"10.00"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"НДС исчисляется налоговым агентом"_s), u"НДС исчисляется налоговым агентом"_s,
+            u"10.00"_s, u"0.00"_s, u"10.00"_s, u"2"_s, u"5"_s},
+        {Goods(u"2"_s, u"5"_s, u"0%"_s), u"0%"_s, u"10.00"_s, u"0.00"_s, u"10.00"_s, u"2"_s, u"5"_s},
     };
     for (const auto& c : cases) {
         form.rows = {c.row, c.row, c.row};
@@ -233,10 +234,13 @@ TEST_F(PrimeDocs, TorgRowsAndTotalsAreExactDecimals)
         EXPECT_EQ(item.СтУчНДС, c.with);
         EXPECT_EQ(item.НеттоПередано, c.netto);
         EXPECT_EQ(item.Цена, c.price);
-        // Three equal rows: the totals are their sums, unrounded, without binary noise.
+        // Three equal rows: the totals are their sums, without binary noise, in kopecks.
         const ExactDecimal three = ExactDecimal::FromInt(3);
-        EXPECT_EQ(rec.СвДокПТПрКроме.СодФХЖ2.Всего.СтУчНДСВс, (ExactDecimal::ParseOrZero(c.with) * three).Text());
-        EXPECT_EQ(rec.СвДокПТПрКроме.СодФХЖ2.Всего.СумНДСВс, (ExactDecimal::ParseOrZero(c.tax) * three).Text());
+        const auto& total = rec.СвДокПТПрКроме.СодФХЖ2.Всего;
+        for (const auto& [written, row] : {std::pair {total.СтУчНДСВс, c.with}, std::pair {total.СумНДСВс, c.tax}}) {
+            EXPECT_EQ(ExactDecimal::ParseOrZero(written).Text(), (ExactDecimal::ParseOrZero(row) * three).Text());
+            EXPECT_EQ(written.size() - written.indexOf(u'.'), 3) << written.toStdString();
+        }
     }
 }
 
