@@ -4,7 +4,8 @@
 // resident memory of a process of its own that builds the page of a document of `peak-rows` rows once (as
 // edo-render does), against the size of that document's file. Last the peak of a process of its own that
 // exports the cut page of a document of 6,000 rows to PDF as the viewer does, with the page engine's processes
-// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file.
+// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file, and
+// the same with that PDF then painted page by page onto a printer, as the viewer prints a long page.
 //
 //   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]
 //
@@ -17,9 +18,11 @@
 #include "DocumentView.h"
 #include "FnsUpd2020.h"
 #include "HeadlessPageEngine.h"
+#include "PdfOnPrinter.h"
 #include "TTemplates.h"
 #include "Unit_PDF.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,7 +222,9 @@ qint64 ChildrenKb()
 
 // The helper: the page of the file exported to PDF as the viewer exports it, the peak of this process and of
 // every one of the page engine on stdout, in kB.
-int PdfPeakHelper(const QString& file, const QString& pdf)
+// With `print`, that PDF is then painted onto a printer as the viewer prints a long page to one: a PDF
+// printer at 600 dpi, a common printer's resolution, stands in for it.
+int PdfPeakHelper(const QString& file, const QString& pdf, bool print = false)
 {
     QString page, error;
     if (!BuildOnce(file, page, error))
@@ -249,6 +255,24 @@ int PdfPeakHelper(const QString& file, const QString& pdf)
     }
     if (!ok)
         Bench::Fail(error);
+    if (print) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf + u".printed.pdf"_s);
+        printer.setResolution(600);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        TPdfOnPrinter job(printer);
+        QEventLoop loop;
+        QObject::connect(&job, &TPdfOnPrinter::finished, &loop, [&](bool printed, const QString& why) {
+            ok = printed;
+            error = why;
+            loop.quit();
+        });
+        job.start(pdf);
+        loop.exec();
+        if (!ok)
+            Bench::Fail(error);
+    }
     const qint64 total = PeakKb() + children;
     if (qEnvironmentVariableIsSet("QV_BENCH_DEBUG"))
         std::fprintf(stderr, "this process %lld kB, the engine's %lld kB\n", static_cast<long long>(PeakKb()),
@@ -257,11 +281,12 @@ int PdfPeakHelper(const QString& file, const QString& pdf)
     return 0;
 }
 
-double PeakMbOfPdf(const QString& file, const QString& pdf)
+double PeakMbOfPdf(const QString& file, const QString& pdf, bool print = false)
 {
     QProcess helper;
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(QCoreApplication::applicationFilePath(), {u"--pdf-peak-of"_s, file, pdf});
+    helper.start(
+        QCoreApplication::applicationFilePath(), {print ? u"--print-peak-of"_s : u"--pdf-peak-of"_s, file, pdf});
     if (!helper.waitForFinished(-1) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         Bench::Fail(u"the helper that exports the PDF ended with status %1"_s.arg(helper.exitCode()));
     bool number = false;
@@ -338,6 +363,9 @@ int run()
         const double peak = PeakMbOfPdf(file, folder + u"/page.pdf"_s);
         Bench::Line(QString::asprintf("render2020-pdf-%lld-peak: %.1f vs %.1f MB = %.2fx",
             static_cast<long long>(TShownRows::kRows), peak, fileMb, peak / std::max(fileMb, 0.01)));
+        const double printed = PeakMbOfPdf(file, folder + u"/printed.pdf"_s, true);
+        Bench::Line(QString::asprintf("render2020-print-%lld-peak: %.1f vs %.1f MB = %.2fx",
+            static_cast<long long>(TShownRows::kRows), printed, fileMb, printed / std::max(fileMb, 0.01)));
     }
     return status;
 }
@@ -355,6 +383,15 @@ int main(int argc, char** argv)
         helper.needsLines = false;
         return Bench::Run(
             "bench-render2020 --pdf-peak-of", [&args] { return PdfPeakHelper(args[2], args[3]); }, helper);
+    }
+    if (argc == 4 && std::string(argv[1]) == "--print-peak-of") {
+        PrepareHeadlessPageEngine();
+        QApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        Bench::Options helper;
+        helper.needsLines = false;
+        return Bench::Run(
+            "bench-render2020 --print-peak-of", [&args] { return PdfPeakHelper(args[2], args[3], true); }, helper);
     }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
