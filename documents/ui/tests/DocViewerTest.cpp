@@ -203,11 +203,13 @@ TEST_F(ViewerTest, ANewViewerShowsNothingOfTheDocumentTheLastOneClosedOn)
     ASSERT_EQ(viewer.View()->page(), page);
     viewer.Show();
     const bool hidden = viewer.View()->isHidden();
+    Shot(viewer, u"reused-page-before-its-document.png"_s);
     EXPECT_TRUE(hidden || !shown(page).contains(u"Страница документа"_s));
     viewer.ShowHTML(card(stored), u"<html><body><p>Второй документ</p></body></html>"_s);
     ASSERT_TRUE(LoadedIn(viewer));
     EXPECT_TRUE(viewer.View()->isVisible());
     EXPECT_TRUE(shown(page).contains(u"Второй документ"_s));
+    Shot(viewer, u"reused-page-with-its-document.png"_s);
 }
 
 TEST_F(ViewerTest, DisplayNameFitsAFileName)

@@ -300,6 +300,7 @@ TEST_F(ViewerLongPrint, ToAPrinterCancelledBetweenPagesEndsTheJobAndLeavesNoFile
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         printer.setResolution(100);
+        printer.setCopyCount(1);
         printer.setPrintRange(QPrinter::AllPages);
     });
     bool pressed = false;

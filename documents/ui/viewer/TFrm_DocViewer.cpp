@@ -293,6 +293,9 @@ void TFrm_DocViewer::FormCreate()
     m_view->setPage(m_page);
     // A page the last viewer gave back would show its document until the empty one is in.
     if (m_page->Clearing()) {
+        QSizePolicy keepsPlace = m_view->sizePolicy();
+        keepsPlace.setRetainSizeWhenHidden(true);
+        m_view->setSizePolicy(keepsPlace);
         m_view->hide();
         connect(m_page, &SafeWebPage::cleared, m_view, &QWidget::show);
     }
