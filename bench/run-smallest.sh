@@ -10,7 +10,7 @@ declare -A sizes=(
   [bench-doclist]="1000 1"
   [bench-incoming]="3 --large 1"
   [bench-open]="1 2 0"
-  [bench-render2020]="10 1 10"
+  [bench-render2020]="10 1 10 75"
   [bench-store]="20 2048"
 )
 out=$(mktemp -d)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the system needs to build, run and test; quick when all are present.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-translations-l10n
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libengine-gost-openssl libssl-dev openssl libxml2-dev zlib1g-dev libjpeg-dev
   libzip-dev zipcmp zipmerge ziptool libqpdf-dev

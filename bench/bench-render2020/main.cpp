@@ -4,9 +4,10 @@
 // resident memory of a process of its own that builds the page of a document of `peak-rows` rows once (as
 // edo-render does), against the size of that document's file. Last the peak of a process of its own that
 // exports the cut page of a document of 6,000 rows to PDF as the viewer does, with the page engine's processes
-// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file.
+// (their resident sizes summed every 50 ms, the largest sum), against the size of that document's file, and
+// the same with that PDF then painted page by page onto a printer, as the viewer prints a long page.
 //
-//   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]
+//   bench-render2020 [rows=5000] [runs=7] [peak-rows=200000] [print-dpi=600]
 //
 // Each time line is the median of the runs; ours and the floor run in turns, so a busy machine weighs on both.
 // The page must hold every row it shows (the first 5,000, and then the line that says so): a page that lacks
@@ -17,9 +18,11 @@
 #include "DocumentView.h"
 #include "FnsUpd2020.h"
 #include "HeadlessPageEngine.h"
+#include "PdfOnPrinter.h"
 #include "TTemplates.h"
 #include "Unit_PDF.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,7 +222,9 @@ qint64 ChildrenKb()
 
 // The helper: the page of the file exported to PDF as the viewer exports it, the peak of this process and of
 // every one of the page engine on stdout, in kB.
-int PdfPeakHelper(const QString& file, const QString& pdf)
+// With a `printDpi`, that PDF is then painted onto a printer as the viewer prints a long page to one: a PDF
+// printer at `printDpi` (600, a common printer's resolution, unless told) stands in for it.
+int PdfPeakHelper(const QString& file, const QString& pdf, int printDpi = 0)
 {
     QString page, error;
     if (!BuildOnce(file, page, error))
@@ -249,6 +255,24 @@ int PdfPeakHelper(const QString& file, const QString& pdf)
     }
     if (!ok)
         Bench::Fail(error);
+    if (printDpi > 0) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf + u".printed.pdf"_s);
+        printer.setResolution(printDpi);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        TPdfOnPrinter job(printer);
+        QEventLoop loop;
+        QObject::connect(&job, &TPdfOnPrinter::finished, &loop, [&](bool printed, const QString& why) {
+            ok = printed;
+            error = why;
+            loop.quit();
+        });
+        job.start(pdf);
+        loop.exec();
+        if (!ok)
+            Bench::Fail(error);
+    }
     const qint64 total = PeakKb() + children;
     if (qEnvironmentVariableIsSet("QV_BENCH_DEBUG"))
         std::fprintf(stderr, "this process %lld kB, the engine's %lld kB\n", static_cast<long long>(PeakKb()),
@@ -257,11 +281,13 @@ int PdfPeakHelper(const QString& file, const QString& pdf)
     return 0;
 }
 
-double PeakMbOfPdf(const QString& file, const QString& pdf)
+double PeakMbOfPdf(const QString& file, const QString& pdf, int printDpi = 0)
 {
     QProcess helper;
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(QCoreApplication::applicationFilePath(), {u"--pdf-peak-of"_s, file, pdf});
+    helper.start(QCoreApplication::applicationFilePath(),
+        printDpi > 0 ? QStringList {u"--print-peak-of"_s, file, pdf, QString::number(printDpi)}
+                     : QStringList {u"--pdf-peak-of"_s, file, pdf});
     if (!helper.waitForFinished(-1) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         Bench::Fail(u"the helper that exports the PDF ended with status %1"_s.arg(helper.exitCode()));
     bool number = false;
@@ -283,8 +309,9 @@ int run()
     const int rows = args.size() > 1 ? args[1].toInt() : 5000;
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
     const int peakRows = args.size() > 3 ? args[3].toInt() : 200000;
-    if (rows <= 0 || runs <= 0 || peakRows <= 0)
-        Bench::Fail(u"usage: bench-render2020 [rows=5000] [runs=7] [peak-rows=200000]"_s);
+    const int printDpi = args.size() > 4 ? args[4].toInt() : 600;
+    if (rows <= 0 || runs <= 0 || peakRows <= 0 || printDpi <= 0)
+        Bench::Fail(u"usage: bench-render2020 [rows=5000] [runs=7] [peak-rows=200000] [print-dpi=600]"_s);
 
     // A private program folder with the shipped templates in it (the helper takes it over).
     QTemporaryDir home;
@@ -338,6 +365,9 @@ int run()
         const double peak = PeakMbOfPdf(file, folder + u"/page.pdf"_s);
         Bench::Line(QString::asprintf("render2020-pdf-%lld-peak: %.1f vs %.1f MB = %.2fx",
             static_cast<long long>(TShownRows::kRows), peak, fileMb, peak / std::max(fileMb, 0.01)));
+        const double printed = PeakMbOfPdf(file, folder + u"/printed.pdf"_s, printDpi);
+        Bench::Line(QString::asprintf("render2020-print-%lld-peak: %.1f vs %.1f MB = %.2fx",
+            static_cast<long long>(TShownRows::kRows), printed, fileMb, printed / std::max(fileMb, 0.01)));
     }
     return status;
 }
@@ -355,6 +385,16 @@ int main(int argc, char** argv)
         helper.needsLines = false;
         return Bench::Run(
             "bench-render2020 --pdf-peak-of", [&args] { return PdfPeakHelper(args[2], args[3]); }, helper);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--print-peak-of") {
+        PrepareHeadlessPageEngine();
+        QApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        Bench::Options helper;
+        helper.needsLines = false;
+        return Bench::Run(
+            "bench-render2020 --print-peak-of", [&args] { return PdfPeakHelper(args[2], args[3], args[4].toInt()); },
+            helper);
     }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

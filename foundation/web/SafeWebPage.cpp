@@ -165,8 +165,16 @@ SafeWebPage::SafeWebPage(QObject* parent)
 {
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         const PageStore* store = safeProfile().store;
-        if (store && m_version != 0 && store->served(m_url) == m_version)
+        if (!store)
+            return;
+        const quint64 served = store->served(m_url);
+        if (m_version != 0 && served == m_version) {
+            m_clearing = false;
             emit documentLoaded(ok);
+        } else if (m_clearing && served == m_emptyVersion) {
+            m_clearing = false;
+            emit cleared();
+        }
     });
 }
 
@@ -235,6 +243,8 @@ void SafeWebPage::GiveBack(SafeWebPage* page)
     // The document shown is dropped from the renderer and from the store.
     page->setParent(p.keeper);
     page->setDocumentHtml(QString::fromLatin1(kEmptyPage));
+    page->m_emptyVersion = page->m_version;
+    page->m_clearing = true;
     p.spare = page;
 }
 

@@ -43,8 +43,12 @@ public:
     // Starts the engine and the spare page's renderer now, so that the first document opened waits for
     // neither. The engine's start holds the main thread for a moment.
     static void WarmUp();
+    // A page given back still shows its last document until the empty one has loaded: a window that takes it
+    // keeps it out of sight until cleared() or its own documentLoaded().
+    bool Clearing() const { return m_clearing; }
 
 signals:
+    void cleared();
     // The last text given to setDocumentHtml has loaded (or failed to). A load that an earlier text
     // started and a later one replaced does not count, so a window never takes the page before for its own.
     void documentLoaded(bool ok);
@@ -55,6 +59,8 @@ protected:
 private:
     QUrl m_url;
     quint64 m_version = 0;
+    quint64 m_emptyVersion = 0;
+    bool m_clearing = false;
 };
 
 // The one profile of the safe pages: off the record, no persistent cookies or cache, the request filter

@@ -177,6 +177,41 @@ TEST_F(ViewerTest, ShowsThePageWithTheDocumentsName)
     EXPECT_EQ(viewer.GetDocSimplename(), u"УПД.Счёт-фактура и первичный документ № УТ-0157 от 15.03.2024"_s);
 }
 
+// The page a closed viewer gives back is the next viewer's: until the next document is in, the new viewer
+// shows nothing of the one the page held.
+TEST_F(ViewerTest, ANewViewerShowsNothingOfTheDocumentTheLastOneClosedOn)
+{
+    const auto shown = [](QWebEnginePage* page) {
+        QString text;
+        bool done = false;
+        page->toPlainText([&](const QString& t) {
+            text = t;
+            done = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return done; }));
+        return text;
+    };
+    const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
+    auto closed = std::make_unique<TFrm_DocViewer>(*program, roads);
+    closed->ShowHTML(card(stored), kPage);
+    closed->Show();
+    ASSERT_TRUE(LoadedIn(*closed));
+    QWebEnginePage* page = closed->View()->page();
+    closed.reset();
+
+    TFrm_DocViewer viewer(*program, roads);
+    ASSERT_EQ(viewer.View()->page(), page);
+    viewer.Show();
+    const bool hidden = viewer.View()->isHidden();
+    Shot(viewer, u"reused-page-before-its-document.png"_s);
+    EXPECT_TRUE(hidden || !shown(page).contains(u"Страница документа"_s));
+    viewer.ShowHTML(card(stored), u"<html><body><p>Второй документ</p></body></html>"_s);
+    ASSERT_TRUE(LoadedIn(viewer));
+    EXPECT_TRUE(viewer.View()->isVisible());
+    EXPECT_TRUE(shown(page).contains(u"Второй документ"_s));
+    Shot(viewer, u"reused-page-with-its-document.png"_s);
+}
+
 TEST_F(ViewerTest, DisplayNameFitsAFileName)
 {
     TFrm_DocViewer viewer(*program, roads);

@@ -13,6 +13,7 @@
 #include "LegacyAnswers.h"
 #include "LinkedDocsGrid.h"
 #include "LinkedDocsZipJob.h"
+#include "PdfOnPrinter.h"
 #include "PdfPieces.h"
 #include "PrintTemplate.h"
 #include "ProgramServices.h"
@@ -55,6 +56,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -289,12 +291,21 @@ void TFrm_DocViewer::FormCreate()
     m_page->settings()->setFontFamily(QWebEngineSettings::StandardFont, u"Times New Roman"_s);
     m_page->settings()->setFontFamily(QWebEngineSettings::SerifFont, u"Times New Roman"_s);
     m_view->setPage(m_page);
+    // A page the last viewer gave back would show its document until the empty one is in.
+    if (m_page->Clearing()) {
+        QSizePolicy keepsPlace = m_view->sizePolicy();
+        keepsPlace.setRetainSizeWhenHidden(true);
+        m_view->setSizePolicy(keepsPlace);
+        m_view->hide();
+        connect(m_page, &SafeWebPage::cleared, m_view, &QWidget::show);
+    }
     // Only copying: the page's own menu would offer going back, reloading, saving and viewing the source.
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addAction(m_page->action(QWebEnginePage::Copy));
     m_view->addAction(m_page->action(QWebEnginePage::SelectAll));
     connect(m_page, &SafeWebPage::documentLoaded, this, [this](bool ok) {
         m_loaded = true;
+        m_view->show();
         if (m_asideLoading) {
             m_asideLoading = false;
             PanelWait->Stop();
@@ -649,16 +660,20 @@ void TFrm_DocViewer::btn_PrintClick()
     if (!Dialogs::Print(this, printer))
         return;
     // Without a printer the platform would print nowhere; it is told as the user's system says it.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    if ((toFile && printer.outputFileName().isEmpty())
-        || (!toFile && printer.printerName().isEmpty() && QPrinterInfo::defaultPrinterName().isEmpty())) {
+    const bool pdfOut = printer.outputFormat() == QPrinter::PdfFormat;
+    const bool toFile = m_printsIntoFile ? m_printsIntoFile(printer) : pdfOut;
+    if ((pdfOut && printer.outputFileName().isEmpty())
+        || (!pdfOut && printer.printerName().isEmpty() && QPrinterInfo::defaultPrinterName().isEmpty())) {
         BeginWork();
         PrintFinished(false);
         return;
     }
     BeginWork();
-    if (toFile && PdfPieces::Split(HTMLText).size() > 1) {
-        PrintToFileInPieces(printer);
+    if (PdfPieces::Split(HTMLText).size() > 1) {
+        if (toFile)
+            PrintToFileInPieces(printer);
+        else
+            PrintInPieces(printer);
         return;
     }
     connect(m_view, &QWebEngineView::printFinished, this, &TFrm_DocViewer::PrintFinished,
@@ -666,10 +681,11 @@ void TFrm_DocViewer::btn_PrintClick()
     m_view->print(&printer);
 }
 
-void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
+namespace {
+
+// The PDF of a print keeps the printer's orientation and margins, without page numbers, as the view prints.
+TPdfPageSettings PrinterSheet(const QPrinter& printer)
 {
-    // The view prints a page whole, and a long table took the page engine gigabytes and minutes for it: a
-    // print into a file is the page's PDF made in pieces, on the printer's sheet and with its range of pages.
     const QPageLayout layout = printer.pageLayout();
     const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
     TPdfPageSettings sheet;
@@ -679,6 +695,16 @@ void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
     sheet.marginRight = mm.right() / 10;
     sheet.marginBottom = mm.bottom() / 10;
     sheet.pageNumbers = false;
+    return sheet;
+}
+
+} // namespace
+
+void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
+{
+    // The view prints a page whole, and a long table took the page engine gigabytes and minutes for it: a
+    // print into a file is the page's PDF made in pieces, on the printer's sheet and with its range of pages.
+    TPdfPageSettings sheet = PrinterSheet(printer);
     if (printer.printRange() == QPrinter::PageRange) {
         sheet.fromPage = printer.fromPage();
         sheet.toPage = printer.toPage();
@@ -699,6 +725,55 @@ void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
         PrintFinished(ok);
     });
     (void)pdf->start(HTMLText, printer.outputFileName(), sheet, u"Times New Roman"_s, 12);
+}
+
+void TFrm_DocViewer::PrintInPieces(QPrinter& printer)
+{
+    // The view lays a page out whole for the printer too: the page's PDF is made in pieces, on the printer's
+    // sheet, and its pages painted onto the printer one at a time, each page once and in the printer's range.
+    auto folder = std::make_shared<QTemporaryDir>(GetTempDirectoryString() + u"qv-print-XXXXXX"_s);
+    const QString file = folder->filePath(u"print.pdf"_s);
+    TPdfPageSettings sheet = PrinterSheet(printer);
+    auto* pdf = new THtml2Pdf(this);
+    ShowPdfProgress(pdf, u"Печать документа ..."_s);
+    connect(pdf, &THtml2Pdf::finished, this, [this, pdf, folder, file, &printer](bool ok, const QString& error) {
+        pdf->deleteLater();
+        disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
+        if (pdf->cancelled() || !ok) {
+            PanelWait->Stop();
+            PiecesPrinted(pdf->cancelled(), ok, error);
+            return;
+        }
+        auto* paint = new TPdfOnPrinter(printer, this);
+        connect(PanelWait, &TWaitPanel::cancelClicked, paint, &TPdfOnPrinter::cancel);
+        connect(paint, &TPdfOnPrinter::progress, this, [this](int done, int total) {
+            PanelWait->SetCaption(u"Печать документа: лист %1 из %2"_s.arg(done).arg(total));
+            PanelWait->Bar()->setValue(done * 100 / total);
+        });
+        connect(paint, &TPdfOnPrinter::finished, this, [this, paint, folder](bool printed, const QString& why) {
+            paint->deleteLater();
+            disconnect(PanelWait, &TWaitPanel::cancelClicked, paint, nullptr);
+            PanelWait->Stop();
+            folder->remove();
+            PiecesPrinted(paint->cancelled(), printed, why);
+        });
+        PanelWait->SetCaption(u"Печать документа ..."_s);
+        PanelWait->Bar()->setValue(0);
+        paint->start(file);
+    });
+    (void)pdf->start(HTMLText, file, sheet, u"Times New Roman"_s, 12);
+}
+
+void TFrm_DocViewer::PiecesPrinted(bool cancelled, bool ok, const QString& error)
+{
+    if (cancelled) {
+        m_program.Notices.Show_Inf_Form(u"Печать документа"_s, u"Печать отменена"_s, 0, 5);
+        EndWork();
+        return;
+    }
+    if (!ok)
+        m_program.Notices.WriteLog(u"Ошибка при оправке документа на принтер: "_s + error);
+    PrintFinished(ok);
 }
 
 void TFrm_DocViewer::ShowPdfProgress(THtml2Pdf* pdf, const QString& caption)

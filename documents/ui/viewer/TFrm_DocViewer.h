@@ -139,6 +139,9 @@ public:
     // A page is being built aside, or shown after such a build and not yet loaded.
     bool BuildingAside() const { return m_build != nullptr || m_asideLoading; }
     QWebEngineView* View() const { return m_view; }
+    // Whether a print goes into a file (by the print's own road) or to a printer (by painting the pages of a
+    // long page's PDF): the printer's output format decides, unless a test sends a PDF printer to the printer.
+    void SetPrintsIntoFile(std::function<bool(const QPrinter&)> intoFile) { m_printsIntoFile = std::move(intoFile); }
 
 signals:
     void pageLoaded(bool ok);
@@ -169,6 +172,10 @@ private:
     void PrintFinished(bool ok);
     // A print into a file of a page of a long table: its PDF made in pieces, with the export's bar and cancel.
     void PrintToFileInPieces(const QPrinter& printer);
+    // A print to a printer of a page of a long table: its PDF made in pieces, then painted page by page.
+    void PrintInPieces(QPrinter& printer);
+    // The end of a print in pieces, told as a print of the view's is, or as given up.
+    void PiecesPrinted(bool cancelled, bool ok, const QString& error);
     // The wait panel follows the PDF job, and its "Отменить" gives the job up.
     void ShowPdfProgress(THtml2Pdf* pdf, const QString& caption);
     void CreateLinkedPanel(QWidget* parent);
@@ -211,4 +218,5 @@ private:
     bool m_loadQueued = false;
     bool m_shownOnce = false;
     int m_busy = 0;
+    std::function<bool(const QPrinter&)> m_printsIntoFile;
 };
