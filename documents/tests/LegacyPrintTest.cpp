@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DocumentView.h"
+#include "ExactDecimal.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
@@ -193,7 +194,8 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
         EXPECT_EQ(rec.Goods->RecordCount(), 1000) << count;
         EXPECT_EQ(rec.RowsInFile, count);
         // Every row counts in the totals, summed as decimals: a thousand times 0.1 is 100.
-        EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, count * 0.1) << count;
+        EXPECT_EQ(rec.Sum.SumWithVat.Text(), (ExactDecimal::FromInt(count) * *ExactDecimal::Parse(u"0.1"_s)).Text())
+            << count;
     }
 }
 
