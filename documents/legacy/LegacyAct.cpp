@@ -303,6 +303,11 @@ QString ACT_FillTemplate(const QString& actTemplate, const QString& customerName
     text(u"#SUM_NDS_STR#"_s, words(info.СумНДСИт));
     const TACT_UserInfo& e = info.Executor;
     text(u"#implementer_org#"_s, e.Organisation.Name);
+    // An entrepreneur has no КПП: the form's caption goes with the value rather than hang there empty.
+    if (e.Organisation.INN.trimmed().isEmpty())
+        Put(html, u", ИНН #implementer_org_inn#"_s, QString());
+    if (e.Organisation.KPP.trimmed().isEmpty())
+        Put(html, u", КПП #implementer_org_kpp#"_s, QString());
     text(u"#implementer_org_inn#"_s, e.Organisation.INN);
     text(u"#implementer_org_kpp#"_s, e.Organisation.KPP);
     text(u"#implementer_org_address#"_s, ACT_AddressLine(e.Address));
