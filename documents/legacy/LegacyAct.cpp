@@ -303,7 +303,8 @@ QString ACT_FillTemplate(const QString& actTemplate, const QString& customerName
     text(u"#SUM_NDS_STR#"_s, words(info.СумНДСИт));
     const TACT_UserInfo& e = info.Executor;
     text(u"#implementer_org#"_s, e.Organisation.Name);
-    // An entrepreneur has no КПП: the form's caption goes with the value rather than hang there empty.
+    // A value the executor has not (an entrepreneur has no КПП) takes the form's caption with it, rather than
+    // leave the caption hanging empty.
     if (e.Organisation.INN.trimmed().isEmpty())
         Put(html, u", ИНН #implementer_org_inn#"_s, QString());
     if (e.Organisation.KPP.trimmed().isEmpty())
