@@ -1,6 +1,7 @@
 #include "LegacyAct.h"
 
 #include "ClientDataSet.h"
+#include "ExactDecimal.h"
 #include "LegacyParty.h"
 #include "LegacyText.h"
 #include "RawXmlCut.h"
@@ -294,10 +295,20 @@ QString ACT_FillTemplate(const QString& actTemplate, const QString& customerName
     text(u"#SUM_ONLY#"_s, info.СумБезНДСИт);
     text(u"#SUM_NDS#"_s, info.СумНДСИт);
     text(u"#SUM_ALL#"_s, info.СумУчНДСИт);
-    text(u"#SUM_ALL_STR#"_s, info.СумУчНДСИт.isEmpty() ? QString() : SumNumToFull(Number(info.СумУчНДСИт)));
-    text(u"#SUM_NDS_STR#"_s, info.СумНДСИт.isEmpty() ? QString() : SumNumToFull(Number(info.СумНДСИт)));
+    // In words from the digits as written: a 17-digit total has more than a double keeps.
+    const auto words = [](const QString& total) {
+        return total.isEmpty() ? QString() : SumNumToFull(ExactDecimal::ParseOrZero(total));
+    };
+    text(u"#SUM_ALL_STR#"_s, words(info.СумУчНДСИт));
+    text(u"#SUM_NDS_STR#"_s, words(info.СумНДСИт));
     const TACT_UserInfo& e = info.Executor;
     text(u"#implementer_org#"_s, e.Organisation.Name);
+    // A value the executor has not (an entrepreneur has no КПП) takes the form's caption with it, rather than
+    // leave the caption hanging empty.
+    if (e.Organisation.INN.trimmed().isEmpty())
+        Put(html, u", ИНН #implementer_org_inn#"_s, QString());
+    if (e.Organisation.KPP.trimmed().isEmpty())
+        Put(html, u", КПП #implementer_org_kpp#"_s, QString());
     text(u"#implementer_org_inn#"_s, e.Organisation.INN);
     text(u"#implementer_org_kpp#"_s, e.Organisation.KPP);
     text(u"#implementer_org_address#"_s, ACT_AddressLine(e.Address));

@@ -1,10 +1,10 @@
 #include "LegacyInvoice.h"
 
 #include "ClientDataSet.h"
+#include "ExactDecimal.h"
 #include "LegacyLookups.h"
 #include "LegacyText.h"
 #include "Unit_FS.h"
-#include "Unit_Functions.h"
 
 #include <QFileInfo>
 
@@ -66,6 +66,43 @@ std::unique_ptr<ClientDataSet> CorrectionRows()
     ds->SetLogChanges(false);
     return ds;
 }
+
+// The sum of the rows' price times quantity, on their digits. The schema lets each have 11 decimals and 15
+// whole digits, so one product may need more digits than the exact type holds: it goes in as whole
+// kopecks and a rest below a kopeck, each part small enough, and the kopecks are rounded once at the end.
+class RowsSum
+{
+public:
+    void AddProduct(const QString& price, const QString& count)
+    {
+        const ExactDecimal a = ExactDecimal::ParseOrZero(price);
+        const ExactDecimal b = ExactDecimal::ParseOrZero(count);
+        const ExactDecimal wholeA = Floor(a, 0), wholeB = Floor(b, 0);
+        const ExactDecimal partA = a - wholeA, partB = b - wholeB;
+        Add(wholeA * wholeB);
+        Add(wholeA * partB);
+        Add(partA * wholeB);
+        Add(partA * partB);
+    }
+    ExactDecimal Rounded() const { return m_kopecks + m_rest.Rounded(2); }
+
+private:
+    // Rounded halves upward is floor(x + half a place): shifted down by that half, it is the floor.
+    static ExactDecimal Floor(const ExactDecimal& x, int places)
+    {
+        static const ExactDecimal halfUnit = *ExactDecimal::Parse(u"0.5"_s);
+        static const ExactDecimal halfKopeck = *ExactDecimal::Parse(u"0.005"_s);
+        return (x - (places == 0 ? halfUnit : halfKopeck)).Rounded(places);
+    }
+    void Add(const ExactDecimal& part)
+    {
+        const ExactDecimal kopecks = Floor(part, 2);
+        m_kopecks += kopecks;
+        m_rest += part - kopecks;
+    }
+    ExactDecimal m_kopecks;
+    ExactDecimal m_rest;
+};
 
 int NumberOf(const QString& text)
 {
@@ -192,7 +229,7 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
         rec.СумНалВсего = u"0"_s;
 
     std::unique_ptr<ClientDataSet> ds = InvoiceRows();
-    double accumulated = 0;
+    RowsSum accumulated;
     for (const TInvoice_Item& item : rec.Rows) {
         ds->Append();
         Set(*ds, u"country_id"_s, Joined(item.КодПроисх, u", "_s));
@@ -207,7 +244,7 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
         Set(*ds, u"summa_nds"_s, item.СумНал);
         Set(*ds, u"number_customs_declaration"_s, Joined(item.НомерТД, u", "_s));
         ds->Post();
-        accumulated += Number(item.ЦенаТов) * Number(item.КолТов);
+        accumulated.AddProduct(item.ЦенаТов, item.КолТов);
     }
 
     QString page = mainTemplate;
@@ -255,7 +292,7 @@ bool InvoiceToHTML(const QString& path, const QString& mainTemplate, const QStri
         kCase);
     if (!rec.СтТовБезНДСВсего.isEmpty())
         put(u"#summa_products_without_nds_all#"_s, rec.СтТовБезНДСВсего, kCase);
-    put(u"#summa_products_without_nds_all#"_s, NumberText(Unit_Functions::MyRound(accumulated)), kCase);
+    put(u"#summa_products_without_nds_all#"_s, accumulated.Rounded().Text(), kCase);
     put(u"#summa_products_with_nds_all#"_s, rec.СтТовУчНалВсего, kCase);
     put(u"#summa_nds_all#"_s, rec.СумНалВсего, kCase);
     put(u"#ROWS#"_s, QString::number(ds->RecordCount() + 3), kCase);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExactDecimal.h"
+
 #include <QDate>
 #include <QString>
 
@@ -107,12 +109,13 @@ struct TWarrant_info
 
 struct TSum_All
 {
-    qint32 Places = 0;
-    double Gross = 0;
-    double Net = 0;
-    double SumWithoutVat = 0;
-    double Vat = 0;
-    double SumWithVat = 0;
+    qint64 Places = 0;
+    // Held as their digits: the schema allows sums of 17 digits, more than a double keeps.
+    ExactDecimal Gross;
+    ExactDecimal Net;
+    ExactDecimal SumWithoutVat;
+    ExactDecimal Vat;
+    ExactDecimal SumWithVat;
     QString PlacesInWords;
     QString GrossInWords;
     QString GrossInWordsFile; // БруттоПр as the file gives it

@@ -1,6 +1,7 @@
 #include "LegacyTorg12.h"
 
 #include "ClientDataSet.h"
+#include "ExactDecimal.h"
 #include "LegacyLookups.h"
 #include "LegacyParty.h"
 #include "LegacyText.h"
@@ -8,6 +9,7 @@
 #include "TDocInfoX.h"
 #include "UNIT_FullSum.h"
 #include "UNIT_XML.h"
+#include "Unit_FNSFormats.h"
 #include "Unit_FS.h"
 #include "Unit_Functions.h"
 #include "eso.h"
@@ -76,14 +78,12 @@ struct RowSums
 };
 
 // A number the file gives; none where it leaves the attribute out or writes no number there, so the cell
-// stays empty instead of reading 0.
-std::optional<double> DecimalOf(const QString& fragment, const QString& name)
+// stays empty instead of reading 0. Held as its digits: a 17-digit sum has more than a double keeps.
+std::optional<ExactDecimal> DecimalOf(const QString& fragment, const QString& name)
 {
     if (!HasAttr(fragment, name))
         return std::nullopt;
-    bool ok = false;
-    const double value = RawAttr(fragment, name).trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return ExactDecimal::Parse(RawAttr(fragment, name));
 }
 
 std::optional<qint64> IntegerOf(const QString& fragment, const QString& name)
@@ -129,7 +129,7 @@ void Analise_record(const QString& row, ClientDataSet& goods)
     };
     const auto decimal = [&](const char16_t* field, const QString& name) {
         if (const auto value = DecimalOf(r, name))
-            goods.FieldByName(QString::fromUtf16(field)).SetAsFloat(*value);
+            goods.FieldByName(QString::fromUtf16(field)).SetAsString(value->Text());
     };
     goods.FieldByName(u"name"_s).SetAsString(Attr(r, u"НаимТов"_s));
     const std::optional<qint64> okei = IntegerOf(r, u"ОКЕИ_Тов"_s);
@@ -148,7 +148,7 @@ void Analise_record(const QString& row, ClientDataSet& goods)
     // A rate is a decimal ("18", "10.00000"); blanks around its equals sign, as seen in some files, are read
     // as XML allows them. No rate given is no rate, not 0 %.
     if (const auto rate = DecimalOf(r, u"СтавкаНДС"_s))
-        goods.FieldByName(u"nds"_s).SetAsString(NumberText(*rate));
+        goods.FieldByName(u"nds"_s).SetAsString(rate->Text());
     goods.FieldByName(u"Characterization"_s).SetAsString(Attr(r, u"ХарактерТов"_s));
     goods.FieldByName(u"Grade"_s).SetAsString(Attr(r, u"СортТов"_s));
     goods.FieldByName(u"Article"_s).SetAsString(Attr(r, u"АртикулТов"_s));
@@ -177,6 +177,14 @@ QString Names(const TSigner& s)
 QString NamesAndPosition(const TSigner& s)
 {
     return Names(s) + kBlank + s.Position;
+}
+
+// An amount or mass to the kopeck ("3750.50"), rounded on its digits.
+QString Money(const ExactDecimal& value)
+{
+    QString text;
+    FormatX(value.Rounded(2).Text(), 2, text);
+    return text;
 }
 
 // The seller's information text as HTML lines; every piece is page text.
@@ -209,15 +217,16 @@ void TORG12_Table_Create(TTORG12& rec)
         return;
     }
     auto goods = std::make_shared<ClientDataSet>();
+    // Masses, prices and sums as money fields, which keep the digits the file writes.
     DefineFields(*goods,
         {{u"f0", FieldType::Integer}, {u"name", FieldType::String, 1000}, {u"okei_id", FieldType::Integer},
             {u"okei_name", FieldType::String, 100}, {u"Count_in_Place", FieldType::Integer},
             {u"Count_Place", FieldType::Integer}, {u"Packing", FieldType::String, 1000},
-            {u"Massa_all", FieldType::Float}, {u"count", FieldType::Float}, {u"price", FieldType::Float},
+            {u"Massa_all", FieldType::Currency}, {u"count", FieldType::Currency}, {u"price", FieldType::Currency},
             {u"nds", FieldType::String, 7}, {u"Characterization", FieldType::String, 1000},
             {u"Grade", FieldType::String, 10}, {u"Article", FieldType::String, 50},
-            {u"code_product", FieldType::String, 100}, {u"summ_only", FieldType::Float},
-            {u"summ_with_nds", FieldType::Float}, {u"summ_nds", FieldType::Float}});
+            {u"code_product", FieldType::String, 100}, {u"summ_only", FieldType::Currency},
+            {u"summ_with_nds", FieldType::Currency}, {u"summ_nds", FieldType::Currency}});
     goods->SetLogChanges(false);
     rec.Goods = std::move(goods);
 }
@@ -348,11 +357,11 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
         SumRow(rows.at(i), sums);
     }
     TSum_All& sum = rec.Sum;
-    const auto rowsTotal = [](const QStringList& values, double& value, bool& known) {
+    const auto rowsTotal = [](const QStringList& values, ExactDecimal& value, bool& known) {
         known = !values.isEmpty();
-        value = known ? Number(DecimalSum(values)) : 0.0;
+        value = known ? ExactDecimal::ParseOrZero(DecimalSum(values)) : ExactDecimal();
     };
-    sum.Places = static_cast<qint32>(sums.places);
+    sum.Places = sums.places;
     sum.PlacesKnown = sums.placesGiven;
     rowsTotal(sums.gross, sum.Gross, sum.GrossKnown);
     rowsTotal(sums.net, sum.Net, sum.NetKnown);
@@ -362,7 +371,7 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
 
     // The totals the waybill states win over the rows' sums: those of the table first, then its summary.
     const QString totals = Fragment(text, u"<ВсегоНакл"_s, u">"_s);
-    const auto stated = [](const QString& fragment, const QString& name, double& value, bool& known) {
+    const auto stated = [](const QString& fragment, const QString& name, ExactDecimal& value, bool& known) {
         if (const auto given = DecimalOf(fragment, name)) {
             value = *given;
             known = true;
@@ -370,10 +379,16 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
         }
         return false;
     };
-    double places = 0;
-    if (stated(totals, u"КолМестВс"_s, places, sum.PlacesKnown)
-        || stated(general, u"ВсМест"_s, places, sum.PlacesKnown))
-        sum.Places = static_cast<qint32>(places);
+    const auto statedPlaces = [&](const QString& fragment, const QString& name) {
+        if (const auto given = IntegerOf(fragment, name)) {
+            sum.Places = *given;
+            sum.PlacesKnown = true;
+            return true;
+        }
+        return false;
+    };
+    if (!statedPlaces(totals, u"КолМестВс"_s))
+        (void)statedPlaces(general, u"ВсМест"_s);
     if (!stated(totals, u"БруттоВс"_s, sum.Gross, sum.GrossKnown))
         (void)stated(general, u"Брутто"_s, sum.Gross, sum.GrossKnown);
     if (!stated(totals, u"НеттоВс"_s, sum.Net, sum.NetKnown))
@@ -387,7 +402,7 @@ bool TORG12_Load(const QString& sellerPath, const QString& buyerPath, TTORG12& r
     if (sum.NetInWords.isEmpty() && sum.NetKnown)
         sum.NetInWords = NumToFull(QString(), QString(), false, sum.Net);
     if (sum.PlacesKnown)
-        sum.PlacesInWords = NumToFull(u" шт."_s, QString(), false, sum.Places);
+        sum.PlacesInWords = NumToFull(u" шт."_s, QString(), false, ExactDecimal::FromInt(sum.Places));
     if (sum.SumWithVatKnown)
         sum.SumWithVatInWords = NumToFull(u"руб."_s, u"коп."_s, false, sum.SumWithVat);
     return true;
@@ -442,8 +457,6 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     int count = 0;
     if (rec.Goods && rec.Goods->Active()) {
         ClientDataSet& goods = *rec.Goods;
-        static const QStringList floats
-            = {u"Massa_all"_s, u"count"_s, u"price"_s, u"summ_only"_s, u"summ_with_nds"_s, u"summ_nds"_s};
         goods.First();
         while (!goods.Eof()) {
             ++count;
@@ -452,10 +465,7 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
             Put(r, u"#count_in_place#"_s, goods.FieldByName(u"Count_in_Place"_s).AsString());
             for (int f = 0; f < goods.FieldCount(); ++f) {
                 DataField field = goods.Field(f);
-                const QString text = floats.contains(field.FieldName(), Qt::CaseInsensitive) && !field.IsNull()
-                    ? NumberText(field.AsFloat()).replace(u',', u'.')
-                    : field.AsString();
-                Put(r, u'#' + field.FieldName().toLower() + u'#', Html(text));
+                Put(r, u'#' + field.FieldName().toLower() + u'#', Html(field.AsString()));
             }
             rows += u"\r\n"_s + r;
             goods.Next();
@@ -477,17 +487,18 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
     // The waybill's rows are counted as it holds them, those past the page's thousand too, as its totals are.
     text(u"#record_count#"_s, NumToFull(QString(), QString(), true, qMax<qint64>(count, rec.RowsInFile)));
     // A total neither the rows nor the waybill give stays empty rather than reading 0.
-    const auto amount = [](bool known, double value) { return known ? Get_R(value) : QString(); };
+    const auto amount = [](bool known, const ExactDecimal& value) { return known ? Money(value) : QString(); };
     text(u"#count_str#"_s, !sum.NetInWords.isEmpty() ? sum.NetInWords : sum.NetKnown ? MassaToStr(sum.Net) : QString());
     text(u"#count#"_s, amount(sum.NetKnown, sum.Net));
-    if (sum.GrossKnown && sum.Gross > 0) {
-        text(u"#count_all#"_s, Get_R(sum.Gross));
+    if (sum.GrossKnown && ExactDecimal() < sum.Gross) {
+        text(u"#count_all#"_s, Money(sum.Gross));
         text(u"#count_all_str#"_s, sum.GrossInWords);
     } else {
         text(u"#count_all#"_s, QString());
         text(u"#count_all_str#"_s, sum.GrossInWordsFile);
     }
-    text(u"#count_place_str#"_s, sum.PlacesKnown ? NumToFull(QString(), QString(), true, sum.Places) : QString());
+    text(u"#count_place_str#"_s,
+        sum.PlacesKnown ? NumToFull(QString(), QString(), true, ExactDecimal::FromInt(sum.Places)) : QString());
     text(u"#count_place#"_s, sum.Places < 1 ? QString() : QString::number(sum.Places));
     text(u"#count_pages_attached#"_s,
         rec.AttachedPages < 1 ? u"ноль"_s : NumToFull(QString(), QString(), false, rec.AttachedPages));
@@ -495,7 +506,10 @@ bool TORG12_ConvertToHTML(const TDocument& document, const TTORG12& rec, const Q
         !rec.СумОтпускПр.isEmpty() ? rec.СумОтпускПр
             : sum.SumWithVatKnown  ? SumNumToFull(sum.SumWithVat)
                                    : QString());
-    text(u"#count_places#"_s, sum.PlacesKnown ? Get_R(sum.Places).remove(u".00"_s) : QString());
+    // The form's brackets hold the number of places; with none given there is nothing to hold.
+    if (!sum.PlacesKnown)
+        Put(html, u"(#count_places#)"_s, QString());
+    text(u"#count_places#"_s, sum.PlacesKnown ? QString::number(sum.Places) : QString());
     text(u"#massa#"_s, amount(sum.GrossKnown, sum.Gross));
     text(u"#sum_only#"_s, amount(sum.SumWithoutVatKnown, sum.SumWithoutVat));
     text(u"#sum_nds#"_s, amount(sum.VatKnown, sum.Vat));

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DocumentView.h"
+#include "ExactDecimal.h"
 #include "LegacyAct.h"
 #include "LegacyInvoice.h"
 #include "LegacyTorg12.h"
@@ -41,6 +42,10 @@ const QString kActFrom106 = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240325_9F0A1B2C-3D4E-
 // every value its schema lets it.
 const QString kActBlocks = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240327_4B5C6D7E-8F90-4A1B-8C2D-3E4F5A6B7C8D.xml"_s;
 const QString kTorgPersons = u"DP_OTORG12_2VQ1001_2VQ2002_20240328_6D7E8F90-A1B2-4C3D-9E4F-5A6B7C8D9E0F.xml"_s;
+// A waybill and an act whose values take all the digits their schemas allow (17 for sums, 14 for prices and
+// quantities, 12 for masses and places), with a negative row and block; their totals pass 10^15.
+const QString kTorgLarge = u"DP_OTORG12_2VQ1001_2VQ2002_20240401_1A2B3C4D-5E6F-4A70-8B91-A2B3C4D5E6F7.xml"_s;
+const QString kActLarge = u"DP_IAKTPRM_2VQ1001_2VQ2002_20240402_2B3C4D5E-6F70-4A81-9C02-B3C4D5E6F7A8.xml"_s;
 
 // Writes a variant of a fixture (text replaced) into `dir`.
 QString Variant(const QTemporaryDir& dir, const QString& source, const QString& name,
@@ -193,7 +198,8 @@ TEST(LegacyTorg12, ShowsAtMostAThousandRows)
         EXPECT_EQ(rec.Goods->RecordCount(), 1000) << count;
         EXPECT_EQ(rec.RowsInFile, count);
         // Every row counts in the totals, summed as decimals: a thousand times 0.1 is 100.
-        EXPECT_DOUBLE_EQ(rec.Sum.SumWithVat, count * 0.1) << count;
+        EXPECT_EQ(rec.Sum.SumWithVat.Text(), (ExactDecimal::FromInt(count) * *ExactDecimal::Parse(u"0.1"_s)).Text())
+            << count;
     }
 }
 
@@ -213,6 +219,97 @@ TEST(LegacyTorg12, TheRecordCountIsThatOfTheFile)
         EXPECT_TRUE(html.contains(u"N="_s + NumToFull(QString(), QString(), true, count) + u'|')) << qPrintable(html);
         EXPECT_TRUE(html.contains(u"W="_s + SumNumToFull(count) + u'|')) << qPrintable(html);
     }
+}
+
+// Sums of as many digits as the schema allows print to the kopeck, in the row, the total and in words, as
+// ordinary ones always have.
+TEST(LegacyTorg12, AmountsOfEveryLengthTheSchemaAllowsStayExact)
+{
+    const QString row = u"[#i#|#price#|#summ_with_nds#]"_s;
+    const QString page = u"<body>#s_table#T=#sum_with_nds#|W=#summ_all_str#|</body>"_s;
+    const struct
+    {
+        const char* what;
+        QString value; // the first row's price and sum, and the waybill's total
+        QString total;
+        QString words;
+    } cases[] = {
+        {"ordinary", u"3600"_s, u"3600.00"_s, u"три тысячи шестьсот рублей 00 копеек"_s},
+        {"kopecks", u"150.5"_s, u"150.50"_s, u"сто пятьдесят рублей 50 копеек"_s},
+        {"14 digits", u"123456789012.34"_s, u"123456789012.34"_s, u"123456789012 рублей 34 копейки"_s},
+        {"15 digits", u"1234567890123.45"_s, u"1234567890123.45"_s, u"1234567890123 рубля 45 копеек"_s},
+        {"16 digits", u"12345678901234.56"_s, u"12345678901234.56"_s, u"12345678901234 рубля 56 копеек"_s},
+        {"17 digits, the most", u"999999999999999.99"_s, u"999999999999999.99"_s,
+            u"999999999999999 рублей 99 копеек"_s},
+        {"17 digits, negative", u"-999999999999999.99"_s, u"-999999999999999.99"_s,
+            u"-999999999999999 рублей 99 копеек"_s},
+        {"one kopeck back", u"-0.01"_s, u"-0.01"_s, u"-0 рублей 01 копейка"_s},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A price has at most 14 digits: the longer values stand only in the sums.
+        const QString price = c.value.size() - (c.value.startsWith(u'-') ? 1 : 0) > 15 ? u"300"_s : c.value;
+        const QString path = Variant(dir, DocData(kTorg), kTorg,
+            {{u"Цена=\"300\" СумБезНДС=\"3000\""_s, u"Цена=\""_s + price + u"\" СумБезНДС=\"3000\""_s},
+                {u"СумУчНДС=\"3600\""_s, u"СумУчНДС=\""_s + c.value + u'"'},
+                {u"СумУчНДСВс=\"3876\""_s, u"СумУчНДСВс=\""_s + c.value + u'"'},
+                {u" СумОтпускПр=\"Три тысячи восемьсот семьдесят шесть рублей 00 копеек\""_s, QString()}});
+        const QString html = RenderTorg(path, QString(), page, row);
+        EXPECT_TRUE(html.contains(u"[1|"_s + price + u'|' + c.value + u']')) << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"T="_s + c.total + u"|W="_s + c.words + u'|')) << qPrintable(html);
+    }
+}
+
+// Every value of a waybill at the schema's most digits, and the totals its rows sum to past 10^15, a thousand
+// and one rows of them (those past the page's thousand counted too).
+TEST(LegacyTorg12, TotalsOfRowsPastTenToTheFifteenthStayExact)
+{
+    const QString row = u"[#i#|#count_place#|#massa_all#|#count#|#price#|#summ_only#|#summ_nds#|#summ_with_nds#]"_s;
+    const QString page = u"<body>#s_table#T=#count_place#;#count_all#;#count#;#sum_only#;#sum_nds#;#sum_with_nds#|"
+                         "P=#count_place_str# (#count_places#)|W=#summ_all_str#|</body>"_s;
+    const QString html = RenderTorg(DocData(kTorgLarge), QString(), page, row);
+    EXPECT_TRUE(html.contains(u"[1|999999999999|999999999.999|999999999.999|999999999999.99|999999999999999.99|"
+                              "199999999999999.99|999999999999999.99]"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"[3|2|1.5|1.5|-0.01|-0.01|0|-0.01]"_s)) << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"T=1000000000002;1000000001.50;1000000001.50;1102880657510288.04;220576131502057.60;"
+                              "1123456789012345.65|P=1000000000002   (1000000000002)|"
+                              "W=1123456789012345 рублей 65 копеек|"_s))
+        << qPrintable(html);
+
+    QString text = Get_Text(DocData(kTorgLarge));
+    const qsizetype from = text.indexOf(u"<СвТов"_s);
+    const qsizetype to = text.indexOf(u"</Таблица>"_s);
+    QString rows;
+    for (int n = 1; n <= 1001; ++n)
+        rows += u"<СвТов НомТов=\""_s + QString::number(n)
+            + u"\" НаимТов=\"Т\" КолМест=\"999999999999\" Нетто=\"999999999.999\" "
+              "СумУчНДС=\"999999999999999.99\"/>\r\n"_s;
+    text.replace(from, to - from, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kTorgLarge);
+    QString error;
+    ASSERT_TRUE(Save_Text(text, path, error)) << qPrintable(error);
+    const QString many = RenderTorg(path, QString(),
+        u"<body>T=#count_place#;#count#;#sum_with_nds#|W=#summ_all_str#|"
+        "</body>"_s,
+        QString());
+    EXPECT_TRUE(many.contains(u"T=1000999999998999;1000999999999.00;1000999999999999989.99|"
+                              "W=1000999999999999989 рублей 99 копеек|"_s))
+        << qPrintable(many);
+}
+
+// The form's brackets after the number of places hold it; a waybill that gives none prints no empty pair.
+TEST(LegacyTorg12, NoEmptyBracketsWithoutPlaces)
+{
+    const QString page = u"<body>Всего мест <span>#count_place_str#</span> (#count_places#)<br></body>"_s;
+    QTemporaryDir dir;
+    const QString none = Variant(dir, DocData(kTorg), u"none.xml"_s,
+        {{u" КолМест=\"2\""_s, QString()}, {u" КолМест=\"1\""_s, QString()}, {u" КолМест=\"3\""_s, QString()},
+            {u" КолМестВс=\"6\""_s, QString()}});
+    EXPECT_TRUE(RenderTorg(none, QString(), page, {}).contains(u"Всего мест <span></span> <br>"_s));
+    EXPECT_TRUE(RenderTorg(DocData(kTorg), QString(), page, {}).contains(u"Всего мест <span>шесть  </span> (6)<br>"_s));
 }
 
 TEST(LegacyTorg12, TheRowCutFromThePageServesLaterDocuments)
@@ -382,6 +479,86 @@ TEST(LegacyAct, TotalsOfSeveralBlocksAreShownToTheKopeck)
     }
 }
 
+// An act's totals of as many digits as the schema allows, one block's as written and several blocks' summed
+// past 10^15, print to the kopeck in digits and in words.
+TEST(LegacyAct, TotalsOfEveryLengthTheSchemaAllowsStayExact)
+{
+    const QString page = u"<body>#TABLE#|S=#SUM_ALL#;#SUM_NDS#|W=#SUM_ALL_STR#|V=#SUM_NDS_STR#|</body>"_s;
+    const auto block = [](const QString& sum) {
+        return u"<ОписРабот СумБезНДСИт=\""_s + sum + u"\" СумНДСИт=\""_s + sum + u"\" СумУчНДСИт=\""_s + sum
+            + u"\"><Работа Номер=\"1\" НаимРабот=\"Р\" Цена=\""_s + sum + u"\" Количество=\"1\" СумУчНДС=\""_s + sum
+            + u"\"/></ОписРабот>\r\n"_s;
+    };
+    const struct
+    {
+        const char* what;
+        QString sum; // of each block
+        int blocks;
+        QString total;
+        QString words;
+    } cases[] = {
+        {"ordinary", u"4200"_s, 1, u"4200"_s, u"четыре тысячи двести рублей 00 копеек"_s},
+        {"14 digits", u"123456789012.34"_s, 1, u"123456789012.34"_s, u"123456789012 рублей 34 копейки"_s},
+        {"15 digits", u"1234567890123.45"_s, 1, u"1234567890123.45"_s, u"1234567890123 рубля 45 копеек"_s},
+        {"16 digits", u"12345678901234.56"_s, 1, u"12345678901234.56"_s, u"12345678901234 рубля 56 копеек"_s},
+        {"17 digits, the most", u"999999999999999.99"_s, 1, u"999999999999999.99"_s,
+            u"999999999999999 рублей 99 копеек"_s},
+        {"17 digits, negative", u"-999999999999999.99"_s, 1, u"-999999999999999.99"_s,
+            u"-999999999999999 рублей 99 копеек"_s},
+        {"two blocks of ordinary sums", u"0.1"_s, 2, u"0.20"_s, u"20 копеек"_s},
+        {"twelve blocks of the most", u"999999999999999.99"_s, 12, u"11999999999999999.88"_s,
+            u"11999999999999999 рублей 88 копеек"_s},
+    };
+    QTemporaryDir dir;
+    const QString text = Get_Text(DocData(kActLarge));
+    const qsizetype from = text.indexOf(u"<ОписРабот"_s);
+    const qsizetype to = text.indexOf(u"<Сдал"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString blocks;
+        for (int i = 0; i < c.blocks; ++i)
+            blocks += block(c.sum);
+        const QString path = dir.filePath(kActLarge);
+        QString error;
+        ASSERT_TRUE(Save_Text(QString(text).replace(from, to - from, blocks), path, error)) << qPrintable(error);
+        TACT_Info info;
+        QString html;
+        ASSERT_TRUE(ACT_CreateHTMLFromXML(path, page, {}, {}, {}, info, html, error)) << qPrintable(error);
+        EXPECT_TRUE(
+            html.contains(u"<td>1</td><td>"_s + c.sum + u"</td><td></td><td></td><td>"_s + c.sum + u"</td></tr>"_s))
+            << qPrintable(html);
+        EXPECT_TRUE(html.contains(u"|S="_s + c.total + u';' + c.total + u"|W="_s + c.words + u"|V="_s + c.words + u'|'))
+            << qPrintable(html);
+    }
+
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kActLarge), page, {}, {}, {}, info, html, error)) << qPrintable(error);
+    EXPECT_TRUE(html.contains(u"<td>999999999999.99</td><td>102.88</td><td>102880657510288.06</td>"
+                              "<td>20576131502057.61</td><td>123456789012345.67</td>"_s))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains(u"|S=1123456789012345.65;187242798168724.27|W=1123456789012345 рублей 65 копеек|"
+                              "V=187242798168724 рубля 27 копеек|"_s))
+        << qPrintable(html);
+}
+
+// An entrepreneur executor has no КПП: the form's caption goes with the missing value; an organisation's shows.
+TEST(LegacyAct, NoCaptionForAValueTheExecutorHasNot)
+{
+    const QString page = u"<body>#implementer_org#, ИНН #implementer_org_inn#, КПП #implementer_org_kpp#|</body>"_s;
+    TACT_Info info;
+    QString html, error;
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(DocData(kActBlocks), page, {}, {}, {}, info, html, error)) << qPrintable(error);
+    EXPECT_TRUE(html.contains(u"<body>ИП Кузьмина Анна Сергеевна, ИНН 500100732259|"_s)) << qPrintable(html);
+    QTemporaryDir dir;
+    const QString company = Variant(dir, DocData(kActBlocks), u"company.xml"_s,
+        {{u"<СвФЛ ИННФЛ='500100732259'>"_s,
+             u"<СвЮЛ НаимОрг=\"ООО Исполнитель\" ИННЮЛ=\"7702345671\" КПП=\"770201001\"/>"_s},
+            {u"<ФИОИП Фамилия='Кузьмина' Имя='Анна' Отчество='Сергеевна'/>"_s, QString()}, {u"</СвФЛ>"_s, QString()}});
+    ASSERT_TRUE(ACT_CreateHTMLFromXML(company, page, {}, {}, {}, info, html, error)) << qPrintable(error);
+    EXPECT_TRUE(html.contains(u"<body>ООО Исполнитель, ИНН 7702345671, КПП 770201001|"_s)) << qPrintable(html);
+}
+
 TEST(LegacyInvoice, RowsTotalsAndCurrency)
 {
     QTemporaryDir dir;
@@ -412,6 +589,43 @@ TEST(LegacyInvoice, RowsTotalsAndCurrency)
     ClientDataSet saved;
     saved.LoadFromFile(rowsFile);
     EXPECT_EQ(saved.RecordCount(), 3);
+}
+
+// Without the invoice's own total, the sum of price times quantity is worked out on the digits: prices and
+// quantities of the schema's 26 digits, and sums of 17 whole digits, to the kopeck.
+TEST(LegacyInvoice, TheRowsSumOfAnyLengthStaysExact)
+{
+    const struct
+    {
+        const char* what;
+        QString price, count;
+        QString expected;
+    } cases[] = {
+        {"ordinary", u"2,5"_s, u"3"_s, u"100007.5"_s},
+        {"14 digits", u"123456789012.34"_s, u"1"_s, u"123456889012.34"_s},
+        {"17 digits", u"999999999999999.99"_s, u"1"_s, u"1000000000099999.99"_s},
+        {"long quantity", u"0.01"_s, u"123456789012345.12345678901"_s, u"1234567990123.45"_s},
+        {"both of 11 decimals", u"123456789.12345678901"_s, u"123456789.12345678901"_s, u"15241578780773678.52"_s},
+        {"the most digits of both", u"999999999999999.99999999999"_s, u"999999999999999.99999999999"_s,
+            u"1000000000000000000000000080000"_s},
+        {"negative", u"-999999999999999.99"_s, u"1"_s, u"-999999999899999.99"_s},
+    };
+    QTemporaryDir dir;
+    const QString delivery = u"<СведТов НомСтр=\"2\" НаимТов=\"Доставка\""_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Variant(dir, FormatsData(u"ON_SFAKT_invoice.xml"_s), u"ON_SFAKT_3.xml"_s,
+            {{delivery,
+                 u"<СведТов НомСтр=\"3\" НаимТов=\"Упаковка\" НалСт=\"0\" ЦенаТов=\""_s + c.price + u"\" КолТов=\""_s
+                     + c.count + u"\"/>\r\n"_s + delivery},
+                {u"СтТовБезНДСВсего=\"100500.00\" "_s, QString()}});
+        TInvoiceInfo rec;
+        QString error;
+        ASSERT_TRUE(InvoiceToHTML(path, u"<body>S=#summa_products_without_nds_all#|</body>"_s, u"[#i#]"_s,
+            dir.filePath(u"rows.xml"_s), rec, error))
+            << qPrintable(error);
+        EXPECT_TRUE(rec.Html.contains(u"S="_s + c.expected + u'|')) << qPrintable(rec.Html);
+    }
 }
 
 // An entrepreneur's block (СвФЛ/ФИОИП) has no organisation name: the party shows the entrepreneur's name.

@@ -1,5 +1,7 @@
 #include "UNIT_FullSum.h"
 
+#include "ExactDecimal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,5 +77,46 @@ const WordsCase kCases[] = {
 TEST(FullSum, WordsTable)
 {
     for (const WordsCase& c : kCases)
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+}
+
+// From an amount's digits the words are those of the same amount as a double, and stay exact where a double
+// keeps too few digits: the 17-digit sums of the print forms and the totals over their rows.
+TEST(FullSum, WordsOfAnAmountsDigits)
+{
+    for (const char16_t* text : {u"1234.56", u"21.01", u"11.11", u"2005.03", u"1000500", u"0.5", u"0", u"1.005",
+             u"1.995", u"999999999.995", u"2000000001.5", u"-5.5", u"-0.03", u"12.345", u"1.9996", u"0.07"}) {
+        const QString t = QString::fromUtf16(text);
+        const ExactDecimal exact = *ExactDecimal::Parse(t);
+        const double x = t.toDouble();
+        EXPECT_EQ(SumNumToFull(exact), SumNumToFull(x)) << qPrintable(t);
+        EXPECT_EQ(NumToFull(u"руб."_s, u"коп."_s, false, exact), NumToFull(u"руб."_s, u"коп."_s, false, x))
+            << qPrintable(t);
+        EXPECT_EQ(NumToFull(u" шт."_s, QString(), true, exact), NumToFull(u" шт."_s, QString(), true, x))
+            << qPrintable(t);
+        EXPECT_EQ(MassaToStr(exact), MassaToStr(x)) << qPrintable(t);
+    }
+    const WordsCase cases[] = {
+        {"sum of 17 digits", [] { return SumNumToFull(*ExactDecimal::Parse(u"999999999999999.99"_s)); },
+            u"999999999999999 рублей 99 копеек"_s},
+        {"sum of 17 digits, negative", [] { return SumNumToFull(*ExactDecimal::Parse(u"-999999999999999.99"_s)); },
+            u"-999999999999999 рублей 99 копеек"_s},
+        {"sum of 15 digits", [] { return SumNumToFull(*ExactDecimal::Parse(u"187242798168724.27"_s)); },
+            u"187242798168724 рубля 27 копеек"_s},
+        {"sum past 10^15 rounds its half kopeck",
+            [] { return SumNumToFull(*ExactDecimal::Parse(u"1123456789012345.655"_s)); },
+            u"1123456789012345 рублей 66 копеек"_s},
+        {"sum of 19 whole digits", [] { return SumNumToFull(*ExactDecimal::Parse(u"1000999999999999989.99"_s)); },
+            u"1000999999999999989 рублей 99 копеек"_s},
+        {"num of 17 digits",
+            [] { return NumToFull(u"руб."_s, u"коп."_s, false, *ExactDecimal::Parse(u"999999999999999.99"_s)); },
+            u"999999999999999 руб. 99 коп."_s},
+        {"num words only cuts",
+            [] { return NumToFull(QString(), QString(), true, *ExactDecimal::Parse(u"999999999999.9"_s)); },
+            u"999999999999  "_s},
+        {"mass of 18 digits", [] { return MassaToStr(*ExactDecimal::Parse(u"123456789012345.675"_s)); },
+            u"123456789012345  675 "_s},
+    };
+    for (const WordsCase& c : cases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
 }

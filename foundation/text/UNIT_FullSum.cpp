@@ -1,5 +1,6 @@
 #include "UNIT_FullSum.h"
 
+#include "ExactDecimal.h"
 #include "Unit_Functions.h"
 
 #include <array>
@@ -76,41 +77,47 @@ struct Split
     int fraction = 0; // in units of 10^-decimals
 };
 
-// Splits |x| into its integer part and `decimals` digits of fraction. The value is first written with the
-// 15 significant digits a double holds, so 1.005 and 2.9999999999999996 are seen as the user wrote them;
-// with `round` the next digit rounds the fraction half up (a carry moves into the integer part, so there is
-// never a "100 копеек"), without it the digits are cut.
+// Splits |x| into its integer part and `decimals` digits of fraction, on the digits themselves. With `round`
+// the next digit rounds the fraction half up (a carry moves into the integer part, so there is never a
+// "100 копеек"), without it the digits are cut.
+Split split(const ExactDecimal& x, int decimals, bool round)
+{
+    Split s;
+    s.finite = true;
+    const bool negative = x < ExactDecimal();
+    ExactDecimal a = negative ? ExactDecimal() - x : x;
+    if (round)
+        a = a.Rounded(decimals);
+    const QString text = a.Text();
+    const qsizetype dot = text.indexOf(u'.');
+    s.wholeDigits = dot < 0 ? text : text.left(dot);
+    const QString digits = (dot < 0 ? QString() : text.mid(dot + 1)).leftJustified(decimals, u'0', true);
+    bool fits = false;
+    const qint64 whole = s.wholeDigits.size() <= 18 ? s.wholeDigits.toLongLong(&fits) : 0;
+    s.whole = fits ? whole : -1;
+    s.fraction = decimals > 0 ? digits.toInt() : 0;
+    s.negative = negative && (whole != 0 || !fits || s.fraction != 0);
+    return s;
+}
+
+// The same for a double, first written with the 15 significant digits it holds, so 1.005 and
+// 2.9999999999999996 are seen as the user wrote them.
 Split split(double x, int decimals, bool round)
 {
     Split s;
     if (!std::isfinite(x))
         return s;
-    s.finite = true;
-    s.negative = x < 0;
     const double a = std::abs(x);
     if (a >= 1e15) {
+        s.finite = true;
+        s.negative = x < 0;
         s.wholeDigits = QString::number(a, 'f', 0);
         s.whole = -1;
         return s;
     }
     const int intDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 1;
-    const QString text = QString::number(a, 'f', std::max(decimals + 1, 15 - intDigits));
-    const qsizetype dot = text.indexOf(u'.');
-    qint64 whole = text.left(dot).toLongLong();
-    const QString digits = text.mid(dot + 1);
-    qint64 fraction = decimals > 0 ? digits.left(decimals).toLongLong() : 0;
-    qint64 scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    if (round && digits.at(decimals) >= u'5' && ++fraction == scale) {
-        fraction = 0;
-        ++whole;
-    }
-    s.negative = s.negative && (whole != 0 || fraction != 0);
-    s.whole = whole;
-    s.wholeDigits = QString::number(whole);
-    s.fraction = int(fraction);
-    return s;
+    return split(
+        ExactDecimal::ParseOrZero(QString::number(x, 'f', std::max(decimals + 1, 15 - intDigits))), decimals, round);
 }
 
 // The integer part in words up to and including the units group's word; nothing for zero. What the tables
@@ -152,19 +159,15 @@ const QString& kopeckWord(int kopecks)
     return many;
 }
 
-} // namespace
-
-QString SumNumToFull(double x)
+QString sumText(const Split& s)
 {
-    const Split s = split(x, 2, true);
     if (!s.finite)
         return {};
     return wholeText(s, kRoubles) + twoDigits(s.fraction) + u' ' + kopeckWord(s.fraction);
 }
 
-QString NumToFull(const QString& intUnit, const QString& fracUnit, bool wordsOnly, double x)
+QString numText(const QString& intUnit, const QString& fracUnit, bool wordsOnly, const Split& s)
 {
-    const Split s = split(x, wordsOnly ? 0 : 2, !wordsOnly);
     if (!s.finite)
         return {};
     const QString unit = intUnit + u' ';
@@ -176,12 +179,43 @@ QString NumToFull(const QString& intUnit, const QString& fracUnit, bool wordsOnl
     return text + (fracUnit.contains(u"гр"_s) ? u" 0 "_s : u" 00 "_s) + fracUnit;
 }
 
-QString MassaToStr(double x)
+QString massText(const Split& s)
 {
-    const Split s = split(x, 3, true);
     if (!s.finite)
         return {};
     return wholeText(s, kMassBlanks) + QString::number(s.fraction) + u' ';
+}
+
+} // namespace
+
+QString SumNumToFull(double x)
+{
+    return sumText(split(x, 2, true));
+}
+
+QString SumNumToFull(const ExactDecimal& x)
+{
+    return sumText(split(x, 2, true));
+}
+
+QString NumToFull(const QString& intUnit, const QString& fracUnit, bool wordsOnly, double x)
+{
+    return numText(intUnit, fracUnit, wordsOnly, split(x, wordsOnly ? 0 : 2, !wordsOnly));
+}
+
+QString NumToFull(const QString& intUnit, const QString& fracUnit, bool wordsOnly, const ExactDecimal& x)
+{
+    return numText(intUnit, fracUnit, wordsOnly, split(x, wordsOnly ? 0 : 2, !wordsOnly));
+}
+
+QString MassaToStr(double x)
+{
+    return massText(split(x, 3, true));
+}
+
+QString MassaToStr(const ExactDecimal& x)
+{
+    return massText(split(x, 3, true));
 }
 
 namespace UNIT_FullSum {
