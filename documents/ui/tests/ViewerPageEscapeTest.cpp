@@ -105,7 +105,8 @@ TEST_F(ViewerPageEscape, ClosesAShownPageAndStopsALongReading)
         }
         EXPECT_TRUE(WaitFor([&] { return viewer.isNull(); }, 10000));
         EXPECT_FALSE(pageCame);
-        EXPECT_EQ(ThreadsNamed(u"PageBuild"_s), 0);
+        // The reading's worker is told to stop and ends at its next row, which may come a moment after the window.
+        EXPECT_TRUE(WaitFor([] { return ThreadsNamed(u"PageBuild"_s) == 0; }, 10000)) << ThreadsNamed(u"PageBuild"_s);
         EXPECT_TRUE(dialogs.Shown.isEmpty());
         // A viewer the key did not close goes here, so the next case starts alone.
         delete viewer.data();
