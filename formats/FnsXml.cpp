@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -330,7 +331,9 @@ xmlDocPtr parseSafely(xmlParserCtxtPtr ctxt, RowCut* cut, const std::function<QB
     ctxt->_private = &guard;
     QByteArray generic;
     xmlSetGenericErrorFunc(&generic, keepFirstMessage);
-    xmlCtxtUseOptions(ctxt, SafeParseOptions());
+    // COMPACT: a short value (a number, a date, a code: most of a goods row's) is kept inside its text node
+    // instead of an allocation of its own, one malloc and one free less for each.
+    xmlCtxtUseOptions(ctxt, SafeParseOptions() | XML_PARSE_COMPACT);
     if (ctxt->sax) {
         ctxt->sax->internalSubset = refuseDoctype;
         ctxt->sax->externalSubset = refuseDoctype;
@@ -514,6 +517,25 @@ QString Node::attr(const QString& name) const
 {
     if (!m_node || name.isEmpty() || m_node->type != XML_ELEMENT_NODE)
         return {};
+    // The readers ask every row for a dozen attributes, most of them there as one text or not there at all:
+    // those are answered where they stand, the name encoded on the stack, the value read without a copy.
+    // Only a document with a DTD could give a missing attribute a default.
+    char utf8[256];
+    QStringEncoder encoder(QStringConverter::Utf8);
+    if (encoder.requiredSpace(name.size()) < qsizetype(sizeof utf8)) {
+        *encoder.appendToBuffer(utf8, name) = '\0';
+        const xmlChar* wanted = reinterpret_cast<const xmlChar*>(utf8);
+        for (const xmlAttr* a = m_node->properties; a; a = a->next) {
+            if (a->ns || !xmlStrEqual(a->name, wanted))
+                continue;
+            const xmlNode* only = a->children;
+            if (only && !only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE))
+                return fromXml(only->content);
+            break;
+        }
+        if (!xmlHasNsProp(m_node, wanted, nullptr))
+            return {};
+    }
     xmlChar* value = xmlGetNoNsProp(m_node, X(name.toUtf8()));
     const QString result = fromXml(value);
     xmlFree(value);

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +127,8 @@ TEST(ProgramRun, StartsClosesAndStartsTheUpdateAfterTheDataModuleIsGone)
 
 // The end in its order: the window closes (the lock goes) and goes, the data module asks a check still running
 // to finish and waits for it while the per-run folder is there, then the folder goes, and only then the update
-// starts.
+// starts. The window closes once the check has begun: a start the worker has not taken yet is dropped at the
+// end by design, and under load a close right after the start would come before the worker takes it.
 TEST(ProgramRun, TheEndClosesTheWindowThenFinishesTheCheckThenRemovesTheFolder)
 {
     TempHome home;
@@ -148,6 +150,13 @@ TEST(ProgramRun, TheEndClosesTheWindowThenFinishesTheCheckThenRemovesTheFolder)
         tempDir = program.TempDir();
         dm.TM_DocsCheckNew.stop();
         dm.CheckNewDocs.SetOnExecute([&](TTask* task, quint16, QVariant&) {
+            QMetaObject::invokeMethod(
+                &window,
+                [&window] {
+                    window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
+                    window.close();
+                },
+                Qt::QueuedConnection);
             while (!task->GetTerminated()) {
                 folderWhileChecking = folderWhileChecking && QFileInfo::exists(tempDir);
                 QThread::msleep(1);
@@ -157,15 +166,18 @@ TEST(ProgramRun, TheEndClosesTheWindowThenFinishesTheCheckThenRemovesTheFolder)
             folderWhileChecking = folderWhileChecking && QFileInfo::exists(tempDir);
             checkEnded = true;
         });
-        ASSERT_TRUE(dm.CheckNewDocs.START());
         QObject::connect(&window, &QObject::destroyed,
             [&] { events << (QFileInfo::exists(lock) ? u"window gone, lock held"_s : u"window gone"_s); });
         QObject::connect(&dm, &QObject::destroyed, [&] {
             events << (checkEnded ? u"data module gone"_s : u"data module gone, check running"_s);
             events << (QFileInfo::exists(tempDir) ? u"folder there"_s : u"folder gone"_s);
         });
-        window.Tag = TFrm_Exchange::kUpdateAcceptedTag;
-        window.close();
+        ASSERT_TRUE(dm.CheckNewDocs.START());
+        // The bound only keeps a check that never begins from hanging the suite.
+        QTimer::singleShot(30000, &window, [&window] {
+            ADD_FAILURE() << "the check never began";
+            window.close();
+        });
     };
     EXPECT_EQ(RunProgram(*qApp, options), 0);
     ResetShellRunner();

@@ -69,8 +69,35 @@ bool breaksLine(QChar c)
     return !c.isLetterOrNumber() && !c.isMark() && !c.isSurrogate();
 }
 
+namespace {
+
+// Most values (numbers, codes, dates, Russian words) are ASCII and Russian letters with no character to
+// escape and no run too long: the page gets them as they are, without a copy built character by character.
+bool standsAsWritten(const QString& value)
+{
+    qsizetype run = 0;
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        const bool russian = c >= 0x0410 && c <= 0x044F;
+        if (c >= 0x80 && !russian)
+            return false;
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || c == u'#')
+            return false;
+        const char16_t folded = c | 0x20;
+        const bool letterOrDigit = russian || (c >= u'0' && c <= u'9') || (folded >= u'a' && folded <= u'z');
+        run = letterOrDigit ? run + 1 : 0;
+        if (run > kLongRun)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString HtmlEscape(const QString& value)
 {
+    if (standsAsWritten(value))
+        return value;
     const BidiWrap bidi = bidiWrapOf(value);
     // Where the runs too long to break begin and end.
     QList<std::pair<qsizetype, qsizetype>> longRuns;
@@ -249,6 +276,16 @@ QString ReplaceSection(QString& page, const QString& open, const QString& close,
     return content;
 }
 
+namespace {
+
+// The same characters in memory (a literal of one place in the code, or one shared copy), so the same name.
+bool sameString(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+} // namespace
+
 QString RepeatRows(const QString& content, const QList<FillList>& rows)
 {
     // Names compare without regard to case, as keys do. Every row writes the same names: each spelling is
@@ -256,8 +293,17 @@ QString RepeatRows(const QString& content, const QList<FillList>& rows)
     QHash<QString, qsizetype> slotOf; // by the folded name
     QHash<QString, qsizetype> slotOfSpelling;
     std::vector<qsizetype> fillSlots;
+    // Rows are mostly made by one function: the names of a row are, fill by fill, the very strings of the
+    // first row's, and take their slots without a look-up.
+    const QList<Fill>* first = rows.isEmpty() ? nullptr : &rows.first().items();
     for (const FillList& row : rows) {
-        for (const Fill& fill : row.items()) {
+        const QList<Fill>& items = row.items();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Fill& fill = items.at(i);
+            if (&row != &rows.first() && i < first->size() && sameString(fill.name, first->at(i).name)) {
+                fillSlots.push_back(fillSlots[std::size_t(i)]);
+                continue;
+            }
             auto spelled = slotOfSpelling.constFind(fill.name);
             if (spelled == slotOfSpelling.constEnd()) {
                 const QString folded = fill.name.toCaseFolded();

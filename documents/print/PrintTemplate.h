@@ -37,6 +37,13 @@ struct Fill
     QString markup;
 };
 
+} // namespace PrintTemplate
+
+// Two strings: a list of fills grows by moving its bytes.
+Q_DECLARE_TYPEINFO(PrintTemplate::Fill, Q_RELOCATABLE_TYPE);
+
+namespace PrintTemplate {
+
 class FillList
 {
 public:
@@ -48,6 +55,12 @@ public:
     FillList& blank(std::initializer_list<const char16_t*> names);
     FillList& blank(const QString& name);
     FillList& append(const FillList& other);
+    // Room for `count` fills: a renderer that knows how many it adds allocates once.
+    FillList& reserve(qsizetype count)
+    {
+        m_items.reserve(count);
+        return *this;
+    }
 
     const QList<Fill>& items() const { return m_items; }
     bool isEmpty() const { return m_items.isEmpty(); }

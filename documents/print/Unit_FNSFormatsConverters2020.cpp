@@ -103,7 +103,9 @@ QString IdentificationNumbers(const std::vector<TIdentificationNumber>& entries)
 
 FillList RowFills(const TNInvoice_Item& item)
 {
+    // Thousands of rows, each of some two dozen fills: one allocation per row.
     FillList fills;
+    fills.reserve(32);
     fills.text(u"КодПроисх"_s, Joined(item.СвТД, &TCustomsDeclarationDetails::КодПроисх))
         .text(u"НомерТД"_s, Joined(item.СвТД, &TCustomsDeclarationDetails::НомерТД));
     const auto& traced = item.ДопСведТов.СведПрослеж;

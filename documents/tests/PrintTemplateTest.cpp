@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, FillRules,
             FillList().text(u"НаимТов"_s, QString(50, u'Ж') + u" болт "_s + QString(40, u'x')),
             u"<td>"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(20, u'Ж') + u"&#8203;"_s + QString(10, u'Ж')
                 + u" болт "_s + QString(40, u'x') + u"</td>"_s},
+        FillCase {"a run of 41 Latin letters and digits gets places to break", u"#А#"_s,
+            FillList().text(u"А"_s, u"0123456789abcdefghijABCDEFGHIJ0123456789z"_s),
+            u"0123456789abcdefghij&#8203;ABCDEFGHIJ0123456789&#8203;z"_s},
         FillCase {"a plain value stays as it is", u"#А#"_s, FillList().text(u"А"_s, u"ООО «Ромашка» 12,5"_s),
             u"ООО «Ромашка» 12,5"_s},
         // Each fill sees the page the fills before it left, in whatever case they wrote it.

@@ -219,6 +219,14 @@ void TTaskThread::WMTaskStart(const TThreadMessage& message)
             core->RunEnded.notify_all();
             return;
         }
+        // A start taken just as the component began to end would run untold to stop: the end told only the
+        // runs it saw, and would wait its whole bound for this one. The end sets its flag before it looks at
+        // the runs, this run is marked before it looks at the flag, so one of the two always sees the other.
+        if (m_component->m_terminated.load()) {
+            core->State = TTaskState::FinishedAfterDestroy;
+            core->RunEnded.notify_all();
+            return;
+        }
         core->InRun = true;
         core->RunTarget = record->Target;
         handler = task->m_onExecute;
@@ -312,8 +320,10 @@ void TWCThread::StopWorker()
     m_terminated = true;
     // A running task is told to stop, so that the bounded wait below is normally short.
     for (TTask* task : std::as_const(m_tasks)) {
-        if (task->GetIsRunning())
-            task->PreDestroy();
+        // Only a run still going: one that ended (or was dropped) meanwhile is not left marked as going.
+        TTaskState running = TTaskState::Running;
+        if (task->m_core->State.compare_exchange_strong(running, TTaskState::Destroying))
+            task->m_core->Stop = true;
     }
     if (TTaskThread* worker = m_worker.exchange(nullptr)) {
         worker->Terminate();
