@@ -149,7 +149,7 @@ TEST_F(PartyPages, SenderIsTheRowChosenInTheWindowWhereverTheListsCursorIs)
         choose = [&users](TFrm_SelectUser& select) {
             select.show();
             select.Grid->setFocus();
-            QTest::keyClick(select.Grid, Qt::Key_Home);
+            QTest::keyClick(select.Grid, Qt::Key_Home, Qt::ControlModifier);
             QTest::keyClick(select.Grid, Qt::Key_Down);
             // Another window's grid moves the list's current row while the choice is made.
             users.First();

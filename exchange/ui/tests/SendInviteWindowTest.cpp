@@ -55,6 +55,19 @@ TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
     window.SenderChoice()->accept();
     EXPECT_TRUE(window.SenderID->text().startsWith(u"2VQ"_s)) << window.SenderID->text().toStdString();
     EXPECT_FALSE(window.SenderINN->text().isEmpty());
+    // The row the user went to in the window, not the participants list's current row.
+    ClientDataSet& users = program->Awp.CDS_Users();
+    ASSERT_EQ(users.RecordCount(), 2);
+    const int id = users.FieldByName(u"ID_User"_s).Index();
+    const int inn = users.FieldByName(u"INN"_s).Index();
+    window.btnSelectSenderClick();
+    window.SenderChoice()->Grid->setFocus();
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Down);
+    users.First();
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Return);
+    EXPECT_EQ(window.SenderID->text(), u"2VQ"_s + users.TextAt(1, id));
+    EXPECT_EQ(window.SenderINN->text(), users.TextAt(1, inn));
 
     // Refused by the workstation program (no recipient): its message after the window's own words.
     bool ended = false;
@@ -134,7 +147,7 @@ TEST_F(InviteWindow, SynchronizationAsksForTheParticipantChosenInItsGrid)
         TFrm_synchronization window(*program, *dm);
         window.show();
         window.GridUsers->setFocus();
-        QTest::keyClick(window.GridUsers, Qt::Key_Home);
+        QTest::keyClick(window.GridUsers, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < row; ++i)
             QTest::keyClick(window.GridUsers, Qt::Key_Down);
         users.SetRecNo(row == 0 ? 2 : 1);

@@ -81,7 +81,7 @@ protected:
     {
         window.Pages->setCurrentIndex(1);
         window.GridUsers->setFocus();
-        QTest::keyClick(window.GridUsers, Qt::Key_Home);
+        QTest::keyClick(window.GridUsers, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < row; ++i)
             QTest::keyClick(window.GridUsers, Qt::Key_Down);
         ClientDataSet& users = program->Awp.CDS_Users();
