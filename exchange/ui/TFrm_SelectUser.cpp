@@ -1,12 +1,9 @@
 #include "TFrm_SelectUser.h"
 
-#include "AwpConfig.h"
 #include "ClientDataSet.h"
-#include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
 #include "GridEnterKey.h"
 #include "ParticipantColumns.h"
-#include "ProgramServices.h"
 #include "ReadableColumns.h"
 #include "Unit_Dialogs.h"
 
