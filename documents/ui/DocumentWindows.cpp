@@ -20,10 +20,11 @@
 namespace {
 
 // A top-level window of the run goes with the application's end at the latest.
-template <typename Window, typename Part> Window& madeOnce(QPointer<Window>& slot, Part& part)
+template <typename Window, typename Part, typename... Rest>
+Window& madeOnce(QPointer<Window>& slot, Part& part, Rest&&... rest)
 {
     if (!slot) {
-        slot = new Window(part);
+        slot = new Window(part, std::forward<Rest>(rest)...);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
     }
     return *slot;
@@ -58,15 +59,17 @@ TDocumentWindows::~TDocumentWindows()
 
 TFrm_UTD_Create& TDocumentWindows::UtdCreate()
 {
-    const bool made = !m_utdCreate;
-    TFrm_UTD_Create& window = madeOnce(m_utdCreate, m_program);
-    if (made) {
-        window.OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
-        window.DocumentView = [this](const QString& file, TDocument& document, QString& info) {
-            return DocumentView(file, document, info);
-        };
-    }
-    return window;
+    return madeOnce(m_utdCreate, m_program, creationRoads());
+}
+
+TCreationRoads TDocumentWindows::creationRoads()
+{
+    TCreationRoads roads;
+    roads.OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
+    roads.DocumentView = [this](const QString& file, TDocument& document, QString& info) {
+        return DocumentView(file, document, info);
+    };
+    return roads;
 }
 
 TFrm_PrimeDocs_Catalog& TDocumentWindows::Catalog()
@@ -107,10 +110,8 @@ void TDocumentWindows::ShowUtdCreate()
 void TDocumentWindows::ShowPrimeDocsCreate()
 {
     // Freed when closed; the next command makes a new one.
-    if (!m_primeDocsCreate) {
-        m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_program);
-        m_primeDocsCreate->OpenCatalog = [this](const QString& mode) { Catalog().Open(mode); };
-    }
+    if (!m_primeDocsCreate)
+        m_primeDocsCreate = new TFrm_UniversalTransferDocument_Create(m_program, creationRoads());
     m_primeDocsCreate->show();
     m_primeDocsCreate->raise();
     m_primeDocsCreate->activateWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreationRoads.h"
 #include "IDocumentWindows.h"
 #include "IViewerRoads.h"
 #include "NoticeWindows.h"
@@ -60,6 +61,9 @@ public:
     TFrm_PrimeDocs_Catalog& Catalog();
 
 private:
+    // The creation windows' roads to the one catalogue and the viewing dispatch.
+    TCreationRoads creationRoads();
+
     TProgramServices& m_program;
     QPointer<QWidget> m_mainWindow;
     TProgramViews m_views;

@@ -315,10 +315,9 @@ bool TUsersSearch::btn_selectClick()
 
 // ---- TSelectUser -----------------------------------------------------------------------------------------
 
-TSelectUser::TSelectUser(IServiceRequests& requests, ClientDataSet& users, ClientDataSet& result, QObject* parent)
+TSelectUser::TSelectUser(IServiceRequests& requests, ClientDataSet& result, QObject* parent)
     : QObject(parent)
     , m_requests(requests)
-    , m_users(users)
     , m_result(result)
 {
     connect(&m_wait, &TRequestWait::ready, this, [this] {
@@ -333,21 +332,19 @@ TSelectUser::TSelectUser(IServiceRequests& requests, ClientDataSet& users, Clien
     });
 }
 
-bool TSelectUser::btn_SelectClick()
+bool TSelectUser::btn_SelectClick(const std::optional<TOwnUser>& chosen)
 {
     if (m_wait.Waiting())
         return false;
-    ClientDataSet& users = m_users;
-    if (!RequestDetails || !users.Active() || users.IsEmpty())
+    if (!RequestDetails || !chosen)
         return true;
-    const DataField id = users.FindField(u"ID_User"_s);
     qint64 number = 0;
-    if (!id || !isNumber(id.AsString().toUpper().remove(u"2VQ"_s), &number) || number <= 0) {
+    if (!isNumber(chosen->ID.toUpper().remove(u"2VQ"_s), &number) || number <= 0) {
         warnOrLog(Warn, NoAnswerText());
         return true;
     }
     QString requestFile, error;
-    if (!m_requests.CreateRequest(RequestCode::SearchByNumber, id.AsString().toUpper().remove(u"2VQ"_s), requestFile,
+    if (!m_requests.CreateRequest(RequestCode::SearchByNumber, chosen->ID.toUpper().remove(u"2VQ"_s), requestFile,
             m_answerFile, error, u".answer"_s)) {
         warnOrLog(Warn, u"Не удалось передать сервисный запрос к Quillvane.АРМ"_s + kCrLf + error);
         return true;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "IOwnUsers.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class ClientDataSet;
@@ -173,16 +176,16 @@ class TSelectUser : public QObject
 {
     Q_OBJECT
 public:
-    // `users` are the own participants to choose from, `result` the search result table the details go to.
-    TSelectUser(IServiceRequests& requests, ClientDataSet& users, ClientDataSet& result, QObject* parent = nullptr);
+    // `result` is the search result table the details go to.
+    TSelectUser(IServiceRequests& requests, ClientDataSet& result, QObject* parent = nullptr);
 
     bool RequestDetails = false;
     std::function<void(const QString&)> Warn;
     TRequestWait& Wait() { return m_wait; }
 
     // True when the window may close now; otherwise `finished` follows once the answer is in or the wait
-    // gave up.
-    bool btn_SelectClick();
+    // gave up. `chosen` is the row chosen, none when the list is empty.
+    bool btn_SelectClick(const std::optional<TOwnUser>& chosen);
     // "Отмена" while the details are awaited: they are no longer awaited.
     void Cancel();
 
@@ -191,7 +194,6 @@ signals:
 
 private:
     IServiceRequests& m_requests;
-    ClientDataSet& m_users;
     ClientDataSet& m_result;
     TRequestWait m_wait;
     QString m_answerFile;

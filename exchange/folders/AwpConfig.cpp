@@ -1,6 +1,7 @@
 #include "AwpConfig.h"
 
 #include "AppPaths.h"
+#include "ClientDataSetModel.h"
 #include "Unit_CDS_Extensions.h"
 #include "Unit_FS.h"
 
@@ -228,4 +229,65 @@ bool AwpConfig::CheckAWP_Run(IUserNotices& notices) const
 bool AwpConfig::FilesChanged(const QString& dir) const
 {
     return FilesStamp(dir.isEmpty() ? DefaultCF1Dir() : dir) != m_stamp;
+}
+
+QList<TOwnUser> AwpConfig::OwnUsers() const
+{
+    QList<TOwnUser> rows;
+    if (!m_users.Active())
+        return rows;
+    // Field positions by name; the list's field set is whatever the workstation program wrote.
+    const QStringList names = m_users.GetFieldNames();
+    const auto column = [&names](const QString& name) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const int id = column(u"ID_User"_s), family = column(u"UserFamily"_s), first = column(u"UserFName"_s),
+              patronymic = column(u"UserSName"_s), full = column(u"UserFullName"_s), position = column(u"UserStatus"_s),
+              organization = column(u"Organization"_s), inn = column(u"INN"_s), kpp = column(u"KPP"_s);
+    for (int row = 0; row < m_users.RecordCount(); ++row) {
+        const auto text = [&](int c) { return c < 0 ? QString() : m_users.TextAt(row, c); };
+        rows.append({text(id), text(family), text(first), text(patronymic), text(full), text(position),
+            text(organization), text(inn), text(kpp)});
+    }
+    return rows;
+}
+
+std::optional<TOwnUser> AwpConfig::OwnUser(const QString& participantId) const
+{
+    const QString number = participantId.toUpper().remove(u"2VQ"_s).trimmed();
+    if (number.isEmpty())
+        return std::nullopt;
+    for (const TOwnUser& user : OwnUsers()) {
+        if (user.ID.trimmed().compare(number, Qt::CaseInsensitive) == 0)
+            return user;
+    }
+    return std::nullopt;
+}
+
+QAbstractItemModel* AwpConfig::OwnUsersModel(QObject* parent)
+{
+    return new ClientDataSetModel(&m_users, parent);
+}
+
+bool AwpConfig::RemoveOwnUser(int row, QString& error)
+{
+    error.clear();
+    if (!m_users.Active() || row < 0 || row >= m_users.RecordCount())
+        return true;
+    m_users.SetRecNo(row + 1);
+    m_users.Delete();
+    m_users.MergeChangeLog();
+    try {
+        const QString local = LocalCopyDir();
+        QDir().mkpath(local);
+        m_users.SaveToFile(local + QString::fromUtf16(UsersFileName), ClientDataSet::Format::XmlUtf8);
+    } catch (const DataSetError& e) {
+        error = e.message();
+        return false;
+    }
+    return true;
 }

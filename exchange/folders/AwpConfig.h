@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "IOwnUsers.h"
 #include "IUserNotices.h"
 #include "IUserProfiles.h"
 
@@ -13,7 +14,7 @@
 // workstation's configuration folder, with a copy in "config/" of the program folder so that the system
 // still knows its participants when that folder cannot be reached. The run has one, among its services;
 // it answers the folder questions of every other part.
-class AwpConfig : public IUserProfiles
+class AwpConfig : public IUserProfiles, public IOwnUsers
 {
 public:
     static constexpr char16_t ConfigFileName[] = u"Quillvane.AWP.Config.xml";
@@ -67,6 +68,11 @@ public:
         return Get_UserFromProfile(m_users, participantId, profile, error);
     }
     ClientDataSet& CDS_AWP_Config() { return m_config; }
+
+    QList<TOwnUser> OwnUsers() const override;
+    std::optional<TOwnUser> OwnUser(const QString& participantId) const override;
+    QAbstractItemModel* OwnUsersModel(QObject* parent) override;
+    [[nodiscard]] bool RemoveOwnUser(int row, QString& error) override;
 
 private:
     void rebuildIdUsers();

@@ -249,3 +249,29 @@ TEST_F(AwpConfigTest, RunMarkerInAnyLetterCase)
     marker.remove();
     EXPECT_FALSE(program.Awp.CheckAWP_Run(program.Notices));
 }
+
+TEST_F(AwpConfigTest, OwnUsersAreReadByIdWithoutMovingTheListsCursor)
+{
+    writeUsers(station(), {u"5"_s, u"7"_s});
+    writeConfig(station(), home() + u"x/CF1/"_s, home() + u"x/CF2/"_s, home() + u"x/R/"_s);
+    AwpConfig config;
+    ASSERT_TRUE(loadFromStation(config)) << error.toStdString();
+    const IOwnUsers& users = config;
+    ASSERT_EQ(users.OwnUsers().size(), 2);
+    EXPECT_EQ(users.OwnUsers()[0].ID, u"5"_s);
+    EXPECT_EQ(users.OwnUsers()[1].ID, u"7"_s);
+    EXPECT_EQ(users.OwnUsers()[1].Family, u"Участник 7"_s);
+    EXPECT_EQ(users.OwnUsers()[1].Organization, u"ООО \"Ёлка-7\""_s);
+    const struct
+    {
+        QString asked;
+        QString found;
+    } cases[] = {{u"7"_s, u"7"_s}, {u"2VQ7"_s, u"7"_s}, {u"2vq5"_s, u"5"_s}, {u" 5 "_s, u"5"_s}, {u"9"_s, {}},
+        {u"2VQ"_s, {}}, {{}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        const std::optional<TOwnUser> user = users.OwnUser(c.asked);
+        EXPECT_EQ(user ? user->ID : QString(), c.found);
+        EXPECT_EQ(config.CDS_Users().RecNo(), 1);
+    }
+}

@@ -270,38 +270,34 @@ TEST_F(UsersSearchRun, RequestThatCannotBeWrittenIsReported)
 
 TEST_F(UsersSearchRun, OwnParticipantDetails)
 {
-    TSelectUser select(program->Requests, program->Awp.CDS_Users(), found);
+    TSelectUser select(program->Requests, found);
     select.Warn = [this](const QString& text) { warnings << text; };
     select.Wait().IntervalMs = 5;
     select.Wait().Turns = 40;
     bool done = false;
     QObject::connect(&select, &TSelectUser::finished, [&] { done = true; });
 
+    TOwnUser chosen;
+    chosen.ID = u"15"_s;
     // Without the flag the window closes at once and asks nothing.
-    EXPECT_TRUE(select.btn_SelectClick());
+    EXPECT_TRUE(select.btn_SelectClick(chosen));
     EXPECT_TRUE(requestFiles().isEmpty());
 
-    ClientDataSet& users = program->Awp.CDS_Users();
-    if (!users.Active()) {
-        users.AddFieldDef(u"ID_User"_s, FieldType::String, 60);
-        users.CreateDataSet();
-    }
-    users.Append();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"15"_s);
-    users.Post();
+    // Nothing chosen (an empty list): nothing is asked either.
     select.RequestDetails = true;
+    EXPECT_TRUE(select.btn_SelectClick(std::nullopt));
+    EXPECT_TRUE(requestFiles().isEmpty());
+
     answerAtTurn(select.Wait(), 1);
-    EXPECT_FALSE(select.btn_SelectClick());
+    EXPECT_FALSE(select.btn_SelectClick(chosen));
     WaitUntil([&] { return done; });
     EXPECT_EQ(found.RecordCount(), 1);
     EXPECT_EQ(found.FieldByName(u"INN"_s).AsString(), u"7701000001"_s);
     EXPECT_TRUE(warnings.isEmpty());
 
     // A participant that is no number: nothing is sent, the wait's message all the same.
-    users.Edit();
-    users.FieldByName(u"ID_User"_s).SetAsString(u"abc"_s);
-    users.Post();
-    EXPECT_TRUE(select.btn_SelectClick());
+    chosen.ID = u"abc"_s;
+    EXPECT_TRUE(select.btn_SelectClick(chosen));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(u"Не поступил ответ"_s));
     EXPECT_TRUE(requestFiles().isEmpty());

@@ -269,13 +269,13 @@ void TFrm_Exchange::DiagnosticReportClick()
     // The report goes to the maker's support through the workstation program, from the own participant
     // the workstation shows first.
     const QString recipient = DiagnosticReport::SupportParticipantId();
-    ClientDataSet& users = m_program.Awp.CDS_Users();
-    if (!IsValidParticipantId(recipient) || !users.Active() || users.RecordCount() == 0) {
+    const QList<TOwnUser> users = m_program.Awp.OwnUsers();
+    if (!IsValidParticipantId(recipient) || users.isEmpty()) {
         XLog(u"Отчет о работе не передан в Quillvane.АРМ: не задан участник тех.поддержки или отправитель"_s);
         return;
     }
     TCF1Document doc = HandOverRecords::AsIs(archive, NewGuid(m_program.Documents), DocKinds::InformalFile,
-        {u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed(), recipient});
+        {u"2VQ"_s + users.first().ID.trimmed(), recipient});
     doc.Private = true;
     TOutgoingTexts texts;
     texts.handedOver

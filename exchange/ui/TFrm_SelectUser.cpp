@@ -1,12 +1,9 @@
 #include "TFrm_SelectUser.h"
 
-#include "AwpConfig.h"
 #include "ClientDataSet.h"
-#include "ClientDataSetModel.h"
 #include "FieldTitlesModel.h"
 #include "GridEnterKey.h"
 #include "ParticipantColumns.h"
-#include "ProgramServices.h"
 #include "ReadableColumns.h"
 #include "Unit_Dialogs.h"
 
@@ -29,10 +26,10 @@ const QStringList kShown
     = {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserFullName"_s, u"Organization"_s};
 } // namespace
 
-TFrm_SelectUser::TFrm_SelectUser(TProgramServices& services, QWidget* parent)
+TFrm_SelectUser::TFrm_SelectUser(IOwnUsers& users, IServiceRequests& requests, QWidget* parent)
     : QDialog(parent)
-    , m_users(services.Awp.CDS_Users())
-    , m_logic(services.Requests, services.Awp.CDS_Users(), CDS_EDO_UsersSearch)
+    , m_users(users)
+    , m_logic(requests, CDS_EDO_UsersSearch)
 {
     setWindowTitle(u"Выбор пользователя"_s);
     m_logic.Warn = [this](const QString& text) { Dialogs::OpenWarning(this, text); };
@@ -42,29 +39,23 @@ TFrm_SelectUser::TFrm_SelectUser(TProgramServices& services, QWidget* parent)
         accept();
     });
 
-    ClientDataSet& users = m_users;
     Grid = new QTableView(this);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    m_model = new ClientDataSetModel(&users, this);
+    m_model = m_users.OwnUsersModel(this);
     auto* titles = new FieldTitlesModel(OwnUsersTitles(), this);
     titles->setSourceModel(m_model);
     Grid->setModel(titles);
-    const auto hideColumns = [this, &users] {
+    const auto hideColumns = [this, titles] {
         for (int c = 0; c < m_model->columnCount(); ++c)
-            Grid->setColumnHidden(c, !kShown.contains(users.FieldDefs()[c].name, Qt::CaseInsensitive));
+            Grid->setColumnHidden(c, !kShown.contains(titles->FieldName(c), Qt::CaseInsensitive));
     };
     hideColumns();
     connect(m_model, &QAbstractItemModel::modelReset, this, hideColumns);
     ReadableColumns::Install(Grid);
-    connect(
-        Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, &users](const QModelIndex& i) {
-            if (i.isValid() && users.Active())
-                users.SetRecNo(i.row() + 1);
-            showCurrent();
-        });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrm_SelectUser::showCurrent);
     connect(Grid, &QTableView::doubleClicked, this, &TFrm_SelectUser::btn_SelectClick);
     GridEnterKey::Install(Grid, [this] { btn_SelectClick(); });
 
@@ -96,25 +87,34 @@ TFrm_SelectUser::TFrm_SelectUser(TProgramServices& services, QWidget* parent)
     layout->addLayout(buttons);
     // Room for the names and the organisation side by side, not a strip of the first two columns.
     resize(820, 360);
-    if (users.Active() && !users.IsEmpty())
-        Grid->setCurrentIndex(Grid->model()->index(users.RecNo() - 1, 0));
+    if (m_model->rowCount() > 0)
+        Grid->setCurrentIndex(Grid->model()->index(0, 0));
     showCurrent();
+}
+
+std::optional<TOwnUser> TFrm_SelectUser::Chosen() const
+{
+    const QModelIndex current = Grid->currentIndex();
+    const QList<TOwnUser> users = m_users.OwnUsers();
+    // Before any row is made current the first one is, as the list opens on it.
+    const int row = current.isValid() ? current.row() : 0;
+    if (row < 0 || row >= users.size())
+        return std::nullopt;
+    return users.at(row);
 }
 
 void TFrm_SelectUser::showCurrent()
 {
-    ClientDataSet& users = m_users;
-    const auto text
-        = [&](const QString& name) { return users.Active() && !users.IsEmpty() ? FieldText(users, name) : QString(); };
-    INN->setText(text(u"INN"_s));
-    KPP->setText(text(u"KPP"_s));
+    const std::optional<TOwnUser> chosen = Chosen();
+    INN->setText(chosen ? chosen->INN : QString());
+    KPP->setText(chosen ? chosen->KPP : QString());
 }
 
 void TFrm_SelectUser::btn_SelectClick()
 {
     if (m_logic.Wait().Waiting())
         return;
-    if (m_logic.btn_SelectClick()) {
+    if (m_logic.btn_SelectClick(Chosen())) {
         accept();
         return;
     }

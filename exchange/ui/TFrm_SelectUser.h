@@ -1,16 +1,18 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "IOwnUsers.h"
 #include "TUsersSearch.h"
 
 #include <QDialog>
 
-class ClientDataSetModel;
+#include <optional>
+
+class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-struct TProgramServices;
 
 // "Выбор пользователя": one of the workstation's own participants. With RequestDetails set, OK first asks
 // the operator for the chosen participant's details (loaded into the window's CDS_EDO_UsersSearch).
@@ -18,11 +20,13 @@ class TFrm_SelectUser : public QDialog
 {
     Q_OBJECT
 public:
-    // The workstation's participants and the service requests of the services.
-    explicit TFrm_SelectUser(TProgramServices& services, QWidget* parent = nullptr);
+    // The workstation's participants to choose from and the service requests that ask for their details.
+    TFrm_SelectUser(IOwnUsers& users, IServiceRequests& requests, QWidget* parent = nullptr);
 
     // The chosen participant's details, after a details request.
     ClientDataSet CDS_EDO_UsersSearch;
+    // The row chosen (the grid's current row); none when the list is empty.
+    std::optional<TOwnUser> Chosen() const;
 
     TSelectUser& Logic() { return m_logic; }
     // Set by the caller before the window is shown; false when created.
@@ -41,7 +45,7 @@ public:
 private:
     void showCurrent();
 
-    ClientDataSet& m_users;
+    IOwnUsers& m_users;
     TSelectUser m_logic;
-    ClientDataSetModel* m_model = nullptr;
+    QAbstractItemModel* m_model = nullptr;
 };

@@ -176,17 +176,15 @@ void TFrm_SendFile::SetRecipient(const QString& id, const QString& text)
 void TFrm_SendFile::SenderSelectClick()
 {
     if (!m_selectUser)
-        m_selectUser = new TFrm_SelectUser(m_program, this);
+        m_selectUser = new TFrm_SelectUser(m_program.Awp, m_program.Requests, this);
     m_selectUser->RequestDetails() = false;
     if (exec(*m_selectUser) != QDialog::Accepted)
         return;
-    ClientDataSet& users = m_program.Awp.CDS_Users();
-    if (!users.Active() || users.RecordCount() == 0)
+    const std::optional<TOwnUser> user = m_selectUser->Chosen();
+    if (!user)
         return;
-    const QString id = u"2VQ"_s + users.FieldByName(u"ID_User"_s).AsString().trimmed();
-    SetSender(id,
-        participantText(
-            id, users.FieldByName(u"UserFullName"_s).AsString(), users.FieldByName(u"Organization"_s).AsString()));
+    const QString id = u"2VQ"_s + user->ID.trimmed();
+    SetSender(id, participantText(id, user->FullName, user->Organization));
 }
 
 void TFrm_SendFile::RecipientSelectClick()

@@ -22,16 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString usersText(ClientDataSet& users, const QString& field)
-{
-    const DataField f = users.FindField(field);
-    return f ? f.AsString() : QString();
-}
-
-} // namespace
-
 TFrm_SendInvite::TFrm_SendInvite(TProgramServices& program, QWidget* parent)
     : QDialog(parent)
     , m_program(program)
@@ -109,15 +99,15 @@ TFrm_SendInvite::TFrm_SendInvite(TProgramServices& program, QWidget* parent)
 void TFrm_SendInvite::btnSelectSenderClick()
 {
     if (!m_selectUser) {
-        m_selectUser = new TFrm_SelectUser(m_program, this);
+        m_selectUser = new TFrm_SelectUser(m_program.Awp, m_program.Requests, this);
         connect(m_selectUser, &QDialog::finished, this, [this](int result) {
-            ClientDataSet& users = m_program.Awp.CDS_Users();
-            if (result != QDialog::Accepted || !users.Active() || users.IsEmpty())
+            const std::optional<TOwnUser> user = m_selectUser->Chosen();
+            if (result != QDialog::Accepted || !user)
                 return;
-            SenderID->setText(u"2VQ"_s + usersText(users, u"ID_User"_s));
-            SenderOrganization->setText(usersText(users, u"Organization"_s));
-            SenderINN->setText(usersText(users, u"INN"_s));
-            SenderKPP->setText(usersText(users, u"KPP"_s));
+            SenderID->setText(u"2VQ"_s + user->ID);
+            SenderOrganization->setText(user->Organization);
+            SenderINN->setText(user->INN);
+            SenderKPP->setText(user->KPP);
         });
     }
     m_selectUser->RequestDetails() = false;

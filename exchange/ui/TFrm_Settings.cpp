@@ -188,8 +188,8 @@ QWidget* TFrm_Settings::buildUsersPage()
     GridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     GridUsers->verticalHeader()->hide();
-    ClientDataSet& users = m_program.Awp.CDS_Users();
-    auto* source = new ClientDataSetModel(&users, this);
+    IOwnUsers& users = m_program.Awp;
+    QAbstractItemModel* source = users.OwnUsersModel(this);
     auto* titles = new FieldTitlesModel(
         {{u"id_user"_s, u"Пользователь ID"_s}, {u"userfamily"_s, u"Фамилия"_s}, {u"userfname"_s, u"Имя"_s},
             {u"usersname"_s, u"Отчество"_s}, {u"userstatus"_s, u"Должность"_s},
@@ -197,17 +197,13 @@ QWidget* TFrm_Settings::buildUsersPage()
         this);
     titles->setSourceModel(source);
     GridUsers->setModel(titles);
-    const auto hideColumns = [this, &users] {
-        for (int c = 0; c < int(users.FieldDefs().size()); ++c)
-            GridUsers->setColumnHidden(c, !kUserColumns.contains(users.FieldDefs()[c].name, Qt::CaseInsensitive));
+    const auto hideColumns = [this, titles] {
+        for (int c = 0; c < titles->columnCount(); ++c)
+            GridUsers->setColumnHidden(c, !kUserColumns.contains(titles->FieldName(c), Qt::CaseInsensitive));
     };
     hideColumns();
     connect(titles, &QAbstractItemModel::modelReset, this, hideColumns);
     ReadableColumns::Install(GridUsers);
-    connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
-        if (i.isValid() && users.Active())
-            users.SetRecNo(i.row() + 1);
-    });
     btnDeleteUser = new QPushButton(u"Удалить из списка"_s, page);
     connect(btnDeleteUser, &QPushButton::clicked, this, &TFrm_Settings::btnDeleteUserClick);
     v->addWidget(GridUsers);
@@ -379,25 +375,20 @@ void TFrm_Settings::announceOwnParticipants(const QString& before)
 
 void TFrm_Settings::btnDeleteUserClick()
 {
-    ClientDataSet& users = m_program.Awp.CDS_Users();
-    if (!users.Active() || users.IsEmpty())
+    IOwnUsers& users = m_program.Awp;
+    const int count = int(users.OwnUsers().size());
+    if (count == 0)
         return;
-    if (users.RecordCount() == 1) {
+    if (count == 1) {
         Dialogs::Warning(
             this, u"Удаление пользователя невозможно,\r\nв списке должен оставаться хотя бы один пользователь."_s);
         return;
     }
-    users.Delete();
-    users.MergeChangeLog();
     // The reload merges the local copy in "config/" first: without the removal saved there it would bring
     // the participant straight back. One the workstation program itself still lists returns with its files.
-    try {
-        const QString local = AwpConfig::LocalCopyDir();
-        QDir().mkpath(local);
-        users.SaveToFile(local + QString::fromUtf16(AwpConfig::UsersFileName), ClientDataSet::Format::XmlUtf8);
-    } catch (const DataSetError& e) {
-        XLog(u"Не удалось сохранить локальную копию конфигурации Quillvane.АРМ: "_s + e.message());
-    }
+    const QModelIndex current = GridUsers->currentIndex();
+    if (QString error; !users.RemoveOwnUser(current.isValid() ? current.row() : 0, error))
+        XLog(u"Не удалось сохранить локальную копию конфигурации Quillvane.АРМ: "_s + error);
     const QString before = m_program.Own.OwnIds();
     (void)m_program.Load_Config();
     announceOwnParticipants(before);

@@ -64,6 +64,12 @@ void showOnly(QTableView* grid, ClientDataSet& table, const QStringList& columns
         grid->setColumnHidden(c, !columns.contains(table.FieldDefs()[c].name, Qt::CaseInsensitive));
 }
 
+void showOnly(QTableView* grid, const FieldTitlesModel& titles, const QStringList& columns)
+{
+    for (int c = 0; c < titles.columnCount(); ++c)
+        grid->setColumnHidden(c, !columns.contains(titles.FieldName(c), Qt::CaseInsensitive));
+}
+
 } // namespace
 
 TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingCheck& check, QWidget* parent)
@@ -81,21 +87,16 @@ TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingC
     GridUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     GridUsers->verticalHeader()->hide();
-    ClientDataSet& users = m_program.Awp.CDS_Users();
     auto* usersTitles
         = new FieldTitlesModel({{u"id_user"_s, u"ID"_s}, {u"userfamily"_s, u"Фамилия"_s},
                                    {u"organization"_s, u"Организация"_s}, {u"inn"_s, u"ИНН"_s}, {u"kpp"_s, u"КПП"_s}},
             this);
-    usersTitles->setSourceModel(new ClientDataSetModel(&users, this));
+    usersTitles->setSourceModel(m_program.Awp.OwnUsersModel(this));
     GridUsers->setModel(usersTitles);
-    showOnly(GridUsers, users, kUserColumns);
+    showOnly(GridUsers, *usersTitles, kUserColumns);
     connect(GridUsers->model(), &QAbstractItemModel::modelReset, this,
-        [this, &users] { showOnly(GridUsers, users, kUserColumns); });
+        [this, usersTitles] { showOnly(GridUsers, *usersTitles, kUserColumns); });
     ReadableColumns::Install(GridUsers);
-    connect(GridUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&users](const QModelIndex& i) {
-        if (i.isValid() && users.Active())
-            users.SetRecNo(i.row() + 1);
-    });
     layout->addWidget(lblUsers);
     layout->addWidget(GridUsers, 1);
 
@@ -172,7 +173,7 @@ TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingC
 void TFrm_synchronization::showEvent(QShowEvent* event)
 {
     // The choice is only worth showing with more than one participant.
-    const bool several = m_program.Awp.CDS_Users().RecordCount() > 1;
+    const bool several = m_program.Awp.OwnUsers().size() > 1;
     lblUsers->setVisible(several);
     GridUsers->setVisible(several);
     QDialog::showEvent(event);
@@ -186,11 +187,11 @@ void TFrm_synchronization::done(int result)
 
 QString TFrm_synchronization::participant() const
 {
-    ClientDataSet& users = m_program.Awp.CDS_Users();
-    if (!users.Active() || users.IsEmpty())
-        return {};
-    const DataField id = users.FindField(u"ID_User"_s);
-    return id ? id.AsString().trimmed() : QString();
+    const QList<TOwnUser> users = m_program.Awp.OwnUsers();
+    // The grid's row; the first while none is current, and the only one when the grid is hidden.
+    const QModelIndex current = GridUsers->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    return row < users.size() ? users.at(row).ID.trimmed() : QString();
 }
 
 void TFrm_synchronization::btnCheckDocsRunClick()

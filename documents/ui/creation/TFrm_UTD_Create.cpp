@@ -140,10 +140,11 @@ QString iconText(const ClientDataSet& t, int row, int field)
 
 } // namespace
 
-TFrm_UTD_Create::TFrm_UTD_Create(TProgramServices& services, QWidget* parent)
+TFrm_UTD_Create::TFrm_UTD_Create(TProgramServices& services, TCreationRoads roads, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , Environment(services.Documents)
     , m_services(services)
+    , m_roads(std::move(roads))
     , m_create(Environment)
 {
     CloseOnEscape(this);
@@ -683,7 +684,7 @@ void TFrm_UTD_Create::saveAndPreview()
     if (!m_create.DraftCard(target, document))
         return;
     QString info;
-    if (DocumentView && DocumentView(target, document, info)) {
+    if (m_roads.DocumentView && m_roads.DocumentView(target, document, info)) {
         Dialogs::ShowWrittenInFolder(this, target);
         return;
     }
@@ -737,8 +738,8 @@ void TFrm_UTD_Create::dbgrdhUTDKeyUp(int key)
 
 void TFrm_UTD_Create::btnAddRecordClick()
 {
-    if (OpenCatalog)
-        OpenCatalog(u"UTD2020"_s);
+    if (m_roads.OpenCatalog)
+        m_roads.OpenCatalog(u"UTD2020"_s);
 }
 
 void TFrm_UTD_Create::btnDeleteRecordClick()

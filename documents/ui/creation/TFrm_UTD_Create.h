@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreationRoads.h"
 #include "TDocument.h"
 #include "TreasuryRegister.h"
 #include "UtdCreate.h"
@@ -29,16 +30,13 @@ class TFrm_UTD_Create : public QWidget
 {
     Q_OBJECT
 public:
-    // The document bundle, the reference tables, the participants and the notices of the services.
-    explicit TFrm_UTD_Create(TProgramServices& services, QWidget* parent = nullptr);
+    // The document bundle, the reference tables, the participants and the notices of the services; the
+    // roads to the viewer and the goods catalogue.
+    explicit TFrm_UTD_Create(TProgramServices& services, TCreationRoads roads = {}, QWidget* parent = nullptr);
     ~TFrm_UTD_Create() override;
 
     // What the assembly takes from outside; tests put a clock and GUIDs of their own.
     TDocumentServices Environment;
-    // Opens the saved file in the viewer (the viewing dispatch, set by the opener); tests look instead.
-    std::function<bool(const QString& file, TDocument& document, QString& info)> DocumentView;
-    // Shows the goods catalogue in a mode (the program's document windows keep the one catalogue).
-    std::function<void(const QString& mode)> OpenCatalog;
 
     TUtdTables Tables;
     TPartyPages* Parties = nullptr;
@@ -155,6 +153,7 @@ private:
     void saveAndPreview();
 
     TProgramServices& m_services;
+    const TCreationRoads m_roads;
     TTreasuryRegister m_treasury;
     qint64 m_currentKey = 0;
     // The create road; it remembers what this window handed over (the window is reused between openings).

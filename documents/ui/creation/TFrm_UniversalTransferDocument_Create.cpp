@@ -42,12 +42,13 @@ using CreationWidgets::DateCellText;
 using CreationWidgets::NewEdit;
 using CreationWidgets::NewList;
 
-TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
-    TProgramServices& program, TDocumentServices services, TCreationDialogs dialogs, QWidget* parent)
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TProgramServices& program,
+    TDocumentServices services, TCreationDialogs dialogs, TCreationRoads roads, QWidget* parent)
     : QWidget(parent)
     , m_program(program)
     , m_env(std::move(services))
     , m_dialogs(std::move(dialogs))
+    , m_roads(std::move(roads))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     CloseOnEscape(this);
@@ -69,8 +70,9 @@ TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
     m_closeQuestion->MarkKept();
 }
 
-TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(TProgramServices& program, QWidget* parent)
-    : TFrm_UniversalTransferDocument_Create(program, program.Documents, {}, parent)
+TFrm_UniversalTransferDocument_Create::TFrm_UniversalTransferDocument_Create(
+    TProgramServices& program, TCreationRoads roads, QWidget* parent)
+    : TFrm_UniversalTransferDocument_Create(program, program.Documents, {}, std::move(roads), parent)
 {
 }
 
@@ -356,8 +358,8 @@ void TFrm_UniversalTransferDocument_Create::chk_Doc_changesClick()
 
 void TFrm_UniversalTransferDocument_Create::AddFromCatalogClick()
 {
-    if (OpenCatalog)
-        OpenCatalog(u"UTD"_s);
+    if (m_roads.OpenCatalog)
+        m_roads.OpenCatalog(u"UTD"_s);
 }
 
 void TFrm_UniversalTransferDocument_Create::TakeCatalogRows()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "CreationRoads.h"
 #include "PrimeDocsCreate.h"
 
 #include <QWidget>
@@ -27,9 +28,10 @@ class TFrm_UniversalTransferDocument_Create : public QWidget
     Q_OBJECT
 public:
     TFrm_UniversalTransferDocument_Create(TProgramServices& program, TDocumentServices services,
-        TCreationDialogs dialogs = {}, QWidget* parent = nullptr);
+        TCreationDialogs dialogs = {}, TCreationRoads roads = {}, QWidget* parent = nullptr);
     // The services' own document bundle.
-    explicit TFrm_UniversalTransferDocument_Create(TProgramServices& program, QWidget* parent = nullptr);
+    explicit TFrm_UniversalTransferDocument_Create(
+        TProgramServices& program, TCreationRoads roads = {}, QWidget* parent = nullptr);
     ~TFrm_UniversalTransferDocument_Create() override;
 
     // Column order of the goods grid.
@@ -68,8 +70,6 @@ public:
     void UpdateGUI();
     // BitBtn6 "Добавить": the goods catalogue in its mode "UTD", modeless.
     void AddFromCatalogClick();
-    // Shows the goods catalogue in a mode (the program's document windows keep the one catalogue).
-    std::function<void(const QString& mode)> OpenCatalog;
 
     // The four parties with the boxes that choose and edit them.
     TPartyPages* Parties = nullptr;
@@ -122,6 +122,7 @@ private:
     TProgramServices& m_program;
     TDocumentServices m_env;
     TCreationDialogs m_dialogs;
+    const TCreationRoads m_roads;
     TAttachmentSender* m_sender = nullptr;
     TPrimeDocHanded m_handed;
     TCloseQuestion* m_closeQuestion = nullptr;

@@ -144,7 +144,7 @@ QWidget* TPartyPages::CreateConsigneeBox(QWidget* parent)
 bool TPartyPages::SelectUser(bool details)
 {
     if (!m_select)
-        m_select = new TFrm_SelectUser(m_services, m_window);
+        m_select = new TFrm_SelectUser(m_services.Awp, m_services.Requests, m_window);
     m_select->RequestDetails() = details;
     return RunSelectUser ? RunSelectUser(*m_select) : m_select->exec() == QDialog::Accepted;
 }
@@ -187,23 +187,20 @@ void TPartyPages::SelectSenderClick()
 {
     if (!SelectUser(true))
         return;
-    ClientDataSet& users = m_services.Awp.CDS_Users();
+    const std::optional<TOwnUser> user = m_select->Chosen();
     ClientDataSet& details = m_select->CDS_EDO_UsersSearch;
-    if (!users.Active() || users.IsEmpty() || !details.Active() || details.IsEmpty())
+    if (!user || !details.Active() || details.IsEmpty())
         return;
-    ID_Sender->setText(u"2VQ"_s + FieldText(users, u"ID_User"_s));
+    ID_Sender->setText(u"2VQ"_s + user->ID);
     SetInfoSCHFDOPPR_UserFrom2VQClients(details, Seller);
     // The organisation's details rarely carry the person's position; the users directory holds it.
     QString position = FieldText(details, u"UserStatus"_s);
-    if (TUserProfile profile; position.trimmed().isEmpty()) {
-        QString error;
-        if (Get_UserFromProfile(users, ID_Sender->text(), profile, error))
-            position = profile.Position;
-    }
+    if (position.trimmed().isEmpty())
+        position = user->Position;
     SenderUserStatus->setText(position);
-    SenderUserFamily->setText(FieldText(users, u"UserFamily"_s));
-    SenderUserFName->setText(FieldText(users, u"UserFName"_s));
-    SenderUserSName->setText(FieldText(users, u"UserSName"_s));
+    SenderUserFamily->setText(user->Family);
+    SenderUserFName->setText(user->FirstName);
+    SenderUserSName->setText(user->Patronymic);
     // Cancel keeps the seller as the details filled it.
     (void)TFrm_RegData::GetRegData(m_services.Notices, Seller, m_variant, m_window);
     vendor->setText(ShownParty(Seller, m_variant).name);

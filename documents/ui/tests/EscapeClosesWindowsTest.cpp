@@ -131,7 +131,7 @@ protected:
             {"Отправка заявки в Роуминговый Центр", [this] { return new TFrm_SendInvite(*program); }},
             {"Отправка произвольных документов", [this] { return new TFrm_SendFile(*program); }},
             {"Поиск пользователей", [this] { return new TFrm_UsersSearch(*program); }},
-            {"Выбор пользователя", [this] { return new TFrm_SelectUser(*program); }},
+            {"Выбор пользователя", [this] { return new TFrm_SelectUser(program->Awp, program->Requests); }},
             {"Результаты поиска", [this] { return new TFrm_FullTextSearchResults(*program, dm->CdsFTSearch); }},
             {"Организации", [this] { return new TFrm_Organizations(*program); }},
             {"Отчеты", [] { return new TFrm_Reports(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }},

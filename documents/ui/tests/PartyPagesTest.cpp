@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ protected:
     {
         p = new TPartyPages(*program, variant, &window);
         p->RunSelectUser = [this](TFrm_SelectUser& select) {
+            if (choose)
+                choose(select);
             // The details request's answer, as the selection window loads it.
             if (details.Active())
                 select.CDS_EDO_UsersSearch.LoadFromBytes(details.SaveToBytes());
@@ -79,6 +82,8 @@ protected:
     int dialogs = 0;
     int answer = QDialog::Accepted;
     std::function<void(TFrm_RegData&)> edit;
+    // What the user does in the selection window before it closes with OK.
+    std::function<void(TFrm_SelectUser&)> choose;
     TSelectedUser found;
     // What the operator answers to the details request of the own participant.
     ClientDataSet details;
@@ -123,6 +128,44 @@ TEST_F(PartyPages, SenderFromTheOwnParticipantWithItsDetails)
     pages.btn_SelectSender->click();
     EXPECT_EQ(pages.ID_Sender->text(), u"unchanged"_s);
     EXPECT_EQ(chosen, 2);
+}
+
+TEST_F(PartyPages, SenderIsTheRowChosenInTheWindowWhereverTheListsCursorIs)
+{
+    for (const TPartyVariant variant : {TPartyVariant::Utd2020, TPartyVariant::Torg12Act}) {
+        TPartyPages& pages = this->pages(variant);
+        ClientDataSet& users = program->Awp.CDS_Users();
+        table(users, {u"ID_User"_s, u"UserFamily"_s, u"UserFName"_s, u"UserSName"_s, u"UserStatus"_s},
+            {u"100"_s, u"Кузнецов"_s, u"Олег"_s, u"Петрович"_s, u"Директор"_s});
+        users.Append();
+        users.FieldByName(u"ID_User"_s).SetAsString(u"200"_s);
+        users.FieldByName(u"UserFamily"_s).SetAsString(u"Смирнова"_s);
+        users.FieldByName(u"UserFName"_s).SetAsString(u"Анна"_s);
+        users.FieldByName(u"UserSName"_s).SetAsString(u"Игоревна"_s);
+        users.FieldByName(u"UserStatus"_s).SetAsString(u"Главный бухгалтер"_s);
+        users.Post();
+        table(details, {u"Organization"_s, u"INN"_s, u"KPP"_s, u"Region_ID"_s},
+            {u"ООО Свои"_s, u"7605016030"_s, u"760501001"_s, u"76"_s});
+        choose = [&users](TFrm_SelectUser& select) {
+            select.show();
+            select.Grid->setFocus();
+            QTest::keyClick(select.Grid, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(select.Grid, Qt::Key_Down);
+            // Another window's grid moves the list's current row while the choice is made.
+            users.First();
+            select.hide();
+        };
+        pages.btn_SelectSender->click();
+        EXPECT_EQ(pages.ID_Sender->text(), u"2VQ200"_s);
+        EXPECT_EQ(pages.SenderUserFamily->text(), u"Смирнова"_s);
+        EXPECT_EQ(pages.SenderUserFName->text(), u"Анна"_s);
+        EXPECT_EQ(pages.SenderUserSName->text(), u"Игоревна"_s);
+        EXPECT_EQ(pages.SenderUserStatus->text(), u"Главный бухгалтер"_s);
+        EXPECT_EQ(users.RecNo(), 1);
+        choose = nullptr;
+        delete p;
+        p = nullptr;
+    }
 }
 
 TEST_F(PartyPages, FoundRecipientInBothVariants)

@@ -13,6 +13,7 @@
 #include "TFrm_PrimeDocs_Catalog.h"
 #include "TFrm_RegData.h"
 #include "TFrm_UTD_Create.h"
+#include "TFrm_UniversalTransferDocument_Create.h"
 #include "TFrm_UsersSearch.h"
 #include "TNotifier.h"
 #include "TPartyPages.h"
@@ -26,6 +27,7 @@
 #include "WindowShot.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,13 +72,14 @@ protected:
         QV_NEEDS_SHARED_DATA();
         ASSERT_NO_FATAL_FAILURE(Start(QDateTime(QDate(2024, 5, 20), QTime(9, 0)),
             {{u"fns/xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s, u"xsd/ON_NSCHFDOPPR_1_997_01_05_01_03.xsd"_s}}));
-        w = std::make_unique<TFrm_UTD_Create>(*program);
-        w->Environment.clock = &clock;
-        w->DocumentView = [this](const QString& file, TDocument& document, QString&) {
+        TCreationRoads roads;
+        roads.DocumentView = [this](const QString& file, TDocument& document, QString&) {
             viewed << file;
             viewedDocument = document;
             return true;
         };
+        w = std::make_unique<TFrm_UTD_Create>(*program, std::move(roads));
+        w->Environment.clock = &clock;
     }
 
     void fillValid()
@@ -482,6 +485,46 @@ TEST_F(UtdCreateWindow, AddOpensTheOneCatalogueInTheWindowsMode)
     window.btnAddRecordClick();
     EXPECT_EQ(&documents.Catalog(), &catalog);
     EXPECT_TRUE(catalog.isVisible());
+}
+
+// Both creation windows made by the program's document windows take the road to the one catalogue they were
+// given when made: "Добавить" clicked shows it in the window's mode.
+TEST_F(UtdCreateWindow, BothCreationWindowsOpenTheOneCatalogueByTheRoadTheyWereMadeWith)
+{
+    TFrm_Exchange main(*dm, *program, TRunLock());
+    TDocumentWindows documents(*program, &main);
+    const auto primeDocs = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TFrm_UniversalTransferDocument_Create*>(w))
+                return window->BitBtn6;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    const struct
+    {
+        const char* window;
+        std::function<QPushButton*()> add;
+        QString mode;
+    } cases[] = {
+        {"УПД", [&documents] { return documents.UtdCreate().btnAddRecord; }, u"UTD2020"_s},
+        {"ТОРГ-12 и акт",
+            [&documents, primeDocs] {
+                documents.ShowPrimeDocsCreate();
+                return primeDocs();
+            },
+            u"UTD"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QPushButton* add = c.add();
+        ASSERT_NE(add, nullptr);
+        documents.Catalog().hide();
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_TRUE(documents.Catalog().isVisible());
+        EXPECT_EQ(documents.Catalog().Mode, c.mode);
+    }
+    if (QPushButton* add = primeDocs())
+        add->window()->close();
 }
 
 // A unit and a country chosen in the catalogue's grid, with the entry's quantity and article, arrive in the

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -162,6 +163,48 @@ TEST_F(SendFileTest, AFailedMainFileSendsNothingElse)
     EXPECT_TRUE(packets().isEmpty());
     ASSERT_EQ(dialogs.Texts(Dialogs::Kind::Warning).size(), 1);
     EXPECT_TRUE(dialogs.Texts(Dialogs::Kind::Warning)[0].contains(u"произошла ошибка: \r\n"_s));
+}
+
+// "Выбрать" of the sender: the row chosen in the selection window, whichever row of the participants list is
+// current meanwhile.
+TEST_F(SendFileTest, SenderIsTheRowChosenInTheSelectionWindow)
+{
+    ClientDataSet& users = program->Awp.CDS_Users();
+    users.Close();
+    users.ClearFieldDefs();
+    const QStringList fields = {u"ID_User"_s, u"UserFullName"_s, u"Organization"_s};
+    for (const QString& f : fields)
+        users.AddFieldDef(f, FieldType::String, 100);
+    users.CreateDataSet();
+    const QStringList rows[] = {{u"100"_s, u"Иванов Иван Иванович"_s, u"ООО Ромашка"_s},
+        {u"300"_s, u"Смирнова Анна Игоревна"_s, u"ООО Лютик"_s}};
+    for (const QStringList& row : rows) {
+        users.Append();
+        for (int i = 0; i < fields.size(); ++i)
+            users.FieldByName(fields[i]).SetAsString(row[i]);
+        users.Post();
+    }
+    for (const int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        send->ExecDialog = [&users, row](QDialog& dialog) {
+            auto* grid = dialog.findChild<QTableView*>();
+            if (!grid)
+                return int(QDialog::Rejected);
+            dialog.show();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < row; ++i)
+                QTest::keyClick(grid, Qt::Key_Down);
+            users.SetRecNo(row == 0 ? 2 : 1);
+            dialog.hide();
+            return int(QDialog::Accepted);
+        };
+        send->SenderSelectClick();
+        EXPECT_EQ(send->Doc_Sender->toolTip(), u"2VQ"_s + rows[row][0]);
+        EXPECT_EQ(send->Doc_Sender->text(),
+            u"2VQ"_s + rows[row][0] + u" ("_s + rows[row][1] + u" из "_s + rows[row][2] + u")"_s);
+    }
+    send->ExecDialog = nullptr;
 }
 
 // Opened from the menu after a viewer attached it to a document, the window starts clean: no label of the

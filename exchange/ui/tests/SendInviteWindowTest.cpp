@@ -1,3 +1,4 @@
+#include "ClientDataSet.h"
 #include "DataModuleFixture.h"
 #include "StandinProgramTest.h"
 #include "TDateField.h"
@@ -11,6 +12,8 @@
 #include "WaitFor.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +55,19 @@ TEST_F(InviteWindow, SenderChoiceSendingAndItsOutcome)
     window.SenderChoice()->accept();
     EXPECT_TRUE(window.SenderID->text().startsWith(u"2VQ"_s)) << window.SenderID->text().toStdString();
     EXPECT_FALSE(window.SenderINN->text().isEmpty());
+    // The row the user went to in the window, not the participants list's current row.
+    ClientDataSet& users = program->Awp.CDS_Users();
+    ASSERT_EQ(users.RecordCount(), 2);
+    const int id = users.FieldByName(u"ID_User"_s).Index();
+    const int inn = users.FieldByName(u"INN"_s).Index();
+    window.btnSelectSenderClick();
+    window.SenderChoice()->Grid->setFocus();
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Down);
+    users.First();
+    QTest::keyClick(window.SenderChoice()->Grid, Qt::Key_Return);
+    EXPECT_EQ(window.SenderID->text(), u"2VQ"_s + users.TextAt(1, id));
+    EXPECT_EQ(window.SenderINN->text(), users.TextAt(1, inn));
 
     // Refused by the workstation program (no recipient): its message after the window's own words.
     bool ended = false;
@@ -118,6 +134,39 @@ TEST_F(InviteWindow, SynchronizationWindowShowsItsChoices)
     ASSERT_FALSE(notes->Entries.isEmpty());
     EXPECT_EQ(notes->Entries.last().text, u"Укажите правильный интервал"_s);
     window.close();
+}
+
+// The period is asked for the participant of the grid's row, whichever row of the participants list is current.
+TEST_F(InviteWindow, SynchronizationAsksForTheParticipantChosenInItsGrid)
+{
+    ClientDataSet& users = program->Awp.CDS_Users();
+    ASSERT_EQ(users.RecordCount(), 2);
+    const int id = users.FieldByName(u"ID_User"_s).Index();
+    for (const int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        TFrm_synchronization window(*program, *dm);
+        window.show();
+        window.GridUsers->setFocus();
+        QTest::keyClick(window.GridUsers, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(window.GridUsers, Qt::Key_Down);
+        users.SetRecNo(row == 0 ? 2 : 1);
+        window.StartDT->setDate(QDate(2024, 3, 1));
+        window.FinishDT->setDate(QDate(2024, 3, 15));
+        standin.SetRunning(true);
+        QTest::mouseClick(window.btnCheckDocsRun, Qt::LeftButton);
+        const QStringList files = QDir(standin.RequestsDir()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        QFile request(standin.RequestsDir() + files.first());
+        ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+        const QByteArray bytes = request.readAll();
+        EXPECT_TRUE(bytes.contains((users.TextAt(row, id) + u":20240301:20240315"_s).toLatin1()))
+            << bytes.toStdString();
+        window.btnClear->click();
+        window.close();
+        request.close();
+        QFile::remove(standin.RequestsDir() + files.first());
+    }
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +74,18 @@ protected:
         program = std::make_unique<TProgramServices>(kStart);
         dm = std::make_unique<TDM>(*program);
         dm->TM_OnStart.stop();
+    }
+    // The user goes to the row in the participants grid with the keys; the list's own cursor is left on
+    // another row, as another window's grid may leave it.
+    void chooseUser(TFrm_Settings& window, int row)
+    {
+        window.Pages->setCurrentIndex(1);
+        window.GridUsers->setFocus();
+        QTest::keyClick(window.GridUsers, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(window.GridUsers, Qt::Key_Down);
+        ClientDataSet& users = program->Awp.CDS_Users();
+        users.SetRecNo(row == 0 ? users.RecordCount() : 1);
     }
     QStringList userIds()
     {
@@ -238,15 +252,15 @@ TEST_F(SettingsWindow, RemovedUserStaysRemovedUnlessTheWorkstationStillListsHim)
     window.show();
 
     // The workstation program still lists both: the one removed comes back with its files.
-    const QString removed = userIds()[0];
-    ASSERT_TRUE(program->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
+    const QString removed = userIds()[1];
+    chooseUser(window, 1);
     window.btnDeleteUserClick();
     EXPECT_EQ(userIds().size(), 2);
 
     // Once the workstation's own list has lost him, the removal holds, also through the local copy.
     const QString usersFile = standin.CF1Dir() + QString::fromUtf16(AwpConfig::UsersFileName);
     QFile::remove(usersFile);
-    ASSERT_TRUE(program->Awp.CDS_Users().Locate(u"ID_User"_s, removed));
+    chooseUser(window, int(userIds().indexOf(removed)));
     window.btnDeleteUserClick();
     EXPECT_EQ(userIds(), QStringList {userIds().value(0)});
     EXPECT_FALSE(userIds().contains(removed));

@@ -224,7 +224,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
     ASSERT_TRUE(users.Active());
     ASSERT_EQ(users.RecordCount(), 2);
     {
-        TFrm_SelectUser window(*program);
+        TFrm_SelectUser window(program->Awp, program->Requests);
         EXPECT_EQ(window.windowTitle(), u"Выбор пользователя"_s);
         EXPECT_FALSE(window.RequestDetails());
         window.show();
@@ -239,7 +239,7 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         EXPECT_EQ(window.result(), QDialog::Accepted);
         EXPECT_TRUE(QDir(standin.RequestsDir()).entryList(QDir::Files).isEmpty());
     }
-    TFrm_SelectUser window(*program);
+    TFrm_SelectUser window(program->Awp, program->Requests);
     window.Logic().Wait().IntervalMs = 5;
     window.RequestDetails() = true;
     window.show();
@@ -259,7 +259,10 @@ TEST_F(ParticipantWindows, OwnParticipantWithAndWithoutDetails)
         QFile::remove(standin.RequestsDir() + f);
 
     window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
+    users.SetRecNo(2);
     const QString number = users.FieldByName(u"ID_User"_s).AsString();
+    // The grid's row is asked for, wherever the list's cursor has gone since.
+    users.First();
     AnswerRequests();
     window.btn_Select->click();
     EXPECT_TRUE(window.PanelWait->isVisible());
