@@ -234,6 +234,13 @@ TEST_F(PrimeDocsWindow, ForeignBuyerTypedOverARussianParticipantKeepsItsAddressA
     w->close();
 }
 
+// The act's transfer date starts at the run's today, before the basis is filled in.
+TEST_F(PrimeDocsWindow, TheActDialogsTransferDateStartsAtTheRunsToday)
+{
+    const TFrm_REZRUISPContentFactEconomicLife dialog(clock);
+    EXPECT_EQ(dialog.DT->date(), QDate(2019, 7, 18));
+}
+
 TEST_F(PrimeDocsWindow, TheActDialogCancelled)
 {
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
@@ -248,17 +255,13 @@ TEST_F(PrimeDocsWindow, TheActDialogCancelled)
     EXPECT_TRUE(w->TOVTORG_ContentFactEconomicLifeCargoReleaseDate->isHidden());
     EXPECT_FALSE(w->DBGridEh_Invoice->isColumnHidden(TFrm_UniversalTransferDocument_Create::colDT1));
     QString shownName;
-    QDate shownDate;
     TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook([&](TFrm_REZRUISPContentFactEconomicLife& dialog) {
         shownName = dialog.DocNameOrg->text();
-        shownDate = dialog.DT->date();
         Shot(dialog, u"act-basis.png"_s);
         return false;
     });
     w->SendDocumentClick();
     EXPECT_EQ(shownName, u"Акт о передаче результатов работ (Акт об оказании услуг)"_s);
-    // The transfer date starts at the run's today.
-    EXPECT_EQ(shownDate, QDate(2019, 7, 18));
     EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Message),
         QStringList {u"Создание АКТ-а\r\nПользователь отказался заполнять сведения"_s});
     EXPECT_TRUE(handed.isEmpty());
