@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 TProgramServices::TProgramServices(const QDateTime& startMoment)
-    : RunFolder(startMoment)
+    : RunFolder(startMoment.isValid() ? startMoment : Clock.Now())
     , DatabasePair(std::make_unique<TDatabase>())
     , Awp([](const QString& text) { XLog(text); })
     , Users(Database.dbRead())
@@ -27,6 +27,7 @@ TProgramServices::TProgramServices(const QDateTime& startMoment)
     TDocInfoSources card;
     card.organization = [this](const QString& id) { return Users.Get_Organization(id); };
     card.actExecutorTitle = ActExecutorTitleCard;
+    card.clock = &Clock;
     Store.SetHooks({[this] { return Own.Get_IDUsers(); }, [this] { return TempDir(); }, card});
     Documents.profiles = &Awp;
     Documents.handOver = &HandOver;

@@ -15,6 +15,7 @@
 #include "TServiceRequests.h"
 #include "TTemplates.h"
 #include "TUserNotices.h"
+#include "Unit_Log.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,18 +31,22 @@ class TDatabase;
 // use. Tests build them as the program does.
 struct TProgramServices
 {
-    // `startMoment` names the per-run temporary folder.
-    explicit TProgramServices(const QDateTime& startMoment = QDateTime::currentDateTime());
+    // `startMoment` names the per-run temporary folder; the run's clock's now when it is not valid.
+    explicit TProgramServices(const QDateTime& startMoment = {});
     ~TProgramServices();
     TProgramServices(TProgramServices&) = delete;
     TProgramServices& operator=(TProgramServices&) = delete;
 
     // The program's one clock: every part that asks the time reads it, and a test sets it.
     TClock Clock;
+    // The log of the run, on its clock: the process's writer while the services live, so that the lines of
+    // the parts below are dated by the run's clock.
+    TLogWriter Log {Clock};
+    TLogInUse LogInUse {Log};
     // The per-run temporary folder: made first and removed last.
     TRunFolder RunFolder;
     // The ini file's settings of the run.
-    TProgramSettings Settings;
+    TProgramSettings Settings {Clock};
     // The main thread's connection pair, opened by the start timer (a job on a worker opens its own from its
     // parameters). Only declared here, so a window given the services does not see the database layer: it
     // asks the functions below.
@@ -61,7 +66,7 @@ struct TProgramServices
     // What the program tells its user.
     TUserNotices Notices {Clock};
     // The own participants as the workstation configuration names them.
-    TOwnParticipants Own {Database, RunFolder.Path()};
+    TOwnParticipants Own {Database, RunFolder.Path(), &Clock};
     // The document store on the connection pair: built after the parts its hooks read (the own participants,
     // the lookups, the temporary folder), so it goes before them.
     TDocumentStore Store {Database};

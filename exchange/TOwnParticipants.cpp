@@ -9,9 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-TOwnParticipants::TOwnParticipants(const TDatabase& database, const QString& tempDir)
+TOwnParticipants::TOwnParticipants(const TDatabase& database, const QString& tempDir, const TClock* clock)
     : m_database(database)
     , m_tempDir(tempDir)
+    , m_clock(clock)
 {
 }
 
@@ -38,6 +39,7 @@ TDocumentStore::Hooks TOwnParticipants::StoreHooks() const
     auto users = std::make_shared<TUsersLookup>(m_database.Params());
     card.organization = [users](const QString& id) { return users->Get_Organization(id); };
     card.actExecutorTitle = ActExecutorTitleCard;
+    card.clock = m_clock;
     return {[ids] { return ids; }, [tempDir] { return tempDir; }, card};
 }
 

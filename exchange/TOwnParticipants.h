@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TClock;
 class TDatabase;
 
 // The own participants of the run as the workstation configuration last named them (they change when it is
@@ -15,8 +16,9 @@ class TOwnParticipants : public QObject, public IOwnParticipants
 {
     Q_OBJECT
 public:
-    // The store's hooks are made on `database`'s parameters; `tempDir` is the per-run folder.
-    TOwnParticipants(const TDatabase& database, const QString& tempDir);
+    // The store's hooks are made on `database`'s parameters; `tempDir` is the per-run folder; `clock` the
+    // run's (the machine's when null), which outlives the object.
+    TOwnParticipants(const TDatabase& database, const QString& tempDir, const TClock* clock = nullptr);
 
     // The own participant IDs as a quoted list, lower case: "'2vq7','2vq5'"; set from the workstation
     // configuration whenever it is read.
@@ -37,4 +39,5 @@ signals:
 private:
     const TDatabase& m_database;
     const QString m_tempDir;
+    const TClock* m_clock;
 };

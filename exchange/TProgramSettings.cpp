@@ -1,6 +1,7 @@
 #include "TProgramSettings.h"
 
 #include "AppPaths.h"
+#include "Clock.h"
 #include "IncludeXsdLocation.h"
 #include "InstallSettings.h"
 #include "TDatabase.h"
@@ -18,7 +19,7 @@ const QStringList& TProgramSettings::SkinNames()
     return names;
 }
 
-TProgramSettings::TProgramSettings()
+TProgramSettings::TProgramSettings(const TClock& clock)
     : m_skinName(SkinNames().first())
 {
     const QString ini = AppPaths::IniFile();
@@ -32,7 +33,7 @@ TProgramSettings::TProgramSettings()
         m_skinName = skin;
     m_skinActive = INI_Read(u"Themes"_s, u"Active"_s, u"1"_s, ini) == u"1"_s;
     LogWriter().AddSecret(AdminPassword());
-    InstallSettings::RegisterSecrets(QDate::currentDate(), ini);
+    InstallSettings::RegisterSecrets(clock.Today(), ini);
 }
 
 void TProgramSettings::SetRecordsLimit(int limit)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class TClock;
+
 // The settings of the ini file the program keeps for its run, read once when the run's services are built
 // (a missing ini or key takes its default) and changed by the settings window, which writes the ini itself.
 // Reading never writes the ini. The schema-location switch of the FNS writers (IncludeXsdLocation) is set
@@ -15,7 +17,8 @@ public:
     // Skins the settings offer; the first is in force when the ini names none.
     static const QStringList& SkinNames();
 
-    TProgramSettings();
+    // `clock`: whose day names the console code the log is not to write; it outlives the settings.
+    explicit TProgramSettings(const TClock& clock);
 
     // Folder of the workstation program's configuration files (ini `Server`/`Dir`, the CF1 folder by default).
     QString AwpConfigDir() const { return m_awpConfigDir; }

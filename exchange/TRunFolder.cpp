@@ -23,7 +23,8 @@ TRunFolder::TRunFolder(const QDateTime& startMoment)
             FullRemoveDir(tmpRoot + entry, true, false, true);
     }
     QDir().mkpath(m_path);
-    // A run started within the same second as an earlier one shares its folder: its files go.
+    // A run started within the same second as an earlier one shares its folder: its files go. The machine's
+    // time, as it is compared with the files' times.
     DeleteFiles(m_path, u"*.*"_s, 0, QDateTime::currentDateTime());
 }
 

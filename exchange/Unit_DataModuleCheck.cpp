@@ -39,6 +39,7 @@ void TDM::InitCheckTask()
 void TDM::DiskFullSeen(const QString& engineText)
 {
     m_diskFullAvailable = QStorageInfo(QFileInfo(m_program.Database.FileName()).absolutePath()).bytesAvailable();
+    // The machine's time: a retry interval, which a stopped test clock would never let pass.
     m_diskFullSince = QDateTime::currentDateTime();
     // Told once until a check stores documents again; the check keeps its rhythm meanwhile.
     if (m_diskFull)

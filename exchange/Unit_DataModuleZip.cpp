@@ -43,6 +43,7 @@ bool TDM::StartExportToZip(const QList<TDocument>& rows, const QString& archive)
     job.hooks = m_program.Own.StoreHooks();
     job.supportEmail = TProgramSettings::SupportEmail();
     job.errorDir = tempDir;
+    job.clock = &m_program.Clock;
     return tskRelayPanelExportToZip.START(QVariant::fromValue(job));
 }
 

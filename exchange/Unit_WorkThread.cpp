@@ -189,18 +189,17 @@ QString unreadableArchive(const QString& source, const QString& engineText)
         + engineText;
 }
 
-// A report name that no earlier report of this run has taken (two reports within a millisecond).
-QString newReportFile(const QStringList& taken)
+// A report name, by the run's time, that no earlier report of this run has taken (two reports within a
+// millisecond, or a clock that stands): the next millisecond's name is taken instead.
+QString newReportFile(const QStringList& taken, const TClock& clock)
 {
     const QString folder = AppPaths::ProgramSubdir(u"Отчеты"_s);
+    QDateTime at = clock.Now();
     QString file;
     do {
-        file = folder + u"Отчет "_s + QDateTime::currentDateTime().toString(u"yyyyMMddhhmmsszzz"_s) + u".html"_s;
-        if (taken.contains(file) || QFileInfo::exists(file))
-            QThread::msleep(1);
-        else
-            break;
-    } while (true);
+        file = folder + u"Отчет "_s + at.toString(u"yyyyMMddhhmmsszzz"_s) + u".html"_s;
+        at = at.addMSecs(1);
+    } while (taken.contains(file) || QFileInfo::exists(file));
     return file;
 }
 
@@ -655,7 +654,7 @@ void TThreadWork::Report_InvoiceTorg12Items()
     }
     // Each report is a file of its own, opened at once.
     const auto report = [&] {
-        const QString file = newReportFile(ReportFiles);
+        const QString file = newReportFile(ReportFiles, m_host->Program().Clock);
         if (!CreateHTML_InvoiceTorg12Items(pairs, file, error)) {
             ErrorText = error;
             return false;
@@ -849,7 +848,7 @@ void TThreadWork::DBRestore()
     // The replaced database is kept beside it under a name of its own: the way back.
     QString previous;
     if (QFileInfo::exists(database)) {
-        QDateTime at = QDateTime::currentDateTime();
+        QDateTime at = m_host->Program().Clock.Now();
         previous = PreviousDatabaseFile(database, at);
         while (QFileInfo::exists(previous)) {
             at = at.addSecs(1);

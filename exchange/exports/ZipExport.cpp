@@ -1,6 +1,7 @@
 #include "ZipExport.h"
 
 #include "ArchiveEntries.h"
+#include "Clock.h"
 #include "DocKinds.h"
 #include "SenderFileNames.h"
 #include "UNIT_XML.h"
@@ -112,7 +113,7 @@ Result Run(const Job& job, TDocumentStore& store, const std::function<bool()>& t
     if (!errors.isEmpty()) {
         // Kept in the per-run folder until the program ends, so the user can read it at leisure.
         const QString file = WithTrailingSlash(job.errorDir) + u"Список ошибок "_s
-            + QDateTime::currentDateTime().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s;
+            + TClock::Of(job.clock).Now().toString(u"yyyyMMdd hhmmss"_s) + u".txt"_s;
         QString error;
         if (Save_Text(u"Список ошибок при обработке данных (сообщите в тех.поддержку "_s + job.supportEmail
                     + u"):\r\n"_s + errors,

@@ -25,6 +25,7 @@ struct Job
     TDocumentStore::Hooks hooks;
     QString supportEmail;
     QString errorDir; // where the error list is kept (the per-run folder)
+    const TClock* clock = nullptr; // names the error list (the machine's when null)
 };
 
 struct Result

@@ -1,4 +1,5 @@
 #include "TDocInfo.h"
+#include "Clock.h"
 #include "Cp1251.h"
 #include "DocKinds.h"
 #include "ExactDecimal.h"
@@ -366,7 +367,7 @@ bool Get_DocInfo(TDocument& doc, QDateTime& statusTime, QString& error, const TD
         doc.RECIPIENTORGANIZATION = partyName(element(text, u"Плательщик"_s));
     } else if (card == DocKinds::Card::LegacyTorg12Buyer) {
         legacyDirect(u"СвТНП"_s, u"НомТН"_s, u"ДатаТН"_s);
-        statusTime = QDateTime::currentDateTimeUtc();
+        statusTime = TClock::Of(sources.clock).NowUtc();
         const QString e = tag(text, u"Документ"_s);
         const QString date = attribute(e, u"ДатаДок"_s).trimmed();
         const QString time = attribute(e, u"ВремДок"_s).trimmed().replace(u'.', u':');

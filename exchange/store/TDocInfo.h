@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class TClock;
+
 // The summary cut out of a document file: date (invalid = none), number and total as written.
 struct TDocInfo
 {
@@ -23,6 +25,8 @@ struct TDocInfoSources
     std::function<QString(const QString& participantId)> organization;
     // An act executor title read with its format reader: its number and the total of its works.
     std::function<bool(const QString& file, QString& number, QString& total)> actExecutorTitle;
+    // The run's clock: a buyer's title that names no moment of its own is dated by it (the machine's when null).
+    const TClock* clock = nullptr;
 };
 
 // The card values of an act executor title read with its format reader: its number and the exact sum of

@@ -1,6 +1,7 @@
 // The export of a stored document with its signatures and answer, from the body cache or the blobs.
 #include "TDocumentExport.h"
 #include "AppPaths.h"
+#include "Clock.h"
 #include "DocKinds.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
@@ -76,9 +77,10 @@ bool copyFile(const QString& source, const QString& target)
 
 } // namespace
 
-TDocumentExport::TDocumentExport(TDatabase& db, std::function<QString()> tempDir)
+TDocumentExport::TDocumentExport(TDatabase& db, std::function<QString()> tempDir, std::function<const TClock*()> clock)
     : m_db(db)
     , m_tempDir(std::move(tempDir))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -90,7 +92,7 @@ QString TDocumentExport::answerFilePath(TDocument& doc) const
             dir = AppPaths::ProgramSubdir(u"tmp"_s);
         if (!dir.endsWith(u'/'))
             dir += u'/';
-        doc.AnswerFilePath = dir + QDateTime::currentDateTime().toString(u"yyyyMMddhhmmsszzz"_s) + u".tmp"_s;
+        doc.AnswerFilePath = dir + TClock::Of(m_clock()).Now().toString(u"yyyyMMddhhmmsszzz"_s) + u".tmp"_s;
     }
     return doc.AnswerFilePath;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class TClock;
 class TDatabase;
 
 // Export switches: each byte of the flags is one switch.
@@ -21,8 +22,9 @@ inline constexpr int All = Signatures | Answer | AnswerSignature;
 class TDocumentExport
 {
 public:
-    // `tempDir` gives the per-run temporary folder, for answers written without a target of their own.
-    TDocumentExport(TDatabase& db, std::function<QString()> tempDir);
+    // `tempDir` gives the per-run temporary folder, for answers written without a target of their own, and
+    // `clock` the clock their names are taken from (the machine's when it gives null).
+    TDocumentExport(TDatabase& db, std::function<QString()> tempDir, std::function<const TClock*()> clock);
 
     [[nodiscard]] bool Q_ExportFile(TDocument& doc, QString& error, int flags);
     [[nodiscard]] bool DB_ExportFile(TDocument& doc, QString& error, int flags);
@@ -39,4 +41,5 @@ private:
 
     TDatabase& m_db;
     std::function<QString()> m_tempDir;
+    std::function<const TClock*()> m_clock;
 };

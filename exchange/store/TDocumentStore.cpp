@@ -26,7 +26,8 @@ TDocumentStore::TDocumentStore(TDatabase& db, Hooks hooks)
     : m_db(db)
     , m_hooks(std::move(hooks))
     , m_import(*this)
-    , m_export(db, [this] { return m_hooks.tempDir ? m_hooks.tempDir() : QString(); })
+    , m_export(
+          db, [this] { return m_hooks.tempDir ? m_hooks.tempDir() : QString(); }, [this] { return m_hooks.card.clock; })
 {
 }
 

@@ -15,9 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString generalLog(const TempHome& home)
+QString generalLog(const TempHome& home, const QDate& day = QDate::currentDate())
 {
-    QFile file(home.path(u"LOG/"_s + TLogWriter::FileName({}, QDate::currentDate(), true)));
+    QFile file(home.path(u"LOG/"_s + TLogWriter::FileName({}, day, true)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
@@ -43,14 +43,17 @@ TEST_F(DataModuleNotify, NotificationIsLoggedAndShownWithItsHeading)
 {
     TProgramServices program;
     TDM dm(program);
-    // The heading tells the run's time.
+    // The heading, and the log's line, tell the run's time.
     program.Clock.Set(QDateTime(QDate(2021, 3, 15), QTime(10, 30, 15)));
     auto* recorder = new TRecordingNotifier;
     program.Notices.SetNotifier(std::unique_ptr<TNotifier>(recorder));
     program.Notices.Show_Inf_Form(u"Документы"_s, u"Проверка завершена"_s, 1, 5);
     program.Notices.ShowMessageFrm(u"Документ не отправлен"_s);
 
-    EXPECT_TRUE(generalLog(home).contains(u"; Сообщение из области уведомлений: Документы Проверка завершена\r\n"_s));
+    EXPECT_TRUE(
+        generalLog(home, QDate(2021, 3, 15))
+            .contains(
+                u"2021-03-15 10:30:15.000; Сообщение из области уведомлений: Документы Проверка завершена\r\n"_s));
     ASSERT_EQ(recorder->Entries.size(), 2);
     const TRecordingNotifier::Entry& alert = recorder->Entries[0];
     EXPECT_EQ(alert.kind, TRecordingNotifier::Kind::Notification);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -58,8 +59,8 @@ struct TLogWriter::OpenFiles
     std::map<QString, std::unique_ptr<QFile>> files;
 };
 
-TLogWriter::TLogWriter()
-    : m_clock(&TClock::Machine())
+TLogWriter::TLogWriter(const TClock& clock)
+    : m_clock(clock)
     , m_files(std::make_unique<OpenFiles>())
 {
 }
@@ -81,16 +82,6 @@ void TLogWriter::Stop()
 bool TLogWriter::Started() const
 {
     return m_started.load();
-}
-
-void TLogWriter::SetClock(const TClock* clock)
-{
-    m_clock.store(clock ? clock : &TClock::Machine());
-}
-
-QDateTime TLogWriter::Now() const
-{
-    return m_clock.load()->Now();
 }
 
 void TLogWriter::XLog(const QString& text, const QString& channel)
@@ -115,6 +106,12 @@ void TLogWriter::AddSecret(const QString& secret)
     std::lock_guard lock(m_stateLock);
     if (!m_secrets.contains(secret))
         m_secrets.append(secret);
+}
+
+QStringList TLogWriter::Secrets() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_secrets;
 }
 
 QString TLogWriter::mask(QString text) const
@@ -277,10 +274,70 @@ void TLogWriter::DeleteOldFiles(int days) const
     }
 }
 
-TLogWriter& LogWriter()
+namespace {
+TLogWriter& machineWriter()
 {
     static TLogWriter writer;
     return writer;
+}
+std::atomic<TLogWriter*> g_inUse {nullptr};
+} // namespace
+
+TLogWriter& LogWriter()
+{
+    TLogWriter* inUse = g_inUse.load(std::memory_order_acquire);
+    return inUse ? *inUse : machineWriter();
+}
+
+namespace {
+// The writers put in use, the last one in use; one that goes out of turn (a test's services made again before
+// the old ones go) leaves the others as they are.
+std::mutex g_inUseLock;
+std::vector<TLogWriter*>& writersInUse()
+{
+    static std::vector<TLogWriter*> writers;
+    return writers;
+}
+} // namespace
+
+TLogInUse::TLogInUse(TLogWriter& writer)
+    : m_writer(writer)
+{
+    std::lock_guard lock(g_inUseLock);
+    TLogWriter& before = LogWriter();
+    for (const QString& secret : before.Secrets())
+        m_writer.AddSecret(secret);
+    const bool started = before.Started();
+    if (started)
+        m_writer.Start();
+    else
+        m_writer.Stop();
+    writersInUse().push_back(&m_writer);
+    g_inUse.store(&m_writer, std::memory_order_release);
+    // Its open files are left to the writer in use.
+    before.Stop();
+    if (started)
+        before.Start();
+}
+
+TLogInUse::~TLogInUse()
+{
+    std::lock_guard lock(g_inUseLock);
+    std::vector<TLogWriter*>& writers = writersInUse();
+    const bool wasInUse = !writers.empty() && writers.back() == &m_writer;
+    std::erase(writers, &m_writer);
+    TLogWriter* next = writers.empty() ? nullptr : writers.back();
+    TLogWriter& after = next ? *next : machineWriter();
+    for (const QString& secret : m_writer.Secrets())
+        after.AddSecret(secret);
+    if (wasInUse) {
+        if (m_writer.Started())
+            after.Start();
+        else
+            after.Stop();
+        g_inUse.store(next, std::memory_order_release);
+    }
+    m_writer.Stop();
 }
 
 void StartLog()

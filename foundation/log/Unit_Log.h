@@ -21,12 +21,15 @@
 // cleared, the folder deleted) is made again at its next line; the files of a day are closed when the next
 // day's first line comes, and all of them by Stop().
 //
-// One writer serves the whole process (LogWriter()); the free functions below go through it. A test may make
-// its own writer with an injected clock.
+// One writer serves the whole process at a time (LogWriter()); the free functions below go through it. The
+// program's services make the writer of the run on its clock and put it in use (TLogInUse) while they live;
+// before and after, lines go to a writer on the machine's clock. A test may make its own writer on a clock of its
+// own.
 class TLogWriter
 {
 public:
-    TLogWriter();
+    // `clock`'s local time dates the lines and names the files; it outlives the writer.
+    explicit TLogWriter(const TClock& clock = TClock::Machine());
     ~TLogWriter();
     TLogWriter(const TLogWriter&) = delete;
     TLogWriter& operator=(const TLogWriter&) = delete;
@@ -36,10 +39,7 @@ public:
     void Stop();
     bool Started() const;
 
-    // The clock whose local time dates the line and names the file: the program's for its run, the machine's
-    // when none is given (null). The clock outlives its use here.
-    void SetClock(const TClock* clock);
-    QDateTime Now() const;
+    QDateTime Now() const { return m_clock.Now(); }
 
     // A dated line; an empty channel is the general log.
     void XLog(const QString& text, const QString& channel = {});
@@ -65,21 +65,38 @@ public:
     static QString FallbackLogFolder();
 
 private:
+    friend class TLogInUse;
     struct OpenFiles;
 
     void write(const QString& text, const QString& channel, bool dated);
     bool append(const QString& name, const QDate& day, const QByteArray& line);
     QString mask(QString text) const;
+    QStringList Secrets() const;
 
     mutable std::mutex m_stateLock; // secrets
-    std::atomic<const TClock*> m_clock;
+    const TClock& m_clock;
     QStringList m_secrets;
     std::atomic<bool> m_started {false}; // read without a lock, also by the crash report
     std::unique_ptr<OpenFiles> m_files; // used under the lock of the files
 };
 
-// The process-wide writer.
+// The process-wide writer: the one in use, else the one on the machine's clock.
 TLogWriter& LogWriter();
+
+// Puts a writer in use for the process while it lives, and then the one before it again. The writer takes
+// over whether the log is started and the secrets it must not write, and hands them back: a secret learnt by
+// either is masked by both, and a log started or stopped stays so.
+class TLogInUse
+{
+public:
+    explicit TLogInUse(TLogWriter& writer);
+    ~TLogInUse();
+    TLogInUse(const TLogInUse&) = delete;
+    TLogInUse& operator=(const TLogInUse&) = delete;
+
+private:
+    TLogWriter& m_writer;
+};
 
 // Holds back the dated lines that this thread writes to one channel while the object lives, so that the
 // caller decides whether they are written: a failure that comes back the same at every turn of a task is

@@ -146,6 +146,7 @@ void TWThread::applyAffinity(quint32 mask)
 
 qint64 TWThread::GetMsFromDateTime(const QDateTime& moment)
 {
+    // The machine's time: a duration, which a stopped test clock would never let grow.
     return moment.msecsTo(QDateTime::currentDateTime());
 }
 

@@ -30,14 +30,9 @@ QString readText(const QString& path)
 // A writer of its own whose clock the test moves.
 struct ClockedWriter
 {
-    TClock clock;
-    TLogWriter writer;
-    ClockedWriter()
-    {
-        clock.Set(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45)));
-        writer.SetClock(&clock);
-        writer.Start();
-    }
+    TClock clock {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45))};
+    TLogWriter writer {clock};
+    ClockedWriter() { writer.Start(); }
 };
 
 } // namespace

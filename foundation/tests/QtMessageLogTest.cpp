@@ -41,7 +41,6 @@ protected:
     void TearDown() override
     {
         LogWriter().Stop();
-        LogWriter().SetClock(nullptr);
         qInstallMessageHandler(nullptr);
     }
     TempHome home;
@@ -117,12 +116,12 @@ TEST_F(QtMessages, TheLogWriterFailingNeitherRecursesNorThrows)
         SCOPED_TRACE(c.what);
         g_seen.clear();
         const FaultyClock clock(c.clockFault);
-        LogWriter().SetClock(&clock);
         {
+            TLogWriter writer(clock);
+            const TLogInUse inUse(writer);
             QtMessageLog messages;
             EXPECT_NO_THROW(qWarning("первое %s", c.what));
         }
-        LogWriter().SetClock(nullptr);
         const QString logged = home.logText();
         EXPECT_EQ(logged.contains(u"; Qt warning: первое "_s + QString::fromUtf8(c.what) + u"\r\n"_s), c.written)
             << logged.toStdString();

@@ -1,5 +1,6 @@
 #include "TFrm_REZRUISPContentFactEconomicLife.h"
 
+#include "Clock.h"
 #include "CreationWidgets.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
@@ -28,7 +29,7 @@ TFrm_REZRUISPContentFactEconomicLife::AnswerHook& Hook()
 
 } // namespace
 
-TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidget* parent)
+TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(const TClock& clock, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(u"Frm_REZRUISPContentFactEconomicLife"_s);
@@ -60,7 +61,7 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(QWidg
     DT = new TDateField(this);
     DT->setObjectName(u"DT"_s);
     DT->setCaption(u"Дата передачи результатов работ"_s);
-    DT->setDate(QDate::currentDate());
+    DT->setDate(clock.Today());
     form->addRow(u"Дата передачи результатов работ"_s, DT);
 
     layout->addWidget(new QLabel(u"Основание"_s, this));
@@ -140,10 +141,10 @@ void TFrm_REZRUISPContentFactEconomicLife::SetAnswerHook(AnswerHook hook)
     Hook() = std::move(hook);
 }
 
-TActBasisDialog TFrm_REZRUISPContentFactEconomicLife::Dialog(QWidget* parent)
+TActBasisDialog TFrm_REZRUISPContentFactEconomicLife::Dialog(const TClock& clock, QWidget* parent)
 {
-    return [parent](const QString& docName, const QString& title, TActBasis& basis) {
-        TFrm_REZRUISPContentFactEconomicLife dialog(parent);
+    return [&clock, parent](const QString& docName, const QString& title, TActBasis& basis) {
+        TFrm_REZRUISPContentFactEconomicLife dialog(clock, parent);
         dialog.Fill(docName, title, basis);
         if (!dialog.Run())
             return false;

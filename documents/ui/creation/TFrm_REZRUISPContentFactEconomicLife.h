@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
+class TClock;
 class TDateField;
 
 // "Документ о передаче результатов работ (Документ об оказании услуг)": the basis documents, the contract
@@ -18,7 +19,8 @@ class TFrm_REZRUISPContentFactEconomicLife : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_REZRUISPContentFactEconomicLife(QWidget* parent = nullptr);
+    // `clock`: the run's, whose today the transfer date starts at; it outlives the dialog.
+    explicit TFrm_REZRUISPContentFactEconomicLife(const TClock& clock, QWidget* parent = nullptr);
 
     void Fill(const QString& docName, const QString& title, const TActBasis& basis);
     TActBasis Basis() const;
@@ -30,7 +32,7 @@ public:
     static void SetAnswerHook(AnswerHook hook);
 
     // The dialog as the act's road uses it.
-    static TActBasisDialog Dialog(QWidget* parent);
+    static TActBasisDialog Dialog(const TClock& clock, QWidget* parent);
 
     QLineEdit* DocNameOrg = nullptr;
     QPlainTextEdit* Title = nullptr;

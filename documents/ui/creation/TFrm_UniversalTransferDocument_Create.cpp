@@ -469,9 +469,9 @@ void TFrm_UniversalTransferDocument_Create::SendDocumentClick()
         return;
     const TPrimeDocForm checked = Form();
     TPrimeDocHanded handed;
-    const bool ok = checked.kind == TPrimeDocKind::Act
-        ? REZRUISP_Create(m_env, m_dialogs, checked, TFrm_REZRUISPContentFactEconomicLife::Dialog(this), handed)
-        : TOVTORGPR_Create(m_env, m_dialogs, checked, handed);
+    const bool ok = checked.kind == TPrimeDocKind::Act ? REZRUISP_Create(m_env, m_dialogs, checked,
+                        TFrm_REZRUISPContentFactEconomicLife::Dialog(TClock::Of(m_env.clock), this), handed)
+                                                       : TOVTORGPR_Create(m_env, m_dialogs, checked, handed);
     if (!ok)
         return;
     m_handed = handed;

@@ -2,6 +2,7 @@
 
 #include "ViewerFixture.h"
 
+#include "Clock.h"
 #include "TFrm_CMSCheck.h"
 #include "TFrm_CreateCancel.h"
 #include "TFrm_CreateNotification.h"
@@ -120,7 +121,8 @@ protected:
                 }},
             {"Выбор из справочника", [this] { return new TFrm_PrimeDocs_Catalog(program->References); },
                 [](QWidget* w) { static_cast<TFrm_PrimeDocs_Catalog*>(w)->btn_AddRecordClick(); }},
-            {"Документ о передаче результатов работ", [] { return new TFrm_REZRUISPContentFactEconomicLife; },
+            {"Документ о передаче результатов работ",
+                [] { return new TFrm_REZRUISPContentFactEconomicLife(TClock::Machine()); },
                 [](QWidget* w) { w->findChild<QPushButton*>(u"btn_AddBasis"_s)->click(); }},
             {"Информация (реквизиты)", [this] { return new TFrm_RegData(program->Notices, TPartyVariant::Utd2020); }},
             {"Настройки", [this] { return new TFrm_Settings(*program, *dm); }},

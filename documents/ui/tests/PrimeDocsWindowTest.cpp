@@ -234,6 +234,13 @@ TEST_F(PrimeDocsWindow, ForeignBuyerTypedOverARussianParticipantKeepsItsAddressA
     w->close();
 }
 
+// The act's transfer date starts at the run's today, before the basis is filled in.
+TEST_F(PrimeDocsWindow, TheActDialogsTransferDateStartsAtTheRunsToday)
+{
+    const TFrm_REZRUISPContentFactEconomicLife dialog(clock);
+    EXPECT_EQ(dialog.DT->date(), QDate(2019, 7, 18));
+}
+
 TEST_F(PrimeDocsWindow, TheActDialogCancelled)
 {
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();

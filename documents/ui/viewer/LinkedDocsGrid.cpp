@@ -140,9 +140,9 @@ QString FileNameAt(const QTableWidget* grid, int row)
     return item ? item->data(Qt::UserRole + 1).toString() : QString();
 }
 
-QString WorkFolder(const QString& tempDir, const QString& format)
+QString WorkFolder(const QString& tempDir, const QDateTime& now, const QString& format)
 {
-    return tempDir + QDateTime::currentDateTime().toString(format) + u'/';
+    return tempDir + now.toString(format) + u'/';
 }
 
 void RunLoad(const std::function<bool(const QString&, ClientDataSet&, QString&)>& load, QVariant& param)
@@ -183,7 +183,8 @@ void OpenCurrentRow(TProgramServices& program, QWidget* window, const QTableWidg
     linked.FILETYPE = DocKinds::None;
     linked.FILEGUID = GuidAt(grid, row).toUpper();
     linked.FILENAME = fileName;
-    linked.FilePath = TDocumentStore::ExportTargetPath(WorkFolder(program.TempDir(), u"yyMMddhmmss"_s), fileName);
+    linked.FilePath = TDocumentStore::ExportTargetPath(
+        WorkFolder(program.TempDir(), program.Clock.Now(), u"yyMMddhmmss"_s), fileName);
     QString error;
     if (!program.Store.DB_ExportFile(linked, error, ExportFlag::Signatures)) {
         program.Notices.WriteLog(u"Обнаружена ошибка при сохранении документов: "_s + error);

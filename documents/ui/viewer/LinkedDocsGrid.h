@@ -2,6 +2,7 @@
 
 #include "TDocument.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -28,8 +29,8 @@ void Fill(QTableWidget* grid, ClientDataSet& linked);
 QString GuidAt(const QTableWidget* grid, int row);
 QString FileNameAt(const QTableWidget* grid, int row);
 
-// A folder of its own in the per-run folder, named by the moment in `format`.
-QString WorkFolder(const QString& tempDir, const QString& format);
+// A folder of its own in the per-run folder, named by the moment `now` (the run's clock's) in `format`.
+QString WorkFolder(const QString& tempDir, const QDateTime& now, const QString& format);
 
 // The worker's side of a linked-documents task: the rows on a connection of its own, handed back in
 // `param` with the outcome.

@@ -1060,7 +1060,7 @@ void TFrm_DocViewer::SaveLinkedDocsClick()
     m_linkedPB->setRange(0, int(rows.size()));
     m_linkedPB->setValue(0);
     m_linkedPB->setVisible(true);
-    if (!m_zip->Start(rows, target, WorkFolder(m_program.TempDir(), u"yyMMddhhmmss"_s),
+    if (!m_zip->Start(rows, target, WorkFolder(m_program.TempDir(), m_program.Clock.Now(), u"yyMMddhhmmss"_s),
             TLinkedDocsArchive::SignatureNames::Sgn, Document))
         m_linkedPB->setVisible(false);
 }

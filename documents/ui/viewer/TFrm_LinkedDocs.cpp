@@ -108,7 +108,8 @@ void TFrm_LinkedDocs::SaveToZipClick()
     PB->setValue(0);
     PB->setVisible(true);
     BitBtn1->setEnabled(false);
-    if (!m_zip->Start(rows, target, LinkedDocsGrid::WorkFolder(m_program.TempDir(), u"yyMMddhmmss"_s),
+    if (!m_zip->Start(rows, target,
+            LinkedDocsGrid::WorkFolder(m_program.TempDir(), m_program.Clock.Now(), u"yyMMddhmmss"_s),
             TLinkedDocsArchive::SignatureNames::FullName)) {
         PB->setVisible(false);
         BitBtn1->setEnabled(true);
