@@ -72,8 +72,6 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     // The services of the run, each built on those before it; then the data module on them and the main
     // window on both. Each goes before what it was built on.
     auto services = std::make_unique<TProgramServices>();
-    // From here the date fields' today is the run's clock's, as everything else is.
-    TDateField::SetClock(&services->Clock);
     // The skin the settings name, before the first window is drawn.
     ApplySkin(services->Settings.SkinName(), services->Settings.SkinActive());
     auto dm = std::make_unique<TDM>(*services);
@@ -114,7 +112,6 @@ int RunProgram(QApplication& app, const ProgramRunOptions& options)
     window.reset();
     // The check task is asked to finish and waited for; then the services go, the per-run folder last.
     dm.reset();
-    TDateField::SetClock(nullptr);
     services.reset();
     // The update replaces the program's files: only once nothing of the run is left.
     if (updateAccepted)

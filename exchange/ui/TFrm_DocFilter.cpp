@@ -98,8 +98,8 @@ TFrm_DocFilter::TFrm_DocFilter(TProgramServices& program, TFrm_Exchange& main, Q
     int row = 0;
     chk_DT_Send = new QCheckBox(u"Интервал отправки документов"_s, filters);
     chk_DT_Send->setChecked(true);
-    DT1 = new TDateField(filters);
-    DT2 = new TDateField(filters);
+    DT1 = new TDateField(m_program.Clock, filters);
+    DT2 = new TDateField(m_program.Clock, filters);
     DT1->setCaption(u"Интервал отправки документов с"_s);
     DT2->setCaption(u"Интервал отправки документов по"_s);
     for (TDateField* d : {DT1, DT2})

@@ -218,7 +218,7 @@ void TFrm_Exchange::SaveRegisterClick()
 void TFrm_Exchange::PairsReportClick()
 {
     if (!m_reports)
-        m_reports = new TFrm_Reports(m_program.Clock.Now(), this);
+        m_reports = new TFrm_Reports(m_program.Clock, this);
     const int result = ExecDialog ? ExecDialog(*m_reports) : m_reports->exec();
     if (result != QDialog::Accepted)
         return;

@@ -42,7 +42,7 @@ void TFrm_Exchange::OpenSynchronization()
 
 void TFrm_Exchange::OpenSynchronizationQuick()
 {
-    showOnce<TFrm_SynchronizationQuick>(this, m_program.Notices);
+    showOnce<TFrm_SynchronizationQuick>(this, m_program.Notices, m_program.Clock);
 }
 
 void TFrm_Exchange::OpenSendInvite()

@@ -1,5 +1,6 @@
 #include "TFrm_Reports.h"
 
+#include "Clock.h"
 #include "TDateField.h"
 #include "Unit_Dialogs.h"
 
@@ -13,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_Reports::TFrm_Reports(const QDateTime& now, QWidget* parent)
+TFrm_Reports::TFrm_Reports(const TClock& clock, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(u"Отчеты"_s);
@@ -22,10 +23,10 @@ TFrm_Reports::TFrm_Reports(const QDateTime& now, QWidget* parent)
     LBL_Info = new QLabel(u"Интервал отправки документов"_s, this);
     layout->addWidget(LBL_Info);
     auto* dates = new QHBoxLayout();
-    DT1 = new TDateField(this);
-    DT2 = new TDateField(this);
-    DT1->setDate(now.date().addDays(-1));
-    DT2->setDate(now.date());
+    DT1 = new TDateField(clock, this);
+    DT2 = new TDateField(clock, this);
+    DT1->setDate(clock.Today().addDays(-1));
+    DT2->setDate(clock.Today());
     DT1->setCaption(u"Интервал отправки документов с"_s);
     DT2->setCaption(u"Интервал отправки документов по"_s);
     for (TDateField* d : {DT1, DT2})

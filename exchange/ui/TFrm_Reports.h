@@ -7,6 +7,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class TClock;
 class TDateField;
 
 // "Отчеты": the period of the pairs report of waybills and invoices, and which piece of each item text
@@ -15,8 +16,8 @@ class TFrm_Reports : public QDialog
 {
     Q_OBJECT
 public:
-    // `now` gives the dates the window starts with (yesterday and today).
-    explicit TFrm_Reports(const QDateTime& now, QWidget* parent = nullptr);
+    // `clock` gives the dates the window starts with (yesterday and today) and outlives the window.
+    explicit TFrm_Reports(const TClock& clock, QWidget* parent = nullptr);
 
     QLabel* LBL_Info = nullptr;
     TDateField* DT1 = nullptr;

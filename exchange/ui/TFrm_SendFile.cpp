@@ -91,7 +91,7 @@ TFrm_SendFile::TFrm_SendFile(TProgramServices& program, QWidget* parent)
     info->addWidget(edtDocSum);
     info->addWidget(new QLabel(u"дата документа"_s, this));
     // Empty: the parcel carries no date.
-    edtDocDate = new TDateField(this);
+    edtDocDate = new TDateField(m_program.Clock, this);
     edtDocDate->setObjectName(u"edtDocDate"_s);
     edtDocDate->setCaption(u"дата документа"_s);
     info->addWidget(edtDocDate);

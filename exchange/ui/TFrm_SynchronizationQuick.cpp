@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(IUserNotices& notices, QWidget* parent)
+TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(IUserNotices& notices, const TClock& clock, QWidget* parent)
     : QDialog(parent)
     , m_notices(notices)
     , m_tasks(u"SynchronizationQuick"_s)
@@ -24,13 +24,13 @@ TFrm_SynchronizationQuick::TFrm_SynchronizationQuick(IUserNotices& notices, QWid
 {
     setWindowTitle(u"Получение документов"_s);
     auto* layout = new QHBoxLayout(this);
-    StartDT = new TDateField(this);
-    FinishDT = new TDateField(this);
+    StartDT = new TDateField(clock, this);
+    FinishDT = new TDateField(clock, this);
     StartDT->setCaption(u"Интервал с"_s);
     FinishDT->setCaption(u"по"_s);
     for (TDateField* d : {StartDT, FinishDT}) {
         d->setRequired(true);
-        d->setDate(TDateField::Today());
+        d->setDate(d->Today());
     }
     btnFind = new QPushButton(u"Найти"_s, this);
     layout->addWidget(new QLabel(u"Интервал с"_s, this));

@@ -7,6 +7,7 @@
 
 class QPushButton;
 class IUserNotices;
+class TClock;
 class TDateField;
 
 // "Получение документов": a document report of a period fetched from the maker's report service. "Найти"
@@ -15,7 +16,8 @@ class TFrm_SynchronizationQuick : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_SynchronizationQuick(IUserNotices& notices, QWidget* parent = nullptr);
+    // `clock` gives the period's dates (today) and outlives the window.
+    TFrm_SynchronizationQuick(IUserNotices& notices, const TClock& clock, QWidget* parent = nullptr);
     ~TFrm_SynchronizationQuick() override;
 
     // The report request for the period; empty with `error` when the service or its token is not set up

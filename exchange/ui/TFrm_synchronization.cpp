@@ -101,15 +101,15 @@ TFrm_synchronization::TFrm_synchronization(TProgramServices& program, IIncomingC
     layout->addWidget(GridUsers, 1);
 
     auto* period = new QHBoxLayout;
-    StartDT = new TDateField(this);
+    StartDT = new TDateField(m_program.Clock, this);
     StartDT->setObjectName(u"StartDT"_s);
     StartDT->setCaption(u"Период отправки документов с"_s);
-    FinishDT = new TDateField(this);
+    FinishDT = new TDateField(m_program.Clock, this);
     FinishDT->setObjectName(u"FinishDT"_s);
     FinishDT->setCaption(u"Период отправки документов по"_s);
     for (TDateField* d : {StartDT, FinishDT}) {
         d->setRequired(true);
-        d->setDate(TDateField::Today());
+        d->setDate(d->Today());
     }
     period->addWidget(new QLabel(u"Период отправки документов с"_s, this));
     period->addWidget(StartDT);

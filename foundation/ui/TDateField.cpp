@@ -12,19 +12,11 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kFormat = u"dd.MM.yyyy"_s;
-
-std::atomic<const TClock*>& fieldsClock()
-{
-    static std::atomic<const TClock*> clock {&TClock::Machine()};
-    return clock;
-}
 
 // A small sheet of a calendar: no icon theme can be relied on.
 QIcon calendarIcon()
@@ -51,8 +43,9 @@ bool isNoDate(const QDate& d)
 
 } // namespace
 
-TDateField::TDateField(QWidget* parent)
+TDateField::TDateField(const TClock& clock, QWidget* parent)
     : QLineEdit(parent)
+    , m_clock(clock)
 {
     setInputMask(u"99.99.9999; "_s);
     setMinimumWidth(125);
@@ -142,14 +135,9 @@ void TDateField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void TDateField::SetClock(const TClock* clock)
+QDate TDateField::Today() const
 {
-    fieldsClock().store(clock ? clock : &TClock::Machine());
-}
-
-QDate TDateField::Today()
-{
-    return fieldsClock().load()->Today();
+    return m_clock.Today();
 }
 
 QCalendarWidget* TDateField::Calendar()
@@ -221,8 +209,9 @@ bool TDateField::CheckDates(QWidget* window, QString& error)
 // ---- the grid cell ----------------------------------------------------------------------------------
 
 TDateDelegate::TDateDelegate(
-    QString caption, bool dateValues, QObject* parent, std::function<void(const QString&)> refuse)
+    const TClock& clock, QString caption, bool dateValues, QObject* parent, std::function<void(const QString&)> refuse)
     : QStyledItemDelegate(parent)
+    , m_clock(clock)
     , m_caption(std::move(caption))
     , m_dateValues(dateValues)
     , m_refuse(std::move(refuse))
@@ -231,7 +220,7 @@ TDateDelegate::TDateDelegate(
 
 QWidget* TDateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* field = new TDateField(parent);
+    auto* field = new TDateField(m_clock, parent);
     field->setCaption(m_caption);
     field->setMaximumWidth(QWIDGETSIZE_MAX);
     CommitOnPick(this, field, &TDateField::datePicked);

@@ -18,7 +18,8 @@ class TDateField : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit TDateField(QWidget* parent = nullptr);
+    // `clock` gives the field its today and outlives it.
+    explicit TDateField(const TClock& clock, QWidget* parent = nullptr);
     QDate date() const;
     void setDate(const QDate& date);
     void clearDate() { setDate({}); }
@@ -38,10 +39,8 @@ public:
     // The calendar, made at first use; shown by the field's button.
     QCalendarWidget* Calendar();
     void ShowCalendar();
-    // Where the calendar opens when the field is empty: today by the program's clock, given for its run
-    // (the machine's when none is given, null). The clock outlives its use here.
-    static void SetClock(const TClock* clock);
-    static QDate Today();
+    // Where the calendar opens when the field is empty: today by the field's clock.
+    QDate Today() const;
 
     // The refusal for this field's text.
     QString InvalidMessage() const;
@@ -58,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const TClock& m_clock;
     QString m_caption;
     QCalendarWidget* m_calendar = nullptr;
     bool m_required = false;
@@ -72,9 +72,10 @@ class TDateDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    // `dateValues`: the model holds dates (a table's date field), else texts. `refuse` shows the message
-    // (a warning box unless a test gives another).
-    TDateDelegate(QString caption, bool dateValues, QObject* parent, std::function<void(const QString&)> refuse = {});
+    // `clock` gives the editors their today and outlives the delegate. `dateValues`: the model holds dates
+    // (a table's date field), else texts. `refuse` shows the message (a warning box unless a test gives another).
+    TDateDelegate(const TClock& clock, QString caption, bool dateValues, QObject* parent,
+        std::function<void(const QString&)> refuse = {});
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -85,6 +86,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    const TClock& m_clock;
     QString m_caption;
     bool m_dateValues;
     std::function<void(const QString&)> m_refuse;

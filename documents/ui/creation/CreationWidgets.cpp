@@ -57,12 +57,13 @@ TAuthorityLists NewAuthorityLists(QWidget* parent)
     return lists;
 }
 
-QTableWidget* NewDatedGrid(QWidget* parent, const QString& name, const QStringList& headers, int dateColumn)
+QTableWidget* NewDatedGrid(
+    const TClock& clock, QWidget* parent, const QString& name, const QStringList& headers, int dateColumn)
 {
     auto* grid = new QTableWidget(0, int(headers.size()), parent);
     grid->setObjectName(name);
     grid->setHorizontalHeaderLabels(headers);
-    grid->setItemDelegateForColumn(dateColumn, new TDateDelegate(headers.at(dateColumn), false, grid));
+    grid->setItemDelegateForColumn(dateColumn, new TDateDelegate(clock, headers.at(dateColumn), false, grid));
     return grid;
 }
 

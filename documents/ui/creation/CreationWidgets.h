@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class TClock;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +21,10 @@ namespace CreationWidgets {
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, bool readOnly = false, int maxLength = 0);
 QComboBox* NewList(QWidget* parent, const QString& name, const QStringList& items, bool editable);
-// A grid of the columns `headers` whose column `dateColumn` is edited as a date named after its title.
-QTableWidget* NewDatedGrid(QWidget* parent, const QString& name, const QStringList& headers, int dateColumn);
+// A grid of the columns `headers` whose column `dateColumn` is edited as a date named after its title, its
+// today by `clock`.
+QTableWidget* NewDatedGrid(
+    const TClock& clock, QWidget* parent, const QString& name, const QStringList& headers, int dateColumn);
 // The two buttons "Добавить" and "Удалить" of the given object names, left in a row; a click runs `onAdd` or
 // `onRemove`.
 QHBoxLayout* AddRemoveRow(QWidget* parent, const QString& addName, const std::function<void()>& onAdd,

@@ -69,8 +69,8 @@ void TFrm_InvoiceKORSFAKT::FormCreate()
     header->setObjectName(u"PanelHeader"_s);
     auto* grid = new QGridLayout(header);
     const auto label = [header](const QString& text) { return new QLabel(text, header); };
-    const auto dateField = [header](const QString& name, const QString& caption) {
-        auto* field = new TDateField(header);
+    const auto dateField = [this, header](const QString& name, const QString& caption) {
+        auto* field = new TDateField(TClock::Of(m_env.clock), header);
         field->setObjectName(name);
         field->setCaption(caption);
         return field;
@@ -273,7 +273,7 @@ QWidget* TFrm_InvoiceKORSFAKT::CreateRowPage()
 QWidget* TFrm_InvoiceKORSFAKT::CreateBasisPage()
 {
     auto* page = new QWidget(this);
-    BasisAdjustments = CreationWidgets::NewDatedGrid(page, u"BasisAdjustments"_s,
+    BasisAdjustments = CreationWidgets::NewDatedGrid(TClock::Of(m_env.clock), page, u"BasisAdjustments"_s,
         {u"Наименование документа - основания"_s, u"Дата документа"_s, u"Номер"_s, u"Дополнительные сведения"_s}, 1);
     BasisAdjustments->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return CreationWidgets::ListPage(

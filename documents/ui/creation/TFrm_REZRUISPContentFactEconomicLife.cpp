@@ -58,14 +58,14 @@ TFrm_REZRUISPContentFactEconomicLife::TFrm_REZRUISPContentFactEconomicLife(const
     ContentOperation->addItems({u"Результаты работ переданы (услуги оказаны)"_s, u"Укажите Ваш вариант"_s});
     ContentOperation->setToolTip(u"Содержание операции"_s);
     form->addRow(u"Содержание операции"_s, ContentOperation);
-    DT = new TDateField(this);
+    DT = new TDateField(clock, this);
     DT->setObjectName(u"DT"_s);
     DT->setCaption(u"Дата передачи результатов работ"_s);
     DT->setDate(clock.Today());
     form->addRow(u"Дата передачи результатов работ"_s, DT);
 
     layout->addWidget(new QLabel(u"Основание"_s, this));
-    Basis_Grid = CreationWidgets::NewDatedGrid(this, u"DBGridEh_Basis"_s,
+    Basis_Grid = CreationWidgets::NewDatedGrid(clock, this, u"DBGridEh_Basis"_s,
         {u"Наименование документа"_s, u"Номер"_s, u"Дата"_s, u"Дополнительные сведения"_s}, 2);
     Basis_Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(Basis_Grid, 1);

@@ -44,7 +44,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableView* grid(QWidget* parent, TRowTableModel* model)
+QTableView* grid(const TClock& clock, QWidget* parent, TRowTableModel* model)
 {
     auto* g = new QTableView(parent);
     g->setModel(model);
@@ -59,7 +59,7 @@ QTableView* grid(QWidget* parent, TRowTableModel* model)
         const TRowTableModel::Column& c = model->columns()[size_t(column)];
         const DataField f = c.lookup ? DataField() : model->table()->FindField(c.field);
         if (f && (f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime))
-            g->setItemDelegateForColumn(column, new TDateDelegate(c.caption.trimmed(), true, g));
+            g->setItemDelegateForColumn(column, new TDateDelegate(clock, c.caption.trimmed(), true, g));
     }
     // The grid's current row is the table's current row.
     QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [model](const QModelIndex& i) {
@@ -185,12 +185,12 @@ QWidget* TFrm_UTD_Create::createTopPanel()
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     edtDoc_number = lineEdit(panel, u"edtDoc_number", 50);
-    Doc_date = new TDateField(panel);
+    Doc_date = new TDateField(m_services.Clock, panel);
     DocTypeName = combo(panel,
         {u"Счёт-фактура"_s, u"Счёт-фактура + первичный документ "_s, u"Первичный документ (АКТ\\Тов.накладная)"_s});
     chk_Doc_changes = new QCheckBox(u"Исправление:               от"_s, panel);
     edtDoc_number_correct = lineEdit(panel, u"edtDoc_number_correct", 50);
-    Doc_date_correct = new TDateField(panel);
+    Doc_date_correct = new TDateField(m_services.Clock, panel);
     edtDoc_number_correct->setEnabled(false);
     Doc_date_correct->setEnabled(false);
     Doc_date->setCaption(u"Дата документа"_s);
@@ -239,7 +239,7 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
             {u"f0"_s, QString(), true, [](const ClientDataSet& t, int row) { return iconText(t, row, 10); }},
             {u"DT1"_s, u"Начало работ"_s}, {u"DT2"_s, u"Конец работ"_s}, {u"Description"_s, u"Описание работ"_s}},
         this);
-    dbgrdhUTD = grid(page, GoodsModel);
+    dbgrdhUTD = grid(m_services.Clock, page, GoodsModel);
     dbgrdhUTD->setObjectName(u"dbgrdhUTD"_s);
     dbgrdhUTD->horizontalHeader()->setStretchLastSection(false);
     dbgrdhUTD->setColumnWidth(0, 380);
@@ -301,7 +301,7 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
             {u"AdditionalIndicator"_s, u"Доп. показатель"_s}},
         this);
     traceModel->BeforePost = [this](ClientDataSet& t) { t.FieldByName(u"IdRecord"_s).SetAsInteger(m_currentKey); };
-    dbgrdhTraceability = grid(tracePage, traceModel);
+    dbgrdhTraceability = grid(m_services.Clock, tracePage, traceModel);
     auto* traceAdd = PlainButton(u"Добавить"_s, tracePage);
     auto* traceDelete = PlainButton(u"Удалить"_s, tracePage);
     connect(traceAdd, &QPushButton::clicked, this, &TFrm_UTD_Create::AddTraceabilityClick);
@@ -319,7 +319,7 @@ QWidget* TFrm_UTD_Create::createGoodsPage()
     auto* identModel = new TRowTableModel(
         &Tables.dsExtensionIdentificationNumbers, {{u"Id"_s, u"Идентификаторы транспортной упаковки"_s}}, this);
     identModel->BeforePost = [this](ClientDataSet& t) { t.FieldByName(u"IdRecord"_s).SetAsInteger(m_currentKey); };
-    dbgrdhIdentification = grid(identPage, identModel);
+    dbgrdhIdentification = grid(m_services.Clock, identPage, identModel);
     connect(dbgrdhIdentification->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &TFrm_UTD_Create::showIdentificationMemos);
     CheckMarks = new QPlainTextEdit(identPage);
@@ -390,7 +390,7 @@ QWidget* TFrm_UTD_Create::createPaymentPage()
     auto* page = new QWidget(this);
     auto* model = new TRowTableModel(&Tables.dsCDS_PaymentDocs,
         {{u"Number"_s, u"  Номер  "_s}, {u"DT"_s, u"Дата"_s}, {u"Summa"_s, u"Сумма (при наличии)"_s}}, this);
-    dbgrdh_PaymentDocs = grid(page, model);
+    dbgrdh_PaymentDocs = grid(m_services.Clock, page, model);
     dbgrdh_PaymentDocs->setEnabled(false);
     auto* add = PlainButton(u"Добавить"_s, page);
     auto* remove = PlainButton(u"Удалить"_s, page);
@@ -414,10 +414,10 @@ QWidget* TFrm_UTD_Create::createShipmentPage()
             u"Введите Ваш вариант..."_s},
         true);
     cmbxContentOperation->lineEdit()->setMaxLength(255);
-    DateShip = new TDateField(page);
+    DateShip = new TDateField(m_services.Clock, page);
     chkServiceDT = new QCheckBox(u"Период оказания услуг"_s, page);
-    ServiceDTStart = new TDateField(page);
-    ServiceDTFinish = new TDateField(page);
+    ServiceDTStart = new TDateField(m_services.Clock, page);
+    ServiceDTFinish = new TDateField(m_services.Clock, page);
     ServiceDTStart->setEnabled(false);
     ServiceDTFinish->setEnabled(false);
     DateShip->setCaption(u"Дата отгрузки"_s);
@@ -430,14 +430,14 @@ QWidget* TFrm_UTD_Create::createShipmentPage()
             {u"IdDoc"_s, u"Идентификатор"_s}, {u"Info"_s, u"Дополнительная информация"_s},
             {u"id_img"_s, QString(), true, [](const ClientDataSet& t, int row) { return iconText(t, row, 4); }}},
         this);
-    dbgrdh1 = grid(page, basesModel);
+    dbgrdh1 = grid(m_services.Clock, page, basesModel);
     connect(dbgrdh1, &QTableView::clicked, this, &TFrm_UTD_Create::dbgrdh1CellClick);
     auto* docsModel = new TRowTableModel(&Tables.dsDocConfirmUpload,
         {{u"DocName"_s, u"Наименование документа об отгрузке"_s}, {u"DocDate"_s, u"Дата"_s},
             {u"DocNumber"_s, u"Номер"_s},
             {u"id_img"_s, QString(), true, [](const ClientDataSet& t, int row) { return iconText(t, row, 3); }}},
         this);
-    dbgrdh4 = grid(page, docsModel);
+    dbgrdh4 = grid(m_services.Clock, page, docsModel);
     connect(dbgrdh4, &QTableView::clicked, this, &TFrm_UTD_Create::dbgrdh4CellClick);
 
     const auto gridBox = [page](const QString& caption, QTableView* g, QPushButton* add, QPushButton* remove) {
@@ -486,7 +486,7 @@ QWidget* TFrm_UTD_Create::createExtraPage()
     edtIdFileInfo = lineEdit(page, u"edtIdFileInfo", 36);
     auto* model
         = new TRowTableModel(&Tables.dsInfPolFX1, {{u"Id"_s, u"Идентификатор"_s}, {u"Value"_s, u"Значение"_s}}, this);
-    dbgrdh5 = grid(page, model);
+    dbgrdh5 = grid(m_services.Clock, page, model);
     auto* add = PlainButton(u"Добавить позицию"_s, page);
     auto* remove = PlainButton(u"Удалить позицию"_s, page);
     connect(add, &QPushButton::clicked, this, &TFrm_UTD_Create::AddInformationClick);
@@ -522,7 +522,7 @@ QWidget* TFrm_UTD_Create::createProcurementPage()
 {
     auto* page = new QWidget(this);
     chkGosContract = new QCheckBox(u"Добавить информацию в документ"_s, page);
-    GosContractDate = new TDateField(page);
+    GosContractDate = new TDateField(m_services.Clock, page);
     GosContractDate->setCaption(u"Дата государственного контракта"_s);
     edtGosContractNumber = lineEdit(page, u"edtGosContractNumber", 100);
     edtSellerPersonalAccountNumber = lineEdit(page, u"edtSellerPersonalAccountNumber", 11);

@@ -103,7 +103,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     Doc_number = NewEdit(this, u"Doc_number"_s, false, 50);
     header->addWidget(Doc_number);
     header->addWidget(new QLabel(u"от"_s, this));
-    Doc_date = new TDateField(this);
+    Doc_date = new TDateField(TClock::Of(m_env.clock), this);
     Doc_date->setObjectName(u"Doc_date"_s);
     Doc_date->setCaption(u"Дата документа"_s);
     header->addWidget(Doc_date);
@@ -113,7 +113,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     Doc_number_correct = NewEdit(this, u"Doc_number_correct"_s);
     Doc_number_correct->setMaximumWidth(60);
     header->addWidget(Doc_number_correct);
-    Doc_date_correct = new TDateField(this);
+    Doc_date_correct = new TDateField(TClock::Of(m_env.clock), this);
     Doc_date_correct->setObjectName(u"Doc_date_correct"_s);
     Doc_date_correct->setCaption(u"Дата исправления"_s);
     header->addWidget(Doc_date_correct);
@@ -147,8 +147,10 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
             new TDecimalDelegate(DBGridEh_Invoice->horizontalHeaderItem(column)->text(), kGoodsNumberPlaces, this));
     DBGridEh_Invoice->setItemDelegateForColumn(
         colNds, new TVatRateDelegate([this] { return VatRates(Kind() == TPrimeDocKind::Torg12); }, this));
-    DBGridEh_Invoice->setItemDelegateForColumn(colDT1, new TDateDelegate(u"Начало работ"_s, false, this));
-    DBGridEh_Invoice->setItemDelegateForColumn(colDT2, new TDateDelegate(u"Конец работ"_s, false, this));
+    DBGridEh_Invoice->setItemDelegateForColumn(
+        colDT1, new TDateDelegate(TClock::Of(m_env.clock), u"Начало работ"_s, false, this));
+    DBGridEh_Invoice->setItemDelegateForColumn(
+        colDT2, new TDateDelegate(TClock::Of(m_env.clock), u"Конец работ"_s, false, this));
     layout->addWidget(DBGridEh_Invoice, 1);
 
     auto* bottom = new QHBoxLayout();
@@ -158,7 +160,7 @@ void TFrm_UniversalTransferDocument_Create::FormCreate()
     BitBtn7->setObjectName(u"BitBtn7"_s);
     cmbx_ContentFactEconomicLife3_ContentOperation
         = NewList(this, u"cmbx_ContentFactEconomicLife3_ContentOperation"_s, TorgContentOperations(), true);
-    TOVTORG_ContentFactEconomicLifeCargoReleaseDate = new TDateField(this);
+    TOVTORG_ContentFactEconomicLifeCargoReleaseDate = new TDateField(TClock::Of(m_env.clock), this);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setObjectName(
         u"TOVTORG_ContentFactEconomicLifeCargoReleaseDate"_s);
     TOVTORG_ContentFactEconomicLifeCargoReleaseDate->setToolTip(u"Дата отпуска груза"_s);
@@ -223,7 +225,8 @@ QWidget* TFrm_UniversalTransferDocument_Create::CreatePowersPage()
 QWidget* TFrm_UniversalTransferDocument_Create::CreatePaymentPage()
 {
     auto* page = new QWidget(this);
-    DBGridEh_PaymentDocs = CreationWidgets::NewDatedGrid(page, u"DBGridEh_PaymentDocs"_s, {u"Номер"_s, u"Дата"_s}, 1);
+    DBGridEh_PaymentDocs = CreationWidgets::NewDatedGrid(
+        TClock::Of(m_env.clock), page, u"DBGridEh_PaymentDocs"_s, {u"Номер"_s, u"Дата"_s}, 1);
     DBGridEh_PaymentDocs->setEnabled(false);
     return CreationWidgets::ListPage(
         page, DBGridEh_PaymentDocs, u"BitBtn3"_s, [this] { AddPaymentDocClick(); }, u"BitBtn4"_s,

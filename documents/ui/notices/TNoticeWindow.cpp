@@ -109,10 +109,10 @@ QSpinBox* TNoticeWindow::TypeField(QFormLayout* form, const QString& name)
 
 TDateField* TNoticeWindow::DateField(QFormLayout* form, const QString& name)
 {
-    auto* date = new TDateField(form->parentWidget());
+    auto* date = new TDateField(m_program.Clock, form->parentWidget());
     date->setObjectName(name);
     date->setCaption(u"Дата документа"_s);
-    date->setDate(TDateField::Today());
+    date->setDate(date->Today());
     form->addRow(u"Дата документа"_s, date);
     return date;
 }

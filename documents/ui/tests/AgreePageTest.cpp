@@ -312,14 +312,10 @@ TEST_F(AgreePageTest, Upd2020NeedsTheResultAndTheLabelShowsTheGuid)
     auto* adoption = viewer.AgreePage()->findChild<TDateField*>(u"utd2020_DateAdoption"_s);
     ASSERT_NE(adoption, nullptr);
     EXPECT_TRUE(adoption->isBlank());
-    TClock today;
-    today.Set(QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
-    TDateField::SetClock(&today);
     adoption->ShowCalendar();
     EXPECT_EQ(adoption->Calendar()->selectedDate(), QDate(2024, 3, 20));
     EXPECT_EQ(adoption->Calendar()->locale().language(), QLocale::Russian);
     adoption->Calendar()->hide();
-    TDateField::SetClock(nullptr);
     adoption->setText(u"30.02.2024"_s);
     viewer.AgreePage()->SignUpd2020Click();
     ASSERT_EQ(dialogs.Texts(Kind::Warning).size(), 1);

@@ -437,9 +437,6 @@ TEST_F(PrimeDocsWindow, UnitChosenInTheGridReachesTheWaybill)
 // and the cell keeps its value, and the periods reach the file.
 TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
 {
-    TClock today;
-    today.Set(QDateTime(QDate(2019, 7, 18), QTime(12, 0)));
-    TDateField::SetClock(&today);
     QPointer<TFrm_UniversalTransferDocument_Create> w = Filled();
     using W = TFrm_UniversalTransferDocument_Create;
     w->DocTypeName->setCurrentIndex(1);
@@ -495,7 +492,6 @@ TEST_F(PrimeDocsWindow, WorkPeriodsPickedTypedAndRefused)
     ASSERT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот.size(), 1u);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].НачРабот, u"01.07.2019"_s);
     EXPECT_EQ(act.СвДокПРУ.СодФХЖ1.ОписРабот[0].КонРабот, u"15.07.2019"_s);
-    TDateField::SetClock(nullptr);
     if (w)
         delete w;
 }

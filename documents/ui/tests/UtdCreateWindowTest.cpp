@@ -609,9 +609,7 @@ TEST_F(UtdCreateWindow, UnitAndCountryChosenInTheWindowsReachTheWrittenFile)
 // written or handed over.
 TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
 {
-    TClock today;
-    today.Set(QDateTime(QDate(2024, 5, 20), QTime(12, 0)));
-    TDateField::SetClock(&today);
+    program->Clock.Set(QDateTime(QDate(2024, 5, 20), QTime(12, 0)));
     fillValid();
     w->DateShip->ShowCalendar();
     QCalendarWidget* calendar = w->DateShip->Calendar();
@@ -636,7 +634,7 @@ TEST_F(UtdCreateWindow, DatesTypedPickedAndRefused)
     EXPECT_TRUE(messages(*notes).first().startsWith(u"Неверная дата в поле \"Дата документа\": 31.02.2024"_s))
         << messages(*notes).first().toStdString();
     EXPECT_TRUE(handedOver().isEmpty());
-    TDateField::SetClock(nullptr);
+    program->Clock.Set({});
 }
 
 // A date typed over the one the field holds, from Home as a person types it: "15.1" over "09.03.2024" is the

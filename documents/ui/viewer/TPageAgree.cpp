@@ -79,12 +79,13 @@ QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, 
 }
 
 // A date the answer cannot go without, today to begin with.
-TDateField* DateEdit(QWidget* parent, const QString& name, const QString& caption, bool required = true)
+TDateField* DateEdit(
+    const TClock& clock, QWidget* parent, const QString& name, const QString& caption, bool required = true)
 {
-    auto* edit = Named(new TDateField(parent), name);
+    auto* edit = Named(new TDateField(clock, parent), name);
     edit->setCaption(caption);
     edit->setRequired(required);
-    edit->setDate(TDateField::Today());
+    edit->setDate(edit->Today());
     return edit;
 }
 
@@ -132,6 +133,7 @@ void Limit(TDateField* edit, const QDate& today, const QDateTime& sent)
 TPageAgree::TPageAgree(IViewerRoads& roads, QWidget* parent)
     : QTabWidget(parent)
     , m_roads(roads)
+    , m_clock(TClock::Of(roads.AnswerRoad().services.clock))
 {
     setObjectName(u"Page_Agree"_s);
     addTab(CreateLegacyTorgTab(), u"  Подписание ТОРГ-12  "_s);
@@ -177,7 +179,7 @@ QWidget* TPageAgree::CreateLegacyTorgTab()
     T12_Accept_Consignee_FirstName = Edit(consignee, u"T12_Accept_Consignee_FirstName"_s);
     T12_Accept_Consignee_SecondName = Edit(consignee, u"T12_Accept_Consignee_SecondName"_s);
     T12_Accept_Consignee_Status = Edit(consignee, u"T12_Accept_Consignee_Status"_s);
-    T12_Accept_Consignee_Date = DateEdit(consignee, u"T12_Accept_Consignee_Date"_s, u"Дата получения груза"_s);
+    T12_Accept_Consignee_Date = DateEdit(m_clock, consignee, u"T12_Accept_Consignee_Date"_s, u"Дата получения груза"_s);
     form->addRow(u"Фамилия"_s, T12_Accept_Consignee_Family);
     form->addRow(u"Имя"_s, T12_Accept_Consignee_FirstName);
     form->addRow(u"Отчество"_s, T12_Accept_Consignee_SecondName);
@@ -207,7 +209,7 @@ QWidget* TPageAgree::CreateLegacyTorgTab()
     auto* number = new QHBoxLayout();
     number->addWidget(new QLabel(u"№ доверенности и дата"_s, accepted));
     warrant_number = Edit(accepted, u"warrant_number"_s);
-    warrant_date = DateEdit(accepted, u"warrant_date"_s, u"Дата доверенности"_s, false);
+    warrant_date = DateEdit(m_clock, accepted, u"warrant_date"_s, u"Дата доверенности"_s, false);
     number->addWidget(warrant_number, 1);
     number->addWidget(warrant_date);
     column->addLayout(number);
@@ -269,7 +271,7 @@ QWidget* TPageAgree::CreateUpdTab()
     cmbx_ContentsOperation = List(tab, u"cmbx_ContentsOperation"_s, kUpdContents, 0, true);
     cmbx_ContentsOperation->lineEdit()->setMaxLength(255);
     form->addRow(u"Содержание операции"_s, cmbx_ContentsOperation);
-    UTD_POK_Date = DateEdit(tab, u"UTD_POK_Date"_s, u"Дата принятия"_s);
+    UTD_POK_Date = DateEdit(m_clock, tab, u"UTD_POK_Date"_s, u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, UTD_POK_Date);
     layout->addLayout(form);
 
@@ -333,7 +335,7 @@ QWidget* TPageAgree::CreateTorgTab()
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
     auto* form = new QFormLayout();
-    TOVTORG_POK_DateAccept = DateEdit(tab, u"TOVTORG_POK_DateAccept"_s, u"Дата принятия"_s);
+    TOVTORG_POK_DateAccept = DateEdit(m_clock, tab, u"TOVTORG_POK_DateAccept"_s, u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, TOVTORG_POK_DateAccept);
     TOVTORG_POK_BasisOrg = Edit(tab, u"TOVTORG_POK_BasisOrg"_s);
     TOVTORG_POK_BasisOrg->setToolTip(u"Обязателен, если составитель информации покупателя не является покупателем"_s);
@@ -399,7 +401,7 @@ QWidget* TPageAgree::CreateUkdTab()
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
     auto* form = new QFormLayout();
-    UCD_POK_Date = DateEdit(tab, u"UCD_POK_Date"_s, u"Дата согласия"_s);
+    UCD_POK_Date = DateEdit(m_clock, tab, u"UCD_POK_Date"_s, u"Дата согласия"_s);
     form->addRow(u"Дата согласия"_s, UCD_POK_Date);
     cmbx_ContentsOperation_UCD = List(tab, u"cmbx_ContentsOperation_UCD"_s,
         {u"С изменением стоимости согласен"_s, u"Уведомление об изменении стоимости принято к учету"_s,
@@ -439,7 +441,7 @@ QWidget* TPageAgree::CreateUpd2020Tab()
     auto* doc = new QFormLayout(Panel_OperationCode);
     edtOperationCodeInfoDocName = Edit(Panel_OperationCode, u"edtOperationCodeInfoDocName"_s, 255);
     edtOperationCodeInfoDocNumber = Edit(Panel_OperationCode, u"edtOperationCodeInfoDocNumber"_s, 255);
-    OperationCodeInfoDocDate = Named(new TDateField(Panel_OperationCode), u"OperationCodeInfoDocDate"_s);
+    OperationCodeInfoDocDate = Named(new TDateField(m_clock, Panel_OperationCode), u"OperationCodeInfoDocDate"_s);
     OperationCodeInfoDocDate->setCaption(u"Дата документа о расхождениях"_s);
     edtOperationCodeInfoIdentFile = Edit(Panel_OperationCode, u"edtOperationCodeInfoIdentFile"_s, 255);
     doc->addRow(u"Наименование "_s, edtOperationCodeInfoDocName);
@@ -448,7 +450,7 @@ QWidget* TPageAgree::CreateUpd2020Tab()
     doc->addRow(u"Идентификатор файла"_s, edtOperationCodeInfoIdentFile);
     layout->addWidget(Panel_OperationCode);
     auto* form = new QFormLayout();
-    utd2020_DateAdoption = Named(new TDateField(tab), u"utd2020_DateAdoption"_s);
+    utd2020_DateAdoption = Named(new TDateField(m_clock, tab), u"utd2020_DateAdoption"_s);
     utd2020_DateAdoption->setCaption(u"Дата принятия"_s);
     form->addRow(u"Дата принятия "_s, utd2020_DateAdoption);
     utd2020_ContentsOperation = List(tab, u"utd2020_ContentsOperation"_s, kUpdContents, 0, true);

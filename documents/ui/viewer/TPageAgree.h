@@ -85,6 +85,8 @@ private:
     AnswerTitles::TRoad Road() const;
 
     IViewerRoads& m_roads;
+    // The program's clock, by the answers' road: the dates' today.
+    const TClock& m_clock;
     TDocument m_document;
 
     // tab 0

@@ -260,15 +260,13 @@ TEST_F(SendFileTest, DocumentDateTypedPickedOrRefused)
 {
     send->MainFile->setText(write(u"src/contract.pdf"_s, "data"));
     send->edtDocNumber->setText(u"15"_s);
-    TClock today;
-    today.Set(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
-    TDateField::SetClock(&today);
+    program->Clock.Set(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
     send->edtDocDate->ShowCalendar();
     QCalendarWidget* calendar = send->edtDocDate->Calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 17));
     EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
     calendar->hide();
-    TDateField::SetClock(nullptr);
+    program->Clock.Set({});
 
     send->edtDocDate->setText(u"31.02.2026"_s);
     send->btnSendClick();

@@ -79,7 +79,7 @@ TEST(DateCell, TakesAndRefusesAsTheDateFieldDoes)
                 model.setData(cell, dateValues ? QVariant(QDate(2024, 5, 5)) : QVariant(u"05.05.2024"_s));
                 QTableView grid;
                 grid.setModel(&model);
-                auto* delegate = new TDateDelegate(u"Конец работ"_s, dateValues, &grid,
+                auto* delegate = new TDateDelegate(TClock::Machine(), u"Конец работ"_s, dateValues, &grid,
                     [&refusals](const QString& text) { refusals << text.section(u'\r', 0, 0); });
                 grid.setItemDelegateForColumn(1, delegate);
                 grid.show();
@@ -98,7 +98,8 @@ TEST(DateCell, TakesAndRefusesAsTheDateFieldDoes)
 // date; each named by the field's caption. The calendar opens inside the range and speaks Russian.
 TEST(DateField, RequiredRangeAndTheCalendar)
 {
-    TDateField field;
+    TClock today;
+    TDateField field(today);
     field.setCaption(u"Дата принятия"_s);
     EXPECT_TRUE(field.isValidInput());
     field.setRequired(true);
@@ -117,9 +118,7 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     EXPECT_TRUE(field.InvalidMessage().startsWith(u"Неверная дата в поле \"Дата принятия\": 31.11.2026"_s));
 
     field.clearDate();
-    TClock today;
     today.Set(QDateTime(QDate(2027, 1, 10), QTime(12, 0)));
-    TDateField::SetClock(&today);
     field.ShowCalendar();
     QCalendarWidget* calendar = field.Calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 17));
@@ -127,10 +126,9 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     EXPECT_EQ(calendar->minimumDate(), QDate(2026, 12, 3));
     EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
     calendar->hide();
-    TDateField::SetClock(nullptr);
 
     // Typed with one-digit day and month, the field shows the date in full once left.
-    TDateField typed;
+    TDateField typed(TClock::Machine());
     typed.show();
     typed.setCursorPosition(0);
     QTest::keyClicks(&typed, u"1.3.2026"_s);
@@ -138,6 +136,45 @@ TEST(DateField, RequiredRangeAndTheCalendar)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(&typed, &out);
     EXPECT_EQ(typed.text(), u"01.03.2026"_s);
+}
+
+// Each field reads the clock it was given: two fields on two clocks, both empty, open their calendars each at
+// its own clock's today, and a field's today follows its clock when that is set again.
+TEST(DateField, EachFieldOnItsOwnClock)
+{
+    TClock spring {QDateTime(QDate(2021, 3, 15), QTime(12, 0))};
+    TClock summer {QDateTime(QDate(2024, 7, 1), QTime(9, 0))};
+    TDateField first(spring);
+    TDateField second(summer);
+    EXPECT_EQ(first.Today(), QDate(2021, 3, 15));
+    EXPECT_EQ(second.Today(), QDate(2024, 7, 1));
+    first.ShowCalendar();
+    second.ShowCalendar();
+    EXPECT_EQ(first.Calendar()->selectedDate(), QDate(2021, 3, 15));
+    EXPECT_EQ(first.Calendar()->monthShown(), 3);
+    EXPECT_EQ(first.Calendar()->yearShown(), 2021);
+    EXPECT_EQ(second.Calendar()->selectedDate(), QDate(2024, 7, 1));
+    EXPECT_EQ(second.Calendar()->monthShown(), 7);
+    EXPECT_EQ(second.Calendar()->yearShown(), 2024);
+    first.Calendar()->hide();
+    second.Calendar()->hide();
+
+    // A grid's editors take the clock of their delegate.
+    QStandardItemModel model(1, 1);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.setItemDelegateForColumn(0, new TDateDelegate(summer, u"Дата"_s, false, &grid));
+    grid.show();
+    grid.edit(model.index(0, 0));
+    TDateField* editor = grid.viewport()->findChild<TDateField*>();
+    ASSERT_NE(editor, nullptr);
+    editor->ShowCalendar();
+    EXPECT_EQ(editor->Calendar()->selectedDate(), QDate(2024, 7, 1));
+    editor->Calendar()->hide();
+
+    spring.Set(QDateTime(QDate(2022, 11, 30), QTime(8, 0)));
+    EXPECT_EQ(first.Today(), QDate(2022, 11, 30));
+    EXPECT_EQ(second.Today(), QDate(2024, 7, 1));
 }
 
 // A date typed over the one the field holds, from Home as a person does: a point ends the day or the month
@@ -166,7 +203,7 @@ TEST(DateField, TypedOverTheDateItHolds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TDateField field;
+        TDateField field(TClock::Machine());
         field.show();
         field.setDate(c.held);
         QTest::keyClick(&field, Qt::Key_Home);
