@@ -661,8 +661,8 @@ TEST(DocumentView, ProgramEnvironmentFollowsTheTemplatesAndOwnIds)
     TTemplates templates;
     OwnIdsField own;
     std::shared_ptr<RecordingViewer> viewer;
-    TDocumentViews views(
-        ViewEnvironmentOf(templates, own, [&] { return viewer = std::make_shared<RecordingViewer>(); }));
+    TDocumentViews views(ViewEnvironmentOf(
+        templates, own, [&] { return viewer = std::make_shared<RecordingViewer>(); }, TClock::Machine()));
     // Changed after the views were made: the next view sees them as they are then.
     templates.UTD = u"из модуля #НомерСчФ#"_s;
     templates.UTD_Table = u"-"_s;

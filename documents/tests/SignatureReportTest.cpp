@@ -1,4 +1,5 @@
 #include "SignatureReport.h"
+#include "Clock.h"
 #include "Cp1251.h"
 #include "StandinSigner.h"
 #include "TempHome.h"
@@ -156,20 +157,23 @@ protected:
     QString document;
     QString page = u"<html><body><p>Документ</p></body></html>"_s;
     QString error;
+    // The run's clock, which the check is dated by, and not the machine's.
+    TClock clock {QDateTime(QDate(2021, 3, 15), QTime(10, 30, 15))};
 };
 
 TEST_F(SignatureTableTest, OneTableAfterEveryCheckBeforeEveryClosingBody)
 {
     const QString sig = signFile(document, u"doc.xml.sig"_s);
-    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error, clock));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error, clock));
     EXPECT_EQ(page.count(u"<table id=cmsInfo"_s), 1);
     EXPECT_TRUE(page.contains(u"ФИО владельца: Иванов Иван Иванович"_s));
+    EXPECT_TRUE(page.contains(u"Дата и время проверки:   15.03.2021 10:30:15"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"</td><td width=\"50%\"></td></tr></table></body>"_s));
 
     QString upper = u"<HTML><BODY>a</BODY></HTML>"_s;
-    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, upper, error));
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, upper, error, clock));
     EXPECT_TRUE(upper.contains(u"</table></BODY>"_s)) << upper.toStdString();
 }
 
@@ -184,7 +188,7 @@ TEST_F(SignatureTableTest, ASignatureThatDoesNotReadHasItsRow)
     for (const auto& c : cases) {
         const QString sig = write(u"doc.xml.sig"_s, c.bytes);
         QString shown = page;
-        ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, shown, error));
+        ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, shown, error, clock));
         EXPECT_TRUE(shown.contains(u"<table id=cmsInfo"_s)) << c.name;
         EXPECT_TRUE(shown.contains(u"<b><font color=red>подпись не читается</font></b>"_s)) << c.name;
         EXPECT_FALSE(shown.contains(u"подпись соответствует"_s)) << c.name;
@@ -202,7 +206,7 @@ TEST_F(SignatureTableTest, AForeignAlgorithmGetsARemark)
     QFile in(document);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QString sig = write(u"doc.xml.sig"_s, rsa->Sign(in.readAll(), {}, why));
-    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, sig, {}, {}, page, error, clock));
     EXPECT_TRUE(page.contains(u"подпись соответствует документу"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"Замечание: подпись выполнена не по ГОСТ Р 34.10-2012"_s)) << page.toStdString();
 }
@@ -212,13 +216,13 @@ TEST_F(SignatureTableTest, SignatureFilesAndTheAnswersCell)
     // Neither ".sig" nor ".p7s": the page stays as it is.
     const QString unchanged = page;
     error = u"старая"_s;
-    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error, clock));
     EXPECT_EQ(page, unchanged);
     EXPECT_TRUE(error.isEmpty());
 
     signFile(document, u"doc.xml.p7s"_s);
     EXPECT_EQ(SignatureFileOf(document), document + u".p7s"_s);
-    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), {}, {}, page, error, clock));
     EXPECT_TRUE(page.contains(u"подпись соответствует документу"_s));
 
     // A clarification notice as the answer, signed; then the same answer without a signature.
@@ -227,11 +231,11 @@ TEST_F(SignatureTableTest, SignatureFilesAndTheAnswersCell)
             u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
             u"<Файл ИдФайл=\"DP_UVUTOCH_2VQ1001_2VQ2002_20240320_6A7B8C9D-0E1F-4A2B-9C3D-4E5F6A7B8C9D\"/>\n"_s));
     signFile(notice, u"notice.xml.sig"_s);
-    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, {}, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, {}, page, error, clock));
     EXPECT_TRUE(page.contains(
         u"<td width=\"50%\"><font color=\"#605fa3\">&nbsp;<b><font color=red>Уведомление об уточнении"_s));
     QFile::remove(notice + u".sig"_s);
-    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, notice + u".sig"_s, page, error));
+    ASSERT_TRUE(GetCMSInfo(document, SignatureFileOf(document), notice, notice + u".sig"_s, page, error, clock));
     EXPECT_EQ(error, u"Не найден файл: "_s + notice + u".p7s"_s);
     EXPECT_TRUE(page.contains(u"<td width=\"50%\">Ошибка: <font color=red>Не найден файл: "_s));
 }

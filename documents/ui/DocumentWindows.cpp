@@ -138,7 +138,7 @@ void TDocumentWindows::ExportPrintForms(
 bool TDocumentWindows::SignatureReport(const QString& file, const QString& signature, const QString& answerFile,
     const QString& answerSignature, QString& page, QString& error)
 {
-    return GetCMSInfo(file, signature, answerFile, answerSignature, page, error);
+    return GetCMSInfo(file, signature, answerFile, answerSignature, page, error, m_program.Clock);
 }
 
 bool TDocumentWindows::KnowsProfile(const QString& participantId, QString& error)

@@ -115,9 +115,9 @@ QString Count(qint64 n)
 } // namespace
 
 TViewEnvironment ViewEnvironmentOf(
-    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer)
+    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer, const TClock& clock)
 {
-    return {&templates, [&own] { return own.OwnIds(); }, std::move(createViewer), PathDoc};
+    return {&templates, [&own] { return own.OwnIds(); }, std::move(createViewer), PathDoc, &clock};
 }
 
 TDocumentViews::TDocumentViews(TViewEnvironment environment)

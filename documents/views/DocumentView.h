@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "DocKinds.h"
 #include "IDocViewer.h"
 #include "TDocument.h"
@@ -23,6 +24,8 @@ struct TViewEnvironment
     TDocViewerFactory createViewer;
     // The clarification-notice banner put at the top of a page whose answer is such a notice (PathDoc).
     std::function<void(const TDocument& document, QString& page)> noticeBanner;
+    // The run's clock, which dates the signature check on a page (the machine's when none is given).
+    const TClock* clock = nullptr;
 };
 
 class IOwnParticipants;
@@ -30,7 +33,7 @@ class IOwnParticipants;
 // The program's environment: its templates and own participant IDs as they stand at each view (both
 // change when the settings or the workstation configuration are reloaded).
 TViewEnvironment ViewEnvironmentOf(
-    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer);
+    const TTemplates& templates, const IOwnParticipants& own, TDocViewerFactory createViewer, const TClock& clock);
 
 class TDocumentViews;
 
@@ -75,6 +78,8 @@ class TDocumentViews
 {
 public:
     explicit TDocumentViews(TViewEnvironment environment);
+    // The clock the page's signature check is dated by.
+    const TClock& Clock() const { return TClock::Of(m_env.clock); }
 
     // The type table; types not in it, and informal files (80), have no view.
     static const std::vector<TViewKind>& Table();

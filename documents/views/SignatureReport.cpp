@@ -139,7 +139,7 @@ bool signatureUnreadable(const QString& file, const QString& signature)
     return FSizeX64(file) > 0 && GostEngine::Load(engineError);
 }
 
-QString checkedCell(const QString& file, const QString& signature, bool notice, QString& error)
+QString checkedCell(const QString& file, const QString& signature, bool notice, QString& error, const TClock& clock)
 {
     ClientDataSet report;
     createReportDataSet(report);
@@ -156,7 +156,7 @@ QString checkedCell(const QString& file, const QString& signature, bool notice, 
     } catch (const DataSetError& e) {
         error = e.message();
     }
-    const QDateTime now = UTCtoLocal(QDateTime::currentDateTimeUtc());
+    const QDateTime now = UTCtoLocal(clock.NowUtc());
     if (result == -1 && rows.isEmpty() && signatureUnreadable(file, signature))
         return unreadableCell(error, now);
     return SignatureCell(result, error, rows, notice, now);
@@ -196,7 +196,7 @@ QString SignatureCell(
 }
 
 bool GetCMSInfo(const QString& file, const QString& signature, const QString& answerFile,
-    const QString& answerSignature, QString& page, QString& error)
+    const QString& answerSignature, QString& page, QString& error, const TClock& clock)
 {
     if (!QFileInfo::exists(signature)) {
         error.clear();
@@ -206,7 +206,7 @@ bool GetCMSInfo(const QString& file, const QString& signature, const QString& an
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     page.remove(earlier);
 
-    const QString first = checkedCell(file, signature, false, error);
+    const QString first = checkedCell(file, signature, false, error, clock);
     QString second;
     if (!answerFile.isEmpty() && QFileInfo::exists(answerFile)) {
         QString answerSig = answerSignature;
@@ -214,7 +214,7 @@ bool GetCMSInfo(const QString& file, const QString& signature, const QString& an
             answerSig = SignatureFileOf(answerFile);
         QString ident;
         Get_IdentFileName(answerFile, ident);
-        second = checkedCell(answerFile, answerSig, ident.contains(u"DP_UVUTOCH"_s), error);
+        second = checkedCell(answerFile, answerSig, ident.contains(u"DP_UVUTOCH"_s), error, clock);
     }
     const QString table
         = u"<table id=cmsInfo style=\"BORDER-COLLAPSE: collapse\" borderColor=#807fbb cellpadding=\"2\" "
@@ -261,7 +261,8 @@ bool GetHTML_DocumentView(TDocumentViews& views, bool withSignatures, const QStr
     if (withSignatures) {
         QString cmsError;
         (void)GetCMSInfo(document.FilePath, SignatureFileOf(document.FilePath), document.AnswerFilePath,
-            document.AnswerFilePath.isEmpty() ? QString() : SignatureFileOf(document.AnswerFilePath), page, cmsError);
+            document.AnswerFilePath.isEmpty() ? QString() : SignatureFileOf(document.AnswerFilePath), page, cmsError,
+            views.Clock());
     }
     if (!Save_Text(page, htmlFile, error))
         return false;

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class TClock;
 class TDocumentViews;
 
 // The signature table at the end of a print form: one cell for the document's signatures, one for its
@@ -40,7 +41,7 @@ QString SignatureCell(
 // the page, replacing an earlier one. The page is unchanged when the document's signature file does not
 // exist. `error` holds the last check's error text. Always true.
 [[nodiscard]] bool GetCMSInfo(const QString& file, const QString& signature, const QString& answerFile,
-    const QString& answerSignature, QString& page, QString& error);
+    const QString& answerSignature, QString& page, QString& error, const TClock& clock);
 
 // Renders the document without a window, adds the signature table when `withSignatures`, saves the page
 // as an HTML file (the document + ".html" when `htmlFile` is empty) and hands it to `startPdf` with the PDF

@@ -58,7 +58,7 @@ TEST_F(SignedViewerTest, ExportedPageCarriesTheReportAndThePageNumbers)
 {
     const QString file = write(u"out/"_s + SellerName(), read(Data(SellerName())));
     write(u"out/"_s + SellerName() + u".sig"_s, signatureOf(file));
-    TDocumentViews views(ViewEnvironmentOf(program->Templates, program->Own, {}));
+    TDocumentViews views(ViewEnvironmentOf(program->Templates, program->Own, {}, program->Clock));
     TDocument document;
     DocumentClear(document);
     QString html;

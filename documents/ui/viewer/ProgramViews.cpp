@@ -11,7 +11,7 @@
 TProgramViews::TProgramViews(TProgramServices& program, IViewerRoads& roads)
     : m_program(program)
     , m_roads(roads)
-    , m_environment(ViewEnvironmentOf(program.Templates, program.Own, {}))
+    , m_environment(ViewEnvironmentOf(program.Templates, program.Own, {}, program.Clock))
 {
     m_environment.createViewer = [this] {
         auto* window = new TFrm_DocViewer(m_program, m_roads);
