@@ -372,29 +372,30 @@ int run()
     return status;
 }
 
+// A peak helper runs alone under the application its page engine wants, made after the engine's settings.
+template <class App, class Work> int RunPeakHelper(int& argc, char** argv, const char* title, Work work)
+{
+    PrepareHeadlessPageEngine();
+    App app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    Bench::Options helper;
+    helper.needsLines = false;
+    return Bench::Run(
+        title, [&args, &work] { return work(args); }, helper);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The PDF helper runs the page engine, which wants a GUI application made after these settings.
     if (argc == 4 && std::string(argv[1]) == "--pdf-peak-of") {
-        PrepareHeadlessPageEngine();
-        QGuiApplication app(argc, argv);
-        const QStringList args = QCoreApplication::arguments();
-        Bench::Options helper;
-        helper.needsLines = false;
-        return Bench::Run(
-            "bench-render2020 --pdf-peak-of", [&args] { return PdfPeakHelper(args[2], args[3]); }, helper);
+        return RunPeakHelper<QGuiApplication>(argc, argv, "bench-render2020 --pdf-peak-of",
+            [](const QStringList& args) { return PdfPeakHelper(args[2], args[3]); });
     }
     if (argc == 5 && std::string(argv[1]) == "--print-peak-of") {
-        PrepareHeadlessPageEngine();
-        QApplication app(argc, argv);
-        const QStringList args = QCoreApplication::arguments();
-        Bench::Options helper;
-        helper.needsLines = false;
-        return Bench::Run(
-            "bench-render2020 --print-peak-of", [&args] { return PdfPeakHelper(args[2], args[3], args[4].toInt()); },
-            helper);
+        return RunPeakHelper<QApplication>(argc, argv, "bench-render2020 --print-peak-of",
+            [](const QStringList& args) { return PdfPeakHelper(args[2], args[3], args[4].toInt()); });
     }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

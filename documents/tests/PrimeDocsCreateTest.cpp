@@ -426,31 +426,24 @@ TEST_F(PrimeDocs, BothTitlesPassTheirSchemasAndReadBack)
 // Russian organisation given both keeps his Russian one. Both titles, through their schemas.
 TEST_F(PrimeDocs, ForeignBuyerIsWrittenWithItsAddressAbroad)
 {
-    const struct
-    {
-        const char* name;
-        TPartyKind kind;
-        bool abroad;
-    } cases[] = {
-        {"foreign organisation", TPartyKind::Foreign, true},
-        {"russian organisation", TPartyKind::Organisation, false},
-    };
     const TActBasisDialog basis = [](const QString&, const QString&, TActBasis& b) {
         b.rows.front() = {u"Договор"_s, u"17"_s, QDate(2019, 1, 10), QString()};
         return true;
     };
     int made = 0;
     for (const TPrimeDocKind kind : {TPrimeDocKind::Torg12, TPrimeDocKind::Act}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(kind == TPrimeDocKind::Act ? "act: " : "waybill: ") + c.name);
+        for (const bool abroad : {true, false}) {
+            SCOPED_TRACE(std::string(kind == TPrimeDocKind::Act ? "act: " : "waybill: ")
+                + (abroad ? "foreign organisation" : "russian organisation"));
+            const TPartyKind partyKind = abroad ? TPartyKind::Foreign : TPartyKind::Organisation;
             TPrimeDocForm form = ValidForm();
             form.kind = kind;
             form.rows[0].DT1 = QDate(2019, 7, 1);
             form.rows[0].DT2 = QDate(2019, 7, 17);
             TRegDataFields typed = FillFormData(form.buyer, TPartyVariant::Torg12Act);
             ASSERT_FALSE(typed.region_id.isEmpty());
-            typed.Kind = c.kind;
-            if (c.kind == TPartyKind::Foreign) {
+            typed.Kind = partyKind;
+            if (partyKind == TPartyKind::Foreign) {
                 typed.OrganizationName = u"Filiale GmbH"_s;
                 typed.Country = u"Германия"_s;
             }
@@ -475,9 +468,9 @@ TEST_F(PrimeDocs, ForeignBuyerIsWrittenWithItsAddressAbroad)
                 ASSERT_TRUE(REZRUISP_Read(done.file, back, error)) << qPrintable(error);
                 written = back.СвДокПРУ.СодФХЖ1.Заказчик.Адрес;
             }
-            EXPECT_EQ(written.КодСтр, c.abroad ? u"276"_s : QString());
-            EXPECT_EQ(written.АдрТекст, c.abroad ? u"Berlin, Unter den Linden 1"_s : QString());
-            EXPECT_EQ(written.КодРегион, c.abroad ? QString() : typed.region_id);
+            EXPECT_EQ(written.КодСтр, abroad ? u"276"_s : QString());
+            EXPECT_EQ(written.АдрТекст, abroad ? u"Berlin, Unter den Linden 1"_s : QString());
+            EXPECT_EQ(written.КодРегион, abroad ? QString() : typed.region_id);
             // The Russian address stays with the party, for the dialog to show it again.
             EXPECT_EQ(form.buyer.Адрес.КодРегион, typed.region_id);
         }

@@ -283,36 +283,26 @@ TEST(Templates, EveryFormShowsTheValuesItHasAPlaceFor)
     const QString basis = u"Доверенность № 77-Б"_s;
     const QString composer = u"ООО Составитель заказчика"_s;
     const QString composerBasis = u"Договор поручения № 4"_s;
-    const auto upd = [&] {
-        TSCHFDOPPR seller = UpdFixture::Seller();
-        for (TSCHF_Signers& s : seller.Подписант) {
-            if (!s.ЮЛ.ИННЮЛ.isEmpty())
-                s.ЮЛ.Должн = position;
-        }
-        TSCHFDOPPOK buyer = UpdFixture::Buyer();
-        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Идентиф = QStringList {u"Пломба"_s};
-        buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Значен = QStringList {u"ПЛ-5521"_s};
-        return [seller, buyer](const QString& main, const QString& row) {
-            QString page = main;
-            UpdPrint::Fills(seller, buyer, row).applyTo(page);
-            return page;
-        };
-    }();
-    const auto upd2020 = [&] {
-        TNSCHFDOPPR seller = kUpd2020.seller();
+    // Both UPD titles are filled alike: the organisation's signer given the position, the buyer a seal.
+    const auto updPage = [&](auto seller, auto buyer, auto fills) {
         for (auto& s : seller.Подписант) {
             if (!s.ЮЛ.ИННЮЛ.isEmpty())
                 s.ЮЛ.Должн = position;
         }
-        TNSCHFDOPPOK buyer = kUpd2020.buyer();
         buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Идентиф = QStringList {u"Пломба"_s};
         buyer.ИнфПок.СодФХЖ4.ИнфПолФХЖ4.Значен = QStringList {u"ПЛ-5521"_s};
-        return [seller, buyer](const QString& main, const QString& row) {
+        return [seller, buyer, fills](const QString& main, const QString& row) {
             QString page = main;
-            Upd2020Print::Fills(seller, buyer, row).applyTo(page);
+            fills(seller, buyer, row).applyTo(page);
             return page;
         };
-    }();
+    };
+    const auto upd = updPage(TSCHFDOPPR(UpdFixture::Seller()), TSCHFDOPPOK(UpdFixture::Buyer()),
+        [](const auto& seller, const auto& buyer, const QString& row) { return UpdPrint::Fills(seller, buyer, row); });
+    const auto upd2020 = updPage(TNSCHFDOPPR(kUpd2020.seller()), TNSCHFDOPPOK(kUpd2020.buyer()),
+        [](const auto& seller, const auto& buyer, const QString& row) {
+            return Upd2020Print::Fills(seller, buyer, row);
+        });
     const auto torg = [&](const QString& main, const QString&) {
         TTOVTORGPOK buyer = kTorg.buyer();
         buyer.Подписант.front().ОснПолн = basis;

@@ -117,6 +117,22 @@ bool sameSha1(const QString& a, const QString& b)
 
 const QString kNoSha1 = u"не удалось вычислить SHA-1"_s;
 
+// Hands `take` the file's bytes a piece at a time, never more than one piece in memory, until the end or until
+// `take` answers false; false with `error` only when a read fails.
+template <class Take> bool readPieces(QFile& in, QString& error, Take take)
+{
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
+        if (got < 0) {
+            error = in.errorString();
+            return false;
+        }
+        if (!take(QByteArrayView(piece.constData(), got)))
+            return true;
+    }
+    return true;
+}
+
 // The SHA-1 of a file as 40 upper-case hex digits; never waits on a FIFO put in the file's place.
 bool fileSha1(const QString& path, QString& sha1, QString& error)
 {
@@ -124,14 +140,11 @@ bool fileSha1(const QString& path, QString& sha1, QString& error)
     if (!OpenForReading(in, &error))
         return false;
     Sha1Stream hash;
-    QByteArray piece(1 << 16, Qt::Uninitialized);
-    for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
-        if (got < 0) {
-            error = in.errorString();
-            return false;
-        }
-        hash.addData(QByteArrayView(piece.constData(), got));
-    }
+    if (!readPieces(in, error, [&](QByteArrayView bytes) {
+            hash.addData(bytes);
+            return true;
+        }))
+        return false;
     sha1 = hash.hex();
     if (sha1.isEmpty())
         error = kNoSha1;
@@ -203,18 +216,13 @@ public:
             return false;
         if (!sink())
             return true;
-        QByteArray piece(1 << 16, Qt::Uninitialized);
-        for (qint64 got; (got = in.read(piece.data(), piece.size())) != 0;) {
-            if (got < 0) {
-                error = in.errorString();
-                return false;
-            }
-            if (m_file.write(piece.constData(), got) != got) {
-                markFailed();
-                return true;
-            }
-        }
-        if (!m_file.flush() || !m_file.seek(0)) {
+        bool written = true;
+        if (!readPieces(in, error, [&](QByteArrayView bytes) {
+                written = m_file.write(bytes.data(), bytes.size()) == bytes.size();
+                return written;
+            }))
+            return false;
+        if (!written || !m_file.flush() || !m_file.seek(0)) {
             markFailed();
             return true;
         }

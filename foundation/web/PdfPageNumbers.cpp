@@ -1,5 +1,7 @@
 #include "PdfPageNumbers.h"
 
+#include "QpdfBytes.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QPageSize>
@@ -9,7 +11,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <vector>
@@ -127,11 +128,7 @@ bool StampPageNumbers(
             page.addPageContents(doc.newStream("\nQ\nq\n" + placement + "\nQ\n"), false);
         }
 
-        QPDFWriter writer(doc);
-        writer.setOutputMemory();
-        writer.write();
-        std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-        pdf = QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
+        pdf = WrittenPdf(doc);
         return true;
     } catch (const std::exception& e) {
         errorText = u"Не удалось нанести номера страниц на PDF: "_s + QString::fromLocal8Bit(e.what());

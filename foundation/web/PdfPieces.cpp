@@ -1,8 +1,9 @@
 #include "PdfPieces.h"
 
+#include "QpdfBytes.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -325,11 +326,7 @@ bool Join(const QList<QByteArray>& pdfs, QByteArray& joined, QString& errorText,
             errorText = u"В документе нет страниц с %1 по %2"_s.arg(fromPage).arg(toPage);
             return false;
         }
-        QPDFWriter writer(out);
-        writer.setOutputMemory();
-        writer.write();
-        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        joined = QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        joined = WrittenPdf(out);
         return true;
     } catch (const std::exception& e) {
         errorText = u"Не удалось собрать PDF из частей: "_s + QString::fromLocal8Bit(e.what());

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DataModuleFixture.h"
+#include "ForeignPartyTyping.h"
 #include "ProgramServices.h"
 #include "TFrm_RegData.h"
 #include "TFrm_SelectUser.h"
@@ -323,13 +324,7 @@ TEST_F(PartyPages, RequisitesDialogAsksAboutAnInnSlipAndSaysWhichAddressIsWritte
     TFrm_RegData dialog(program->Notices, TPartyVariant::Torg12Act);
     dialog.FillFormData(party);
     dialog.show();
-    dialog.PartyKind->setCurrentIndex(int(TPartyKind::Foreign));
-    dialog.OrganizationName->selectAll();
-    QTest::keyClicks(dialog.OrganizationName, u"Filiale GmbH"_s);
-    dialog.Country->setText(u"Германия"_s);
-    dialog.AddressPages->setCurrentIndex(2);
-    QTest::keyClicks(dialog.INO_CodeCountry, u"276"_s);
-    QTest::keyClicks(dialog.INO_Address, u"Berlin, Unter den Linden 1"_s);
+    TypeForeignOrganisation(dialog);
     EXPECT_EQ(dialog.WrittenAddress->text(), u"В документ попадёт иностранный адрес; не попадёт адрес РФ"_s);
     if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
         dialog.grab().save(dir + u"/party-foreign-address.png"_s);

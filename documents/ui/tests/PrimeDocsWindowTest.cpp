@@ -4,6 +4,7 @@
 #include "FnsAct.h"
 #include "FnsSampleParty.h"
 #include "FnsTorg12.h"
+#include "ForeignPartyTyping.h"
 #include "GoodsAmounts.h"
 #include "GoodsCatalog.h"
 #include "PartyRequisites.h"
@@ -197,13 +198,7 @@ TEST_F(PrimeDocsWindow, ForeignBuyerTypedOverARussianParticipantKeepsItsAddressA
     QString said;
     TFrm_RegData::ExecHook = [&said](TFrm_RegData& d) {
         d.show();
-        d.PartyKind->setCurrentIndex(int(TPartyKind::Foreign));
-        d.OrganizationName->selectAll();
-        QTest::keyClicks(d.OrganizationName, u"Filiale GmbH"_s);
-        d.Country->setText(u"Германия"_s);
-        d.AddressPages->setCurrentIndex(2);
-        QTest::keyClicks(d.INO_CodeCountry, u"276"_s);
-        QTest::keyClicks(d.INO_Address, u"Berlin, Unter den Linden 1"_s);
+        TypeForeignOrganisation(d);
         said = d.WrittenAddress->text();
         Shot(d, u"party-foreign-buyer.png"_s);
         QTest::mouseClick(d.btn_OK, Qt::LeftButton);

@@ -134,11 +134,8 @@ TEST(PdfPieces, JoinsPdfsInOrderAndRefusesOneThatIsNot)
     EXPECT_FALSE(error.isEmpty());
 }
 
-class PdfInPieces : public ::testing::Test
+class PdfInPieces : public PdfFilesTest
 {
-protected:
-    QString pdf(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
 };
 
 TEST_F(PdfInPieces, HoldsTheRowsOfTheWholeWithItsPagesNumberedThrough)

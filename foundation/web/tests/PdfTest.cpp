@@ -104,11 +104,8 @@ TEST(PdfPageNumbers, EveryPageGetsItsNumberAndKeepsItsContent)
     EXPECT_FALSE(error.isEmpty());
 }
 
-class HtmlPdf : public ::testing::Test
+class HtmlPdf : public PdfFilesTest
 {
-protected:
-    QString pdf(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
 };
 
 TEST_F(HtmlPdf, PrintFormInLandscapeWithTheFooterOnEveryPage)

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 // What a reader of the PDF sees, through the poppler tools the project installs.
 namespace PdfProbe {
@@ -18,3 +21,11 @@ QSizeF firstPageSize(const QString& pdfFile);
 int imageCount(const QString& pdfFile);
 
 } // namespace PdfProbe
+
+// A test that writes its PDFs into a folder of its own, gone with the test.
+class PdfFilesTest : public ::testing::Test
+{
+protected:
+    QString pdf(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
