@@ -683,14 +683,7 @@ void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
         pdf->deleteLater();
         disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
         PanelWait->Stop();
-        if (pdf->cancelled()) {
-            m_program.Notices.Show_Inf_Form(u"Печать документа"_s, u"Печать отменена"_s, 0, 5);
-            EndWork();
-            return;
-        }
-        if (!ok)
-            m_program.Notices.WriteLog(u"Ошибка при оправке документа на принтер: "_s + error);
-        PrintFinished(ok);
+        PiecesPrinted(pdf->cancelled(), ok, error);
     });
     (void)pdf->start(HTMLText, printer.outputFileName(), sheet, u"Times New Roman"_s, 12);
 }
