@@ -57,15 +57,7 @@ TEST_F(LongPageViewer, SaysWhatItShowsAndStopsAtItsCancelOrEscape)
         SCOPED_TRACE(c.what);
         // The window is up and active before the reading starts, so that the key reaches it at the first news.
         QPointer<TFrm_DocViewer> viewer;
-        TViewEnvironment environment = Views().Environment();
-        environment.createViewer = [&] {
-            viewer = new TFrm_DocViewer(*program, ProgramRoads());
-            viewer->show();
-            viewer->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
-            return std::shared_ptr<IDocViewer>(viewer.data(), [](IDocViewer*) {});
-        };
-        TDocumentViews views(environment);
+        TDocumentViews views(ActiveViewerEnvironment(viewer));
         TDocument d;
         QString info;
         ASSERT_TRUE(views.DocumentView(file, d, info)) << qPrintable(info);

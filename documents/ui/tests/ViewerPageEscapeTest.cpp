@@ -72,15 +72,7 @@ TEST_F(ViewerPageEscape, ClosesAShownPageAndStopsALongReading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QPointer<TFrm_DocViewer> viewer;
-        TViewEnvironment environment = Views().Environment();
-        environment.createViewer = [&] {
-            viewer = new TFrm_DocViewer(*program, ProgramRoads());
-            viewer->show();
-            viewer->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
-            return std::shared_ptr<IDocViewer>(viewer.data(), [](IDocViewer*) {});
-        };
-        TDocumentViews views(environment);
+        TDocumentViews views(ActiveViewerEnvironment(viewer));
         TDocument d;
         QString info;
         ASSERT_TRUE(views.DocumentView(c.file, d, info)) << qPrintable(info);
