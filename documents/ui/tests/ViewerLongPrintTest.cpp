@@ -71,6 +71,16 @@ protected:
         return WaitFor([&] { return !viewer->Busy(); }, 120000);
     }
 
+    // The print the print button starts, waited for to its end, with the panel's captions on its way in `stages`.
+    void printTellingStages(QStringList& stages)
+    {
+        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
+            [this, &stages] { stages << viewer->WaitPanel()->Caption(); });
+        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
+        ASSERT_TRUE(Printed());
+        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+    }
+
     // A print into `printed` cancelled by the panel's button once its caption tells `stage`, the panel then
     // pictured into `shot`: the print ends with no file and tells it was cancelled.
     void printCancelledAt(const QString& stage, const QString& shot, const QString& printed)
@@ -121,11 +131,7 @@ TEST_F(ViewerLongPrint, EveryRowInOrderWithinTheRangeChosen)
             }
         });
         QStringList stages;
-        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
-            [&] { stages << viewer->WaitPanel()->Caption(); });
-        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-        ASSERT_TRUE(Printed());
-        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(printTellingStages(stages));
         EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).isEmpty());
         EXPECT_TRUE(stages.filter(u"(часть 2 из "_s).size() > 0) << qPrintable(stages.join(u'|'));
         ASSERT_TRUE(QFileInfo::exists(printed));
@@ -282,11 +288,7 @@ TEST_F(ViewerLongPrint, ToAPrinterThePagesOfThePiecesInTheRangeAndCopiesChosen)
             printer.setFromTo(c.from, c.to);
         });
         QStringList stages;
-        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
-            [&] { stages << viewer->WaitPanel()->Caption(); });
-        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-        ASSERT_TRUE(Printed());
-        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(printTellingStages(stages));
         EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).isEmpty());
         EXPECT_FALSE(stages.filter(u"(часть 2 из "_s).isEmpty()) << qPrintable(stages.join(u'|'));
         const int painted = c.looks.isEmpty() ? pages : int(c.looks.size());
