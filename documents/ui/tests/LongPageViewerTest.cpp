@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+        LoadProgramTemplates();
         AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
         file = home.path(SellerName());
         ASSERT_TRUE(WriteLongTitle(Data(SellerName()), u"СведТов"_s, kRows, file));
