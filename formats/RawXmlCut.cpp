@@ -242,3 +242,28 @@ bool HasRawAttribute(const QString& fragment, const QString& name)
     const qsizetype begin = attributeValue(fragment, name, quote);
     return begin >= 0 && fragment.indexOf(quote, begin) >= 0;
 }
+
+QString RawPersonPartyName(const QString& block, QString (*decode)(const QString&))
+{
+    const auto names = [decode](const QString& tag) {
+        QStringList parts;
+        for (const QString& name : {u"Фамилия"_s, u"Имя"_s, u"Отчество"_s}) {
+            const QString part = decode(RawAttribute(tag, name)).simplified();
+            if (!part.isEmpty())
+                parts << part;
+        }
+        return parts.join(u' ');
+    };
+    const auto entrepreneur
+        = [](const QString& fullName) { return fullName.isEmpty() ? QString() : u"ИП "_s + fullName; };
+    if (RawElementStart(block, u"ФИОИП"_s) >= 0)
+        return entrepreneur(names(RawStartTag(block, u"ФИОИП"_s)));
+    for (const QString& holder : {u"СвИП"_s, u"СвФЛ"_s}) {
+        const qsizetype at = RawElementStart(block, holder);
+        if (at < 0)
+            continue;
+        const QString person = names(RawStartTag(block.mid(at), u"ФИО"_s));
+        return holder == u"СвИП"_s ? entrepreneur(person) : person;
+    }
+    return {};
+}

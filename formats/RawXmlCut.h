@@ -60,3 +60,7 @@ QString RawBetween(const RawXmlBytes& text, const QString& startMarker, const QS
 QString RawAttribute(const QString& fragment, const QString& name);
 // Whether `fragment` holds attribute `name` at all, be its value empty or not.
 bool HasRawAttribute(const QString& fragment, const QString& name);
+// The name a party block gives a person: an entrepreneur as "ИП " and his full name (ФИОИП, or ФИО under СвИП),
+// a private person by his full name (ФИО under СвФЛ). Each attribute is decoded by `decode`, as the reader
+// of the block decodes its other values. Empty when the block names no person.
+QString RawPersonPartyName(const QString& block, QString (*decode)(const QString&));

@@ -2,6 +2,7 @@
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "FreshDatabase.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Schema : public ::testing::Test
+class Schema : public FreshDatabase
 {
 protected:
-    void SetUp() override
-    {
-        params.database = home.path(u"EDO.FDB"_s);
-        params.password = u"plumtrove"_s;
-        ASSERT_TRUE(db.create(params, error)) << error.toStdString();
-    }
-
-    void run(const QString& sql)
-    {
-        FbTransaction tr(db);
-        ASSERT_TRUE(tr.start(error)) << error.toStdString();
-        FbStatement st(db);
-        ASSERT_TRUE(st.prepare(tr, sql, error)) << error.toStdString();
-        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
-        ASSERT_TRUE(tr.commit(error)) << error.toStdString();
-    }
-
     QStringList column(const QString& sql)
     {
         QStringList values;
@@ -43,11 +27,6 @@ protected:
     }
 
     void insert(const QString& guid) { run(u"INSERT INTO DOCS (FILEGUID) VALUES ('"_s + guid + u"')"_s); }
-
-    TempHome home;
-    FbConnection::Params params;
-    FbConnection db;
-    QString error;
 };
 
 } // namespace

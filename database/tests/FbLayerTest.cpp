@@ -4,6 +4,7 @@
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "FreshDatabase.h"
 #include "TDatabase.h"
 #include "TempHome.h"
 #include "Unit_ExceptLog.h"
@@ -24,32 +25,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A fresh database in a temporary folder with one table holding every kind of column the store uses.
-class FbLayer : public ::testing::Test
+class FbLayer : public FreshDatabase
 {
 protected:
     void SetUp() override
     {
-        params.database = home.path(u"EDO.FDB"_s);
-        params.password = u"plumtrove"_s;
-        ASSERT_TRUE(db.create(params, error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(FreshDatabase::SetUp());
         run(u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(50), SUMMA NUMERIC(18,2), "
             u"DT TIMESTAMP, DATA BLOB SUB_TYPE 0, NOTE BLOB SUB_TYPE 1)"_s);
     }
-
-    void run(const QString& sql)
-    {
-        FbTransaction tr(db);
-        ASSERT_TRUE(tr.start(error)) << error.toStdString();
-        FbStatement st(db);
-        ASSERT_TRUE(st.prepare(tr, sql, error)) << error.toStdString();
-        ASSERT_TRUE(st.execute(tr, error)) << error.toStdString();
-        ASSERT_TRUE(tr.commit(error)) << error.toStdString();
-    }
-
-    TempHome home;
-    FbConnection::Params params;
-    FbConnection db;
-    QString error;
 };
 
 } // namespace

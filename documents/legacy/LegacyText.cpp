@@ -102,27 +102,7 @@ QString Attr(const QString& fragment, const QString& name)
 
 QString PersonPartyName(const QString& block)
 {
-    const auto names = [](const QString& tag) {
-        QStringList parts;
-        for (const QString& name : {u"Фамилия"_s, u"Имя"_s, u"Отчество"_s}) {
-            const QString part = Attr(tag, name).simplified();
-            if (!part.isEmpty())
-                parts << part;
-        }
-        return parts.join(u' ');
-    };
-    const auto entrepreneur
-        = [](const QString& fullName) { return fullName.isEmpty() ? QString() : u"ИП "_s + fullName; };
-    if (RawElementStart(block, u"ФИОИП"_s) >= 0)
-        return entrepreneur(names(RawStartTag(block, u"ФИОИП"_s)));
-    for (const QString& holder : {u"СвИП"_s, u"СвФЛ"_s}) {
-        const qsizetype at = RawElementStart(block, holder);
-        if (at < 0)
-            continue;
-        const QString person = names(RawStartTag(block.mid(at), u"ФИО"_s));
-        return holder == u"СвИП"_s ? entrepreneur(person) : person;
-    }
-    return {};
+    return RawPersonPartyName(block, Decode);
 }
 
 QString Element(const QString& text, const QString& name)

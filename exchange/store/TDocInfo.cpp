@@ -124,24 +124,7 @@ QString partyName(const QString& block)
     const QString organisation = XML2Value(RawAttribute(block, u"НаимОрг"_s)).trimmed();
     if (!organisation.isEmpty())
         return organisation;
-    const auto names = [](const QString& tag) {
-        QStringList parts;
-        for (const QString& name : {u"Фамилия"_s, u"Имя"_s, u"Отчество"_s}) {
-            const QString part = XML2Value(RawAttribute(tag, name)).simplified();
-            if (!part.isEmpty())
-                parts << part;
-        }
-        return parts.join(u' ');
-    };
-    const auto entrepreneur
-        = [](const QString& fullName) { return fullName.isEmpty() ? QString() : u"ИП "_s + fullName; };
-    if (RawElementStart(block, u"ФИОИП"_s) >= 0)
-        return entrepreneur(names(RawStartTag(block, u"ФИОИП"_s)));
-    if (const qsizetype at = RawElementStart(block, u"СвИП"_s); at >= 0)
-        return entrepreneur(names(RawStartTag(block.mid(at), u"ФИО"_s)));
-    if (const qsizetype at = RawElementStart(block, u"СвФЛ"_s); at >= 0)
-        return names(RawStartTag(block.mid(at), u"ФИО"_s));
-    return {};
+    return RawPersonPartyName(block, XML2Value);
 }
 
 // The total of a legacy act: its works stand in one or more blocks, each with its own total, and the act's

@@ -248,6 +248,10 @@ protected:
         return restored;
     }
 
+    // From an empty store and exchange folder: a packet received and its document deleted, and in the next
+    // second the backup into `archive`. `deleted` is the document's GUID.
+    void deletedBeforeBackup(const QString& cf2, const QString& archive, QString& deleted);
+
     TempHome home;
     std::unique_ptr<TProgramServices> program;
     std::unique_ptr<TDM> dm;
@@ -876,6 +880,22 @@ void nextSecond()
 
 } // namespace
 
+void WorkJobs::deletedBeforeBackup(const QString& cf2, const QString& archive, QString& deleted)
+{
+    sql(u"DELETE FROM DOCS"_s);
+    sql(u"DELETE FROM FILES"_s);
+    QDir(cf2).removeRecursively();
+    QFile::remove(archive);
+    deleted = deliverPacket(cf2, u"A.CF2"_s);
+    checkTurn(cf2, u".CF2"_s);
+    QString error;
+    TDocument gone;
+    ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
+    ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
+    nextSecond();
+    ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+}
+
 // The documents received after a backup are brought back by its restore from the processed packets, each
 // once; what the archive holds keeps the status and folder it had. So they are when the database was
 // damaged under the running client without the engine noticing: the packets are read, not the database.
@@ -1194,18 +1214,8 @@ TEST_F(WorkJobs, ProcessedPacketsAreDatedByTheirMoveNotByTheirFilesLater)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sql(u"DELETE FROM DOCS"_s);
-        sql(u"DELETE FROM FILES"_s);
-        QDir(cf2).removeRecursively();
-        QFile::remove(archive);
-        const QString deleted = deliverPacket(cf2, u"A.CF2"_s);
-        checkTurn(cf2, u".CF2"_s);
-        QString error;
-        TDocument gone;
-        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
-        ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
-        nextSecond();
-        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        QString deleted;
+        ASSERT_NO_FATAL_FAILURE(deletedBeforeBackup(cf2, archive, deleted));
         nextSecond();
         const QString later = deliverPacket(cf2, u"B.CF2"_s);
         checkTurn(cf2, u".CF2"_s);
@@ -1248,18 +1258,8 @@ TEST_F(WorkJobs, ArchiveWithoutItsNoteIsDatedByItsHeaderNotByItsFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sql(u"DELETE FROM DOCS"_s);
-        sql(u"DELETE FROM FILES"_s);
-        QDir(cf2).removeRecursively();
-        QFile::remove(archive);
-        const QString deleted = deliverPacket(cf2, u"A.CF2"_s);
-        checkTurn(cf2, u".CF2"_s);
-        QString error;
-        TDocument gone;
-        ASSERT_TRUE(program->Store.DB_GetDocumentInfo(deleted, gone, error));
-        ASSERT_TRUE(program->Store.DB_DeleteFile(gone, error)) << error.toStdString();
-        nextSecond();
-        ASSERT_EQ(run(job(WorkTask::Backup, archive)).error.toStdString(), "");
+        QString deleted;
+        ASSERT_NO_FATAL_FAILURE(deletedBeforeBackup(cf2, archive, deleted));
         ASSERT_TRUE(QFile::remove(TThreadWork::BackupNoteFile(archive)));
         const QDateTime header = FbServices::BackupDate(archive);
         ASSERT_TRUE(header.isValid());

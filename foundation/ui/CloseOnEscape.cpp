@@ -1,5 +1,6 @@
 #include "CloseOnEscape.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -7,20 +8,25 @@
 namespace {
 
 // A shortcut would take Escape before the widget with the focus sees it, and a list's popup or a cell
-// editor cannot refuse it there; a key the window receives has passed every widget below it.
+// editor cannot refuse it there; a key the window receives has passed every widget below it. A part that
+// takes every key never hands one on to its window, so for it the key is taken on its way to the part.
 class EscapeCloser : public QObject
 {
 public:
-    explicit EscapeCloser(QWidget* window)
+    EscapeCloser(QWidget* window, QWidget* part)
         : QObject(window)
         , m_window(window)
+        , m_part(part)
     {
-        window->installEventFilter(this);
+        if (m_part)
+            QCoreApplication::instance()->installEventFilter(this);
+        else
+            window->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_window || event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !isFor(watched))
             return false;
         if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
             return false;
@@ -29,12 +35,28 @@ public:
     }
 
 private:
+    bool isFor(QObject* watched) const
+    {
+        if (!m_part)
+            return watched == m_window;
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget == m_part || m_part->isAncestorOf(widget);
+    }
+
     QWidget* m_window;
+    QWidget* m_part;
 };
 
 } // namespace
 
 void CloseOnEscape(QWidget* window)
 {
-    new EscapeCloser(window);
+    new EscapeCloser(window, nullptr);
+}
+
+void CloseOnEscapeIn(QWidget* window, QWidget* part)
+{
+    new EscapeCloser(window, part);
 }

@@ -247,6 +247,38 @@ int RunAndRelease(QApplication& app, Shots& shots)
     return rc;
 }
 
+// A home of the program's own under the shots' folder, empty but for the incoming folder and the templates
+// the program has beside it; false when there are none to copy.
+bool MakeHome(const QString& home)
+{
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + u"in"_s);
+    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
+    if (!CopyFolder(QCoreApplication::applicationDirPath() + u"/Templates"_s, home + u"Templates"_s)) {
+        Say(u"Нет шаблонов рядом с программой"_s);
+        return false;
+    }
+    return true;
+}
+
+// As the program does: the services, and the data module on them, with the database open; its start timer
+// is stopped, the shots open what they show themselves. Null when the database cannot be opened.
+std::shared_ptr<Shots> StartShots(const QString& out)
+{
+    auto shots = std::make_shared<Shots>();
+    shots->out = out;
+    shots->services = std::make_unique<TProgramServices>();
+    shots->dm = std::make_unique<TDM>(*shots->services);
+    shots->dm->TM_OnStart.stop();
+    shots->services->Own.IDUsers = u"'2vq2002'"_s;
+    QString error;
+    if (!shots->services->Database.Connect(error)) {
+        Say(error);
+        return nullptr;
+    }
+    return shots;
+}
+
 constexpr int kFirstClickMs = 2000;
 
 // `opens` > 0: no pictures; that many documents of the list are opened one after another, each timed from
@@ -254,13 +286,8 @@ constexpr int kFirstClickMs = 2000;
 int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile, int opens = 0)
 {
     const QString home = out + u"/home/"_s;
-    QDir(home).removeRecursively();
-    QDir().mkpath(home + u"in"_s);
-    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
-    if (!CopyFolder(QCoreApplication::applicationDirPath() + u"/Templates"_s, home + u"Templates"_s)) {
-        Say(u"Нет шаблонов рядом с программой"_s);
+    if (!MakeHome(home))
         return 1;
-    }
     const QString seller = Cp1251::decode(ReadFile(sellerFile));
     const QByteArray buyer = ReadFile(buyerFile);
     if (seller.isEmpty() || buyer.isEmpty()) {
@@ -268,20 +295,12 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         return Usage();
     }
 
-    auto shots = std::make_shared<Shots>();
-    shots->out = out;
-    // As the program does: the services, and the data module on them.
-    shots->services = std::make_unique<TProgramServices>();
-    TProgramServices& program = *shots->services;
-    shots->dm = std::make_unique<TDM>(program);
-    TDM& dm = *shots->dm;
-    dm.TM_OnStart.stop();
-    program.Own.IDUsers = u"'2vq2002'"_s;
-    QString error;
-    if (!program.Database.Connect(error)) {
-        Say(error);
+    const std::shared_ptr<Shots> shots = StartShots(out);
+    if (!shots)
         return 1;
-    }
+    TProgramServices& program = *shots->services;
+    TDM& dm = *shots->dm;
+    QString error;
     const QStringList suppliers = {u"ООО &quot;Северная Звезда&quot;"_s, u"АО &quot;Уральский завод&quot;"_s,
         u"ООО &quot;Поставщик &amp; Ко&quot;"_s, u"ИП Смирнов О. П."_s, u"ООО &quot;Торговый дом Восток&quot;"_s};
     const QStringList senders = {u"2VQ1001"_s, u"2VQ1002"_s, u"2VQ1003"_s, u"2VQ1004"_s, u"2VQ1005"_s};
@@ -663,29 +682,17 @@ int RunDamaged(QApplication& app, const QString& out)
 int RunOrphan(QApplication& app, const QString& out, const QString& buyerFile)
 {
     const QString home = out + u"/orphan-home/"_s;
-    QDir(home).removeRecursively();
-    QDir().mkpath(home + u"in"_s);
-    qputenv("QUILLVANE_HOME", home.toLocal8Bit());
-    if (!CopyFolder(QCoreApplication::applicationDirPath() + u"/Templates"_s, home + u"Templates"_s)) {
-        Say(u"Нет шаблонов рядом с программой"_s);
+    if (!MakeHome(home))
         return 1;
-    }
     const QByteArray buyer = ReadFile(buyerFile);
     if (buyer.isEmpty())
         return Usage();
-    auto shots = std::make_shared<Shots>();
-    shots->out = out;
-    shots->services = std::make_unique<TProgramServices>();
-    TProgramServices& program = *shots->services;
-    shots->dm = std::make_unique<TDM>(program);
-    TDM& dm = *shots->dm;
-    dm.TM_OnStart.stop();
-    program.Own.IDUsers = u"'2vq2002'"_s;
-    QString error;
-    if (!program.Database.Connect(error)) {
-        Say(error);
+    const std::shared_ptr<Shots> shots = StartShots(out);
+    if (!shots)
         return 1;
-    }
+    TProgramServices& program = *shots->services;
+    TDM& dm = *shots->dm;
+    QString error;
     const QString guid = Get_Guid();
     const QString answer = home + u"in/"_s + QFileInfo(buyerFile).fileName();
     if (!Save_Bytes(buyer, answer, error)

@@ -22,6 +22,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The two roads a user closes a window by.
+const struct
+{
+    const char* road;
+    std::function<void(QWidget*)> close;
+} kRoads[] = {
+    {"Escape",
+        [](QWidget* window) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }},
+    {"the close button", [](QWidget* window) { window->close(); }},
+};
+
 class CloseQuestion : public ViewerTest
 {
 protected:
@@ -79,64 +94,51 @@ protected:
     }
 
     int asked() const { return int(dialogs.Texts(Dialogs::Kind::Confirm).count(TCloseQuestion::Question())); }
-};
 
-// The two roads a user closes a window by.
-const struct
-{
-    const char* road;
-    std::function<void(QWidget*)> close;
-} kRoads[] = {
-    {"Escape",
-        [](QWidget* window) {
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
-            QCoreApplication::processEvents();
-        }},
-    {"the close button", [](QWidget* window) { window->close(); }},
+    // Each window, made afresh for each road of closing it and shown, to `check`, which closes it by `close`.
+    void forEachWindowAndRoad(
+        const std::function<void(const Case& c, QWidget* window, const std::function<void(QWidget*)>& close)>& check)
+    {
+        for (const Case& c : windows()) {
+            for (const auto& road : kRoads) {
+                SCOPED_TRACE(std::string(c.window) + ", " + road.road);
+                QPointer<QWidget> window = c.make();
+                window->setAttribute(Qt::WA_DeleteOnClose, false);
+                showActive(window);
+                check(c, window, road.close);
+                delete window.data();
+            }
+        }
+    }
 };
 
 TEST_F(CloseQuestion, NothingTypedClosesAtOnce)
 {
-    for (const Case& c : windows()) {
-        for (const auto& road : kRoads) {
-            SCOPED_TRACE(std::string(c.window) + ", " + road.road);
-            QPointer<QWidget> window = c.make();
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            showActive(window);
-            road.close(window);
-            EXPECT_FALSE(window->isVisible());
-            EXPECT_EQ(asked(), 0);
-            delete window.data();
-        }
-    }
+    forEachWindowAndRoad([this](const Case&, QWidget* window, const std::function<void(QWidget*)>& close) {
+        close(window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(asked(), 0);
+    });
 }
 
 // Told no, the window stays with what was typed; told yes, it closes.
 TEST_F(CloseQuestion, TypedWorkIsClosedOnlyWhenTheUserSaysSo)
 {
-    for (const Case& c : windows()) {
-        for (const auto& road : kRoads) {
-            SCOPED_TRACE(std::string(c.window) + ", " + road.road);
-            QPointer<QWidget> window = c.make();
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            showActive(window);
-            c.type(window);
-            const int before = asked();
+    forEachWindowAndRoad([this](const Case& c, QWidget* window, const std::function<void(QWidget*)>& close) {
+        c.type(window);
+        const int before = asked();
 
-            dialogs.Cancel();
-            road.close(window);
-            EXPECT_EQ(asked(), before + 1);
-            EXPECT_TRUE(window->isVisible()) << "closed against the user's answer";
+        dialogs.Cancel();
+        close(window);
+        EXPECT_EQ(asked(), before + 1);
+        EXPECT_TRUE(window->isVisible()) << "closed against the user's answer";
 
-            dialogs.Accept();
-            road.close(window);
-            EXPECT_EQ(asked(), before + 2);
-            EXPECT_FALSE(window->isVisible());
-            EXPECT_EQ(dialogs.Unanswered, 0);
-            delete window.data();
-        }
-    }
+        dialogs.Accept();
+        close(window);
+        EXPECT_EQ(asked(), before + 2);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(dialogs.Unanswered, 0);
+    });
 }
 
 // What was kept (the window filled, the notice sent) is no change: only what is typed after it asks.

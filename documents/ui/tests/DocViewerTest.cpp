@@ -581,9 +581,7 @@ TEST_F(ViewerSend, RefusesWhatWasSentBeforeOrWithoutTheWorkstation)
 
 TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
 {
-    for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
-        write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+    LoadProgramTemplates();
     const TDocument stored = store(Data(SellerName()), SellerGuid(), 21, "SIG");
     TDocument d = card(stored);
     d.FILETYPE = DocKinds::None;
@@ -604,9 +602,7 @@ TEST_F(ViewerTest, DispatchOpensAWindowThatFreesItselfWhenClosed)
 
 TEST_F(ViewerTest, MainWindowOpensTheDocumentInTheViewer)
 {
-    for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
-        write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-    program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+    LoadProgramTemplates();
     store(Data(SellerName()), SellerGuid(), 21, "SIG");
     store(Data(BuyerName()), BuyerGuid(), 22, "SIG", SellerGuid(), 21);
     TMainWindowParts parts;

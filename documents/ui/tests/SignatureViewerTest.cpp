@@ -26,9 +26,7 @@ protected:
         QString error;
         signer = StandinSigner::CreatePerson(u"ООО \"Поставщик & Ко\""_s, u"Иванов"_s, u"Алексей Викторович"_s, error);
         ASSERT_TRUE(signer) << error.toStdString();
-        for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+        LoadProgramTemplates();
     }
 
     QByteArray signatureOf(const QString& file)

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,28 @@ protected:
     }
     // Their one viewing dispatch.
     const TProgramViews& Views() { return ProgramRoads().Views(); }
+    // The print forms the program comes with, put into the home and loaded as the program loads them.
+    void LoadProgramTemplates()
+    {
+        const QString forms = QStringLiteral(QV_SOURCE_DIR "/Templates/");
+        for (const QString& name : QDir(forms).entryList(QDir::Files))
+            write(QStringLiteral("Templates/") + name, read(forms + name));
+        program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+    }
+    // The dispatch's environment, its viewer a window on the program's roads kept in `viewer`: up and active
+    // before it is given the document, so that a key reaches it at the first news of a reading.
+    TViewEnvironment ActiveViewerEnvironment(QPointer<TFrm_DocViewer>& viewer)
+    {
+        TViewEnvironment environment = Views().Environment();
+        environment.createViewer = [this, &viewer] {
+            viewer = new TFrm_DocViewer(*program, ProgramRoads());
+            viewer->show();
+            viewer->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
+            return std::shared_ptr<IDocViewer>(viewer.data(), [](IDocViewer*) {});
+        };
+        return environment;
+    }
 
     static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 

@@ -71,6 +71,40 @@ protected:
         return WaitFor([&] { return !viewer->Busy(); }, 120000);
     }
 
+    // The print the print button starts, waited for to its end, with the panel's captions on its way in `stages`.
+    void printTellingStages(QStringList& stages)
+    {
+        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
+            [this, &stages] { stages << viewer->WaitPanel()->Caption(); });
+        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
+        ASSERT_TRUE(Printed());
+        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+    }
+
+    // A print into `printed` cancelled by the panel's button once its caption tells `stage`, the panel then
+    // pictured into `shot`: the print ends with no file and tells it was cancelled.
+    void printCancelledAt(const QString& stage, const QString& shot, const QString& printed)
+    {
+        bool pressed = false;
+        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(), [&] {
+            if (pressed || !viewer->WaitPanel()->Caption().contains(stage))
+                return;
+            pressed = true;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            Shot(*viewer, shot);
+            QPushButton* cancel = viewer->WaitPanel()->CancelButton();
+            EXPECT_TRUE(cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
+        ASSERT_TRUE(Printed());
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(viewer->WaitPanelShown());
+        EXPECT_FALSE(QFileInfo::exists(printed));
+        EXPECT_EQ(
+            noteTexts(TRecordingNotifier::Kind::Notification), QStringList {u"Печать документа | Печать отменена"_s});
+    }
+
     std::unique_ptr<TFrm_DocViewer> viewer;
 };
 
@@ -97,11 +131,7 @@ TEST_F(ViewerLongPrint, EveryRowInOrderWithinTheRangeChosen)
             }
         });
         QStringList stages;
-        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
-            [&] { stages << viewer->WaitPanel()->Caption(); });
-        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-        ASSERT_TRUE(Printed());
-        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(printTellingStages(stages));
         EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).isEmpty());
         EXPECT_TRUE(stages.filter(u"(часть 2 из "_s).size() > 0) << qPrintable(stages.join(u'|'));
         ASSERT_TRUE(QFileInfo::exists(printed));
@@ -134,23 +164,7 @@ TEST_F(ViewerLongPrint, CancelledByThePanelsButtonLeavesNoFile)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
     });
-    bool pressed = false;
-    QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(), [&] {
-        if (pressed || !viewer->WaitPanel()->Caption().contains(u"(часть 2 из "_s))
-            return;
-        pressed = true;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        Shot(*viewer, u"long-print-cancel.png"_s);
-        QPushButton* cancel = viewer->WaitPanel()->CancelButton();
-        EXPECT_TRUE(cancel->isVisible());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-    ASSERT_TRUE(Printed());
-    EXPECT_TRUE(pressed);
-    EXPECT_FALSE(viewer->WaitPanelShown());
-    EXPECT_FALSE(QFileInfo::exists(printed));
-    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification), QStringList {u"Печать документа | Печать отменена"_s});
+    printCancelledAt(u"(часть 2 из "_s, u"long-print-cancel.png"_s, printed);
 }
 
 // A print to a printer of a page of a long table: the pages of its PDF made in pieces are painted onto the
@@ -274,11 +288,7 @@ TEST_F(ViewerLongPrint, ToAPrinterThePagesOfThePiecesInTheRangeAndCopiesChosen)
             printer.setFromTo(c.from, c.to);
         });
         QStringList stages;
-        QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(),
-            [&] { stages << viewer->WaitPanel()->Caption(); });
-        QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-        ASSERT_TRUE(Printed());
-        QObject::disconnect(viewer->WaitPanel()->Bar(), nullptr, viewer.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(printTellingStages(stages));
         EXPECT_TRUE(noteTexts(TRecordingNotifier::Kind::Notification).isEmpty());
         EXPECT_FALSE(stages.filter(u"(часть 2 из "_s).isEmpty()) << qPrintable(stages.join(u'|'));
         const int painted = c.looks.isEmpty() ? pages : int(c.looks.size());
@@ -303,21 +313,5 @@ TEST_F(ViewerLongPrint, ToAPrinterCancelledBetweenPagesEndsTheJobAndLeavesNoFile
         printer.setCopyCount(1);
         printer.setPrintRange(QPrinter::AllPages);
     });
-    bool pressed = false;
-    QObject::connect(viewer->WaitPanel()->Bar(), &QProgressBar::valueChanged, viewer.get(), [&] {
-        if (pressed || !viewer->WaitPanel()->Caption().contains(u"лист 2 из "_s))
-            return;
-        pressed = true;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        Shot(*viewer, u"long-print-to-printer-cancel.png"_s);
-        QPushButton* cancel = viewer->WaitPanel()->CancelButton();
-        EXPECT_TRUE(cancel->isVisible());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    QTest::mouseClick(viewer->findChild<QToolButton*>(u"btn_Print"_s), Qt::LeftButton);
-    ASSERT_TRUE(Printed());
-    EXPECT_TRUE(pressed);
-    EXPECT_FALSE(viewer->WaitPanelShown());
-    EXPECT_FALSE(QFileInfo::exists(printed));
-    EXPECT_EQ(noteTexts(TRecordingNotifier::Kind::Notification), QStringList {u"Печать документа | Печать отменена"_s});
+    printCancelledAt(u"лист 2 из "_s, u"long-print-to-printer-cancel.png"_s, printed);
 }

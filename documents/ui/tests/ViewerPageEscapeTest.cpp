@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        for (const QString& name : QDir(QStringLiteral(QV_SOURCE_DIR) + u"/Templates"_s).entryList(QDir::Files))
-            write(u"Templates/"_s + name, read(QStringLiteral(QV_SOURCE_DIR) + u"/Templates/"_s + name));
-        program->Templates.LoadCPL(program->Settings.UseSimpleCPL());
+        LoadProgramTemplates();
         AddOwnProfile(program->Awp, u"2002"_s, u"Кузнецов"_s);
     }
 
@@ -72,15 +70,7 @@ TEST_F(ViewerPageEscape, ClosesAShownPageAndStopsALongReading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QPointer<TFrm_DocViewer> viewer;
-        TViewEnvironment environment = Views().Environment();
-        environment.createViewer = [&] {
-            viewer = new TFrm_DocViewer(*program, ProgramRoads());
-            viewer->show();
-            viewer->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
-            return std::shared_ptr<IDocViewer>(viewer.data(), [](IDocViewer*) {});
-        };
-        TDocumentViews views(environment);
+        TDocumentViews views(ActiveViewerEnvironment(viewer));
         TDocument d;
         QString info;
         ASSERT_TRUE(views.DocumentView(c.file, d, info)) << qPrintable(info);

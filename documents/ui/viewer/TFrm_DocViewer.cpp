@@ -37,12 +37,10 @@
 #include "wcthread.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -155,37 +153,6 @@ QString SignatureOf(const QString& file)
     const QString sig = file + u".sig"_s;
     return QFileInfo::exists(sig) ? sig : file + u".p7s"_s;
 }
-
-// The page takes every key it is given and hands none of them on to its window, so the window never sees
-// an Escape pressed after a click into the page: the key is taken on its way to any widget of the page.
-class PageEscapeCloser : public QObject
-{
-public:
-    PageEscapeCloser(QWidget* window, QWidget* page)
-        : QObject(window)
-        , m_window(window)
-        , m_page(page)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget != m_page && !m_page->isAncestorOf(widget))
-            return false;
-        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
-            return false;
-        m_window->close();
-        return true;
-    }
-
-private:
-    QWidget* m_window;
-    QWidget* m_page;
-};
 
 } // namespace
 
@@ -313,7 +280,8 @@ void TFrm_DocViewer::FormCreate()
         emit pageLoaded(ok);
     });
     layout->addWidget(m_view, 1);
-    new PageEscapeCloser(this, m_view);
+    // The page takes every key, an Escape pressed after a click into it too.
+    CloseOnEscapeIn(this, m_view);
 
     // The linked documents are shown below the page once loaded.
     CreateLinkedPanel(this);
@@ -715,14 +683,7 @@ void TFrm_DocViewer::PrintToFileInPieces(const QPrinter& printer)
         pdf->deleteLater();
         disconnect(PanelWait, &TWaitPanel::cancelClicked, pdf, nullptr);
         PanelWait->Stop();
-        if (pdf->cancelled()) {
-            m_program.Notices.Show_Inf_Form(u"Печать документа"_s, u"Печать отменена"_s, 0, 5);
-            EndWork();
-            return;
-        }
-        if (!ok)
-            m_program.Notices.WriteLog(u"Ошибка при оправке документа на принтер: "_s + error);
-        PrintFinished(ok);
+        PiecesPrinted(pdf->cancelled(), ok, error);
     });
     (void)pdf->start(HTMLText, printer.outputFileName(), sheet, u"Times New Roman"_s, 12);
 }
