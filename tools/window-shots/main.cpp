@@ -261,10 +261,13 @@ bool MakeHome(const QString& home)
     return true;
 }
 
-// As the program does: the services, and the data module on them, with the database open; its start timer
-// is stopped, the shots open what they show themselves. Null when the database cannot be opened.
-std::shared_ptr<Shots> StartShots(const QString& out)
+// As the program does, in a home of its own made anew: the services, and the data module on them, with the
+// database open; its start timer is stopped, the shots open what they show themselves. Null when the home
+// cannot be made or the database cannot be opened.
+std::shared_ptr<Shots> StartShots(const QString& out, const QString& home)
 {
+    if (!MakeHome(home))
+        return nullptr;
     auto shots = std::make_shared<Shots>();
     shots->out = out;
     shots->services = std::make_unique<TProgramServices>();
@@ -286,8 +289,6 @@ constexpr int kFirstClickMs = 2000;
 int RunShots(QApplication& app, const QString& out, const QString& sellerFile, const QString& buyerFile, int opens = 0)
 {
     const QString home = out + u"/home/"_s;
-    if (!MakeHome(home))
-        return 1;
     const QString seller = Cp1251::decode(ReadFile(sellerFile));
     const QByteArray buyer = ReadFile(buyerFile);
     if (seller.isEmpty() || buyer.isEmpty()) {
@@ -295,7 +296,7 @@ int RunShots(QApplication& app, const QString& out, const QString& sellerFile, c
         return Usage();
     }
 
-    const std::shared_ptr<Shots> shots = StartShots(out);
+    const std::shared_ptr<Shots> shots = StartShots(out, home);
     if (!shots)
         return 1;
     TProgramServices& program = *shots->services;
@@ -682,12 +683,10 @@ int RunDamaged(QApplication& app, const QString& out)
 int RunOrphan(QApplication& app, const QString& out, const QString& buyerFile)
 {
     const QString home = out + u"/orphan-home/"_s;
-    if (!MakeHome(home))
-        return 1;
     const QByteArray buyer = ReadFile(buyerFile);
     if (buyer.isEmpty())
         return Usage();
-    const std::shared_ptr<Shots> shots = StartShots(out);
+    const std::shared_ptr<Shots> shots = StartShots(out, home);
     if (!shots)
         return 1;
     TProgramServices& program = *shots->services;

@@ -55,10 +55,7 @@ TEST_F(LongPageViewer, SaysWhatItShowsAndStopsAtItsCancelOrEscape)
         SCOPED_TRACE(c.what);
         // The window is up and active before the reading starts, so that the key reaches it at the first news.
         QPointer<TFrm_DocViewer> viewer;
-        TDocumentViews views(ActiveViewerEnvironment(viewer));
-        TDocument d;
-        QString info;
-        ASSERT_TRUE(views.DocumentView(file, d, info)) << qPrintable(info);
+        OpenInActiveViewer(file, viewer);
         ASSERT_TRUE(viewer);
         TWaitPanel* panel = viewer->WaitPanel();
         EXPECT_TRUE(panel->isVisible());

@@ -169,6 +169,15 @@ protected:
         };
         return environment;
     }
+    // Gives `file` to the dispatch with such a viewer, kept in `viewer`; the dispatch stays while the test runs,
+    // as the program's does while a reading goes on.
+    void OpenInActiveViewer(const QString& file, QPointer<TFrm_DocViewer>& viewer)
+    {
+        m_activeViews = std::make_unique<TDocumentViews>(ActiveViewerEnvironment(viewer));
+        TDocument d;
+        QString info;
+        EXPECT_TRUE(m_activeViews->DocumentView(file, d, info)) << qPrintable(info);
+    }
 
     static void Shot(QWidget& window, const QString& name) { ShotOf(window, name); }
 
@@ -195,4 +204,5 @@ protected:
 
 private:
     std::unique_ptr<TDocumentWindows> m_windows;
+    std::unique_ptr<TDocumentViews> m_activeViews;
 };

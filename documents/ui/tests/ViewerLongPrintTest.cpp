@@ -2,6 +2,7 @@
 // every row in order within the range of pages chosen, the wait panel shows the pieces, and its "Отменить"
 // leaves no file.
 
+#include "PageRowNumbers.h"
 #include "ViewerFixture.h"
 
 #include "PdfOnPrinter.h"
@@ -31,16 +32,6 @@ QString LongPage()
     for (int i = 1; i <= kRows; ++i)
         html += u"<tr><td>Строка "_s + QString::number(i) + u"</td><td>Товар</td></tr>"_s;
     return html + u"</tbody></table><p>Подписи сторон</p></body></html>"_s;
-}
-
-// The numbers of the rows on the pages of the PDF, in order.
-QList<int> RowsIn(const QString& text)
-{
-    static const QRegularExpression row(u"Строка (\\d+)"_s);
-    QList<int> numbers;
-    for (auto it = row.globalMatch(text); it.hasNext();)
-        numbers.append(it.next().captured(1).toInt());
-    return numbers;
 }
 
 class ViewerLongPrint : public ViewerTest
@@ -137,7 +128,7 @@ TEST_F(ViewerLongPrint, EveryRowInOrderWithinTheRangeChosen)
         ASSERT_TRUE(QFileInfo::exists(printed));
         QList<int> rows;
         const QString text = PdfText(printed);
-        rows = RowsIn(text);
+        rows = PageRowNumbers(text);
         if (c.from == 0) {
             all = rows;
             QList<int> expected;

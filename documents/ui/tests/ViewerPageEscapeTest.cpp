@@ -70,10 +70,7 @@ TEST_F(ViewerPageEscape, ClosesAShownPageAndStopsALongReading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QPointer<TFrm_DocViewer> viewer;
-        TDocumentViews views(ActiveViewerEnvironment(viewer));
-        TDocument d;
-        QString info;
-        ASSERT_TRUE(views.DocumentView(c.file, d, info)) << qPrintable(info);
+        OpenInActiveViewer(c.file, viewer);
         ASSERT_TRUE(viewer);
         bool pageCame = false;
         if (c.reading) {

@@ -3,6 +3,7 @@
 // its pages numbered through; the export in pieces can be given up between them.
 
 #include "PdfPieces.h"
+#include "PageRowNumbers.h"
 #include "PdfTestSupport.h"
 #include "SafeWebPage.h"
 #include "Unit_PDF.h"
@@ -48,15 +49,6 @@ QString Page(int rows, bool thead, bool wrap, bool nested, int rowChars = 0, int
     if (wrap)
         html += u"</td></tr></table>"_s;
     return html + u"<p>Подписи сторон</p></body></html>"_s;
-}
-
-QList<int> RowNumbers(const QString& text)
-{
-    static const QRegularExpression row(u"Строка (\\d+)"_s);
-    QList<int> numbers;
-    for (auto it = row.globalMatch(text); it.hasNext();)
-        numbers.append(it.next().captured(1).toInt());
-    return numbers;
 }
 
 QList<int> OneTo(int n)
@@ -106,7 +98,7 @@ TEST(PdfPieces, EveryRowOnceWithTheHeadAroundAndTheRestAtTheEnds)
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             SCOPED_TRACE(i);
             const QString& piece = pieces[i];
-            const QList<int> rows = RowNumbers(piece);
+            const QList<int> rows = PageRowNumbers(piece);
             EXPECT_LE(rows.size(), c.pieceRows + c.span - 1);
             all += rows;
             // A piece starts at a group's first row.
@@ -170,7 +162,7 @@ TEST_F(PdfInPieces, HoldsTheRowsOfTheWholeWithItsPagesNumberedThrough)
         ASSERT_GT(pages, 3);
         for (int i = 1; i <= pages; ++i) {
             const QString text = PdfProbe::pageText(files[f], i);
-            rowsOf[f] += RowNumbers(text);
+            rowsOf[f] += PageRowNumbers(text);
             EXPECT_TRUE(text.contains(u"стр. %1 из %2"_s.arg(i).arg(pages))) << i;
             EXPECT_EQ(text.contains(u"Шапка документа"_s), i == 1) << i;
             EXPECT_TRUE(text.contains(u"Колонка товара"_s)) << i << qPrintable(text.left(300));
