@@ -662,7 +662,8 @@ constexpr MessageForm kForms[] = {
     {u"xmlParseStringPEReference: no name", u"у ссылки на параметрическую сущность нет имени"},
     {u"xmlParseDocTypeDecl : no DOCTYPE name !", u"в объявлении DOCTYPE нет имени"},
     {u"error parsing attribute name", u"ошибка в имени атрибута"},
-    {u"Specification mandates value for attribute %s", u"у атрибута %1 нет значения"},
+    // The library's message begins with a word of its own, which the Russian has no use for.
+    {u"%s mandates value for attribute %s", u"у атрибута %2 нет значения"},
     {u"Malformed value for xml:lang : %s", u"недопустимое значение xml:lang: %1"},
     {u"Invalid value \"%s\" for xml:space : \"default\" or \"preserve\" expected",
         u"недопустимое значение \"%1\" атрибута xml:space: ожидается \"default\" или \"preserve\""},

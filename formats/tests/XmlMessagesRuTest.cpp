@@ -124,6 +124,9 @@ TEST(XmlMessagesRu, EveryFormOfTheLibraryReadsInRussianWithItsNamesKept)
         for (int i = 1; i <= kept; ++i) {
             if (i == 1 && english.startsWith(u"[facet "_s) && !english.endsWith(u"facet-valid."_s))
                 continue;
+            // The library's own word before "mandates" stands where an argument would.
+            if (i == 1 && english.startsWith(u"%s mandates value"_s))
+                continue;
             EXPECT_TRUE(expected.contains(args.at(i - 1))) << "argument " << i << " is lost";
         }
     }
