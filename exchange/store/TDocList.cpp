@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -875,7 +876,8 @@ struct TotalColumns
 // A total of more whole digits than the column holds is stored as none: the list shows the total the document's
 // cached file carries instead, and an answer, which shows its parent's total, the one of its parent's file. Only
 // the kinds whose file states a total are read, and only for a row without one.
-void totalFromFile(std::vector<QVariant>& row, const TotalColumns& at, const QString& cache)
+void totalFromFile(
+    std::vector<QVariant>& row, const TotalColumns& at, const QString& cache, QHash<QString, QString>& known)
 {
     if (!row[size_t(at.summa)].isNull())
         return;
@@ -888,11 +890,19 @@ void totalFromFile(std::vector<QVariant>& row, const TotalColumns& at, const QSt
     }
     if (!statesTotal(kind) || !IsValidGuid(id))
         return;
-    TDocInfo info;
-    QString error;
-    (void)GetDocNumSumInfo(kind, cache + id + u".file"_s, info, error);
-    if (ExactDecimal::Parse(info.Total))
-        row[size_t(at.summa)] = info.Total.trimmed();
+    QHash<QString, QString>::const_iterator found = known.constFind(id);
+    if (found == known.constEnd()) {
+        const QString file = cache + id + u".file"_s;
+        // A file not in the cache (yet) is looked for again at the next load.
+        if (!QFileInfo::exists(file))
+            return;
+        TDocInfo info;
+        QString error;
+        (void)GetDocNumSumInfo(kind, file, info, error);
+        found = known.insert(id, ExactDecimal::Parse(info.Total) ? info.Total.trimmed() : QString());
+    }
+    if (!found->isEmpty())
+        row[size_t(at.summa)] = *found;
 }
 
 } // namespace
@@ -948,7 +958,7 @@ bool TDocListLoader::runAndSave(const TDocListRequest& request, const QString& s
     const QString cache = totals.complete() ? TDocumentStore::GetStorageDir() : QString();
     auto complete = [&](std::vector<QVariant>& row) {
         if (!cache.isEmpty())
-            totalFromFile(row, totals, cache);
+            totalFromFile(row, totals, cache, m_fileTotals);
     };
     if (narrow) {
         for (auto& row : ordered) {

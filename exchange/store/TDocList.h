@@ -4,6 +4,7 @@
 #include "TDocument.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -194,6 +195,9 @@ public:
     void Close();
 
 private:
+    // The totals read from the files of rows stored without one, by the file's GUID: a stored body never
+    // changes, so each is read once a run and not again at every load of the list.
+    QHash<QString, QString> m_fileTotals;
     void closeConnection();
     [[nodiscard]] bool ensureConnection(const FbParams& params, QString& error);
     // Runs the request (its statement text is `sql`) and writes the result to its hand-over file.
